@@ -1,0 +1,124 @@
+#include "platform/automation.h"
+
+#include "platform/atomic_save.h"
+#include "platform/gl.h"
+
+#include <array>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+std::optional<AutomationSettings> g_settings;
+
+AutomationSettings FromEnvironment() {
+    AutomationSettings s;
+    if (const char* v = std::getenv("KEST_QUIT_AFTER_FRAMES")) {
+        char* end = nullptr;
+        long long n = std::strtoll(v, &end, 10);
+        if (end != v && n >= 0) s.quitAfterFrames = n;
+    }
+    if (const char* v = std::getenv("KEST_FIXED_DT")) {
+        char* end = nullptr;
+        double d = std::strtod(v, &end);
+        if (end != v && d >= 0.0 && d < 10.0) s.fixedDt = d;
+    }
+    if (const char* v = std::getenv("KEST_SCREENSHOT")) s.screenshot = v;
+    return s;
+}
+
+std::uint32_t Crc32(const std::uint8_t* data, size_t n, std::uint32_t crc = 0) {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    crc = ~crc;
+    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+void PutU32BE(std::string& out, std::uint32_t v) {
+    out += static_cast<char>(v >> 24);
+    out += static_cast<char>(v >> 16);
+    out += static_cast<char>(v >> 8);
+    out += static_cast<char>(v);
+}
+
+void Chunk(std::string& out, const char* type, const std::string& data) {
+    PutU32BE(out, static_cast<std::uint32_t>(data.size()));
+    std::string body = std::string(type, 4) + data;
+    out += body;
+    PutU32BE(out, Crc32(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+}
+
+} // namespace
+
+const AutomationSettings& Automation() {
+    if (!g_settings) g_settings = FromEnvironment();
+    return *g_settings;
+}
+
+void SetAutomation(const AutomationSettings& settings) { g_settings = settings; }
+
+bool WritePNG(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb) {
+    if (width <= 0 || height <= 0 || rgb.size() != static_cast<size_t>(width) * height * 3) return false;
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string ihdr;
+    PutU32BE(ihdr, static_cast<std::uint32_t>(width));
+    PutU32BE(ihdr, static_cast<std::uint32_t>(height));
+    ihdr += std::string("\x08\x02\x00\x00\x00", 5); // 8-bit RGB, no interlace
+    Chunk(png, "IHDR", ihdr);
+
+    // Raw scan lines (filter 0) in stored deflate blocks, inside a zlib stream.
+    std::string raw;
+    const size_t row = static_cast<size_t>(width) * 3;
+    raw.reserve((row + 1) * height);
+    for (int y = 0; y < height; ++y) {
+        raw += '\0';
+        raw.append(reinterpret_cast<const char*>(rgb.data() + y * row), row);
+    }
+    std::string z("\x78\x01", 2);
+    size_t pos = 0;
+    do {
+        size_t n = std::min<size_t>(65535, raw.size() - pos);
+        bool last = pos + n == raw.size();
+        z += static_cast<char>(last ? 1 : 0);
+        z += static_cast<char>(n & 0xFF);
+        z += static_cast<char>(n >> 8);
+        z += static_cast<char>(~n & 0xFF);
+        z += static_cast<char>((~n >> 8) & 0xFF);
+        z.append(raw, pos, n);
+        pos += n;
+    } while (pos < raw.size());
+    std::uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    PutU32BE(z, (b << 16) | a);
+    Chunk(png, "IDAT", z);
+    Chunk(png, "IEND", "");
+    return AtomicSaveBytes(path, png);
+}
+
+bool SaveBackBufferPNG(const std::string& path) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    int w = viewport[2], h = viewport[3];
+    if (w <= 0 || h <= 0) return false;
+    std::vector<std::uint8_t> pixels(static_cast<size_t>(w) * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    // GL rows run bottom-up; PNG rows top-down.
+    std::vector<std::uint8_t> flipped(pixels.size());
+    const size_t row = static_cast<size_t>(w) * 3;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(pixels.begin() + (h - 1 - y) * row, row, flipped.begin() + y * row);
+    return WritePNG(path, w, h, flipped);
+}

@@ -1,0 +1,28 @@
+// Settings that let a test drive the real program unattended. Each changes
+// nothing when unset:
+//   KEST_MESSAGE_BOXES=log     boxes are logged to standard error, never shown
+//   KEST_MESSAGE_ANSWERS=...   answers for logged boxes, in order (OK,Cancel,Yes,No)
+//   KEST_QUIT_AFTER_FRAMES=N   the frame loop ends after N frames
+//   KEST_FIXED_DT=seconds      every frame's time step is this value
+//   KEST_SCREENSHOT=file.png   the last frame drawn before quitting is saved
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct AutomationSettings {
+    long long quitAfterFrames = -1; // below 0: run until told to quit
+    double fixedDt = -1.0;          // below 0: measured
+    std::string screenshot;         // empty: none
+};
+
+// Read from the environment once.
+const AutomationSettings& Automation();
+// Tests may replace the settings.
+void SetAutomation(const AutomationSettings& settings);
+
+// Reads the current GL back buffer (before the swap) and writes it as a PNG.
+bool SaveBackBufferPNG(const std::string& path);
+// Writes top-down RGB rows (3 bytes a pixel) as an uncompressed PNG.
+bool WritePNG(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb);

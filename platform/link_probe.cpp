@@ -1,0 +1,8 @@
+#include "platform/link_probe.h"
+
+namespace {
+bool g_marked = false;
+}
+
+void MarkLinkProbe() { g_marked = true; }
+bool LinkProbeMarked() { return g_marked; }

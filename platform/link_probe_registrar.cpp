@@ -1,0 +1,8 @@
+// Nothing refers to this file; its registrar must run all the same.
+#include "platform/link_probe.h"
+
+namespace {
+struct LinkProbeRegistrar {
+    LinkProbeRegistrar() { MarkLinkProbe(); }
+} g_registrar;
+} // namespace

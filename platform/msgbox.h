@@ -1,0 +1,44 @@
+// The one message sink of the program. Every box any subsystem shows goes
+// through ShowMessageBox: in a normal run it is a real modal box, in an
+// automated run (KEST_MESSAGE_BOXES=log) it is one line on standard error,
+// answered at once from KEST_MESSAGE_ANSWERS.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Button sets and icons, with the values the original system used.
+enum : unsigned {
+    MB_OK = 0x00,
+    MB_OKCANCEL = 0x01,
+    MB_YESNOCANCEL = 0x03,
+    MB_YESNO = 0x04,
+    MB_ICONSTOP = 0x10,
+    MB_ICONERROR = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONWARNING = 0x30,
+    MB_ICONEXCLAMATION = 0x30,
+    MB_ICONINFORMATION = 0x40,
+};
+
+// Answers.
+enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+// Shows a box and returns the button chosen.
+int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags = MB_OK);
+
+struct MessageBoxRecord {
+    std::string caption;
+    std::string text;
+    unsigned flags;
+    int answer;
+};
+
+// Test hooks: force the log mode, queue answers, read what was shown.
+void SetMessageBoxLogMode(bool log);
+bool MessageBoxLogMode();
+void QueueMessageBoxAnswers(const std::vector<int>& answers);
+const std::vector<MessageBoxRecord>& MessageBoxJournal();
+void ClearMessageBoxJournal();
+// Parses "OK,Cancel,Yes,No" into answers; unknown words are skipped.
+std::vector<int> ParseMessageBoxAnswers(const std::string& list);

@@ -1,0 +1,92 @@
+// The one game window with its OpenGL context, and the message pump that
+// turns the window system's events into the window messages the shell's
+// window procedure handles (numbers and parameter packing as the game was
+// written for).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum : std::uint32_t {
+    WM_MOVE = 0x0003,
+    WM_SIZE = 0x0005,
+    WM_ACTIVATE = 0x0006,
+    WM_SETFOCUS = 0x0007,
+    WM_KILLFOCUS = 0x0008,
+    WM_CLOSE = 0x0010,
+    WM_QUIT = 0x0012,
+    WM_KEYDOWN = 0x0100,
+    WM_KEYUP = 0x0101,
+    WM_CHAR = 0x0102,
+    WM_SYSCOMMAND = 0x0112,
+    WM_MOUSEMOVE = 0x0200,
+    WM_LBUTTONDOWN = 0x0201,
+    WM_LBUTTONUP = 0x0202,
+    WM_LBUTTONDBLCLK = 0x0203,
+    WM_RBUTTONDOWN = 0x0204,
+    WM_RBUTTONUP = 0x0205,
+    WM_RBUTTONDBLCLK = 0x0206,
+    WM_MBUTTONDOWN = 0x0207,
+    WM_MBUTTONUP = 0x0208,
+    WM_MBUTTONDBLCLK = 0x0209,
+};
+enum : std::uint32_t { SC_SCREENSAVE = 0xF140, SC_MONITORPOWER = 0xF170 };
+enum : std::uint32_t { WA_INACTIVE = 0, WA_ACTIVE = 1 };
+
+struct PlatformMessage {
+    std::uint32_t message = 0;
+    std::uint64_t wParam = 0;
+    std::int64_t lParam = 0;
+};
+
+inline std::int64_t MakeLParam(int lo, int hi) {
+    return static_cast<std::int64_t>((static_cast<std::uint32_t>(hi & 0xFFFF) << 16) |
+                                     static_cast<std::uint32_t>(lo & 0xFFFF));
+}
+inline std::uint16_t LoWord(std::uint64_t v) { return static_cast<std::uint16_t>(v & 0xFFFF); }
+inline std::uint16_t HiWord(std::uint64_t v) { return static_cast<std::uint16_t>((v >> 16) & 0xFFFF); }
+
+// Why a window could not be made, so the shell can show its own message.
+enum class WindowError {
+    None,
+    Init,          // the video system did not start
+    Window,        // the window could not be created
+    PixelFormat,   // no framebuffer with the asked-for bits
+    Context,       // no GL context
+    MakeCurrent,   // the context could not be made current
+};
+
+struct WindowRequest {
+    std::string title;
+    int width = 800;
+    int height = 600;
+    int colourBits = 32;
+    bool fullScreen = false;
+};
+
+// Whether the display can take a full-screen mode of this size and depth.
+bool PlatformFullScreenModeAvailable(int width, int height, int bits);
+
+// Creates, shows and focuses the window and makes its GL context current
+// (8 bits each of red, green, blue and alpha, 24 depth, 8 stencil, double
+// buffered, compatibility profile). Nothing is left behind on failure.
+bool PlatformCreateWindow(const WindowRequest& request, WindowError* error);
+// Releases the context and the window; safe with nothing created.
+void PlatformDestroyWindow();
+bool PlatformHasWindow();
+void PlatformSwapBuffers();
+void PlatformWindowDrawableSize(int& width, int& height);
+
+// Takes one message without waiting. False when none is waiting.
+bool PlatformPeekMessage(PlatformMessage& msg);
+// Queues a message for PlatformPeekMessage (WM_QUIT ends the loop; tests inject input).
+void PlatformPostMessage(const PlatformMessage& msg);
+void PlatformPostQuitMessage(int exitCode);
+
+// The mouse cursor, in client coordinates.
+void PlatformShowCursor(bool show);
+void PlatformSetCursorPos(int x, int y);
+
+// The GL extension string of the current context, or the override tests set.
+std::string PlatformGLExtensions();
+void PlatformOverrideGLExtensions(const std::string* extensions);

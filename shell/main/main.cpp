@@ -1,0 +1,3 @@
+#include "shell/main/program.h"
+
+int main() { return WinMain(); }

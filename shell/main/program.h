@@ -1,0 +1,4 @@
+// The program entry of the game, called by main().
+#pragma once
+
+int WinMain();

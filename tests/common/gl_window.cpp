@@ -1,0 +1,39 @@
+#include "tests/common/gl_window.h"
+
+#include "platform/gl.h"
+#include "platform/window.h"
+
+namespace testgl {
+
+namespace {
+bool Create() {
+    WindowRequest request;
+    request.title = "test";
+    request.fullScreen = false;
+    if (!PlatformCreateWindow(request, nullptr)) return false;
+    glViewport(0, 0, 800, 600);
+    return true;
+}
+} // namespace
+
+bool EnsureWindow() { return PlatformHasWindow() || Create(); }
+
+bool RecreateWindow() {
+    PlatformDestroyWindow();
+    return Create();
+}
+
+void DestroyWindow() { PlatformDestroyWindow(); }
+
+std::array<std::uint8_t, 4> ReadPixel(int x, int y) {
+    std::array<std::uint8_t, 4> px{};
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    int height = viewport[3] > 0 ? viewport[3] : 600;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
+} // namespace testgl

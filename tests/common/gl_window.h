@@ -1,0 +1,29 @@
+// One hidden-from-nobody 800x600 GL window per test process (under Xvfb in
+// CI), for tests that draw and read pixels back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+
+namespace testgl {
+
+// Opens the window and makes its context current (once per process).
+// False when no window can be made at all.
+bool EnsureWindow();
+// Destroys and re-creates the window and its context, as the F11 switch does.
+bool RecreateWindow();
+void DestroyWindow();
+
+// The RGBA of a pixel of the back buffer; y counts from the top row.
+std::array<std::uint8_t, 4> ReadPixel(int x, int y);
+
+} // namespace testgl
+
+// Base of test suites that need a GL context.
+class GLTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(testgl::EnsureWindow()) << "no GL window"; }
+    void SetUp() override { ASSERT_TRUE(testgl::EnsureWindow()) << "no GL window"; }
+};

@@ -1,0 +1,44 @@
+#include "platform/atomic_save.h"
+#include "tests/common/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+TEST(AtomicSave, ReplacesTheTargetWhenEveryWriteSucceeds) {
+    TempDir dir;
+    std::string path = dir.Write("save.dat", "old");
+    ASSERT_TRUE(AtomicSaveBytes(path, "new contents"));
+    EXPECT_EQ(TempDir::Read(path), "new contents");
+    // No temporary file is left next to it.
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.Path())) { (void)e; ++files; }
+    EXPECT_EQ(files, 1);
+}
+
+TEST(AtomicSave, AFailedWriteKeepsTheOldFile) {
+    TempDir dir;
+    std::string path = dir.Write("save.dat", "good file");
+    bool ok = AtomicSave(path, [](std::ostream& out) {
+        out << "half written";
+        return false; // the writer met an error half way
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(TempDir::Read(path), "good file");
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.Path())) { (void)e; ++files; }
+    EXPECT_EQ(files, 1);
+
+    bool streamFailed = AtomicSave(path, [](std::ostream& out) {
+        out.setstate(std::ios::badbit);
+        return true; // the stream itself failed
+    });
+    EXPECT_FALSE(streamFailed);
+    EXPECT_EQ(TempDir::Read(path), "good file");
+}
+
+TEST(AtomicSave, AMissingFolderFailsWithoutCreatingAnything) {
+    TempDir dir;
+    EXPECT_FALSE(AtomicSaveBytes(dir.File("no/such/folder/file.dat"), "x"));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("no")));
+}

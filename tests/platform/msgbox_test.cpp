@@ -1,0 +1,47 @@
+#include "platform/msgbox.h"
+
+#include <gtest/gtest.h>
+
+class MessageBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override { ClearMessageBoxJournal(); }
+    void TearDown() override { ClearMessageBoxJournal(); }
+};
+
+TEST_F(MessageBoxTest, LoggedBoxIsJournalledAndWrittenToStandardError) {
+    ::testing::internal::CaptureStderr();
+    int answer = ShowMessageBox("Line one\nline two", "ERROR", MB_OK | MB_ICONWARNING);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(err, "MessageBox [ERROR] Line one\\nline two\n");
+    ASSERT_EQ(MessageBoxJournal().size(), 1u);
+    EXPECT_EQ(MessageBoxJournal()[0].caption, "ERROR");
+    EXPECT_EQ(MessageBoxJournal()[0].text, "Line one\nline two");
+    EXPECT_EQ(MessageBoxJournal()[0].flags, MB_OK | MB_ICONWARNING);
+}
+
+TEST_F(MessageBoxTest, AnswersComeInOrderThenDefaults) {
+    QueueMessageBoxAnswers(ParseMessageBoxAnswers("No, Cancel,OK"));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ShowMessageBox("q1", "c", MB_YESNO), IDNO);
+    EXPECT_EQ(ShowMessageBox("q2", "c", MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(ShowMessageBox("q3", "c", MB_OK), IDOK);
+    // Queue empty: OK for an OK box, Yes for a Yes/No box.
+    EXPECT_EQ(ShowMessageBox("q4", "c", MB_YESNO), IDYES);
+    EXPECT_EQ(ShowMessageBox("q5", "c", MB_OKCANCEL), IDOK);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(MessageBoxJournal().size(), 5u);
+}
+
+TEST_F(MessageBoxTest, AnswerTheBoxDoesNotOfferGivesItsDefault) {
+    QueueMessageBoxAnswers({IDNO});
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ShowMessageBox("just OK", "c", MB_OK), IDOK);
+    ::testing::internal::GetCapturedStderr();
+}
+
+TEST(MessageBoxAnswers, ParsesTheListAndSkipsUnknownWords) {
+    EXPECT_EQ(ParseMessageBoxAnswers("OK,Cancel,Yes,No"), (std::vector<int>{IDOK, IDCANCEL, IDYES, IDNO}));
+    EXPECT_EQ(ParseMessageBoxAnswers("maybe,Yes,"), (std::vector<int>{IDYES}));
+    EXPECT_TRUE(ParseMessageBoxAnswers("").empty());
+}

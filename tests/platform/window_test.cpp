@@ -1,0 +1,86 @@
+#include "platform/gl.h"
+#include "platform/keys.h"
+#include "platform/link_probe.h"
+#include "platform/window.h"
+#include "tests/common/gl_window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+TEST(LinkProbe, RegistrarThatNobodyReferencesRan) { EXPECT_TRUE(LinkProbeMarked()); }
+
+class WindowTest : public GLTest {};
+
+TEST_F(WindowTest, ClearsToAColourWithAlphaAndStencilBits) {
+    GLint alpha = 0, stencil = 0, depth = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alpha);
+    glGetIntegerv(GL_STENCIL_BITS, &stencil);
+    glGetIntegerv(GL_DEPTH_BITS, &depth);
+    EXPECT_EQ(alpha, 8);
+    EXPECT_EQ(stencil, 8);
+    EXPECT_GE(depth, 24);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    auto px = testgl::ReadPixel(400, 300);
+    EXPECT_EQ(px[0], 255);
+    EXPECT_EQ(px[1], 0);
+    EXPECT_EQ(px[2], 0);
+    EXPECT_EQ(px[3], 255);
+}
+
+TEST_F(WindowTest, GLObjectsDoNotSurviveRecreation) {
+    GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glEndList();
+    ASSERT_TRUE(glIsList(list));
+    ASSERT_TRUE(testgl::RecreateWindow());
+    EXPECT_FALSE(glIsList(list));
+}
+
+TEST_F(WindowTest, PushedEventsBecomeWindowMessagesAndKeyStates) {
+    PlatformReleaseAllKeys();
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = SDL_SCANCODE_F11;
+    SDL_PushEvent(&e);
+    e.key.keysym.scancode = SDL_SCANCODE_LSHIFT;
+    SDL_PushEvent(&e);
+    SDL_Event m{};
+    m.type = SDL_MOUSEMOTION;
+    m.motion.x = -3;
+    m.motion.y = 17;
+    SDL_PushEvent(&m);
+    SDL_Event b{};
+    b.type = SDL_MOUSEBUTTONDOWN;
+    b.button.button = SDL_BUTTON_LEFT;
+    b.button.clicks = 2;
+    SDL_PushEvent(&b);
+
+    bool sawF11 = false, sawMove = false, sawDouble = false;
+    PlatformMessage msg;
+    while (PlatformPeekMessage(msg)) {
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_F11) sawF11 = true;
+        if (msg.message == WM_MOUSEMOVE && static_cast<std::int16_t>(LoWord(msg.lParam)) == -3 &&
+            HiWord(msg.lParam) == 17)
+            sawMove = true;
+        if (msg.message == WM_LBUTTONDBLCLK) sawDouble = true;
+    }
+    EXPECT_TRUE(sawF11);
+    EXPECT_TRUE(sawMove);
+    EXPECT_TRUE(sawDouble);
+    EXPECT_EQ(PlatformGetKeyState(VK_F11), static_cast<std::int16_t>(0xFF80));
+    EXPECT_NE(PlatformGetKeyState(VK_SHIFT), 0);
+    EXPECT_NE(PlatformGetKeyState(VK_LBUTTON), 0);
+    EXPECT_EQ(PlatformGetKeyState('A'), 0);
+    PlatformReleaseAllKeys();
+}
+
+TEST_F(WindowTest, PostedQuitMessageComesBackWithItsCode) {
+    PlatformMessage msg;
+    while (PlatformPeekMessage(msg)) {}
+    PlatformPostQuitMessage(3);
+    ASSERT_TRUE(PlatformPeekMessage(msg));
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 3u);
+}
