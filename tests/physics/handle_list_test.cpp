@@ -1,0 +1,96 @@
+#include "physics/handle_list.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Other {
+    virtual ~Other() = default;
+    int pad = 0;
+};
+// The member part sits behind another base, at a non-zero offset.
+struct Item : Other, THandleListMember {
+    explicit Item(std::string n) : name(std::move(n)) {}
+    std::string name;
+};
+
+std::string Names(const THandleList<Item>& list) {
+    std::string s;
+    for (int i = 0; i < list.Count(); ++i) {
+        EXPECT_EQ(list[i]->owner, &list);
+        EXPECT_EQ(list[i]->index, i);
+        s += list[i]->name;
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(HandleList, RemovalMovesTheLastMemberIntoTheGap) {
+    THandleList<Item> list;
+    Item a("a"), b("b"), c("c");
+    list.Add(&a); list.Add(&b); list.Add(&c);
+    EXPECT_TRUE(list.Remove(&a));
+    EXPECT_EQ(Names(list), "cb");
+    EXPECT_EQ(a.owner, nullptr);
+    EXPECT_EQ(a.index, -1);
+    EXPECT_FALSE(list.Remove(&a));
+    EXPECT_FALSE(list.Remove(nullptr));
+    EXPECT_TRUE(list.Remove(&b));
+    EXPECT_TRUE(list.Remove(&c));
+    EXPECT_TRUE(list.Empty());
+}
+
+TEST(HandleList, AddTwiceRefusesAndAddFromAnotherListMoves) {
+    THandleList<Item> one, two;
+    Item a("a"), b("b");
+    EXPECT_TRUE(one.Add(&a));
+    EXPECT_TRUE(one.Add(&b));
+    EXPECT_FALSE(one.Add(&a));
+    EXPECT_EQ(Names(one), "ab");
+    EXPECT_TRUE(two.Add(&a));
+    EXPECT_EQ(Names(one), "b");
+    EXPECT_EQ(Names(two), "a");
+    EXPECT_FALSE(one.Remove(&a)); // a belongs to the other list now
+}
+
+TEST(HandleList, DestroyedMemberLeavesAndDestroyedListDetachesAll) {
+    auto list = std::make_unique<THandleList<Item>>();
+    Item a("a"), c("c");
+    {
+        Item b("b");
+        list->Add(&a); list->Add(&b); list->Add(&c);
+    }
+    EXPECT_EQ(Names(*list), "ac");
+    list.reset();
+    EXPECT_EQ(a.owner, nullptr);
+    EXPECT_EQ(c.index, -1);
+}
+
+TEST(HandleList, DetachAllTakesFirstThenLastOnwards) {
+    THandleList<Item> list;
+    EXPECT_TRUE(list.DetachAll());
+    Item a("a"), b("b"), c("c"), d("d");
+    for (Item* i : {&a, &b, &c, &d}) list.Add(i);
+    EXPECT_TRUE(list.DetachAll());
+    EXPECT_TRUE(list.Empty());
+    for (Item* i : {&a, &b, &c, &d}) EXPECT_EQ(i->index, -1);
+}
+
+TEST(HandleList, AssignCopiesMembership) {
+    THandleList<Item> one, two;
+    Item a("a"), b("b"), c("c");
+    one.Add(&a);
+    two.Add(&b);
+    b.Assign(a);
+    EXPECT_EQ(Names(one), "ab");
+    EXPECT_TRUE(two.Empty());
+    b.Assign(b);
+    EXPECT_EQ(Names(one), "ab");
+    a.Assign(c); // c is in no list
+    EXPECT_EQ(Names(one), "b");
+    EXPECT_EQ(a.owner, nullptr);
+}
