@@ -1,0 +1,159 @@
+#include "script/globals_file.h"
+
+#include "platform/atomic_save.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <locale>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+std::unique_ptr<CLock> g_globalLock;
+bool g_globalLockReady = false;
+
+// The text as a QEL string literal: quotes and backslashes escaped, every
+// other byte (line feeds too) as it is.
+void WriteQuoted(std::ostream& out, const std::string& text) {
+    out << '"';
+    for (char c : text) {
+        if (c == '"' || c == '\\') out << '\\';
+        out << c;
+    }
+    out << '"';
+}
+
+template <typename T>
+T Load(const void* data) {
+    T v;
+    std::memcpy(&v, data, sizeof v);
+    return v;
+}
+
+template <typename T>
+void Store(void* data, T v) {
+    std::memcpy(data, &v, sizeof v);
+}
+
+// Truncation toward zero to 64 bits; a number beyond that range (or NaN)
+// gives the value x86 gives, whose low bits are all zero.
+std::int64_t TruncateTo64(double number) {
+    if (!(number > -9223372036854775808.0 && number < 9223372036854775808.0))
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(number);
+}
+
+} // namespace
+
+void CreateGlobalLock() {
+    if (!g_globalLock) g_globalLock = std::make_unique<CLock>();
+    g_globalLockReady = true;
+}
+
+void DeleteGlobalLock() {
+    g_globalLockReady = false;
+    g_globalLock.reset();
+}
+
+bool GlobalLockReady() { return g_globalLockReady; }
+
+bool MakeAddVarRecord(const std::string& name, const std::string& typeName, bool isText,
+                      const std::string& text, double number, GlobalVar& out) {
+    GlobalVar v;
+    v.name = name;
+    v.saved = true;
+    if (typeName == "none" || typeName == "string") {
+        if (isText)
+            v.SetString(text);
+        else if (typeName == "none") {
+            v.SetType(GVT_DOUBLE);
+            Store(v.GetData(GVT_DOUBLE), number);
+        } else
+            return false;
+        out = std::move(v);
+        return true;
+    }
+    int code = 0;
+    for (int c = GVT_BOOL; c <= GVT_LONG_DOUBLE; ++c)
+        if (typeName == GlobalVarTypeName(c)) {
+            code = c;
+            break;
+        }
+    if (code == 0 || isText) return false;
+
+    v.SetType(code);
+    void* d = v.GetData(code);
+    const std::uint64_t bits = static_cast<std::uint64_t>(TruncateTo64(number));
+    switch (code) {
+    case GVT_BOOL: Store<std::uint8_t>(d, number != 0.0 ? 1 : 0); break;
+    case GVT_CHAR:
+    case GVT_UCHAR: Store(d, static_cast<std::uint8_t>(bits)); break;
+    case GVT_SHORT:
+    case GVT_USHORT: Store(d, static_cast<std::uint16_t>(bits)); break;
+    case GVT_INT: case GVT_UINT: case GVT_LONG: case GVT_ULONG:
+        Store(d, static_cast<std::uint32_t>(bits)); break;
+    case GVT_FLOAT: {
+        // Beyond a float's range is infinity, as the hardware rounds it.
+        const float inf = std::numeric_limits<float>::infinity();
+        const bool tooBig =
+            std::isfinite(number) && std::fabs(number) > std::numeric_limits<float>::max();
+        const float f = tooBig ? (number > 0 ? inf : -inf) : static_cast<float>(number);
+        Store(d, f);
+        break;
+    }
+    default: Store(d, number); break; // double and long double share the 8-byte form
+    }
+    out = std::move(v);
+    return true;
+}
+
+bool GlobalVar::WriteAddVarLine(std::ostream& out) const {
+    const char* typeName = GlobalVarTypeName(Type());
+    const void* d = GetData(Type());
+    // A variable with no type has no line that could declare it again.
+    if (!saved || !typeName || !d) return true;
+
+    std::ostringstream line;
+    line.imbue(std::locale::classic());
+    line << "add_var( ";
+    WriteQuoted(line, name);
+    line << ", \"" << typeName << "\", ";
+    switch (Type()) {
+    case GVT_BOOL: line << (Load<std::uint8_t>(d) ? 1 : 0); break;
+    case GVT_CHAR: line << static_cast<int>(Load<std::int8_t>(d)); break;
+    case GVT_UCHAR: line << static_cast<int>(Load<std::uint8_t>(d)); break;
+    case GVT_SHORT: line << Load<std::int16_t>(d); break;
+    case GVT_USHORT: line << Load<std::uint16_t>(d); break;
+    // Unsigned 32-bit values above 2147483647 are written as the negative
+    // number with the same bits, which add_var turns back into those bits.
+    case GVT_INT: case GVT_UINT: case GVT_LONG: case GVT_ULONG:
+        line << Load<std::int32_t>(d); break;
+    case GVT_FLOAT: line << static_cast<double>(Load<float>(d)); break;
+    case GVT_DOUBLE:
+    case GVT_LONG_DOUBLE: line << Load<double>(d); break;
+    case GVT_STRING: WriteQuoted(line, *static_cast<const std::string*>(d)); break;
+    default: break;
+    }
+    line << " );\n";
+    const std::string s = line.str();
+    out.write(s.data(), static_cast<std::streamsize>(s.size()));
+    return true;
+}
+
+bool GlobalVarTable::SaveGlobalVars(const std::string& path) const {
+    // Written whole to a temporary file first: a failure part way keeps the
+    // old file as it was.
+    bool ok = AtomicSave(NormalizeSlashes(path), [this](std::ostream& out) {
+        CLockGuard guard(m_lock);
+        for (const GlobalVar& v : m_records) v.WriteAddVarLine(out);
+        return static_cast<bool>(out);
+    });
+    if (!ok)
+        ShowMessageBox("Could Not Create: " + path, "CFileHandler::CreateFile( ) Error",
+                       MB_OK | MB_ICONWARNING);
+    return ok;
+}
