@@ -1,0 +1,107 @@
+#include "shell/frame_timer.h"
+#include "shell/screen.h"
+
+#include "platform/gl.h"
+#include "platform/timer.h"
+#include "tests/common/gl_window.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+// Where the current projection × modelview puts a point, in window pixels
+// of an 800 × 600 viewport with y from the top.
+std::array<double, 2> ToWindow(double x, double y, double z = 0.0) {
+    GLdouble model[16], proj[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, proj);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLdouble wx = 0, wy = 0, wz = 0;
+    gluProject(x, y, z, model, proj, viewport, &wx, &wy, &wz);
+    return {wx, viewport[3] - wy};
+}
+
+} // namespace
+
+TEST(ScreenState, KeepsSizePositionAndAspect) {
+    SetScreenSize(1024, 0);
+    EXPECT_EQ(GetScreenHeight(), 1) << "a zero height is stored as 1";
+    SetScreenSize(800, 600);
+    SetWindowPosition(65535, 12);
+    EXPECT_EQ(GetScreenWidth(), 800);
+    EXPECT_EQ(GetScreenHeight(), 600);
+    EXPECT_EQ(GetWindowX(), 65535);
+    EXPECT_EQ(GetWindowY(), 12);
+    EXPECT_FLOAT_EQ(GetScreenAspect(), 800.0f / 600.0f);
+}
+
+TEST(ScreenState, LockReadyOnlyBetweenInitAndDelete) {
+    EXPECT_FALSE(ScreenLockReady());
+    InitScreenLock();
+    EXPECT_TRUE(ScreenLockReady());
+    // The lock is re-entrant for its holder.
+    CLockGuard outer(ScreenLock());
+    EXPECT_EQ(GetScreenWidth(), 0);
+    DeleteScreenLock();
+    EXPECT_FALSE(ScreenLockReady());
+}
+
+class Ortho2DTest : public GLTest {};
+
+TEST_F(Ortho2DTest, MapsTheWindowWithTheOriginAtTheTopLeft) {
+    SetScreenSize(800, 600);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    SetOrtho2D(1.0f, 1.0f);
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    auto topLeft = ToWindow(0, 0);
+    auto bottomRight = ToWindow(800, 600);
+    EXPECT_NEAR(topLeft[0], 0, 1e-3);
+    EXPECT_NEAR(topLeft[1], 0, 1e-3);
+    EXPECT_NEAR(bottomRight[0], 800, 1e-3);
+    EXPECT_NEAR(bottomRight[1], 600, 1e-3);
+
+    // Scaled by (2, 0.5): the window shows twice the width and half the height.
+    SetOrtho2D(2.0f, 0.5f);
+    auto p = ToWindow(800, 150);
+    EXPECT_NEAR(p[0], 400, 1e-3);
+    EXPECT_NEAR(p[1], 300, 1e-3);
+
+    // A filled quad lands on the pixels it names.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SetOrtho2D(1.0f, 1.0f);
+    glDisable(GL_TEXTURE_2D);
+    glColor3f(1, 1, 1);
+    glRectf(10, 20, 30, 40);
+    EXPECT_EQ(testgl::ReadPixel(10, 20)[0], 255);
+    EXPECT_EQ(testgl::ReadPixel(29, 39)[0], 255);
+    EXPECT_EQ(testgl::ReadPixel(30, 40)[0], 0);
+    EXPECT_EQ(testgl::ReadPixel(9, 20)[0], 0);
+}
+
+TEST(FrameTimer, CountsMillisecondsFromItsReset) {
+    CFrameTimer timer;
+    EXPECT_TRUE(timer.usesCounter);
+    EXPECT_GT(timer.frequency, 0);
+    const double t0 = timer.GetMilliseconds();
+    const double p0 = PlatformMilliseconds();
+    EXPECT_GE(t0, 0.0);
+    EXPECT_LT(t0, 50.0);
+    // Spin (no sleep) through a few milliseconds of the platform clock.
+    double last = t0;
+    while (PlatformMilliseconds() - p0 < 3.0) {
+        const double t = timer.GetMilliseconds();
+        ASSERT_GE(t, last);
+        last = t;
+    }
+    const double elapsed = timer.GetMilliseconds() - t0;
+    EXPECT_GE(elapsed, 2.9);
+    EXPECT_LT(elapsed, 1000.0);
+    EXPECT_GT(g_FrameTimer.GetMilliseconds(), t0) << "the global timer started before this one";
+}
