@@ -70,8 +70,13 @@ public:
     bool RemoveMember(THandleListMember* m) override {
         if (!m || m->owner != this || m->index < 0 || m->index >= Count()) return false;
         const std::size_t i = static_cast<std::size_t>(m->index);
-        m_items[i] = m_items.back();
-        static_cast<THandleListMember*>(m_items[i])->index = static_cast<std::int32_t>(i);
+        // The last entry fills the gap. When the removed member is itself the
+        // last it is not touched through its T pointer: a member leaving from
+        // its own destructor is no longer a whole T.
+        if (i + 1 != m_items.size()) {
+            m_items[i] = m_items.back();
+            static_cast<THandleListMember*>(m_items[i])->index = static_cast<std::int32_t>(i);
+        }
         m_items.pop_back();
         m->owner = nullptr;
         m->index = -1;

@@ -65,6 +65,11 @@ TEST(HandleList, DestroyedMemberLeavesAndDestroyedListDetachesAll) {
         list->Add(&a); list->Add(&b); list->Add(&c);
     }
     EXPECT_EQ(Names(*list), "ac");
+    {
+        Item d("d"); // the last entry leaves without moving anyone
+        list->Add(&d);
+    }
+    EXPECT_EQ(Names(*list), "ac");
     list.reset();
     EXPECT_EQ(a.owner, nullptr);
     EXPECT_EQ(c.index, -1);

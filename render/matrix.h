@@ -1,0 +1,20 @@
+// 4x4 matrices in OpenGL column order, exactly as glGetFloatv returns them:
+// the element of row r and column c is at index c*4 + r, so 12, 13 and 14
+// hold the translation.
+#pragma once
+
+#include "render/vector.h"
+
+struct Matrix4 {
+    float m[16] = {};
+
+    float& operator[](int i) { return m[i]; }
+    float operator[](int i) const { return m[i]; }
+};
+
+// Inverts m in place by cofactors and returns it. Callers pass world matrices
+// (rotation, non-zero scale, translation); a singular matrix is left as it is.
+Matrix4& InvertMatrix4(Matrix4& m);
+
+// dst = m * (p, 1); the fourth row is ignored and there is no division by w.
+Vec3& TransformPoint(Vec3& dst, const Matrix4& m, const Vec3& p);

@@ -1,0 +1,85 @@
+#include "render/vector.h"
+
+#include "shell/gui/color_rgba.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The length as a float. The squares are summed in double so that a tiny
+// vector such as (0, 0, 1e-30) keeps its direction instead of underflowing
+// to a zero length.
+float Length3(float x, float y, float z) {
+    const double dx = x, dy = y, dz = z;
+    return static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+}
+
+void NormalizeFloats(float& x, float& y, float& z) {
+    const float len = Length3(x, y, z);
+    if (len == 0.0f) {
+        x = 1.0f; y = 0.0f; z = 0.0f;
+        return;
+    }
+    const float inv = 1.0f / len;
+    if (std::isfinite(inv)) {
+        x *= inv; y *= inv; z *= inv;
+    } else {
+        // A denormal length: its float reciprocal overflows, so divide.
+        x = static_cast<float>(x / static_cast<double>(len));
+        y = static_cast<float>(y / static_cast<double>(len));
+        z = static_cast<float>(z / static_cast<double>(len));
+    }
+}
+
+} // namespace
+
+void Vec3::Normalize() { NormalizeFloats(x, y, z); }
+
+bool Vec3::NearlyEquals(const Vec3& v) const {
+    return std::fabs(x - v.x) < 0.00001f && std::fabs(y - v.y) < 0.00001f &&
+           std::fabs(z - v.z) < 0.00001f;
+}
+
+void Vec3::RotateAboutAxis(float ax, float ay, float az, float angle) {
+    Vec3 n{ax, ay, az};
+    n.Normalize();
+    const float c = std::cos(angle), s = std::sin(angle);
+    const Vec3 along = n.Scaled(n.Dot(*this));
+    const Vec3 across = *this - along;
+    *this = along + across.Scaled(c) + n.Cross(*this).Scaled(s);
+}
+
+void ScaleVec3List(std::vector<Vec3>& points, float s) {
+    for (Vec3& p : points) p.ScaleInPlace(s);
+}
+
+void Vec2::Rotate(float angle) {
+    const float c = std::cos(angle), s = std::sin(angle);
+    const float ox = x, oy = y;
+    x = ox * c + oy * s;
+    y = oy * c - ox * s;
+}
+
+float Vec2::Heading() const {
+    constexpr float kHalfPi = 1.5707964f;
+    constexpr float kTwoPi = 6.2831855f;
+    float len = 1.0f;
+    if (x != 0.0f || y != 0.0f) {
+        len = Length3(x, y, 0.0f);
+        if (len == 0.0f) len = 1.0f;
+    }
+    // Rounding can push a ratio a hair past 1, where asin and acos give NaN.
+    const float sx = std::clamp(x / len, -1.0f, 1.0f);
+    const float sy = std::clamp(-y / len, -1.0f, 1.0f);
+    const float a = std::asin(sx);
+    const float b = std::acos(sy);
+    if (b < kHalfPi) return a > 0.0f ? b : a + kTwoPi;
+    return a > 0.0f ? b : kTwoPi - b;
+}
+
+ColorRGBA Vec4::Sum(const ColorRGBA& a, const ColorRGBA& b) {
+    ColorRGBA c;
+    a.Sum(c, b);
+    return c;
+}

@@ -1,0 +1,46 @@
+// The one colour record of the program: widgets, lights, materials, render
+// states and decals all hold their colours in it. Where a colour is meant in
+// hue, saturation and lightness, the same four floats carry h, s, l and alpha.
+#pragma once
+
+#include <cstdint>
+
+struct ColorRGBA {
+    ColorRGBA() = default;
+    ColorRGBA(float red, float green, float blue) : r(red), g(green), b(blue) {}
+
+    ColorRGBA& Set(float red, float green, float blue, float alpha) {
+        r = red; g = green; b = blue; a = alpha;
+        return *this;
+    }
+
+    // Sends the colour as the current GL colour.
+    void Apply() const;
+
+    // Each channel below lo (or not a number) becomes lo, one above hi becomes hi.
+    ColorRGBA& Clamp(float lo, float hi);
+
+    // this - other, alpha included.
+    ColorRGBA Subtract(const ColorRGBA& other) const {
+        ColorRGBA c;
+        return c.Set(r - other.r, g - other.g, b - other.b, a - other.a);
+    }
+
+    // out = this * s and out = this + other, all four channels.
+    void Scaled(ColorRGBA& out, float s) const { out.Set(r * s, g * s, b * s, a * s); }
+    void Sum(ColorRGBA& out, const ColorRGBA& other) const {
+        out.Set(r + other.r, g + other.g, b + other.b, a + other.a);
+    }
+
+    // Byte 0 (least significant) is red, then green, blue, alpha; each / 255.
+    ColorRGBA& SetPacked(std::uint32_t packed);
+
+    // Sets red, green and blue from the hue, saturation and lightness held in
+    // hsla's first three channels (all in [0, 1]) and copies its alpha.
+    ColorRGBA& FromHSL(const ColorRGBA& hsla);
+
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+    float a = 1.0f;
+};
