@@ -1,0 +1,60 @@
+#include "shell/camera.h"
+
+#include "platform/gl.h"
+#include "platform/msgbox.h"
+#include "shell/screen.h"
+
+namespace {
+
+bool g_matricesPushed = false;
+
+} // namespace
+
+CCamera3D* CreateCamera3D() {
+    if (!ScreenLockReady()) return nullptr;
+    return new CCamera3D;
+}
+
+void CCamera3D::Apply() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    {
+        CLockGuard guard(ScreenLock());
+        const double a = aspect > 0.0 ? aspect
+                                      : static_cast<double>(GetScreenWidth()) / static_cast<double>(GetScreenHeight());
+        gluPerspective(fov, -a, nearClip, farClip);
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const Vec3 at = targetAbsolute ? target : eye + target;
+    gluLookAt(eye.x, eye.y, eye.z, at.x, at.y, at.z, up.x, up.y, up.z);
+}
+
+void CCamera3D::PushMatrices() {
+    CLockGuard guard(ScreenLock());
+    if (g_matricesPushed) {
+        ShowMessageBox("CCamera3D::PushMatrices() called a second time.", "CCamera3D ERROR", MB_OK);
+        return;
+    }
+    GLint mode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    g_matricesPushed = true;
+    glMatrixMode(static_cast<GLenum>(mode));
+}
+
+void CCamera3D::PopMatrices() {
+    CLockGuard guard(ScreenLock());
+    if (!g_matricesPushed) return;
+    GLint mode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    g_matricesPushed = false;
+    glMatrixMode(static_cast<GLenum>(mode));
+}
