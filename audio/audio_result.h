@@ -1,0 +1,26 @@
+// Result codes of the sound layer, in the HRESULT style the game's audio
+// code was written with: 0 is success, positive values are successes with a
+// remark, negative values are failures. Only the audio subsystem's own files
+// include this; its outward headers speak bool and ids.
+#pragma once
+
+#include <cstdint>
+
+using AudioResult = std::int32_t;
+
+constexpr AudioResult S_OK = 0;
+constexpr AudioResult S_FALSE = 1;
+constexpr AudioResult E_FAIL = static_cast<AudioResult>(0x80004005u);
+constexpr AudioResult E_INVALIDARG = static_cast<AudioResult>(0x80070057u);
+constexpr AudioResult E_OUTOFMEMORY = static_cast<AudioResult>(0x8007000Eu);
+constexpr AudioResult CO_E_NOTINITIALIZED = static_cast<AudioResult>(0x800401F0u);
+
+constexpr AudioResult DSERR_BUFFERLOST = static_cast<AudioResult>(0x88780096u);
+constexpr AudioResult DSERR_NODRIVER = static_cast<AudioResult>(0x88780078u);
+constexpr AudioResult DSERR_INVALIDPARAM = E_INVALIDARG;
+constexpr AudioResult DSERR_CONTROLUNAVAIL = static_cast<AudioResult>(0x8878001Eu);
+constexpr AudioResult DSERR_BADFORMAT = static_cast<AudioResult>(0x88780064u);
+constexpr AudioResult DSERR_OUTOFMEMORY = E_OUTOFMEMORY;
+
+inline bool AudioFailed(AudioResult r) { return r < 0; }
+inline bool AudioSucceeded(AudioResult r) { return r >= 0; }

@@ -1,0 +1,248 @@
+#include "audio/music_decoder.h"
+
+#include "audio/wave_file.h"
+
+#include <fluidsynth.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+const char* const kMidiSoundFonts[] = {"/usr/share/sounds/sf2/TimGM6mb.sf2",
+                                       "/usr/share/sounds/sf2/default-GM.sf2", nullptr};
+
+namespace {
+
+// ---- wave files -------------------------------------------------------------
+
+class WaveMusic final : public MusicDecoder {
+public:
+    bool Open(const std::string& path) {
+        if (AudioFailed(m_file.Open(path)) || !m_file.Format()) return false;
+        const WaveFormat& f = *m_file.Format();
+        if (!f.IsPcm() || (f.channels != 1 && f.channels != 2) ||
+            (f.bitsPerSample != 8 && f.bitsPerSample != 16) || f.blockAlign != f.channels * f.bitsPerSample / 8 ||
+            f.samplesPerSec == 0 || m_file.GetSize() < f.blockAlign)
+            return false;
+        return true;
+    }
+    int Channels() const override { return m_file.Format()->channels; }
+    int BitsPerSample() const override { return m_file.Format()->bitsPerSample; }
+    int Rate() const override { return static_cast<int>(m_file.Format()->samplesPerSec); }
+
+    bool Restart(bool loop) override {
+        m_loop = loop;
+        return AudioSucceeded(m_file.ResetFile());
+    }
+
+    std::size_t Read(std::uint8_t* out, std::size_t bytes) override {
+        bytes -= bytes % static_cast<std::size_t>(FrameBytes());
+        std::size_t done = 0;
+        bool rewound = false;
+        while (done < bytes) {
+            std::uint32_t got = 0;
+            if (AudioFailed(m_file.Read(out + done, static_cast<std::uint32_t>(bytes - done), &got))) break;
+            done += got;
+            if (got > 0) rewound = false;
+            if (done < bytes) {
+                // At the end: loop round, unless a whole pass gave nothing.
+                if (!m_loop || rewound || AudioFailed(m_file.ResetFile())) break;
+                rewound = true;
+            }
+        }
+        return done - done % static_cast<std::size_t>(FrameBytes());
+    }
+
+private:
+    WaveFile m_file;
+    bool m_loop = false;
+};
+
+// ---- Ogg Vorbis -------------------------------------------------------------
+
+class VorbisMusic final : public MusicDecoder {
+public:
+    ~VorbisMusic() override {
+        if (m_open) ov_clear(&m_vf);
+    }
+    bool Open(const std::string& path) {
+        if (ov_fopen(path.c_str(), &m_vf) != 0) return false;
+        m_open = true;
+        const vorbis_info* info = ov_info(&m_vf, -1);
+        if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0) return false;
+        m_channels = info->channels;
+        m_rate = static_cast<int>(info->rate);
+        return true;
+    }
+    int Channels() const override { return m_channels; }
+    int BitsPerSample() const override { return 16; }
+    int Rate() const override { return m_rate; }
+
+    bool Restart(bool loop) override {
+        m_loop = loop;
+        return ov_pcm_seek(&m_vf, 0) == 0;
+    }
+
+    std::size_t Read(std::uint8_t* out, std::size_t bytes) override {
+        const std::size_t frame = static_cast<std::size_t>(FrameBytes());
+        bytes -= bytes % frame;
+        std::size_t done = 0;
+        bool rewound = false;
+        while (done < bytes) {
+            int section = 0;
+            const int want = static_cast<int>(std::min<std::size_t>(bytes - done, 1 << 16));
+            const long got = ov_read(&m_vf, reinterpret_cast<char*>(out + done), want, 0, 2, 1, &section);
+            const vorbis_info* info = ov_info(&m_vf, section);
+            if (got == OV_HOLE) continue;
+            if (got > 0 && info && info->channels != m_channels) break; // a chained stream that changes shape
+            if (got > 0) {
+                done += static_cast<std::size_t>(got);
+                rewound = false;
+                continue;
+            }
+            if (got < 0 || !m_loop || rewound || ov_pcm_seek(&m_vf, 0) != 0) break;
+            rewound = true;
+        }
+        return done - done % frame;
+    }
+
+private:
+    OggVorbis_File m_vf{};
+    bool m_open = false;
+    bool m_loop = false;
+    int m_channels = 2;
+    int m_rate = 44100;
+};
+
+// ---- standard MIDI files ----------------------------------------------------
+
+void QuietFluidSynth() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // The synthesizer's chatter is not the player's business.
+    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
+}
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+// A header chunk and at least one track chunk, every chunk inside the file.
+bool LooksLikeStandardMidi(const std::vector<std::uint8_t>& b) {
+    if (b.size() < 14 || std::memcmp(b.data(), "MThd", 4) != 0 || BigEndian32(b.data() + 4) < 6) return false;
+    std::size_t at = 0;
+    int tracks = 0;
+    while (at + 8 <= b.size()) {
+        const std::uint64_t size = BigEndian32(b.data() + at + 4);
+        if (at + 8 + size > b.size()) return false;
+        if (std::memcmp(b.data() + at, "MTrk", 4) == 0) ++tracks;
+        at += 8 + static_cast<std::size_t>(size);
+    }
+    return tracks > 0;
+}
+
+class MidiMusic final : public MusicDecoder {
+public:
+    MidiMusic(std::vector<std::uint8_t> bytes, int rate) : m_bytes(std::move(bytes)), m_rate(rate) {}
+    ~MidiMusic() override {
+        if (m_player) {
+            fluid_player_stop(m_player);
+            delete_fluid_player(m_player);
+        }
+        if (m_synth) delete_fluid_synth(m_synth);
+        if (m_settings) delete_fluid_settings(m_settings);
+    }
+    int Channels() const override { return 2; }
+    int BitsPerSample() const override { return 16; }
+    int Rate() const override { return m_rate; }
+
+    bool Restart(bool loop) override {
+        if (!m_synth && !MakeSynth()) return false;
+        if (m_player) {
+            fluid_player_stop(m_player);
+            delete_fluid_player(m_player);
+            m_player = nullptr;
+        }
+        fluid_synth_system_reset(m_synth);
+        m_player = new_fluid_player(m_synth);
+        if (!m_player || fluid_player_add_mem(m_player, m_bytes.data(), m_bytes.size()) != FLUID_OK) return false;
+        fluid_player_set_loop(m_player, loop ? -1 : 1);
+        m_loop = loop;
+        m_tailFrames = 0;
+        return fluid_player_play(m_player) == FLUID_OK;
+    }
+
+    std::size_t Read(std::uint8_t* out, std::size_t bytes) override {
+        if (!m_player) return 0;
+        const int frames = static_cast<int>(bytes / 4);
+        // The player lingers for a while after the last event; the piece is
+        // over once its last tick has passed (a looping piece never is).
+        const int total = fluid_player_get_total_ticks(m_player);
+        const bool over = fluid_player_get_status(m_player) != FLUID_PLAYER_PLAYING ||
+                          (!m_loop && total > 0 && fluid_player_get_current_tick(m_player) >= total);
+        if (over) {
+            // The notes still sounding ring out, for two seconds at most.
+            if (fluid_synth_get_active_voice_count(m_synth) == 0 || m_tailFrames >= 2 * m_rate) return 0;
+            m_tailFrames += frames;
+        }
+        if (fluid_synth_write_s16(m_synth, frames, out, 0, 2, out, 1, 2) != FLUID_OK) return 0;
+        return static_cast<std::size_t>(frames) * 4;
+    }
+
+private:
+    bool MakeSynth() {
+        QuietFluidSynth();
+        m_settings = new_fluid_settings();
+        if (!m_settings) return false;
+        fluid_settings_setnum(m_settings, "synth.sample-rate", m_rate);
+        fluid_settings_setnum(m_settings, "synth.gain", 0.4);
+        // The player's clock is the samples we render, not the wall clock.
+        fluid_settings_setstr(m_settings, "player.timing-source", "sample");
+        fluid_settings_setint(m_settings, "synth.threadsafe-api", 0);
+        m_synth = new_fluid_synth(m_settings);
+        if (!m_synth) return false;
+        for (const char* const* font = kMidiSoundFonts; *font; ++font) {
+            if (std::ifstream(*font).good() && fluid_synth_sfload(m_synth, *font, 1) != FLUID_FAILED) return true;
+        }
+        return false;
+    }
+
+    std::vector<std::uint8_t> m_bytes;
+    int m_rate;
+    fluid_settings_t* m_settings = nullptr;
+    fluid_synth_t* m_synth = nullptr;
+    fluid_player_t* m_player = nullptr;
+    bool m_loop = false;
+    int m_tailFrames = 0;
+};
+
+} // namespace
+
+std::unique_ptr<MusicDecoder> OpenMusicDecoder(const std::string& path, int outputRate) {
+    std::ifstream in(path, std::ios::binary);
+    char magic[4] = {};
+    if (!in.read(magic, 4)) return nullptr;
+    if (std::memcmp(magic, "RIFF", 4) == 0) {
+        auto wave = std::make_unique<WaveMusic>();
+        if (wave->Open(path)) return wave;
+        return nullptr;
+    }
+    if (std::memcmp(magic, "OggS", 4) == 0) {
+        in.close();
+        auto ogg = std::make_unique<VorbisMusic>();
+        if (ogg->Open(path)) return ogg;
+        return nullptr;
+    }
+    if (std::memcmp(magic, "MThd", 4) == 0) {
+        in.seekg(0);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!LooksLikeStandardMidi(bytes) || outputRate <= 0) return nullptr;
+        return std::make_unique<MidiMusic>(std::move(bytes), outputRate);
+    }
+    return nullptr;
+}

@@ -1,0 +1,59 @@
+// The audio manager: the one entry point of sound effects and music. The
+// application owns one for the life of the program; scripts, screens,
+// characters and the camera reach sound through it.
+#pragma once
+
+#include "physics/handle_list.h"
+#include "render/vector.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CSoundResource;
+class CSoundSource;
+class DMusicEngine;
+class SoundDevice;
+class SoundListener;
+
+// The listener's parameters as read at start-up.
+struct SoundListenerParams;
+
+class DirectSoundManager : public THandleList<CSoundResource> {
+public:
+    DirectSoundManager();
+    virtual ~DirectSoundManager();
+
+    // Opens the sound device and the music engine. A machine with no sound
+    // device is told so once and runs on a silent device, every call
+    // working; false only when even that cannot be had.
+    bool Initialize(void* window = nullptr);
+    bool Shutdown();
+    // Commits the deferred 3D settings about 30 times a second and keeps
+    // music streaming and fading.
+    void Update(float dt);
+
+    // Attaches source to the shared resource of a wave file, loading it once.
+    bool LoadSound(CSoundSource* source, const std::string& path, std::int32_t bufferCount, bool is3D);
+    // Where the player hears from (deferred to the next commit).
+    void SetListener(const Vec3& position, const Vec3& front, const Vec3& top,
+                     const Vec3& velocity);
+
+    std::int16_t LoadMusic(const std::string& path, bool midi);
+    bool UnloadMusic(std::int16_t id);
+    void PlayMusic(std::int16_t id, std::int16_t volume, bool loop, float fadeSeconds);
+    void StopMusic(std::int16_t id, float fadeSeconds);
+    bool IsMusicPlaying(std::int16_t id) const;
+
+    bool Initialised() const { return initialised; }
+    SoundDevice* Device() const { return device.get(); }
+    DMusicEngine* Music() const { return music.get(); }
+    SoundListener* Listener() const { return listener; }
+
+    bool initialised = false;
+    float commitTimer = 0.0f;
+    std::unique_ptr<SoundDevice> device;
+    SoundListener* listener = nullptr; // belongs to the device
+    std::unique_ptr<SoundListenerParams> listenerParams;
+    std::unique_ptr<DMusicEngine> music;
+};

@@ -1,0 +1,216 @@
+// The music engine heard on the loopback device: slots and ids, the missing
+// id box, volume, fades, looping, and each kind of music file.
+#include "audio/music_engine.h"
+#include "audio/music_segment.h"
+#include "tests/audio/audio_fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace audiotest;
+
+namespace {
+
+class Music : public LoopbackTest {
+protected:
+    std::int16_t LoadTone(double hz, double seconds, const std::string& name = "music.wav") {
+        return manager.LoadMusic(File(name, ToneWave(hz, seconds)), false);
+    }
+    DMusicEngine& Engine() { return *manager.Music(); }
+    // The level of each tenth of a second of what was heard.
+    static std::vector<double> Envelope(const Samples& s, int rate) {
+        std::vector<double> out;
+        const std::size_t step = static_cast<std::size_t>(rate / 10);
+        for (std::size_t at = 0; at + step <= s.size() / 2; at += step) out.push_back(Rms(s, at, step).Mean());
+        return out;
+    }
+    const std::string kMissingBox =
+        "DMusicEngine Error|Could not play given musicID, because musicID does not exist.";
+};
+
+} // namespace
+
+TEST_F(Music, TheTwoHundredAndFiftySixthLoadFindsNoSlot) {
+    const std::string path = File("m.wav", ToneWave(440, 0.05));
+    for (int i = 0; i < kMusicSlots; ++i) ASSERT_EQ(manager.LoadMusic(path, false), i);
+    EXPECT_EQ(manager.LoadMusic(path, false), -1);
+    // An unloaded slot is the next one taken.
+    EXPECT_TRUE(manager.UnloadMusic(17));
+    EXPECT_EQ(Engine().GetSegment(17), nullptr);
+    EXPECT_EQ(manager.LoadMusic(path, true), 17);
+    EXPECT_EQ(manager.LoadMusic(path, false), -1);
+}
+
+TEST_F(Music, PlayingAnIdWithoutMusicShowsTheBox) {
+    const std::int16_t loaded = LoadTone(440, 0.5);
+    ASSERT_EQ(loaded, 0);
+    manager.UnloadMusic(loaded);
+    const std::int16_t failed = manager.LoadMusic(dir.File("missing.mid"), true);
+    for (std::int16_t id : {std::int16_t(-1), std::int16_t(255), std::int16_t(1000), loaded, failed}) {
+        ClearMessageBoxJournal();
+        manager.PlayMusic(id, 0, false, 0.0f);
+        EXPECT_EQ(Boxes(), std::vector<std::string>{kMissingBox}) << id;
+        EXPECT_EQ(MessageBoxJournal()[0].flags, MB_OK);
+        // Stopping, unloading and asking about such an id say nothing.
+        manager.StopMusic(id, 1.0f);
+        manager.UnloadMusic(id);
+        EXPECT_FALSE(manager.IsMusicPlaying(id));
+        EXPECT_EQ(Boxes().size(), 1u);
+    }
+    EXPECT_LT(Rms(Run(0.2)).Mean(), 1.0);
+}
+
+TEST_F(Music, AFailedLoadAnswersItsIdAndKeepsNothing) {
+    Fmt adpcm;
+    adpcm.tag = 2;
+    adpcm.extra = std::string(32, '\0');
+    std::string badMidi = MidiNote(60, 1.0);
+    badMidi[21] = 0x7F; // the track chunk claims more bytes than the file has
+    const std::string cases[] = {
+        dir.File("missing.ogg"),
+        File("segment.sgt", Riff("DMSG", Chunk("segh", std::string(12, '\0')))),
+        File("noise.mid", "this is not music"),
+        File("bad.mid", badMidi),
+        File("bad.ogg", "OggS and then nothing of use"),
+        File("adpcm.wav", Wave(adpcm, std::string(64, '\0'))),
+        dir.Path() + std::string(300, 'x') + ".wav",
+    };
+    for (const std::string& path : cases) {
+        EXPECT_EQ(manager.LoadMusic(path, true), 0) << path;
+        EXPECT_EQ(Engine().GetSegment(0), nullptr) << path;
+    }
+    EXPECT_TRUE(MessageBoxJournal().empty());
+}
+
+TEST_F(Music, VolumeIsInHundredthsOfADecibelAndHeardInBothEars) {
+    const std::int16_t id = LoadTone(440, 2.0);
+    manager.PlayMusic(id, 0, true, 0.0f);
+    const Level full = Hear();
+    EXPECT_GT(full.Mean(), 1000.0);
+    EXPECT_NEAR(full.left / full.right, 1.0, 0.01);
+    manager.PlayMusic(id, -600, true, 0.0f);
+    EXPECT_NEAR(Hear().Mean() / full.Mean(), 0.5012, 0.015);
+    manager.PlayMusic(id, -2000, true, 0.0f);
+    EXPECT_NEAR(Hear().Mean() / full.Mean(), 0.1, 0.005);
+}
+
+TEST_F(Music, APieceEndsUnlessItLoopsAndALoopStaysSet) {
+    const std::int16_t id = LoadTone(440, 0.3);
+    manager.PlayMusic(id, 0, false, 0.0f);
+    EXPECT_TRUE(manager.IsMusicPlaying(id));
+    Run(0.2);
+    EXPECT_TRUE(manager.IsMusicPlaying(id));
+    Run(0.3);
+    EXPECT_FALSE(manager.IsMusicPlaying(id));
+    EXPECT_LT(Rms(Run(0.1)).Mean(), 1.0);
+
+    manager.PlayMusic(id, 0, true, 0.0f);
+    Run(1.5);
+    EXPECT_TRUE(manager.IsMusicPlaying(id));
+    EXPECT_GT(Rms(Run(0.2)).Mean(), 1000.0);
+    // Played again without the loop flag, it still loops.
+    manager.PlayMusic(id, 0, false, 0.0f);
+    Run(1.0);
+    EXPECT_TRUE(manager.IsMusicPlaying(id));
+    manager.StopMusic(id, 0.0f);
+    EXPECT_FALSE(manager.IsMusicPlaying(id));
+    EXPECT_LT(Rms(Run(0.1)).Mean(), 1.0);
+}
+
+TEST_F(Music, ALongFrameDoesNotEndTheMusic) {
+    const std::int16_t id = LoadTone(440, 0.5);
+    manager.PlayMusic(id, 0, true, 0.0f);
+    Run(3.0, 3.0); // the queue runs dry long before this frame ends
+    EXPECT_TRUE(manager.IsMusicPlaying(id));
+    Run(0.05);
+    EXPECT_GT(Rms(Run(0.2)).Mean(), 1000.0);
+}
+
+TEST_F(Music, AFadeInRisesAlongItsCurve) {
+    const std::int16_t id = LoadTone(440, 2.0);
+    manager.PlayMusic(id, 0, true, 0.0f);
+    const double full = Hear().Mean();
+    manager.StopMusic(id, 0.0f);
+
+    manager.PlayMusic(id, 0, true, 0.5f);
+    EXPECT_EQ(Engine().LastCurveTicks(id), 768);
+    manager.PlayMusic(id, 0, true, 1.0f);
+    EXPECT_EQ(Engine().LastCurveTicks(id), 1536);
+    const std::vector<double> env = Envelope(Run(1.2), rate);
+    ASSERT_EQ(env.size(), 12u);
+    EXPECT_LT(env[0], 0.02 * full);
+    for (std::size_t i = 1; i < 10; ++i) EXPECT_GT(env[i], env[i - 1]) << i;
+    // Halfway the controller is at half, heard at a quarter.
+    EXPECT_NEAR((env[4] + env[5]) / 2 / full, 0.25, 0.06);
+    EXPECT_NEAR(Engine().ControllerLevel(id), 1.0f, 1e-6f);
+    EXPECT_NEAR(env[11] / full, 1.0, 0.02);
+}
+
+TEST_F(Music, AFadeOutFallsAndThenStops) {
+    const std::int16_t id = LoadTone(440, 1.0);
+    manager.PlayMusic(id, 0, true, 0.0f);
+    const double full = Hear().Mean();
+    manager.StopMusic(id, 2.0f);
+    EXPECT_EQ(Engine().LastCurveTicks(id), 3072);
+    const std::vector<double> env = Envelope(Run(1.95), rate);
+    ASSERT_EQ(env.size(), 19u);
+    for (std::size_t i = 1; i < 16; ++i) EXPECT_LT(env[i], env[i - 1]) << i;
+    EXPECT_NEAR((env[9] + env[10]) / 2 / full, 0.25, 0.06);
+    EXPECT_TRUE(manager.IsMusicPlaying(id)) << "still fading";
+    Run(0.1);
+    EXPECT_FALSE(manager.IsMusicPlaying(id));
+    EXPECT_LT(Rms(Run(0.2)).Mean(), 1.0);
+    // Played again without a fade, it is heard at full volume.
+    manager.PlayMusic(id, 0, true, 0.0f);
+    EXPECT_NEAR(Hear().Mean() / full, 1.0, 0.02);
+}
+
+TEST_F(Music, ANewPieceTakesOverUnlessTheOldOneIsFadingOut) {
+    const std::int16_t a = LoadTone(440, 1.0, "a.wav");
+    const std::int16_t b = LoadTone(660, 1.0, "b.wav");
+    manager.PlayMusic(a, 0, true, 0.0f);
+    Run(0.1);
+    manager.PlayMusic(b, 0, true, 0.0f);
+    EXPECT_FALSE(manager.IsMusicPlaying(a));
+    Samples s = Run(0.3);
+    EXPECT_LT(ToneStrength(s, 440, rate), 0.01 * ToneStrength(s, 660, rate));
+
+    // A fading piece finishes its fade under the new one.
+    manager.StopMusic(b, 1.0f);
+    manager.PlayMusic(a, 0, true, 1.0f);
+    Run(0.5);
+    EXPECT_TRUE(manager.IsMusicPlaying(a));
+    EXPECT_TRUE(manager.IsMusicPlaying(b));
+    s = Run(0.2);
+    EXPECT_GT(ToneStrength(s, 440, rate), 100.0);
+    EXPECT_GT(ToneStrength(s, 660, rate), 100.0);
+    Run(0.4);
+    EXPECT_FALSE(manager.IsMusicPlaying(b));
+    EXPECT_TRUE(manager.IsMusicPlaying(a));
+}
+
+TEST_F(Music, MidiFilesPlayThroughTheSynthesizer) {
+    // A4 for half a second: the synthesizer's piano, then its release.
+    const std::int16_t id = manager.LoadMusic(File("a4.mid", MidiNote(69, 0.5)), true);
+    ASSERT_NE(Engine().GetSegment(id), nullptr);
+    manager.PlayMusic(id, 0, false, 0.0f);
+    const Samples s = Run(0.4);
+    EXPECT_GT(Rms(s).Mean(), 300.0);
+    EXPECT_GT(ToneStrength(s, 440, rate), 10 * ToneStrength(s, 1000, rate));
+    // Over once the note has rung out, not seconds later.
+    Run(1.5);
+    EXPECT_FALSE(manager.IsMusicPlaying(id));
+}
+
+TEST_F(Music, OggVorbisFilesPlay) {
+    const std::string ogg = VorbisTone(330, 1.0);
+    ASSERT_EQ(ogg.substr(0, 4), "OggS");
+    // Named .wav, as a script might: the first bytes decide.
+    const std::int16_t id = manager.LoadMusic(File("tune.wav", ogg), false);
+    ASSERT_NE(Engine().GetSegment(id), nullptr);
+    manager.PlayMusic(id, 0, false, 0.0f);
+    const Samples s = Run(0.5);
+    EXPECT_GT(Rms(s).Mean(), 1000.0);
+    EXPECT_GT(ToneStrength(s, 330, rate), 10 * ToneStrength(s, 660, rate));
+    Run(0.7);
+    EXPECT_FALSE(manager.IsMusicPlaying(id));
+}

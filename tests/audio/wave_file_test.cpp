@@ -1,0 +1,119 @@
+#include "audio/wave_file.h"
+#include "tests/audio/audio_fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace audiotest;
+
+namespace {
+
+std::string ReadAll(WaveFile& f) {
+    std::string out(f.GetSize() + 16, '\0');
+    std::uint32_t got = 0;
+    EXPECT_EQ(f.Read(out.data(), static_cast<std::uint32_t>(out.size()), &got), S_OK);
+    out.resize(got);
+    return out;
+}
+
+} // namespace
+
+TEST(WaveFile, ReadsFormatAndDataPastOtherChunks) {
+    TempDir dir;
+    const std::string data = Tone(440, 0.01, 11025, 8, 1);
+    Fmt f;
+    f.rate = 11025;
+    f.bits = 8;
+    // An odd-sized chunk before the format and another between format and
+    // data: both are skipped with their pad byte.
+    const std::string bytes = Riff("WAVE", Chunk("LIST", "abc") + Chunk("fmt ", FmtPayload(f)) +
+                                               Chunk("fact", std::string(4, '\x01')) + Chunk("data", data));
+    WaveFile w;
+    ASSERT_EQ(w.Open(dir.Write("a.wav", bytes)), S_OK);
+    ASSERT_NE(w.Format(), nullptr);
+    EXPECT_EQ(w.Format()->formatTag, WAVE_FORMAT_PCM);
+    EXPECT_EQ(w.Format()->channels, 1);
+    EXPECT_EQ(w.Format()->samplesPerSec, 11025u);
+    EXPECT_EQ(w.Format()->bitsPerSample, 8);
+    EXPECT_EQ(w.Format()->cbSize, 0);
+    EXPECT_EQ(w.Format()->RecordSize(), 18u);
+    EXPECT_EQ(w.GetSize(), data.size());
+    EXPECT_EQ(ReadAll(w), data);
+    // Nothing is left until the file is rewound.
+    EXPECT_EQ(ReadAll(w), "");
+    ASSERT_EQ(w.ResetFile(), S_OK);
+    EXPECT_EQ(ReadAll(w), data);
+}
+
+TEST(WaveFile, NonPcmFormatKeepsItsExtraBytes) {
+    TempDir dir;
+    Fmt adpcm;
+    adpcm.tag = 2;
+    adpcm.bits = 4;
+    adpcm.extra = std::string("\xF4\x01\x07\x00", 4) + std::string(28, '\x11');
+    WaveFile w;
+    ASSERT_EQ(w.Open(dir.Write("adpcm.wav", Wave(adpcm, std::string(64, '\0')))), S_OK);
+    EXPECT_EQ(w.Format()->formatTag, 2);
+    EXPECT_EQ(w.Format()->cbSize, 32);
+    EXPECT_EQ(w.Format()->RecordSize(), 50u);
+    EXPECT_EQ(std::string(w.Format()->extra.begin(), w.Format()->extra.end()), adpcm.extra);
+    EXPECT_FALSE(w.Format()->IsPcm());
+}
+
+TEST(WaveFile, RefusesMalformedFiles) {
+    const std::string fmt = Chunk("fmt ", FmtPayload(Fmt{}));
+    const std::string data = Chunk("data", std::string(100, '\0'));
+    Fmt longExtra;
+    longExtra.tag = 2;
+    longExtra.extra = "xy";
+    std::string extraTooLong = FmtPayload(longExtra);
+    extraTooLong[16] = 40; // claims 40 extra bytes, the chunk holds 2
+    std::string riffTooLong = Riff("WAVE", fmt + data);
+    riffTooLong[4] = static_cast<char>(riffTooLong[4] + 50);
+
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty file", ""},
+        {"not RIFF", "RIFX" + Riff("WAVE", fmt + data).substr(4)},
+        {"a DirectMusic segment", Riff("DMSG", Chunk("segh", std::string(12, '\0')))},
+        {"no format chunk", Riff("WAVE", data)},
+        {"a 14-byte format chunk", Riff("WAVE", Chunk("fmt ", FmtPayload(Fmt{}).substr(0, 14)) + data)},
+        {"RIFF size beyond the file", riffTooLong},
+        {"format chunk running past the RIFF chunk", Riff("WAVE", Chunk("fmt ", FmtPayload(Fmt{}), 4000))},
+        {"data chunk running past the file", Riff("WAVE", fmt + Chunk("data", std::string(10, '\0'), 100000))},
+        {"no data chunk", Riff("WAVE", fmt)},
+        {"extra format bytes beyond the chunk", Riff("WAVE", Chunk("fmt ", extraTooLong) + data)},
+        {"truncated header", Riff("WAVE", fmt + data).substr(0, 10)},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        WaveFile w;
+        EXPECT_EQ(w.Open(dir.Write("bad.wav", c.bytes)), E_FAIL) << c.what;
+    }
+    WaveFile w;
+    EXPECT_EQ(w.Open(dir.File("missing.wav")), E_FAIL);
+}
+
+TEST(WaveFile, ReadsNeedAnOpenFileAndArguments) {
+    WaveFile w;
+    char buf[4];
+    std::uint32_t got = 7;
+    EXPECT_EQ(w.Read(buf, 4, &got), CO_E_NOTINITIALIZED);
+    EXPECT_EQ(w.ResetFile(), CO_E_NOTINITIALIZED);
+    TempDir dir;
+    ASSERT_EQ(w.Open(dir.Write("a.wav", ToneWave(440, 0.01))), S_OK);
+    EXPECT_EQ(w.Read(nullptr, 4, &got), E_INVALIDARG);
+    EXPECT_EQ(w.Read(buf, 4, nullptr), E_INVALIDARG);
+}
+
+TEST(WaveFile, FileCutShortAfterOpeningGivesWhatIsLeft) {
+    TempDir dir;
+    const std::string bytes = ToneWave(440, 0.01);
+    const std::string path = dir.Write("a.wav", bytes);
+    WaveFile w;
+    ASSERT_EQ(w.Open(path), S_OK);
+    dir.Write("a.wav", bytes.substr(0, 44 + 20));
+    ASSERT_EQ(w.ResetFile(), S_OK);
+    EXPECT_EQ(ReadAll(w), bytes.substr(44, 20));
+}
