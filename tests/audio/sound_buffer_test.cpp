@@ -73,7 +73,7 @@ TEST_F(SoundBuffers, ARefillFromAShortenedFileEndsInSilence) {
     for (std::uint16_t bits : {8, 16}) {
         SCOPED_TRACE(bits);
         const std::string bytes = ToneWave(440, 0.4, bits);
-        const std::string path = File("t" + std::to_string(bits) + ".wav", bytes);
+        const std::string path = File(std::to_string(bits) + "bit.wav", bytes);
         CSoundSource s;
         ASSERT_TRUE(manager.LoadSound(&s, path, 1, false));
         CSoundVoice v;
