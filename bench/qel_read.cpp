@@ -1,0 +1,94 @@
+// Reading speed of QEL text: call statements of the globals-file form,
+// assignments through Pointer variables, and expressions nested 1 to 32
+// deep. Reading must grow linearly with the text and not exponentially
+// with nesting. Reports statements per second.
+#include "script/qel_program.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+int AddVar(ScriptCallContext* ctx) {
+    ctx->result.SetNumber(static_cast<double>(ctx->args.size()));
+    return 1;
+}
+
+int Wrap(ScriptCallContext* ctx) {
+    if (!ctx->args.empty()) ctx->result.Assign(ctx->args[0]);
+    return 1;
+}
+
+void ReadText(benchmark::State& state, const std::string& setup, const std::string& text, int statements) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        ScriptContainer scope;
+        ScriptEntry(scope, "add_var").value.SetFunction(ScriptFunction{AddVar, 1});
+        ScriptEntry(scope, "wrap").value.SetFunction(ScriptFunction{Wrap, 1});
+        {
+            ScriptStream s(setup);
+            ProgramReader(&scope).Read(s);
+        }
+        ScriptStream stream(text);
+        state.ResumeTiming();
+        if (ProgramReader(&scope).Read(stream) != 1) state.SkipWithError("text failed to read");
+    }
+    state.counters["statements/s"] =
+        benchmark::Counter(static_cast<double>(statements) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+
+void BM_AddVarCalls(benchmark::State& state) {
+    std::string text;
+    const int n = 10000;
+    for (int i = 0; i < n; ++i)
+        text += "add_var(\"var_" + std::to_string(i) + "\", \"float\", " + std::to_string(i) + ".5);\n";
+    ReadText(state, "", text, n);
+}
+BENCHMARK(BM_AddVarCalls)->Unit(benchmark::kMillisecond);
+
+void BM_PointerAssignments(benchmark::State& state) {
+    std::string text;
+    const int n = 10000;
+    for (int i = 0; i < n; ++i) text += "*p = " + std::to_string(i) + ";\n";
+    ReadText(state, "var x = 0; var p = &x;", text, n);
+}
+BENCHMARK(BM_PointerAssignments)->Unit(benchmark::kMillisecond);
+
+// 1000 statements, each nested `depth` deep in parentheses, calls, lists
+// and "*" steps.
+void BM_Nested(benchmark::State& state) {
+    const int depth = static_cast<int>(state.range(0));
+    const int kind = static_cast<int>(state.range(1));
+    std::string setup = "var p0 = 1;";
+    for (int i = 1; i <= depth; ++i)
+        setup += "var p" + std::to_string(i) + " = &p" + std::to_string(i - 1) + ";";
+    std::string one;
+    switch (kind) {
+    case 0: one = "var y" + std::string(depth, '(') + "p0" + std::string(depth, ')'); break;
+    case 1: {
+        std::string e = "1";
+        for (int i = 0; i < depth; ++i) e = "wrap(" + e + ")";
+        one = "var y = " + e;
+        break;
+    }
+    case 2: one = "var y = " + std::string(depth, '{') + std::string(depth, '}'); break;
+    case 3: one = "var y = " + std::string(depth, '*') + "p" + std::to_string(depth); break;
+    }
+    if (kind == 0) one = "var y = " + one.substr(5);
+    std::string text;
+    const int n = 1000;
+    for (int i = 0; i < n; ++i) {
+        std::string st = one;
+        st.replace(st.find("var y"), 5, "var y" + std::to_string(i));
+        text += st + ";\n";
+    }
+    ReadText(state, setup, text, n);
+}
+BENCHMARK(BM_Nested)
+    ->ArgNames({"depth", "kind"})
+    ->ArgsProduct({{1, 2, 4, 8, 16, 32}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

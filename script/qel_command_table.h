@@ -1,0 +1,68 @@
+// The symbol table of one QEL run, the contract between the interpreter and
+// a command handler, the shared argument check and the one way script
+// errors reach the user.
+#pragma once
+
+#include "script/qel_value.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+class PropertyBinder;
+
+// What a handler receives: the evaluated arguments (element 0 is the first)
+// and the result to fill. The interpreter never looks at the handler's
+// return code; the call's value is whatever the handler left in result.
+struct ScriptCallContext {
+    ScriptValue result;
+    std::vector<ScriptValue> args;
+};
+
+class CommandTable {
+public:
+    CommandTable() = default;
+    CommandTable(const CommandTable&) = delete;
+    CommandTable& operator=(const CommandTable&) = delete;
+    virtual ~CommandTable() = default;
+
+    // The entry name becomes an owned Function {handler, form 1}; whatever
+    // stood under that name is replaced.
+    void Register(ScriptHandler handler, const std::string& name);
+    // The value under a name (exact byte equality), or null.
+    ScriptValue* Find(std::string_view name);
+    // Removes every entry; the source name stays.
+    void Empty() { m_entries.clear(); }
+
+    ScriptContainer& Entries() { return m_entries; }
+    const std::string& SourceName() const { return m_sourceName; }
+    void SetSourceName(const std::string& name) { m_sourceName = name; }
+
+    // Runs a file: false when it cannot be opened or the container name is
+    // invalid; true otherwise, also after a text that failed to read.
+    bool RunScriptFile(const std::string& path, PropertyBinder& properties,
+                       const std::string& containerName = std::string());
+    // Runs the rest of a stream: false only for an invalid container name.
+    bool RunScriptStream(std::istream& in, PropertyBinder& properties,
+                         const std::string& containerName = std::string());
+    // The same with text held in memory.
+    bool RunScriptText(std::string text, PropertyBinder& properties,
+                       const std::string& containerName = std::string());
+
+private:
+    ScriptContainer m_entries;
+    std::string m_sourceName;
+};
+
+// Checks the argument count against [minArgs, maxArgs], then each argument's
+// kind against kindMasks[i] (an OR of kind codes). Reports the first fault
+// as "QEL <name>: ..." and returns -1; returns 1 when the call is acceptable.
+int CheckScriptArgs(const ScriptCallContext* ctx, const std::string& name, int minArgs, int maxArgs,
+                    const std::uint32_t* kindMasks);
+
+// Shows a script fault in the "QEL Parsing Error" box.
+void ReportScriptError(const std::string& text);
+
+// "Number Or A String" for mask 6: the kind names of a mask, in code order.
+std::string ScriptKindNames(std::uint32_t mask);

@@ -1,0 +1,131 @@
+// The input the QEL readers read from: the text of one run in memory, with
+// the behaviour of a standard input stream that the readers' backtracking
+// relies on. Reading past the end sets both the end and the failed state; a
+// failed stream reads nothing, tells the invalid position and ignores seeks
+// until its state is cleared, so after a failed read the reader resumes
+// where the failed matcher left it (a lone "-" read as a number, say).
+//
+// It also carries the state of one reading pass: the nesting depth and the
+// results of the calls and references already read at each position of the
+// current statement, so that backtracking neither repeats a command's effect
+// nor re-reads nested text exponentially often.
+#pragma once
+
+#include "script/qel_value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+using ScriptStreamPos = std::int64_t;
+
+// Deepest nesting of parentheses, lists, calls, member, index and "*" steps
+// one statement may have; deeper text fails the statement.
+constexpr int kMaxScriptNesting = 256;
+
+class ScriptStream {
+public:
+    static constexpr int kEnd = -1;  // the end-of-input mark
+
+    explicit ScriptStream(std::string text);
+
+    // One character (0..255), or kEnd with the failed state (and the end
+    // state when the text is exhausted).
+    int Get() {
+        if (!Good()) {
+            m_fail = true;
+            return kEnd;
+        }
+        if (m_pos >= m_text.size()) {
+            m_eof = m_fail = true;
+            return kEnd;
+        }
+        return static_cast<unsigned char>(m_text[m_pos++]);
+    }
+    // Puts the last character back; does nothing on a failed stream.
+    void Unget() {
+        m_eof = false;
+        if (!Good()) m_fail = true;
+        else if (m_pos == 0) m_bad = true;
+        else --m_pos;
+    }
+    // The current position, or -1 (and the failed state) when not good.
+    ScriptStreamPos Tell() {
+        if (Good()) return static_cast<ScriptStreamPos>(m_pos);
+        m_fail = true;
+        return -1;
+    }
+    // Moves to a told position; does nothing while failed; an invalid
+    // position fails the stream.
+    void Seek(ScriptStreamPos pos) {
+        m_eof = false;
+        if (!Good() || pos < 0 || static_cast<std::size_t>(pos) > m_text.size()) m_fail = true;
+        else m_pos = static_cast<std::size_t>(pos);
+    }
+    void Clear() { m_eof = m_fail = m_bad = false; }
+    // Formatted extraction of a double in the classic locale.
+    void ExtractNumber(double& value);
+
+    bool Eof() const { return m_eof; }
+    bool Fail() const { return m_fail || m_bad; }
+    bool Good() const { return !m_eof && !m_fail && !m_bad; }
+    std::size_t Size() const { return m_text.size(); }
+
+    struct State {
+        ScriptStreamPos pos = 0;
+        bool eof = false, fail = false, bad = false;
+    };
+    State Save() const { return {static_cast<ScriptStreamPos>(m_pos), m_eof, m_fail, m_bad}; }
+    void Restore(const State& s);
+
+    // ---- the reading pass
+    struct MemoKey {
+        ScriptStreamPos pos;
+        const void* scope;
+        std::uint32_t mask;
+        std::uint32_t steps;
+        bool operator==(const MemoKey&) const = default;
+    };
+    struct MemoKeyHash {
+        std::size_t operator()(const MemoKey& k) const;
+    };
+    struct CallMemo {
+        int result;
+        State end;
+        ScriptValue value;
+    };
+    struct RefMemo {
+        int result;
+        State end;
+        ScriptRef target;
+    };
+
+    // A new statement: positions of the last one are never read again.
+    void BeginStatement();
+    // Something changed the data (a command ran, a variable was set or
+    // declared): remembered references may lead elsewhere now.
+    void DataChanged();
+    std::uint64_t Epoch() const { return m_epoch; }
+
+    CallMemo* FindCall(const MemoKey& key);
+    void RememberCall(const MemoKey& key, int result, const ScriptValue& value);
+    RefMemo* FindRef(const MemoKey& key);
+    void RememberRef(const MemoKey& key, int result, const ScriptRef& target);
+
+    // Nesting: Enter is false (and the pass too deep) past the limit.
+    bool EnterNested();
+    void LeaveNested() { --m_nesting; }
+    bool TooDeep() const { return m_tooDeep; }
+
+private:
+    std::string m_text;
+    std::size_t m_pos = 0;
+    bool m_eof = false, m_fail = false, m_bad = false;
+
+    int m_nesting = 0;
+    bool m_tooDeep = false;
+    std::uint64_t m_epoch = 0;
+    std::unordered_map<MemoKey, CallMemo, MemoKeyHash> m_calls;
+    std::unordered_map<MemoKey, RefMemo, MemoKeyHash> m_refs;
+};
