@@ -1,0 +1,270 @@
+#include "script/qel_builtins.h"
+
+#include "platform/msgbox.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// The unsigned 32 bits of a number's integer part, as mod works on them.
+std::uint32_t ModOperand(double number) {
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ScriptNumberToInt64(number)));
+}
+
+// The handler behind add, sub, mult, div, mod, and, or. Messages name the
+// operator, not the command.
+int ArithmeticCommand(ScriptCallContext* ctx, char op) {
+    const std::string name = std::string("QEL ") + op + ": ";
+    const std::vector<ScriptValue>& args = ctx->args;
+    if (args.size() < 2) {
+        ReportScriptError(name + "Requires At Least 2 Args.");
+        return -1;
+    }
+    if (!args[0].Is(SK_NUMBER) && !(op == '+' && args[0].Is(SK_STRING))) {
+        ReportScriptError(name + "All Args Must Be Strings Or Numbers.");
+        return -1;
+    }
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i].Kind() != args[i - 1].Kind()) {
+            ReportScriptError(name + "All Args Must Be The Same Type.");
+            return -1;
+        }
+    }
+    for (std::size_t i = 1; (op == '/' || op == '%') && i < args.size(); ++i) {
+        const double d = args[i].AsNumber();
+        // A NaN counts as zero; for "%" so does a divisor whose unsigned
+        // 32-bit integer part is 0 (0.5, or a multiple of 2^32).
+        const bool zero = op == '/' ? !(d < 0.0 || d > 0.0) : ModOperand(d) == 0;
+        if (zero) {
+            ReportScriptError(name + "All Args But The First Must Be Nonzero.");
+            return -1;
+        }
+    }
+    if (args[0].Is(SK_STRING)) {
+        std::string text = args[0].AsString();
+        for (std::size_t i = 1; i < args.size(); ++i) text += args[i].AsString();
+        ctx->result.SetString(text);
+        return 1;
+    }
+    double acc = args[0].AsNumber();
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const double v = args[i].AsNumber();
+        switch (op) {
+        case '+': acc += v; break;
+        case '-': acc -= v; break;
+        case '*': acc *= v; break;
+        case '/': acc /= v; break;
+        case '%': acc = static_cast<double>(ModOperand(acc) % ModOperand(v)); break;
+        }
+    }
+    ctx->result.SetNumber(acc);
+    return 1;
+}
+
+enum class Cmp { Less, Eq, Leq, Greater, Neq, Geq };
+
+template <typename T>
+bool Holds(Cmp cmp, const T& a, const T& b) {
+    switch (cmp) {
+    case Cmp::Less: return a < b;
+    case Cmp::Eq: return a == b;
+    case Cmp::Leq: return a <= b;
+    case Cmp::Greater: return a > b;
+    case Cmp::Neq: return a != b;
+    case Cmp::Geq: return a >= b;
+    }
+    return false;
+}
+
+// The handler behind the six comparisons; only neighbours are compared.
+int CompareCommand(ScriptCallContext* ctx, Cmp cmp, const char* op) {
+    const std::string name = std::string("QEL ") + op + ": ";
+    const std::vector<ScriptValue>& args = ctx->args;
+    if (args.size() < 2) {
+        ReportScriptError(name + "Requires At Least 2 Args.");
+        return -1;
+    }
+    if (!args[0].Is(SK_NUMBER) && !args[0].Is(SK_STRING)) {
+        ReportScriptError(name + "All Args Must Be Strings Or Numbers.");
+        return -1;
+    }
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i].Kind() != args[i - 1].Kind()) {
+            ReportScriptError(name + "All Args Must Be The Same Type.");
+            return -1;
+        }
+    }
+    bool all = true;
+    for (std::size_t i = 1; all && i < args.size(); ++i) {
+        // std::string compares as unsigned bytes, a proper prefix first.
+        all = args[0].Is(SK_NUMBER) ? Holds(cmp, args[i - 1].AsNumber(), args[i].AsNumber())
+                                    : Holds(cmp, args[i - 1].AsString(), args[i].AsString());
+    }
+    ctx->result.SetNumber(all ? 1.0 : 0.0);
+    return 1;
+}
+
+int AddCommand(ScriptCallContext* ctx) { return ArithmeticCommand(ctx, '+'); }
+int SubCommand(ScriptCallContext* ctx) { return ArithmeticCommand(ctx, '-'); }
+int MultCommand(ScriptCallContext* ctx) { return ArithmeticCommand(ctx, '*'); }
+int DivCommand(ScriptCallContext* ctx) { return ArithmeticCommand(ctx, '/'); }
+int ModCommand(ScriptCallContext* ctx) { return ArithmeticCommand(ctx, '%'); }
+
+int LessCommand(ScriptCallContext* ctx) { return CompareCommand(ctx, Cmp::Less, "<"); }
+int EqCommand(ScriptCallContext* ctx) { return CompareCommand(ctx, Cmp::Eq, "eq"); }
+int LeqCommand(ScriptCallContext* ctx) { return CompareCommand(ctx, Cmp::Leq, "<eq"); }
+int GreaterCommand(ScriptCallContext* ctx) { return CompareCommand(ctx, Cmp::Greater, ">"); }
+int NeqCommand(ScriptCallContext* ctx) { return CompareCommand(ctx, Cmp::Neq, "neq"); }
+int GeqCommand(ScriptCallContext* ctx) { return CompareCommand(ctx, Cmp::Geq, ">eq"); }
+
+int SqrtCommand(ScriptCallContext* ctx) {
+    static const std::uint32_t masks[] = {SK_NUMBER};
+    if (CheckScriptArgs(ctx, "sqrt", 1, 1, masks) < 0) return -1;
+    const double v = ctx->args[0].AsNumber();
+    if (v >= 0.0) {
+        ctx->result.SetNumber(std::sqrt(v));
+        return 1;
+    }
+    ReportScriptError("QEL sqrt: Arg 1 Must Be Nonnegative.");
+    return -1;
+}
+
+// Both branches were evaluated before the call: if chooses a value.
+int IfCommand(ScriptCallContext* ctx) {
+    const std::vector<ScriptValue>& args = ctx->args;
+    if (args.size() != 2 && args.size() != 3) {
+        ReportScriptError("QEL if: Requires 2 Or 3 Args.");
+        return -1;
+    }
+    if (!args[0].Is(SK_NUMBER)) {
+        ReportScriptError("QEL if: Arg 1 Must Be A Number.");
+        return -1;
+    }
+    const double c = args[0].AsNumber();
+    const bool holds = c < 0.0 || c > 0.0;
+    if (holds) ctx->result.SetOwnedCopy(args[1]);
+    else if (args.size() == 3) ctx->result.SetOwnedCopy(args[2]);
+    else ctx->result.SetNumber(0.0);
+    return 1;
+}
+
+int NopCommand(ScriptCallContext* ctx) {
+    ctx->result.SetNumber(0.0);
+    return 1;
+}
+
+// How data files fill list properties: each is published as a Pointer to
+// an empty Vector.
+int PushBackCommand(ScriptCallContext* ctx) {
+    if (ctx->args.size() != 2) {
+        ReportScriptError("QEL push_back: Incorrect Number Of Args.");
+        return -1;
+    }
+    // A null Pointer, or one whose value is gone, is no valid Pointer.
+    ScriptValue* target = ctx->args[0].PointerTarget();
+    if (!target) {
+        ReportScriptError("QEL push_back: Arg 1 Not A Valid Pointer.");
+        return -1;
+    }
+    ScriptVector* list = target->VectorData();
+    if (!list) {
+        ReportScriptError("QEL push_back: Arg 1 Not A Valid Vector Pointer.");
+        return -1;
+    }
+    list->push_back(ctx->args[1]);
+    return 1;
+}
+
+// Gives the destination the source's names with none values; silent.
+int CopyFrameworkCommand(ScriptCallContext* ctx) {
+    if (ctx->args.size() != 2) return -1;
+    ScriptValue* dst = ctx->args[0].PointerTarget();
+    ScriptValue* src = ctx->args[1].PointerTarget();
+    ScriptContainer* to = dst ? dst->ContainerData() : nullptr;
+    const ScriptContainer* from = src ? src->ContainerData() : nullptr;
+    if (!to || !from) return -1;
+    // Names first: the source may live inside the destination.
+    std::vector<std::string> names;
+    names.reserve(from->size());
+    for (const auto& [name, entry] : *from) names.push_back(name);
+    to->clear();
+    if (from == to) return 1;
+    for (const std::string& name : names) ScriptEntry(*to, name);
+    return 1;
+}
+
+int MessageBoxCommand(ScriptCallContext* ctx) {
+    if (ctx->args.size() != 1) {
+        ReportScriptError("QEL message_box: Incorrect Number Of Args.");
+        return -1;
+    }
+    const ScriptValue& arg = ctx->args[0];
+    std::string text;
+    if (arg.Is(SK_STRING)) {
+        text = arg.AsString();
+    } else if (arg.Is(SK_NUMBER)) {
+        char buf[64];
+        auto r = std::to_chars(buf, buf + sizeof buf, arg.AsNumber(), std::chars_format::general, 6);
+        text.assign(buf, r.ptr);
+    } else {
+        ReportScriptError("QEL message_box: Arg 1 Must Be A String Or A Number.");
+        return -1;
+    }
+    ShowMessageBox(text, "QEL", MB_OK);
+    ctx->result.SetNumber(0.0);
+    return 1;
+}
+
+}  // namespace
+
+int ColorRGBCommand(ScriptCallContext* ctx) {
+    if (ctx->args.size() != 3) {
+        ReportScriptError("QEL colorRGB: Incorrect Number Of Args.");
+        return -1;
+    }
+    for (const ScriptValue& a : ctx->args) {
+        if (!a.Is(SK_NUMBER)) {
+            ReportScriptError("QEL colorRGB: Incorrect Arg Type.");
+            return -1;
+        }
+    }
+    double total = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        float channel = static_cast<float>(ctx->args[static_cast<std::size_t>(i)].AsNumber());
+        if (!(channel >= 0.0f)) channel = 0.0f;  // below 0, or not a number
+        if (channel > 1.0f) channel = 1.0f;
+        const int c = static_cast<int>(channel * 255.0);
+        total += static_cast<double>(c) * static_cast<double>(1 << (8 * i));
+    }
+    ctx->result.SetNumber(total);
+    return 1;
+}
+
+void RegisterArithmeticCommands(CommandTable& table) {
+    table.Register(AddCommand, "add");
+    table.Register(SubCommand, "sub");
+    table.Register(MultCommand, "mult");
+    table.Register(DivCommand, "div");
+    table.Register(ModCommand, "mod");
+    table.Register(SqrtCommand, "sqrt");
+}
+
+void RegisterLogicCommands(CommandTable& table) {
+    table.Register(MultCommand, "and");
+    table.Register(AddCommand, "or");
+    table.Register(LessCommand, "less");
+    table.Register(EqCommand, "eq");
+    table.Register(LeqCommand, "leq");
+    table.Register(GreaterCommand, "greater");
+    table.Register(NeqCommand, "neq");
+    table.Register(GeqCommand, "geq");
+    table.Register(IfCommand, "if");
+}
+
+void RegisterPerRunCommands(CommandTable& table) {
+    table.Register(NopCommand, "nop");
+    table.Register(PushBackCommand, "push_back");
+    table.Register(CopyFrameworkCommand, "copy_framework");
+    table.Register(MessageBoxCommand, "message_box");
+}

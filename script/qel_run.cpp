@@ -1,0 +1,63 @@
+#include "script/qel_run.h"
+
+#include "script/qel_program.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+bool IsValidContainerName(const std::string& name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                        (c == '_' && i == 0);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool CommandTable::RunScriptFile(const std::string& path, PropertyBinder& properties,
+                                 const std::string& containerName) {
+    m_sourceName = path;
+    std::error_code ec;
+    std::ifstream file;
+    if (!std::filesystem::is_directory(path, ec)) file.open(path, std::ios::in | std::ios::binary);
+    if (!file.is_open()) {
+        ReportScriptError("Could Not Open " + path + ".");
+        return false;
+    }
+    return RunScriptStream(file, properties, containerName);
+}
+
+bool CommandTable::RunScriptStream(std::istream& in, PropertyBinder& properties,
+                                   const std::string& containerName) {
+    if (!containerName.empty() && !IsValidContainerName(containerName)) {
+        ReportScriptError("Invalid External Container Name.");
+        return false;
+    }
+    return RunScriptText(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                         properties, containerName);
+}
+
+bool CommandTable::RunScriptText(std::string text, PropertyBinder& properties, const std::string& containerName) {
+    ScriptContainer external;
+    if (containerName.empty()) {
+        properties.PublishAll(m_entries);
+    } else if (!IsValidContainerName(containerName)) {
+        ReportScriptError("Invalid External Container Name.");
+        return false;
+    } else {
+        properties.PublishAll(external);
+        ScriptEntry(m_entries, containerName).value.SetData(&external, SK_CONTAINER);   // borrowed
+    }
+    RegisterPerRunCommands(*this);
+
+    ScriptStream stream(std::move(text));
+    ProgramReader program(&m_entries);
+    // Statements before a failing one have taken effect and stay.
+    if (program.Read(stream) < 0) ReportScriptError("Error In " + m_sourceName);
+
+    properties.WriteBackAll();
+    m_entries.clear();
+    return true;
+}
