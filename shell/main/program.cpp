@@ -1,44 +1,122 @@
 #include "shell/main/program.h"
 
 #include "platform/automation.h"
-#include "platform/gl.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
+#include "script/globals_file.h"
+#include "shell/display_list.h"
+#include "shell/font.h"
+#include "shell/frame_timer.h"
+#include "shell/keyboard.h"
+#include "shell/main/hooks.h"
+#include "shell/main/main_window.h"
+#include "shell/mouse.h"
+#include "shell/quit_flag.h"
+#include "shell/screen.h"
 
-// A bare frame loop: opens the window, clears it every frame and quits on
-// close. The game's own start-up, frame and shut-down hooks come in here.
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr double kMaxFrameStep = 0.5;
+
+bool CreateGameWindow() {
+    return CreateMainWindow(kMainWindowTitle, kMainWindowWidth, kMainWindowHeight, kMainWindowBits,
+                            MainWindowFullScreen());
+}
+
+void FrameStepFailed(const char* text) {
+    RequestQuit();
+    ShowMessageBox(text, "MAIN LOOP ERROR", MB_OK | MB_ICONWARNING);
+}
+
+} // namespace
+
+void OnAllocationFailure(std::size_t size) {
+    // The box itself allocates; should that fail too, end without it.
+    static bool s_failing = false;
+    if (!s_failing) {
+        s_failing = true;
+        char text[64];
+        std::snprintf(text, sizeof text, "New Failed: %zu", size);
+        ShowMessageBox(text, "NEW ERROR", MB_OK);
+    }
+    std::_Exit(EXIT_FAILURE);
+}
+
+float FrameStepFromElapsed(double elapsedMs) {
+    double d = elapsedMs / 1000.0;
+    if (d > kMaxFrameStep) d = kMaxFrameStep;
+    return static_cast<float>(d);
+}
+
+LoopPass MakeFrame(FrameLoop& loop) {
+    const AutomationSettings& automation = Automation();
+
+    if (loop.previousFrameTime > 0.0)
+        loop.dt = FrameStepFromElapsed(g_FrameTimer.GetMilliseconds() - loop.previousFrameTime);
+    loop.previousFrameTime = g_FrameTimer.GetMilliseconds();
+    if (automation.fixedDt >= 0.0) loop.dt = static_cast<float>(automation.fixedDt);
+
+    // Each step asks again, and a failing step does not skip the next.
+    if (MainWindowActive() && !DrawGLScene()) FrameStepFailed("DrawGLScene Failed.");
+    if (MainWindowActive() && !MainDrawFrame(loop.dt)) FrameStepFailed("MainDrawFrame Failed.");
+    if (MainWindowActive() && !MainUpdate(loop.dt)) FrameStepFailed("MainUpdate Failed.");
+
+    ++loop.framesMade;
+    if (automation.quitAfterFrames >= 0 && loop.framesMade >= automation.quitAfterFrames) RequestQuit();
+    if (!automation.screenshot.empty() && QuitRequested()) SaveBackBufferPNG(automation.screenshot);
+    PlatformSwapBuffers();
+
+    if (g_Keyboard.Pressed(VK_F11)) {
+        DestroyMainWindow();
+        SetMainWindowFullScreen(!MainWindowFullScreen());
+        if (!CreateGameWindow()) {
+            ShowMessageBox("Failed Full Screen Switch.", "ERROR", MB_OK | MB_ICONWARNING);
+            return LoopPass::EndNow;
+        }
+    }
+
+    g_Mouse.RollOver(loop.dt);
+    g_Keyboard.Poll(loop.dt);
+    return LoopPass::Frame;
+}
+
+LoopPass RunLoopPass(FrameLoop& loop) {
+    PlatformMessage msg;
+    if (!PlatformPeekMessage(msg)) return MakeFrame(loop);
+    if (msg.message == WM_QUIT) {
+        RequestQuit();
+        loop.exitCode = static_cast<std::int64_t>(msg.wParam);
+    } else {
+        MainWindowProc(msg);
+    }
+    return LoopPass::Message;
+}
+
 int WinMain() {
-    WindowRequest request;
-    request.title = "Tarrowmere";
-    request.fullScreen = true;
-    WindowError error;
-    if (!PlatformCreateWindow(request, &error)) {
-        ShowMessageBox("Window Creation Error.", "ERROR", MB_OK | MB_ICONWARNING);
+    InitScreenLock();
+    CreateGlobalLock();
+
+    if (!CreateGameWindow()) return 0;
+    if (!MainDoOnce()) {
+        ShowMessageBox("MainDoOnce Failed.", "ERROR", MB_OK | MB_ICONWARNING);
         return 0;
     }
-    const AutomationSettings& automation = Automation();
-    long long frames = 0;
-    bool quit = false;
-    int exitCode = 0;
-    while (!quit) {
-        PlatformMessage msg;
-        if (PlatformPeekMessage(msg)) {
-            if (msg.message == WM_QUIT) {
-                quit = true;
-                exitCode = static_cast<int>(msg.wParam);
-            } else if (msg.message == WM_CLOSE) {
-                PlatformPostQuitMessage(0);
-            }
-            continue;
-        }
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        ++frames;
-        bool last = automation.quitAfterFrames >= 0 && frames >= automation.quitAfterFrames;
-        if (last && !automation.screenshot.empty()) SaveBackBufferPNG(automation.screenshot);
-        PlatformSwapBuffers();
-        if (last) quit = true;
-    }
-    PlatformDestroyWindow();
-    return exitCode;
+
+    FrameLoop loop;
+    while (!QuitRequested())
+        if (RunLoopPass(loop) == LoopPass::EndNow) return 0;
+
+    MainEndModes();
+    DestroyMainWindow();
+    DeleteFont();
+    g_DisplayListRegistry.DeleteAll();
+    if (!MainShutDown())
+        ShowMessageBox("MainShutDown Returned False.", "SHUTDOWN ERROR", MB_OK | MB_ICONINFORMATION);
+    DeleteGlobalLock();
+    DeleteScreenLock();
+    return static_cast<int>(loop.exitCode);
 }

@@ -1,4 +1,36 @@
-// The program entry of the game, called by main().
+// The program entry and its frame loop: start-up, one message or one frame
+// per pass, the F11 switch, and the orderly shut-down.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
+// The program entry, called by main(). Returns the quit message's exit code,
+// or 0 when start-up or a full-screen switch fails.
 int WinMain();
+
+// Shows "New Failed: <size>" once and ends the program: an allocation that
+// failed is not tried again. The program's operator new calls it.
+[[noreturn]] void OnAllocationFailure(std::size_t size);
+
+// The frame step for a frame that took elapsedMs: seconds, at most 0.5.
+float FrameStepFromElapsed(double elapsedMs);
+
+// What the frame loop keeps from one pass to the next.
+struct FrameLoop {
+    double previousFrameTime = 0.0; // frame timer reading at the previous frame; 0 before the first
+    float dt = 0.02f;               // the step handed to the hooks; the first frame's is 0.02
+    long long framesMade = 0;
+    std::int64_t exitCode = 0;      // the quit message's code
+};
+
+enum class LoopPass {
+    Message,  // one message was handled
+    Frame,    // one frame was made
+    EndNow,   // the F11 switch failed: the program ends at once, without its shut-down
+};
+
+// Handles one waiting message, or else makes one frame.
+LoopPass RunLoopPass(FrameLoop& loop);
+// One frame: time step, clear, draw, update, swap, the F11 switch, input.
+LoopPass MakeFrame(FrameLoop& loop);

@@ -1,0 +1,4 @@
+#include "controllers/skill_descs.h"
+
+void LoadAllSkillDescs() {}
+void FreeAllSkillDescs() {}

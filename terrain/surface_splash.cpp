@@ -1,0 +1,3 @@
+#include "terrain/surface_splash.h"
+
+bool SetupSurfaceSplash(const std::string&) { return false; }

@@ -1,0 +1,259 @@
+// The game's start-up, frame and shut-down hooks as the frame loop calls them.
+#include "shell/main/hooks.h"
+
+#include "physics/physics_globals.h"
+#include "platform/gl.h"
+#include "platform/keys.h"
+#include "platform/msgbox.h"
+#include "platform/timer.h"
+#include "script/global_var.h"
+#include "script/globals_file.h"
+#include "shell/font.h"
+#include "shell/keyboard.h"
+#include "shell/screen.h"
+#include "tests/common/gl_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+void ResetState() {
+    ResetHookState();
+    GlobalVars().Clear();
+    ClearMessageBoxJournal();
+    PlatformReleaseAllKeys();
+    PlatformSetFocus(true);
+    g_Keyboard.Clear();
+}
+
+template <typename T>
+void SetVar(const char* name, int code, T value) {
+    AddGlobalVar(name, code, true);
+    *static_cast<T*>(GetGlobalVar(name, code)) = value;
+}
+
+int BoxesWithText(const std::string& text) {
+    int n = 0;
+    for (const auto& box : MessageBoxJournal()) n += box.text == text;
+    return n;
+}
+
+} // namespace
+
+TEST(MainUpdateGravity, AnyNumericTypeIsCopiedEveryFrame) {
+    const struct {
+        int code;
+        double value;
+    } cases[] = {{GVT_FLOAT, 3.5}, {GVT_DOUBLE, 2.25}, {GVT_INT, 7}, {GVT_SHORT, -4}, {GVT_LONG_DOUBLE, 12.5}};
+    for (const auto& c : cases) {
+        ResetState();
+        PhysicsGravity = -1.0f;
+        AddGlobalVar("env_gravity", c.code, true);
+        void* data = GetGlobalVar("env_gravity", c.code);
+        switch (c.code) {
+        case GVT_FLOAT: *static_cast<float*>(data) = static_cast<float>(c.value); break;
+        case GVT_INT: *static_cast<int*>(data) = static_cast<int>(c.value); break;
+        case GVT_SHORT: *static_cast<short*>(data) = static_cast<short>(c.value); break;
+        default: *static_cast<double*>(data) = c.value; break;
+        }
+        EXPECT_TRUE(MainUpdate(0.02f));
+        EXPECT_FLOAT_EQ(PhysicsGravity, static_cast<float>(c.value)) << "type " << c.code;
+        EXPECT_TRUE(MessageBoxJournal().empty());
+    }
+}
+
+TEST(MainUpdateGravity, MissingOrTextIsReportedOnceAndLeavesGravityAlone) {
+    for (bool asText : {false, true}) {
+        ResetState();
+        PhysicsGravity = 4.0f;
+        if (asText) {
+            AddGlobalVar("env_gravity", GVT_STRING, true);
+            *GetGlobalVarString("env_gravity") = "9.81";
+        }
+        for (int frame = 0; frame < 3; ++frame) EXPECT_TRUE(MainUpdate(0.02f));
+        EXPECT_EQ(PhysicsGravity, 4.0f);
+        ASSERT_EQ(MessageBoxJournal().size(), 1u) << (asText ? "text" : "missing");
+        EXPECT_EQ(MessageBoxJournal()[0].caption, "Global Var Error");
+        EXPECT_EQ(MessageBoxJournal()[0].text, "env_gravity does not exist or is of the incorrect type.");
+    }
+}
+
+TEST(MainDoOnce, MakesTheShellVariablesAndCopiesThePenalties) {
+    ResetState();
+    SetVar("path_factions", GVT_STRING, std::string("Data/factions/"));
+    SetVar("path_var", GVT_STRING, std::string("Data/var/"));
+    SetVar("coldet_overlap_penalty", GVT_FLOAT, 1.5f);
+    SetVar("coldet_max_overlap_penalty", GVT_DOUBLE, 640.0);
+    OverlapPenalty = MaxOverlapPenalty = -1.0f;
+
+    EXPECT_TRUE(MainDoOnce());
+
+    const std::string* dir = GetGlobalVarString("curr_directory");
+    ASSERT_NE(dir, nullptr);
+    EXPECT_EQ(*dir, PlatformCurrentDirectory());
+    EXPECT_EQ(dir->back(), '/');
+    GlobalVarTable& table = GlobalVars();
+    CLockGuard guard(table.Lock());
+    EXPECT_FALSE(table.Find("curr_directory")->saved);
+    for (const char* name : {"mouse_x", "mouse_y"}) {
+        ASSERT_NE(table.Find(name), nullptr) << name;
+        EXPECT_EQ(table.Find(name)->Type(), GVT_INT);
+        EXPECT_FALSE(table.Find(name)->saved);
+    }
+    for (const char* name : {"maps_time", "col_time", "update_time", "part_time", "light_time", "world_time"}) {
+        ASSERT_NE(table.Find(name), nullptr) << name;
+        EXPECT_EQ(table.Find(name)->Type(), GVT_FLOAT);
+        EXPECT_FALSE(table.Find(name)->saved);
+    }
+    EXPECT_FLOAT_EQ(OverlapPenalty, 1.5f);
+    EXPECT_FLOAT_EQ(MaxOverlapPenalty, 640.0f);
+    EXPECT_TRUE(MessageBoxJournal().empty());
+}
+
+TEST(MainDoOnce, MissingFoldersAndPenaltiesAreReportedByTheTable) {
+    ResetState();
+    OverlapPenalty = MaxOverlapPenalty = -1.0f;
+    EXPECT_TRUE(MainDoOnce());
+    EXPECT_EQ(BoxesWithText("path_factions does not exist or is of the incorrect type."), 1);
+    EXPECT_EQ(BoxesWithText("path_var does not exist or is of the incorrect type."), 1);
+    EXPECT_EQ(OverlapPenalty, 0.0f);
+    EXPECT_EQ(MaxOverlapPenalty, 0.0f);
+}
+
+// The bundled globals file, line by line: each line an add_var call that
+// makes a good record, every folder ending in "/", every type the code reads.
+TEST(BundledGlobals, EveryLineDeclaresAGoodVariable) {
+    std::ifstream in(std::string(KEST_SOURCE_DIR) + "/Data/global_vars/kest_globals.qel");
+    ASSERT_TRUE(in);
+    const std::regex call(R"re(^add_var\( "([a-z_0-9]+)", "(int|float|string)", ("[^"\\]*"|-?[0-9]+(\.[0-9]+)?) \);$)re");
+    std::map<std::string, std::string> types;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line.rfind("//", 0) == 0) continue;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, call)) << line;
+        const std::string name = m[1], type = m[2], value = m[3];
+        EXPECT_TRUE(types.emplace(name, type).second) << "declared twice: " << name;
+        const bool isText = value.front() == '"';
+        GlobalVar record;
+        EXPECT_TRUE(MakeAddVarRecord(name, type, isText, isText ? value.substr(1, value.size() - 2) : "",
+                                     isText ? 0.0 : std::stod(value), record))
+            << line;
+        if (name.rfind("path_", 0) == 0) {
+            EXPECT_EQ(type, "string") << name;
+            EXPECT_EQ(value.substr(value.size() - 2), "/\"") << name;
+        }
+    }
+    const std::map<std::string, std::string> wanted = {
+        {"env_gravity", "float"}, {"coldet_overlap_penalty", "float"}, {"coldet_max_overlap_penalty", "float"},
+        {"gfx_filters", "int"}, {"gfx_highlights", "int"}, {"gfx_outlines", "int"}, {"gfx_shadows", "int"},
+        {"gfx_terrain_detail", "int"}, {"gfx_world_particles", "int"}, {"path_factions", "string"},
+        {"path_var", "string"}, {"path_texture", "string"}, {"path_sound", "string"}, {"path_music", "string"},
+        {"path_script", "string"}, {"path_level", "string"}, {"path_save", "string"}, {"path_skill", "string"},
+        {"sp_start_level", "string"}, {"ch_int_detect_range", "float"}, {"ch_pop_mult", "float"},
+    };
+    for (const auto& [name, type] : wanted) {
+        ASSERT_TRUE(types.count(name)) << name;
+        EXPECT_EQ(types[name], type) << name;
+    }
+}
+
+namespace {
+
+// The hooks that draw, over a GL window, in the repository root so the
+// bundled font is used.
+class DrawHookTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0);
+        InitScreenLock();
+        SetScreenSize(800, 600);
+        ResetState();
+        ASSERT_TRUE(LoadFontTexture());
+        BuildFont();
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glClearColor(0, 0, 0, 1);
+    }
+    void TearDown() override {
+        DeleteFont();
+        ResetState();
+    }
+    // One frame with exactly these keys held at its poll, then the draw hook.
+    void Frame(std::initializer_list<int> keys) {
+        PlatformReleaseAllKeys();
+        for (int vk : keys) PlatformSetKeyDown(vk, true);
+        PlatformSetFocus(true);
+        g_Keyboard.Poll(0.02f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_TRUE(MainDrawFrame(0.02f));
+    }
+    // Whether any pixel of the rectangle (y from the top) is lit.
+    static bool AnyLit(int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (testgl::ReadPixel(x, y)[0] > 128) return true;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(DrawHookTest, CtrlITogglesTheOverlayOncePerPress) {
+    const struct {
+        std::initializer_list<int> keys;
+        bool shown;
+    } frames[] = {
+        {{'I'}, false},                 // I alone
+        {{}, false},
+        {{VK_CONTROL}, false},          // Ctrl alone
+        {{VK_CONTROL, 'I'}, true},      // I pressed while Ctrl is held
+        {{VK_CONTROL, 'I'}, true},      // still held: no second toggle
+        {{VK_CONTROL}, true},
+        {{VK_CONTROL, 'I'}, false},     // pressed again
+    };
+    int frame = 0;
+    for (const auto& f : frames) {
+        Frame(f.keys);
+        EXPECT_EQ(TimingOverlayShown(), f.shown) << "frame " << frame;
+        ++frame;
+    }
+}
+
+TEST_F(DrawHookTest, TheOverlayWritesItsLinesAtTheBottomLeft) {
+    for (const char* name : {"mouse_x", "mouse_y"}) AddGlobalVar(name, GVT_INT, false);
+    for (const char* name : {"maps_time", "col_time", "update_time", "part_time", "light_time", "world_time"})
+        AddGlobalVar(name, GVT_FLOAT, false);
+    Frame({});
+    EXPECT_FALSE(AnyLit(0, 480, 400, 600));
+    SetTimingOverlayShown(true);
+    Frame({});
+    // Five lines, 20 pixels apart, the lowest starting 20 above the bottom.
+    for (int line = 0; line < 5; ++line) {
+        const int top = 600 - 20 * (line + 1);
+        EXPECT_TRUE(AnyLit(30, top, 200, top + 16)) << "line " << line;
+    }
+    EXPECT_FALSE(AnyLit(0, 480, 28, 600)) << "every line starts at x = 30";
+    EXPECT_TRUE(MessageBoxJournal().empty());
+}
+
+TEST_F(DrawHookTest, TheOverlayLeavesOutATimingThatHasGoneMissing) {
+    AddGlobalVar("mouse_x", GVT_INT, false);
+    AddGlobalVar("mouse_y", GVT_INT, false);
+    SetTimingOverlayShown(true);
+    Frame({});
+    EXPECT_EQ(BoxesWithText("maps_time does not exist or is of the incorrect type."), 1);
+    EXPECT_EQ(BoxesWithText("world_time does not exist or is of the incorrect type."), 1);
+    EXPECT_FALSE(AnyLit(30, 520, 400, 556)) << "the Maps and Particles lines have nothing left";
+    EXPECT_TRUE(AnyLit(30, 500, 200, 516)) << "the Mouse line still shows";
+}

@@ -1,0 +1,3 @@
+#include "world/faction_file.h"
+
+bool LoadFactionFile(const std::string&) { return false; }
