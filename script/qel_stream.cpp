@@ -98,16 +98,25 @@ std::size_t ScriptStream::MemoKeyHash::operator()(const MemoKey& k) const {
     return static_cast<std::size_t>(h);
 }
 
+namespace {
+
+// Clearing a hash map costs its bucket count: after one huge statement a
+// fresh map keeps the following small ones cheap.
+template <typename Map>
+void Reset(Map& map) {
+    if (map.bucket_count() > 1024) Map().swap(map);
+    else if (!map.empty()) map.clear();
+}
+
+}  // namespace
+
 void ScriptStream::BeginStatement() {
-    if (!m_calls.empty()) m_calls.clear();
-    if (!m_refs.empty()) m_refs.clear();
+    Reset(m_calls);
+    Reset(m_refs);
     m_nesting = 0;
 }
 
-void ScriptStream::DataChanged() {
-    ++m_epoch;
-    if (!m_refs.empty()) m_refs.clear();
-}
+void ScriptStream::DataChanged() { ++m_epoch; }
 
 ScriptStream::CallMemo* ScriptStream::FindCall(const MemoKey& key) {
     auto it = m_calls.find(key);
@@ -123,7 +132,7 @@ void ScriptStream::RememberCall(const MemoKey& key, int result, const ScriptValu
 
 ScriptStream::RefMemo* ScriptStream::FindRef(const MemoKey& key) {
     auto it = m_refs.find(key);
-    return it == m_refs.end() ? nullptr : &it->second;
+    return it == m_refs.end() || it->second.epoch != m_epoch ? nullptr : &it->second;
 }
 
 void ScriptStream::RememberRef(const MemoKey& key, int result, const ScriptRef& target) {
@@ -131,6 +140,7 @@ void ScriptStream::RememberRef(const MemoKey& key, int result, const ScriptRef& 
     m.result = result;
     m.end = Save();
     m.target = target;
+    m.epoch = m_epoch;
 }
 
 bool ScriptStream::EnterNested() {

@@ -99,6 +99,7 @@ public:
         int result;
         State end;
         ScriptRef target;
+        std::uint64_t epoch;   // valid only while the data is unchanged
     };
 
     // A new statement: positions of the last one are never read again.
