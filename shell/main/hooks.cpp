@@ -7,9 +7,12 @@
 #include "platform/msgbox.h"
 #include "platform/timer.h"
 #include "script/global_var.h"
+#include "shell/application.h"
 #include "shell/font.h"
 #include "shell/frame_timer.h"
+#include "shell/gui/gui_root.h"
 #include "shell/keyboard.h"
+#include "shell/mouse.h"
 #include "shell/screen.h"
 #include "terrain/surface_splash.h"
 #include "world/faction_file.h"
@@ -123,6 +126,8 @@ bool MainDoOnce() {
     OverlapPenalty = static_cast<float>(GlobalVars().GetNumber("coldet_overlap_penalty"));
     MaxOverlapPenalty = static_cast<float>(GlobalVars().GetNumber("coldet_max_overlap_penalty"));
 
+    // The sound device needs no window here.
+    TheApplication().Startup(nullptr);
     LoadAllSkillDescs();
     return true;
 }
@@ -137,10 +142,16 @@ bool MainWindowStartUp() {
 
 bool MainDrawFrame(float dt) {
     const float frameStart = static_cast<float>(g_FrameTimer.GetMilliseconds());
-    (void)HookStep(dt);
+    const float step = HookStep(dt);
+
+    if (!TheApplication().Draw()) return false;
 
     SetOrtho2D(1.0f, 1.0f);
     glLoadIdentity();
+    // The top mode's widgets are in here: its widget root is a child.
+    g_GuiRoot.DispatchMouse(g_Mouse, 0.0f, 0.0f);
+    g_GuiRoot.Draw();
+    g_GuiRoot.Update(step);
 
     if (g_Keyboard.Pressed(kKeyI) && g_Keyboard.Held(VK_CONTROL)) g_overlayShown = !g_overlayShown;
     if (g_overlayShown) DrawTimingOverlay(frameStart);
@@ -148,15 +159,17 @@ bool MainDrawFrame(float dt) {
 }
 
 bool MainUpdate(float dt) {
-    (void)HookStep(dt);
+    const float step = HookStep(dt);
     CopyGravity();
+    if (!TheApplication().Update(step)) return false;
     PlatformSleep(1);
     return true;
 }
 
-void MainEndModes() {}
+void MainEndModes() { TheApplication().DropAllModes(); }
 
 bool MainShutDown() {
+    TheApplication().Shutdown();
     FreeAllSkillDescs();
     return true;
 }

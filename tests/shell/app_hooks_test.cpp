@@ -8,7 +8,10 @@
 #include "platform/timer.h"
 #include "script/global_var.h"
 #include "script/globals_file.h"
+#include "shell/application.h"
 #include "shell/font.h"
+#include "shell/game_mode.h"
+#include "modes/intro_mode.h"
 #include "shell/keyboard.h"
 #include "shell/screen.h"
 #include "tests/common/gl_window.h"
@@ -116,6 +119,13 @@ TEST(MainDoOnce, MakesTheShellVariablesAndCopiesThePenalties) {
     EXPECT_FLOAT_EQ(OverlapPenalty, 1.5f);
     EXPECT_FLOAT_EQ(MaxOverlapPenalty, 640.0f);
     EXPECT_TRUE(MessageBoxJournal().empty());
+
+    // The application started and filed the intro mode.
+    EXPECT_TRUE(TheApplication().started);
+    EXPECT_NE(dynamic_cast<CIntroMode*>(TheApplication().PendingMode()), nullptr);
+    EXPECT_TRUE(MainShutDown());
+    EXPECT_FALSE(TheApplication().started);
+    MainEndModes();
 }
 
 TEST(MainDoOnce, MissingFoldersAndPenaltiesAreReportedByTheTable) {
@@ -256,4 +266,55 @@ TEST_F(DrawHookTest, TheOverlayLeavesOutATimingThatHasGoneMissing) {
     EXPECT_EQ(BoxesWithText("world_time does not exist or is of the incorrect type."), 1);
     EXPECT_FALSE(AnyLit(30, 520, 400, 556)) << "the Maps and Particles lines have nothing left";
     EXPECT_TRUE(AnyLit(30, 500, 200, 516)) << "the Mouse line still shows";
+}
+
+namespace {
+
+class StepWidget : public CWidget {
+public:
+    void Draw() override {}
+    void Update(float dt) override { last = dt; }
+    float last = -1.0f;
+};
+
+class StepMode : public CGameMode {
+public:
+    bool Draw() override { return drawResult; }
+    bool Update(float dt) override {
+        last = dt;
+        return true;
+    }
+    bool drawResult = true;
+    float last = -1.0f;
+};
+
+} // namespace
+
+TEST_F(DrawHookTest, TheHooksHandTheGameAStepOfAtMostATenth) {
+    AddGlobalVar("env_gravity", GVT_FLOAT, true);
+    StepMode* mode = new StepMode;
+    StepWidget widget;
+    mode->widgetRoot.AddChild(&widget);
+    TheApplication().RequestPush(mode);
+    ASSERT_TRUE(TheApplication().Update(0.0f));
+
+    const struct {
+        float dt, step;
+    } cases[] = {{0.25f, 0.1f}, {0.5f, 0.1f}, {0.1f, 0.1f}, {0.05f, 0.05f}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(MainDrawFrame(c.dt));
+        EXPECT_FLOAT_EQ(widget.last, c.step) << "GUI root, dt " << c.dt;
+        ASSERT_TRUE(MainUpdate(c.dt));
+        EXPECT_FLOAT_EQ(mode->last, c.step) << "top mode, dt " << c.dt;
+    }
+
+    // A failing top mode fails the frame before the 2D layer is touched.
+    mode->drawResult = false;
+    widget.last = -1.0f;
+    EXPECT_FALSE(MainDrawFrame(0.02f));
+    EXPECT_EQ(widget.last, -1.0f);
+
+    mode->widgetRoot.RemoveChild(&widget);
+    MainEndModes();
+    EXPECT_EQ(TheApplication().Count(), 0);
 }

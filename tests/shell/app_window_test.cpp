@@ -12,7 +12,9 @@
 #include "platform/window.h"
 #include "render/texture_manager.h"
 #include "script/global_var.h"
+#include "shell/application.h"
 #include "shell/display_list.h"
+#include "shell/game_mode.h"
 #include "shell/font.h"
 #include "shell/frame_timer.h"
 #include "shell/gl_extensions.h"
@@ -346,4 +348,41 @@ TEST(AllocationFailure, ShowsTheSizeOnceAndEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(OnAllocationFailure(18446744073709551615ull), ::testing::ExitedWithCode(EXIT_FAILURE),
                 "MessageBox \\[NEW ERROR\\] New Failed: 18446744073709551615\n$");
+}
+
+namespace {
+
+// Notes, when it leaves, whether the window and the sound are still there.
+class WitnessMode : public CGameMode {
+public:
+    explicit WitnessMode(std::vector<std::string>& log) : log(log) {}
+    ~WitnessMode() override { log.push_back("deleted"); }
+    bool Leave() override {
+        log.push_back(std::string("Leave window=") + (PlatformHasWindow() ? "yes" : "no") +
+                      " sound=" + (TheApplication().audio.Initialised() ? "yes" : "no"));
+        return true;
+    }
+    std::vector<std::string>& log;
+};
+
+} // namespace
+
+TEST(ProgramEntry, ModesLeaveBeforeTheWindowAndTheSoundGo) {
+    ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0);
+    ResetShellState();
+    std::vector<std::string> log;
+    TheApplication().RequestPush(new WitnessMode(log));
+    ASSERT_TRUE(TheApplication().Update(0.0f));
+    AutomationSettings settings;
+    settings.quitAfterFrames = 3;
+    SetAutomation(settings);
+
+    EXPECT_EQ(WinMain(), 0);
+
+    EXPECT_EQ(log, (std::vector<std::string>{"Leave window=yes sound=yes", "deleted"}));
+    EXPECT_EQ(TheApplication().Count(), 0);
+    EXPECT_FALSE(TheApplication().started);
+    EXPECT_FALSE(PlatformHasWindow());
+    EXPECT_FALSE(ScreenLockReady());
+    ResetShellState();
 }

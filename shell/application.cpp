@@ -1,0 +1,43 @@
+#include "shell/application.h"
+
+#include "modes/intro_mode.h"
+
+#include <new>
+
+CApplication::CApplication() { application = this; }
+
+CApplication::~CApplication() {
+    // Before the members go: a mode's Leave may still stop its sounds.
+    DropAllModes();
+}
+
+bool CApplication::StartSound(void* window) { return audio.Initialize(window); }
+
+bool CApplication::Startup(void* window) {
+    if (started) return true;
+    // The platform needs neither common controls nor COM: sound is OpenAL.
+    const bool sound = StartSound(window);
+    // Without sound the game still runs silent; the audio manager has said
+    // why. The intro mode is filed either way, or the screen stays empty.
+    CGameMode* intro = new (std::nothrow) CIntroMode();
+    if (intro) RequestPush(intro);
+    started = true;
+    return sound;
+}
+
+bool CApplication::Shutdown() {
+    if (!started) return false;
+    audio.Shutdown();
+    started = false;
+    return true;
+}
+
+bool CApplication::Update(float dt) {
+    audio.Update(dt);
+    return CModeStack::Update(dt);
+}
+
+CApplication& TheApplication() {
+    static CApplication application;
+    return application;
+}

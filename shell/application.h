@@ -1,0 +1,37 @@
+// The one application object: the mode stack of game screens, the audio
+// manager and the front-end backdrop the menu modes share.
+#pragma once
+
+#include "audio/sound_manager.h"
+#include "modes/front_end_backdrop.h"
+#include "shell/mode_stack.h"
+
+class CApplication : public CModeStack {
+public:
+    CApplication();
+    // The modes leave while sound is still there; then the audio manager
+    // goes, then the backdrop.
+    ~CApplication() override;
+
+    // Starts sound and files the intro mode, which becomes top in the first
+    // update. Without sound the game still starts: the intro mode is filed
+    // and no sound handler is handed over. True when it all started; a
+    // second call does nothing and answers true.
+    bool Startup(void* window);
+    // Stops sound. False (and nothing done) when not started.
+    bool Shutdown();
+    // The audio manager, then the mode stack.
+    bool Update(float dt) override;
+
+    CFrontEndBackdrop backdrop;
+    DirectSoundManager audio;
+    bool started = false;
+
+protected:
+    // Opens the sound device; a separate step so tests can refuse it.
+    virtual bool StartSound(void* window);
+};
+
+// The program's application object, made on first use and destroyed after
+// the program entry returned.
+CApplication& TheApplication();

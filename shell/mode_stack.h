@@ -1,0 +1,58 @@
+// The stack of game modes. Modes never switch themselves: they file a
+// request (change the top, push a new mode, pop the top), and the stack
+// carries it out in its update, after the top mode's own update returned.
+// The newest request of a frame replaces any earlier one not yet carried
+// out. The stack owns every mode on it and the pending one.
+#pragma once
+
+#include <list>
+
+class CApplication;
+class CGameMode;
+
+class CModeStack {
+public:
+    CModeStack() = default;
+    // Drops every mode left (see DropAllModes).
+    virtual ~CModeStack();
+    CModeStack(const CModeStack&) = delete;
+    CModeStack& operator=(const CModeStack&) = delete;
+
+    // The top mode's Draw; true for an empty stack.
+    virtual bool Draw();
+    // The top mode's Update, then every pending command. False when the top
+    // mode's Update, a Leave or an Enter fails; the stack is then left as
+    // far as the command got.
+    virtual bool Update(float dt);
+
+    // Offers a mode to replace the top. On an empty stack (or for no mode)
+    // nothing happens and the caller keeps the mode.
+    void RequestChange(CGameMode* mode);
+    // Offers a mode to put over the top; the covered mode stays alive.
+    void RequestPush(CGameMode* mode);
+    // Drops the top; a pending mode is deleted. Nothing on an empty stack.
+    void RequestPop();
+
+    // Every mode still on the stack, top first, gets Leave (its result does
+    // not matter) and is deleted; so is the pending mode.
+    void DropAllModes();
+
+    CGameMode* Top() const { return modes.empty() ? nullptr : modes.back(); }
+    int Count() const { return static_cast<int>(modes.size()); }
+    int PendingCommand() const { return pendingCommand; }
+    CGameMode* PendingMode() const { return pendingMode; }
+
+    enum : int { kNone = 0, kChange = 1, kPush = 2, kPop = 3 };
+
+protected:
+    // What each mode put on top gets as its owner (the application sets it).
+    CApplication* application = nullptr;
+
+private:
+    bool CarryOut(int command);
+    void Offer(CGameMode* mode, int command);
+
+    std::list<CGameMode*> modes; // the last is the top
+    int pendingCommand = kNone;
+    CGameMode* pendingMode = nullptr;
+};
