@@ -113,6 +113,10 @@ public:
     // variable untouched) when the name is taken.
     bool AddGlobalVar(const std::string& name, int code, bool saved);
 
+    // Runs a globals file and moves the variables it declares into the
+    // table, replacing those of the same name. False when the global lock
+    // does not exist or the file cannot be opened (the table unchanged).
+    bool LoadGlobalVars(const std::string& path);
     // Writes every saved variable as an add_var line, replacing the file
     // only when all of it was written.
     bool SaveGlobalVars(const std::string& path) const;

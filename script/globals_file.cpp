@@ -3,6 +3,10 @@
 #include "platform/atomic_save.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "script/property_binder.h"
+#include "script/qel_command_table.h"
+#include "script/qel_run.h"
+#include "script/qel_value.h"
 
 #include <cmath>
 #include <cstring>
@@ -15,6 +19,50 @@ namespace {
 
 std::unique_ptr<CLock> g_globalLock;
 bool g_globalLockReady = false;
+
+// What add_var declares while a globals file runs; empty outside
+// LoadGlobalVars, guarded by the global lock.
+std::vector<GlobalVar>& PendingVars() {
+    static std::vector<GlobalVar> pending;
+    return pending;
+}
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// add_var( name, [type,] value ): declares one variable of the file.
+int AddVarCommand(ScriptCallContext* ctx) {
+    const std::vector<ScriptValue>& args = ctx->args;
+    if (args.size() != 2 && args.size() != 3) {
+        ReportScriptError("QEL add_var: Incorrect Number Of Args.");
+        return -1;
+    }
+    if (!args[0].Is(SK_STRING)) {
+        ReportScriptError("QEL add_var: Arg 1 Not A Variable Name.");
+        return -1;
+    }
+    if (args.size() == 3 && !args[1].Is(SK_STRING)) {
+        ReportScriptError("QEL add_var: Arg 2 Must Be A Standard Type String.");
+        return -1;
+    }
+    const ScriptValue& value = args.back();
+    if (!value.Is(SK_STRING) && !value.Is(SK_NUMBER)) {
+        ReportScriptError("QEL add_var: Global Variables Must Be Either A String Or Numerical Type.");
+        return -1;
+    }
+    const std::string type = args.size() == 3 ? LowerAscii(args[1].AsString()) : "none";
+    GlobalVar v;
+    if (!MakeAddVarRecord(args[0].AsString(), type, value.Is(SK_STRING), value.AsString(),
+                          value.AsNumber(), v)) {
+        ReportScriptError("QEL add_var: Var Does Not Match Type.");
+        return -1;
+    }
+    PendingVars().push_back(std::move(v));
+    return 1;
+}
 
 // The text as a QEL string literal: quotes and backslashes escaped, every
 // other byte (line feeds too) as it is.
@@ -37,14 +85,6 @@ T Load(const void* data) {
 template <typename T>
 void Store(void* data, T v) {
     std::memcpy(data, &v, sizeof v);
-}
-
-// Truncation toward zero to 64 bits; a number beyond that range (or NaN)
-// gives the value x86 gives, whose low bits are all zero.
-std::int64_t TruncateTo64(double number) {
-    if (!(number > -9223372036854775808.0 && number < 9223372036854775808.0))
-        return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(number);
 }
 
 } // namespace
@@ -87,7 +127,7 @@ bool MakeAddVarRecord(const std::string& name, const std::string& typeName, bool
 
     v.SetType(code);
     void* d = v.GetData(code);
-    const std::uint64_t bits = static_cast<std::uint64_t>(TruncateTo64(number));
+    const std::uint64_t bits = static_cast<std::uint64_t>(ScriptNumberToInt64(number));
     switch (code) {
     case GVT_BOOL: Store<std::uint8_t>(d, number != 0.0 ? 1 : 0); break;
     case GVT_CHAR:
@@ -141,6 +181,31 @@ bool GlobalVar::WriteAddVarLine(std::ostream& out) const {
     line << " );\n";
     const std::string s = line.str();
     out.write(s.data(), static_cast<std::streamsize>(s.size()));
+    return true;
+}
+
+bool GlobalVarTable::LoadGlobalVars(const std::string& path) {
+    if (!g_globalLockReady) return false;
+    CommandTable table;
+    table.Register(AddVarCommand, "add_var");
+    PropertyBinder properties;
+
+    CLockGuard global(*g_globalLock);
+    std::vector<GlobalVar>& pending = PendingVars();
+    pending.clear();
+    if (!table.RunScriptFile(NormalizeSlashes(path), properties, std::string())) {
+        pending.clear();
+        return false;
+    }
+    // Applied from the end, so the first declaration of a name in the file
+    // is the one that stays; a file's variable replaces the table's.
+    CLockGuard mine(m_lock);
+    while (!pending.empty()) {
+        const GlobalVar& v = pending.back();
+        if (Find(v.name)) Remove(v.name);
+        Insert(v);
+        pending.pop_back();
+    }
     return true;
 }
 

@@ -187,7 +187,10 @@ TEST(AddVarRecord, ConvertsTheValueToTheNamedType) {
         {"unsigned int", -1, GVT_UINT, 4294967295.0},
         {"long", -7.5, GVT_LONG, -7},
         {"unsigned long", 4294967295.0, GVT_ULONG, 4294967295.0},
-        {"int", 1e300, GVT_INT, 0}, // beyond 64 bits
+        // Beyond 64 bits saturates, NaN is 0, before the cut to the type's bits.
+        {"int", 1e300, GVT_INT, -1},
+        {"unsigned int", -1e300, GVT_UINT, 0},
+        {"short", std::nan(""), GVT_SHORT, 0},
         {"float", 0.1, GVT_FLOAT, static_cast<double>(0.1f)},
         {"float", 1e300, GVT_FLOAT, HUGE_VAL},
         {"double", 0.1, GVT_DOUBLE, 0.1},
@@ -221,4 +224,207 @@ TEST(AddVarRecord, ConvertsTheValueToTheNamedType) {
         EXPECT_FALSE(MakeAddVarRecord("x", type, isText, "1", 1, v)) << type;
         EXPECT_EQ(v.Type(), 0);
     }
+}
+
+namespace {
+
+// Each test gets the global lock the program entry would have made.
+class GlobalsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CreateGlobalLock();
+        ClearMessageBoxJournal();
+    }
+    void TearDown() override { DeleteGlobalLock(); }
+
+    // Loads text as a globals file into table.
+    bool Load(GlobalVarTable& table, const std::string& text) {
+        return table.LoadGlobalVars(dir.Write("globals.qel", text));
+    }
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> out;
+        for (const MessageBoxRecord& r : MessageBoxJournal()) out.push_back(r.caption + ": " + r.text);
+        return out;
+    }
+
+    TempDir dir;
+};
+
+std::string Saved(const GlobalVarTable& t) {
+    std::ostringstream out;
+    t.Write(out);
+    return out.str();
+}
+
+} // namespace
+
+TEST_F(GlobalsFileTest, DeclaresVariablesOfEveryForm) {
+    GlobalVarTable t;
+    ASSERT_TRUE(Load(t, "// the game's settings\n"
+                        "add_var( \"path_var\", \"string\", \"Data/var/\" );\n"
+                        "add_var( \"path_var\", \"string\", \"Data/other/\" );\n"
+                        "add_var( \"gfx_filters\", \"INT\", 1 );\n"
+                        "add_var( \"gfx_shadows\", \"Int\", 2.9 );\n"
+                        "add_var( \"neg\", \"int\", -2.9 );\n"
+                        "add_var( \"speed\", 2.5 );\n"
+                        "add_var( \"name\", \"hero\" );\n"
+                        "add_var( \"scale\", \"none\", 4 );\n"
+                        "add_var( \"uc\", \"unsigned char\", -1 );\n"
+                        "add_var( \"b\", \"bool\", 0.5 );\n"
+                        "add_var( \"c\", \"char\", 300 );\n"
+                        "add_var( \"ld\", \"long double\", 0.25 );\n"
+                        "/* block comments too */ add_var( \"\", \"string\", \"\" );\n"));
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+    EXPECT_EQ(*t.GetGlobalVarString("path_var"), "Data/var/"); // the first declaration stays
+    const std::tuple<const char*, int, double> cases[] = {
+        {"gfx_filters", GVT_INT, 1},  {"gfx_shadows", GVT_INT, 2}, {"neg", GVT_INT, -2},
+        {"speed", GVT_DOUBLE, 2.5},   {"name", GVT_STRING, 0},     {"scale", GVT_DOUBLE, 4},
+        {"uc", GVT_UCHAR, 255},       {"b", GVT_BOOL, 1},          {"c", GVT_CHAR, 44},
+        {"ld", GVT_LONG_DOUBLE, 0.25}, {"", GVT_STRING, 0},
+    };
+    for (const auto& [name, code, number] : cases) {
+        EXPECT_EQ(t.GetType(name), code) << name;
+        EXPECT_EQ(t.GetNumber(name), number) << name;
+    }
+    EXPECT_EQ(*t.GetGlobalVarString("name"), "hero");
+    CLockGuard guard(t.Lock());
+    for (const GlobalVar& v : t.Records()) EXPECT_TRUE(v.saved) << v.name;
+}
+
+TEST_F(GlobalsFileTest, AFaultyLineShowsItsErrorAndTheRestStillLoads) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"add_var( \"x\" );", "QEL add_var: Incorrect Number Of Args."},
+        {"add_var( \"x\", \"int\", 1, 2 );", "QEL add_var: Incorrect Number Of Args."},
+        {"add_var( 5, \"int\", 1 );", "QEL add_var: Arg 1 Not A Variable Name."},
+        {"add_var( \"x\", 6, 1 );", "QEL add_var: Arg 2 Must Be A Standard Type String."},
+        {"add_var( \"x\", \"int\", {1, 2} );",
+         "QEL add_var: Global Variables Must Be Either A String Or Numerical Type."},
+        {"add_var( \"x\", {1} );",
+         "QEL add_var: Global Variables Must Be Either A String Or Numerical Type."},
+        {"add_var( \"x\", \"integer\", 1 );", "QEL add_var: Var Does Not Match Type."},
+        {"add_var( \"x\", \"string\", 1 );", "QEL add_var: Var Does Not Match Type."},
+        {"add_var( \"x\", \"int\", \"1\" );", "QEL add_var: Var Does Not Match Type."},
+        {"add_var( \"x\", \"\", 1 );", "QEL add_var: Var Does Not Match Type."},
+    };
+    for (const auto& [line, error] : cases) {
+        ClearMessageBoxJournal();
+        GlobalVarTable t;
+        ASSERT_TRUE(Load(t, std::string("add_var( \"a\", \"int\", 1 );\n") + line +
+                                "\nadd_var( \"z\", \"int\", 2 );\n"));
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{std::string("QEL Parsing Error: ") + error})) << line;
+        EXPECT_EQ(t.GetType("x"), 0) << line;
+        EXPECT_EQ(t.GetNumber("a"), 1.0) << line;
+        EXPECT_EQ(t.GetNumber("z"), 2.0) << line;
+    }
+}
+
+TEST_F(GlobalsFileTest, AFileVariableReplacesTheTablesAndIsSavedAgain) {
+    GlobalVarTable t;
+    ASSERT_TRUE(t.AddGlobalVar("curr_directory", GVT_STRING, false));
+    *t.GetGlobalVarString("curr_directory") = "/start/";
+    ASSERT_TRUE(t.AddGlobalVar("gfx_filters", GVT_STRING, true));
+    ASSERT_TRUE(t.AddGlobalVar("kept", GVT_INT, false));
+    ASSERT_TRUE(Load(t, "add_var( \"curr_directory\", \"string\", \"/data/\" );\n"
+                        "add_var( \"gfx_filters\", \"int\", 0 );\n"));
+    EXPECT_EQ(*t.GetGlobalVarString("curr_directory"), "/data/");
+    EXPECT_EQ(t.GetType("gfx_filters"), GVT_INT);
+    EXPECT_EQ(t.GetType("kept"), GVT_INT);
+    CLockGuard guard(t.Lock());
+    EXPECT_TRUE(t.Find("curr_directory")->saved);
+    EXPECT_FALSE(t.Find("kept")->saved);
+}
+
+TEST_F(GlobalsFileTest, ASavedFileLoadsBackToTheSameTable) {
+    GlobalVarTable t;
+    Set<std::uint8_t>(t, "a_bool", GVT_BOOL, 1);
+    Set<std::int8_t>(t, "b_char", GVT_CHAR, -2);
+    Set<std::uint8_t>(t, "c_uchar", GVT_UCHAR, 200);
+    Set<std::int16_t>(t, "d_short", GVT_SHORT, -300);
+    Set<std::uint16_t>(t, "e_ushort", GVT_USHORT, 60000);
+    Set<std::int32_t>(t, "f_int", GVT_INT, -70000);
+    Set<std::uint32_t>(t, "g_uint", GVT_UINT, 4294967295u);
+    Set<std::int32_t>(t, "h_long", GVT_LONG, -2147483647 - 1);
+    Set<std::uint32_t>(t, "i_ulong", GVT_ULONG, 3000000000u);
+    Set<float>(t, "j_float", GVT_FLOAT, 9.81f);
+    Set<double>(t, "k_double", GVT_DOUBLE, 0.125);
+    Set<double>(t, "l_ldouble", GVT_LONG_DOUBLE, -1.5e-20);
+    SetText(t, "m_text", std::string("a\"b\\c", 5));
+    SetText(t, "n_lines", "one\ntwo\t// not a comment");
+    SetText(t, "odd \"name\\", "x");
+    SetText(t, "\xe9t\xe9", "\xff\x80");
+    Set<std::int32_t>(t, "unsaved", GVT_INT, 3, false);
+
+    const std::string path = dir.File("kest_globals_test.qel");
+    ASSERT_TRUE(t.SaveGlobalVars(path));
+    const std::string text = TempDir::Read(path);
+    EXPECT_NE(text.find("add_var( \"m_text\", \"string\", \"a\\\"b\\\\c\" );\n"), std::string::npos);
+
+    GlobalVarTable back;
+    ASSERT_TRUE(back.LoadGlobalVars(path));
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+    EXPECT_EQ(back.GetType("unsaved"), 0);
+    t.Remove("unsaved");
+    EXPECT_EQ(Saved(back), Saved(t));
+    EXPECT_EQ(*back.GetGlobalVarString("m_text"), std::string("a\"b\\c", 5));
+
+    // Saving what was loaded gives the same file again.
+    ASSERT_TRUE(back.SaveGlobalVars(path));
+    EXPECT_EQ(TempDir::Read(path), text);
+}
+
+TEST_F(GlobalsFileTest, NumbersReadTheSameUnderAnyLocale) {
+    GlobalLocaleGuard guard(std::locale(std::locale::classic(), new CommaPunct));
+    GlobalVarTable t;
+    ASSERT_TRUE(Load(t, "add_var( \"g\", \"float\", 9.81 );\nadd_var( \"n\", 1234567 );\n"));
+    EXPECT_EQ(t.GetNumber("g"), static_cast<double>(9.81f));
+    EXPECT_EQ(t.GetNumber("n"), 1234567.0);
+    const std::string path = dir.File("out.qel");
+    ASSERT_TRUE(t.SaveGlobalVars(path));
+    EXPECT_EQ(TempDir::Read(path), "add_var( \"g\", \"float\", 9.81 );\n"
+                                   "add_var( \"n\", \"double\", 1.23457e+06 );\n");
+}
+
+TEST_F(GlobalsFileTest, EmptyMissingAndBrokenFiles) {
+    GlobalVarTable t;
+    SetText(t, "path_var", "Data/var/");
+    const std::string before = Saved(t);
+
+    // An empty file loads and changes nothing.
+    EXPECT_TRUE(Load(t, ""));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Saved(t), before);
+
+    // A missing file is shown and changes nothing.
+    const std::string missing = dir.File("none.qel");
+    EXPECT_FALSE(t.LoadGlobalVars(missing));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"QEL Parsing Error: Could Not Open " + missing + "."}));
+    EXPECT_EQ(Saved(t), before);
+
+    // A syntax error ends the run; what came before it is kept.
+    ClearMessageBoxJournal();
+    const std::string path = dir.Write("broken.qel", "add_var( \"a\", \"int\", 1 );\n"
+                                                     "add_var( \"b\", \"int\" 2 );\n"
+                                                     "add_var( \"c\", \"int\", 3 );\n");
+    EXPECT_TRUE(t.LoadGlobalVars(path));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"QEL Parsing Error: Error In " + path}));
+    EXPECT_EQ(t.GetNumber("a"), 1.0);
+    EXPECT_EQ(t.GetType("b"), 0);
+    EXPECT_EQ(t.GetType("c"), 0);
+
+    // Without the global lock the file is not read at all.
+    ClearMessageBoxJournal();
+    DeleteGlobalLock();
+    EXPECT_FALSE(GlobalLockReady());
+    EXPECT_FALSE(Load(t, "add_var( \"d\", \"int\", 1 );\n"));
+    EXPECT_EQ(t.GetType("d"), 0);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(GlobalsFileTest, TheBundledFileLoadsCleanly) {
+    GlobalVarTable t;
+    ASSERT_TRUE(t.LoadGlobalVars(std::string(KEST_SOURCE_DIR) + "/Data/global_vars/kest_globals.qel"));
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+    EXPECT_EQ(*t.GetGlobalVarString("path_var"), "Data/var/");
+    EXPECT_EQ(t.GetType("gfx_shadows"), GVT_INT);
+    EXPECT_EQ(t.GetNumber("env_gravity"), static_cast<double>(9.81f));
 }
