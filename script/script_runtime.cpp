@@ -1,0 +1,214 @@
+#include "script/script_runtime.h"
+
+#include "platform/paths.h"
+#include "script/qel_command_table.h"
+#include "script/script_instance.h"
+
+#include <fstream>
+#include <iterator>
+#include <locale>
+#include <sstream>
+#include <utility>
+
+namespace {
+
+int KillThis(ScriptCallContext* ctx) {
+    if (!ctx->args.empty()) {
+        ReportScriptError("QEL kill_this: Requires Exactly 0 Args.");
+        return -1;
+    }
+    if (CGlobalScript* script = TheScriptRuntime().currentScript) script->killed = 1;
+    ctx->result.SetNumber(1.0);
+    return 1;
+}
+
+bool VoicePlaying(const ScriptSound& sound) {
+    ScriptAudio* audio = GetScriptAudio();
+    return audio ? audio->IsVoicePlaying(sound.voice) : sound.voice.IsPlaying();
+}
+
+void StopAllMusic(ScriptRuntime& rt) {
+    if (ScriptAudio* audio = GetScriptAudio()) {
+        for (const auto& [id, elapsed] : rt.music) {
+            audio->StopMusic(id, 0.0f);
+            audio->UnloadMusic(id);
+        }
+    }
+    rt.music.clear();
+}
+
+} // namespace
+
+CGlobalScript::~CGlobalScript() {
+    ScriptRuntime& rt = TheScriptRuntime();
+    if (rt.currentScript == this) rt.currentScript = nullptr;
+}
+
+void CGlobalScript::BindCommands(CommandTable& table) {
+    CSequenceRunner::BindCommands(table);
+    TheScriptRuntime().currentScript = this;
+    table.Register(KillThis, "kill_this");
+}
+
+ScriptRuntime& TheScriptRuntime() {
+    // Never destroyed: sounds left in it at exit must not outlive the audio
+    // they belong to in a destructor run after it.
+    static ScriptRuntime* runtime = new ScriptRuntime;
+    return *runtime;
+}
+
+void SetScriptTimeScale(float scale) { TheScriptRuntime().timeScale = scale; }
+float GetScriptTimeScale() { return TheScriptRuntime().timeScale; }
+
+void UpdateScriptRuntime(float dt) {
+    if (!(dt > 0.0f)) return; // also NaN
+    StepScriptRuntime(dt * TheScriptRuntime().timeScale);
+}
+
+void StepScriptRuntime(float dt) {
+    ScriptRuntime& rt = TheScriptRuntime();
+
+    // 1. Count down; collect the due timers as copies, so that their code may
+    // change the timer map freely.
+    std::vector<std::pair<std::string, ScriptTimer>> due;
+    for (auto& [name, timer] : rt.timers) {
+        if (timer.running == 1) timer.time -= dt;
+        if (timer.time < 0.0f) due.emplace_back(name, timer);
+    }
+
+    // 2. Fire them. A timer whose code gave it time again stays.
+    for (const auto& [name, timer] : due) {
+        {
+            CScriptInstance instance;
+            std::istringstream in(timer.code);
+            instance.Run(in);
+        }
+        auto it = rt.timers.find(name);
+        if (it != rt.timers.end() && it->second.time <= 0.0f) rt.timers.erase(it);
+    }
+
+    // 3. Retire sounds: each is kept a second at least, a looping one until
+    // it is stopped.
+    for (auto it = rt.sounds.begin(); it != rt.sounds.end();) {
+        ScriptSound& sound = *it->second;
+        if (sound.elapsed < 1.0f) {
+            sound.elapsed += dt;
+            ++it;
+        } else if (!VoicePlaying(sound)) {
+            it = rt.sounds.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    // 4. Retire music that has ended.
+    ScriptAudio* audio = GetScriptAudio();
+    for (auto it = rt.music.begin(); it != rt.music.end();) {
+        if (it->second < 1.0f) {
+            it->second += dt;
+            ++it;
+        } else if (audio && !audio->IsMusicPlaying(it->first)) {
+            audio->StopMusic(it->first, 0.0f);
+            audio->UnloadMusic(it->first);
+            it = rt.music.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    // 5. Start queued scripts. Names queued while these load wait for the
+    // next step.
+    std::vector<std::string> loads;
+    loads.swap(rt.loadQueue);
+    for (const std::string& name : loads) LoadGlobalScriptNow(name);
+
+    // 6. Run every script once, in name order.
+    std::vector<std::string> names;
+    names.reserve(rt.scripts.size());
+    for (const auto& entry : rt.scripts) names.push_back(entry.first);
+    for (const std::string& name : names) {
+        auto it = rt.scripts.find(name);
+        if (it == rt.scripts.end()) continue;
+        const std::shared_ptr<CGlobalScript> script = it->second;
+        script->Run(dt);
+        it = rt.scripts.find(name);
+        if (script->killed && it != rt.scripts.end() && it->second == script) rt.scripts.erase(it);
+    }
+
+    // 7. Stop queued scripts.
+    std::vector<std::string> kills;
+    kills.swap(rt.killQueue);
+    for (const std::string& name : kills) KillGlobalScriptNow(name);
+}
+
+bool QueueGlobalScriptLoad(const std::string& name) {
+    TheScriptRuntime().loadQueue.push_back(name);
+    return true;
+}
+
+bool QueueGlobalScriptKill(const std::string& name) {
+    TheScriptRuntime().killQueue.push_back(name);
+    return true;
+}
+
+void ResetScriptRuntime() {
+    ScriptRuntime& rt = TheScriptRuntime();
+    rt.avars.Clear();
+    rt.timers.clear();
+    rt.sounds.clear();
+    StopAllMusic(rt);
+    // Emptied before the scripts go, so nothing sees a half-cleared map.
+    auto scripts = std::move(rt.scripts);
+    rt.scripts.clear();
+    scripts.clear();
+    rt.loadQueue.clear();
+    rt.killQueue.clear();
+}
+
+std::shared_ptr<CGlobalScript> MakeGlobalScript(const std::string& name) {
+    const std::string* folder = GlobalVars().GetGlobalVarString("path_script");
+    std::string path;
+    if (!folder || !ResolvePath(*folder, name + ".gus", path)) return nullptr;
+    std::ifstream file(path, std::ios::in | std::ios::binary);
+    if (!file.is_open()) return nullptr;
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad()) return nullptr;
+    file.close();
+
+    auto script = std::make_shared<CGlobalScript>();
+    if (!script->LoadSequences(text, name)) return nullptr;
+    return script;
+}
+
+bool LoadGlobalScriptNow(const std::string& name) {
+    KillGlobalScriptNow(name);
+    std::shared_ptr<CGlobalScript> script = MakeGlobalScript(name);
+    if (!script) return false;
+    TheScriptRuntime().scripts[name] = std::move(script);
+    return true;
+}
+
+bool KillGlobalScriptNow(const std::string& name) {
+    ScriptRuntime& rt = TheScriptRuntime();
+    auto it = rt.scripts.find(name);
+    if (it == rt.scripts.end()) return false;
+    rt.scripts.erase(it);
+    return true;
+}
+
+std::string BuildScriptDebuggerText() {
+    ScriptRuntime& rt = TheScriptRuntime();
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << "Avars:\n\n";
+    rt.avars.Dump(out);
+    out << "\n\nTimers:\n\n";
+    for (const auto& [name, timer] : rt.timers) {
+        out << "Name: " << name << '\n';
+        out << "Time: " << timer.time << (timer.running == 0 ? " (paused)" : "") << '\n';
+        out << "Code: " << '\n' << timer.code << "\n\n";
+    }
+    return out.str();
+}
+
+std::string GetScriptDebuggerText() { return BuildScriptDebuggerText(); }

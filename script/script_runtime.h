@@ -1,0 +1,89 @@
+// The script runtime: everything scripted that outlives one script run. The
+// runtime variables (avars), named timers, the global scripts loaded from
+// .gus files and running as sequences, the queues of global-script loads and
+// kills, the sounds and music scripts started, and the script time scale.
+//
+// The playing mode steps it once a frame with UpdateScriptRuntime; each step
+// runs, in order: due timers, retirement of finished sounds and music,
+// queued loads, one Run of every global script, queued kills.
+#pragma once
+
+#include "audio/sound_resource.h"
+#include "script/global_var.h"
+#include "script/script_audio.h"
+#include "script/sequence.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CommandTable;
+
+struct ScriptTimer {
+    float time = -1.0f;      // seconds left; due below 0
+    std::string code;        // QEL run when the timer fires
+    std::uint8_t running = 1; // 1 counting down, 0 paused
+};
+
+// A sound started by sound_play. The source goes before the voice (members
+// die in reverse order), which stops the sound.
+struct ScriptSound {
+    CSoundVoice voice;
+    CSoundSource source;
+    float elapsed = 0.0f; // seconds since it started
+};
+
+// A running .gus script.
+class CGlobalScript : public CSequenceScript {
+public:
+    ~CGlobalScript() override;
+    // The sequence commands, then kill_this for this script.
+    void BindCommands(CommandTable& table) override;
+
+    std::uint8_t killed = 0; // set by kill_this: deleted after its Run
+};
+
+struct ScriptRuntime {
+    // Shared so that a script stays alive through its own Run even if
+    // something in that Run resets the runtime.
+    std::map<std::string, std::shared_ptr<CGlobalScript>> scripts;
+    std::vector<std::string> loadQueue;
+    std::vector<std::string> killQueue;
+    std::map<double, std::unique_ptr<ScriptSound>> sounds; // by handle, in [0, 1)
+    std::map<std::int16_t, float> music;                    // id to seconds watched
+    GlobalVarTable avars;
+    std::map<std::string, ScriptTimer> timers;
+    CGlobalScript* currentScript = nullptr; // whose commands were bound last; read by kill_this
+    float timeScale = 1.0f;
+};
+
+// The one runtime, made on first use and kept to the end of the process.
+ScriptRuntime& TheScriptRuntime();
+
+// One frame: nothing unless dt > 0; then a step with dt times the time scale.
+void UpdateScriptRuntime(float dt);
+void StepScriptRuntime(float dt);
+void SetScriptTimeScale(float scale);
+float GetScriptTimeScale();
+
+// Queued for the next step; always true.
+bool QueueGlobalScriptLoad(const std::string& name);
+bool QueueGlobalScriptKill(const std::string& name);
+
+// Stops and forgets every avar, timer, sound, music, script and queued
+// name. The time scale and the audio stay.
+void ResetScriptRuntime();
+
+// Starts path_script + name + ".gus" at once, replacing a script of that
+// name. False, with no message, when the file does not open; a description
+// error has shown its own box.
+bool LoadGlobalScriptNow(const std::string& name);
+// Makes a global script from its file without starting it (null on failure).
+std::shared_ptr<CGlobalScript> MakeGlobalScript(const std::string& name);
+bool KillGlobalScriptNow(const std::string& name);
+
+// The avars and timers as text, for the "Action Dump" box (F12).
+std::string BuildScriptDebuggerText();
+std::string GetScriptDebuggerText();

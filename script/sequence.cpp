@@ -1,0 +1,225 @@
+#include "script/sequence.h"
+
+#include "platform/binstream.h"
+#include "platform/msgbox.h"
+#include "script/qel_command_table.h"
+#include "script/script_instance.h"
+
+#include <sstream>
+
+namespace {
+
+// The runner the sequence commands act on: the one whose commands were bound
+// last. One slot for the whole program, as a command handler gets nothing
+// but its call; ExecuteOperation puts back what stood here before, so an
+// operation that runs another runner's operation inside it still acts on
+// its own runner afterwards.
+CSequenceRunner* g_context = nullptr;
+
+// Makes frame `top` a copy of a sequence that the next Run step enters at
+// position, and sets the wait so that the step is not held.
+void EnterSequence(CSequence& top, const CSequence& sequence, std::int32_t position) {
+    top = sequence;
+    top.step = position - 1; // Run adds 1 after the operation
+    g_context->Wait().remaining = -1.0f;
+    g_context->Wait().mode = SEQ_WAIT_PASS;
+}
+
+// seq_jump and seq_push: (name [, position]).
+int JumpOrPush(ScriptCallContext* ctx, const std::string& command, bool push) {
+    static const std::uint32_t kinds[] = {SK_STRING, SK_NUMBER};
+    if (CheckScriptArgs(ctx, command, 1, 2, kinds) < 0) return -1;
+    const std::string& name = ctx->args[0].AsString();
+    auto& table = g_context->Sequences();
+    auto found = table.find(name);
+    if (found == table.end()) {
+        ReportScriptError("QEL " + command + ": Unknown Sequence:\n" + name);
+        return -1;
+    }
+    const std::int32_t position = ctx->args.size() > 1 ? ctx->args[1].AsInt() : 0;
+    const std::size_t count = found->second.operations.size();
+    if (position < 0 || static_cast<std::size_t>(position) >= count) {
+        ReportScriptError("QEL " + command + ": Incorrect Operation Position Given In Call To: " + name +
+                          ".\n    Value Given: " + std::to_string(position) + "\n    Valid Range: [0 ... " +
+                          std::to_string(count) + ")");
+        return -1;
+    }
+    auto& stack = g_context->Stack();
+    if (push || stack.empty())
+        stack.emplace_back();
+    EnterSequence(stack.back(), found->second, position);
+    ctx->result.SetNumber(1.0);
+    return 1;
+}
+
+int SeqJump(ScriptCallContext* ctx) { return JumpOrPush(ctx, "seq_jump", false); }
+int SeqPush(ScriptCallContext* ctx) { return JumpOrPush(ctx, "seq_push", true); }
+
+int SeqPop(ScriptCallContext* ctx) {
+    if (!ctx->args.empty()) {
+        ReportScriptError("QEL seq_pop: Requires 0 Args.");
+        return -1;
+    }
+    auto& stack = g_context->Stack();
+    if (stack.size() < 2) {
+        ReportScriptError("QEL seq_pop: Base Sequence Can Not Be Popped.");
+        return -1;
+    }
+    stack.pop_back();
+    g_context->Wait().remaining = -1.0f;
+    g_context->Wait().mode = SEQ_WAIT_PASS;
+    ctx->result.SetNumber(1.0);
+    return 1;
+}
+
+int WaitCommand(ScriptCallContext* ctx) {
+    static const std::uint32_t kinds[] = {SK_NUMBER, SK_NUMBER};
+    if (CheckScriptArgs(ctx, "wait", 1, 2, kinds) < 0) return -1;
+    CSequenceWaitState& wait = g_context->Wait();
+    wait.remaining = static_cast<float>(ctx->args[0].AsNumber());
+    wait.mode = ctx->args.size() == 1 || ctx->args[1].AsNumber() == 0.0 ? SEQ_WAIT_HOLD : SEQ_WAIT_PASS;
+    ctx->result.SetNumber(1.0);
+    return 1;
+}
+
+int LocalVar(ScriptCallContext* ctx) {
+    static const std::uint32_t kinds[] = {SK_STRING, SK_NUMBER | SK_STRING};
+    if (CheckScriptArgs(ctx, "lvar", 1, 2, kinds) < 0) return -1;
+    AccessScriptVariable(g_context->LocalVars(), ctx->args[0].AsString(),
+                         ctx->args.size() > 1 ? &ctx->args[1] : nullptr, ctx->result);
+    return 1;
+}
+
+// A name, its zero byte and a 32-bit step.
+constexpr std::size_t kMinFrameBytes = 5;
+
+} // namespace
+
+void AccessScriptVariable(GlobalVarTable& table, const std::string& name, const ScriptValue* value,
+                          ScriptValue& result) {
+    CLockGuard guard(table.Lock());
+    const bool text = value && value->Is(SK_STRING);
+    GlobalVar* v = table.Find(name);
+    if (v && value && v->Type() != (text ? GVT_STRING : GVT_DOUBLE)) {
+        table.Remove(name);
+        v = nullptr;
+    }
+    if (!v) {
+        table.AddGlobalVar(name, text ? GVT_STRING : GVT_DOUBLE, true);
+        v = table.Find(name);
+    }
+    if (value) {
+        if (text)
+            v->SetString(value->AsString());
+        else
+            *static_cast<double*>(v->GetData(GVT_DOUBLE)) = value->AsNumber();
+    }
+    if (v->Type() == GVT_STRING)
+        result.SetString(*static_cast<const std::string*>(v->GetData(GVT_STRING)));
+    else
+        result.SetNumber(v->Number());
+}
+
+CSequenceRunner::CSequenceRunner(CSequenceWaitState* wait) : m_wait(wait) {}
+
+CSequenceRunner::~CSequenceRunner() {
+    // A handler must never reach a runner that is gone.
+    if (g_context == this) g_context = nullptr;
+}
+
+int CSequenceRunner::CanStep() const {
+    if (m_wait->mode == SEQ_WAIT_HOLD && m_wait->remaining > 0.0f) return -1;
+    if (m_wait->mode == SEQ_WAIT_PASS && m_wait->remaining <= 0.0f) return 1;
+    return 0;
+}
+
+void CSequenceRunner::Run(float dt) {
+    int steps = 0;
+    bool runaway = false;
+    for (;;) {
+        if (m_stack.empty() || CanStep() < 0) break;
+        if (steps++ >= kMaxSequenceSteps) {
+            runaway = true;
+            break;
+        }
+        CSequence& top = m_stack.back();
+        // A sequence without operations has nothing to step into.
+        if (top.operations.empty()) break;
+        // Off either end (run past its last operation, or entered from
+        // outside a step), a sequence starts again at its first operation.
+        if (top.step < 0 || static_cast<std::size_t>(top.step) >= top.operations.size()) top.step = 0;
+        const std::string operation = top.operations[static_cast<std::size_t>(top.step)];
+        ExecuteOperation(operation);
+        // The operation may have pushed, jumped or popped: step the frame on
+        // top now.
+        if (!m_stack.empty()) ++m_stack.back().step;
+    }
+    // Said once per runner: a box every frame would leave the game unplayable.
+    if (runaway && !m_loopReported) {
+        m_loopReported = true;
+        ShowMessageBox("Infinite Loop Suspected", "Script Error", MB_OK | MB_ICONEXCLAMATION);
+    }
+    if (m_wait->mode != SEQ_WAIT_NONE) m_wait->remaining -= dt;
+}
+
+bool CSequenceRunner::ExecuteOperation(const std::string& text) {
+    CSequenceRunner* const outer = g_context;
+    CScriptInstance instance;
+    m_wait->Reset();
+    BindCommands(instance);
+    std::istringstream in(text);
+    const bool result = instance.Run(in);
+    g_context = outer;
+    return result;
+}
+
+void CSequenceRunner::BindCommands(CommandTable& table) {
+    g_context = this;
+    table.Register(WaitCommand, "wait");
+    table.Register(SeqJump, "seq_jump");
+    table.Register(SeqPush, "seq_push");
+    table.Register(SeqPop, "seq_pop");
+    table.Register(LocalVar, "lvar");
+}
+
+bool CSequenceRunner::SaveState(std::ostream& out) const {
+    bool ok = bin::WriteCount(out, m_stack.size());
+    for (const CSequence& frame : m_stack) {
+        ok = bin::WriteString(out, frame.name) && ok;
+        ok = bin::WriteI32(out, frame.step) && ok;
+    }
+    if (!m_wait->Save(out)) return false;
+    return m_lvars.Write(out) && ok;
+}
+
+bool CSequenceRunner::LoadState(std::istream& in) {
+    std::uint32_t count;
+    if (!bin::ReadCount(in, count, kMinFrameBytes)) return false;
+    std::vector<CSequence> stack;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::string name;
+        std::int32_t step;
+        if (!bin::ReadString(in, name, bin::BytesLeft(in)) || !bin::ReadI32(in, step)) return false;
+        auto found = m_sequences.find(name);
+        if (found == m_sequences.end()) return false;
+        // -1 (a jump to 0 not yet stepped) up to the operation count (a final
+        // wait) are what a running sequence can leave; Run takes both ends
+        // back to the first operation.
+        if (step < -1 || static_cast<std::int64_t>(step) > static_cast<std::int64_t>(found->second.operations.size()))
+            return false;
+        stack.push_back(found->second);
+        stack.back().step = step;
+    }
+    // The wait is the owner's object: keep its old state to put back when the
+    // rest of the record fails.
+    std::stringstream before;
+    m_wait->Save(before);
+    GlobalVarTable lvars;
+    if (!m_wait->Load(in) || !lvars.Read(in)) {
+        m_wait->Load(before);
+        return false;
+    }
+    m_stack.swap(stack);
+    m_lvars = lvars;
+    return true;
+}
