@@ -22,6 +22,7 @@
 
 namespace {
 
+constexpr const char* kGlobalsFile = "Data/global_vars/kest_globals.qel";
 constexpr int kKeyI = 'I';
 
 bool g_overlayShown = false;
@@ -114,6 +115,7 @@ void ResetHookState() {
 bool MainDoOnce() {
     AddGlobalVar("curr_directory", GVT_STRING, false);
     if (std::string* dir = GetGlobalVarString("curr_directory")) *dir = PlatformCurrentDirectory();
+    GlobalVars().LoadGlobalVars(kGlobalsFile); // the reader shows its own failures
 
     for (const char* name : {"mouse_x", "mouse_y"}) AddGlobalVar(name, GVT_INT, false);
     for (const char* name : {"maps_time", "col_time", "update_time", "part_time", "light_time", "world_time"})

@@ -57,6 +57,8 @@ TEST(Tarrowmere, StartsDrawsItsWindowAndShutsDownInOrder) {
     const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=5", "KEST_FIXED_DT=0.02", "KEST_SCREENSHOT=" + shot},
                             dir.File("stderr.txt"));
     EXPECT_EQ(run.exitCode, 0) << run.errors;
+    // The bundled data has everything start-up and the first frames read.
+    EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
     std::uint32_t width = 0, height = 0;
     ASSERT_TRUE(PngSize(TempDir::Read(shot), width, height)) << "no frame was drawn";
     EXPECT_EQ(width, 800u);

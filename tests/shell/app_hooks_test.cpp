@@ -15,6 +15,7 @@
 #include "shell/keyboard.h"
 #include "shell/screen.h"
 #include "tests/common/gl_window.h"
+#include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -89,53 +90,107 @@ TEST(MainUpdateGravity, MissingOrTextIsReportedOnceAndLeavesGravityAlone) {
     }
 }
 
-TEST(MainDoOnce, MakesTheShellVariablesAndCopiesThePenalties) {
-    ResetState();
-    SetVar("path_factions", GVT_STRING, std::string("Data/factions/"));
-    SetVar("path_var", GVT_STRING, std::string("Data/var/"));
-    SetVar("coldet_overlap_penalty", GVT_FLOAT, 1.5f);
-    SetVar("coldet_max_overlap_penalty", GVT_DOUBLE, 640.0);
-    OverlapPenalty = MaxOverlapPenalty = -1.0f;
+namespace {
 
+// Start-up in a folder of its own, with the global lock the entry makes.
+class MainDoOnceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetState();
+        CreateGlobalLock();
+        OverlapPenalty = MaxOverlapPenalty = -1.0f;
+    }
+    void TearDown() override {
+        MainShutDown();
+        MainEndModes();
+        DeleteGlobalLock();
+        ResetState();
+    }
+    static const GlobalVar* Var(const char* name) {
+        CLockGuard guard(GlobalVars().Lock());
+        return GlobalVars().Find(name);
+    }
+    TempDir dir;
+};
+
+} // namespace
+
+TEST_F(MainDoOnceTest, ReadsTheBundledGlobalsAndStartsTheApplication) {
+    ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0);
     EXPECT_TRUE(MainDoOnce());
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 
-    const std::string* dir = GetGlobalVarString("curr_directory");
-    ASSERT_NE(dir, nullptr);
-    EXPECT_EQ(*dir, PlatformCurrentDirectory());
-    EXPECT_EQ(dir->back(), '/');
-    GlobalVarTable& table = GlobalVars();
-    CLockGuard guard(table.Lock());
-    EXPECT_FALSE(table.Find("curr_directory")->saved);
-    for (const char* name : {"mouse_x", "mouse_y"}) {
-        ASSERT_NE(table.Find(name), nullptr) << name;
-        EXPECT_EQ(table.Find(name)->Type(), GVT_INT);
-        EXPECT_FALSE(table.Find(name)->saved);
+    for (const GlobalVar& v : GlobalVars().Records()) {
+        if (v.name.rfind("path_", 0) != 0) continue;
+        ASSERT_EQ(v.Type(), GVT_STRING) << v.name;
+        const std::string* folder = static_cast<const std::string*>(v.GetData(GVT_STRING));
+        EXPECT_EQ(folder->back(), '/') << v.name;
     }
-    for (const char* name : {"maps_time", "col_time", "update_time", "part_time", "light_time", "world_time"}) {
-        ASSERT_NE(table.Find(name), nullptr) << name;
-        EXPECT_EQ(table.Find(name)->Type(), GVT_FLOAT);
-        EXPECT_FALSE(table.Find(name)->saved);
+    const struct {
+        const char* name;
+        int type;
+        double value;
+    } numbers[] = {
+        {"env_gravity", GVT_FLOAT, 9.81}, {"coldet_overlap_penalty", GVT_FLOAT, 1.0},
+        {"coldet_max_overlap_penalty", GVT_FLOAT, 800.0}, {"gfx_shadows", GVT_INT, 1},
+        {"gfx_terrain_detail", GVT_INT, 4}, {"gfx_filters", GVT_INT, 1}, {"ch_pop_mult", GVT_FLOAT, 0.15},
+    };
+    for (const auto& n : numbers) {
+        ASSERT_NE(Var(n.name), nullptr) << n.name;
+        EXPECT_EQ(Var(n.name)->Type(), n.type) << n.name;
+        EXPECT_FLOAT_EQ(static_cast<float>(Var(n.name)->Number()), static_cast<float>(n.value)) << n.name;
+        EXPECT_TRUE(Var(n.name)->saved) << n.name;
     }
-    EXPECT_FLOAT_EQ(OverlapPenalty, 1.5f);
-    EXPECT_FLOAT_EQ(MaxOverlapPenalty, 640.0f);
-    EXPECT_TRUE(MessageBoxJournal().empty());
+    for (const char* name : {"path_factions", "path_var", "path_texture", "path_sound", "path_music",
+                             "path_script", "path_save", "path_level", "sp_start_level"})
+        EXPECT_NE(Var(name), nullptr) << name;
+    EXPECT_FLOAT_EQ(OverlapPenalty, 1.0f);
+    EXPECT_FLOAT_EQ(MaxOverlapPenalty, 800.0f);
 
-    // The application started and filed the intro mode.
     EXPECT_TRUE(TheApplication().started);
     EXPECT_NE(dynamic_cast<CIntroMode*>(TheApplication().PendingMode()), nullptr);
     EXPECT_TRUE(MainShutDown());
     EXPECT_FALSE(TheApplication().started);
-    MainEndModes();
 }
 
-TEST(MainDoOnce, MissingFoldersAndPenaltiesAreReportedByTheTable) {
-    ResetState();
-    OverlapPenalty = MaxOverlapPenalty = -1.0f;
+TEST_F(MainDoOnceTest, MakesTheShellVariablesAndCopiesPenaltiesOfAnyNumericType) {
+    dir.Write("Data/global_vars/kest_globals.qel",
+              "add_var( \"path_factions\", \"string\", \"Data/factions/\" );\n"
+              "add_var( \"path_var\", \"string\", \"Data/var/\" );\n"
+              "add_var( \"coldet_overlap_penalty\", \"float\", 1.5 );\n"
+              "add_var( \"coldet_max_overlap_penalty\", \"double\", 640 );\n");
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
     EXPECT_TRUE(MainDoOnce());
+    EXPECT_TRUE(MessageBoxJournal().empty());
+
+    const std::string* cwd = GetGlobalVarString("curr_directory");
+    ASSERT_NE(cwd, nullptr);
+    EXPECT_EQ(*cwd, PlatformCurrentDirectory());
+    EXPECT_EQ(cwd->back(), '/');
+    EXPECT_FALSE(Var("curr_directory")->saved);
+    for (const char* name : {"mouse_x", "mouse_y"}) {
+        ASSERT_NE(Var(name), nullptr) << name;
+        EXPECT_EQ(Var(name)->Type(), GVT_INT);
+        EXPECT_FALSE(Var(name)->saved);
+    }
+    for (const char* name : {"maps_time", "col_time", "update_time", "part_time", "light_time", "world_time"}) {
+        ASSERT_NE(Var(name), nullptr) << name;
+        EXPECT_EQ(Var(name)->Type(), GVT_FLOAT);
+        EXPECT_FALSE(Var(name)->saved);
+    }
+    EXPECT_FLOAT_EQ(OverlapPenalty, 1.5f);
+    EXPECT_FLOAT_EQ(MaxOverlapPenalty, 640.0f);
+}
+
+TEST_F(MainDoOnceTest, WithoutTheGlobalsFileStartUpStillGoesOn) {
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    EXPECT_TRUE(MainDoOnce());
+    EXPECT_EQ(BoxesWithText("Could Not Open Data/global_vars/kest_globals.qel."), 1);
     EXPECT_EQ(BoxesWithText("path_factions does not exist or is of the incorrect type."), 1);
     EXPECT_EQ(BoxesWithText("path_var does not exist or is of the incorrect type."), 1);
     EXPECT_EQ(OverlapPenalty, 0.0f);
     EXPECT_EQ(MaxOverlapPenalty, 0.0f);
+    EXPECT_TRUE(TheApplication().started);
 }
 
 // The bundled globals file, line by line: each line an add_var call that
