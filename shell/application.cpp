@@ -1,6 +1,7 @@
 #include "shell/application.h"
 
 #include "modes/intro_mode.h"
+#include "script/script_audio.h"
 
 #include <new>
 
@@ -9,6 +10,7 @@ CApplication::CApplication() { application = this; }
 CApplication::~CApplication() {
     // Before the members go: a mode's Leave may still stop its sounds.
     DropAllModes();
+    if (soundHandedOver) SetScriptSoundHandler(nullptr);
 }
 
 bool CApplication::StartSound(void* window) { return audio.Initialize(window); }
@@ -17,8 +19,13 @@ bool CApplication::Startup(void* window) {
     if (started) return true;
     // The platform needs neither common controls nor COM: sound is OpenAL.
     const bool sound = StartSound(window);
-    // Without sound the game still runs silent; the audio manager has said
-    // why. The intro mode is filed either way, or the screen stays empty.
+    // Without sound the game still runs silent: scripts get no sound
+    // handler, and the audio manager has said why. The intro mode is filed
+    // either way, or the screen would stay empty.
+    if (sound) {
+        SetScriptSoundHandler(&audio);
+        soundHandedOver = true;
+    }
     CGameMode* intro = new (std::nothrow) CIntroMode();
     if (intro) RequestPush(intro);
     started = true;

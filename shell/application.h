@@ -13,10 +13,11 @@ public:
     // goes, then the backdrop.
     ~CApplication() override;
 
-    // Starts sound and files the intro mode, which becomes top in the first
-    // update. Without sound the game still starts: the intro mode is filed
-    // and no sound handler is handed over. True when it all started; a
-    // second call does nothing and answers true.
+    // Starts sound, hands the audio manager to the script runtime and files
+    // the intro mode, which becomes top in the first update. Without sound
+    // the game still starts: the intro mode is filed and no sound handler is
+    // handed over. True when it all started; a second call does nothing and
+    // answers true.
     bool Startup(void* window);
     // Stops sound. False (and nothing done) when not started.
     bool Shutdown();
@@ -30,6 +31,9 @@ public:
 protected:
     // Opens the sound device; a separate step so tests can refuse it.
     virtual bool StartSound(void* window);
+
+private:
+    bool soundHandedOver = false; // the script runtime plays through our audio manager
 };
 
 // The program's application object, made on first use and destroyed after

@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/timer.h"
 #include "script/global_var.h"
+#include "script/script_runtime.h"
 #include "shell/application.h"
 #include "shell/font.h"
 #include "shell/frame_timer.h"
@@ -164,6 +165,7 @@ bool MainUpdate(float dt) {
     const float step = HookStep(dt);
     CopyGravity();
     if (!TheApplication().Update(step)) return false;
+    if (g_Keyboard.Pressed(VK_F12)) ShowMessageBox(GetScriptDebuggerText(), "Action Dump", MB_OK);
     PlatformSleep(1);
     return true;
 }
@@ -173,5 +175,6 @@ void MainEndModes() { TheApplication().DropAllModes(); }
 bool MainShutDown() {
     TheApplication().Shutdown();
     FreeAllSkillDescs();
+    ResetScriptRuntime();
     return true;
 }

@@ -8,6 +8,7 @@
 #include "platform/timer.h"
 #include "script/global_var.h"
 #include "script/globals_file.h"
+#include "script/script_runtime.h"
 #include "shell/application.h"
 #include "shell/font.h"
 #include "shell/game_mode.h"
@@ -372,4 +373,45 @@ TEST_F(DrawHookTest, TheHooksHandTheGameAStepOfAtMostATenth) {
     mode->widgetRoot.RemoveChild(&widget);
     MainEndModes();
     EXPECT_EQ(TheApplication().Count(), 0);
+}
+
+TEST(MainUpdateDump, F12ShowsTheActionDumpOncePerPress) {
+    ResetState();
+    AddGlobalVar("env_gravity", GVT_FLOAT, true);
+    ResetScriptRuntime();
+    TheScriptRuntime().timers["door"] = ScriptTimer{2.5f, "door_open();", 1};
+
+    const struct {
+        std::initializer_list<int> keys;
+        size_t boxes;
+    } frames[] = {{{VK_F12}, 1}, {{VK_F12}, 1}, {{}, 1}, {{VK_F12}, 2}, {{VK_F11}, 2}};
+    for (const auto& f : frames) {
+        PlatformReleaseAllKeys();
+        for (int vk : f.keys) PlatformSetKeyDown(vk, true);
+        PlatformSetFocus(true);
+        g_Keyboard.Poll(0.02f);
+        ASSERT_TRUE(MainUpdate(0.02f));
+        EXPECT_EQ(MessageBoxJournal().size(), f.boxes);
+    }
+    const MessageBoxRecord& box = MessageBoxJournal().back();
+    EXPECT_EQ(box.caption, "Action Dump");
+    EXPECT_EQ(box.flags, static_cast<unsigned>(MB_OK));
+    EXPECT_EQ(box.text, GetScriptDebuggerText());
+    EXPECT_NE(box.text.find("door_open();"), std::string::npos);
+    ResetScriptRuntime();
+    ResetState();
+}
+
+TEST(MainShutDown, StopsTheApplicationAndResetsTheScriptRuntime) {
+    ResetState();
+    ResetScriptRuntime();
+    TheScriptRuntime().timers["t"] = ScriptTimer{1.0f, "x();", 1};
+    TheScriptRuntime().avars.AddGlobalVar("a", GVT_INT, true);
+    ASSERT_TRUE(TheApplication().Startup(nullptr));
+    EXPECT_TRUE(MainShutDown());
+    EXPECT_FALSE(TheApplication().started);
+    EXPECT_FALSE(TheApplication().audio.Initialised());
+    EXPECT_TRUE(TheScriptRuntime().timers.empty());
+    EXPECT_TRUE(TheScriptRuntime().avars.Records().empty());
+    MainEndModes();
 }

@@ -7,6 +7,7 @@
 
 #include "modes/intro_mode.h"
 #include "platform/msgbox.h"
+#include "script/script_audio.h"
 
 #include <gtest/gtest.h>
 
@@ -275,10 +276,12 @@ TEST_F(ModeStackTest, TheApplicationObjectLeavesItsModesWhenDestroyed) {
 
 TEST_F(ModeStackTest, StartupFilesTheIntroModeWithOrWithoutSound) {
     for (bool sound : {true, false}) {
+        SetScriptAudio(nullptr);
         TestApplication fresh;
         fresh.soundStarts = sound;
         EXPECT_EQ(fresh.Startup(nullptr), sound);
         EXPECT_TRUE(fresh.started);
+        EXPECT_EQ(GetScriptAudio() != nullptr, sound) << "the sound handler goes to scripts only with sound";
         EXPECT_EQ(fresh.PendingCommand(), CModeStack::kPush);
         EXPECT_NE(dynamic_cast<CIntroMode*>(fresh.PendingMode()), nullptr) << "sound " << sound;
         EXPECT_TRUE(fresh.Startup(nullptr)) << "a second start does nothing";
@@ -291,11 +294,18 @@ TEST_F(ModeStackTest, StartupFilesTheIntroModeWithOrWithoutSound) {
 }
 
 TEST(Application, StartsTheRealSoundDeviceAndStopsIt) {
-    CApplication app;
-    EXPECT_FALSE(app.Shutdown());
-    EXPECT_TRUE(app.Startup(nullptr));
-    EXPECT_TRUE(app.audio.Initialised());
-    EXPECT_TRUE(app.Update(0.05f));
-    EXPECT_TRUE(app.Shutdown());
-    EXPECT_FALSE(app.audio.Initialised());
+    SetScriptAudio(nullptr);
+    {
+        CApplication app;
+        EXPECT_FALSE(app.Shutdown());
+        EXPECT_TRUE(app.Startup(nullptr));
+        EXPECT_TRUE(app.audio.Initialised());
+        ASSERT_NE(GetScriptAudio(), nullptr);
+        // Scripts reach the application's own manager: its music slots.
+        EXPECT_EQ(GetScriptAudio()->LoadMusic("no/such/file.wav", false), 0);
+        EXPECT_TRUE(app.Update(0.05f));
+        EXPECT_TRUE(app.Shutdown());
+        EXPECT_FALSE(app.audio.Initialised());
+    }
+    EXPECT_EQ(GetScriptAudio(), nullptr) << "a destroyed application leaves scripts no handler";
 }
