@@ -15,13 +15,14 @@ namespace guitest {
 struct Pointer {
     MouseState state;
 
-    // The next frame's record: the pointer at (x, y) with the left button
-    // held or not.
-    const MouseState& Move(int x, int y, bool left) {
+    // The next frame's record: the pointer at (x, y) with the left (and
+    // right) button held or not.
+    const MouseState& Move(int x, int y, bool left, bool right = false) {
         state.RollOver(0.0f);
         state.x = x;
         state.y = y;
         state.left = left ? 1 : 0;
+        state.right = right ? 1 : 0;
         return state;
     }
     // Starts at (x, y) with nothing held before or now.
