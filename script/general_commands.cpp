@@ -108,11 +108,11 @@ int NumToStr(ScriptCallContext* ctx) {
 // as a text stream reads it; 0 when there is none.
 double ReadLeadingNumber(const std::string& text) {
     std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]), std::locale::classic())) ++i;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     // Only digits or a point may start it: no "inf", "nan" or a second sign.
-    if (i >= text.size() || !(std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.')) return 0.0;
+    if (i >= text.size() || !((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) return 0.0;
     double value = 0.0;
     const auto r = std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);
     if (r.ec == std::errc::invalid_argument) return 0.0;
@@ -191,12 +191,13 @@ int TimerSet(ScriptCallContext* ctx) {
 
 // ---- sound and music ----
 
-// Volume 0.001 to 1 as whole decibels below full, in hundredths.
+// Volume 0.001 to 1 as whole decibels below full, in hundredths. In single
+// precision, as the floor must come out at exactly 60 decibels below full.
 std::int32_t VoiceVolume(float volume) {
     if (!(volume >= 0.001f)) volume = 0.001f; // also NaN
     if (volume > 1.0f) volume = 1.0f;
-    const double db = std::trunc(20.0 * std::log10(static_cast<double>(volume)));
-    return std::clamp(static_cast<std::int32_t>(100.0 * db), -10000, 0);
+    const float db = std::trunc(20.0f * std::log10(volume));
+    return std::clamp(static_cast<std::int32_t>(100.0f * db), -10000, 0);
 }
 
 int SoundPlay(ScriptCallContext* ctx) {
