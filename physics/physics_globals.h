@@ -1,9 +1,14 @@
-// Process-wide values of the physics code that start-up and the frame set
-// from the global variables: the gravity that terrain contact and damage
-// particles fall with, and how hard the collision code pushes overlapping
-// shapes apart.
+// The process-wide physics settings. The start-up hook sets the two overlap
+// values once from the globals file (0 when a variable is missing) and the
+// frame hook copies the gravity variable in every frame; until then they keep
+// the values below.
 #pragma once
 
-extern float PhysicsGravity;    // 9.81 until the first frame copies env_gravity
-extern float OverlapPenalty;    // 1.0 until start-up copies coldet_overlap_penalty
-extern float MaxOverlapPenalty; // 800.0 until start-up copies coldet_max_overlap_penalty
+// Downward acceleration read by the code that applies gravity (terrain
+// contact and fall damage); 9.81 until the first frame copies env_gravity.
+extern float PhysicsGravity;
+
+// Strength of the push that separates overlapping bodies (1.0 until start-up)
+// and the largest push one overlapping pair may get in one step (800.0).
+extern float OverlapPenalty;
+extern float MaxOverlapPenalty;

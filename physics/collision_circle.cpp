@@ -1,0 +1,107 @@
+#include "physics/collision_circle.h"
+
+#include "physics/collision_polygon.h"
+#include "physics/collision_segment.h"
+#include "platform/gl.h"
+
+#include <algorithm>
+#include <cmath>
+
+CCollisionCircle::~CCollisionCircle() { LeaveWorld(); }
+
+bool CCollisionCircle::IsInsideRect(float x0, float y0, float x1, float y1) const {
+    float loX = x, hiX = x, loY = y, hiY = y;
+    if (moved) {
+        loX = std::min(x, x + dx); hiX = std::max(x, x + dx);
+        loY = std::min(y, y + dy); hiY = std::max(y, y + dy);
+    }
+    return loX - radius > x0 && hiX + radius < x1 && loY - radius > y0 && hiY + radius < y1;
+}
+
+bool CCollisionCircle::SweepOverlapsRect(float r, float x0, float y0, float x1, float y1) const {
+    float loX = x, hiX = x, loY = y, hiY = y;
+    if (moved) {
+        loX = std::min(x, x + dx); hiX = std::max(x, x + dx);
+        loY = std::min(y, y + dy); hiY = std::max(y, y + dy);
+    }
+    return hiX + r >= x0 && loX - r <= x1 && hiY + r >= y0 && loY - r <= y1;
+}
+
+bool CCollisionCircle::OverlapsRect(float x0, float y0, float x1, float y1) const {
+    return SweepOverlapsRect(radius, x0, y0, x1, y1);
+}
+
+bool CCollisionCircle::OverlapsSegment(const CCollisionSegment& s) const {
+    return s.OverlapsCircle(*this);
+}
+float CCollisionCircle::TimeOfImpactStaticSegment(const CCollisionSegment& s) const {
+    return CircleEdgeTimeOfImpact(s, x, y, radius, dx, dy);
+}
+float CCollisionCircle::TimeOfImpactMovingSegment(const CCollisionSegment& s) const {
+    return CircleEdgeTimeOfImpact(s, x, y, radius, dx - s.dx, dy - s.dy);
+}
+float CCollisionCircle::PenetrationSegment(const CCollisionSegment& s) const {
+    return CircleEdgePenetration(s, x, y, radius);
+}
+
+bool CCollisionCircle::OverlapsCircle(const CCollisionCircle& o) const {
+    const float ex = x - o.x, ey = y - o.y;
+    const float reach = radius + o.radius + 0.0001f;
+    return ex * ex + ey * ey <= reach * reach;
+}
+float CCollisionCircle::TimeOfImpactStaticCircle(const CCollisionCircle& o) const {
+    return CirclePointTimeOfImpact(x, y, radius + o.radius, dx, dy, o.x, o.y);
+}
+float CCollisionCircle::TimeOfImpactMovingCircle(const CCollisionCircle& o) const {
+    return CirclePointTimeOfImpact(x, y, radius + o.radius, dx - o.dx, dy - o.dy, o.x, o.y);
+}
+float CCollisionCircle::PenetrationCircle(const CCollisionCircle& o) const {
+    const float ex = x - o.x, ey = y - o.y;
+    const float depth = radius + o.radius - std::sqrt(ex * ex + ey * ey);
+    return depth > 0.0f ? depth : 0.0f;
+}
+
+bool CCollisionCircle::OverlapsPolygon(const CCollisionPolygon& p) const {
+    return p.OverlapsCircle(*this);
+}
+float CCollisionCircle::TimeOfImpactStaticPolygon(const CCollisionPolygon& p) const {
+    return p.TimeOfImpactStaticCircle(*this);
+}
+float CCollisionCircle::TimeOfImpactMovingPolygon(const CCollisionPolygon& p) const {
+    return p.TimeOfImpactMovingCircle(*this);
+}
+float CCollisionCircle::PenetrationPolygon(const CCollisionPolygon& p) const {
+    return p.PenetrationCircle(*this);
+}
+
+void CCollisionCircle::ContactNormalSegment(const CCollisionSegment& s, Vec2& normal) const {
+    s.ContactNormalCircle(*this, normal);
+    normal = {-normal.x, -normal.y};
+}
+void CCollisionCircle::ContactNormalCircle(const CCollisionCircle& o, Vec2& normal) const {
+    normal = NormalizedOrUp({x - o.x, y - o.y});
+}
+void CCollisionCircle::ContactNormalPolygon(const CCollisionPolygon& p, Vec2& normal) const {
+    p.ContactNormalCircle(*this, normal);
+    normal = {-normal.x, -normal.y};
+}
+
+void CCollisionCircle::Integrate(float fraction) {
+    if (!movable) return;
+    x += fraction * dx;
+    y += fraction * dy;
+    moved = dirty = true;
+}
+
+void CCollisionCircle::Draw() {
+    constexpr float kPi = 3.141592f;
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(debugColor.r, debugColor.g, debugColor.b, debugColor.a);
+    glBegin(GL_LINE_STRIP);
+    for (int k = 0; k < 16; ++k) {
+        const float a = static_cast<float>(k) * kPi / 7.5f;
+        glVertex3f(x + radius * std::sin(a), y + radius * std::cos(a), z);
+    }
+    glEnd();
+    glEnable(GL_TEXTURE_2D);
+}

@@ -1,0 +1,232 @@
+#include "physics/collision_world.h"
+
+#include "physics/collision_shape.h"
+#include "physics/list_links.h"
+#include "physics/quadtree.h"
+#include "physics/rigid_body.h"
+#include "script/global_var.h"
+#include "shell/frame_timer.h"
+
+#include <algorithm>
+
+namespace {
+
+// Without a bound, bodies wedged against each other can keep producing
+// events forever; after this many per shape the step just integrates.
+constexpr int kEventsPerShape = 4;
+
+void StoreTiming(const char* name, double ms) {
+    if (auto* v = static_cast<float*>(GetGlobalVar(name, GVT_FLOAT))) *v = static_cast<float>(ms);
+}
+
+} // namespace
+
+CCollisionWorld::~CCollisionWorld() {
+    RemoveAll();
+    delete quadtree;
+    quadtree = nullptr;
+    FreeEvents(events);
+}
+
+void CCollisionWorld::Add(CCollisionShape* shape) {
+    // A shape belongs to one world at a time: one still in another world is
+    // refused, since linking it here would tangle both worlds' lists.
+    if (!shape || shape->world) return;
+    pending.push_back(shape);
+    shape->world = this;
+}
+
+void CCollisionWorld::Remove(CCollisionShape* shape) {
+    if (!shape || shape->world != this) return;
+    auto it = std::find(pending.begin(), pending.end(), shape);
+    if (it != pending.end()) {
+        pending.erase(it);
+        shape->world = nullptr;
+        if (shape->deleteWhenRemoved) delete shape;
+        return;
+    }
+    shape->OnRemovedFromWorld(this);
+    if (IsLinkedIn(shapes, &shape->worldLink)) {
+        UnlinkNode(shapes, &shape->worldLink);
+        --shapeCount;
+    }
+    if (shape->body && IsLinkedIn(bodies, &shape->body->worldLink))
+        UnlinkNode(bodies, &shape->body->worldLink);
+    if (quadtree && shape->inQuadtree) delete quadtree->Remove(shape);
+    shape->world = nullptr;
+}
+
+void CCollisionWorld::RemoveDead() {
+    if (quadtree) quadtree->Update();
+    // Walked on the list's own cursor: removing the shape under it moves the
+    // cursor on, whoever does the removing.
+    shapes.cursor = shapes.head;
+    while (CursorNode<CCollisionShape>* node = shapes.cursor) {
+        CCollisionShape* s = node->payload;
+        if (s->dead) {
+            Remove(s);
+            if (s->deleteWhenRemoved) delete s;
+        }
+        if (shapes.cursor == node) shapes.Advance();
+    }
+}
+
+void CCollisionWorld::RemoveAll() {
+    while (CursorNode<CCollisionShape>* node = shapes.head) {
+        CCollisionShape* s = node->payload;
+        Remove(s);
+        if (shapes.head == node) { // linked here without belonging here
+            UnlinkNode(shapes, node);
+            --shapeCount;
+        }
+        if (s->deleteWhenRemoved) delete s;
+    }
+    while (CursorNode<CCollisionShape>* node = bodies.head) UnlinkNode(bodies, node);
+    if (quadtree) quadtree->Clear();
+    while (!pending.empty()) {
+        CCollisionShape* s = pending.back();
+        pending.pop_back();
+        s->world = nullptr;
+        if (s->deleteWhenRemoved) delete s;
+    }
+}
+
+void CCollisionWorld::SetResolutionMode(std::int32_t mode) {
+    if (mode == 1 || mode == 2) resolutionMode = mode;
+}
+
+void CCollisionWorld::RebuildQuadtree(float x0, float y0, float x1, float y1, float minArea) {
+    delete quadtree;
+    quadtree = new CQuadtree;
+    quadtree->Build(x0, y0, x1, y1, minArea);
+    for (CursorNode<CCollisionShape>* n = shapes.head; n; n = n->next) quadtree->Insert(n->payload);
+}
+
+bool CCollisionWorld::IsPlaceFree(const CCollisionShape* shape,
+                                  const std::vector<CCollisionShape*>& exclusions) const {
+    if (!shape) return true;
+    for (const CursorNode<CCollisionShape>* n = bodies.head; n; n = n->next) {
+        if (std::find(exclusions.begin(), exclusions.end(), n->payload) != exclusions.end()) continue;
+        if (n->payload->Penetration(*shape) != 0.0f) return false;
+    }
+    return true;
+}
+
+bool CCollisionWorld::AddBody(CCollisionShape* shape) {
+    if (!shape || !shape->body) return false;
+    if (!IsLinkedIn(bodies, &shape->body->worldLink)) LinkAtHead(bodies, &shape->body->worldLink);
+    return true;
+}
+
+void CCollisionWorld::Flush() {
+    while (!pending.empty()) {
+        CCollisionShape* s = pending.back();
+        pending.pop_back();
+        s->OnAddedToWorld(this);
+        if (s->world != this) continue; // left again from inside its own hook
+        LinkAtHead(shapes, &s->worldLink);
+        ++shapeCount;
+        if (s->body && !IsLinkedIn(bodies, &s->body->worldLink))
+            LinkAtHead(bodies, &s->body->worldLink);
+        if (quadtree) quadtree->Insert(s);
+    }
+}
+
+void CCollisionWorld::Update(float dt) {
+    double t0 = g_FrameTimer.GetMilliseconds();
+    Flush();
+    Resolve(dt);
+    Flush();
+    double now = g_FrameTimer.GetMilliseconds();
+    StoreTiming("col_time", now - t0);
+    t0 = now;
+
+    shapes.cursor = shapes.head;
+    while (CursorNode<CCollisionShape>* node = shapes.cursor) {
+        CCollisionShape* s = node->payload;
+        if (s->body) s->body->Integrate(dt);
+        s->Update(dt);
+        s->dirty = false;
+        if (shapes.cursor == node) shapes.Advance();
+    }
+
+    RemoveDead();
+    StoreTiming("update_time", g_FrameTimer.GetMilliseconds() - t0);
+}
+
+void CCollisionWorld::Resolve(float dt) {
+    eventsResolved = 0;
+    if (quadtree) {
+        quadtree->Update();
+        quadtree->OverlapPass();
+    }
+    for (CursorNode<CCollisionShape>* n = bodies.head; n; n = n->next) n->payload->Settle(dt);
+    if (quadtree) quadtree->Update();
+
+    if (resolutionMode == 2 && quadtree) {
+        quadtree->FindImpacts(0.0f, events);
+        const int limit = kEventsPerShape * std::max(shapeCount, 1);
+        while (CursorNode<CCollisionEvent>* head = events.head) {
+            if (eventsResolved >= limit) {
+                FreeEvents(events);
+                break;
+            }
+            ResolveEvent(head->payload, dt);
+            ++eventsResolved;
+        }
+    }
+    if (resolutionMode == 1 || resolutionMode == 2)
+        for (CursorNode<CCollisionShape>* n = bodies.head; n; n = n->next) n->payload->Integrate(1.0f);
+}
+
+void CCollisionWorld::ResolveEvent(CCollisionEvent* e, float dt) {
+    CCollisionShape* a = e->a;
+    CCollisionShape* b = e->b;
+    const float t = e->t;
+    CursorNode<CCollisionShape>* linkA = quadtree->Remove(a);
+    CursorNode<CCollisionShape>* linkB = quadtree->Remove(b);
+
+    // Both reach the moment of impact, respond, and are moved back along
+    // their new courses so that from there the whole new displacement passes
+    // through the point of impact at t.
+    a->Integrate(t);
+    b->Integrate(t);
+    a->OnCollide(b);
+    b->OnCollide(a);
+    a->Respond(*b, dt);
+    a->Settle(dt);
+    b->Settle(dt);
+    a->Integrate(-t);
+    b->Integrate(-t);
+
+    DropEventsOf(a, b, e);
+    Refile(a, linkA, t);
+    Refile(b, linkB, t);
+    UnlinkNode(events, &e->link);
+    delete e;
+}
+
+void CCollisionWorld::DropEventsOf(const CCollisionShape* a, const CCollisionShape* b,
+                                   const CCollisionEvent* keep) {
+    CursorNode<CCollisionEvent>* n = events.head;
+    while (n) {
+        CursorNode<CCollisionEvent>* next = n->next;
+        CCollisionEvent* e = n->payload;
+        if (e != keep && (e->a == a || e->a == b || e->b == a || e->b == b)) {
+            UnlinkNode(events, n);
+            delete e;
+        }
+        n = next;
+    }
+}
+
+void CCollisionWorld::Refile(CCollisionShape* s, CursorNode<CCollisionShape>* link, float t) {
+    if (s->dead) {
+        s->inQuadtree = false;
+        delete link;
+        return;
+    }
+    // A shape the tree could not find gets a fresh link.
+    if (!link) link = new CursorNode<CCollisionShape>(s);
+    quadtree->ReinsertAndFindImpacts(link, s, t, events);
+}

@@ -1,0 +1,73 @@
+// All collision shapes of one level, stepped once per frame. A step gives
+// every moving shape its displacement for the frame, pushes overlapping
+// bodies apart and tells them about the touch, finds the time-of-impact
+// events of the step and resolves them in time order with impulses, then
+// lets every body travel the rest of its (possibly changed) displacement.
+// Shapes flagged dead leave at the end of the step.
+//
+// Ownership: the world owns its quadtree and its event records. It deletes a
+// shape only when it removes it and only when the shape's deleteWhenRemoved
+// is set. Hooks run in the middle of walks over the lists below: they may
+// Add shapes (they wait in pending) and flag shapes dead, never Remove or
+// delete one.
+#pragma once
+
+#include "physics/collision_event.h"
+#include "shell/gui/cursor_list.h"
+
+#include <cstdint>
+#include <vector>
+
+class CCollisionShape;
+class CQuadtree;
+
+class CCollisionWorld {
+public:
+    CCollisionWorld() = default;
+    virtual ~CCollisionWorld();
+    CCollisionWorld(const CCollisionWorld&) = delete;
+    CCollisionWorld& operator=(const CCollisionWorld&) = delete;
+
+    // The shape joins at the next flush (the start of the next step, or right
+    // after the current step's resolution when a hook adds it). Nothing
+    // happens for a shape that is in this or another world already.
+    void Add(CCollisionShape* shape);
+    // Unlinks the shape and clears its world; deletes only a shape that was
+    // still waiting to be linked in (when it asks to be deleted).
+    void Remove(CCollisionShape* shape);
+    void RemoveDead();
+    void RemoveAll();
+    // 1: overlap pushes only; 2: overlap pushes and time-ordered impacts.
+    // Other values are refused.
+    void SetResolutionMode(std::int32_t mode);
+    void RebuildQuadtree(float x0, float y0, float x1, float y1, float minArea);
+    // False when a body of the world, other than the exclusions, reaches into shape.
+    bool IsPlaceFree(const CCollisionShape* shape,
+                     const std::vector<CCollisionShape*>& exclusions) const;
+    // Links the body of a shape already in the world (one that got or
+    // re-seated its body); false without a shape or body.
+    bool AddBody(CCollisionShape* shape);
+    void Update(float dt);
+
+    // Shapes linked in (for the bound on the events of one step).
+    int ShapeCount() const { return shapeCount; }
+    // Events resolved in the last step.
+    int EventsResolved() const { return eventsResolved; }
+
+    CQuadtree* quadtree = nullptr;
+    CEventList events;
+    std::int32_t resolutionMode = 2;
+    std::vector<CCollisionShape*> pending;
+    CursorList<CCollisionShape> shapes;
+    CursorList<CCollisionShape> bodies; // the bodies' world links; payloads are their shapes
+
+private:
+    void Flush();
+    void Resolve(float dt);
+    void ResolveEvent(CCollisionEvent* event, float dt);
+    void DropEventsOf(const CCollisionShape* a, const CCollisionShape* b, const CCollisionEvent* keep);
+    void Refile(CCollisionShape* shape, CursorNode<CCollisionShape>* link, float t);
+
+    int shapeCount = 0;
+    int eventsResolved = 0;
+};

@@ -1,0 +1,104 @@
+#include "physics/object_ref.h"
+
+#include "platform/binstream.h"
+
+#include <istream>
+#include <limits>
+#include <ostream>
+
+namespace {
+
+// Ids in files must be positive, and below the largest value so that the
+// counter can always step past them.
+bool ValidId(std::int64_t id) { return id > 0 && id < std::numeric_limits<std::int64_t>::max(); }
+
+} // namespace
+
+std::map<std::int64_t, CObjectRef*>& ObjectIdMap() {
+    // Kept until exit: entries of static objects may still leave it then.
+    static auto* map = new std::map<std::int64_t, CObjectRef*>;
+    return *map;
+}
+
+std::int64_t& ObjectIdCounter() {
+    static std::int64_t counter = 1;
+    return counter;
+}
+
+CObjectRef::CObjectRef(CObjectRefList* owner) : id(ObjectIdCounter()++), list(owner) {}
+
+CObjectRef::~CObjectRef() {
+    Unregister();
+    Unpartner();
+}
+
+void CObjectRef::Unregister() {
+    auto& map = ObjectIdMap();
+    auto it = map.find(id);
+    // Only its own registration: another entry may hold the same id.
+    if (it != map.end() && it->second == this) map.erase(it);
+}
+
+void CObjectRef::Unpartner() {
+    if (!partner) return;
+    partner->partner = nullptr;
+    partner = nullptr;
+}
+
+void CObjectRef::Link(CObjectRef* a, CObjectRef* b) {
+    a->Unregister();
+    a->Unpartner();
+    b->Unregister();
+    b->Unpartner();
+    a->partner = b;
+    b->partner = a;
+}
+
+CObjectRefList::~CObjectRefList() { Clear(); }
+
+void CObjectRefList::Clear() {
+    while (!entries.empty()) {
+        delete entries.back();
+        entries.pop_back();
+    }
+}
+
+bool CObjectRefList::Save(std::ostream& out) const {
+    if (!bin::WriteI32(out, static_cast<std::int32_t>(entries.size()))) return false;
+    for (const CObjectRef* e : entries) {
+        if (!bin::WriteI64(out, e->id) || !bin::WriteI64(out, e->partner ? e->partner->id : 0))
+            return false;
+    }
+    return true;
+}
+
+bool CObjectRefList::Load(std::istream& in) {
+    Clear();
+    std::int32_t n;
+    if (!bin::ReadI32(in, n) || n < 0) return false;
+    // A count beyond the records present ends at the end of the stream; nothing
+    // is reserved from it.
+    for (std::int32_t i = 0; i < n; ++i) {
+        std::int64_t id, partnerId;
+        if (!bin::ReadI64(in, id) || !bin::ReadI64(in, partnerId)) return false;
+        if (!ValidId(id) || (partnerId != 0 && !ValidId(partnerId))) return false;
+
+        auto* e = new CObjectRef(this);
+        e->id = id;
+        std::int64_t& counter = ObjectIdCounter();
+        if (id >= counter) counter = id + 1;
+        if (partnerId != 0) {
+            auto& map = ObjectIdMap();
+            auto it = map.find(partnerId);
+            if (it != map.end() && it->second != e) {
+                CObjectRef::Link(e, it->second);
+            } else {
+                // Waits for its partner; an id already waiting keeps its
+                // first registration.
+                map.emplace(id, e);
+            }
+        }
+        entries.push_back(e);
+    }
+    return true;
+}

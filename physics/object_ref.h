@@ -1,0 +1,61 @@
+// Persistent links between objects. A CObjectRef is one end of a two-ended
+// link with its own 64-bit id; pointers cannot be stored in files, so a link
+// is saved as the partner's id and rebuilt on loading through one
+// program-wide map from ids to entries: whichever end is loaded first waits
+// in the map under its own id, and the second end finds it there and joins
+// the two. Entries come into being only by loading.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <vector>
+
+class CObjectRefList;
+
+class CObjectRef {
+public:
+    // Takes the next id of the program-wide counter.
+    explicit CObjectRef(CObjectRefList* owner);
+    // Leaves the id map, and unlinks its partner.
+    virtual ~CObjectRef();
+    CObjectRef(const CObjectRef&) = delete;
+    CObjectRef& operator=(const CObjectRef&) = delete;
+
+    // Joins a and b, first taking both out of the id map and away from any
+    // partner they had.
+    static void Link(CObjectRef* a, CObjectRef* b);
+
+    std::int64_t id;
+    CObjectRef* partner = nullptr;
+    CObjectRefList* list;
+
+private:
+    void Unregister();
+    void Unpartner();
+};
+
+class CObjectRefList {
+public:
+    CObjectRefList() = default;
+    // Deletes the entries from the last to the first.
+    virtual ~CObjectRefList();
+    CObjectRefList(const CObjectRefList&) = delete;
+    CObjectRefList& operator=(const CObjectRefList&) = delete;
+
+    // A 32-bit count, then the id and the partner's id (0 for none) of each
+    // entry; false when the stream fails.
+    bool Save(std::ostream& out) const;
+    // Replaces the entries with those of the record, linking each to its
+    // partner when the partner has been loaded already. False on a short or
+    // corrupt record; the entries read before the fault stay.
+    bool Load(std::istream& in);
+    void Clear();
+
+    std::vector<CObjectRef*> entries;
+};
+
+// Entries waiting for their partner, by their own id.
+std::map<std::int64_t, CObjectRef*>& ObjectIdMap();
+// The id the next new entry takes.
+std::int64_t& ObjectIdCounter();

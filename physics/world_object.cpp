@@ -1,0 +1,367 @@
+#include "physics/world_object.h"
+
+#include "physics/collision_segment.h"
+#include "physics/collision_world.h"
+#include "physics/rigid_body.h"
+#include "platform/binstream.h"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530717958647692f;
+// Sizes at or below this are not scaled from: the factor would be meaningless.
+constexpr float kSmallestSize = 0.0001f;
+
+float WrapAngle(float a) {
+    a -= std::floor(a / kTwoPi) * kTwoPi;
+    // Rounding can land exactly on 2 pi from just below 0.
+    return a >= kTwoPi ? 0.0f : a;
+}
+
+} // namespace
+
+CWorldObject::~CWorldObject() {
+    DropShape();
+    // Never meant to be in a world itself, but if it was, it must not stay.
+    if (world) {
+        deleteWhenRemoved = false;
+        world->Remove(this);
+    }
+}
+
+CWorldObjectCircle* CWorldObject::CircleShape() const {
+    return shape && kind == kShapeCircle ? static_cast<CWorldObjectCircle*>(shape) : nullptr;
+}
+
+CWorldObjectPolygon* CWorldObject::PolygonShape() const {
+    return shape && kind == kShapePolygon ? static_cast<CWorldObjectPolygon*>(shape) : nullptr;
+}
+
+void CWorldObject::SetShapeOwner(CWorldObject* o) {
+    if (CWorldObjectCircle* c = CircleShape()) c->owner = o;
+    else if (CWorldObjectPolygon* p = PolygonShape()) p->owner = o;
+}
+
+CWorldObjectCircle* CWorldObject::MakeCircle(float x, float y, float radius) {
+    DropShape();
+    auto* c = new CWorldObjectCircle;
+    kind = kShapeCircle;
+    c->SetCategoryFlags(categoryFlags);
+    c->collides = collides;
+    c->movable = movable;
+    c->x = x;
+    c->y = y;
+    c->radius = radius;
+    c->owner = this;
+    shape = c;
+    return c;
+}
+
+CWorldObject* CWorldObject::MakePolygon(const Vec2& centre, const std::vector<Vec2>& points) {
+    DropShape();
+    auto* p = new CWorldObjectPolygon;
+    kind = kShapePolygon;
+    p->SetCategoryFlags(categoryFlags);
+    p->collides = collides;
+    p->movable = movable;
+    p->SetPoints(centre, points);
+    p->owner = this;
+    shape = p;
+    return this;
+}
+
+bool CWorldObject::SetPolygonPoints(const Vec2& centre, const std::vector<Vec2>& points) {
+    CWorldObjectPolygon* p = PolygonShape();
+    return p && p->SetPoints(centre, points);
+}
+
+void CWorldObject::DropShape() {
+    if (!shape) return;
+    CCollisionShape* s = shape;
+    SetShapeOwner(nullptr);
+    if (s->world) {
+        s->deleteWhenRemoved = true;
+        s->dead = true;
+    } else {
+        delete s;
+    }
+    shape = nullptr;
+    kind = 0;
+    scale = 1.0f;
+}
+
+void CWorldObject::MakeRigidBody() {
+    if (shape && !shape->body) shape->body = new CRigidBody(1.0f, 0.0f, shape);
+}
+
+float CWorldObject::GetX() const {
+    if (const CWorldObjectCircle* c = CircleShape()) return c->x;
+    if (const CWorldObjectPolygon* p = PolygonShape()) return p->cx;
+    return 0.0f;
+}
+
+float CWorldObject::GetY() const {
+    if (const CWorldObjectCircle* c = CircleShape()) return c->y;
+    if (const CWorldObjectPolygon* p = PolygonShape()) return p->cy;
+    return 0.0f;
+}
+
+float CWorldObject::GetZ() const { return shape ? shape->z : 0.0f; }
+
+float CWorldObject::GetSize() const {
+    if (const CWorldObjectCircle* c = CircleShape()) return 2.0f * c->radius;
+    if (const CWorldObjectPolygon* p = PolygonShape()) return p->maxX - p->minX;
+    return 0.0f;
+}
+
+void CWorldObject::MarkMoved() {
+    moved = dirty = true;
+    if (shape) shape->moved = shape->dirty = true;
+}
+
+void CWorldObject::SetPosition(float x, float y) {
+    MarkMoved();
+    if (CWorldObjectCircle* c = CircleShape()) {
+        c->x = x;
+        c->y = y;
+    } else if (CWorldObjectPolygon* p = PolygonShape()) {
+        p->SetPosition(x, y);
+    }
+}
+
+void CWorldObject::SetZ(float newZ) {
+    MarkMoved();
+    if (shape) shape->z = newZ;
+}
+
+void CWorldObject::TurnBy(float angle) {
+    MarkMoved();
+    rotation = WrapAngle(rotation + angle);
+    if (CWorldObjectPolygon* p = PolygonShape()) p->Rotate(angle);
+}
+
+void CWorldObject::Rotate(float angle) { TurnBy(angle); }
+
+void CWorldObject::ScaleBy(float factor) {
+    MarkMoved();
+    scale *= factor;
+    if (CWorldObjectCircle* c = CircleShape()) c->radius *= factor;
+    else if (CWorldObjectPolygon* p = PolygonShape()) p->SetScale(factor);
+}
+
+void CWorldObject::ScaleBody(float factor) { ScaleBy(factor); }
+
+void CWorldObject::SetMass(float m) {
+    if (CRigidBody* b = Body(); b && CRigidBody::ValidMass(m)) b->mass = m;
+}
+
+void CWorldObject::SetElasticity(float e) {
+    if (CRigidBody* b = Body(); b && std::isfinite(e)) b->restitution = e;
+}
+
+void CWorldObject::SetMoved(bool flag) {
+    moved = flag;
+    if (flag) dirty = true;
+    if (shape) shape->SetMoved(flag);
+}
+
+bool CWorldObject::ContainsPoint(float x, float y) const {
+    if (const CWorldObjectCircle* c = CircleShape()) {
+        CCollisionCircle probe;
+        probe.x = x;
+        probe.y = y;
+        probe.radius = 0.1f;
+        return c->PenetrationCircle(probe) != 0.0f;
+    }
+    if (const CWorldObjectPolygon* p = PolygonShape()) return p->ContainsPoint(x, y);
+    return false;
+}
+
+// --- forwarding ---
+
+void CWorldObject::SetCategoryFlags(std::uint32_t bits) {
+    CCollisionShape::SetCategoryFlags(bits);
+    if (shape) shape->SetCategoryFlags(bits);
+}
+void CWorldObject::AddCategoryFlags(std::uint32_t bits) {
+    CCollisionShape::AddCategoryFlags(bits);
+    if (shape) shape->AddCategoryFlags(bits);
+}
+void CWorldObject::ClearCategoryFlags(std::uint32_t bits) {
+    CCollisionShape::ClearCategoryFlags(bits);
+    if (shape) shape->ClearCategoryFlags(bits);
+}
+
+bool CWorldObject::IsInsideRect(float x0, float y0, float x1, float y1) const {
+    return shape && shape->IsInsideRect(x0, y0, x1, y1);
+}
+bool CWorldObject::OverlapsRect(float x0, float y0, float x1, float y1) const {
+    return shape && shape->OverlapsRect(x0, y0, x1, y1);
+}
+bool CWorldObject::OverlapsSegment(const CCollisionSegment& o) const {
+    return shape && shape->OverlapsSegment(o);
+}
+float CWorldObject::TimeOfImpactStaticSegment(const CCollisionSegment& o) const {
+    return shape ? shape->TimeOfImpactStaticSegment(o) : kNoImpact;
+}
+float CWorldObject::TimeOfImpactMovingSegment(const CCollisionSegment& o) const {
+    return shape ? shape->TimeOfImpactMovingSegment(o) : kNoImpact;
+}
+float CWorldObject::PenetrationSegment(const CCollisionSegment& o) const {
+    return shape ? shape->PenetrationSegment(o) : 0.0f;
+}
+bool CWorldObject::OverlapsCircle(const CCollisionCircle& o) const {
+    return shape && shape->OverlapsCircle(o);
+}
+float CWorldObject::TimeOfImpactStaticCircle(const CCollisionCircle& o) const {
+    return shape ? shape->TimeOfImpactStaticCircle(o) : kNoImpact;
+}
+float CWorldObject::TimeOfImpactMovingCircle(const CCollisionCircle& o) const {
+    return shape ? shape->TimeOfImpactMovingCircle(o) : kNoImpact;
+}
+float CWorldObject::PenetrationCircle(const CCollisionCircle& o) const {
+    return shape ? shape->PenetrationCircle(o) : 0.0f;
+}
+bool CWorldObject::OverlapsPolygon(const CCollisionPolygon& o) const {
+    return shape && shape->OverlapsPolygon(o);
+}
+float CWorldObject::TimeOfImpactStaticPolygon(const CCollisionPolygon& o) const {
+    return shape ? shape->TimeOfImpactStaticPolygon(o) : kNoImpact;
+}
+float CWorldObject::TimeOfImpactMovingPolygon(const CCollisionPolygon& o) const {
+    return shape ? shape->TimeOfImpactMovingPolygon(o) : kNoImpact;
+}
+float CWorldObject::PenetrationPolygon(const CCollisionPolygon& o) const {
+    return shape ? shape->PenetrationPolygon(o) : 0.0f;
+}
+void CWorldObject::ContactNormalSegment(const CCollisionSegment& o, Vec2& normal) const {
+    if (shape) shape->ContactNormalSegment(o, normal);
+}
+void CWorldObject::ContactNormalCircle(const CCollisionCircle& o, Vec2& normal) const {
+    if (shape) shape->ContactNormalCircle(o, normal);
+}
+void CWorldObject::ContactNormalPolygon(const CCollisionPolygon& o, Vec2& normal) const {
+    if (shape) shape->ContactNormalPolygon(o, normal);
+}
+void CWorldObject::Settle(float dt) {
+    if (shape) shape->Settle(dt);
+}
+void CWorldObject::Integrate(float fraction) {
+    if (shape) shape->Integrate(fraction);
+}
+
+// --- behaviour ---
+
+void CWorldObject::OnCollide(CCollisionShape* other) {
+    CRigidBody* b = Body();
+    if (!b || !other || !other->body) return;
+    Vec2 n{0.0f, 0.0f};
+    shape->ContactNormal(*other, n);
+    const Vec2 dv = other->body->velocity - b->velocity;
+    const float s = std::max(n.Dot(dv), 0.0f);
+    const float k = 0.5f * s * s / b->SafeMass();
+    const Vec2 t{n.y, -n.x};
+    if (dv.Dot(t) < 0.0f) spin += k;
+    else spin -= k;
+}
+
+void CWorldObject::Draw() {
+    if (CWorldObjectCircle* c = CircleShape()) {
+        c->debugColor = debugColor;
+        c->CCollisionCircle::Draw();
+    } else if (CWorldObjectPolygon* p = PolygonShape()) {
+        p->debugColor = debugColor;
+        p->CCollisionPolygon::Draw();
+    }
+}
+
+void CWorldObject::Update(float dt) {
+    spin += dt * torque;
+    torque = 0.0f;
+    if (std::fabs(spin) < 0.0001f) spin = 0.0f;
+    else TurnBy(dt * spin);
+
+    CRigidBody* b = Body();
+    if (!b) return;
+    const float m = b->SafeMass();
+    const Vec2 v = b->velocity;
+    b->force.Add(v.Scaled(-drag * m));
+    spin *= 1.0f - 2.0f * drag * dt;
+    if (!b->airborne) b->force.Add(v.Scaled(-kineticFriction * m));
+    // Angular friction slows the spin to a stop and never reverses it.
+    float t = -spin * (2.0f * kineticFriction * dt);
+    if (std::fabs(t) > std::fabs(spin)) t = -spin;
+    spin += t;
+}
+
+// --- record ---
+
+bool CWorldObject::Save(std::ostream& out) const {
+    const CRigidBody* b = Body();
+    bool ok = bin::WriteF32(out, GetX()) && bin::WriteF32(out, GetY()) &&
+              bin::WriteF32(out, rotation) && bin::WriteF32(out, spin) &&
+              bin::WriteF32(out, GetSize()) && bin::WriteU32(out, ignoreMask) &&
+              bin::WriteF32(out, debugColor.r) && bin::WriteF32(out, debugColor.g) &&
+              bin::WriteF32(out, debugColor.b) && bin::WriteF32(out, debugColor.a) &&
+              bin::WriteU8(out, b ? 1 : 0);
+    if (ok && b) {
+        ok = bin::WriteF32(out, b->velocity.x) && bin::WriteF32(out, b->velocity.y) &&
+             bin::WriteF32(out, b->mass) && bin::WriteF32(out, b->restitution) &&
+             bin::WriteF32(out, hardness) && bin::WriteF32(out, drag) &&
+             bin::WriteF32(out, staticFriction) && bin::WriteF32(out, kineticFriction);
+    }
+    return ok;
+}
+
+bool CWorldObject::Load(std::istream& in) {
+    // Everything is read and checked before anything changes.
+    float x, y, r, sp, size, col[4];
+    std::uint32_t mask;
+    std::uint8_t hasBody;
+    if (!(bin::ReadF32(in, x) && bin::ReadF32(in, y) && bin::ReadF32(in, r) &&
+          bin::ReadF32(in, sp) && bin::ReadF32(in, size) && bin::ReadU32(in, mask) &&
+          bin::ReadF32(in, col[0]) && bin::ReadF32(in, col[1]) && bin::ReadF32(in, col[2]) &&
+          bin::ReadF32(in, col[3]) && bin::ReadU8(in, hasBody)))
+        return false;
+    if (hasBody > 1) return false;
+    float bodyValues[8] = {};
+    if (hasBody == 1)
+        for (float& v : bodyValues)
+            if (!bin::ReadF32(in, v)) return false;
+    for (float v : {x, y, r, sp, size, col[0], col[1], col[2], col[3]})
+        if (!std::isfinite(v)) return false;
+    for (float v : bodyValues)
+        if (!std::isfinite(v)) return false;
+
+    if (shape) {
+        MarkMoved();
+        if (CWorldObjectCircle* c = CircleShape()) {
+            c->x = x;
+            c->y = y;
+        } else if (CWorldObjectPolygon* p = PolygonShape()) {
+            p->SetPosition(x, y);
+        }
+    }
+    TurnBy(r - rotation);
+    spin = sp;
+    const float current = GetSize();
+    if (shape && size > kSmallestSize && std::isfinite(current) && current > kSmallestSize)
+        ScaleBy(size / current);
+    ignoreMask = mask;
+    debugColor.Set(col[0], col[1], col[2], col[3]);
+    if (hasBody == 1) {
+        if (CRigidBody* b = Body()) {
+            b->velocity = {bodyValues[0], bodyValues[1]};
+            if (CRigidBody::ValidMass(bodyValues[2])) b->mass = bodyValues[2];
+            b->restitution = bodyValues[3];
+        }
+        hardness = bodyValues[4];
+        drag = bodyValues[5];
+        staticFriction = bodyValues[6];
+        kineticFriction = bodyValues[7];
+    }
+    return true;
+}

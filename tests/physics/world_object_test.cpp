@@ -1,0 +1,470 @@
+// The world object base: its owned shape and who deletes whom, its motion
+// rules, and its saved record.
+#include "physics_fixtures.h"
+
+#include "physics/collision_world.h"
+#include "physics/world_object.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
+#include <sstream>
+
+using namespace phys;
+
+namespace {
+
+constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
+
+// A game object that says when it goes and what it heard.
+struct GameThing : CWorldObject {
+    explicit GameThing(bool* gone = nullptr) : deleted(gone) {}
+    ~GameThing() override {
+        if (deleted) *deleted = true;
+    }
+    void OnAddedToWorld(CCollisionWorld*) override { ++added; }
+    void OnRemovedFromWorld(CCollisionWorld*) override { ++removed; }
+    void OnTouch(CCollisionShape*) override { ++touched; }
+    bool* deleted;
+    int added = 0, removed = 0, touched = 0;
+};
+
+class WorldObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MakeTimingVariables();
+        world.RebuildQuadtree(-10, -10, 110, 110, 20);
+    }
+    CCollisionWorld world;
+};
+
+TEST(WorldObject, RotationWrapsIntoOneTurn) {
+    CWorldObject o;
+    o.Rotate(7.0f);
+    EXPECT_FLOAT_EQ(o.rotation, 7.0f - kTwoPi);
+    CWorldObject p;
+    p.Rotate(-0.5f);
+    EXPECT_FLOAT_EQ(p.rotation, kTwoPi - 0.5f);
+    CWorldObject q;
+    q.Rotate(-1e-9f); // rounding must not leave it at exactly one turn
+    EXPECT_GE(q.rotation, 0.0f);
+    EXPECT_LT(q.rotation, kTwoPi);
+
+    // A polygon turns with the object; a circle only keeps the angle.
+    CWorldObject box;
+    box.MakePolygon({1, 0.5f}, BoxPoints(0, 0, 2, 1));
+    box.Rotate(std::numbers::pi_v<float> / 2);
+    EXPECT_NEAR(box.PolygonShape()->maxX - box.PolygonShape()->minX, 1.0f, 1e-5f);
+    EXPECT_NEAR(box.GetSize(), 1.0f, 1e-5f);
+}
+
+TEST(WorldObject, SpinAndAngularFriction) {
+    CWorldObject o;
+    o.MakeCircle(0, 0, 1);
+    o.MakeRigidBody();
+    o.SetMoved(false);
+    EXPECT_FALSE(o.shape->moved);
+    // A spin below 0.0001 stops and moves nothing.
+    o.spin = 0.00005f;
+    o.Update(1);
+    EXPECT_EQ(o.spin, 0.0f);
+    EXPECT_FALSE(o.moved || o.shape->moved);
+    // Torque becomes spin; the spin turns the object.
+    o.torque = 2;
+    o.Update(0.5f);
+    EXPECT_EQ(o.torque, 0.0f);
+    EXPECT_FLOAT_EQ(o.rotation, 0.5f);
+    EXPECT_TRUE(o.moved && o.shape->moved);
+    // Angular friction stops a slow spin at 0 rather than reversing it.
+    o.kineticFriction = 100;
+    o.spin = 0.01f;
+    o.Update(1);
+    EXPECT_EQ(o.spin, 0.0f);
+}
+
+TEST(WorldObject, DragAndGroundFriction) {
+    CWorldObject o;
+    o.MakeCircle(0, 0, 1);
+    o.MakeRigidBody();
+    o.SetMass(2);
+    o.drag = 0.5f;
+    o.kineticFriction = 0.25f;
+    o.Body()->velocity = {2, 0};
+    o.Update(0.1f);
+    EXPECT_FLOAT_EQ(o.Body()->force.x, -2.0f); // drag only while airborne
+    o.Body()->force = {0, 0};
+    o.Body()->airborne = false;
+    o.Update(0.1f);
+    EXPECT_FLOAT_EQ(o.Body()->force.x, -3.0f); // and friction on the ground
+}
+
+TEST(WorldObject, AGlancingBlowSetsItTurning) {
+    CWorldObject o;
+    o.MakeCircle(0, 0, 1);
+    o.MakeRigidBody();
+    auto other = Circle(2, 0, 1);
+    GiveBody(*other)->velocity = {-2, 1};
+    o.OnCollide(other.get());
+    // n = (-1, 0), s = n . dv = 2, k = 0.5 s s / m = 2; dv . (ny, -nx) = 1 >= 0.
+    EXPECT_FLOAT_EQ(o.spin, -2.0f);
+    other->body->velocity = {-2, -1};
+    o.OnCollide(other.get());
+    EXPECT_FLOAT_EQ(o.spin, 0.0f);
+}
+
+TEST(WorldObject, SettersAndQueries) {
+    CWorldObject o;
+    EXPECT_EQ(o.GetX(), 0.0f);
+    EXPECT_EQ(o.GetSize(), 0.0f);
+    EXPECT_FALSE(o.ContainsPoint(0, 0));
+    o.MakeCircle(3, 4, 2);
+    EXPECT_EQ(o.kind, kShapeCircle);
+    EXPECT_EQ(o.GetPosition2D(), (Vec2{3, 4}));
+    EXPECT_EQ(o.GetSize(), 4.0f);
+    EXPECT_TRUE(o.ContainsPoint(4.5f, 4));
+    EXPECT_FALSE(o.ContainsPoint(5.2f, 4));
+    o.SetPosition(10, 11);
+    o.SetZ(2);
+    EXPECT_EQ(o.GetX(), 10.0f);
+    EXPECT_EQ(o.GetZ(), 2.0f);
+    o.ScaleBody(1.5f);
+    EXPECT_EQ(o.GetSize(), 6.0f);
+    EXPECT_EQ(o.scale, 1.5f);
+
+    // Masses that are not finite and positive are refused.
+    o.SetMass(5); // no body yet: nothing
+    o.MakeRigidBody();
+    EXPECT_EQ(o.Body()->mass, 1.0f);
+    o.SetMass(5);
+    for (float bad : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
+                      std::numeric_limits<float>::infinity()})
+        o.SetMass(bad);
+    EXPECT_EQ(o.Body()->mass, 5.0f);
+    o.SetElasticity(0.5f);
+    o.SetElasticity(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(o.Body()->restitution, 0.5f);
+
+    CWorldObject box;
+    box.MakePolygon({1, 1}, BoxPoints(0, 0, 2, 2));
+    EXPECT_TRUE(box.ContainsPoint(1, 1));
+    EXPECT_FALSE(box.ContainsPoint(3, 1));
+    box.SetPosition(11, 1);
+    EXPECT_TRUE(box.ContainsPoint(11, 1));
+    EXPECT_TRUE(box.SetPolygonPoints({0, 0}, BoxPoints(0, 0, 1, 1)));
+    EXPECT_FALSE(o.SetPolygonPoints({0, 0}, BoxPoints(0, 0, 1, 1)));
+}
+
+TEST(WorldObject, ForwardsToItsShapeAndAnswersEmptyWithout) {
+    CWorldObject o;
+    auto c = Circle(0.5f, 0, 1);
+    Vec2 n{7, 7};
+    EXPECT_FALSE(o.Overlaps(*c));
+    EXPECT_EQ(o.TimeOfImpactStatic(*c), kNoImpact);
+    EXPECT_EQ(o.Penetration(*c), 0.0f);
+    o.ContactNormal(*c, n);
+    EXPECT_EQ(n, (Vec2{7, 7}));
+    EXPECT_FALSE(o.OverlapsCircle(*c));
+    EXPECT_EQ(o.TimeOfImpactMovingCircle(*c), kNoImpact);
+    o.SetCategoryFlags(6);
+    EXPECT_EQ(o.categoryFlags, 6u);
+
+    o.MakeCircle(0, 0, 1);
+    EXPECT_EQ(o.shape->categoryFlags, 6u);
+    o.AddCategoryFlags(1);
+    o.ClearCategoryFlags(2);
+    EXPECT_EQ(o.shape->categoryFlags, 5u);
+    EXPECT_EQ(o.categoryFlags, 5u);
+    EXPECT_TRUE(o.Overlaps(*c));
+    EXPECT_FLOAT_EQ(o.Penetration(*c), 1.5f);
+    // As the other shape of a dispatcher it stands for its shape too.
+    EXPECT_FLOAT_EQ(c->Penetration(o), 1.5f);
+    o.ContactNormal(*c, n);
+    EXPECT_EQ(n, (Vec2{-1, 0}));
+    CWorldObject other;
+    other.MakePolygon({0, 0}, BoxPoints(-1, -1, 1, 1));
+    EXPECT_TRUE(o.Overlaps(other));
+    EXPECT_FLOAT_EQ(other.Penetration(o), 1.0f);
+
+    // The ignore mask; an owned shape whose owner is gone ignores everything.
+    o.ignoreMask = 8;
+    EXPECT_TRUE(o.shape->IgnoresCategory(8 | 1));
+    EXPECT_FALSE(o.shape->IgnoresCategory(1));
+    CWorldObjectCircle orphan;
+    EXPECT_TRUE(orphan.IgnoresCategory(0));
+}
+
+TEST_F(WorldObjectTest, RemovingTheShapeDeletesTheOwnerWithIt) {
+    bool gone = false;
+    auto* thing = new GameThing(&gone);
+    thing->MakeCircle(50, 50, 1);
+    thing->MakeRigidBody();
+    world.Add(thing->shape);
+    world.Update(0.01f);
+    EXPECT_EQ(thing->added, 1);
+    // A game object ends its life by flagging its shape dead.
+    thing->shape->dead = true;
+    world.Update(0.01f);
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(world.ShapeCount(), 0);
+    EXPECT_EQ(world.bodies.head, nullptr);
+}
+
+TEST_F(WorldObjectTest, AnOwnerThatMustStayKeepsItsShape) {
+    GameThing thing;
+    thing.deleteWhenRemoved = false;
+    thing.MakeCircle(50, 50, 1);
+    world.Add(thing.shape);
+    world.Update(0.01f);
+    world.Remove(thing.shape);
+    EXPECT_EQ(thing.removed, 1);
+    ASSERT_NE(thing.shape, nullptr);
+    EXPECT_EQ(thing.shape->world, nullptr);
+    EXPECT_EQ(thing.CircleShape()->owner, &thing);
+}
+
+TEST_F(WorldObjectTest, DeletingTheOwnerLeavesTheShapeToTheWorld) {
+    auto* thing = new GameThing;
+    CWorldObjectCircle* shape = thing->MakeCircle(50, 50, 1);
+    thing->MakeRigidBody();
+    world.Add(shape);
+    world.Update(0.01f);
+    delete thing;
+    EXPECT_EQ(shape->owner, nullptr);
+    EXPECT_TRUE(shape->dead);
+    EXPECT_TRUE(shape->IgnoresCategory(0));
+    world.Update(0.01f); // removes and deletes it; no hook reaches the owner
+    EXPECT_EQ(world.ShapeCount(), 0);
+}
+
+TEST_F(WorldObjectTest, DeletingTheShapeLeavesTheOwnerWithout) {
+    GameThing thing;
+    thing.MakeCircle(50, 50, 1);
+    thing.MakeRigidBody();
+    world.Add(thing.shape);
+    world.Update(0.01f);
+    delete thing.shape;
+    EXPECT_EQ(thing.shape, nullptr);
+    EXPECT_EQ(thing.kind, 0);
+    EXPECT_EQ(world.ShapeCount(), 0);
+    world.Update(0.01f);
+}
+
+TEST_F(WorldObjectTest, MakingANewShapeHandsTheOldOneToTheWorld) {
+    GameThing thing;
+    thing.MakeCircle(50, 50, 1);
+    world.Add(thing.shape);
+    world.Update(0.01f);
+    CCollisionShape* first = thing.shape;
+    thing.MakeCircle(20, 20, 1);
+    EXPECT_NE(thing.shape, first);
+    EXPECT_TRUE(first->dead && first->deleteWhenRemoved);
+    world.Update(0.01f);
+    EXPECT_EQ(world.ShapeCount(), 0);
+    EXPECT_EQ(thing.removed, 0); // the old shape no longer speaks for it
+}
+
+TEST_F(WorldObjectTest, DeletingTheWorldDeletesTheGameObjects) {
+    bool gone = false;
+    {
+        CCollisionWorld w;
+        auto* thing = new GameThing(&gone);
+        thing->MakePolygon({1, 1}, BoxPoints(0, 0, 2, 2));
+        thing->MakeRigidBody();
+        w.Add(thing->shape);
+        w.Update(0.01f);
+    }
+    EXPECT_TRUE(gone);
+}
+
+TEST_F(WorldObjectTest, TouchesReachTheGameObject) {
+    GameThing a, b;
+    a.MakeCircle(50, 50, 1);
+    b.MakeCircle(51, 50, 1);
+    a.MakeRigidBody();
+    b.MakeRigidBody();
+    world.Add(a.shape);
+    world.Add(b.shape);
+    world.Update(0.01f);
+    EXPECT_EQ(a.touched, 1);
+    EXPECT_EQ(b.touched, 1);
+    b.ignoreMask = 4;
+    a.SetCategoryFlags(4);
+    world.Update(0.01f);
+    EXPECT_EQ(a.touched, 2);
+    EXPECT_EQ(b.touched, 1);
+    // Going out of scope, both hand their shapes to the world.
+}
+
+// --- the record ---
+
+std::string Saved(const CWorldObject& o) {
+    std::ostringstream out;
+    EXPECT_TRUE(o.Save(out));
+    return out.str();
+}
+
+float FloatAt(const std::string& bytes, std::size_t offset) {
+    float f;
+    std::memcpy(&f, bytes.data() + offset, 4);
+    return f;
+}
+
+void PutFloat(std::string& bytes, std::size_t offset, float f) { std::memcpy(bytes.data() + offset, &f, 4); }
+
+struct Sample {
+    CWorldObject o;
+    Sample() {
+        o.MakeCircle(3, 4, 1.5f);
+        o.MakeRigidBody();
+        o.Rotate(1.25f);
+        o.spin = -0.5f;
+        o.ignoreMask = 0x11;
+        o.debugColor.Set(0.25f, 0.5f, 0.75f, 1);
+        o.Body()->velocity = {6, -7};
+        o.SetMass(2.5f);
+        o.SetElasticity(0.3f);
+        o.hardness = 9;
+        o.drag = 0.1f;
+        o.staticFriction = 0.2f;
+        o.kineticFriction = 0.3f;
+    }
+};
+
+TEST(WorldObjectRecord, LayoutIs41BytesOr73WithABody) {
+    Sample s;
+    const std::string bytes = Saved(s.o);
+    ASSERT_EQ(bytes.size(), 73u);
+    EXPECT_EQ(FloatAt(bytes, 0), 3.0f);
+    EXPECT_EQ(FloatAt(bytes, 4), 4.0f);
+    EXPECT_EQ(FloatAt(bytes, 8), 1.25f);
+    EXPECT_EQ(FloatAt(bytes, 12), -0.5f);
+    EXPECT_EQ(FloatAt(bytes, 16), 3.0f);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[20]), 0x11);
+    EXPECT_EQ(FloatAt(bytes, 28), 0.5f);
+    EXPECT_EQ(bytes[40], 1);
+    EXPECT_EQ(FloatAt(bytes, 41), 6.0f);
+    EXPECT_EQ(FloatAt(bytes, 49), 2.5f);
+    EXPECT_EQ(FloatAt(bytes, 69), 0.3f);
+
+    CWorldObject bare;
+    bare.MakeCircle(1, 1, 1);
+    EXPECT_EQ(Saved(bare).size(), 41u);
+    CWorldObject none;
+    EXPECT_EQ(Saved(none).size(), 41u);
+
+    std::ostringstream failed;
+    failed.setstate(std::ios::badbit);
+    EXPECT_FALSE(s.o.Save(failed));
+}
+
+TEST(WorldObjectRecord, LoadRestoresEverything) {
+    Sample s;
+    const std::string bytes = Saved(s.o);
+    CWorldObject o;
+    o.MakeCircle(0, 0, 0.5f);
+    o.MakeRigidBody();
+    std::istringstream in(bytes);
+    ASSERT_TRUE(o.Load(in));
+    EXPECT_EQ(o.GetPosition2D(), (Vec2{3, 4}));
+    EXPECT_FLOAT_EQ(o.rotation, 1.25f);
+    EXPECT_EQ(o.spin, -0.5f);
+    EXPECT_FLOAT_EQ(o.GetSize(), 3.0f);
+    EXPECT_FLOAT_EQ(o.scale, 3.0f);
+    EXPECT_EQ(o.ignoreMask, 0x11u);
+    EXPECT_EQ(o.debugColor.b, 0.75f);
+    EXPECT_EQ(o.Body()->velocity, (Vec2{6, -7}));
+    EXPECT_EQ(o.Body()->mass, 2.5f);
+    EXPECT_FLOAT_EQ(o.Body()->restitution, 0.3f);
+    EXPECT_EQ(o.hardness, 9.0f);
+    EXPECT_FLOAT_EQ(o.kineticFriction, 0.3f);
+    EXPECT_TRUE(o.shape->moved && o.shape->dirty);
+    EXPECT_EQ(Saved(o), bytes);
+
+    // A polygon loaded from a record of twice its size doubles about its centre.
+    CWorldObject box;
+    box.MakePolygon({1, 1}, BoxPoints(0, 0, 2, 2));
+    std::string rec = Saved(box);
+    PutFloat(rec, 16, 4.0f);
+    std::istringstream bin(rec);
+    ASSERT_TRUE(box.Load(bin));
+    EXPECT_FLOAT_EQ(box.PolygonShape()->minX, -1.0f);
+    EXPECT_FLOAT_EQ(box.PolygonShape()->maxY, 3.0f);
+
+    // Without a body the body values are read and passed over.
+    CWorldObject noBody;
+    noBody.MakeCircle(0, 0, 1);
+    std::istringstream nb(bytes);
+    ASSERT_TRUE(noBody.Load(nb));
+    EXPECT_EQ(nb.tellg(), 73);
+    EXPECT_EQ(noBody.hardness, 9.0f);
+}
+
+TEST(WorldObjectRecord, ShortOrCorruptRecordsChangeNothing) {
+    Sample s;
+    const std::string good = Saved(s.o);
+    auto fresh = [] {
+        auto o = std::make_unique<CWorldObject>();
+        o->MakeCircle(10, 20, 1);
+        o->MakeRigidBody();
+        return o;
+    };
+    const std::string untouched = Saved(*fresh());
+
+    for (std::size_t len = 0; len < good.size(); ++len) {
+        auto o = fresh();
+        std::istringstream in(good.substr(0, len));
+        EXPECT_FALSE(o->Load(in)) << len;
+        EXPECT_EQ(Saved(*o), untouched) << len;
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Bad { const char* name; std::size_t offset; float value; } bad[] = {
+        {"x", 0, nan}, {"y", 4, inf}, {"rotation", 8, nan}, {"spin", 12, -inf},
+        {"size", 16, inf}, {"colour", 24, nan}, {"velocity", 41, nan}, {"mass", 49, inf},
+        {"restitution", 53, nan}, {"drag", 61, inf},
+    };
+    for (const Bad& b : bad) {
+        auto o = fresh();
+        std::string rec = good;
+        PutFloat(rec, b.offset, b.value);
+        std::istringstream in(rec);
+        EXPECT_FALSE(o->Load(in)) << b.name;
+        EXPECT_EQ(Saved(*o), untouched) << b.name;
+    }
+    {
+        auto o = fresh();
+        std::string rec = good;
+        rec[40] = 2; // neither body nor none
+        std::istringstream in(rec);
+        EXPECT_FALSE(o->Load(in));
+    }
+    // A mass of 0 or below keeps the old mass; the rest loads.
+    for (float m : {0.0f, -4.0f}) {
+        auto o = fresh();
+        o->SetMass(7);
+        std::string rec = good;
+        PutFloat(rec, 49, m);
+        std::istringstream in(rec);
+        EXPECT_TRUE(o->Load(in));
+        EXPECT_EQ(o->Body()->mass, 7.0f);
+        EXPECT_EQ(o->GetX(), 3.0f);
+    }
+    // Sizes too small to scale from leave the size alone.
+    {
+        auto o = fresh();
+        std::string rec = good;
+        PutFloat(rec, 16, 0.0f);
+        std::istringstream in(rec);
+        EXPECT_TRUE(o->Load(in));
+        EXPECT_EQ(o->GetSize(), 2.0f);
+        auto dot = std::make_unique<CWorldObject>();
+        dot->MakeCircle(0, 0, 0);
+        std::istringstream in2(good);
+        EXPECT_TRUE(dot->Load(in2));
+        EXPECT_EQ(dot->GetSize(), 0.0f);
+        EXPECT_EQ(dot->scale, 1.0f);
+    }
+}
+
+} // namespace
