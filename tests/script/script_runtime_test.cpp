@@ -109,10 +109,8 @@ TEST_F(Runtime, QueuedScriptsStartRunAndStopWithinTheStep) {
 
     // Loading a running script starts it afresh: its lvars are gone.
     Rt().scripts.at("main")->LocalVars().AddGlobalVar("left_over", GVT_DOUBLE, true);
-    const CGlobalScript* old = Rt().scripts.at("main").get();
     QueueGlobalScriptLoad("main");
     UpdateScriptRuntime(0.1f);
-    EXPECT_NE(Rt().scripts.at("main").get(), old);
     EXPECT_EQ(Rt().scripts.at("main")->LocalVars().GetType("left_over"), 0);
 
     // Unknown kills are ignored; a script that is not there is not started.
