@@ -105,7 +105,8 @@ bool PlatformFullScreenModeAvailable(int width, int height, int bits) {
     want.h = height;
     SDL_DisplayMode got{};
     if (!SDL_GetClosestDisplayMode(0, &want, &got)) return false;
-    return got.w == width && got.h == height && SDL_BITSPERPIXEL(got.format) >= (bits > 24 ? 24 : bits);
+    const int depth = static_cast<int>(SDL_BITSPERPIXEL(got.format));
+    return got.w == width && got.h == height && depth >= (bits > 24 ? 24 : bits);
 }
 
 bool PlatformCreateWindow(const WindowRequest& request, WindowError* error) {

@@ -25,6 +25,25 @@ bool RecreateWindow() {
 
 void DestroyWindow() { PlatformDestroyWindow(); }
 
+void ResetForPixels() {
+    glViewport(0, 0, 800, 600);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 800, 600, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
 std::array<std::uint8_t, 4> ReadPixel(int x, int y) {
     std::array<std::uint8_t, 4> px{};
     GLint viewport[4];

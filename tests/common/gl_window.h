@@ -16,6 +16,11 @@ bool EnsureWindow();
 bool RecreateWindow();
 void DestroyWindow();
 
+// A known state for pixel tests: an 800x600 viewport with pixel coordinates
+// (origin at the top left), no blending, depth test, culling, lighting or
+// texturing, cleared to black, no GL error pending.
+void ResetForPixels();
+
 // The RGBA of a pixel of the back buffer; y counts from the top row.
 std::array<std::uint8_t, 4> ReadPixel(int x, int y);
 

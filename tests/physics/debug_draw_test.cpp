@@ -13,17 +13,7 @@ class DebugDrawTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        glViewport(0, 0, 800, 600);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, 800, 600, 0, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_BLEND);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_DEPTH_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        testgl::ResetForPixels();
     }
     static bool Is(const std::array<std::uint8_t, 4>& px, int r, int g, int b) {
         return px[0] == r && px[1] == g && px[2] == b;

@@ -154,17 +154,7 @@ TEST_F(TextureTest, RunLengthPacketsOfEveryKind) {
 TEST_F(TextureTest, DrawnTextureShowsOnScreen) {
     CTexture* t = library.Load(Write("wide.tga", Tga(30, 4, 24, Pattern)));
     ASSERT_NE(t, nullptr);
-    glViewport(0, 0, 800, 600);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 800, 600, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_BLEND);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    testgl::ResetForPixels();
     glEnable(GL_TEXTURE_2D);
     BindTexture(t);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);

@@ -2,7 +2,7 @@
 #include "shell/gui/button.h"
 #include "shell/gui/color_picker.h"
 #include "shell/screen.h"
-#include "tests/common/gl_window.h"
+#include "tests/shell/gui_pixels.h"
 #include "tests/shell/gui_frames.h"
 
 #include <gtest/gtest.h>
@@ -166,21 +166,7 @@ TEST(ColorPicker, DraggingPicksTheColour) {
     EXPECT_NEAR(c.backgroundColor.r, 0.0f, 1e-5);
 }
 
-class PickerPixels : public GLTest {
-protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        SetScreenSize(800, 600);
-        glViewport(0, 0, 800, 600);
-        SetOrtho2D(1.0f, 1.0f);
-        glLoadIdentity();
-        glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-};
+class PickerPixels : public GuiPixelTest {};
 
 TEST_F(PickerPixels, RedSwatchWithAFrameThenTheOpenedSquare) {
     CWidgetContainer root;

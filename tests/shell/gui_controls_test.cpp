@@ -4,7 +4,7 @@
 #include "shell/gui/slider.h"
 #include "shell/gui/text_label.h"
 #include "shell/screen.h"
-#include "tests/common/gl_window.h"
+#include "tests/shell/gui_pixels.h"
 #include "tests/shell/gui_frames.h"
 
 #include <gtest/gtest.h>
@@ -258,21 +258,8 @@ TEST(Slider, EmptyRangeOrFullThumbNeitherDividesNorDrags) {
     EXPECT_EQ(u.slider.hold, 0);
 }
 
-class GuiPixels : public GLTest {
+class GuiPixels : public GuiPixelTest {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        SetScreenSize(800, 600);
-        glViewport(0, 0, 800, 600);
-        SetOrtho2D(1.0f, 1.0f);
-        glLoadIdentity();
-        glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glShadeModel(GL_SMOOTH);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
     // Draws the widget at (x, y) as a container would.
     static void DrawAt(CWidget& w, float x, float y) {
         glPushMatrix();

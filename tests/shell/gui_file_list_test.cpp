@@ -2,7 +2,7 @@
 #include "shell/gui/file_list.h"
 #include "shell/gui/gui_root.h"
 #include "shell/screen.h"
-#include "tests/common/gl_window.h"
+#include "tests/shell/gui_pixels.h"
 #include "tests/shell/gui_frames.h"
 
 #include <gtest/gtest.h>
@@ -263,21 +263,7 @@ TEST(FileList, ClicksMapToTitlesAndCells) {
     root.RemoveChild(&tall);
 }
 
-class FileListPixels : public GLTest {
-protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        SetScreenSize(800, 600);
-        glViewport(0, 0, 800, 600);
-        SetOrtho2D(1.0f, 1.0f);
-        glLoadIdentity();
-        glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-};
+class FileListPixels : public GuiPixelTest {};
 
 TEST_F(FileListPixels, CellsAreClippedAndTextIsLiteral) {
     FileListWidget list;

@@ -3,7 +3,7 @@
 #include "shell/gui/gui_root.h"
 #include "shell/gui/text_box_window.h"
 #include "shell/screen.h"
-#include "tests/common/gl_window.h"
+#include "tests/shell/gui_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -203,19 +203,10 @@ TEST(TextBox, ScrollOffsetIsPulledBackAfterShorterText) {
     EXPECT_FALSE(box.w.VerticalBarAttached());
 }
 
-class TextBoxPixels : public GLTest {
+class TextBoxPixels : public GuiPixelTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        SetScreenSize(800, 600);
-        glViewport(0, 0, 800, 600);
-        SetOrtho2D(1.0f, 1.0f);
-        glLoadIdentity();
-        glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        GuiPixelTest::SetUp();
         BuildFont(); // without its texture each glyph is a solid block
     }
     void TearDown() override { DeleteFont(); }

@@ -5,7 +5,7 @@
 #include "shell/gui/gui_window.h"
 #include "shell/gui/message_box.h"
 #include "shell/screen.h"
-#include "tests/common/gl_window.h"
+#include "tests/shell/gui_pixels.h"
 #include "tests/shell/gui_frames.h"
 
 #include <gtest/gtest.h>
@@ -261,23 +261,7 @@ TEST(MessageBox, ButtonsStandRightmostFirstAndAnswerHotKeys) {
     guitest::NoKeys();
 }
 
-class GuiClip : public GLTest {
-protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        SetScreenSize(800, 600);
-        glViewport(0, 0, 800, 600);
-        SetOrtho2D(1.0f, 1.0f);
-        glLoadIdentity();
-        glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        while (glGetError() != GL_NO_ERROR) {
-        }
-    }
-};
+class GuiClip : public GuiPixelTest {};
 
 TEST_F(GuiClip, StackIntersectsAndEmptiesRatherThanGoingNegative) {
     CGuiRoot root;

@@ -1,0 +1,18 @@
+// Widgets drawn into the test window and read back: the GUI's own 2D
+// projection over a cleared 800x600 screen.
+#pragma once
+
+#include "platform/gl.h"
+#include "shell/screen.h"
+#include "tests/common/gl_window.h"
+
+class GuiPixelTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        testgl::ResetForPixels();
+        SetScreenSize(800, 600);
+        SetOrtho2D(1.0f, 1.0f);
+        glLoadIdentity();
+    }
+};
