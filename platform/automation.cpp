@@ -4,6 +4,8 @@
 #include "platform/gl.h"
 
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <cstdlib>
 #include <optional>
 
@@ -19,9 +21,11 @@ AutomationSettings FromEnvironment() {
         if (end != v && n >= 0) s.quitAfterFrames = n;
     }
     if (const char* v = std::getenv("KEST_FIXED_DT")) {
-        char* end = nullptr;
-        double d = std::strtod(v, &end);
-        if (end != v && d >= 0.0 && d < 10.0) s.fixedDt = d;
+        // Read in the classic locale, whatever the user's locale says.
+        double d = -1.0;
+        const char* last = v + std::strlen(v);
+        auto [end, ec] = std::from_chars(v, last, d);
+        if (ec == std::errc() && end != v && d >= 0.0 && d < 10.0) s.fixedDt = d;
     }
     if (const char* v = std::getenv("KEST_SCREENSHOT")) s.screenshot = v;
     return s;
