@@ -4,11 +4,11 @@
 #include "platform/random.h"
 #include "script/command_registry.h"
 #include "script/qel_command_table.h"
+#include "script/qel_stream.h"
 #include "script/script_runtime.h"
 #include "script/sequence.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -104,20 +104,13 @@ int NumToStr(ScriptCallContext* ctx) {
     return 1;
 }
 
-// The longest prefix that reads as a decimal number after leading blanks,
-// as a text stream reads it; 0 when there is none.
+// A text stream's number extraction: leading blanks skipped, the longest
+// valid prefix taken, 0 when nothing reads.
 double ReadLeadingNumber(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    // Only digits or a point may start it: no "inf", "nan" or a second sign.
-    if (i >= text.size() || !((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) return 0.0;
+    ScriptStream in(text);
     double value = 0.0;
-    const auto r = std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);
-    if (r.ec == std::errc::invalid_argument) return 0.0;
-    if (r.ec == std::errc::result_out_of_range) return 0.0;
-    return negative ? -value : value;
+    in.ExtractNumber(value);
+    return value;
 }
 
 int StrToNum(ScriptCallContext* ctx) {

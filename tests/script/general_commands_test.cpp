@@ -103,7 +103,10 @@ TEST_F(Commands, NumbersAndTextsConvert) {
         const char* text;
         double value;
     } toNumber[] = {{"12abc", 12}, {"abc", 0}, {"  -3.5", -3.5}, {"+4", 4}, {"1e3x", 1000},
-                    {".5", 0.5},   {"", 0},    {"inf", 0},       {"- 1", 0}, {"0x10", 0}};
+                    {".5", 0.5},   {"", 0},    {"inf", 0},       {"- 1", 0}, {"0x10", 0},
+                    // As a stream reads them: an exponent without digits reads
+                    // nothing, one beyond range gives the largest number.
+                    {"1e", 0},     {"1e999", 1.7976931348623157e308}};
     for (const auto& c : toNumber)
         EXPECT_EQ(Value(std::string("str_to_num(\"") + c.text + "\")"), c.value) << c.text;
 }
