@@ -160,16 +160,11 @@ bool GlobalVar::Read(std::istream& in) {
     if (code == GVT_STRING) {
         ok = bin::ReadString(in, *static_cast<std::string*>(v.m_data), kAnyLength);
     } else if (int size = GlobalVarValueSize(static_cast<int>(code))) {
-        unsigned char bytes[8];
-        ok = bin::ReadBytes(in, bytes, static_cast<std::size_t>(size));
-        if (ok) {
-            std::uint64_t raw = 0;
-            for (int i = 0; i < size; ++i) raw |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
-            if (size == 1) *static_cast<std::uint8_t*>(v.m_data) = static_cast<std::uint8_t>(raw);
-            else if (size == 2) *static_cast<std::uint16_t*>(v.m_data) = static_cast<std::uint16_t>(raw);
-            else if (size == 4) *static_cast<std::uint32_t*>(v.m_data) = static_cast<std::uint32_t>(raw);
-            else *static_cast<std::uint64_t*>(v.m_data) = raw;
-        }
+        void* d = v.m_data;
+        if (size == 1) ok = bin::ReadU8(in, *static_cast<std::uint8_t*>(d));
+        else if (size == 2) ok = bin::ReadU16(in, *static_cast<std::uint16_t*>(d));
+        else if (size == 4) ok = bin::ReadU32(in, *static_cast<std::uint32_t*>(d));
+        else ok = bin::ReadU64(in, *static_cast<std::uint64_t*>(d));
     }
     if (!ok) return false;
     *this = std::move(v);
