@@ -64,26 +64,19 @@ void BM_Nested(benchmark::State& state) {
     std::string setup = "var p0 = 1;";
     for (int i = 1; i <= depth; ++i)
         setup += "var p" + std::to_string(i) + " = &p" + std::to_string(i - 1) + ";";
-    std::string one;
+    std::string value;
     switch (kind) {
-    case 0: one = "var y" + std::string(depth, '(') + "p0" + std::string(depth, ')'); break;
-    case 1: {
-        std::string e = "1";
-        for (int i = 0; i < depth; ++i) e = "wrap(" + e + ")";
-        one = "var y = " + e;
+    case 0: value = std::string(depth, '(') + "p0" + std::string(depth, ')'); break;
+    case 1:
+        value = "1";
+        for (int i = 0; i < depth; ++i) value = "wrap(" + value + ")";
         break;
+    case 2: value = std::string(depth, '{') + std::string(depth, '}'); break;
+    case 3: value = std::string(depth, '*') + "p" + std::to_string(depth); break;
     }
-    case 2: one = "var y = " + std::string(depth, '{') + std::string(depth, '}'); break;
-    case 3: one = "var y = " + std::string(depth, '*') + "p" + std::to_string(depth); break;
-    }
-    if (kind == 0) one = "var y = " + one.substr(5);
     std::string text;
     const int n = 1000;
-    for (int i = 0; i < n; ++i) {
-        std::string st = one;
-        st.replace(st.find("var y"), 5, "var y" + std::to_string(i));
-        text += st + ";\n";
-    }
+    for (int i = 0; i < n; ++i) text += "var y" + std::to_string(i) + " = " + value + ";\n";
     ReadText(state, setup, text, n);
 }
 BENCHMARK(BM_Nested)
