@@ -5,6 +5,7 @@
 #include "platform/gl.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/timer.h"
 #include "script/global_var.h"
 #include "script/script_runtime.h"
@@ -33,13 +34,12 @@ bool g_gravityReported = false;
 
 float HookStep(float dt) { return dt > kMaxHookStep ? kMaxHookStep : dt; }
 
-// A folder variable followed by a file name; false (after the table's box)
-// when the folder variable is missing.
+// A file in the folder a variable names, joined as every data path is (a "\"
+// from the globals file reads as "/"); false (after the table's box) when the
+// folder variable is missing.
 bool FolderFile(const char* folderVar, const char* file, std::string& path) {
     const std::string* folder = GetGlobalVarString(folderVar);
-    if (!folder) return false;
-    path = *folder + file;
-    return true;
+    return folder && ResolvePath(*folder, file, path);
 }
 
 // Gravity may be declared with any numeric type. A missing or text variable
