@@ -5,8 +5,6 @@
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "script/globals_file.h"
-#include "shell/display_list.h"
-#include "shell/font.h"
 #include "shell/frame_timer.h"
 #include "shell/keyboard.h"
 #include "shell/main/hooks.h"
@@ -111,9 +109,7 @@ int WinMain() {
         if (RunLoopPass(loop) == LoopPass::EndNow) return 0;
 
     MainEndModes();
-    DestroyMainWindow();
-    DeleteFont();
-    g_DisplayListRegistry.DeleteAll();
+    DestroyMainWindow(); // the font and every display list go with the window
     if (!MainShutDown())
         ShowMessageBox("MainShutDown Returned False.", "SHUTDOWN ERROR", MB_OK | MB_ICONINFORMATION);
     DeleteGlobalLock();
