@@ -3,6 +3,7 @@
 #include "platform/gl.h"
 #include "shell/font.h"
 #include "shell/gui/gui_root.h"
+#include "shell/gui/shaded_quad.h"
 
 namespace {
 
@@ -109,19 +110,7 @@ void CGuiWindow::Draw() {
     const float bottom = GetClientHeight();
 
     glDisable(GL_TEXTURE_2D);
-    if (filled) {
-        const ColorRGBA& c = backgroundColor;
-        glBegin(GL_QUADS);
-        glColor4f(c.r, c.g, c.b, c.a);
-        Vertex(left, bottom);
-        glColor4f(c.r - 0.1f, c.g - 0.1f, c.b - 0.1f, c.a);
-        Vertex(right, bottom);
-        glColor4f(c.r, c.g, c.b, c.a);
-        Vertex(right, top);
-        glColor4f(c.r + 0.1f, c.g + 0.1f, c.b + 0.1f, c.a);
-        Vertex(left, top);
-        glEnd();
-    }
+    if (filled) DrawShadedQuad(backgroundColor, left, top, right, bottom);
     if (framed) {
         const ColorRGBA& c = frameColor;
         glBegin(GL_QUADS);

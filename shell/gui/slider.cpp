@@ -1,23 +1,7 @@
 #include "shell/gui/slider.h"
 
 #include "platform/gl.h"
-
-namespace {
-
-// The bevelled quad shared by track and thumb: c, c - d, c, c + d from the
-// bottom-left corner round, d = 0.1 on red, green and blue.
-void GradientQuad(const ColorRGBA& c, float x1, float y1, float x2, float y2) {
-    glColor4f(c.r, c.g, c.b, c.a);
-    glVertex2f(x1, y2);
-    glColor4f(c.r - 0.1f, c.g - 0.1f, c.b - 0.1f, c.a);
-    glVertex2f(x2, y2);
-    glColor4f(c.r, c.g, c.b, c.a);
-    glVertex2f(x2, y1);
-    glColor4f(c.r + 0.1f, c.g + 0.1f, c.b + 0.1f, c.a);
-    glVertex2f(x1, y1);
-}
-
-} // namespace
+#include "shell/gui/shaded_quad.h"
 
 CSlider::CSlider() { AcceptMouse(this); }
 
@@ -89,9 +73,7 @@ void CSlider::Update(float) {
 
 void CSlider::Draw() {
     glDisable(GL_TEXTURE_2D);
-    glBegin(GL_QUADS);
-    GradientQuad(trackColor, 0.0f, 0.0f, width, height);
-    glEnd();
+    DrawShadedQuad(trackColor, 0.0f, 0.0f, width, height);
     if (!value) return;
 
     float k = ThumbFraction();
@@ -107,7 +89,5 @@ void CSlider::Draw() {
         y2 = (e + d) * height;
     }
     const ColorRGBA& c = hold >= 1 ? heldColor : grabOffset >= 0.0f ? grabbedColor : thumbColor;
-    glBegin(GL_QUADS);
-    GradientQuad(c, x1, y1, x2, y2);
-    glEnd();
+    DrawShadedQuad(c, x1, y1, x2, y2);
 }

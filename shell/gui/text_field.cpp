@@ -3,6 +3,7 @@
 #include "platform/gl.h"
 #include "platform/keys.h"
 #include "shell/font.h"
+#include "shell/gui/shaded_quad.h"
 #include "shell/keyboard.h"
 
 #include <charconv>
@@ -135,18 +136,8 @@ void CTextField::Update(float dt) {
 }
 
 void CTextField::Draw() {
-    const ColorRGBA& bg = backgroundColor;
     glDisable(GL_TEXTURE_2D);
-    glBegin(GL_QUADS);
-    bg.Apply();
-    glVertex2f(0.0f, height);
-    glColor4f(bg.r - 0.1f, bg.g - 0.1f, bg.b - 0.1f, bg.a);
-    glVertex2f(width, height);
-    bg.Apply();
-    glVertex2f(width, 0.0f);
-    glColor4f(bg.r + 0.1f, bg.g + 0.1f, bg.b + 0.1f, bg.a);
-    glVertex2f(0.0f, 0.0f);
-    glEnd();
+    DrawShadedQuad(backgroundColor, 0.0f, 0.0f, width, height);
 
     glLineWidth(1.0f);
     borderColor.Apply();
