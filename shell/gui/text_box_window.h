@@ -84,7 +84,6 @@ private:
         float size = 1.0f;
     };
 
-    TextRun& CurrentRun() { return m_lines.back().runs.back(); }
     void StyleRun(TextRun& run, const Style& style) const;
     void AppendChar(char c, bool dropLeadingBlank);
     // Reads the tag whose "<" stands at `at`; answers where reading goes on.
