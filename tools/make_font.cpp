@@ -14,9 +14,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "platform/atomic_save.h"
+
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -70,28 +72,22 @@ bool DrawFace(FT_Library library, const Face& face) {
 }
 
 // An uncompressed 32-bit TGA, rows stored bottom-up as the texture loader
-// expects (the first stored row becomes the bottom of the texture).
+// expects (the first stored row becomes the bottom of the texture). The font
+// in the data folder is only replaced once the whole new one is written.
 bool WriteTGA(const char* path) {
-    std::FILE* out = std::fopen(path, "wb");
-    if (!out) {
-        std::fprintf(stderr, "make_font: cannot write %s\n", path);
-        return false;
-    }
-    const std::uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                     kSide & 0xFF, kSide >> 8, kSide & 0xFF, kSide >> 8, 32, 8};
-    bool ok = std::fwrite(header, 1, sizeof header, out) == sizeof header;
-    std::vector<std::uint8_t> row(kSide * 4);
-    for (int y = kSide - 1; ok && y >= 0; --y) {
+    const char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                             kSide & 0xFF, kSide >> 8, kSide & 0xFF, kSide >> 8, 32, 8};
+    std::string tga(header, sizeof header);
+    tga.reserve(tga.size() + static_cast<size_t>(kSide) * kSide * 4);
+    for (int y = kSide - 1; y >= 0; --y) {
         for (int x = 0; x < kSide; ++x) {
-            std::uint8_t* p = &row[static_cast<size_t>(x) * 4];
-            p[0] = p[1] = p[2] = 255; // blue, green, red
-            p[3] = g_alpha[static_cast<size_t>(y) * kSide + x];
+            tga.append(3, static_cast<char>(255)); // blue, green, red
+            tga += static_cast<char>(g_alpha[static_cast<size_t>(y) * kSide + x]);
         }
-        ok = std::fwrite(row.data(), 1, row.size(), out) == row.size();
     }
-    if (std::fclose(out) != 0) ok = false;
-    if (!ok) std::fprintf(stderr, "make_font: write to %s failed\n", path);
-    return ok;
+    if (AtomicSaveBytes(path, tga)) return true;
+    std::fprintf(stderr, "make_font: write to %s failed\n", path);
+    return false;
 }
 
 } // namespace

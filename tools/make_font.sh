@@ -5,6 +5,7 @@
 set -eu
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-c++ -std=c++20 -O2 -Wall -Wextra tools/make_font.cpp $(pkg-config --cflags --libs freetype2) -o "$out/make_font"
+c++ -std=c++20 -O2 -Wall -Wextra -I. tools/make_font.cpp platform/atomic_save.cpp \
+    $(pkg-config --cflags --libs freetype2) -o "$out/make_font"
 mkdir -p Data/textures
 "$out/make_font" Data/textures/font.tga "$@"
