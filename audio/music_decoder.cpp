@@ -127,6 +127,19 @@ void QuietFluidSynth() {
     for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
 }
 
+// The settings every synthesizer of ours is made with.
+fluid_settings_t* NewSynthSettings(int rate) {
+    QuietFluidSynth();
+    fluid_settings_t* settings = new_fluid_settings();
+    if (!settings) return nullptr;
+    fluid_settings_setnum(settings, "synth.sample-rate", rate);
+    fluid_settings_setnum(settings, "synth.gain", 0.4);
+    // The player's clock is the samples we render, not the wall clock.
+    fluid_settings_setstr(settings, "player.timing-source", "sample");
+    fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+    return settings;
+}
+
 std::uint32_t BigEndian32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
            static_cast<std::uint32_t>(p[2]) << 8 | p[3];
@@ -144,6 +157,31 @@ bool LooksLikeStandardMidi(const std::vector<std::uint8_t>& b) {
         at += 8 + static_cast<std::size_t>(size);
     }
     return tracks > 0;
+}
+
+// Whether the synthesizer's player loads the file and finds music in it.
+// Asked to loop a file it cannot load, or one that ends before it begins,
+// the player tries it again and again without ever returning, so such a
+// file is refused here. Tried once, on a synthesizer without instruments:
+// nothing is heard and no SoundFont is read.
+bool PlayerAccepts(const std::vector<std::uint8_t>& bytes, int rate) {
+    fluid_settings_t* settings = NewSynthSettings(rate);
+    fluid_synth_t* synth = settings ? new_fluid_synth(settings) : nullptr;
+    fluid_player_t* player = synth ? new_fluid_player(synth) : nullptr;
+    bool accepted = false;
+    if (player && fluid_player_add_mem(player, bytes.data(), bytes.size()) == FLUID_OK &&
+        fluid_player_set_loop(player, 1) == FLUID_OK && fluid_player_play(player) == FLUID_OK) {
+        // The player reads the file on the first block it is rendered for.
+        std::int16_t block[2 * 64];
+        fluid_synth_write_s16(synth, 64, block, 0, 2, block, 1, 2);
+        accepted = fluid_player_get_status(player) == FLUID_PLAYER_PLAYING &&
+                   fluid_player_get_total_ticks(player) > 0;
+        fluid_player_stop(player);
+    }
+    if (player) delete_fluid_player(player);
+    if (synth) delete_fluid_synth(synth);
+    if (settings) delete_fluid_settings(settings);
+    return accepted;
 }
 
 class MidiMusic final : public MusicDecoder {
@@ -196,14 +234,8 @@ public:
 
 private:
     bool MakeSynth() {
-        QuietFluidSynth();
-        m_settings = new_fluid_settings();
+        m_settings = NewSynthSettings(m_rate);
         if (!m_settings) return false;
-        fluid_settings_setnum(m_settings, "synth.sample-rate", m_rate);
-        fluid_settings_setnum(m_settings, "synth.gain", 0.4);
-        // The player's clock is the samples we render, not the wall clock.
-        fluid_settings_setstr(m_settings, "player.timing-source", "sample");
-        fluid_settings_setint(m_settings, "synth.threadsafe-api", 0);
         m_synth = new_fluid_synth(m_settings);
         if (!m_synth) return false;
         for (const char* const* font = kMidiSoundFonts; *font; ++font) {
@@ -241,7 +273,8 @@ std::unique_ptr<MusicDecoder> OpenMusicDecoder(const std::string& path, int outp
     if (std::memcmp(magic, "MThd", 4) == 0) {
         in.seekg(0);
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!LooksLikeStandardMidi(bytes) || outputRate <= 0) return nullptr;
+        if (!LooksLikeStandardMidi(bytes) || outputRate <= 0 || !PlayerAccepts(bytes, outputRate))
+            return nullptr;
         return std::make_unique<MidiMusic>(std::move(bytes), outputRate);
     }
     return nullptr;

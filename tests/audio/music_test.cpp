@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace audiotest;
 
 namespace {
@@ -65,11 +67,30 @@ TEST_F(Music, AFailedLoadAnswersItsIdAndKeepsNothing) {
     adpcm.extra = std::string(32, '\0');
     std::string badMidi = MidiNote(60, 1.0);
     badMidi[21] = 0x7F; // the track chunk claims more bytes than the file has
+    // Files whose chunks all fit but which the synthesizer's player cannot
+    // load, or finds no music in: looped, it would retry them forever.
+    std::string badEvents = MidiNote(60, 1.0);
+    std::fill(badEvents.begin() + 22, badEvents.end(), '\xFF'); // no delta time ends
+    std::string format5 = MidiNote(60, 1.0);
+    format5[9] = 5;
+    std::string smpte = MidiNote(60, 1.0);
+    smpte[12] = '\xE7'; // 25 frames a second, 40 ticks a frame
+    smpte[13] = 40;
+    std::string silent = "MThd";
+    PutBE32(silent, 6);
+    silent += std::string("\x00\x00\x00\x01\x01\xE0", 6);
+    silent += "MTrk";
+    PutBE32(silent, 4);
+    silent += std::string("\x00\xFF\x2F\x00", 4); // only the end of the track
     const std::string cases[] = {
         dir.File("missing.ogg"),
         File("segment.sgt", Riff("DMSG", Chunk("segh", std::string(12, '\0')))),
         File("noise.mid", "this is not music"),
         File("bad.mid", badMidi),
+        File("events.mid", badEvents),
+        File("format5.mid", format5),
+        File("smpte.mid", smpte),
+        File("silent.mid", silent),
         File("bad.ogg", "OggS and then nothing of use"),
         File("adpcm.wav", Wave(adpcm, std::string(64, '\0'))),
         dir.Path() + std::string(300, 'x') + ".wav",
