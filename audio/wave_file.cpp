@@ -1,17 +1,11 @@
 #include "audio/wave_file.h"
 
+#include "platform/binstream.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-std::uint32_t U32(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-std::uint16_t U16(const unsigned char* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
 
 // The sub-format that marks an extensible format as integer PCM.
 constexpr unsigned char kPcmSubFormat[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
@@ -60,34 +54,29 @@ AudioResult WaveFile::Open(const std::string& path) {
 }
 
 AudioResult WaveFile::ReadFormat() {
-    unsigned char head[12];
-    if (m_fileSize < sizeof head || !m_file.read(reinterpret_cast<char*>(head), sizeof head)) return E_FAIL;
-    if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return E_FAIL;
-    const std::uint32_t riffSize = U32(head + 4);
+    char riff[4], wave[4];
+    std::uint32_t riffSize = 0;
+    if (!bin::ReadBytes(m_file, riff, 4) || !bin::ReadU32(m_file, riffSize) ||
+        !bin::ReadBytes(m_file, wave, 4))
+        return E_FAIL;
+    if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(wave, "WAVE", 4) != 0) return E_FAIL;
     m_riffEnd = 8ull + riffSize;
     if (riffSize < 4 || m_riffEnd > m_fileSize) return E_FAIL;
 
     std::uint64_t at = 0;
     std::uint32_t size = 0;
     if (!FindChunk("fmt ", at, size) || size < 16) return E_FAIL;
-    unsigned char pcm[16];
     m_file.seekg(static_cast<std::streamoff>(at));
-    if (!m_file.read(reinterpret_cast<char*>(pcm), sizeof pcm)) return E_FAIL;
     WaveFormat f;
-    f.formatTag = U16(pcm);
-    f.channels = U16(pcm + 2);
-    f.samplesPerSec = U32(pcm + 4);
-    f.avgBytesPerSec = U32(pcm + 8);
-    f.blockAlign = U16(pcm + 12);
-    f.bitsPerSample = U16(pcm + 14);
+    if (!bin::ReadU16(m_file, f.formatTag) || !bin::ReadU16(m_file, f.channels) ||
+        !bin::ReadU32(m_file, f.samplesPerSec) || !bin::ReadU32(m_file, f.avgBytesPerSec) ||
+        !bin::ReadU16(m_file, f.blockAlign) || !bin::ReadU16(m_file, f.bitsPerSample))
+        return E_FAIL;
     // A non-PCM format counts its extra bytes; a chunk of only 16 bytes has none.
     if (f.formatTag != WAVE_FORMAT_PCM && size >= 18) {
-        unsigned char n[2];
-        if (!m_file.read(reinterpret_cast<char*>(n), 2)) return E_FAIL;
-        f.cbSize = U16(n);
-        if (18u + f.cbSize > size) return E_FAIL;
+        if (!bin::ReadU16(m_file, f.cbSize) || 18u + f.cbSize > size) return E_FAIL;
         f.extra.resize(f.cbSize);
-        if (f.cbSize && !m_file.read(reinterpret_cast<char*>(f.extra.data()), f.cbSize)) return E_FAIL;
+        if (!bin::ReadBytes(m_file, f.extra.data(), f.cbSize)) return E_FAIL;
     }
     m_format = std::move(f);
     m_hasFormat = true;
@@ -97,14 +86,14 @@ AudioResult WaveFile::ReadFormat() {
 bool WaveFile::FindChunk(const char id[4], std::uint64_t& dataOffset, std::uint32_t& size) {
     std::uint64_t at = 12; // just after the form type
     while (at + 8 <= m_riffEnd) {
-        unsigned char h[8];
+        char chunkId[4];
+        std::uint32_t n = 0;
         m_file.clear();
         m_file.seekg(static_cast<std::streamoff>(at));
-        if (!m_file.read(reinterpret_cast<char*>(h), sizeof h)) return false;
-        const std::uint32_t n = U32(h + 4);
+        if (!bin::ReadBytes(m_file, chunkId, 4) || !bin::ReadU32(m_file, n)) return false;
         const std::uint64_t end = at + 8 + n;
         if (end > m_riffEnd) return false;
-        if (std::memcmp(h, id, 4) == 0) {
+        if (std::memcmp(chunkId, id, 4) == 0) {
             dataOffset = at + 8;
             size = n;
             return true;
