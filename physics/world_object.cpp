@@ -137,22 +137,18 @@ void CWorldObject::SetZ(float newZ) {
     if (shape) shape->z = newZ;
 }
 
-void CWorldObject::TurnBy(float angle) {
+void CWorldObject::Rotate(float angle) {
     MarkMoved();
     rotation = WrapAngle(rotation + angle);
     if (CWorldObjectPolygon* p = PolygonShape()) p->Rotate(angle);
 }
 
-void CWorldObject::Rotate(float angle) { TurnBy(angle); }
-
-void CWorldObject::ScaleBy(float factor) {
+void CWorldObject::ScaleBody(float factor) {
     MarkMoved();
     scale *= factor;
     if (CWorldObjectCircle* c = CircleShape()) c->radius *= factor;
     else if (CWorldObjectPolygon* p = PolygonShape()) p->SetScale(factor);
 }
-
-void CWorldObject::ScaleBody(float factor) { ScaleBy(factor); }
 
 void CWorldObject::SetMass(float m) {
     if (CRigidBody* b = Body(); b && CRigidBody::ValidMass(m)) b->mass = m;
@@ -282,7 +278,7 @@ void CWorldObject::Update(float dt) {
     spin += dt * torque;
     torque = 0.0f;
     if (std::fabs(spin) < 0.0001f) spin = 0.0f;
-    else TurnBy(dt * spin);
+    else Rotate(dt * spin);
 
     CRigidBody* b = Body();
     if (!b) return;
@@ -336,20 +332,12 @@ bool CWorldObject::Load(std::istream& in) {
     for (float v : bodyValues)
         if (!std::isfinite(v)) return false;
 
-    if (shape) {
-        MarkMoved();
-        if (CWorldObjectCircle* c = CircleShape()) {
-            c->x = x;
-            c->y = y;
-        } else if (CWorldObjectPolygon* p = PolygonShape()) {
-            p->SetPosition(x, y);
-        }
-    }
-    TurnBy(r - rotation);
+    if (shape) SetPosition(x, y);
+    Rotate(r - rotation);
     spin = sp;
     const float current = GetSize();
     if (shape && size > kSmallestSize && std::isfinite(current) && current > kSmallestSize)
-        ScaleBy(size / current);
+        ScaleBody(size / current);
     ignoreMask = mask;
     debugColor.Set(col[0], col[1], col[2], col[3]);
     if (hasBody == 1) {

@@ -124,8 +124,6 @@ private:
     void SetShapeOwner(CWorldObject* owner);
     void ForgetShape() { shape = nullptr; kind = 0; }
     void MarkMoved();
-    void TurnBy(float angle);
-    void ScaleBy(float factor);
 };
 
 // The shape kinds a world object owns: they hand the world's callbacks to
