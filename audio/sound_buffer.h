@@ -7,8 +7,8 @@
 
 #include "audio/audio_result.h"
 #include "audio/wave_file.h"
-#include "physics/handle_list.h"
-#include "render/vector.h"
+#include "core/handle_list.h"
+#include "core/vector.h"
 
 #include <AL/al.h>
 

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "audio/audio_result.h"
-#include "physics/handle_list.h"
+#include "core/handle_list.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "audio/audio_result.h"
-#include "render/vector.h"
+#include "core/vector.h"
 
 class SoundDevice;
 

@@ -3,8 +3,8 @@
 // characters and the camera reach sound through it.
 #pragma once
 
-#include "physics/handle_list.h"
-#include "render/vector.h"
+#include "core/handle_list.h"
+#include "core/vector.h"
 
 #include <cstdint>
 #include <memory>

@@ -6,8 +6,8 @@
 // a resource is the number of its voices that can sound at the same time.
 #pragma once
 
-#include "physics/handle_list.h"
-#include "render/vector.h"
+#include "core/handle_list.h"
+#include "core/vector.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,7 +5,7 @@
 // single point) and between two edges.
 #pragma once
 
-#include "render/vector.h"
+#include "core/vector.h"
 
 // Time of impact meaning "no hit"; real times are fractions of a step in [0, 1).
 constexpr float kNoImpact = 100000.0f;

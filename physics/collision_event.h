@@ -3,7 +3,7 @@
 // and owns the records.
 #pragma once
 
-#include "shell/gui/cursor_list.h"
+#include "core/cursor_list.h"
 
 class CCollisionShape;
 

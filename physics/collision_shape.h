@@ -11,13 +11,13 @@
 // deletes it a second time.
 #pragma once
 
+#include "core/color_rgba.h"
+#include "core/cursor_list.h"
+#include "core/drawable.h"
+#include "core/updatable.h"
+#include "core/vector.h"
 #include "physics/category_flags.h"
 #include "physics/collision_edge.h"
-#include "render/vector.h"
-#include "shell/drawable.h"
-#include "shell/gui/color_rgba.h"
-#include "shell/gui/cursor_list.h"
-#include "shell/updatable.h"
 
 #include <cstdint>
 

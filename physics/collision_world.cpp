@@ -1,11 +1,11 @@
 #include "physics/collision_world.h"
 
+#include "core/frame_timer.h"
 #include "physics/collision_shape.h"
 #include "physics/list_links.h"
 #include "physics/quadtree.h"
 #include "physics/rigid_body.h"
 #include "script/global_var.h"
-#include "shell/frame_timer.h"
 
 #include <algorithm>
 

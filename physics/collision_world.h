@@ -12,8 +12,8 @@
 // delete one.
 #pragma once
 
+#include "core/cursor_list.h"
 #include "physics/collision_event.h"
-#include "shell/gui/cursor_list.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,7 +5,7 @@
 // the node after it, the way RemoveCurrent leaves it.
 #pragma once
 
-#include "shell/gui/cursor_list.h"
+#include "core/cursor_list.h"
 
 // True when the node is linked into list.
 template <typename T>

@@ -8,8 +8,8 @@
 // The tree owns its nodes and the links it files; it never owns shapes.
 #pragma once
 
+#include "core/cursor_list.h"
 #include "physics/collision_event.h"
-#include "shell/gui/cursor_list.h"
 
 #include <cstdint>
 

@@ -6,8 +6,8 @@
 // through a short row or stack of objects.
 #pragma once
 
-#include "render/vector.h"
-#include "shell/gui/cursor_list.h"
+#include "core/cursor_list.h"
+#include "core/vector.h"
 
 #include <cmath>
 

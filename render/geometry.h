@@ -2,7 +2,7 @@
 // free functions without state; boxes are axis-aligned (min, max).
 #pragma once
 
-#include "render/vector.h"
+#include "core/vector.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // along such tracks; the owner sets and advances the clock.
 #pragma once
 
-#include "render/vector.h"
+#include "core/vector.h"
 
 #include <istream>
 #include <ostream>

@@ -5,8 +5,8 @@
 // without the highlight pass. The record owns none of its textures.
 #pragma once
 
-#include "render/matrix.h"
-#include "shell/gui/color_rgba.h"
+#include "core/color_rgba.h"
+#include "core/matrix.h"
 
 class CTexture;
 

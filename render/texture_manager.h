@@ -9,8 +9,8 @@
 // every texture again in the new context.
 #pragma once
 
+#include "core/cursor_list.h"
 #include "render/texture.h"
-#include "shell/gui/cursor_list.h"
 
 #include <string>
 #include <vector>

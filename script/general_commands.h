@@ -5,7 +5,7 @@
 // global variables or calls the audio.
 #pragma once
 
-#include "render/vector.h"
+#include "core/vector.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // recorder in its place with SetScriptAudio.
 #pragma once
 
-#include "render/vector.h"
+#include "core/vector.h"
 
 #include <cstdint>
 #include <string>

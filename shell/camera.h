@@ -5,7 +5,7 @@
 // lock.
 #pragma once
 
-#include "render/vector.h"
+#include "core/vector.h"
 
 class CCamera3D {
 public:

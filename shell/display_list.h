@@ -5,7 +5,7 @@
 // builds them again.
 #pragma once
 
-#include "physics/handle_list.h"
+#include "core/handle_list.h"
 
 class DisplayListRegistry;
 

@@ -4,7 +4,7 @@
 // item, Sort, Draw.
 #pragma once
 
-#include "shell/drawable.h"
+#include "core/drawable.h"
 
 #include <utility>
 #include <vector>

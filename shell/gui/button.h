@@ -7,7 +7,7 @@
 // a click at the next update.
 #pragma once
 
-#include "shell/gui/color_rgba.h"
+#include "core/color_rgba.h"
 #include "shell/gui/widget.h"
 
 class CTexture;

@@ -3,7 +3,7 @@
 // again, so a caller's change appears at the next frame.
 #pragma once
 
-#include "shell/gui/color_rgba.h"
+#include "core/color_rgba.h"
 #include "shell/gui/widget.h"
 
 class CCheckBox : public CWidget, public CMouseTarget {

@@ -10,7 +10,7 @@
 // The table only grows. Cell texts and titles are drawn literally.
 #pragma once
 
-#include "shell/gui/color_rgba.h"
+#include "core/color_rgba.h"
 #include "shell/gui/slider.h"
 #include "shell/gui/widget.h"
 

@@ -7,7 +7,7 @@
 // shifted by the scroll offsets.
 #pragma once
 
-#include "shell/gui/color_rgba.h"
+#include "core/color_rgba.h"
 #include "shell/gui/slider.h"
 #include "shell/gui/widget_container.h"
 

@@ -2,7 +2,7 @@
 // fields and slider tracks and thumbs.
 #pragma once
 
-#include "shell/gui/color_rgba.h"
+#include "core/color_rgba.h"
 
 // One quad from (x1, y1) at its top left to (x2, y2) at its bottom right:
 // the colour at the bottom-left and top-right corners, 0.1 darker on red,

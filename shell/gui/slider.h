@@ -3,7 +3,7 @@
 // Without a bound value it draws only its track and ignores the mouse.
 #pragma once
 
-#include "shell/gui/color_rgba.h"
+#include "core/color_rgba.h"
 #include "shell/gui/widget.h"
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 // changes something is shown as text.
 #pragma once
 
-#include "shell/gui/color_rgba.h"
+#include "core/color_rgba.h"
 #include "shell/gui/gui_window.h"
 
 #include <string>

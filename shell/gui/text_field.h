@@ -4,7 +4,7 @@
 // second held, then every 0.075 seconds.
 #pragma once
 
-#include "shell/gui/color_rgba.h"
+#include "core/color_rgba.h"
 #include "shell/gui/widget.h"
 
 #include <cstddef>

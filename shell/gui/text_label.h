@@ -2,7 +2,7 @@
 // takes neither the mouse nor focus.
 #pragma once
 
-#include "shell/gui/color_rgba.h"
+#include "core/color_rgba.h"
 #include "shell/gui/widget.h"
 
 #include <string>

@@ -9,10 +9,10 @@
 // only links the nodes; whoever made a widget owns it.
 #pragma once
 
-#include "shell/drawable.h"
-#include "shell/gui/cursor_list.h"
+#include "core/cursor_list.h"
+#include "core/drawable.h"
+#include "core/updatable.h"
 #include "shell/mouse.h"
-#include "shell/updatable.h"
 
 class CWidget;
 class CWidgetContainer;

@@ -1,6 +1,7 @@
 #include "shell/main/hooks.h"
 
 #include "controllers/skill_descs.h"
+#include "core/frame_timer.h"
 #include "physics/physics_globals.h"
 #include "platform/gl.h"
 #include "platform/keys.h"
@@ -11,7 +12,6 @@
 #include "script/script_runtime.h"
 #include "shell/application.h"
 #include "shell/font.h"
-#include "shell/frame_timer.h"
 #include "shell/gui/gui_root.h"
 #include "shell/keyboard.h"
 #include "shell/mouse.h"

@@ -1,11 +1,11 @@
 #include "shell/main/program.h"
 
+#include "core/frame_timer.h"
 #include "platform/automation.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "script/globals_file.h"
-#include "shell/frame_timer.h"
 #include "shell/keyboard.h"
 #include "shell/main/hooks.h"
 #include "shell/main/main_window.h"

@@ -1,6 +1,7 @@
 // The game's start-up, frame and shut-down hooks as the frame loop calls them.
 #include "shell/main/hooks.h"
 
+#include "modes/intro_mode.h"
 #include "physics/physics_globals.h"
 #include "platform/gl.h"
 #include "platform/keys.h"
@@ -12,7 +13,6 @@
 #include "shell/application.h"
 #include "shell/font.h"
 #include "shell/game_mode.h"
-#include "modes/intro_mode.h"
 #include "shell/keyboard.h"
 #include "shell/screen.h"
 #include "tests/common/gl_window.h"

@@ -4,6 +4,7 @@
 #include "shell/main/main_window.h"
 #include "shell/main/program.h"
 
+#include "core/frame_timer.h"
 #include "physics/physics_globals.h"
 #include "platform/automation.h"
 #include "platform/gl.h"
@@ -14,9 +15,8 @@
 #include "script/global_var.h"
 #include "shell/application.h"
 #include "shell/display_list.h"
-#include "shell/game_mode.h"
 #include "shell/font.h"
-#include "shell/frame_timer.h"
+#include "shell/game_mode.h"
 #include "shell/gl_extensions.h"
 #include "shell/keyboard.h"
 #include "shell/mouse.h"

@@ -3,7 +3,7 @@
 // hold the translation.
 #pragma once
 
-#include "render/vector.h"
+#include "core/vector.h"
 
 struct Matrix4 {
     float m[16] = {};

@@ -1,4 +1,4 @@
-#include "render/matrix.h"
+#include "core/matrix.h"
 
 Matrix4& InvertMatrix4(Matrix4& mat) {
     const float* m = mat.m;

@@ -1,4 +1,4 @@
-#include "shell/gui/color_rgba.h"
+#include "core/color_rgba.h"
 
 #include "platform/gl.h"
 

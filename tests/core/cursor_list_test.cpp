@@ -1,4 +1,4 @@
-#include "shell/gui/cursor_list.h"
+#include "core/cursor_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "shell/gui/color_rgba.h"
-#include "render/vector.h"
+#include "core/color_rgba.h"
+#include "core/vector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "render/vector.h"
+#include "core/vector.h"
 
-#include "shell/gui/color_rgba.h"
+#include "core/color_rgba.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "physics/handle_list.h"
+#include "core/handle_list.h"
 
 THandleListMember::~THandleListMember() {
     if (owner) owner->RemoveMember(this);

@@ -1,5 +1,5 @@
-#include "render/matrix.h"
-#include "render/vector.h"
+#include "core/matrix.h"
+#include "core/vector.h"
 
 #include <gtest/gtest.h>
 
