@@ -8,8 +8,8 @@
 // table.
 #pragma once
 
-#include "objects/sequence_wait_state.h"
 #include "script/global_var.h"
+#include "script/sequence_wait_state.h"
 
 #include <cstdint>
 #include <iosfwd>

@@ -2,9 +2,9 @@
 // runaway guard; their description texts; and the runner record of saves.
 #include "tests/script/runtime_fixture.h"
 
-#include "objects/sequence_wait_state.h"
 #include "script/command_registry.h"
 #include "script/sequence.h"
+#include "script/sequence_wait_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The application's mode stack with recording modes: every request order,
 // what each mode receives, and whose widgets are on screen.
-#include "shell/application.h"
 #include "shell/game_mode.h"
 #include "shell/gui/gui_root.h"
+#include "shell/main/application.h"
 #include "shell/quit_flag.h"
 
 #include "modes/intro_mode.h"

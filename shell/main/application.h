@@ -1,5 +1,7 @@
 // The one application object: the mode stack of game screens, the audio
-// manager and the front-end backdrop the menu modes share.
+// manager and the front-end backdrop the menu modes share. It lives with the
+// program, at the top of the house, because it makes the first mode and owns
+// services of several subsystems; nothing below shell/main/ includes it.
 #pragma once
 
 #include "audio/sound_manager.h"

@@ -1,4 +1,4 @@
-#include "objects/sequence_wait_state.h"
+#include "script/sequence_wait_state.h"
 
 #include "platform/binstream.h"
 

@@ -1,4 +1,4 @@
-#include "shell/application.h"
+#include "shell/main/application.h"
 
 #include "modes/intro_mode.h"
 #include "script/script_audio.h"
