@@ -1,8 +1,8 @@
 #include "physics/collision_circle.h"
 
+#include "core/debug_draw.h"
 #include "physics/collision_polygon.h"
 #include "physics/collision_segment.h"
-#include "platform/gl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,14 +94,13 @@ void CCollisionCircle::Integrate(float fraction) {
 }
 
 void CCollisionCircle::Draw() {
+    CDebugDraw* sink = GetDebugDraw();
+    if (!sink) return;
     constexpr float kPi = 3.141592f;
-    glDisable(GL_TEXTURE_2D);
-    glColor4f(debugColor.r, debugColor.g, debugColor.b, debugColor.a);
-    glBegin(GL_LINE_STRIP);
+    Vec3 ring[16];
     for (int k = 0; k < 16; ++k) {
         const float a = static_cast<float>(k) * kPi / 7.5f;
-        glVertex3f(x + radius * std::sin(a), y + radius * std::cos(a), z);
+        ring[k] = {x + radius * std::sin(a), y + radius * std::cos(a), z};
     }
-    glEnd();
-    glEnable(GL_TEXTURE_2D);
+    sink->DrawLineStrip(ring, 16, debugColor);
 }

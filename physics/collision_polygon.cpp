@@ -1,8 +1,8 @@
 #include "physics/collision_polygon.h"
 
+#include "core/debug_draw.h"
 #include "physics/collision_circle.h"
 #include "physics/collision_segment.h"
-#include "platform/gl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,13 +200,16 @@ void CCollisionPolygon::Integrate(float fraction) {
 }
 
 void CCollisionPolygon::Draw() {
-    glDisable(GL_TEXTURE_2D);
-    glColor3f(debugColor.r, debugColor.g, debugColor.b);
-    glBegin(GL_LINES);
+    CDebugDraw* sink = GetDebugDraw();
+    if (!sink) return;
+    std::vector<Vec3> lines;
+    lines.reserve(2 * edges.size());
     for (const CCollisionEdge& e : edges) {
-        glVertex3f(e.x0, e.y0, z);
-        glVertex3f(e.x1, e.y1, z);
+        lines.push_back({e.x0, e.y0, z});
+        lines.push_back({e.x1, e.y1, z});
     }
-    glEnd();
-    glEnable(GL_TEXTURE_2D);
+    // The outline is drawn opaque whatever the colour's alpha.
+    ColorRGBA opaque = debugColor;
+    opaque.a = 1.0f;
+    sink->DrawLines(lines.data(), static_cast<int>(lines.size()), opaque);
 }

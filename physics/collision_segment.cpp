@@ -1,8 +1,8 @@
 #include "physics/collision_segment.h"
 
+#include "core/debug_draw.h"
 #include "physics/collision_circle.h"
 #include "physics/collision_polygon.h"
-#include "platform/gl.h"
 
 #include <algorithm>
 
@@ -60,11 +60,8 @@ void CCollisionSegment::Integrate(float fraction) {
 }
 
 void CCollisionSegment::Draw() {
-    glDisable(GL_TEXTURE_2D);
-    glColor4f(debugColor.r, debugColor.g, debugColor.b, debugColor.a);
-    glBegin(GL_LINES);
-    glVertex3f(x0, y0, z);
-    glVertex3f(x1, y1, z);
-    glEnd();
-    glEnable(GL_TEXTURE_2D);
+    CDebugDraw* sink = GetDebugDraw();
+    if (!sink) return;
+    const Vec3 line[2] = {{x0, y0, z}, {x1, y1, z}};
+    sink->DrawLines(line, 2, debugColor);
 }

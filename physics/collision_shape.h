@@ -4,6 +4,9 @@
 // dispatched twice: the non-virtual dispatchers below look at the other
 // shape's kind and call this shape's virtual operation written for that kind.
 //
+// Draw hands the shape's outline, in debugColor, to the debug-draw sink
+// (core/debug_draw.h); physics itself never calls GL.
+//
 // Ownership: a shape belongs to at most one collision world. The world never
 // deletes a shape on its own account, only when it removes it and only when
 // deleteWhenRemoved is set. A concrete shape deleted while still in a world
