@@ -1,4 +1,4 @@
-#include "audio/audio_error.h"
+#include "audio/internal/audio_error.h"
 
 #include "platform/msgbox.h"
 

@@ -1,6 +1,6 @@
-#include "audio/music_decoder.h"
+#include "audio/internal/music_decoder.h"
 
-#include "audio/wave_file.h"
+#include "audio/internal/wave_file.h"
 
 #include <fluidsynth.h>
 #include <vorbis/vorbisfile.h>

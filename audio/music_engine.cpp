@@ -1,9 +1,9 @@
-#include "audio/music_engine.h"
+#include "audio/internal/music_engine.h"
 
-#include "audio/audio_result.h"
-#include "audio/music_decoder.h"
-#include "audio/music_segment.h"
-#include "audio/sound_buffer.h"
+#include "audio/internal/audio_result.h"
+#include "audio/internal/music_decoder.h"
+#include "audio/internal/music_segment.h"
+#include "audio/internal/sound_buffer.h"
 #include "platform/msgbox.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "audio/music_segment.h"
+#include "audio/internal/music_segment.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "audio/sound.h"
+#include "audio/internal/sound.h"
 
-#include "audio/sound_buffer.h"
-#include "audio/wave_file.h"
+#include "audio/internal/sound_buffer.h"
+#include "audio/internal/wave_file.h"
 #include "platform/timer.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "audio/sound_buffer.h"
+#include "audio/internal/sound_buffer.h"
 
-#include "audio/sound_device.h"
+#include "audio/internal/sound_device.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
-#include "audio/sound_device.h"
+#include "audio/internal/sound_device.h"
 
 #define AL_ALEXT_PROTOTYPES
 #include <AL/alext.h>
 
-#include "audio/sound.h"
-#include "audio/sound_buffer.h"
-#include "audio/sound_listener.h"
-#include "audio/wave_file.h"
+#include "audio/internal/sound.h"
+#include "audio/internal/sound_buffer.h"
+#include "audio/internal/sound_listener.h"
+#include "audio/internal/wave_file.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "audio/sound_listener.h"
+#include "audio/internal/sound_listener.h"
 
-#include "audio/sound_device.h"
+#include "audio/internal/sound_device.h"
 
 #include <AL/al.h>
 

@@ -1,9 +1,9 @@
 #include "audio/sound_manager.h"
 
-#include "audio/audio_error.h"
-#include "audio/music_engine.h"
-#include "audio/sound_device.h"
-#include "audio/sound_listener.h"
+#include "audio/internal/audio_error.h"
+#include "audio/internal/music_engine.h"
+#include "audio/internal/sound_device.h"
+#include "audio/internal/sound_listener.h"
 #include "audio/sound_resource.h"
 #include "platform/msgbox.h"
 
@@ -27,55 +27,55 @@ DirectSoundManager::DirectSoundManager() = default;
 DirectSoundManager::~DirectSoundManager() { Shutdown(); }
 
 bool DirectSoundManager::Initialize(void* window) {
-    if (initialised) return true;
-    device = std::make_unique<SoundDevice>();
-    AudioResult r = device->Initialize(window, DSSCL_PRIORITY);
-    if (AudioSucceeded(r)) r = device->SetPrimaryBufferFormat(2, 22050, 16);
+    if (m_initialised) return true;
+    m_device = std::make_unique<SoundDevice>();
+    AudioResult r = m_device->Initialize(window, DSSCL_PRIORITY);
+    if (AudioSucceeded(r)) r = m_device->SetPrimaryBufferFormat(2, 22050, 16);
     if (AudioFailed(r)) {
         ReportNoSoundDevice();
-        r = device->InitializeSilent();
-        if (AudioSucceeded(r)) r = device->SetPrimaryBufferFormat(2, 22050, 16);
+        r = m_device->InitializeSilent();
+        if (AudioSucceeded(r)) r = m_device->SetPrimaryBufferFormat(2, 22050, 16);
     }
     if (AudioFailed(r)) {
-        device.reset();
+        m_device.reset();
         ShowAudioError("Could not initialize DirectSound manager.");
         return false;
     }
-    if (AudioFailed(device->Get3DListener(&listener)) || !listener) {
-        listener = nullptr;
-        device.reset();
+    if (AudioFailed(m_device->Get3DListener(&m_listener)) || !m_listener) {
+        m_listener = nullptr;
+        m_device.reset();
         ShowAudioError("Could not get 3DListenerInterface from DirectSound manager.");
         return false;
     }
-    listenerParams = std::make_unique<SoundListenerParams>();
-    listener->GetAllParameters(listenerParams.get());
-    music = std::make_unique<DMusicEngine>(window, device->Frequency());
-    commitTimer = 0.0f;
-    initialised = true;
+    m_listenerParams = std::make_unique<SoundListenerParams>();
+    m_listener->GetAllParameters(m_listenerParams.get());
+    m_music = std::make_unique<DMusicEngine>(window, m_device->Frequency());
+    m_commitTimer = 0.0f;
+    m_initialised = true;
     return true;
 }
 
 bool DirectSoundManager::Shutdown() {
-    if (!initialised) return true;
+    if (!m_initialised) return true;
     while (!Empty()) delete At(0);
     // Music plays on the device's context, so it goes before the device.
-    if (music) music->Shutdown();
-    music.reset();
-    listener = nullptr;
-    device.reset();
-    initialised = false;
+    if (m_music) m_music->Shutdown();
+    m_music.reset();
+    m_listener = nullptr;
+    m_device.reset();
+    m_initialised = false;
     return true;
 }
 
 void DirectSoundManager::Update(float dt) {
-    if (!initialised) return;
-    commitTimer += dt;
-    if (commitTimer > kCommitInterval) {
-        if (listener) listener->CommitDeferredSettings();
-        commitTimer = 0.0f;
+    if (!m_initialised) return;
+    m_commitTimer += dt;
+    if (m_commitTimer > kCommitInterval) {
+        if (m_listener) m_listener->CommitDeferredSettings();
+        m_commitTimer = 0.0f;
     }
-    if (music) music->Update(dt);
-    device->Drain(dt);
+    if (m_music) m_music->Update(dt);
+    m_device->Drain(dt);
 }
 
 bool DirectSoundManager::LoadSound(CSoundSource* source, const std::string& path, std::int32_t bufferCount,
@@ -84,35 +84,35 @@ bool DirectSoundManager::LoadSound(CSoundSource* source, const std::string& path
         if (r->fileName == path) return r->AddSource(source);
     }
     auto* made = new CSoundResource();
-    if (made->Load(path, device.get(), bufferCount, is3D) && Add(made) && made->AddSource(source)) return true;
+    if (made->Load(path, m_device.get(), bufferCount, is3D) && Add(made) && made->AddSource(source)) return true;
     delete made;
     return false;
 }
 
 void DirectSoundManager::SetListener(const Vec3& position, const Vec3& front, const Vec3& top,
                                      const Vec3& velocity) {
-    if (!initialised || !listener) return;
-    listener->SetPosition(position);
-    listener->SetOrientation(front, top);
-    listener->SetVelocity(velocity);
+    if (!m_initialised || !m_listener) return;
+    m_listener->SetPosition(position);
+    m_listener->SetOrientation(front, top);
+    m_listener->SetVelocity(velocity);
 }
 
 std::int16_t DirectSoundManager::LoadMusic(const std::string& path, bool midi) {
-    return music ? music->Load(path, midi) : static_cast<std::int16_t>(-1);
+    return m_music ? m_music->Load(path, midi) : static_cast<std::int16_t>(-1);
 }
 
 bool DirectSoundManager::UnloadMusic(std::int16_t id) {
-    if (!music) return false;
-    music->Unload(id);
+    if (!m_music) return false;
+    m_music->Unload(id);
     return true;
 }
 
 void DirectSoundManager::PlayMusic(std::int16_t id, std::int16_t volume, bool loop, float fadeSeconds) {
-    if (music) music->Play(id, volume, loop, fadeSeconds);
+    if (m_music) m_music->Play(id, volume, loop, fadeSeconds);
 }
 
 void DirectSoundManager::StopMusic(std::int16_t id, float fadeSeconds) {
-    if (music) music->Stop(id, fadeSeconds);
+    if (m_music) m_music->Stop(id, fadeSeconds);
 }
 
-bool DirectSoundManager::IsMusicPlaying(std::int16_t id) const { return music && music->IsPlaying(id); }
+bool DirectSoundManager::IsMusicPlaying(std::int16_t id) const { return m_music && m_music->IsPlaying(id); }

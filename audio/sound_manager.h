@@ -45,15 +45,20 @@ public:
     void StopMusic(std::int16_t id, float fadeSeconds);
     bool IsMusicPlaying(std::int16_t id) const;
 
-    bool Initialised() const { return initialised; }
-    SoundDevice* Device() const { return device.get(); }
-    DMusicEngine* Music() const { return music.get(); }
-    SoundListener* Listener() const { return listener; }
+    bool Initialised() const { return m_initialised; }
+    SoundDevice* Device() const { return m_device.get(); }
+    DMusicEngine* Music() const { return m_music.get(); }
+    SoundListener* Listener() const { return m_listener; }
+    // For tests: the listener's parameters as read at start-up (null before
+    // it), and the time gathered toward the next commit.
+    const SoundListenerParams* ListenerParams() const { return m_listenerParams.get(); }
+    float CommitTimer() const { return m_commitTimer; }
 
-    bool initialised = false;
-    float commitTimer = 0.0f;
-    std::unique_ptr<SoundDevice> device;
-    SoundListener* listener = nullptr; // belongs to the device
-    std::unique_ptr<SoundListenerParams> listenerParams;
-    std::unique_ptr<DMusicEngine> music;
+private:
+    bool m_initialised = false;
+    float m_commitTimer = 0.0f;
+    std::unique_ptr<SoundDevice> m_device;
+    SoundListener* m_listener = nullptr; // belongs to the device
+    std::unique_ptr<SoundListenerParams> m_listenerParams;
+    std::unique_ptr<DMusicEngine> m_music;
 };

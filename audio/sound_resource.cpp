@@ -1,10 +1,10 @@
 #include "audio/sound_resource.h"
 
-#include "audio/audio_error.h"
-#include "audio/sound.h"
-#include "audio/sound_buffer.h"
-#include "audio/sound_device.h"
-#include "audio/wave_file.h"
+#include "audio/internal/audio_error.h"
+#include "audio/internal/sound.h"
+#include "audio/internal/sound_buffer.h"
+#include "audio/internal/sound_device.h"
+#include "audio/internal/wave_file.h"
 #include "platform/timer.h"
 
 // ---- CSoundResource --------------------------------------------------------

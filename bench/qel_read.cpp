@@ -2,7 +2,7 @@
 // assignments through Pointer variables, and expressions nested 1 to 32
 // deep. Reading must grow linearly with the text and not exponentially
 // with nesting. Reports statements per second.
-#include "script/qel_program.h"
+#include "script/internal/qel_program.h"
 
 #include <benchmark/benchmark.h>
 

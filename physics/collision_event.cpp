@@ -1,6 +1,6 @@
 #include "physics/collision_event.h"
 
-#include "physics/list_links.h"
+#include "physics/internal/list_links.h"
 
 void InsertEventInOrder(CEventList& events, CCollisionEvent* event) {
     // Found from the tail: the last event not later than this one.

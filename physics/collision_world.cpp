@@ -2,8 +2,8 @@
 
 #include "core/frame_timer.h"
 #include "physics/collision_shape.h"
-#include "physics/list_links.h"
-#include "physics/quadtree.h"
+#include "physics/internal/list_links.h"
+#include "physics/internal/quadtree.h"
 #include "physics/rigid_body.h"
 #include "script/global_var.h"
 
@@ -25,33 +25,33 @@ CCollisionWorld::~CCollisionWorld() {
     RemoveAll();
     delete quadtree;
     quadtree = nullptr;
-    FreeEvents(events);
+    FreeEvents(m_events);
 }
 
 void CCollisionWorld::Add(CCollisionShape* shape) {
     // A shape belongs to one world at a time: one still in another world is
     // refused, since linking it here would tangle both worlds' lists.
     if (!shape || shape->world) return;
-    pending.push_back(shape);
+    m_pending.push_back(shape);
     shape->world = this;
 }
 
 void CCollisionWorld::Remove(CCollisionShape* shape) {
     if (!shape || shape->world != this) return;
-    auto it = std::find(pending.begin(), pending.end(), shape);
-    if (it != pending.end()) {
-        pending.erase(it);
+    auto it = std::find(m_pending.begin(), m_pending.end(), shape);
+    if (it != m_pending.end()) {
+        m_pending.erase(it);
         shape->world = nullptr;
         if (shape->deleteWhenRemoved) delete shape;
         return;
     }
     shape->OnRemovedFromWorld(this);
-    if (IsLinkedIn(shapes, &shape->worldLink)) {
-        UnlinkNode(shapes, &shape->worldLink);
-        --shapeCount;
+    if (IsLinkedIn(m_shapes, &shape->worldLink)) {
+        UnlinkNode(m_shapes, &shape->worldLink);
+        --m_shapeCount;
     }
-    if (shape->body && IsLinkedIn(bodies, &shape->body->worldLink))
-        UnlinkNode(bodies, &shape->body->worldLink);
+    if (shape->body && IsLinkedIn(m_bodies, &shape->body->worldLink))
+        UnlinkNode(m_bodies, &shape->body->worldLink);
     if (quadtree && shape->inQuadtree) delete quadtree->Remove(shape);
     shape->world = nullptr;
 }
@@ -60,52 +60,52 @@ void CCollisionWorld::RemoveDead() {
     if (quadtree) quadtree->Update();
     // Walked on the list's own cursor: removing the shape under it moves the
     // cursor on, whoever does the removing.
-    shapes.cursor = shapes.head;
-    while (CursorNode<CCollisionShape>* node = shapes.cursor) {
+    m_shapes.cursor = m_shapes.head;
+    while (CursorNode<CCollisionShape>* node = m_shapes.cursor) {
         CCollisionShape* s = node->payload;
         if (s->dead) {
             Remove(s);
             if (s->deleteWhenRemoved) delete s;
         }
-        if (shapes.cursor == node) shapes.Advance();
+        if (m_shapes.cursor == node) m_shapes.Advance();
     }
 }
 
 void CCollisionWorld::RemoveAll() {
-    while (CursorNode<CCollisionShape>* node = shapes.head) {
+    while (CursorNode<CCollisionShape>* node = m_shapes.head) {
         CCollisionShape* s = node->payload;
         Remove(s);
-        if (shapes.head == node) { // linked here without belonging here
-            UnlinkNode(shapes, node);
-            --shapeCount;
+        if (m_shapes.head == node) { // linked here without belonging here
+            UnlinkNode(m_shapes, node);
+            --m_shapeCount;
         }
         if (s->deleteWhenRemoved) delete s;
     }
-    while (CursorNode<CCollisionShape>* node = bodies.head) UnlinkNode(bodies, node);
+    while (CursorNode<CCollisionShape>* node = m_bodies.head) UnlinkNode(m_bodies, node);
     if (quadtree) quadtree->Clear();
-    while (!pending.empty()) {
-        CCollisionShape* s = pending.back();
-        pending.pop_back();
+    while (!m_pending.empty()) {
+        CCollisionShape* s = m_pending.back();
+        m_pending.pop_back();
         s->world = nullptr;
         if (s->deleteWhenRemoved) delete s;
     }
 }
 
 void CCollisionWorld::SetResolutionMode(std::int32_t mode) {
-    if (mode == 1 || mode == 2) resolutionMode = mode;
+    if (mode == 1 || mode == 2) m_resolutionMode = mode;
 }
 
 void CCollisionWorld::RebuildQuadtree(float x0, float y0, float x1, float y1, float minArea) {
     delete quadtree;
     quadtree = new CQuadtree;
     quadtree->Build(x0, y0, x1, y1, minArea);
-    for (CursorNode<CCollisionShape>* n = shapes.head; n; n = n->next) quadtree->Insert(n->payload);
+    for (CursorNode<CCollisionShape>* n = m_shapes.head; n; n = n->next) quadtree->Insert(n->payload);
 }
 
 bool CCollisionWorld::IsPlaceFree(const CCollisionShape* shape,
                                   const std::vector<CCollisionShape*>& exclusions) const {
     if (!shape) return true;
-    for (const CursorNode<CCollisionShape>* n = bodies.head; n; n = n->next) {
+    for (const CursorNode<CCollisionShape>* n = m_bodies.head; n; n = n->next) {
         if (std::find(exclusions.begin(), exclusions.end(), n->payload) != exclusions.end()) continue;
         if (n->payload->Penetration(*shape) != 0.0f) return false;
     }
@@ -114,20 +114,20 @@ bool CCollisionWorld::IsPlaceFree(const CCollisionShape* shape,
 
 bool CCollisionWorld::AddBody(CCollisionShape* shape) {
     if (!shape || !shape->body) return false;
-    if (!IsLinkedIn(bodies, &shape->body->worldLink)) LinkAtHead(bodies, &shape->body->worldLink);
+    if (!IsLinkedIn(m_bodies, &shape->body->worldLink)) LinkAtHead(m_bodies, &shape->body->worldLink);
     return true;
 }
 
 void CCollisionWorld::Flush() {
-    while (!pending.empty()) {
-        CCollisionShape* s = pending.back();
-        pending.pop_back();
+    while (!m_pending.empty()) {
+        CCollisionShape* s = m_pending.back();
+        m_pending.pop_back();
         s->OnAddedToWorld(this);
         if (s->world != this) continue; // left again from inside its own hook
-        LinkAtHead(shapes, &s->worldLink);
-        ++shapeCount;
-        if (s->body && !IsLinkedIn(bodies, &s->body->worldLink))
-            LinkAtHead(bodies, &s->body->worldLink);
+        LinkAtHead(m_shapes, &s->worldLink);
+        ++m_shapeCount;
+        if (s->body && !IsLinkedIn(m_bodies, &s->body->worldLink))
+            LinkAtHead(m_bodies, &s->body->worldLink);
         if (quadtree) quadtree->Insert(s);
     }
 }
@@ -141,13 +141,13 @@ void CCollisionWorld::Update(float dt) {
     StoreTiming("col_time", now - t0);
     t0 = now;
 
-    shapes.cursor = shapes.head;
-    while (CursorNode<CCollisionShape>* node = shapes.cursor) {
+    m_shapes.cursor = m_shapes.head;
+    while (CursorNode<CCollisionShape>* node = m_shapes.cursor) {
         CCollisionShape* s = node->payload;
         if (s->body) s->body->Integrate(dt);
         s->Update(dt);
         s->dirty = false;
-        if (shapes.cursor == node) shapes.Advance();
+        if (m_shapes.cursor == node) m_shapes.Advance();
     }
 
     RemoveDead();
@@ -155,28 +155,28 @@ void CCollisionWorld::Update(float dt) {
 }
 
 void CCollisionWorld::Resolve(float dt) {
-    eventsResolved = 0;
+    m_eventsResolved = 0;
     if (quadtree) {
         quadtree->Update();
         quadtree->OverlapPass();
     }
-    for (CursorNode<CCollisionShape>* n = bodies.head; n; n = n->next) n->payload->Settle(dt);
+    for (CursorNode<CCollisionShape>* n = m_bodies.head; n; n = n->next) n->payload->Settle(dt);
     if (quadtree) quadtree->Update();
 
-    if (resolutionMode == 2 && quadtree) {
-        quadtree->FindImpacts(0.0f, events);
-        const int limit = kEventsPerShape * std::max(shapeCount, 1);
-        while (CursorNode<CCollisionEvent>* head = events.head) {
-            if (eventsResolved >= limit) {
-                FreeEvents(events);
+    if (m_resolutionMode == 2 && quadtree) {
+        quadtree->FindImpacts(0.0f, m_events);
+        const int limit = kEventsPerShape * std::max(m_shapeCount, 1);
+        while (CursorNode<CCollisionEvent>* head = m_events.head) {
+            if (m_eventsResolved >= limit) {
+                FreeEvents(m_events);
                 break;
             }
             ResolveEvent(head->payload, dt);
-            ++eventsResolved;
+            ++m_eventsResolved;
         }
     }
-    if (resolutionMode == 1 || resolutionMode == 2)
-        for (CursorNode<CCollisionShape>* n = bodies.head; n; n = n->next) n->payload->Integrate(1.0f);
+    if (m_resolutionMode == 1 || m_resolutionMode == 2)
+        for (CursorNode<CCollisionShape>* n = m_bodies.head; n; n = n->next) n->payload->Integrate(1.0f);
 }
 
 void CCollisionWorld::ResolveEvent(CCollisionEvent* e, float dt) {
@@ -202,18 +202,18 @@ void CCollisionWorld::ResolveEvent(CCollisionEvent* e, float dt) {
     DropEventsOf(a, b, e);
     Refile(a, linkA, t);
     Refile(b, linkB, t);
-    UnlinkNode(events, &e->link);
+    UnlinkNode(m_events, &e->link);
     delete e;
 }
 
 void CCollisionWorld::DropEventsOf(const CCollisionShape* a, const CCollisionShape* b,
                                    const CCollisionEvent* keep) {
-    CursorNode<CCollisionEvent>* n = events.head;
+    CursorNode<CCollisionEvent>* n = m_events.head;
     while (n) {
         CursorNode<CCollisionEvent>* next = n->next;
         CCollisionEvent* e = n->payload;
         if (e != keep && (e->a == a || e->a == b || e->b == a || e->b == b)) {
-            UnlinkNode(events, n);
+            UnlinkNode(m_events, n);
             delete e;
         }
         n = next;
@@ -228,5 +228,9 @@ void CCollisionWorld::Refile(CCollisionShape* s, CursorNode<CCollisionShape>* li
     }
     // A shape the tree could not find gets a fresh link.
     if (!link) link = new CursorNode<CCollisionShape>(s);
-    quadtree->ReinsertAndFindImpacts(link, s, t, events);
+    quadtree->ReinsertAndFindImpacts(link, s, t, m_events);
+}
+
+void CCollisionWorld::UnlinkBody(CursorNode<CCollisionShape>* link) {
+    if (IsLinkedIn(m_bodies, link)) UnlinkNode(m_bodies, link);
 }

@@ -50,16 +50,21 @@ public:
     void Update(float dt);
 
     // Shapes linked in (for the bound on the events of one step).
-    int ShapeCount() const { return shapeCount; }
+    int ShapeCount() const { return m_shapeCount; }
     // Events resolved in the last step.
-    int EventsResolved() const { return eventsResolved; }
+    int EventsResolved() const { return m_eventsResolved; }
 
+    // What the world holds, read-only, for tests and tools.
+    std::int32_t ResolutionMode() const { return m_resolutionMode; }
+    const std::vector<CCollisionShape*>& Pending() const { return m_pending; }
+    const CEventList& Events() const { return m_events; }
+    const CursorList<CCollisionShape>& Shapes() const { return m_shapes; }
+    const CursorList<CCollisionShape>& Bodies() const { return m_bodies; }
+    // Unlinks a body's world link (a body leaving with its shape still in).
+    void UnlinkBody(CursorNode<CCollisionShape>* link);
+
+    // The broad phase; its pair counters are read by the benchmarks.
     CQuadtree* quadtree = nullptr;
-    CEventList events;
-    std::int32_t resolutionMode = 2;
-    std::vector<CCollisionShape*> pending;
-    CursorList<CCollisionShape> shapes;
-    CursorList<CCollisionShape> bodies; // the bodies' world links; payloads are their shapes
 
 private:
     void Flush();
@@ -68,6 +73,11 @@ private:
     void DropEventsOf(const CCollisionShape* a, const CCollisionShape* b, const CCollisionEvent* keep);
     void Refile(CCollisionShape* shape, CursorNode<CCollisionShape>* link, float t);
 
-    int shapeCount = 0;
-    int eventsResolved = 0;
+    CEventList m_events;
+    std::int32_t m_resolutionMode = 2;
+    std::vector<CCollisionShape*> m_pending;
+    CursorList<CCollisionShape> m_shapes;
+    CursorList<CCollisionShape> m_bodies; // the bodies' world links; payloads are their shapes
+    int m_shapeCount = 0;
+    int m_eventsResolved = 0;
 };

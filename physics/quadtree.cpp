@@ -1,7 +1,7 @@
-#include "physics/quadtree.h"
+#include "physics/internal/quadtree.h"
 
 #include "physics/collision_shape.h"
-#include "physics/list_links.h"
+#include "physics/internal/list_links.h"
 #include "physics/physics_globals.h"
 #include "physics/rigid_body.h"
 #include "platform/msgbox.h"

@@ -2,7 +2,7 @@
 
 #include "physics/collision_shape.h"
 #include "physics/collision_world.h"
-#include "physics/list_links.h"
+#include "physics/internal/list_links.h"
 
 #include <cmath>
 #include <limits>
@@ -13,8 +13,7 @@ CRigidBody::CRigidBody(float m, float e, CCollisionShape* ownerShape)
 }
 
 CRigidBody::~CRigidBody() {
-    if (owner && owner->world && IsLinkedIn(owner->world->bodies, &worldLink))
-        UnlinkNode(owner->world->bodies, &worldLink);
+    if (owner && owner->world) owner->world->UnlinkBody(&worldLink);
     for (CursorNode<CCollisionShape>* c = contacts.head; c; c = c->next)
         if (c->payload->body && c->payload->body != this) c->payload->body->DropContact(owner);
     contacts.Clear();

@@ -1,4 +1,4 @@
-#include "platform/link_probe.h"
+#include "platform/internal/link_probe.h"
 
 namespace {
 bool g_marked = false;

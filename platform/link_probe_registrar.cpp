@@ -1,5 +1,5 @@
 // Nothing refers to this file; its registrar must run all the same.
-#include "platform/link_probe.h"
+#include "platform/internal/link_probe.h"
 
 namespace {
 struct LinkProbeRegistrar {

@@ -1,6 +1,6 @@
 #include "script/command_registry.h"
 
-#include "script/qel_builtins.h"
+#include "script/internal/qel_builtins.h"
 #include "script/script_instance.h"
 
 std::vector<ScriptCommandEntry>& ScriptCommandRegistry() {

@@ -1,10 +1,10 @@
-#include "script/general_commands.h"
+#include "script/internal/general_commands.h"
 
 #include "platform/paths.h"
 #include "platform/random.h"
 #include "script/command_registry.h"
+#include "script/internal/qel_stream.h"
 #include "script/qel_command_table.h"
-#include "script/qel_stream.h"
 #include "script/script_runtime.h"
 #include "script/sequence.h"
 

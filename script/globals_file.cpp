@@ -3,9 +3,9 @@
 #include "platform/atomic_save.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "script/internal/qel_run.h"
 #include "script/property_binder.h"
 #include "script/qel_command_table.h"
-#include "script/qel_run.h"
 #include "script/qel_value.h"
 
 #include <cmath>

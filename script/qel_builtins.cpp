@@ -1,4 +1,4 @@
-#include "script/qel_builtins.h"
+#include "script/internal/qel_builtins.h"
 
 #include "platform/msgbox.h"
 

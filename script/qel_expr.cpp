@@ -1,4 +1,4 @@
-#include "script/qel_expr.h"
+#include "script/internal/qel_expr.h"
 
 namespace {
 

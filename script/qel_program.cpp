@@ -1,4 +1,4 @@
-#include "script/qel_program.h"
+#include "script/internal/qel_program.h"
 
 int ProgramReader::Read(ScriptStream& s) {
     if (m_scope.Empty()) return -1;

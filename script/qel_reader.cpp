@@ -1,4 +1,4 @@
-#include "script/qel_reader.h"
+#include "script/internal/qel_reader.h"
 
 // -------------------------------------------------------------- ScriptScope
 

@@ -1,6 +1,6 @@
-#include "script/qel_run.h"
+#include "script/internal/qel_run.h"
 
-#include "script/qel_program.h"
+#include "script/internal/qel_program.h"
 
 #include <filesystem>
 #include <fstream>

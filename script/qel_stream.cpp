@@ -1,4 +1,4 @@
-#include "script/qel_stream.h"
+#include "script/internal/qel_stream.h"
 
 #include <clocale>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "platform/gl.h"
 #include "shell/font.h"
 #include "shell/gui/gui_root.h"
-#include "shell/gui/shaded_quad.h"
+#include "shell/internal/shaded_quad.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/gui/shaded_quad.h"
+#include "shell/internal/shaded_quad.h"
 
 #include "platform/gl.h"
 

@@ -1,7 +1,7 @@
 #include "shell/gui/slider.h"
 
 #include "platform/gl.h"
-#include "shell/gui/shaded_quad.h"
+#include "shell/internal/shaded_quad.h"
 
 CSlider::CSlider() { AcceptMouse(this); }
 

@@ -3,7 +3,7 @@
 #include "platform/gl.h"
 #include "platform/keys.h"
 #include "shell/font.h"
-#include "shell/gui/shaded_quad.h"
+#include "shell/internal/shaded_quad.h"
 #include "shell/keyboard.h"
 
 #include <charconv>

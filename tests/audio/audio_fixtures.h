@@ -3,7 +3,7 @@
 // mixes, with no real time passing.
 #pragma once
 
-#include "audio/sound_device.h"
+#include "audio/internal/sound_device.h"
 #include "audio/sound_manager.h"
 #include "platform/msgbox.h"
 #include "tests/common/temp_dir.h"

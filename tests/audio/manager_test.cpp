@@ -1,8 +1,8 @@
 // The audio manager's life: start-up on each kind of output, shut-down, and
 // a machine without a sound card.
-#include "audio/music_engine.h"
-#include "audio/sound_device.h"
-#include "audio/sound_listener.h"
+#include "audio/internal/music_engine.h"
+#include "audio/internal/sound_device.h"
+#include "audio/internal/sound_listener.h"
 #include "audio/sound_manager.h"
 #include "audio/sound_resource.h"
 #include "tests/audio/audio_fixtures.h"
@@ -39,8 +39,8 @@ TEST(AudioManager, StartsOnTheSystemOutputAndShutsDownInOrder) {
     SoundListenerParams p;
     ASSERT_NE(m.Listener(), nullptr);
     m.Listener()->GetAllParameters(&p);
-    EXPECT_EQ(m.listenerParams->front.z, 1.0f);
-    EXPECT_EQ(m.listenerParams->rolloffFactor, 1.0f);
+    EXPECT_EQ(m.ListenerParams()->front.z, 1.0f);
+    EXPECT_EQ(m.ListenerParams()->rolloffFactor, 1.0f);
 
     TempDir dir;
     CSoundSource s;

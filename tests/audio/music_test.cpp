@@ -1,7 +1,7 @@
 // The music engine heard on the loopback device: slots and ids, the missing
 // id box, volume, fades, looping, and each kind of music file.
-#include "audio/music_engine.h"
-#include "audio/music_segment.h"
+#include "audio/internal/music_engine.h"
+#include "audio/internal/music_segment.h"
 #include "tests/audio/audio_fixtures.h"
 
 #include <gtest/gtest.h>

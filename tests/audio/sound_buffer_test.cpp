@@ -1,6 +1,6 @@
 // The buffers under the voices: duplicates, lost buffers and refills.
-#include "audio/sound.h"
-#include "audio/sound_buffer.h"
+#include "audio/internal/sound.h"
+#include "audio/internal/sound_buffer.h"
 #include "audio/sound_resource.h"
 #include "tests/audio/audio_fixtures.h"
 

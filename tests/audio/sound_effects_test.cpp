@@ -1,8 +1,8 @@
 // Sound effects heard on the loopback device: volume, panning, distance,
 // pausing, and the sharing of a file's buffers among voices.
-#include "audio/sound.h"
-#include "audio/sound_buffer.h"
-#include "audio/sound_listener.h"
+#include "audio/internal/sound.h"
+#include "audio/internal/sound_buffer.h"
+#include "audio/internal/sound_listener.h"
 #include "audio/sound_resource.h"
 #include "tests/audio/audio_fixtures.h"
 
@@ -97,7 +97,7 @@ TEST_F(SoundEffects, LevelFallsWithDistanceAndIsSilentBeyondTheMaximum) {
 TEST_F(SoundEffects, ThreeDSettingsWaitForTheNextCommit) {
     Start(true);
     manager.Update(0.05f); // commits and starts the timer from 0
-    ASSERT_EQ(manager.commitTimer, 0.0f);
+    ASSERT_EQ(manager.CommitTimer(), 0.0f);
     ASSERT_TRUE(voice.SetPosition({1, 2, 3}));
     manager.SetListener({4, 5, 6}, {0, 0, 1}, {0, 1, 0}, {0, 0, 0});
     ALfloat p[3] = {};
@@ -113,7 +113,7 @@ TEST_F(SoundEffects, ThreeDSettingsWaitForTheNextCommit) {
     alGetListener3f(AL_POSITION, &p[0], &p[1], &p[2]);
     EXPECT_EQ((std::vector<float>{p[0], p[1], p[2]}), (std::vector<float>{4, 5, -6}));
     // The timer started again from 0, dropping the rest.
-    EXPECT_EQ(manager.commitTimer, 0.0f);
+    EXPECT_EQ(manager.CommitTimer(), 0.0f);
 }
 
 TEST_F(SoundEffects, StopPausesAndDetachingRewinds) {

@@ -1,4 +1,4 @@
-#include "audio/wave_file.h"
+#include "audio/internal/wave_file.h"
 #include "tests/audio/audio_fixtures.h"
 
 #include <gtest/gtest.h>

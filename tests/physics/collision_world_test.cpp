@@ -48,7 +48,7 @@ protected:
     }
     std::string Order() const {
         std::string s;
-        for (auto* n = world.shapes.head; n; n = n->next) s += static_cast<LoggedCircle*>(n->payload)->name;
+        for (auto* n = world.Shapes().head; n; n = n->next) s += static_cast<LoggedCircle*>(n->payload)->name;
         return s;
     }
     std::string log;
@@ -59,7 +59,7 @@ TEST_F(WorldTest, ShapesJoinInOrderAndHearOfItInReverse) {
     Add("A", 10, 10, 1);
     Add("B", 20, 10, 1);
     Add("C", 30, 10, 1);
-    EXPECT_EQ(world.shapes.head, nullptr); // nothing linked before the step
+    EXPECT_EQ(world.Shapes().head, nullptr); // nothing linked before the step
     world.Update(0.01f);
     EXPECT_EQ(Order(), "ABC");
     EXPECT_EQ(log, "+C+B+A");
@@ -106,7 +106,7 @@ TEST_F(WorldTest, AShapeInAnotherWorldIsNotTakenIn) {
     other.Add(&a);
     world.Add(&a);
     EXPECT_EQ(a.world, &other);
-    EXPECT_TRUE(world.pending.empty());
+    EXPECT_TRUE(world.Pending().empty());
     other.Remove(&a);
 }
 
@@ -117,7 +117,7 @@ TEST_F(WorldTest, DeletingALinkedShapeTakesItOutOfTheWorld) {
     world.Update(0.01f);
     delete a; // leaves the world; the world must not delete it again
     EXPECT_EQ(Order(), "B");
-    EXPECT_EQ(world.bodies.head, nullptr);
+    EXPECT_EQ(world.Bodies().head, nullptr);
     EXPECT_EQ(Census(*world.quadtree).links.size(), 1u);
     world.Update(0.01f);
 }
@@ -136,7 +136,7 @@ TEST_F(WorldTest, TwoCirclesHeadingForEachOtherMeetOnce) {
     EXPECT_FLOAT_EQ(a->x, 49);
     EXPECT_FLOAT_EQ(b->x, 51);
     EXPECT_NEAR(a->body->velocity.x, 0, 1e-6f);
-    EXPECT_TRUE(world.events.Empty());
+    EXPECT_TRUE(world.Events().Empty());
 }
 
 TEST_F(WorldTest, EventsResolveInTimeOrderAndDropStaleOnes) {
@@ -182,7 +182,7 @@ TEST_F(WorldTest, AShapeThatDiesInOnCollideIsGoneAtTheEndOfTheStep) {
 TEST_F(WorldTest, DiscreteModeMakesNoEventsAndTravelsTheWholeWay) {
     world.SetResolutionMode(1);
     world.SetResolutionMode(3); // refused
-    EXPECT_EQ(world.resolutionMode, 1);
+    EXPECT_EQ(world.ResolutionMode(), 1);
     LoggedCircle* a = Add("A", 47, 50, 1);
     LoggedCircle* b = Add("B", 53, 50, 1);
     GiveBody(*a)->velocity = {4, 0};
@@ -213,7 +213,7 @@ TEST_F(WorldTest, IsPlaceFreeLooksAtBodiesOnlyAndAtHeights) {
     EXPECT_FALSE(world.AddBody(nullptr));
     EXPECT_FALSE(world.AddBody(probe.get()));
     EXPECT_TRUE(world.AddBody(a)); // already there: linked once
-    EXPECT_EQ(world.bodies.head->next, nullptr);
+    EXPECT_EQ(world.Bodies().head->next, nullptr);
 }
 
 TEST(CollisionWorld, DeletingTheWorldDeletesWhatAsksToBeDeleted) {
@@ -254,7 +254,7 @@ TEST_F(WorldTest, EventsPerStepAreBounded) {
     }
     world.Update(1.0f / 60);
     EXPECT_EQ(world.EventsResolved(), 4 * 3);
-    EXPECT_TRUE(world.events.Empty());
+    EXPECT_TRUE(world.Events().Empty());
     EXPECT_TRUE(std::isfinite(ball->x));
     world.Update(1.0f / 60);
     EXPECT_LE(world.EventsResolved(), 4 * 3);
@@ -306,7 +306,7 @@ TEST_F(WorldTest, SoakOfCirclesInABox) {
     for (const auto& [shape, count] : census.links) EXPECT_EQ(count, 1);
     for (CCollisionCircle* c : circles) EXPECT_EQ(census.links.count(c), 1u);
     int bodies = 0;
-    for (auto* n = world.bodies.head; n; n = n->next) ++bodies;
+    for (auto* n = world.Bodies().head; n; n = n->next) ++bodies;
     EXPECT_EQ(bodies, 4 + 299);
     EXPECT_TRUE(MessageBoxJournal().empty());
 }

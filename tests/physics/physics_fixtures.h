@@ -4,7 +4,7 @@
 #include "physics/collision_circle.h"
 #include "physics/collision_polygon.h"
 #include "physics/collision_segment.h"
-#include "physics/quadtree.h"
+#include "physics/internal/quadtree.h"
 #include "physics/rigid_body.h"
 #include "script/global_var.h"
 

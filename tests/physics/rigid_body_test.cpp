@@ -2,7 +2,7 @@
 // contact lists and what a broken mass does.
 #include "physics_fixtures.h"
 
-#include "physics/list_links.h"
+#include "physics/internal/list_links.h"
 
 #include <cmath>
 #include <limits>

@@ -207,7 +207,7 @@ TEST_F(WorldObjectTest, RemovingTheShapeDeletesTheOwnerWithIt) {
     world.Update(0.01f);
     EXPECT_TRUE(gone);
     EXPECT_EQ(world.ShapeCount(), 0);
-    EXPECT_EQ(world.bodies.head, nullptr);
+    EXPECT_EQ(world.Bodies().head, nullptr);
 }
 
 TEST_F(WorldObjectTest, AnOwnerThatMustStayKeepsItsShape) {

@@ -1,6 +1,6 @@
 #include "platform/gl.h"
+#include "platform/internal/link_probe.h"
 #include "platform/keys.h"
-#include "platform/link_probe.h"
 #include "platform/window.h"
 #include "tests/common/gl_window.h"
 

@@ -3,9 +3,9 @@
 // manager's place, and once on the loopback device), global-script queues.
 #include "tests/script/runtime_fixture.h"
 
-#include "audio/sound_device.h"
+#include "audio/internal/sound_device.h"
 #include "audio/sound_manager.h"
-#include "script/general_commands.h"
+#include "script/internal/general_commands.h"
 #include "tests/audio/audio_fixtures.h"
 
 #include <gtest/gtest.h>

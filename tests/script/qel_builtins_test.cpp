@@ -1,5 +1,5 @@
 // The built-in commands: results and messages, one row per case.
-#include "script/qel_builtins.h"
+#include "script/internal/qel_builtins.h"
 
 #include "platform/msgbox.h"
 #include "tests/script/qel_test_util.h"

@@ -1,5 +1,5 @@
 // The lexical matchers and the sequence reader's stream discipline.
-#include "script/qel_reader.h"
+#include "script/internal/qel_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Script runs: property transfer of every kind, run failures and their
 // boxes, container names, and what a run leaves in its table.
-#include "script/qel_run.h"
+#include "script/internal/qel_run.h"
 
 #include "platform/msgbox.h"
 #include "tests/common/temp_dir.h"

@@ -1,7 +1,7 @@
 // The script stream behaves as a standard string stream does for every
 // operation the readers use, including in failed states: that behaviour is
 // what the readers' backtracking is built on.
-#include "script/qel_stream.h"
+#include "script/internal/qel_stream.h"
 
 #include "platform/random.h"
 

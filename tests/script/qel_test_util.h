@@ -2,8 +2,8 @@
 // probe commands that count their calls, and running a text in a scope.
 #pragma once
 
+#include "script/internal/qel_program.h"
 #include "script/qel_command_table.h"
-#include "script/qel_program.h"
 
 #include <map>
 #include <string>

@@ -3,8 +3,8 @@
 // from the reader as they finish.
 #pragma once
 
-#include "audio/audio_result.h"
-#include "audio/music_decoder.h"
+#include "audio/internal/audio_result.h"
+#include "audio/internal/music_decoder.h"
 
 #include <AL/al.h>
 

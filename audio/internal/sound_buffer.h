@@ -5,8 +5,8 @@
 // 3D buffer falls silent beyond its maximum distance.
 #pragma once
 
-#include "audio/audio_result.h"
-#include "audio/wave_file.h"
+#include "audio/internal/audio_result.h"
+#include "audio/internal/wave_file.h"
 #include "core/handle_list.h"
 #include "core/vector.h"
 

@@ -4,8 +4,8 @@
 // and leave the table empty.
 #pragma once
 
+#include "script/internal/qel_builtins.h"
 #include "script/property_binder.h"
-#include "script/qel_builtins.h"
 #include "script/qel_command_table.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // the same file can sound at once. The file stays open for refilling.
 #pragma once
 
-#include "audio/audio_result.h"
+#include "audio/internal/audio_result.h"
 
 #include <AL/al.h>
 

@@ -6,7 +6,7 @@
 // so every z turns over on the way to it.
 #pragma once
 
-#include "audio/audio_result.h"
+#include "audio/internal/audio_result.h"
 #include "core/vector.h"
 
 class SoundDevice;

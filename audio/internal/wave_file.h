@@ -5,7 +5,7 @@
 // that holds it makes the file unreadable rather than a wild read.
 #pragma once
 
-#include "audio/audio_result.h"
+#include "audio/internal/audio_result.h"
 
 #include <cstdint>
 #include <fstream>

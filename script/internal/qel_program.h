@@ -4,7 +4,7 @@
 // takes effect the moment its text has been read.
 #pragma once
 
-#include "script/qel_expr.h"
+#include "script/internal/qel_expr.h"
 
 // Reads and runs the whole remaining text: 1 when every statement was read
 // and only blanks and comments remain, -1 otherwise.

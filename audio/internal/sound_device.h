@@ -9,7 +9,7 @@
 // call working and every sound ending when it would have ended.
 #pragma once
 
-#include "audio/audio_result.h"
+#include "audio/internal/audio_result.h"
 #include "core/handle_list.h"
 
 #include <AL/al.h>

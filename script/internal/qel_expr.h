@@ -9,8 +9,8 @@
 // parentheses and "*" steps cost linear time.
 #pragma once
 
+#include "script/internal/qel_reader.h"
 #include "script/qel_command_table.h"
-#include "script/qel_reader.h"
 
 class ReferenceReader : public ConstructReader {
 public:

@@ -7,7 +7,7 @@
 // matchers skips blanks; the sequence does that between its children.
 #pragma once
 
-#include "script/qel_stream.h"
+#include "script/internal/qel_stream.h"
 #include "script/qel_value.h"
 
 #include <string>

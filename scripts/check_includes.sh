@@ -1,0 +1,65 @@
+#!/bin/sh
+# The include check: fails, one line per fault, when a file includes a header
+# of a higher layer, another folder's private (internal/) header, or GL from a
+# folder that does not draw. The layers are the kest_layer lines of
+# CMakeLists.txt, lowest first (a layer whose line links OpenGL::GL may draw);
+# kest_white_box names the folders (tests, benchmarks) that may include any
+# internal header. Files outside every layer (tools) stand above all of them.
+# CONVENTIONS.md says why. Run from anywhere; exit 0 when the house is in order.
+set -eu
+cd "$(dirname "$0")/.."
+
+layers=$(sed -n 's/^[[:space:]]*kest_layer(\([^)]*\)).*/\1/p' CMakeLists.txt)
+whitebox=$(sed -n 's/^[[:space:]]*kest_white_box(\([^)]*\)).*/\1/p' CMakeLists.txt)
+[ -n "$layers" ] || { echo "check_includes: no kest_layer lines in CMakeLists.txt" >&2; exit 2; }
+
+# Every source and header outside the build and version-control folders.
+find . \( -path ./build -o -path ./.git -o -path ./Data \) -prune -o \
+     -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.c' \) -print |
+  sed 's#^\./##' | sort | xargs grep -nH '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' /dev/null |
+  awk -v layers="$layers" -v whitebox="$whitebox" '
+    BEGIN {
+        n = split(layers, lines, "\n")
+        for (i = 1; i <= n; ++i) {
+            split(lines[i], f, /[[:space:]]+/)
+            name[i] = f[1]; rank[f[1]] = i
+            draws[f[1]] = (lines[i] ~ /OpenGL::GL([[:space:]]|$)/)
+        }
+        count = n
+        split(whitebox, w, /[[:space:]]+/)
+        for (k in w) if (w[k] != "") white[w[k]] = 1
+        bad = 0
+    }
+    # The layer a path belongs to: the longest layer folder it lies in.
+    function layer_of(path,    i, best) {
+        best = ""
+        for (i = 1; i <= count; ++i)
+            if (index(path, name[i] "/") == 1 && length(name[i]) > length(best)) best = name[i]
+        return best
+    }
+    function fault(text) { print "check_includes: " text; bad = 1 }
+    {
+        file = $0; sub(/:.*/, "", file)
+        rest = substr($0, length(file) + 2)
+        line = rest; sub(/:.*/, "", line)
+        text = substr(rest, length(line) + 2)
+        top = file; sub(/\/.*/, "", top)
+        from = layer_of(file)
+
+        if (text ~ /<GL\// || text ~ /"platform\/gl\.h"/) {
+            if (from != "" && !draws[from])
+                fault(file ":" line ": " from "/ draws nothing, so it may not include GL; hand lines to a sink (core/debug_draw.h) or give the layer OpenGL::GL in CMakeLists.txt")
+            next
+        }
+        if (text !~ /"/) next
+        target = text; sub(/^[^"]*"/, "", target); sub(/".*/, "", target)
+        to = layer_of(target)
+        if (to == "") next
+
+        if (target ~ /(^|\/)internal\// && to != from && !(top in white))
+            fault(file ":" line ": includes \"" target "\", a header private to " to "/")
+        else if (from != "" && rank[to] > rank[from])
+            fault(file ":" line ": includes \"" target "\": " from "/ may not include the higher layer " to "/ (CMakeLists.txt lists the order)")
+    }
+    END { exit bad }
+  '
