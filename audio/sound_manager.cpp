@@ -1,6 +1,6 @@
 #include "audio/sound_manager.h"
 
-#include "audio/internal/audio_error.h"
+#include "audio/internal/audio_result.h"
 #include "audio/internal/music_engine.h"
 #include "audio/internal/sound_device.h"
 #include "audio/internal/sound_listener.h"

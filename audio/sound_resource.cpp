@@ -1,6 +1,6 @@
 #include "audio/sound_resource.h"
 
-#include "audio/internal/audio_error.h"
+#include "audio/internal/audio_result.h"
 #include "audio/internal/sound.h"
 #include "audio/internal/sound_buffer.h"
 #include "audio/internal/sound_device.h"

@@ -17,6 +17,40 @@ bool HeightsMiss(const CCollisionShape& a, const CCollisionShape& b) {
     return a.z + a.height < b.z || b.z + b.height < a.z;
 }
 
+// The second half of the double dispatch: one operation written for each
+// kind the other shape can be. Call runs, on a, the one for b's kind, or
+// orElse for a kind no shape has.
+template <typename R, typename... Extra>
+struct PerKind {
+    R (CCollisionShape::*segment)(const CCollisionSegment&, Extra...) const;
+    R (CCollisionShape::*circle)(const CCollisionCircle&, Extra...) const;
+    R (CCollisionShape::*polygon)(const CCollisionPolygon&, Extra...) const;
+
+    template <typename OrElse>
+    R Call(const CCollisionShape& a, const CCollisionShape& b, OrElse orElse, Extra... extra) const {
+        switch (b.kind) {
+        case kShapeSegment: return (a.*segment)(static_cast<const CCollisionSegment&>(b), extra...);
+        case kShapeCircle: return (a.*circle)(static_cast<const CCollisionCircle&>(b), extra...);
+        case kShapePolygon: return (a.*polygon)(static_cast<const CCollisionPolygon&>(b), extra...);
+        default: return orElse();
+        }
+    }
+};
+
+constexpr PerKind<bool> kOverlaps{&CCollisionShape::OverlapsSegment, &CCollisionShape::OverlapsCircle,
+                                  &CCollisionShape::OverlapsPolygon};
+constexpr PerKind<float> kTimeOfImpactStatic{&CCollisionShape::TimeOfImpactStaticSegment,
+                                             &CCollisionShape::TimeOfImpactStaticCircle,
+                                             &CCollisionShape::TimeOfImpactStaticPolygon};
+constexpr PerKind<float> kTimeOfImpactMoving{&CCollisionShape::TimeOfImpactMovingSegment,
+                                             &CCollisionShape::TimeOfImpactMovingCircle,
+                                             &CCollisionShape::TimeOfImpactMovingPolygon};
+constexpr PerKind<float> kPenetration{&CCollisionShape::PenetrationSegment, &CCollisionShape::PenetrationCircle,
+                                      &CCollisionShape::PenetrationPolygon};
+constexpr PerKind<void, Vec2&> kContactNormal{&CCollisionShape::ContactNormalSegment,
+                                              &CCollisionShape::ContactNormalCircle,
+                                              &CCollisionShape::ContactNormalPolygon};
+
 } // namespace
 
 CCollisionShape::~CCollisionShape() {
@@ -66,12 +100,7 @@ bool CCollisionShape::Overlaps(const CCollisionShape& other) const {
     const CCollisionShape* b = other.Geometry();
     if (!a || !b) return false;
     if (HeightsMiss(*a, *b)) return false;
-    switch (b->kind) {
-    case kShapeSegment: return a->OverlapsSegment(static_cast<const CCollisionSegment&>(*b));
-    case kShapeCircle: return a->OverlapsCircle(static_cast<const CCollisionCircle&>(*b));
-    case kShapePolygon: return a->OverlapsPolygon(static_cast<const CCollisionPolygon&>(*b));
-    default: return false;
-    }
+    return kOverlaps.Call(*a, *b, [] { return false; });
 }
 
 float CCollisionShape::TimeOfImpactStatic(const CCollisionShape& other) const {
@@ -80,15 +109,7 @@ float CCollisionShape::TimeOfImpactStatic(const CCollisionShape& other) const {
     if (!a || !b) return kNoImpact;
     // A height miss answers 0, which no event search accepts as later than now.
     if (HeightsMiss(*a, *b)) return 0.0f;
-    switch (b->kind) {
-    case kShapeSegment:
-        return a->TimeOfImpactStaticSegment(static_cast<const CCollisionSegment&>(*b));
-    case kShapeCircle:
-        return a->TimeOfImpactStaticCircle(static_cast<const CCollisionCircle&>(*b));
-    case kShapePolygon:
-        return a->TimeOfImpactStaticPolygon(static_cast<const CCollisionPolygon&>(*b));
-    default: return kNoImpact;
-    }
+    return kTimeOfImpactStatic.Call(*a, *b, [] { return kNoImpact; });
 }
 
 float CCollisionShape::TimeOfImpactMoving(const CCollisionShape& other) const {
@@ -96,15 +117,7 @@ float CCollisionShape::TimeOfImpactMoving(const CCollisionShape& other) const {
     const CCollisionShape* b = other.Geometry();
     if (!a || !b) return kNoImpact;
     if (HeightsMiss(*a, *b)) return 0.0f;
-    switch (b->kind) {
-    case kShapeSegment:
-        return a->TimeOfImpactMovingSegment(static_cast<const CCollisionSegment&>(*b));
-    case kShapeCircle:
-        return a->TimeOfImpactMovingCircle(static_cast<const CCollisionCircle&>(*b));
-    case kShapePolygon:
-        return a->TimeOfImpactMovingPolygon(static_cast<const CCollisionPolygon&>(*b));
-    default: return kNoImpact;
-    }
+    return kTimeOfImpactMoving.Call(*a, *b, [] { return kNoImpact; });
 }
 
 float CCollisionShape::Penetration(const CCollisionShape& other) const {
@@ -112,30 +125,16 @@ float CCollisionShape::Penetration(const CCollisionShape& other) const {
     const CCollisionShape* b = other.Geometry();
     if (!a || !b) return 0.0f;
     if (HeightsMiss(*a, *b)) return 0.0f;
-    switch (b->kind) {
-    case kShapeSegment: return a->PenetrationSegment(static_cast<const CCollisionSegment&>(*b));
-    case kShapeCircle: return a->PenetrationCircle(static_cast<const CCollisionCircle&>(*b));
-    case kShapePolygon: return a->PenetrationPolygon(static_cast<const CCollisionPolygon&>(*b));
-    default: return 0.0f;
-    }
+    return kPenetration.Call(*a, *b, [] { return 0.0f; });
 }
 
 void CCollisionShape::ContactNormal(const CCollisionShape& other, Vec2& normal) const {
     const CCollisionShape* a = Geometry();
     if (!a) return; // a world object without a shape leaves the normal alone
     const CCollisionShape* b = other.Geometry();
-    switch (b ? b->kind : 0) {
-    case kShapeSegment:
-        a->ContactNormalSegment(static_cast<const CCollisionSegment&>(*b), normal);
-        break;
-    case kShapeCircle:
-        a->ContactNormalCircle(static_cast<const CCollisionCircle&>(*b), normal);
-        break;
-    case kShapePolygon:
-        a->ContactNormalPolygon(static_cast<const CCollisionPolygon&>(*b), normal);
-        break;
-    default: normal = {0.0f, 0.0f}; break;
-    }
+    auto none = [&normal] { normal = {0.0f, 0.0f}; };
+    if (!b) return none();
+    kContactNormal.Call(*a, *b, none, normal);
 }
 
 void CCollisionShape::Respond(const CCollisionShape& other, float) {

@@ -21,6 +21,10 @@ void StoreTiming(const char* name, double ms) {
 
 } // namespace
 
+float PhysicsGravity = 9.81f;
+float OverlapPenalty = 1.0f;
+float MaxOverlapPenalty = 800.0f;
+
 CCollisionWorld::~CCollisionWorld() {
     RemoveAll();
     delete quadtree;

@@ -3,7 +3,8 @@
 // bodies apart and tells them about the touch, finds the time-of-impact
 // events of the step and resolves them in time order with impulses, then
 // lets every body travel the rest of its (possibly changed) displacement.
-// Shapes flagged dead leave at the end of the step.
+// Shapes flagged dead leave at the end of the step. The process-wide physics
+// settings (gravity, the overlap push) are declared at the end.
 //
 // Ownership: the world owns its quadtree and its event records. It deletes a
 // shape only when it removes it and only when the shape's deleteWhenRemoved
@@ -81,3 +82,17 @@ private:
     int m_shapeCount = 0;
     int m_eventsResolved = 0;
 };
+
+// The process-wide physics settings. The start-up hook sets the two overlap
+// values once from the globals file (0 when a variable is missing) and the
+// frame hook copies the gravity variable in every frame; until then they keep
+// the values below.
+//
+// Downward acceleration read by the code that applies gravity (terrain
+// contact and fall damage); 9.81 until the first frame copies env_gravity.
+extern float PhysicsGravity;
+
+// Strength of the push that separates overlapping bodies (1.0 until start-up)
+// and the largest push one overlapping pair may get in one step (800.0).
+extern float OverlapPenalty;
+extern float MaxOverlapPenalty;

@@ -1,8 +1,8 @@
 #include "physics/internal/quadtree.h"
 
 #include "physics/collision_shape.h"
+#include "physics/collision_world.h"
 #include "physics/internal/list_links.h"
-#include "physics/physics_globals.h"
 #include "physics/rigid_body.h"
 #include "platform/msgbox.h"
 

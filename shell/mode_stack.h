@@ -2,7 +2,8 @@
 // request (change the top, push a new mode, pop the top), and the stack
 // carries it out in its update, after the top mode's own update returned.
 // The newest request of a frame replaces any earlier one not yet carried
-// out. The stack owns every mode on it and the pending one.
+// out. The stack owns every mode on it and the pending one. Popping the last
+// mode sets the quit flag the frame loop polls, declared at the end.
 #pragma once
 
 #include <list>
@@ -56,3 +57,11 @@ private:
     int pendingCommand = kNone;
     CGameMode* pendingMode = nullptr;
 };
+
+// The frame loop runs until the quit flag is set: by the quit message that
+// closing the window posts, by a failing frame step, or by the mode stack
+// when its last mode is popped. The pass that sets it still finishes.
+void RequestQuit();
+bool QuitRequested();
+// Only for a fresh frame loop (tests run several in one process).
+void ClearQuitRequest();

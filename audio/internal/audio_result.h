@@ -1,10 +1,14 @@
 // Result codes of the sound layer, in the HRESULT style the game's audio
 // code was written with: 0 is success, positive values are successes with a
-// remark, negative values are failures. Only the audio subsystem's own files
-// include this; its outward headers speak bool and ids.
+// remark, negative values are failures; and the one way the layer reports a
+// failure to the player. Only the audio subsystem's own files include this;
+// its outward headers speak bool and ids.
 #pragma once
 
+#include "platform/msgbox.h"
+
 #include <cstdint>
+#include <string>
 
 using AudioResult = std::int32_t;
 
@@ -24,3 +28,6 @@ constexpr AudioResult DSERR_OUTOFMEMORY = E_OUTOFMEMORY;
 
 inline bool AudioFailed(AudioResult r) { return r < 0; }
 inline bool AudioSucceeded(AudioResult r) { return r >= 0; }
+
+// A box captioned "Audio Error" with the error icon.
+inline void ShowAudioError(const std::string& text) { ShowMessageBox(text, "Audio Error", MB_OK | MB_ICONERROR); }

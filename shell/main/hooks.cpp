@@ -2,7 +2,7 @@
 
 #include "controllers/skill_descs.h"
 #include "core/frame_timer.h"
-#include "physics/physics_globals.h"
+#include "physics/collision_world.h"
 #include "platform/gl.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"

@@ -9,8 +9,8 @@
 #include "shell/keyboard.h"
 #include "shell/main/hooks.h"
 #include "shell/main/main_window.h"
+#include "shell/mode_stack.h"
 #include "shell/mouse.h"
-#include "shell/quit_flag.h"
 #include "shell/screen.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 // pushes and touches, and its candidate pairs against a brute-force search.
 #include "physics_fixtures.h"
 
-#include "physics/physics_globals.h"
+#include "physics/collision_world.h"
 #include "platform/msgbox.h"
 #include "platform/random.h"
 

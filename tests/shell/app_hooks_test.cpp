@@ -2,7 +2,7 @@
 #include "shell/main/hooks.h"
 
 #include "modes/intro_mode.h"
-#include "physics/physics_globals.h"
+#include "physics/collision_world.h"
 #include "platform/gl.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"

@@ -3,7 +3,7 @@
 #include "shell/game_mode.h"
 #include "shell/gui/gui_root.h"
 #include "shell/main/application.h"
-#include "shell/quit_flag.h"
+#include "shell/mode_stack.h"
 
 #include "modes/intro_mode.h"
 #include "platform/msgbox.h"

@@ -5,7 +5,7 @@
 #include "shell/main/program.h"
 
 #include "core/frame_timer.h"
-#include "physics/physics_globals.h"
+#include "physics/collision_world.h"
 #include "platform/automation.h"
 #include "platform/gl.h"
 #include "platform/keys.h"
@@ -19,8 +19,8 @@
 #include "shell/gl_extensions.h"
 #include "shell/keyboard.h"
 #include "shell/main/application.h"
+#include "shell/mode_stack.h"
 #include "shell/mouse.h"
-#include "shell/quit_flag.h"
 #include "shell/screen.h"
 #include "tests/common/temp_dir.h"
 
