@@ -1,7 +1,8 @@
 #!/bin/sh
 # The include check: fails, one line per fault, when a file includes a header
 # of a higher layer, another folder's private (internal/) header, or GL from a
-# folder that does not draw. The layers are the kest_layer lines of
+# folder that does not draw, and when a layer's header does not open with its
+# comment. The layers are the kest_layer lines of
 # CMakeLists.txt, lowest first (a layer whose line links OpenGL::GL may draw);
 # kest_white_box names the folders (tests, benchmarks) that may include any
 # internal header. Files outside every layer (tools) stand above all of them.
@@ -12,6 +13,16 @@ cd "$(dirname "$0")/.."
 layers=$(sed -n 's/^[[:space:]]*kest_layer(\([^)]*\)).*/\1/p' CMakeLists.txt)
 whitebox=$(sed -n 's/^[[:space:]]*kest_white_box(\([^)]*\)).*/\1/p' CMakeLists.txt)
 [ -n "$layers" ] || { echo "check_includes: no kest_layer lines in CMakeLists.txt" >&2; exit 2; }
+
+status=0
+
+# Every header of a layer opens with a comment saying what it is for.
+for dir in $(printf '%s\n' "$layers" | awk '{print $1}'); do
+  [ -d "$dir" ] && find "$dir" -name '*.h' -type f
+done | sort -u | while read -r header; do
+  head -n 1 "$header" | grep -q '^//' ||
+    echo "check_includes: $header:1: a header opens with a // comment: what it is for, who owns what, and why"
+done | grep . && status=1
 
 # Every source and header outside the build and version-control folders.
 find . \( -path ./build -o -path ./.git -o -path ./Data \) -prune -o \
@@ -62,4 +73,5 @@ find . \( -path ./build -o -path ./.git -o -path ./Data \) -prune -o \
             fault(file ":" line ": includes \"" target "\": " from "/ may not include the higher layer " to "/ (CMakeLists.txt lists the order)")
     }
     END { exit bad }
-  '
+  ' || status=1
+exit $status
