@@ -13,16 +13,16 @@ void ClearQuitRequest() { g_quit = false; }
 
 CModeStack::~CModeStack() { DropAllModes(); }
 
-bool CModeStack::Draw() { return modes.empty() || modes.back()->Draw(); }
+bool CModeStack::Draw() { return m_modes.empty() || m_modes.back()->Draw(); }
 
 void CModeStack::Offer(CGameMode* mode, int command) {
-    if (pendingMode && pendingMode != mode) delete pendingMode;
-    pendingMode = mode;
-    pendingCommand = command;
+    if (m_pendingMode && m_pendingMode != mode) delete m_pendingMode;
+    m_pendingMode = mode;
+    m_pendingCommand = command;
 }
 
 void CModeStack::RequestChange(CGameMode* mode) {
-    if (modes.empty() || !mode) return;
+    if (m_modes.empty() || !mode) return;
     Offer(mode, kChange);
 }
 
@@ -31,19 +31,19 @@ void CModeStack::RequestPush(CGameMode* mode) {
 }
 
 void CModeStack::RequestPop() {
-    if (modes.empty()) return;
-    delete pendingMode;
-    pendingMode = nullptr;
-    pendingCommand = kPop;
+    if (m_modes.empty()) return;
+    delete m_pendingMode;
+    m_pendingMode = nullptr;
+    m_pendingCommand = kPop;
 }
 
 bool CModeStack::Update(float dt) {
-    if (!modes.empty() && !modes.back()->Update(dt)) return false;
+    if (!m_modes.empty() && !m_modes.back()->Update(dt)) return false;
     // A request filed from inside Enter or Leave is carried out in this same
     // update.
-    while (pendingCommand != kNone) {
-        const int command = pendingCommand;
-        pendingCommand = kNone;
+    while (m_pendingCommand != kNone) {
+        const int command = m_pendingCommand;
+        m_pendingCommand = kNone;
         if (!CarryOut(command)) return false;
     }
     return true;
@@ -54,8 +54,8 @@ bool CModeStack::CarryOut(int command) {
     // Enter runs, so a request those file cannot delete it under us.
     CGameMode* incoming = nullptr;
     if (command == kChange || command == kPush) {
-        incoming = pendingMode;
-        pendingMode = nullptr;
+        incoming = m_pendingMode;
+        m_pendingMode = nullptr;
         if (!incoming) return true;
     }
 
@@ -63,52 +63,52 @@ bool CModeStack::CarryOut(int command) {
     case kChange:
         // A pop carried out before this change may have emptied the stack;
         // the change then only puts the new mode on.
-        if (!modes.empty()) {
-            CGameMode* top = modes.back();
+        if (!m_modes.empty()) {
+            CGameMode* top = m_modes.back();
             g_GuiRoot.RemoveChild(&top->widgetRoot);
             if (!top->Leave()) {
                 // Nothing replaced the top: the offer stays filed unless a
                 // newer one came meanwhile.
-                if (pendingMode) delete incoming;
-                else pendingMode = incoming;
+                if (m_pendingMode) delete incoming;
+                else m_pendingMode = incoming;
                 return false;
             }
             delete top;
-            modes.pop_back();
+            m_modes.pop_back();
         }
         break;
     case kPush:
-        if (!modes.empty()) g_GuiRoot.RemoveChild(&modes.back()->widgetRoot); // covered: no Leave
+        if (!m_modes.empty()) g_GuiRoot.RemoveChild(&m_modes.back()->widgetRoot); // covered: no Leave
         break;
     case kPop: {
-        if (modes.empty()) return true;
-        CGameMode* top = modes.back();
+        if (m_modes.empty()) return true;
+        CGameMode* top = m_modes.back();
         g_GuiRoot.RemoveChild(&top->widgetRoot);
         if (!top->Leave()) return false;
         delete top;
-        modes.pop_back();
-        if (modes.empty()) RequestQuit();
-        else g_GuiRoot.AddChild(&modes.back()->widgetRoot); // uncovered: no Enter
+        m_modes.pop_back();
+        if (m_modes.empty()) RequestQuit();
+        else g_GuiRoot.AddChild(&m_modes.back()->widgetRoot); // uncovered: no Enter
         return true;
     }
     default: return true;
     }
 
-    modes.push_back(incoming);
+    m_modes.push_back(incoming);
     incoming->owner = application;
     g_GuiRoot.AddChild(&incoming->widgetRoot);
     return incoming->Enter();
 }
 
 void CModeStack::DropAllModes() {
-    if (!modes.empty()) g_GuiRoot.RemoveChild(&modes.back()->widgetRoot);
-    while (!modes.empty()) {
-        CGameMode* top = modes.back();
+    if (!m_modes.empty()) g_GuiRoot.RemoveChild(&m_modes.back()->widgetRoot);
+    while (!m_modes.empty()) {
+        CGameMode* top = m_modes.back();
         top->Leave();
-        modes.pop_back();
+        m_modes.pop_back();
         delete top;
     }
-    delete pendingMode;
-    pendingMode = nullptr;
-    pendingCommand = kNone;
+    delete m_pendingMode;
+    m_pendingMode = nullptr;
+    m_pendingCommand = kNone;
 }

@@ -38,10 +38,10 @@ public:
     // not matter) and is deleted; so is the pending mode.
     void DropAllModes();
 
-    CGameMode* Top() const { return modes.empty() ? nullptr : modes.back(); }
-    int Count() const { return static_cast<int>(modes.size()); }
-    int PendingCommand() const { return pendingCommand; }
-    CGameMode* PendingMode() const { return pendingMode; }
+    CGameMode* Top() const { return m_modes.empty() ? nullptr : m_modes.back(); }
+    int Count() const { return static_cast<int>(m_modes.size()); }
+    int PendingCommand() const { return m_pendingCommand; }
+    CGameMode* PendingMode() const { return m_pendingMode; }
 
     enum : int { kNone = 0, kChange = 1, kPush = 2, kPop = 3 };
 
@@ -53,9 +53,9 @@ private:
     bool CarryOut(int command);
     void Offer(CGameMode* mode, int command);
 
-    std::list<CGameMode*> modes; // the last is the top
-    int pendingCommand = kNone;
-    CGameMode* pendingMode = nullptr;
+    std::list<CGameMode*> m_modes; // the last is the top
+    int m_pendingCommand = kNone;
+    CGameMode* m_pendingMode = nullptr;
 };
 
 // The frame loop runs until the quit flag is set: by the quit message that

@@ -10,7 +10,7 @@ CApplication::CApplication() { application = this; }
 CApplication::~CApplication() {
     // Before the members go: a mode's Leave may still stop its sounds.
     DropAllModes();
-    if (soundHandedOver) SetScriptSoundHandler(nullptr);
+    if (m_soundHandedOver) SetScriptSoundHandler(nullptr);
 }
 
 bool CApplication::StartSound(void* window) { return audio.Initialize(window); }
@@ -24,7 +24,7 @@ bool CApplication::Startup(void* window) {
     // either way, or the screen would stay empty.
     if (sound) {
         SetScriptSoundHandler(&audio);
-        soundHandedOver = true;
+        m_soundHandedOver = true;
     }
     CGameMode* intro = new (std::nothrow) CIntroMode();
     if (intro) RequestPush(intro);

@@ -35,7 +35,7 @@ protected:
     virtual bool StartSound(void* window);
 
 private:
-    bool soundHandedOver = false; // the script runtime plays through our audio manager
+    bool m_soundHandedOver = false; // the script runtime plays through our audio manager
 };
 
 // The program's application object, made on first use and destroyed after
