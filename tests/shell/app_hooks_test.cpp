@@ -17,6 +17,7 @@
 #include "shell/screen.h"
 #include "tests/common/gl_window.h"
 #include "tests/common/temp_dir.h"
+#include "world/faction_file.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,9 @@ TEST_F(MainDoOnceTest, ReadsTheBundledGlobalsAndStartsTheApplication) {
         EXPECT_NE(Var(name), nullptr) << name;
     EXPECT_FLOAT_EQ(OverlapPenalty, 1.0f);
     EXPECT_FLOAT_EQ(MaxOverlapPenalty, 800.0f);
+    // The bundled faction file ran: the player counts as good.
+    EXPECT_NE(GetFactionBits("good"), 0);
+    EXPECT_EQ(GetFactionBits("player") & GetFactionBits("good"), GetFactionBits("good"));
 
     EXPECT_TRUE(TheApplication().started);
     EXPECT_NE(dynamic_cast<CIntroMode*>(TheApplication().PendingMode()), nullptr);
