@@ -2,21 +2,142 @@
 
 #include "platform/binstream.h"
 
-#include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
-constexpr std::size_t kKeyBytes = 12 + 12 + 4;
+// Segments shorter than this have no usable slope; they count as flat, so
+// keys at one time never make a tangent infinite or not a number.
+constexpr float kShortestSegment = 0.000001f;
 
-// Slope per unit of time; two keys at the same time have a flat slope, so
-// a repeated key never makes a tangent infinite.
-Vec3 Slope(const Vec3& from, const Vec3& to, float dt) {
-    if (dt == 0.0f) return {};
-    return (to - from).Divided(dt);
-}
+float DivideElement(float v, float d) { return v / d; }
+Vec3 DivideElement(const Vec3& v, float d) { return {v.x / d, v.y / d, v.z / d}; }
 
 } // namespace
+
+template <typename T>
+bool TKeyTrack<T>::Save(std::ostream& out) {
+    bool ok = values.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) &&
+              bin::WriteI32(out, static_cast<std::int32_t>(values.size()));
+    for (std::size_t i = 0; ok && i < values.size(); ++i)
+        ok = SaveElement(out, values[i]) && SaveElement(out, tangents[i]) && bin::WriteF32(out, times[i]);
+    return ok && bin::WriteF32(out, clock);
+}
+
+template <typename T>
+bool TKeyTrack<T>::Load(std::istream& in) {
+    constexpr std::size_t kKeyBytes = 2 * sizeof(T) + 4;
+    std::int32_t count = 0;
+    if (!bin::ReadI32(in, count) || count < 0 ||
+        static_cast<std::size_t>(count) > bin::BytesLeft(in) / kKeyBytes)
+        return false;
+    // Grown key by key: a stream that cannot tell its length still ends the
+    // load at its end rather than at an allocation of the count.
+    std::vector<T> v, t;
+    std::vector<float> k;
+    for (std::int32_t i = 0; i < count; ++i) {
+        T value{}, tangent{};
+        float time = 0.0f;
+        if (!LoadElement(in, value) || !LoadElement(in, tangent) || !bin::ReadF32(in, time)) return false;
+        if (!(time >= (k.empty() ? time : k.back()))) return false; // decreasing, or no number
+        v.push_back(value);
+        t.push_back(tangent);
+        k.push_back(time);
+    }
+    float c = 0.0f;
+    if (!bin::ReadF32(in, c)) return false;
+    values.swap(v);
+    tangents.swap(t);
+    times.swap(k);
+    clock = c;
+    return true;
+}
+
+template <typename T>
+T TKeyTrack<T>::SegmentSlope(std::size_t from, std::size_t to) const {
+    const float dt = times[to] - times[from];
+    if (!(dt >= kShortestSegment)) return T{};
+    return DivideElement(values[to] - values[from], dt);
+}
+
+template <typename T>
+bool TKeyTrack<T>::AddKey(const T& value, float time) {
+    if (!times.empty() && times.back() > time) return false;
+    values.push_back(value);
+    times.push_back(time);
+    const std::size_t n = values.size();
+    if (n == 1) {
+        tangents.push_back(T{});
+        return true;
+    }
+    const T last = SegmentSlope(n - 2, n - 1);
+    tangents.push_back(last * 0.5f);
+    const std::size_t k = n - 2;
+    const T before = k >= 1 ? SegmentSlope(k - 1, k) : T{};
+    tangents[k] = before * 0.5f + last * 0.5f;
+    return true;
+}
+
+template <typename T>
+bool TKeyTrack<T>::FindSegment(std::size_t& i, float& u) const {
+    const std::size_t last = values.size() - 1;
+    i = last;
+    while (i > 0 && times[i] > clock) --i;
+    if (i >= last) return false;
+    u = (clock - times[i]) / (times[i + 1] - times[i]);
+    return true;
+}
+
+template <typename T>
+T TKeyTrack<T>::Evaluate() const {
+    if (values.empty()) return T{};
+    const std::size_t last = values.size() - 1;
+    // A clock that is no number counts as before the first key.
+    if (last == 0 || !(clock >= times[0])) return values[0];
+    std::size_t i = 0;
+    float u = 0.0f;
+    if (clock >= times[last] || !FindSegment(i, u)) return values[last];
+    const float u2 = u * u;
+    const float u3 = u2 * u;
+    const float h00 = 2.0f * u3 - 3.0f * u2 + 1.0f;
+    const float h01 = 3.0f * u2 - 2.0f * u3;
+    const float h10 = u3 - 2.0f * u2 + u;
+    const float h11 = u3 - u2;
+    return values[i] * h00 + values[i + 1] * h01 + tangents[i] * h10 + tangents[i + 1] * h11;
+}
+
+template <typename T>
+T TKeyTrack<T>::Slope() const {
+    if (values.size() < 2) return T{};
+    const std::size_t last = values.size() - 1;
+    if (!(clock >= times[0])) return tangents[0];
+    std::size_t i = 0;
+    float u = 0.0f;
+    if (clock >= times[last] || !FindSegment(i, u)) return tangents[last];
+    const float u2 = u * u;
+    const float d00 = 6.0f * u2 - 6.0f * u;
+    const float d01 = 6.0f * u - 6.0f * u2;
+    const float d10 = 3.0f * u2 - 4.0f * u + 1.0f;
+    const float d11 = 3.0f * u2 - 2.0f * u;
+    return values[i] * d00 + values[i + 1] * d01 + tangents[i] * d10 + tangents[i + 1] * d11;
+}
+
+template <typename T>
+void TKeyTrack<T>::Clear() {
+    values.clear();
+    tangents.clear();
+    times.clear();
+    clock = 0.0f;
+}
+
+template <typename T>
+float TKeyTrack<T>::LastKeyTime() const {
+    return times.empty() ? 0.0f : times.back();
+}
+
+template class TKeyTrack<float>;
+template class TKeyTrack<Vec3>;
 
 bool CVec3Track::SaveElement(std::ostream& out, const Vec3& e) {
     return bin::WriteF32(out, e.x) && bin::WriteF32(out, e.y) && bin::WriteF32(out, e.z);
@@ -29,73 +150,10 @@ bool CVec3Track::LoadElement(std::istream& in, Vec3& e) {
     return true;
 }
 
-bool CVec3Track::Save(std::ostream& out) {
-    bool ok = bin::WriteCount(out, values.size());
-    for (std::size_t i = 0; ok && i < values.size(); ++i)
-        ok = SaveElement(out, values[i]) && SaveElement(out, tangents[i]) &&
-             bin::WriteF32(out, times[i]);
-    return ok && bin::WriteF32(out, clock);
+bool CFloatKeyCurve::SaveElement(std::ostream& out, const float& e) {
+    return bin::WriteF32(out, e);
 }
 
-bool CVec3Track::Load(std::istream& in) {
-    std::uint32_t count = 0;
-    if (!bin::ReadCount(in, count, kKeyBytes)) return false;
-    std::vector<Vec3> v(count), t(count);
-    std::vector<float> k(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (!LoadElement(in, v[i]) || !LoadElement(in, t[i]) || !bin::ReadF32(in, k[i]))
-            return false;
-        // Key times never decrease (and are numbers); a record that says
-        // otherwise is corrupt.
-        if (!(k[i] >= (i ? k[i - 1] : k[i]))) return false;
-    }
-    float c = 0.0f;
-    if (!bin::ReadF32(in, c)) return false;
-    values.swap(v);
-    tangents.swap(t);
-    times.swap(k);
-    clock = c;
-    return true;
-}
-
-bool CVec3Track::AddKey(const Vec3& value, float time) {
-    if (!times.empty() && times.back() > time) return false;
-    values.push_back(value);
-    times.push_back(time);
-    const std::size_t n = values.size() - 1;
-    if (n == 0) {
-        tangents.push_back({});
-        return true;
-    }
-    tangents.push_back(Slope(values[n - 1], values[n], times[n] - times[n - 1]).Scaled(0.5f));
-    const std::size_t k = n - 1;
-    const Vec3 out = Slope(values[k], values[k + 1], times[k + 1] - times[k]);
-    const Vec3 in = k > 0 ? Slope(values[k - 1], values[k], times[k] - times[k - 1]) : Vec3{};
-    tangents[k] = in.Scaled(0.5f) + out.Scaled(0.5f);
-    return true;
-}
-
-Vec3 CVec3Track::Evaluate() const {
-    if (values.empty()) return {};
-    const std::size_t last = values.size() - 1;
-    if (last == 0 || !(clock >= times[0])) return values[0];
-    if (clock >= times[last]) return values[last];
-    std::size_t i = last;
-    while (i > 0 && times[i] > clock) --i;
-    if (i >= last) return values[last];
-    const float s = (clock - times[i]) / (times[i + 1] - times[i]);
-    const float s2 = s * s, s3 = s2 * s;
-    const float h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;
-    const float h01 = 3.0f * s2 - 2.0f * s3;
-    const float h10 = s3 - 2.0f * s2 + s;
-    const float h11 = s3 - s2;
-    return values[i].Scaled(h00) + values[i + 1].Scaled(h01) + tangents[i].Scaled(h10) +
-           tangents[i + 1].Scaled(h11);
-}
-
-void CVec3Track::Clear() {
-    values.clear();
-    tangents.clear();
-    times.clear();
-    clock = 0.0f;
+bool CFloatKeyCurve::LoadElement(std::istream& in, float& e) {
+    return bin::ReadF32(in, e);
 }

@@ -50,9 +50,19 @@ public:
     bool RunScriptText(std::string text, PropertyBinder& properties,
                        const std::string& containerName = std::string());
 
+    // True when the last run stopped at a statement it could not read (the
+    // run that reported "Error In"); every run sets it anew. The run itself
+    // still answers true, so callers that must fail on a broken text ask this.
+    bool LastRunFailed() const { return m_lastRunFailed; }
+
+protected:
+    // For tables that run through another table (script instances).
+    void SetLastRunFailed(bool failed) { m_lastRunFailed = failed; }
+
 private:
     ScriptContainer m_entries;
     std::string m_sourceName;
+    bool m_lastRunFailed = false;
 };
 
 // Checks the argument count against [minArgs, maxArgs], then each argument's

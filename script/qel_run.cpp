@@ -18,6 +18,7 @@ bool IsValidContainerName(const std::string& name) {
 
 bool CommandTable::RunScriptFile(const std::string& path, PropertyBinder& properties,
                                  const std::string& containerName) {
+    m_lastRunFailed = false;
     m_sourceName = path;
     std::error_code ec;
     std::ifstream file;
@@ -31,6 +32,7 @@ bool CommandTable::RunScriptFile(const std::string& path, PropertyBinder& proper
 
 bool CommandTable::RunScriptStream(std::istream& in, PropertyBinder& properties,
                                    const std::string& containerName) {
+    m_lastRunFailed = false;
     if (!containerName.empty() && !IsValidContainerName(containerName)) {
         ReportScriptError("Invalid External Container Name.");
         return false;
@@ -40,6 +42,7 @@ bool CommandTable::RunScriptStream(std::istream& in, PropertyBinder& properties,
 }
 
 bool CommandTable::RunScriptText(std::string text, PropertyBinder& properties, const std::string& containerName) {
+    m_lastRunFailed = false;
     ScriptContainer external;
     if (containerName.empty()) {
         properties.PublishAll(m_entries);
@@ -55,7 +58,10 @@ bool CommandTable::RunScriptText(std::string text, PropertyBinder& properties, c
     ScriptStream stream(std::move(text));
     ProgramReader program(&m_entries);
     // Statements before a failing one have taken effect and stay.
-    if (program.Read(stream) < 0) ReportScriptError("Error In " + m_sourceName);
+    if (program.Read(stream) < 0) {
+        m_lastRunFailed = true;
+        ReportScriptError("Error In " + m_sourceName);
+    }
 
     properties.WriteBackAll();
     m_entries.clear();

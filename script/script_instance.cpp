@@ -27,6 +27,7 @@ bool CScriptInstance::RunWith(std::istream& in, BindCaller&& bindCaller) {
     ++m_running;
     const bool result = table.RunScriptStream(in, properties);
     --m_running;
+    SetLastRunFailed(table.LastRunFailed());
     properties.Clear();
 
     for (auto it = m_binders.rbegin(); it != m_binders.rend(); ++it) (*it)->Unbind();

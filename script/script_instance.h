@@ -22,6 +22,7 @@ public:
     // binds last), runs the text, empties the property list and unbinds.
     // The run reads a table of its own, so a run started from one of its
     // commands on this same instance leaves the outer run's table intact.
+    // LastRunFailed() afterwards tells whether the text stopped unread.
     bool Run(std::istream& in);
     // The same with a caller's string or double bound under a name; the
     // script sets it through "*name" and the caller has it afterwards.

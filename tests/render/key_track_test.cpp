@@ -124,6 +124,187 @@ TEST(Vec3Track, SaveAndLoadRoundTripAndRefuseShortRecords) {
     EXPECT_FALSE(track.Save(broken));
 }
 
+// Float curves and Vec3 tracks share one implementation: every case runs on
+// both, the Vec3 track with the values (a, 2a, -a), whose components must be
+// exactly the float curve's results scaled the same way.
+namespace {
+
+struct Key {
+    float value, time;
+};
+
+struct CurveCase {
+    const char* what;
+    std::vector<Key> keys;
+    float clock;
+    float value, slope;
+};
+
+const CurveCase kCurveCases[] = {
+    {"no keys", {}, 1.0f, 0.0f, 0.0f},
+    {"one key, before it", {{4, 2}}, 0.0f, 4.0f, 0.0f},
+    {"one key, after it", {{4, 2}}, 9.0f, 4.0f, 0.0f},
+    // Keys (0, 0) and (1, 1): both tangents 0.5.
+    {"halfway", {{0, 0}, {1, 1}}, 0.5f, 0.5f, 1.25f},
+    {"before the first", {{0, 0}, {1, 1}}, -1.0f, 0.0f, 0.5f},
+    {"at the last", {{0, 0}, {1, 1}}, 1.0f, 1.0f, 0.5f},
+    {"after the last", {{0, 0}, {1, 1}}, 2.0f, 1.0f, 0.5f},
+    // Keys (0, 0), (2, 1), (2, 3): tangents 1, 1, 0; u = 0.25 in the first
+    // segment, 0.5 in the second, tangents unscaled by the segment length.
+    {"first segment", {{0, 0}, {2, 1}, {2, 3}}, 0.25f, 0.40625f, 2.125f},
+    {"second segment", {{0, 0}, {2, 1}, {2, 3}}, 2.0f, 2.125f, -0.25f},
+    {"at an inner key", {{0, 0}, {2, 1}, {2, 3}}, 1.0f, 2.0f, 1.0f},
+    {"past the end", {{0, 0}, {2, 1}, {2, 3}}, 3.0f, 2.0f, 0.0f},
+    // Two keys at one time, as the camera commands make them: flat, and the
+    // later key of that time holds.
+    {"equal times, at them", {{1, 0}, {5, 0}}, 0.0f, 5.0f, 0.0f},
+    {"equal times, before", {{1, 0}, {5, 0}}, -1.0f, 1.0f, 0.0f},
+    // ... and a key after them: tangents 0, 1, 1.
+    {"equal times, then a segment", {{1, 0}, {5, 0}, {9, 2}}, 1.0f, 7.0f, 5.5f},
+    // A segment shorter than a microsecond counts as flat.
+    {"sub-microsecond segment", {{0, 0}, {1, 0.0000005f}}, 0.00000025f, 0.5f, 1.5f},
+    {"sub-microsecond, then a segment", {{0, 0}, {1, 0.0000005f}, {2, 1}}, -1.0f, 0.0f, 0.0f},
+};
+
+template <typename Track>
+struct CurveTraits;
+
+template <>
+struct CurveTraits<CFloatKeyCurve> {
+    static float Make(float a) { return a; }
+    static void Expect(float got, float want) { EXPECT_FLOAT_EQ(got, want); }
+    static bool Finite(float v) { return std::isfinite(v); }
+};
+
+template <>
+struct CurveTraits<CVec3Track> {
+    static Vec3 Make(float a) { return {a, 2 * a, -a}; }
+    static void Expect(const Vec3& got, float want) {
+        EXPECT_FLOAT_EQ(got.x, want);
+        EXPECT_EQ(got.y, 2 * got.x);
+        EXPECT_EQ(got.z, -got.x);
+    }
+    static bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+};
+
+template <typename Track>
+class KeyTrackTest : public testing::Test {
+protected:
+    using Traits = CurveTraits<Track>;
+
+    static Track Build(const std::vector<Key>& keys) {
+        Track track;
+        for (const Key& k : keys) EXPECT_TRUE(track.AddKey(Traits::Make(k.value), k.time));
+        return track;
+    }
+
+    // Keys (1, 0), (3, 0.5), (3, 2), clock 1.25.
+    static std::string SavedRecord() {
+        Track track = Build({{1, 0}, {3, 0.5f}, {3, 2}});
+        track.clock = 1.25f;
+        std::stringstream out;
+        EXPECT_TRUE(track.Save(out));
+        return out.str();
+    }
+};
+
+using TrackTypes = testing::Types<CFloatKeyCurve, CVec3Track>;
+TYPED_TEST_SUITE(KeyTrackTest, TrackTypes);
+
+} // namespace
+
+TYPED_TEST(KeyTrackTest, EvaluateAndSlopeAlongTheKeys) {
+    using Traits = typename TestFixture::Traits;
+    for (const CurveCase& c : kCurveCases) {
+        SCOPED_TRACE(c.what);
+        TypeParam track = TestFixture::Build(c.keys);
+        track.clock = c.clock;
+        Traits::Expect(track.Evaluate(), c.value);
+        Traits::Expect(track.Slope(), c.slope);
+        EXPECT_EQ(track.LastKeyTime(), c.keys.empty() ? 0.0f : c.keys.back().time);
+        for (const auto& t : track.tangents) EXPECT_TRUE(Traits::Finite(t));
+        // Every clock across the keys gives a finite value and slope.
+        for (float clock = -0.5f; clock < 3.5f; clock += 0.0625f) {
+            track.clock = clock;
+            EXPECT_TRUE(Traits::Finite(track.Evaluate()) && Traits::Finite(track.Slope())) << clock;
+        }
+    }
+}
+
+TYPED_TEST(KeyTrackTest, AddKeyRefusesAnEarlierTimeAndClearEmpties) {
+    using Traits = typename TestFixture::Traits;
+    TypeParam track = TestFixture::Build({{0, 0}, {2, 1}});
+    EXPECT_FALSE(track.AddKey(Traits::Make(7), 0.5f));
+    EXPECT_EQ(track.values.size(), 2u);
+    EXPECT_EQ(track.tangents.size(), 2u);
+    Traits::Expect(track.tangents[0], 1.0f); // half the slope of the one segment
+    Traits::Expect(track.tangents[1], 1.0f);
+    EXPECT_TRUE(track.AddKey(Traits::Make(2), 1.0f)); // equal to the last time
+    Traits::Expect(track.tangents[1], 1.0f);          // mean of slopes 2 and 0
+    Traits::Expect(track.tangents[2], 0.0f);
+    track.clock = 0.5f;
+    track.Clear();
+    EXPECT_TRUE(track.values.empty() && track.tangents.empty() && track.times.empty());
+    EXPECT_EQ(track.clock, 0.0f);
+    EXPECT_EQ(track.LastKeyTime(), 0.0f);
+}
+
+TYPED_TEST(KeyTrackTest, RecordBytesAndRoundTrip) {
+    const std::string saved = TestFixture::SavedRecord();
+    const std::size_t element = sizeof(TypeParam().values.front());
+    const std::size_t key = 2 * element + 4;
+    ASSERT_EQ(saved.size(), 4 + 3 * key + 4);
+    EXPECT_EQ(saved.substr(0, 4), std::string("\x03\0\0\0", 4));
+    // Key 1: value 3 (0x40400000), tangent (mean of slopes 4 and 0) 2
+    // (0x40000000), time 0.5 (0x3F000000); the clock 1.25 (0x3FA00000) last.
+    EXPECT_EQ(saved.substr(4 + key, 4), std::string("\0\0\x40\x40", 4));
+    EXPECT_EQ(saved.substr(4 + key + element, 4), std::string("\0\0\0\x40", 4));
+    EXPECT_EQ(saved.substr(4 + key + 2 * element, 4), std::string("\0\0\0\x3F", 4));
+    EXPECT_EQ(saved.substr(saved.size() - 4), std::string("\0\0\xA0\x3F", 4));
+
+    TypeParam copy;
+    std::istringstream in(saved);
+    ASSERT_TRUE(copy.Load(in));
+    EXPECT_EQ(copy.values, TestFixture::Build({{1, 0}, {3, 0.5f}, {3, 2}}).values);
+    EXPECT_EQ(copy.clock, 1.25f);
+    std::stringstream again;
+    ASSERT_TRUE(copy.Save(again));
+    EXPECT_EQ(again.str(), saved);
+
+    std::ostringstream broken;
+    broken.setstate(std::ios::badbit);
+    EXPECT_FALSE(copy.Save(broken));
+}
+
+TYPED_TEST(KeyTrackTest, HostileRecordsLeaveTheTrackUnchanged) {
+    using Traits = typename TestFixture::Traits;
+    const std::string saved = TestFixture::SavedRecord();
+    const std::size_t key = 2 * sizeof(TypeParam().values.front()) + 4;
+    auto refuses = [](const std::string& record) {
+        TypeParam kept = TestFixture::Build({{9, 4}});
+        kept.clock = 0.75f;
+        std::istringstream in(record);
+        EXPECT_FALSE(kept.Load(in));
+        ASSERT_EQ(kept.values.size(), 1u);
+        Traits::Expect(kept.values[0], 9.0f);
+        EXPECT_EQ(kept.times, std::vector<float>{4.0f});
+        EXPECT_EQ(kept.clock, 0.75f);
+    };
+    for (std::size_t cut = 0; cut < saved.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        refuses(saved.substr(0, cut));
+    }
+    refuses(std::string("\xFF\xFF\xFF\xFF", 4) + saved.substr(4)); // count -1
+    refuses(std::string("\x04\0\0\0", 4) + saved.substr(4));       // one key more than the bytes
+    refuses(std::string("\xFF\xFF\xFF\x7F", 4) + saved.substr(4));
+    std::string backwards = saved; // the third key's time before the second's
+    backwards.replace(4 + 2 * key + key - 4, 4, std::string("\0\0\x80\xBF", 4));
+    refuses(backwards);
+    std::string notANumber = saved;
+    notANumber.replace(4 + key - 4, 4, std::string("\0\0\xC0\x7F", 4));
+    refuses(notANumber);
+}
+
 TEST(RenderState, DefaultsDrawAModelAsItIs) {
     const CRenderState s;
     EXPECT_FALSE(s.additive);

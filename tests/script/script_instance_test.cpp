@@ -188,3 +188,43 @@ TEST(ScriptInstance, NestedRunKeepsTheOuterRun) {
     EXPECT_FALSE(instance.Running());
     g_instance = nullptr;
 }
+
+TEST(ScriptInstance, LastRunFailedTellsAnUnreadableTextFromACommandError) {
+    const struct {
+        const char* text;
+        bool failed;
+        double out;   // the statements before the unreadable one stand
+    } rows[] = {
+        {"*out = 1;", false, 1.0},
+        {"*out = 2; var = 3; *out = 4;", true, 2.0},
+        {"*out = x;", true, 9.0},
+        {"*out = 5; colorRGB(1); *out = 6;", false, 6.0},   // a command's -1 does not stop the run
+        {"", false, 9.0},
+    };
+    CScriptInstance instance;
+    for (const bool afterFailure : {false, true}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.text) + (afterFailure ? " after a failed run" : ""));
+            if (afterFailure) {
+                std::istringstream broken("var = ;");
+                EXPECT_TRUE(instance.Run(broken));
+                ASSERT_TRUE(instance.LastRunFailed());
+            }
+            ClearMessageBoxJournal();
+            EXPECT_EQ(RunValue(instance, row.text, 9.0), row.out);
+            EXPECT_EQ(instance.LastRunFailed(), row.failed);
+            bool reported = false;
+            for (const auto& box : MessageBoxJournal()) reported |= box.text == "Error In ";
+            EXPECT_EQ(reported, row.failed);
+        }
+    }
+
+    // A table run directly keeps the same status; a file that cannot be
+    // opened is a failure of its own (false), not an unreadable text.
+    CommandTable table;
+    PropertyBinder none;
+    EXPECT_TRUE(table.RunScriptText("var = 1;", none));
+    EXPECT_TRUE(table.LastRunFailed());
+    EXPECT_FALSE(table.RunScriptFile("/nonexistent/kest/none.qel", none));
+    EXPECT_FALSE(table.LastRunFailed());
+}
