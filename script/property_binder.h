@@ -58,6 +58,9 @@ public:
     void BindFloatList(const std::string& name, std::vector<float>* field) {
         Bind(name, field, PROP_FLOAT | PROP_LIST);
     }
+    void BindIntList(const std::string& name, std::vector<kest_long>* field) {
+        Bind(name, field, PROP_LONG | PROP_LIST);
+    }
     // Appends a property of any kind word; binding a name twice gives two.
     void Bind(const std::string& name, void* field, std::uint32_t kind);
 

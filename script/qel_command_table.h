@@ -71,6 +71,11 @@ private:
 int CheckScriptArgs(const ScriptCallContext* ctx, const std::string& name, int minArgs, int maxArgs,
                     const std::uint32_t* kindMasks);
 
+// colorRGB(r, g, b): channels 0..1 packed as red + 256 green + 65536 blue.
+// Data-file loaders (land types, particles, obstacles) register it in the
+// fresh table they run their file with.
+int ColorRGBCommand(ScriptCallContext* ctx);
+
 // Shows a script fault in the "QEL Parsing Error" box.
 void ReportScriptError(const std::string& text);
 

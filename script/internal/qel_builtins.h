@@ -1,5 +1,6 @@
 // The built-in commands: arithmetic, comparison and choice (QEL has no
-// operators), colorRGB, and the per-run commands every text can use.
+// operators) and the per-run commands every text can use; colorRGB is
+// declared with the command table, since data-file loaders register it.
 #pragma once
 
 #include "script/qel_command_table.h"
@@ -11,6 +12,3 @@ void RegisterLogicCommands(CommandTable& table);
 // nop, push_back, copy_framework, message_box, in this order; a run
 // registers them after everything else.
 void RegisterPerRunCommands(CommandTable& table);
-
-// colorRGB(r, g, b): channels 0..1 packed as red + 256 green + 65536 blue.
-int ColorRGBCommand(ScriptCallContext* ctx);

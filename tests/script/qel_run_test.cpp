@@ -206,6 +206,8 @@ TEST(QelRun, ListFields) {
     binder.BindStringList("names", &names);
     binder.BindStringList("others", &untouched);
     binder.BindFloatList("sizes", &sizes);
+    std::vector<kest_long> ints = {7};
+    binder.BindIntList("ints", &ints);
     std::vector<std::int8_t> bytes;
     std::vector<ScriptContainer> boxes;
     binder.Bind("bytes", &bytes, PROP_INT8 | PROP_LIST);
@@ -221,6 +223,7 @@ TEST(QelRun, ListFields) {
     ASSERT_TRUE(table.RunScriptText(
         "push_back(names, \"a\"); push_back(names, \"b\"); push_back(names, 3);"
         "push_back(sizes, 1.5); push_back(sizes, \"x\");"
+        "*ints = { 2.9, -2.9, \"x\", 4294967297 };"
         "push_back(bytes, 300); push_back(bytes, -1);"
         "push_back(boxes, box()); push_back(boxes, 2);",
         binder));
@@ -228,6 +231,7 @@ TEST(QelRun, ListFields) {
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(untouched.empty());
     EXPECT_EQ(sizes, (std::vector<float>{1.5f, 0.0f}));
+    EXPECT_EQ(ints, (std::vector<kest_long>{2, -2, 0, 1}));
     EXPECT_EQ(bytes, (std::vector<std::int8_t>{44, -1}));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].count("k"), 1u);

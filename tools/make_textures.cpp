@@ -1,0 +1,166 @@
+// Makes the game's procedural textures under Data/textures/: every entry of
+// the table below is painted pixel by pixel and written as an uncompressed
+// 32-bit TGA. The pictures depend on nothing but this file (noise from an
+// integer hash, no random source), so a run gives the same bytes every time.
+//
+// To add a texture, write a painter and add a line to kTextures.
+//
+// Build and run with tools/make_textures.sh.
+#include "platform/atomic_save.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Pixel {
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f; // each 0..1
+};
+
+// Paints the pixel at (u, v), both 0..1 from the top left corner.
+using Painter = Pixel (*)(float u, float v);
+
+struct TextureEntry {
+    const char* file;
+    int size; // square, a power of two
+    Painter paint;
+};
+
+// ------------------------------------------------------------- noise
+
+std::uint32_t Hash(std::int32_t x, std::int32_t y, std::uint32_t seed) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 0x8DA6B343u ^ static_cast<std::uint32_t>(y) * 0xD8163841u ^
+                      seed * 0xCB1AB31Fu;
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    h ^= h >> 15;
+    return h;
+}
+
+float Lattice(std::int32_t x, std::int32_t y, std::uint32_t seed) {
+    return static_cast<float>(Hash(x, y, seed) & 0xFFFF) / 65535.0f;
+}
+
+float SmoothStep(float edge0, float edge1, float x) {
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// Smooth value noise, 0..1, with cells of 1 unit.
+float ValueNoise(float x, float y, std::uint32_t seed) {
+    const float fx = std::floor(x), fy = std::floor(y);
+    const auto ix = static_cast<std::int32_t>(fx), iy = static_cast<std::int32_t>(fy);
+    const float tx = SmoothStep(0.0f, 1.0f, x - fx), ty = SmoothStep(0.0f, 1.0f, y - fy);
+    const float top = Lattice(ix, iy, seed) + (Lattice(ix + 1, iy, seed) - Lattice(ix, iy, seed)) * tx;
+    const float bottom =
+        Lattice(ix, iy + 1, seed) + (Lattice(ix + 1, iy + 1, seed) - Lattice(ix, iy + 1, seed)) * tx;
+    return top + (bottom - top) * ty;
+}
+
+// Two octaves of value noise at the given base frequency, 0..1.
+float Noise2(float u, float v, float frequency, std::uint32_t seed) {
+    return (ValueNoise(u * frequency, v * frequency, seed) * 2.0f +
+            ValueNoise(u * frequency * 2.0f, v * frequency * 2.0f, seed + 1)) / 3.0f;
+}
+
+// ------------------------------------------------------------- painters
+
+// A light grain in the colour channels, so the splat colour a land type
+// gives shows through with a little texture.
+Pixel Grain(float u, float v, float alpha, std::uint32_t seed) {
+    const float grain = 0.78f + 0.22f * Noise2(u, v, 16.0f, seed);
+    return {grain, grain, grain, std::clamp(alpha, 0.0f, 1.0f)};
+}
+
+// A soft round splat with a slightly ragged rim.
+Pixel SplatRound(float u, float v) {
+    const float dx = u - 0.5f, dy = v - 0.5f;
+    const float angle = std::atan2(dy, dx);
+    const float rim = 0.40f + 0.05f * (ValueNoise(std::cos(angle) * 2.0f + 3.0f, std::sin(angle) * 2.0f + 3.0f, 11) - 0.5f);
+    const float d = std::sqrt(dx * dx + dy * dy);
+    return Grain(u, v, 1.0f - SmoothStep(rim * 0.45f, rim, d), 12);
+}
+
+// An irregular blotch: a few overlapping soft discs whose edge is eaten
+// away by noise.
+Pixel SplatBlotch(float u, float v) {
+    struct Disc {
+        float x, y, r;
+    };
+    static const Disc discs[] = {
+        {0.50f, 0.50f, 0.24f}, {0.34f, 0.44f, 0.16f}, {0.64f, 0.36f, 0.14f},
+        {0.60f, 0.64f, 0.17f}, {0.40f, 0.66f, 0.12f}, {0.46f, 0.30f, 0.11f},
+    };
+    float cover = 0.0f;
+    for (const Disc& disc : discs) {
+        const float d = std::hypot(u - disc.x, v - disc.y);
+        cover = std::max(cover, 1.0f - SmoothStep(disc.r * 0.2f, disc.r * 1.15f, d));
+    }
+    const float edge = 0.55f + 0.9f * Noise2(u, v, 9.0f, 21);
+    return Grain(u, v, SmoothStep(0.25f, 0.6f, cover * edge), 22);
+}
+
+// The shine mask of a splat: white, a soft round falloff in alpha broken
+// into bright flecks, so a wet or glossy ground glints unevenly.
+Pixel SplatShine(float u, float v) {
+    const float d = std::hypot(u - 0.5f, v - 0.5f);
+    const float falloff = 1.0f - SmoothStep(0.10f, 0.45f, d);
+    const float flecks = SmoothStep(0.45f, 0.80f, Noise2(u, v, 12.0f, 31));
+    return {1.0f, 1.0f, 1.0f, falloff * (0.25f + 0.75f * flecks)};
+}
+
+const TextureEntry kTextures[] = {
+    {"splat_round.tga", 64, SplatRound},
+    {"splat_blotch.tga", 64, SplatBlotch},
+    {"splat_shine.tga", 64, SplatShine},
+};
+
+// ------------------------------------------------------------- output
+
+std::uint8_t Byte(float channel) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+}
+
+// An uncompressed 32-bit TGA with 8 alpha bits, rows stored bottom-up as the
+// texture loader expects; the file is only replaced once fully written.
+bool WriteTexture(const std::string& folder, const TextureEntry& entry) {
+    const int side = entry.size;
+    const char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                             static_cast<char>(side & 0xFF), static_cast<char>(side >> 8),
+                             static_cast<char>(side & 0xFF), static_cast<char>(side >> 8), 32, 8};
+    std::string tga(header, sizeof header);
+    tga.reserve(tga.size() + static_cast<std::size_t>(side) * side * 4);
+    for (int y = side - 1; y >= 0; --y) {
+        for (int x = 0; x < side; ++x) {
+            const Pixel p = entry.paint((static_cast<float>(x) + 0.5f) / static_cast<float>(side),
+                                        (static_cast<float>(y) + 0.5f) / static_cast<float>(side));
+            tga += static_cast<char>(Byte(p.b));
+            tga += static_cast<char>(Byte(p.g));
+            tga += static_cast<char>(Byte(p.r));
+            tga += static_cast<char>(Byte(p.a));
+        }
+    }
+    const std::string path = folder + entry.file;
+    if (AtomicSaveBytes(path, tga)) return true;
+    std::fprintf(stderr, "make_textures: write to %s failed\n", path.c_str());
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string folder = "Data/textures/";
+    if (argc > 1) folder = argv[1];
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: make_textures [output folder]\n");
+        return 2;
+    }
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    bool ok = true;
+    for (const TextureEntry& entry : kTextures) ok = WriteTexture(folder, entry) && ok;
+    return ok ? 0 : 1;
+}
