@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <deque>
+#include <malloc.h>
 #include <optional>
 
 namespace {
@@ -16,8 +17,18 @@ bool g_videoUp = false;
 std::deque<PlatformMessage> g_queue;
 std::optional<std::string> g_extensionOverride;
 
+// Mesa's software renderer takes a fresh 64 KB block for each draw that
+// follows a state change and frees them all once the frame is drawn. With
+// glibc's default trim threshold (128 KB) the freed top of the heap went back
+// to the system every frame and was faulted in again on the next, which cost
+// more than the drawing. Freed memory up to this much stays with the program.
+constexpr int kKeptFreeHeap = 64 << 20;
+
 bool StartVideo() {
     if (g_videoUp) return true;
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     g_videoUp = true;
     return true;

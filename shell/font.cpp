@@ -6,14 +6,42 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 constexpr int kGlyphCount = 256;
 constexpr int kFormatBufferSize = 512;
+constexpr float kCell = 1.0f / 16.0f; // a glyph's side in texture space
+constexpr float kAdvance = 9.0f;      // glyph units from one glyph to the next
+
+// Where glyph g's cell starts: its left u and its top v. Row 0 of the grid
+// is the top of the image, where v is 1.
+struct GlyphCell {
+    float u, v;
+};
+GlyphCell CellOf(int g) {
+    return {static_cast<float>(g % 16) / 16.0f, 1.0f - static_cast<float>(g / 16) / 16.0f};
+}
+
+// The four corners of a glyph's 16 × 16 quad, in drawing order: the offset in
+// glyph units, and whether u moves to the cell's right and v to its bottom.
+struct GlyphCorner {
+    float x, y;
+    bool du, dv;
+};
+constexpr GlyphCorner kCorners[4] = {
+    {0.0f, 16.0f, false, true}, {16.0f, 16.0f, true, true}, {16.0f, 0.0f, true, false}, {0.0f, 0.0f, false, false}};
+
+// One corner of a drawn string: texture coordinate, then position.
+struct GlyphVertex {
+    float u, v, x, y;
+};
 
 GLuint g_firstList = 0;
 CTexture* g_fontTexture = nullptr;
+// The corners of the string being drawn, kept to spare an allocation a string.
+std::vector<GlyphVertex> g_quads;
 
 void DrawFormatted(float x, float y, int set, const char* format, std::va_list args) {
     char buffer[kFormatBufferSize];
@@ -39,23 +67,16 @@ bool LoadFontTexture() {
 void BuildFont() {
     g_firstList = glGenLists(kGlyphCount);
     if (g_firstList == 0) return;
-    const float cell = 1.0f / 16.0f;
     for (int g = 0; g < kGlyphCount; ++g) {
-        // Row 0 of the grid is the top of the image, where v is 1.
-        const float u = static_cast<float>(g % 16) / 16.0f;
-        const float v = 1.0f - static_cast<float>(g / 16) / 16.0f;
+        const GlyphCell cell = CellOf(g);
         glNewList(g_firstList + static_cast<GLuint>(g), GL_COMPILE);
         glBegin(GL_QUADS);
-        glTexCoord2f(u, v - cell);
-        glVertex2f(0.0f, 16.0f);
-        glTexCoord2f(u + cell, v - cell);
-        glVertex2f(16.0f, 16.0f);
-        glTexCoord2f(u + cell, v);
-        glVertex2f(16.0f, 0.0f);
-        glTexCoord2f(u, v);
-        glVertex2f(0.0f, 0.0f);
+        for (const GlyphCorner& c : kCorners) {
+            glTexCoord2f(c.du ? cell.u + kCell : cell.u, c.dv ? cell.v - kCell : cell.v);
+            glVertex2f(c.x, c.y);
+        }
         glEnd();
-        glTranslatef(9.0f, 0.0f, 0.0f);
+        glTranslatef(kAdvance, 0.0f, 0.0f);
         glEndList();
     }
 }
@@ -75,31 +96,35 @@ void DrawString(float x, float y, int set, const char* text) {
     if (set > 1) set = 1;
     glEnable(GL_TEXTURE_2D);
     BindTexture(g_fontTexture);
-    glPushMatrix();
-    glTranslatef(x, y, 0.0f);
-    if (set == 0) glScalef(1.5f, 2.0f, 1.0f);
-    if (g_firstList != 0) {
-        // Each byte becomes its glyph number, called relative to the font's
-        // first list; bytes outside the set's glyphs are dropped so no list
-        // of another owner is ever called.
-        glPushAttrib(GL_LIST_BIT);
-        glListBase(g_firstList);
-        unsigned char glyphs[256];
-        int n = 0;
-        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-            const int glyph = static_cast<int>(*p) + set * 128 - 32;
-            if (*p < 32 || glyph < 0 || glyph >= kGlyphCount) continue;
-            glyphs[n++] = static_cast<unsigned char>(glyph);
-            if (n == static_cast<int>(sizeof glyphs)) {
-                glCallLists(n, GL_UNSIGNED_BYTE, glyphs);
-                n = 0;
-            }
+    // The glyph lists' quads, each placed here where the lists' own moves
+    // would have put it, so the whole string is one draw.
+    const float scaleX = set == 0 ? 1.5f : 1.0f;
+    const float scaleY = set == 0 ? 2.0f : 1.0f;
+    std::vector<GlyphVertex>& quads = g_quads;
+    quads.clear();
+    int column = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        // Bytes outside the set's glyphs are dropped.
+        const int glyph = static_cast<int>(*p) + set * 128 - 32;
+        if (*p < 32 || glyph < 0 || glyph >= kGlyphCount) continue;
+        const float left = kAdvance * static_cast<float>(column++);
+        const GlyphCell cell = CellOf(glyph);
+        for (const GlyphCorner& c : kCorners) {
+            quads.push_back({c.du ? cell.u + kCell : cell.u, c.dv ? cell.v - kCell : cell.v,
+                             x + scaleX * (left + c.x), y + scaleY * c.y});
         }
-        if (n > 0) glCallLists(n, GL_UNSIGNED_BYTE, glyphs);
-        glPopAttrib();
+    }
+    // Nothing is drawn while the font is not built.
+    if (!quads.empty() && g_firstList != 0) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(GlyphVertex), &quads[0].u);
+        glVertexPointer(2, GL_FLOAT, sizeof(GlyphVertex), &quads[0].x);
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size()));
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
     }
     glDisable(GL_TEXTURE_2D);
-    glPopMatrix();
 }
 
 void DrawTextF(float x, float y, int set, const char* format, ...) {

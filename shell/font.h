@@ -1,5 +1,7 @@
 // The bitmap font, the program's only text renderer: 256 display lists over
-// one texture of 16 × 16 glyph cells, made again with every window. Set 0
+// one texture of 16 × 16 glyph cells, made again with every window. A string
+// is drawn as the same quads in one vertex array and one draw, since a draw
+// per glyph costs Mesa's software renderer a copy of its state each. Set 0
 // draws character c with glyph c − 32 at 1.5 × 2 scale (advance 13.5); set 1
 // draws c with glyph c + 96 at natural size (16 × 16 glyphs, advance 9).
 // Text is drawn with its top left at (x, y) in the current modelview space,

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -155,6 +156,38 @@ TEST_F(FontTest, DrawsOnlyTheFontsOwnListsForEveryByte) {
     glDeleteLists(first - 32, 32);
     glDeleteLists(first + 256, 128);
     glDeleteLists(low, 40);
+}
+
+TEST_F(FontTest, StringsPaintWhatTheGlyphListsPaint) {
+    // The glyph lists, called one after another from the string's origin,
+    // are the reference each string is drawn against.
+    auto readBand = [] {
+        std::vector<std::uint8_t> px(800 * 80 * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 600 - 80, 800, 80, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    };
+    const std::string text = "Az{ 09~";
+    for (int set : {0, 1})
+        for (float x : {3.0f, 10.5f, 0.2f}) {
+            Prepare();
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, TheTextureManager().Find(kFontTexturePath)->glName);
+            glPushMatrix();
+            glTranslatef(x, 7.5f, 0.0f);
+            if (set == 0) glScalef(1.5f, 2.0f, 1.0f);
+            for (unsigned char c : text) glCallList(FontFirstList() + c + set * 128 - 32);
+            glPopMatrix();
+            glDisable(GL_TEXTURE_2D);
+            const auto lists = readBand();
+            Prepare();
+            DrawString(x, 7.5f, set, text.c_str());
+            EXPECT_TRUE(readBand() == lists) << "set " << set << " at x " << x;
+        }
+    // The arrays the string was drawn from are switched off again.
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
 }
 
 TEST_F(FontTest, FormattedTextIsCutAtFiveHundredElevenCharacters) {
