@@ -3,11 +3,13 @@
 #include "platform/atomic_save.h"
 #include "platform/gl.h"
 
-#include <array>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <cstdlib>
 #include <optional>
+
+#include <zlib.h>
 
 namespace {
 
@@ -31,21 +33,6 @@ AutomationSettings FromEnvironment() {
     return s;
 }
 
-std::uint32_t Crc32(const std::uint8_t* data, size_t n, std::uint32_t crc = 0) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
-
 void PutU32BE(std::string& out, std::uint32_t v) {
     out += static_cast<char>(v >> 24);
     out += static_cast<char>(v >> 16);
@@ -57,7 +44,8 @@ void Chunk(std::string& out, const char* type, const std::string& data) {
     PutU32BE(out, static_cast<std::uint32_t>(data.size()));
     std::string body = std::string(type, 4) + data;
     out += body;
-    PutU32BE(out, Crc32(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    PutU32BE(out, static_cast<std::uint32_t>(crc));
 }
 
 } // namespace
@@ -78,7 +66,7 @@ bool WritePNG(const std::string& path, int width, int height, const std::vector<
     ihdr += std::string("\x08\x02\x00\x00\x00", 5); // 8-bit RGB, no interlace
     Chunk(png, "IHDR", ihdr);
 
-    // Raw scan lines (filter 0) in stored deflate blocks, inside a zlib stream.
+    // Scan lines, each with filter byte 0, compressed into one zlib stream.
     std::string raw;
     const size_t row = static_cast<size_t>(width) * 3;
     raw.reserve((row + 1) * height);
@@ -86,25 +74,12 @@ bool WritePNG(const std::string& path, int width, int height, const std::vector<
         raw += '\0';
         raw.append(reinterpret_cast<const char*>(rgb.data() + y * row), row);
     }
-    std::string z("\x78\x01", 2);
-    size_t pos = 0;
-    do {
-        size_t n = std::min<size_t>(65535, raw.size() - pos);
-        bool last = pos + n == raw.size();
-        z += static_cast<char>(last ? 1 : 0);
-        z += static_cast<char>(n & 0xFF);
-        z += static_cast<char>(n >> 8);
-        z += static_cast<char>(~n & 0xFF);
-        z += static_cast<char>((~n >> 8) & 0xFF);
-        z.append(raw, pos, n);
-        pos += n;
-    } while (pos < raw.size());
-    std::uint32_t a = 1, b = 0;
-    for (unsigned char c : raw) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    PutU32BE(z, (b << 16) | a);
+    uLongf packed = compressBound(static_cast<uLong>(raw.size()));
+    std::string z(packed, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(z.data()), &packed, reinterpret_cast<const Bytef*>(raw.data()),
+                  static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        return false;
+    z.resize(packed);
     Chunk(png, "IDAT", z);
     Chunk(png, "IEND", "");
     return AtomicSaveBytes(path, png);

@@ -24,5 +24,5 @@ void SetAutomation(const AutomationSettings& settings);
 
 // Reads the current GL back buffer (before the swap) and writes it as a PNG.
 bool SaveBackBufferPNG(const std::string& path);
-// Writes top-down RGB rows (3 bytes a pixel) as an uncompressed PNG.
+// Writes top-down RGB rows (3 bytes a pixel) as a PNG, compressed with zlib.
 bool WritePNG(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb);

@@ -4,7 +4,7 @@
 set -eu
 pkgs="cmake ninja-build pkg-config g++ \
   libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri \
-  libopenal-dev libenet-dev libfluidsynth-dev timgm6mb-soundfont libvorbis-dev \
+  libopenal-dev libenet-dev libfluidsynth-dev timgm6mb-soundfont libvorbis-dev zlib1g-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   xvfb xauth"
 missing=""
