@@ -2,19 +2,8 @@
 
 #include "effects/kest_event.h"
 
-namespace {
-
-// Only A to Z change: the names are ASCII, and the locale must not decide.
-std::string LowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-} // namespace
-
 bool CEventFileParser::ParseTerm(const std::string& entryName, const std::string& text) {
-    const std::string name = LowerAscii(entryName);
+    const std::string name = LowerEntryName(entryName);
     std::vector<EventPrompt>& prompts = m_event.m_prompts;
 
     if (name == "prompt") {

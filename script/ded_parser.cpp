@@ -88,6 +88,12 @@ bool CDedParser::ReadEntry(std::istream& in, std::string& name, std::string& tex
     }
 }
 
+std::string CDedParser::LowerEntryName(std::string name) {
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return name;
+}
+
 void CDedParser::ReportError(const std::string& message) {
     ShowMessageBox(message, "DED Parsing Error In " + m_fileName, MB_OK | MB_ICONWARNING);
 }

@@ -23,6 +23,8 @@ public:
     bool ReadEntry(std::istream& in, std::string& name, std::string& text);
     // A box captioned "DED Parsing Error In " + the file name.
     void ReportError(const std::string& message);
+    // Handlers compare entry names with the letters A to Z lowered (only those).
+    static std::string LowerEntryName(std::string name);
 
     void SetFileName(const std::string& name) { m_fileName = name; }
     const std::string& FileName() const { return m_fileName; }

@@ -120,7 +120,22 @@ void AccessScriptVariable(GlobalVarTable& table, const std::string& name, const 
         result.SetNumber(v->Number());
 }
 
+CSequenceRunner*& SequenceCommandContext() { return g_context; }
+
 CSequenceRunner::CSequenceRunner(CSequenceWaitState* wait) : m_wait(wait) {}
+
+// The copy is not the commands' context: only binding makes a runner that.
+CSequenceRunner::CSequenceRunner(const CSequenceRunner& other, CSequenceWaitState* wait)
+    : m_wait(wait), m_stack(other.m_stack), m_sequences(other.m_sequences), m_lvars(other.m_lvars),
+      m_loopReported(other.m_loopReported) {}
+
+void CSequenceRunner::CopyRunnerState(const CSequenceRunner& other) {
+    if (this == &other) return;
+    m_stack = other.m_stack;
+    m_sequences = other.m_sequences;
+    m_lvars = other.m_lvars;
+    m_loopReported = other.m_loopReported;
+}
 
 CSequenceRunner::~CSequenceRunner() {
     // A handler must never reach a runner that is gone.

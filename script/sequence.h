@@ -35,6 +35,8 @@ public:
     // The wait state is the owner's; the runner only uses it.
     explicit CSequenceRunner(CSequenceWaitState* wait);
     virtual ~CSequenceRunner();
+    // A runner is copied only by an owner that hands the copy its own wait
+    // state (the protected constructor below); the wait pointer never moves.
     CSequenceRunner(const CSequenceRunner&) = delete;
     CSequenceRunner& operator=(const CSequenceRunner&) = delete;
 
@@ -73,6 +75,13 @@ public:
     // A new description may loop again: the runaway warning is shown anew.
     void ForgetLoopWarning() { m_loopReported = false; }
 
+protected:
+    // A copy of other's stack, sequences and lvars running on wait, which
+    // the owner fills with a copy of other's wait itself.
+    CSequenceRunner(const CSequenceRunner& other, CSequenceWaitState* wait);
+    // The same into an existing runner, which keeps its own wait pointer.
+    void CopyRunnerState(const CSequenceRunner& other);
+
 private:
     CSequenceWaitState* m_wait;                   // not owned
     std::vector<CSequence> m_stack;               // first: the base sequence; last: the top
@@ -82,14 +91,27 @@ private:
 };
 
 // A runner that holds its own wait state: the base of global scripts and
-// item descriptions.
+// item descriptions. A copy takes the whole runner state, wait included, and
+// runs on its own wait, never the source's.
 class CSequenceScript : public CSequenceRunner {
 public:
     CSequenceScript() : CSequenceRunner(&m_ownWait) {}
+    CSequenceScript(const CSequenceScript& other) : CSequenceRunner(other, &m_ownWait), m_ownWait(other.m_ownWait) {}
+    CSequenceScript& operator=(const CSequenceScript& other) {
+        CopyRunnerState(other);
+        m_ownWait = other.m_ownWait;
+        return *this;
+    }
 
 private:
     CSequenceWaitState m_ownWait;
 };
+
+// The runner the sequence commands act on: the one whose commands were bound
+// last. A run that binds a runner's commands outside ExecuteOperation holds
+// it with TScopedCurrentObject (script/current_object.h), so that the outer
+// runner is the context again when a nested run ends.
+CSequenceRunner*& SequenceCommandContext();
 
 // Shared with avar: reads, or sets and reads, a double or string variable of
 // a table, making it (saved) when missing and remaking it when a value of

@@ -31,9 +31,7 @@ void CSequenceParser::FilePending() {
 }
 
 bool CSequenceParser::HandleEntry(const std::string& entryName, const std::string& text) {
-    std::string name = entryName;
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string name = LowerEntryName(entryName);
 
     if (name == "sequence") {
         if (m_pending) FilePending();

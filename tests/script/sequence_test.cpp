@@ -352,3 +352,41 @@ TEST_F(Sequences, SavedStepsAtEitherEndStartTheSequenceAgain) {
     ASSERT_TRUE(runner.LoadState(none));
     EXPECT_TRUE(runner.Stack().empty());
 }
+
+TEST_F(Sequences, ACopyTakesTheWholeRunnerStateAndRunsOnItsOwnWait) {
+    Load(kTwoSequences);
+    runner.Run(0.0f);
+    std::ostringstream before;
+    ASSERT_TRUE(runner.SaveState(before));
+
+    CSequenceScript copied(runner);
+    CSequenceScript assigned;
+    assigned = runner;
+    for (CSequenceScript* copy : {&copied, &assigned}) {
+        std::ostringstream record;
+        ASSERT_TRUE(copy->SaveState(record));
+        EXPECT_EQ(record.str(), before.str());
+        EXPECT_EQ(copy->Sequences().size(), runner.Sequences().size());
+        EXPECT_NE(&copy->Wait(), &runner.Wait());
+    }
+
+    // Each steps on by itself: the copy's wait and lvars run out and change
+    // while the source's stay.
+    Notes().clear();
+    copied.Run(2.5f);
+    copied.Run(0.0f);
+    EXPECT_EQ(Notes(), (Strings{"b2", "a2"}));
+    EXPECT_FLOAT_EQ(runner.Wait().remaining, 2.5f);
+    EXPECT_EQ(runner.Wait().mode, SEQ_WAIT_HOLD);
+    copied.LocalVars().Remove("n");
+    EXPECT_EQ(runner.LocalVars().GetNumber("n"), 4.0);
+    std::ostringstream after;
+    ASSERT_TRUE(runner.SaveState(after));
+    EXPECT_EQ(after.str(), before.str());
+
+    // Assigning over a runner that had its own state replaces all of it.
+    assigned = copied;
+    EXPECT_EQ(assigned.Wait().mode, copied.Wait().mode);
+    EXPECT_FLOAT_EQ(assigned.Wait().remaining, copied.Wait().remaining);
+    EXPECT_EQ(assigned.LocalVars().GetType("n"), 0);
+}

@@ -136,6 +136,7 @@ TEST_F(MainDoOnceTest, ReadsTheBundledGlobalsAndStartsTheApplication) {
         {"env_gravity", GVT_FLOAT, 9.81}, {"coldet_overlap_penalty", GVT_FLOAT, 1.0},
         {"coldet_max_overlap_penalty", GVT_FLOAT, 800.0}, {"gfx_shadows", GVT_INT, 1},
         {"gfx_terrain_detail", GVT_INT, 4}, {"gfx_filters", GVT_INT, 1}, {"ch_pop_mult", GVT_FLOAT, 0.15},
+        {"col_damage_mult", GVT_FLOAT, 1.0},
     };
     for (const auto& n : numbers) {
         ASSERT_NE(Var(n.name), nullptr) << n.name;
@@ -229,6 +230,7 @@ TEST(BundledGlobals, EveryLineDeclaresAGoodVariable) {
         {"path_var", "string"}, {"path_texture", "string"}, {"path_sound", "string"}, {"path_music", "string"},
         {"path_script", "string"}, {"path_level", "string"}, {"path_save", "string"}, {"path_skill", "string"},
         {"sp_start_level", "string"}, {"ch_int_detect_range", "float"}, {"ch_pop_mult", "float"},
+        {"col_damage_mult", "float"}, {"path_item", "string"},
     };
     for (const auto& [name, type] : wanted) {
         ASSERT_TRUE(types.count(name)) << name;

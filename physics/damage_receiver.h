@@ -1,0 +1,93 @@
+// Hurting things found through their collision shapes. Code that deals
+// damage (collision damage, terrain contact, explosions, projectiles, bombs)
+// holds only a shape: what it touched or hit. Every hurtable type (items,
+// characters, obstacles) answers through two interfaces, CDamageReceiver and
+// CCollisionProps, and registers one caster of each that turns a shape of
+// its own into them. The casters stand in two program-wide lists, asked in
+// list order; the first answer that is not null counts.
+//
+// Ownership: the lists hold pointers and own nothing. A type appends its
+// casters (static objects of its own) when its first object is constructed;
+// they stay for the rest of the run. The lists are made on first use and
+// never destroyed.
+#pragma once
+
+#include "core/vector.h"
+
+#include <cstdint>
+#include <vector>
+
+class CCollisionShape;
+
+// A set of damage kinds.
+using DamageType = std::uint32_t;
+enum : DamageType {
+    kDamageHeat = 0x01,
+    kDamageCold = 0x02,
+    kDamageElectrical = 0x04,
+    kDamageToxic = 0x08,
+    kDamageRadioactive = 0x10,
+    kDamagePiercing = 0x20,
+    kDamageBlunt = 0x40,
+    kDamageConcussive = 0x80,
+};
+
+// The kind's name as scripts see it: that of the lowest of the eight kind
+// bits that is set ("heat" .. "concussive"); the empty name when none is.
+const char* DamageTypeName(DamageType kind);
+
+class CDamageReceiver {
+public:
+    virtual ~CDamageReceiver() = default;
+
+    // A hit coming from a direction (need not be unit length). Kept as it is
+    // by characters and items, for which the direction does not matter:
+    // TakeDamage (amount, kind).
+    virtual float Damage(float amount, DamageType kind, const Vec3& direction);
+    // The object's damage intake.
+    virtual float TakeDamage(float amount, DamageType kind) = 0;
+    virtual float Heal(float amount) = 0;
+};
+
+class CBodyCaster {
+public:
+    virtual ~CBodyCaster() = default;
+    // The receiver of the object of this caster's type owning the shape, or
+    // null when the shape is not one of them.
+    virtual CDamageReceiver* FindReceiver(CCollisionShape* shape) = 0;
+};
+
+// What collision damage needs of each side.
+class CCollisionProps {
+public:
+    virtual ~CCollisionProps() = default;
+    virtual float GetHardness() const = 0;
+    // Damage below this threshold is ignored; the rest is lowered by it.
+    virtual float GetDamageIgnore() const = 0;
+    // The most damage one collision deals.
+    virtual float GetDamageCap() const = 0;
+};
+
+class CCollisionPropsCaster {
+public:
+    virtual ~CCollisionPropsCaster() = default;
+    virtual CCollisionProps* FindProps(CCollisionShape* shape) = 0;
+};
+
+std::vector<CBodyCaster*>& GetBodyCasterList();
+std::vector<CCollisionPropsCaster*>& GetCollisionPropsCasterList();
+
+// The first answer of the casters in list order, or null.
+CDamageReceiver* FindDamageReceiver(CCollisionShape* shape);
+CCollisionProps* FindCollisionProps(CCollisionShape* shape);
+
+// Category bits both shapes of a collision must carry for it to hurt.
+constexpr std::uint32_t kCollisionDamageBits = 0x8000 | 0x80;
+
+// The blunt damage dealt to a (the caller's own shape) by its collision with
+// b: from b's hardness, the global variable col_damage_mult (no damage when
+// it is missing) and the closing speed along the contact normal, less a's
+// ignore threshold and up to a's cap. a's receiver is handed the damage with
+// the direction (-n.x, -n.y, 0). 0 when either shape lacks the category bits
+// or a body, or either side has no collision properties.
+float ComputeCollisionDamage(CCollisionShape* a, CCollisionShape* b);
