@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/timer.h"
+#include "scene/tex_fx.h"
 #include "script/global_var.h"
 #include "script/script_runtime.h"
 #include "shell/font.h"
@@ -176,5 +177,6 @@ bool MainShutDown() {
     TheApplication().Shutdown();
     FreeAllSkillDescs();
     ResetScriptRuntime();
+    g_TexFX.Stop();
     return true;
 }

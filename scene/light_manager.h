@@ -1,0 +1,69 @@
+// The lights of one scene and its ambient colour. The scene renderer of every
+// world embeds one; previews and model imprints make local ones. Asked for a
+// point and a bounding radius, the manager rates its lights there and enables
+// the strongest, at most maxLights (8), as GL_LIGHT0 upwards. It also owns the
+// lighting switch, the ambient term with timed fades, and the specular
+// highlight map: one 256 x 256 sphere-map texture into which it paints the
+// glint of one light at a time for the shine pass of models.
+//
+// The manager does not own its lights (they leave the list when destroyed,
+// and a destroyed manager detaches those still in it); it owns the highlight
+// map, a texture of the library, released when the manager dies. Every
+// operation but construction issues GL calls in the current context.
+#pragma once
+
+#include "core/color_rgba.h"
+#include "core/handle_list.h"
+#include "core/matrix.h"
+#include "core/vector.h"
+#include "scene/light.h"
+
+class CTexture;
+
+class CLightManager : public THandleList<CLight> {
+public:
+    CLightManager() = default; // no GL call
+    ~CLightManager() override;
+
+    // On enables GL_LIGHTING and GL_COLOR_MATERIAL; off disables both.
+    void SetLighting(bool on);
+    // Sets the ambient colour at once (and applies it), or fades to it over
+    // fadeTime seconds when that is above 0, starting from the colour shown
+    // now.
+    void SetAmbient(const ColorRGBA& colour, float fadeTime);
+    // Switches the ambient term (black while off); nothing when unchanged.
+    void SetAmbientOn(bool on);
+    bool AmbientOn() const { return m_ambientOn; }
+    // The ambient colour of this moment.
+    ColorRGBA GetAmbient() const;
+    // Hands the ambient term to GL's light model.
+    void ApplyAmbient() const;
+    // Advances a running fade; a fade stands still while the term is off.
+    void Update(float dt);
+
+    // Enables the lights that matter most at point for an object of that
+    // radius as GL_LIGHT0 upwards (in list order while no more than maxLights
+    // count, else the strongest first) and disables the rest of the eight.
+    void SelectLights(const Vec3& point, float radius) const;
+    // Enables light alone as GL_LIGHT0 when it has any influence there and
+    // returns true; otherwise returns false and leaves GL alone.
+    bool SelectSingleLight(const CLight& light, const Vec3& point, float radius) const;
+    // The highlight map painted for light as the viewer of view sees point,
+    // made at first use; none without a light or for a specular colour whose
+    // lightness is below 0.002.
+    CTexture* GetSpecularMap(const CLight* light, const Matrix4& view, const Vec3& point);
+    CTexture* SpecularMap() const { return m_specularMap; }
+
+    // Most lights enabled at once; owners may change it (0 switches every GL
+    // light off in SelectLights).
+    int maxLights = 8;
+
+private:
+    ColorRGBA m_currentAmbient{0.2f, 0.2f, 0.2f}; // now, or where the running fade started
+    ColorRGBA m_targetAmbient{0.2f, 0.2f, 0.2f};  // where the running fade ends
+    float m_fadeElapsed = 0.0f;
+    float m_fadeDuration = -1.0f; // -1 while no fade runs
+    float m_fadeFraction = 0.0f;
+    bool m_ambientOn = true;
+    CTexture* m_specularMap = nullptr;
+};

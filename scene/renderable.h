@@ -1,0 +1,127 @@
+// The members of a scene renderer's three lists (scene/scene_renderer.h):
+// CRenderable, the abstract 3D object that the scene draw culls, lights,
+// shadows and outlines; CBlendedRenderable, the camera-facing blended quad
+// particles build on; and CSceneOverlay, anything drawn after the 3D scene.
+//
+// The creators of members own them (game objects their model instances, the
+// particle system its particles, the world's effect managers their
+// overlays, the terrain its pieces); a renderer only links them. Each member
+// knows its renderer and its place in the list, joins through the renderer's
+// Add call and leaves in its own destructor, so a destroyed member never
+// leaves a dangling entry.
+//
+// A renderable caches its world matrix, that matrix's inverse, its local box
+// and its world box behind dirty flags. Subclasses set the flags whenever
+// they move, scale or change or relink their geometry; the renderer and its
+// passes only clear them, so an object that does not move costs nothing.
+#pragma once
+
+#include "core/matrix.h"
+#include "core/vector.h"
+
+#include <cstdint>
+
+class SceneRenderer;
+struct CRenderState;
+
+// Where a member is held: its renderer (none while unregistered) and its
+// position in the renderer's list of its kind (-1 while unregistered).
+struct SceneListLink {
+    SceneRenderer* owner = nullptr;
+    std::int32_t listIndex = -1;
+};
+
+class CRenderable {
+public:
+    CRenderable() = default;
+    virtual ~CRenderable(); // leaves the renderer's list
+    CRenderable(const CRenderable&) = delete;
+    CRenderable& operator=(const CRenderable&) = delete;
+
+    // Draws the object in its local frame; the caller has already multiplied
+    // the modelview matrix by the world matrix.
+    virtual void Draw(CRenderState* state) = 0;
+    // The outline strokes, given the eye in the object's local frame.
+    virtual void DrawOutline(float eyeX, float eyeY, float eyeZ) = 0;
+    // The stencil shadow volume for a point light at (lx, ly, lz) in the local
+    // frame; noCapsNeeded when the volume cannot contain the eye.
+    virtual void DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded) = 0;
+    // The current world matrix, usually written into scratch; the sixteen
+    // floats pointed to are cached.
+    virtual const float* ComputeWorldMatrix(float* scratch) = 0;
+    // Writes the local bounding box.
+    virtual void ComputeLocalBounds(Vec3* min, Vec3* max) = 0;
+    // Exact test of a segment given in the local frame; true when hit.
+    virtual bool HitSegment(const Vec3* start, const Vec3* end) = 0;
+
+    // Recomputes worldMin and worldMax from the local box (brought up to date
+    // first) and the world matrix. Does not clear worldBoxDirty: callers that
+    // find it set call this and then clear it.
+    void UpdateWorldBox();
+    // The world box, brought up to date first.
+    Vec3 WorldBoxMin();
+    Vec3 WorldBoxMax();
+    // Brings the local box up to date when localBoundsDirty is set.
+    void UpdateLocalBounds();
+    // The cached world matrix and its inverse, refetched when dirty.
+    const Matrix4& WorldMatrix();
+    const Matrix4& InverseWorldMatrix();
+
+    SceneRenderer* Owner() const { return m_link.owner; }
+    std::int32_t ListIndex() const { return m_link.listIndex; }
+
+    bool castsShadow = true;   // draws a shadow volume and blocks PickAlongSegment
+    bool mutualShadows = true; // false: the group casts no shadow on itself
+    bool opaque = true;        // else sorted back to front and drawn once after the lights
+    std::int32_t warmupFrames = 2; // counted down by the renderer's Update until -1
+    Vec3 localMin;
+    Vec3 localMax;
+    bool localBoundsDirty = true;
+    Vec3 worldMin;
+    Vec3 worldMax;
+    bool worldBoxDirty = true;
+    Matrix4 worldMatrix;
+    Matrix4 inverseWorldMatrix;
+    bool worldMatrixDirty = true;
+    bool inverseWorldDirty = true;
+
+private:
+    friend class SceneRenderer;
+    SceneListLink m_link;
+};
+
+// The camera-facing blended quad. Only its list membership is here; its
+// quad, colours and drawing come with the scene's blended pass.
+class CBlendedRenderable {
+public:
+    CBlendedRenderable() = default;
+    virtual ~CBlendedRenderable(); // leaves the renderer's list
+    CBlendedRenderable(const CBlendedRenderable&) = delete;
+    CBlendedRenderable& operator=(const CBlendedRenderable&) = delete;
+
+    SceneRenderer* Owner() const { return m_link.owner; }
+    std::int32_t ListIndex() const { return m_link.listIndex; }
+
+private:
+    friend class SceneRenderer;
+    SceneListLink m_link;
+};
+
+// Anything drawn after the 3D scene with one call, in list order: screen
+// effects, the stroke renderer, light sprites, indicators, floating texts.
+class CSceneOverlay {
+public:
+    CSceneOverlay() = default;
+    virtual ~CSceneOverlay(); // leaves the renderer's list
+    CSceneOverlay(const CSceneOverlay&) = delete;
+    CSceneOverlay& operator=(const CSceneOverlay&) = delete;
+
+    virtual void Draw() = 0;
+
+    SceneRenderer* Owner() const { return m_link.owner; }
+    std::int32_t ListIndex() const { return m_link.listIndex; }
+
+private:
+    friend class SceneRenderer;
+    SceneListLink m_link;
+};

@@ -1,0 +1,272 @@
+#include "scene/tex_fx.h"
+
+#include "platform/gl.h"
+#include "render/texture_manager.h"
+#include "shell/screen.h"
+
+#include <cmath>
+
+CTexFX g_TexFX;
+
+namespace {
+
+constexpr const char* kHolderName = "CTexFXHolder";
+constexpr const char* kCopierName = "CTexFXCopier";
+constexpr int kWorkTextureSide = 512;
+
+// Drops the fraction toward zero; values past the int range (or not a
+// number) cannot name a pixel and are held at its ends (0).
+int Trunc(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(std::trunc(v));
+}
+
+void SetFilters(GLint minFilter, GLint magFilter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+}
+
+// Texturing on; blending, lighting and colour material off.
+void PlainTexturing() {
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glDisable(GL_COLOR_MATERIAL);
+}
+
+void SetCapability(GLenum cap, bool on) {
+    if (on) glEnable(cap);
+    else glDisable(cap);
+}
+
+// Viewport (0, 0, w, h), a y-down pixel projection over it, identity modelview.
+void PixelSpace(int w, int h) {
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, w, h, 0.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+} // namespace
+
+void CTexFX::Start() {
+    if (m_started) return;
+    CTextureManager& library = TheTextureManager();
+    library.PushDetailLevel(1);
+    m_holder = CreateNamedBlankTexture(kHolderName, kWorkTextureSide, kWorkTextureSide);
+    m_copier = CreateNamedBlankTexture(kCopierName, kWorkTextureSide, kWorkTextureSide);
+    library.PopDetailLevel();
+    m_started = true;
+}
+
+void CTexFX::Stop() {
+    if (!m_started) return;
+    ReleaseTexture(kHolderName);
+    ReleaseTexture(kCopierName);
+    m_holder = m_copier = nullptr;
+    m_started = false;
+}
+
+bool CTexFX::SetSourceInPixels(bool on) {
+    const bool old = m_sourceInPixels;
+    m_sourceInPixels = on;
+    return old;
+}
+
+bool CTexFX::SetTargetInPixels(bool on) {
+    const bool old = m_targetInPixels;
+    m_targetInPixels = on;
+    return old;
+}
+
+bool CTexFX::SetLinearFilter(bool on) {
+    const bool old = m_linearFilter;
+    m_linearFilter = on;
+    return old;
+}
+
+bool CTexFX::SetPreserveScreen(bool on) {
+    const bool old = m_preserveScreen;
+    m_preserveScreen = on;
+    return old;
+}
+
+bool CTexFX::SetDrawTargetFirst(bool on) {
+    const bool old = m_drawTargetFirst;
+    m_drawTargetFirst = on;
+    return old;
+}
+
+void CTexFX::SaveState() {
+    glGetIntegerv(GL_VIEWPORT, m_viewport);
+    glGetFloatv(GL_PROJECTION_MATRIX, m_projection.m);
+    glGetFloatv(GL_MODELVIEW_MATRIX, m_modelview.m);
+    glGetIntegerv(GL_MATRIX_MODE, &m_matrixMode);
+    glGetFloatv(GL_CURRENT_COLOR, m_colour);
+    glGetIntegerv(GL_BLEND_SRC, &m_blendSrc);
+    glGetIntegerv(GL_BLEND_DST, &m_blendDst);
+    m_blend = glIsEnabled(GL_BLEND) == GL_TRUE;
+    m_texture2D = glIsEnabled(GL_TEXTURE_2D) == GL_TRUE;
+    m_lighting = glIsEnabled(GL_LIGHTING) == GL_TRUE;
+    m_colourMaterial = glIsEnabled(GL_COLOR_MATERIAL) == GL_TRUE;
+}
+
+void CTexFX::RestoreState() const {
+    glViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(m_projection.m);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(m_modelview.m);
+    glMatrixMode(static_cast<GLenum>(m_matrixMode));
+    glColor4fv(m_colour);
+    glBlendFunc(static_cast<GLenum>(m_blendSrc), static_cast<GLenum>(m_blendDst));
+    SetCapability(GL_BLEND, m_blend);
+    SetCapability(GL_TEXTURE_2D, m_texture2D);
+    SetCapability(GL_LIGHTING, m_lighting);
+    SetCapability(GL_COLOR_MATERIAL, m_colourMaterial);
+}
+
+void CTexFX::CopySetUp() const {
+    SetOrtho2D(1.0f, 1.0f);
+    glLoadIdentity();
+    PlainTexturing();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void CTexFX::CopyRegion(double sx0, double sy0, double sx1, double sy1, CTexture* target,
+                        double tx0, double ty0, double tx1, double ty1) {
+    if (!target) return;
+    Start();
+    SaveState();
+    CopySetUp();
+
+    if (!m_sourceInPixels) {
+        const double w = GetScreenWidth(), h = GetScreenHeight();
+        sx0 *= w; sx1 *= w;
+        sy0 *= h; sy1 *= h;
+    }
+    if (!m_targetInPixels) {
+        tx0 *= target->width; tx1 *= target->width;
+        ty0 *= target->height; ty1 *= target->height;
+    }
+    const int sw = Trunc(sx1 - sx0), sh = Trunc(sy1 - sy0);
+    const int dw = Trunc(tx1 - tx0), dh = Trunc(ty1 - ty0);
+    const int sx = Trunc(sx0), sy = Trunc(sy0), tx = Trunc(tx0), ty = Trunc(ty0);
+
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) {
+        RestoreState();
+        return;
+    }
+    if (sw == dw && sh == dh) {
+        BindTexture(target);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, tx, ty, sx, sy, dw, dh);
+        RestoreState();
+        return;
+    }
+
+    // A scaled copy: the lower-left dw x dh pixels are the scratch.
+    if (m_preserveScreen) {
+        BindTexture(m_holder);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, dw, dh);
+    }
+    const float fx = static_cast<float>(dw) / static_cast<float>(sw);
+    const float fy = static_cast<float>(dh) / static_cast<float>(sh);
+    BindTexture(m_copier);
+    const GLint filter = m_linearFilter ? GL_LINEAR : GL_NEAREST;
+    SetFilters(filter, filter);
+    SetOrtho2D(1.0f, 1.0f);
+    const int copierW = m_copier->width, copierH = m_copier->height;
+    // Column by column, each tile read before it is drawn.
+    for (int x = 0; x < sw;) {
+        const int cw = sw - x < copierW ? sw - x : copierW;
+        for (int y = 0; y < sh;) {
+            const int ch = sh - y < copierH ? sh - y : copierH;
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, sx + x, sy + y, cw, ch);
+            DrawTexturedQuad(0.0f, 0.0f, static_cast<float>(cw), static_cast<float>(ch), copierW,
+                             copierH, Trunc(fx * x), Trunc(fy * y), Trunc(fx * (x + cw)),
+                             Trunc(fy * (y + ch)));
+            y += ch;
+        }
+        x += cw;
+    }
+    BindTexture(target);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, tx, ty, 0, 0, dw, dh);
+    if (m_preserveScreen) {
+        BindTexture(m_holder);
+        SetFilters(GL_NEAREST, GL_NEAREST);
+        DrawTexturedQuad(0.0f, 0.0f, static_cast<float>(dw), static_cast<float>(dh),
+                         m_holder->width, m_holder->height, 0, 0, dw, dh);
+    }
+    RestoreState();
+}
+
+void CTexFX::DrawAreaQuad(const CTexture* texture, int w, int h, float sMax, float tMax) {
+    PlainTexturing();
+    BindTexture(texture);
+    GLint minFilter = GL_LINEAR, magFilter = GL_LINEAR;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+    SetFilters(GL_NEAREST, GL_NEAREST);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2i(0, h);
+    glTexCoord2f(sMax, 0.0f);
+    glVertex2i(w, h);
+    glTexCoord2f(sMax, tMax);
+    glVertex2i(w, 0);
+    glTexCoord2f(0.0f, tMax);
+    glVertex2i(0, 0);
+    glEnd();
+    SetFilters(minFilter, magFilter);
+}
+
+void CTexFX::BeginRender(CTexture* target) {
+    Start();
+    if (m_target || !target) return;
+    m_target = target;
+    SaveState();
+    const int w = target->width, h = target->height;
+    PixelSpace(w, h);
+    if (m_preserveScreen) {
+        BindTexture(m_holder);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+    }
+    // The region starts with the target's own image, its first row at the
+    // bottom; otherwise with whatever the screen held there.
+    if (m_drawTargetFirst) DrawAreaQuad(target, w, h, 1.0f, 1.0f);
+}
+
+void CTexFX::EndRender() {
+    if (!m_target) return;
+    const int w = m_target->width, h = m_target->height;
+    BindTexture(m_target);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+    if (m_preserveScreen) {
+        PixelSpace(w, h);
+        DrawAreaQuad(m_holder, w, h, static_cast<float>(w) / static_cast<float>(m_holder->width),
+                     static_cast<float>(h) / static_cast<float>(m_holder->height));
+    }
+    m_target = nullptr;
+    RestoreState();
+}
+
+void CTexFX::DrawTexturedQuad(float s0, float t0, float s1, float t1, int texWidth, int texHeight,
+                              int x0, int y0, int x1, int y1) const {
+    const int H = GetScreenHeight();
+    const float w = static_cast<float>(texWidth), h = static_cast<float>(texHeight);
+    glBegin(GL_QUADS);
+    glTexCoord2f(s0 / w, t0 / h);
+    glVertex2i(x0, H - y0);
+    glTexCoord2f(s1 / w, t0 / h);
+    glVertex2i(x1, H - y0);
+    glTexCoord2f(s1 / w, t1 / h);
+    glVertex2i(x1, H - y1);
+    glTexCoord2f(s0 / w, t1 / h);
+    glVertex2i(x0, H - y1);
+    glEnd();
+}
