@@ -1,0 +1,326 @@
+// Lights applied to GL, the choice of the eight GL lights, the ambient term
+// and its fades, and the specular highlight map, all read back from GL.
+#include "scene/light_manager.h"
+
+#include "scene/tex_fx.h"
+#include "tests/scene/gl_readback.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace readback;
+
+namespace {
+
+class LightGLTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        ResetScreen();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity(); // positions read back as given
+    }
+    void TearDown() override { EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
+
+    static std::array<float, 4> Get(GLenum light, GLenum pname) {
+        std::array<float, 4> v{};
+        glGetLightfv(light, pname, v.data());
+        return v;
+    }
+    static std::array<float, 4> Ambient() {
+        std::array<float, 4> v{};
+        glGetFloatv(GL_LIGHT_MODEL_AMBIENT, v.data());
+        return v;
+    }
+    static void ExpectColour(const ColorRGBA& c, float r, float g, float b, float a) {
+        EXPECT_NEAR(c.r, r, 1e-5f);
+        EXPECT_NEAR(c.g, g, 1e-5f);
+        EXPECT_NEAR(c.b, b, 1e-5f);
+        EXPECT_NEAR(c.a, a, 1e-5f);
+    }
+
+    // A white point light at (tag, 0, 0) of the given weight at the origin.
+    CLight* Weighted(CLightManager& manager, float tag, float weight) {
+        auto light = std::make_unique<CLight>();
+        light->position = {tag, 0, 0};
+        light->constantAttenuation = weight > 0 ? 1.0f / weight : 1.0f;
+        if (weight <= 0) light->diffuse.Set(0, 0, 0, 1);
+        manager.Add(light.get());
+        m_lights.push_back(std::move(light));
+        return m_lights.back().get();
+    }
+    // The tag of the light GL light i holds, or -1 when it is off.
+    static float TagOf(int i) {
+        if (!glIsEnabled(GL_LIGHT0 + i)) return -1;
+        return Get(GL_LIGHT0 + i, GL_POSITION)[0];
+    }
+    static void EnableAll() {
+        for (int i = 0; i < 8; ++i) glEnable(GL_LIGHT0 + i);
+    }
+
+    std::vector<std::unique_ptr<CLight>> m_lights;
+};
+
+} // namespace
+
+TEST_F(LightGLTest, ApplySetsEveryTermButSpecular) {
+    const GLfloat marker[4] = {0.3f, 0.3f, 0.3f, 0.3f};
+    glLightfv(GL_LIGHT2, GL_SPECULAR, marker);
+    CLight l;
+    l.position = {1, 2, 3};
+    l.isSpot = true;
+    l.direction = {0, 0, -4}; // handed over as stored, not normalised
+    l.spotCutoff = 25;
+    l.spotExponent = 5;
+    l.constantAttenuation = 0.5f;
+    l.linearAttenuation = 0.25f;
+    l.quadraticAttenuation = 0.125f;
+    l.diffuse.Set(0.1f, 0.2f, 0.3f, 0.4f);
+    l.ambient.Set(0.5f, 0.6f, 0.7f, 0.8f);
+    l.Apply(GL_LIGHT2);
+
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT2));
+    EXPECT_EQ(Get(GL_LIGHT2, GL_POSITION), (std::array<float, 4>{1, 2, 3, 1}));
+    EXPECT_EQ(Get(GL_LIGHT2, GL_SPOT_DIRECTION)[2], -4.0f);
+    EXPECT_EQ(Get(GL_LIGHT2, GL_SPOT_CUTOFF)[0], 25.0f);
+    EXPECT_EQ(Get(GL_LIGHT2, GL_SPOT_EXPONENT)[0], 5.0f);
+    EXPECT_EQ(Get(GL_LIGHT2, GL_CONSTANT_ATTENUATION)[0], 0.5f);
+    EXPECT_EQ(Get(GL_LIGHT2, GL_LINEAR_ATTENUATION)[0], 0.25f);
+    EXPECT_EQ(Get(GL_LIGHT2, GL_QUADRATIC_ATTENUATION)[0], 0.125f);
+    EXPECT_EQ(Get(GL_LIGHT2, GL_DIFFUSE), (std::array<float, 4>{0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_EQ(Get(GL_LIGHT2, GL_AMBIENT), (std::array<float, 4>{0.5f, 0.6f, 0.7f, 0.8f}));
+    EXPECT_EQ(Get(GL_LIGHT2, GL_SPECULAR)[0], 0.3f);
+
+    // Aimed at a target, the direction is target minus position.
+    l.aimAtTarget = true;
+    l.direction = {1, 5, 3};
+    l.Apply(GL_LIGHT2);
+    EXPECT_EQ(Get(GL_LIGHT2, GL_SPOT_DIRECTION), (std::array<float, 4>{0, 3, 0, 0}));
+    glDisable(GL_LIGHT2);
+}
+
+TEST_F(LightGLTest, CutOffsGLRefusesBecomeAPointLight) {
+    const struct {
+        bool spot;
+        float cutoff, exponent;
+        float glCutoff, glExponent;
+    } cases[] = {{false, 30, 2, 180, 2}, {true, 0, 2, 0, 2},      {true, 90, 2, 90, 2},
+                 {true, 120, 2, 180, 2}, {true, -5, 2, 180, 2},   {true, NAN, 2, 180, 2},
+                 {true, 40, -3, 40, 0},  {true, 40, 500, 40, 128}};
+    for (const auto& c : cases) {
+        CLight before; // a spot applied first must not lend its cut-off
+        before.isSpot = true;
+        before.spotCutoff = 45;
+        before.spotExponent = 9;
+        before.Apply(GL_LIGHT0);
+        CLight l;
+        l.isSpot = c.spot;
+        l.spotCutoff = c.cutoff;
+        l.spotExponent = c.exponent;
+        l.Apply(GL_LIGHT0);
+        EXPECT_EQ(Get(GL_LIGHT0, GL_SPOT_CUTOFF)[0], c.glCutoff) << c.cutoff;
+        if (c.glCutoff != 180) EXPECT_EQ(Get(GL_LIGHT0, GL_SPOT_EXPONENT)[0], c.glExponent) << c.exponent;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.cutoff << " " << c.exponent;
+    }
+    glDisable(GL_LIGHT0);
+}
+
+TEST_F(LightGLTest, SelectLightsTable) {
+    const struct {
+        const char* what;
+        std::vector<float> weights; // light i has tag i + 1
+        int maxLights;
+        std::vector<float> glTags;  // GL lights 0..7; -1 off
+    } cases[] = {
+        {"no lights", {}, 8, {-1, -1, -1, -1, -1, -1, -1, -1}},
+        {"fewer than eight in list order", {0.5f, 3, 0, 1}, 8, {1, 2, 4, -1, -1, -1, -1, -1}},
+        {"eight keep list order", {1, 5, 2, 7, 3, 8, 4, 6}, 8, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"ten by weight", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 8, {10, 9, 8, 7, 6, 5, 4, 3}},
+        {"maxLights 3", {1, 2, 3, 4}, 3, {4, 3, 2, -1, -1, -1, -1, -1}},
+        {"maxLights 0", {1, 2, 3}, 0, {-1, -1, -1, -1, -1, -1, -1, -1}},
+        {"maxLights above GL's eight", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 12, {10, 9, 8, 7, 6, 5, 4, 3}},
+    };
+    for (const auto& c : cases) {
+        CLightManager manager;
+        manager.maxLights = c.maxLights;
+        for (std::size_t i = 0; i < c.weights.size(); ++i)
+            Weighted(manager, static_cast<float>(i + 1), c.weights[i]);
+        EnableAll();
+        manager.SelectLights({0, 0, 0}, 0);
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(TagOf(i), c.glTags[static_cast<std::size_t>(i)]) << c.what << ", GL light " << i;
+        m_lights.clear();
+    }
+}
+
+TEST_F(LightGLTest, SelectSingleLight) {
+    CLightManager manager;
+    CLight* dark = Weighted(manager, 5, 0);
+    CLight* bright = Weighted(manager, 6, 2);
+    EnableAll();
+    const GLfloat away[4] = {9, 9, 9, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, away);
+
+    EXPECT_FALSE(manager.SelectSingleLight(*dark, {0, 0, 0}, 0));
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(glIsEnabled(GL_LIGHT0 + i)) << i;
+    EXPECT_EQ(TagOf(0), 9);
+
+    EXPECT_TRUE(manager.SelectSingleLight(*bright, {0, 0, 0}, 0));
+    EXPECT_EQ(TagOf(0), 6);
+    for (int i = 1; i < 8; ++i) EXPECT_FALSE(glIsEnabled(GL_LIGHT0 + i)) << i;
+    glDisable(GL_LIGHT0);
+}
+
+TEST_F(LightGLTest, LightsLeaveTheListWhenDestroyedAndTheManagerDetachesTheRest) {
+    auto manager = std::make_unique<CLightManager>();
+    CLight kept;
+    {
+        CLight gone;
+        manager->Add(&gone);
+        manager->Add(&kept);
+        EXPECT_EQ(manager->Count(), 2);
+    }
+    EXPECT_EQ(manager->Count(), 1);
+    EXPECT_EQ(kept.index, 0);
+    manager.reset();
+    EXPECT_EQ(kept.owner, nullptr);
+    EXPECT_EQ(kept.index, -1);
+}
+
+TEST_F(LightGLTest, AmbientSetAtOnceOrFaded) {
+    CLightManager m;
+    ExpectColour(m.GetAmbient(), 0.2f, 0.2f, 0.2f, 1);
+    m.SetAmbient(ColorRGBA(0.4f, 0.6f, 0.8f), 0);
+    EXPECT_EQ(Ambient(), (std::array<float, 4>{0.4f, 0.6f, 0.8f, 1}));
+    m.SetAmbient(ColorRGBA(0.1f, 0.1f, 0.1f), -1); // at once too
+    ExpectColour(m.GetAmbient(), 0.1f, 0.1f, 0.1f, 1);
+
+    // A fade applies nothing until the next update.
+    ColorRGBA white(1, 1, 1);
+    white.a = 0.5f;
+    m.SetAmbient(white, 2);
+    EXPECT_NEAR(Ambient()[0], 0.1f, 1e-6f);
+    m.Update(1);
+    ExpectColour(m.GetAmbient(), 0.55f, 0.55f, 0.55f, 0.75f);
+    EXPECT_NEAR(Ambient()[0], 0.55f, 1e-6f);
+    EXPECT_EQ(Ambient()[3], 1.0f); // GL gets alpha 1
+
+    // Restarted half way: from the colour shown now.
+    m.SetAmbient(ColorRGBA(0, 0, 0), 2);
+    ExpectColour(m.GetAmbient(), 0.55f, 0.55f, 0.55f, 0.75f);
+    m.Update(1);
+    ExpectColour(m.GetAmbient(), 0.275f, 0.275f, 0.275f, 0.875f);
+    m.Update(1.5f); // past the end: the target, and the fade is over
+    ExpectColour(m.GetAmbient(), 0, 0, 0, 1);
+    EXPECT_EQ(Ambient()[0], 0.0f);
+    m.Update(1);
+    ExpectColour(m.GetAmbient(), 0, 0, 0, 1);
+}
+
+TEST_F(LightGLTest, AFadeStandsStillWhileTheAmbientTermIsOff) {
+    CLightManager m;
+    m.SetAmbient(ColorRGBA(0, 0, 0), 0);
+    m.SetAmbient(ColorRGBA(1, 1, 1), 4);
+    m.Update(1);
+    m.SetAmbientOn(false);
+    EXPECT_FALSE(m.AmbientOn());
+    EXPECT_EQ(Ambient(), (std::array<float, 4>{0, 0, 0, 1}));
+    m.Update(2);
+    m.Update(2);
+    ExpectColour(m.GetAmbient(), 0.25f, 0.25f, 0.25f, 1);
+
+    // Unchanged: nothing applied.
+    const GLfloat other[4] = {0.9f, 0.9f, 0.9f, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, other);
+    m.SetAmbientOn(false);
+    EXPECT_EQ(Ambient()[0], 0.9f);
+
+    m.SetAmbientOn(true); // back where the fade stopped
+    EXPECT_EQ(Ambient()[0], 0.25f);
+    m.Update(1);
+    EXPECT_EQ(Ambient()[0], 0.5f);
+}
+
+TEST_F(LightGLTest, SetLightingSwitchesLightingAndColourMaterial) {
+    CLightManager m;
+    m.SetLighting(true);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_COLOR_MATERIAL));
+    m.SetLighting(false);
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_MATERIAL));
+}
+
+TEST_F(LightGLTest, SpecularMapOnlyForALightWithSpecularLightness) {
+    CLightManager m;
+    Matrix4 view;
+    view.m[0] = view.m[5] = view.m[10] = view.m[15] = 1;
+    EXPECT_EQ(m.GetSpecularMap(nullptr, view, {0, 0, -10}), nullptr);
+    CLight l;
+    l.position = {5, 0, -5};
+    l.specular.Set(0, 0, 0, 1);
+    EXPECT_EQ(m.GetSpecularMap(&l, view, {0, 0, -10}), nullptr);
+    EXPECT_EQ(m.SpecularMap(), nullptr);
+    l.specular.Set(0.002f, 0.002f, 0.002f, 1);
+    CTexture* map = m.GetSpecularMap(&l, view, {0, 0, -10});
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->width, 256);
+    l.specular.Set(1, 1, 1, 1);
+    EXPECT_EQ(m.GetSpecularMap(&l, view, {0, 0, -10}), map); // one map, repainted
+}
+
+TEST_F(LightGLTest, SpecularGlintWhereTheSphereMapPutsIt) {
+    // Viewer at the origin looking down -z at (0, 0, -10); with the light
+    // along (1, 0, 1) or (0, 1, 1) from there the reflection is (1, 0, 0) or
+    // (0, 1, 0), which GL's sphere map puts at 0.5 + 1 / (2 sqrt 2) across
+    // or up the map.
+    Matrix4 view;
+    view.m[0] = view.m[5] = view.m[10] = view.m[15] = 1;
+    const Vec3 point{0, 0, -10};
+    const float far = 256 * (0.5f + 0.5f / std::sqrt(2.0f));
+    const struct {
+        Vec3 light;
+        float x, y;
+    } cases[] = {{{5, 0, -5}, far, 128}, {{0, 5, -5}, 128, far}};
+    for (const auto& c : cases) {
+        ResetScreen();
+        Fill(0, 0, 300, 300, {0, 90, 0, 255});
+        const Image screen = Screen(0, 0, 800, 600);
+        g_TexFX.SetPreserveScreen(false);
+        g_TexFX.SetDrawTargetFirst(false);
+        CLightManager m;
+        CLight l;
+        l.position = c.light;
+        l.specular.Set(1, 0.5f, 0.25f, 1);
+        CTexture* map = m.GetSpecularMap(&l, view, point);
+        ASSERT_NE(map, nullptr);
+        // The two options are left set.
+        EXPECT_TRUE(g_TexFX.SetPreserveScreen(true));
+        EXPECT_TRUE(g_TexFX.SetDrawTargetFirst(true));
+
+        const Image img = Texels(map);
+        int bestX = 0, bestY = 0, best = -1;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                if (img.At(x, y)[0] > best) {
+                    best = img.At(x, y)[0];
+                    bestX = x;
+                    bestY = y;
+                }
+        EXPECT_NEAR(bestX, c.x, 2.0f);
+        EXPECT_NEAR(bestY, c.y, 2.0f);
+        EXPECT_GT(best, 100);
+        // In the specular colour's proportions, black away from the glint.
+        const RGBA spot = img.At(bestX, bestY);
+        EXPECT_NEAR(spot[1], spot[0] / 2, 2);
+        EXPECT_NEAR(spot[2], spot[0] / 4, 2);
+        const int ox = c.x > 128 ? 10 : 245, oy = c.y > 128 ? 10 : 245;
+        EXPECT_EQ(img.At(ox, oy), (RGBA{0, 0, 0, 255}));
+        // The screen corner is restored and the state with it.
+        EXPECT_EQ(Screen(0, 0, 800, 600), screen);
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], 800);
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    }
+}
