@@ -23,6 +23,12 @@ int Trunc(double v) {
     return static_cast<int>(std::trunc(v));
 }
 
+bool Replace(bool& option, bool on) {
+    const bool old = option;
+    option = on;
+    return old;
+}
+
 void SetFilters(GLint minFilter, GLint magFilter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
@@ -71,35 +77,11 @@ void CTexFX::Stop() {
     m_started = false;
 }
 
-bool CTexFX::SetSourceInPixels(bool on) {
-    const bool old = m_sourceInPixels;
-    m_sourceInPixels = on;
-    return old;
-}
-
-bool CTexFX::SetTargetInPixels(bool on) {
-    const bool old = m_targetInPixels;
-    m_targetInPixels = on;
-    return old;
-}
-
-bool CTexFX::SetLinearFilter(bool on) {
-    const bool old = m_linearFilter;
-    m_linearFilter = on;
-    return old;
-}
-
-bool CTexFX::SetPreserveScreen(bool on) {
-    const bool old = m_preserveScreen;
-    m_preserveScreen = on;
-    return old;
-}
-
-bool CTexFX::SetDrawTargetFirst(bool on) {
-    const bool old = m_drawTargetFirst;
-    m_drawTargetFirst = on;
-    return old;
-}
+bool CTexFX::SetSourceInPixels(bool on) { return Replace(m_sourceInPixels, on); }
+bool CTexFX::SetTargetInPixels(bool on) { return Replace(m_targetInPixels, on); }
+bool CTexFX::SetLinearFilter(bool on) { return Replace(m_linearFilter, on); }
+bool CTexFX::SetPreserveScreen(bool on) { return Replace(m_preserveScreen, on); }
+bool CTexFX::SetDrawTargetFirst(bool on) { return Replace(m_drawTargetFirst, on); }
 
 void CTexFX::SaveState() {
     glGetIntegerv(GL_VIEWPORT, m_viewport);
