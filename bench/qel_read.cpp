@@ -1,6 +1,6 @@
 // Reading speed of QEL text: call statements of the globals-file form,
-// assignments through Pointer variables, and expressions nested 1 to 32
-// deep. Reading must grow linearly with the text and not exponentially
+// member assignments into a Container, assignments through Pointer
+// variables, and expressions nested 1 to 32 deep. Reading must grow linearly with the text and not exponentially
 // with nesting. Reports statements per second.
 #include "script/internal/qel_program.h"
 
@@ -20,12 +20,22 @@ int Wrap(ScriptCallContext* ctx) {
     return 1;
 }
 
-void ReadText(benchmark::State& state, const std::string& setup, const std::string& text, int statements) {
+constexpr int kProps = 16;  // members of the Container "p"
+
+// Reads `text` after `setup` in a fresh scope; `members` adds the Container
+// "p" of kProps Numbers.
+void ReadText(benchmark::State& state, const std::string& setup, const std::string& text, int statements,
+              bool members = false) {
     for (auto _ : state) {
         state.PauseTiming();
         ScriptContainer scope;
         ScriptEntry(scope, "add_var").value.SetFunction(ScriptFunction{AddVar, 1});
         ScriptEntry(scope, "wrap").value.SetFunction(ScriptFunction{Wrap, 1});
+        if (members) {
+            ScriptContainer p;
+            for (int k = 0; k < kProps; ++k) ScriptEntry(p, "prop_" + std::to_string(k)).value.SetNumber(0.0);
+            ScriptEntry(scope, "p").value.SetContainer(std::move(p));
+        }
         {
             ScriptStream s(setup);
             ProgramReader(&scope).Read(s);
@@ -47,6 +57,15 @@ void BM_AddVarCalls(benchmark::State& state) {
     ReadText(state, "", text, n);
 }
 BENCHMARK(BM_AddVarCalls)->Unit(benchmark::kMillisecond);
+
+void BM_MemberAssignments(benchmark::State& state) {
+    std::string text;
+    const int n = 10000;
+    for (int i = 0; i < n; ++i)
+        text += "p.prop_" + std::to_string(i % kProps) + " = " + std::to_string(i) + ".25;\n";
+    ReadText(state, "", text, n, true);
+}
+BENCHMARK(BM_MemberAssignments)->Unit(benchmark::kMillisecond);
 
 void BM_PointerAssignments(benchmark::State& state) {
     std::string text;

@@ -25,8 +25,7 @@ void SequenceReader::Add(ScriptReader* child) {
 }
 
 int SequenceReader::Read(ScriptStream& s) {
-    BlankSkipper blanks;
-    blanks.Read(s);
+    SkipScriptBlanks(s);
     const ScriptStreamPos start = s.Tell();
     for (int i = 0; i < m_count; ++i) {
         m_children[i]->Reset();
@@ -35,7 +34,7 @@ int SequenceReader::Read(ScriptStream& s) {
             s.Clear();
             return -1;
         }
-        blanks.Read(s);
+        SkipScriptBlanks(s);
     }
     Finish();
     return 1;
@@ -47,7 +46,7 @@ void SequenceReader::Finish() {
 
 // ----------------------------------------------------------------- matchers
 
-int LiteralMatcher::Read(ScriptStream& s) {
+int LiteralMatcher::ReadSlowly(ScriptStream& s) {
     for (char expected : m_text)
         if (s.Get() != static_cast<unsigned char>(expected)) return -1;
     return 1;
@@ -127,6 +126,16 @@ int StringMatcher::Read(ScriptStream& s) {
 }
 
 int IdentifierMatcher::Read(ScriptStream& s) {
+    if (s.Good()) {
+        // In place when the identifier ends before the text does.
+        const std::string_view text = s.Text();
+        const std::size_t end = ScriptIdentifierEnd(text, s.Pos());
+        if (end > s.Pos() && end < text.size()) {
+            m_text.append(text.substr(s.Pos(), end - s.Pos()));
+            s.SetPos(end);
+            return 1;
+        }
+    }
     int c = s.Get();
     if (!IsIdentifierStart(c)) return -1;
     do {
@@ -140,6 +149,15 @@ int IdentifierMatcher::Read(ScriptStream& s) {
 int NameLookupMatcher::Read(ScriptStream& s) {
     m_result = nullptr;
     if (!m_scope) return -1;
+    if (s.Good()) {
+        const std::string_view text = s.Text();
+        const std::size_t end = ScriptIdentifierEnd(text, s.Pos());
+        if (end > s.Pos() && end < text.size()) {
+            m_result = FindScriptEntry(*m_scope, text.substr(s.Pos(), end - s.Pos()));
+            s.SetPos(end);
+            return m_result ? 1 : -1;
+        }
+    }
     IdentifierMatcher id;
     if (id.Read(s) < 0) return -1;
     m_result = FindScriptEntry(*m_scope, id.GetText());

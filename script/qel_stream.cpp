@@ -98,49 +98,108 @@ std::size_t ScriptStream::MemoKeyHash::operator()(const MemoKey& k) const {
     return static_cast<std::size_t>(h);
 }
 
-namespace {
-
-// Clearing a hash map costs its bucket count: after one huge statement a
-// fresh map keeps the following small ones cheap.
-template <typename Map>
-void Reset(Map& map) {
-    if (map.bucket_count() > 1024) Map().swap(map);
-    else if (!map.empty()) map.clear();
+template <typename Entry>
+Entry* ScriptStream::MemoTable<Entry>::Find(const MemoKey& key) {
+    if (m_filled.empty()) return nullptr;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = MemoKeyHash()(key) & mask;; i = (i + 1) & mask) {
+        Slot& slot = m_slots[i];
+        if (!slot.used) return nullptr;
+        if (slot.key == key) return &slot.entry;
+    }
 }
 
-}  // namespace
+template <typename Entry>
+Entry& ScriptStream::MemoTable<Entry>::Insert(const MemoKey& key) {
+    if ((m_filled.size() + 1) * 2 > m_slots.size()) Grow();
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = MemoKeyHash()(key) & mask;; i = (i + 1) & mask) {
+        Slot& slot = m_slots[i];
+        if (slot.used && slot.key == key) return slot.entry;
+        if (!slot.used) {
+            slot.used = true;
+            slot.key = key;
+            m_filled.push_back(static_cast<std::uint32_t>(i));
+            return slot.entry;
+        }
+    }
+}
+
+template <typename Entry>
+void ScriptStream::MemoTable<Entry>::Grow() {
+    std::vector<Slot> old;
+    old.swap(m_slots);
+    m_slots.resize(old.empty() ? 16 : old.size() * 2);
+    m_filled.clear();
+    const std::size_t mask = m_slots.size() - 1;
+    for (Slot& from : old) {
+        if (!from.used) continue;
+        std::size_t i = MemoKeyHash()(from.key) & mask;
+        while (m_slots[i].used) i = (i + 1) & mask;
+        m_slots[i].used = true;
+        m_slots[i].key = from.key;
+        m_slots[i].entry = std::move(from.entry);
+        m_filled.push_back(static_cast<std::uint32_t>(i));
+    }
+}
+
+// Releases what the statement remembered; after one huge statement the
+// table is given back so it does not stay large.
+template <typename Entry>
+void ScriptStream::MemoTable<Entry>::Reset() {
+    if (m_slots.size() > 4096) {
+        std::vector<Slot>().swap(m_slots);
+        std::vector<std::uint32_t>().swap(m_filled);
+        return;
+    }
+    for (std::uint32_t i : m_filled) {
+        m_slots[i].used = false;
+        m_slots[i].entry = Entry{};
+    }
+    m_filled.clear();
+}
 
 void ScriptStream::BeginStatement() {
-    Reset(m_calls);
-    Reset(m_refs);
+    m_calls.Reset();
+    m_refs.Reset();
     m_nesting = 0;
 }
 
 void ScriptStream::DataChanged() { ++m_epoch; }
 
-ScriptStream::CallMemo* ScriptStream::FindCall(const MemoKey& key) {
-    auto it = m_calls.find(key);
-    return it == m_calls.end() ? nullptr : &it->second;
-}
+ScriptStream::CallMemo* ScriptStream::FindCall(const MemoKey& key) { return m_calls.Find(key); }
 
 void ScriptStream::RememberCall(const MemoKey& key, int result, const ScriptValue& value) {
-    CallMemo& m = m_calls[key];
+    CallMemo& m = m_calls.Insert(key);
     m.result = result;
     m.end = Save();
     m.value.Assign(value);
 }
 
 ScriptStream::RefMemo* ScriptStream::FindRef(const MemoKey& key) {
-    auto it = m_refs.find(key);
-    return it == m_refs.end() || it->second.epoch != m_epoch ? nullptr : &it->second;
+    RefMemo* m = m_refs.Find(key);
+    return m && m->epoch == m_epoch ? m : nullptr;
 }
 
 void ScriptStream::RememberRef(const MemoKey& key, int result, const ScriptRef& target) {
-    RefMemo& m = m_refs[key];
+    RefMemo& m = m_refs.Insert(key);
     m.result = result;
     m.end = Save();
     m.target = target;
     m.epoch = m_epoch;
+}
+
+std::vector<ScriptValue> ScriptStream::BorrowArgs() {
+    if (m_spareArgs.empty()) return {};
+    std::vector<ScriptValue> args = std::move(m_spareArgs.back());
+    m_spareArgs.pop_back();
+    return args;
+}
+
+void ScriptStream::ReturnArgs(std::vector<ScriptValue>&& args) {
+    if (args.capacity() == 0 || m_spareArgs.size() >= 64) return;
+    args.clear();
+    m_spareArgs.push_back(std::move(args));
 }
 
 bool ScriptStream::EnterNested() {

@@ -7,12 +7,21 @@
 // ...), the result of the first performance is reused. References read at
 // one position are remembered until the data changes, so nested
 // parentheses and "*" steps cost linear time.
+//
+// Most references are names, members, parentheses and "*" steps with no
+// index before the next character that cannot belong to them. Such a
+// reference performs nothing, so trying its steps in order comes down to
+// one descent through its text; it is read that way, in place, and only a
+// reference with an index, a comment or the end of the text in it goes
+// through the steps one by one.
 #pragma once
 
 #include "script/internal/qel_reader.h"
 #include "script/qel_command_table.h"
 
-class ReferenceReader : public ConstructReader {
+#include <memory>
+
+class ReferenceReader final : public ConstructReader {
 public:
     enum Step : std::uint32_t {
         STEP_MEMBER = 1,
@@ -34,6 +43,9 @@ public:
 private:
     int ReadSteps(ScriptStream& s);
     int Accept(ScriptValue* v);
+    // 1 or -1 when the reference could be read in place, 0 when its steps
+    // must be read one by one.
+    int ReadInPlace(ScriptStream& s, ScriptContainer* scope);
 
     std::uint32_t m_mask;
     std::uint32_t m_steps;
@@ -41,7 +53,7 @@ private:
 };
 
 // A value of the expected kind, or of any kind when expected is SK_NONE.
-class ValueReader : public ConstructReader {
+class ValueReader final : public ConstructReader {
 public:
     explicit ValueReader(const ScriptScope& scope, std::uint32_t expected = SK_NONE, bool nested = false)
         : ConstructReader(scope, nested), m_expected(expected) {}
@@ -54,7 +66,7 @@ private:
     std::uint32_t m_expected;
 };
 
-class NumberExprReader : public ConstructReader {
+class NumberExprReader final : public ConstructReader {
 public:
     using ConstructReader::ConstructReader;
     int Read(ScriptStream& s) override;
@@ -64,7 +76,7 @@ private:
     double m_number = 0.0;
 };
 
-class StringExprReader : public ConstructReader {
+class StringExprReader final : public ConstructReader {
 public:
     using ConstructReader::ConstructReader;
     int Read(ScriptStream& s) override;
@@ -74,7 +86,7 @@ private:
     std::string m_text;
 };
 
-class PointerExprReader : public ConstructReader {
+class PointerExprReader final : public ConstructReader {
 public:
     using ConstructReader::ConstructReader;
     int Read(ScriptStream& s) override;
@@ -84,17 +96,19 @@ private:
     ScriptRef m_address;
 };
 
-class VectorExprReader : public ConstructReader {
+// The list is made only once one has been read (an empty list already
+// costs storage), and handed over whole.
+class VectorExprReader final : public ConstructReader {
 public:
     using ConstructReader::ConstructReader;
     int Read(ScriptStream& s) override;
-    ScriptVector& Elements() { return m_elements; }
+    std::unique_ptr<ScriptVector> TakeElements() { return std::move(m_elements); }
 
 private:
-    ScriptVector m_elements;
+    std::unique_ptr<ScriptVector> m_elements;
 };
 
-class FunctionExprReader : public ConstructReader {
+class FunctionExprReader final : public ConstructReader {
 public:
     using ConstructReader::ConstructReader;
     int Read(ScriptStream& s) override;
@@ -105,9 +119,13 @@ private:
 };
 
 // Reads a call and performs it; the handler's return code is not looked at.
-class CallReader : public ConstructReader {
+// The argument list is lent by the stream and given back with the reader.
+class CallReader final : public ConstructReader {
 public:
     using ConstructReader::ConstructReader;
+    CallReader(const CallReader&) = delete;
+    CallReader& operator=(const CallReader&) = delete;
+    ~CallReader() override;
     int Read(ScriptStream& s) override;
     ScriptCallContext& Context() { return m_context; }
     ScriptValue& Result() { return m_context.result; }
@@ -115,4 +133,10 @@ public:
 private:
     int ReadAndPerform(ScriptStream& s);
     ScriptCallContext m_context;
+    ScriptStream* m_lender = nullptr;
 };
+
+// True when the character at the stream's position settles, by itself, that
+// no reference (and so no call) starts there: the stream is good and the
+// character is none of "(", "*", a blank or an identifier start.
+bool CannotStartReference(const ScriptStream& s);

@@ -8,13 +8,13 @@
 
 // Reads and runs the whole remaining text: 1 when every statement was read
 // and only blanks and comments remain, -1 otherwise.
-class ProgramReader : public ConstructReader {
+class ProgramReader final : public ConstructReader {
 public:
     explicit ProgramReader(const ScriptScope& scope) : ConstructReader(scope) {}
     int Read(ScriptStream& s) override;
 };
 
-class StatementReader : public ConstructReader {
+class StatementReader final : public ConstructReader {
 public:
     StatementReader(const ScriptScope& root, const ScriptScope& current)
         : ConstructReader(current), m_root(root) {}
@@ -25,7 +25,7 @@ private:
 };
 
 // "::" steps*, or steps+; a step is a reference to a Container and "::".
-class ScopePrefixReader : public ConstructReader {
+class ScopePrefixReader final : public ConstructReader {
 public:
     ScopePrefixReader(const ScriptScope& root, const ScriptScope& current)
         : ConstructReader(current), m_root(root) {}
@@ -37,21 +37,21 @@ private:
     ScriptScope m_result;
 };
 
-class SimpleStatementReader : public ConstructReader {
+class SimpleStatementReader final : public ConstructReader {
 public:
     using ConstructReader::ConstructReader;
     int Read(ScriptStream& s) override;
 };
 
 // reference "=" value ";": a target keeps its kind once it has one.
-class AssignmentReader : public ConstructReader {
+class AssignmentReader final : public ConstructReader {
 public:
     using ConstructReader::ConstructReader;
     int Read(ScriptStream& s) override;
 };
 
 // "var" identifier ";" or "var" identifier "=" value ";".
-class DeclarationReader : public ConstructReader {
+class DeclarationReader final : public ConstructReader {
 public:
     using ConstructReader::ConstructReader;
     int Read(ScriptStream& s) override;

@@ -5,6 +5,11 @@
 // pass, alternatives are tried one after the other, and a failed
 // alternative moves the stream back but undoes no effect. None of the
 // matchers skips blanks; the sequence does that between its children.
+//
+// The readers run for every statement of every data file, so the common
+// cases are read in place: a matcher looks at the text directly while the
+// stream is good and falls back to reading character by character only
+// where the end of the text or a failed state decides the outcome.
 #pragma once
 
 #include "script/internal/qel_stream.h"
@@ -78,7 +83,9 @@ protected:
 // Reads its children in order; blanks and comments are skipped before the
 // first child and after each one. When a child fails, the stream goes back
 // to where the first child started and its state is cleared.
-class SequenceReader : public ScriptReader {
+// ReadSequence below takes the same steps for children known at compile
+// time, without building a sequence object.
+class SequenceReader final : public ScriptReader {
 public:
     SequenceReader() = default;
     SequenceReader(std::initializer_list<ScriptReader*> children);
@@ -94,33 +101,40 @@ private:
 };
 
 // Matches its text exactly, with no word boundary: "var" matches the start
-// of "variable".
-class LiteralMatcher : public TokenMatcher {
+// of "variable". The text is borrowed: the readers give string literals.
+class LiteralMatcher final : public TokenMatcher {
 public:
     LiteralMatcher() = default;
     explicit LiteralMatcher(std::string_view text) : m_text(text) {}
     void SetText(std::string_view text) { m_text = text; }
-    int Read(ScriptStream& s) override;
+    int Read(ScriptStream& s) override {
+        if (s.Good() && s.Text().substr(s.Pos()).starts_with(m_text)) {
+            s.SetPos(s.Pos() + m_text.size());
+            return 1;
+        }
+        return ReadSlowly(s);
+    }
 
 private:
-    std::string m_text;
+    int ReadSlowly(ScriptStream& s);
+    std::string_view m_text;
 };
 
 // Skips blanks, line comments and block comments; always succeeds.
-class BlankSkipper : public TokenMatcher {
+class BlankSkipper final : public TokenMatcher {
 public:
     int Read(ScriptStream& s) override;
 };
 
 // One "//" or "/* */" comment.
-class CommentMatcher : public TokenMatcher {
+class CommentMatcher final : public TokenMatcher {
 public:
     int Read(ScriptStream& s) override;
 };
 
 // A number; counts as read once its first character could start one, even
 // when the extraction then fails (the stream is left failed, value 0).
-class NumberMatcher : public TokenMatcher {
+class NumberMatcher final : public TokenMatcher {
 public:
     int Read(ScriptStream& s) override;
     void Reset() override { m_value = 0.0; }
@@ -132,7 +146,7 @@ private:
 
 // A double-quoted string with backslash escapes ("\n" and "\N" are a line
 // feed, any other escaped character stands for itself).
-class StringMatcher : public TokenMatcher {
+class StringMatcher final : public TokenMatcher {
 public:
     int Read(ScriptStream& s) override;
     const std::string& GetText() const { return m_text; }
@@ -142,7 +156,7 @@ private:
     std::string m_text;
 };
 
-class IdentifierMatcher : public TokenMatcher {
+class IdentifierMatcher final : public TokenMatcher {
 public:
     int Read(ScriptStream& s) override;
     const std::string& GetText() const { return m_text; }
@@ -151,8 +165,9 @@ private:
     std::string m_text;
 };
 
-// An identifier that exists in the scope (no enclosing scopes).
-class NameLookupMatcher : public TokenMatcher {
+// An identifier that exists in the scope (no enclosing scopes). The name is
+// looked up where it stands in the text, without a copy.
+class NameLookupMatcher final : public TokenMatcher {
 public:
     explicit NameLookupMatcher(ScriptContainer* scope) : m_scope(scope) {}
     int Read(ScriptStream& s) override;
@@ -171,3 +186,44 @@ inline bool IsIdentifierStart(int c) {
 }
 inline bool IsIdentifierChar(int c) { return IsIdentifierStart(c) || (c >= '0' && c <= '9'); }
 inline bool IsNumberStart(int c) { return c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9'); }
+
+// The end of the identifier that starts at `pos` (pos itself when none does).
+inline std::size_t ScriptIdentifierEnd(std::string_view text, std::size_t pos) {
+    if (pos >= text.size() || !IsIdentifierStart(static_cast<unsigned char>(text[pos]))) return pos;
+    do ++pos;
+    while (pos < text.size() && IsIdentifierChar(static_cast<unsigned char>(text[pos])));
+    return pos;
+}
+
+// What BlankSkipper::Read does, with plain blanks skipped in place; a slash,
+// the end of the text or a failed stream go to the full reader.
+inline void SkipScriptBlanks(ScriptStream& s) {
+    if (s.Good()) {
+        const std::string_view text = s.Text();
+        std::size_t p = s.Pos();
+        while (p < text.size() && IsScriptBlank(static_cast<unsigned char>(text[p]))) ++p;
+        s.SetPos(p);
+        if (p < text.size() && text[p] != '/') return;
+    }
+    BlankSkipper().Read(s);
+}
+
+// The steps of SequenceReader::Read over the given children.
+template <typename... Readers>
+int ReadSequence(ScriptStream& s, Readers&... children) {
+    SkipScriptBlanks(s);
+    const ScriptStreamPos start = s.Tell();
+    const auto readOne = [&s](auto& child) {
+        child.Reset();
+        if (child.Read(s) < 0) return false;
+        SkipScriptBlanks(s);
+        return true;
+    };
+    if (!(readOne(children) && ...)) {
+        s.Seek(start);
+        s.Clear();
+        return -1;
+    }
+    (children.Finish(), ...);
+    return 1;
+}

@@ -8,7 +8,9 @@
 // It also carries the state of one reading pass: the nesting depth and the
 // results of the calls and references already read at each position of the
 // current statement, so that backtracking neither repeats a command's effect
-// nor re-reads nested text exponentially often.
+// nor re-reads nested text exponentially often. Those memos are flat tables
+// that keep their storage from one statement to the next: a statement that
+// remembers nothing costs nothing to begin.
 #pragma once
 
 #include "script/qel_value.h"
@@ -16,7 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 using ScriptStreamPos = std::int64_t;
 
@@ -72,6 +75,13 @@ public:
     bool Good() const { return !m_eof && !m_fail && !m_bad; }
     std::size_t Size() const { return m_text.size(); }
 
+    // Direct access for the matchers' fast paths, which read the text in
+    // place while the stream is good and leave it exactly where the
+    // character-by-character reads would have.
+    std::string_view Text() const { return m_text; }
+    std::size_t Pos() const { return m_pos; }
+    void SetPos(std::size_t pos) { m_pos = pos; }
+
     struct State {
         ScriptStreamPos pos = 0;
         bool eof = false, fail = false, bad = false;
@@ -114,10 +124,36 @@ public:
     RefMemo* FindRef(const MemoKey& key);
     void RememberRef(const MemoKey& key, int result, const ScriptRef& target);
 
+    // The argument lists of calls are lent from here and given back, so a
+    // call allocates no list once the first few statements have run.
+    std::vector<ScriptValue> BorrowArgs();
+    void ReturnArgs(std::vector<ScriptValue>&& args);
+
     // Nesting: Enter is false (and the pass too deep) past the limit.
     bool EnterNested();
     void LeaveNested() { --m_nesting; }
     bool TooDeep() const { return m_tooDeep; }
+    int Nesting() const { return m_nesting; }
+
+    // An open-addressing table of one statement's memos: the slots used are
+    // listed, so beginning the next statement resets only those.
+    template <typename Entry>
+    class MemoTable {
+    public:
+        Entry* Find(const MemoKey& key);
+        Entry& Insert(const MemoKey& key);
+        void Reset();
+
+    private:
+        struct Slot {
+            MemoKey key{};
+            bool used = false;
+            Entry entry{};
+        };
+        void Grow();
+        std::vector<Slot> m_slots;
+        std::vector<std::uint32_t> m_filled;
+    };
 
 private:
     std::string m_text;
@@ -127,6 +163,7 @@ private:
     int m_nesting = 0;
     bool m_tooDeep = false;
     std::uint64_t m_epoch = 0;
-    std::unordered_map<MemoKey, CallMemo, MemoKeyHash> m_calls;
-    std::unordered_map<MemoKey, RefMemo, MemoKeyHash> m_refs;
+    MemoTable<CallMemo> m_calls;
+    MemoTable<RefMemo> m_refs;
+    std::vector<std::vector<ScriptValue>> m_spareArgs;
 };
