@@ -8,86 +8,100 @@ bool CanStartReference(unsigned char c) { return c == '(' || IsIdentifierStart(c
 
 // ------------------------------------------------- references read in place
 //
-// The text from a reference's start to the first character that cannot
-// belong to it (its follower) is "plain" when it holds only identifier
-// characters, blanks, "(", ")" and ".", no comment, and the follower exists
-// and is not the "[" of an index the reader could take. The steps of such a
-// reference never read past the follower, never reach the end of the text,
-// never perform a call and never fail the stream; an index step can only
+// A reference whose steps read only names, blanks, "(", ")", "*" and "."
+// performs nothing and never fails the stream; an index step on it can only
 // fail, and every other step either is final or gives way with the stream
-// where it was. The kind mask only filters the end result (a step that
-// hands the mask on, the parentheses, gives way to steps that cannot
-// succeed on "("), so one descent gives what reading the steps in order
-// gives:
+// where it was. The kind mask only filters the end result (the parentheses
+// hand the mask on, but when they fail for it the steps left cannot succeed
+// on "("), so one descent gives what reading the steps in order gives:
 //   reference = base, then "." and a reference in that Container when the
 //               member step is allowed and the base is a Container;
 //   base      = "(" reference ")"  |  "*" reference to a Pointer, else the
 //               name that starts with the "*"  |  name.
-// Every nested reference of the descent counts one level; the descent is
-// taken only when all of them fit under the nesting limit.
-
-bool IsPlainReference(std::string_view text, std::size_t pos, bool indexAllowed, int levelsLeft) {
-    const std::size_t n = text.size();
-    int levels = 0;
-    bool nameOnly = true;   // no "(", ")", "*" or "."
-    std::size_t i = pos;
-    for (; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '/' && i + 1 < n && (text[i + 1] == '/' || text[i + 1] == '*')) return false;
-        if (c == '(' || c == '.' || c == '*') {
-            ++levels;
-            nameOnly = false;
-        } else if (c == ')') {
-            nameOnly = false;
-        } else if (!IsIdentifierChar(c) && !IsScriptBlank(c)) {
-            break;
-        }
-    }
-    if (i >= n || levels >= levelsLeft) return false;
-    // A "[" right after the text starts an index that the reader, or a
-    // nested reference at the end of the text, would read.
-    return text[i] != '[' || (!indexAllowed && nameOnly);
-}
+// The descent reads every character that the steps would read, and gives
+// up, leaving the steps to the stream, where they would reach the end of
+// the text or a comment, where a "[" follows a reference that an index
+// step would extend, or where a nested reference would pass the nesting
+// limit.
 
 class InPlaceReference {
 public:
-    explicit InPlaceReference(std::string_view text) : m_text(text) {}
+    InPlaceReference(std::string_view text, int levelsLeft) : m_text(text), m_levelsLeft(levelsLeft) {}
 
     struct Found {
         ScriptValue* target = nullptr;   // none: the reference fails
         std::size_t end = 0;             // past the blanks after it
     };
 
-    Found Reference(std::size_t pos, ScriptContainer* scope, bool member) const {
-        const Found base = Base(pos, scope);
-        if (member && base.target && base.target->Is(SK_CONTAINER) && m_text[base.end] == '.')
-            return Reference(Blanks(base.end + 1), base.target->ContainerData(), true);
-        return base;
+    // False when the reference cannot be read in place.
+    bool Read(std::size_t pos, ScriptContainer* scope, bool member, bool index, Found& out) const {
+        return Reference(pos, scope, member, index, 0, out);
     }
 
 private:
-    Found Base(std::size_t pos, ScriptContainer* scope) const {
-        const char c = m_text[pos];
-        if (c == '(') {
-            const Found inner = Reference(Blanks(pos + 1), scope, true);
-            if (inner.target && m_text[inner.end] == ')') return {inner.target, Blanks(inner.end + 1)};
-            return {};
+    bool Reference(std::size_t pos, ScriptContainer* scope, bool member, bool index, int depth,
+                   Found& out) const {
+        Found base;
+        if (!Base(pos, scope, depth, base)) return false;
+        if (!base.target) {
+            out = base;
+            return true;
         }
-        if (c == '*') {
-            const Found inner = Reference(Blanks(pos + 1), scope, true);
-            if (inner.target && inner.target->Is(SK_POINTER)) return {inner.target->PointerTarget(), inner.end};
+        const char next = m_text[base.end];
+        if (index && next == '[') return false;
+        if (member && next == '.' && base.target->Is(SK_CONTAINER)) {
+            std::size_t inner;
+            return Blanks(base.end + 1, inner) && Nest(depth) &&
+                   Reference(inner, base.target->ContainerData(), true, true, depth + 1, out);
+        }
+        out = base;
+        return true;
+    }
+
+    bool Base(std::size_t pos, ScriptContainer* scope, int depth, Found& out) const {
+        const char c = m_text[pos];
+        if (c == '(' || c == '*') {
+            std::size_t start;
+            Found inner;
+            if (!Blanks(pos + 1, start) || !Nest(depth) || !Reference(start, scope, true, true, depth + 1, inner))
+                return false;
+            if (c == '(') {
+                out = {};
+                if (!inner.target || m_text[inner.end] != ')') return true;
+                if (!Blanks(inner.end + 1, out.end)) return false;
+                out.target = inner.target;
+                return true;
+            }
+            if (inner.target && inner.target->Is(SK_POINTER)) {
+                out = {inner.target->PointerTarget(), inner.end};
+                return true;
+            }
+            // Not a Pointer: the "*" starts a name.
         }
         const std::size_t end = ScriptIdentifierEnd(m_text, pos);
-        if (end == pos) return {};
-        return {FindScriptEntry(*scope, m_text.substr(pos, end - pos)), Blanks(end)};
+        if (end == pos) {
+            out = {};
+            return true;
+        }
+        if (end >= m_text.size() || !Blanks(end, out.end)) return false;
+        out.target = FindScriptEntry(*scope, m_text.substr(pos, end - pos));
+        return true;
     }
 
-    std::size_t Blanks(std::size_t pos) const {
-        while (IsScriptBlank(static_cast<unsigned char>(m_text[pos]))) ++pos;
-        return pos;
+    // Skips blanks; false at the end of the text or at what may be a comment.
+    bool Blanks(std::size_t pos, std::size_t& out) const {
+        const std::size_t n = m_text.size();
+        while (pos < n && IsScriptBlank(static_cast<unsigned char>(m_text[pos]))) ++pos;
+        if (pos >= n) return false;
+        if (m_text[pos] == '/' && (pos + 1 >= n || m_text[pos + 1] == '/' || m_text[pos + 1] == '*')) return false;
+        out = pos;
+        return true;
     }
+
+    bool Nest(int depth) const { return depth + 1 < m_levelsLeft; }
 
     std::string_view m_text;
+    int m_levelsLeft;
 };
 
 }  // namespace
@@ -126,14 +140,31 @@ int ReferenceReader::ReadInPlace(ScriptStream& s, ScriptContainer* scope) {
     if (CannotStartReference(s)) return -1;
     const std::string_view text = s.Text();
     const std::size_t pos = s.Pos();
-    if (pos >= text.size() || IsScriptBlank(static_cast<unsigned char>(text[pos])) ||
-        !IsPlainReference(text, pos, (m_steps & STEP_INDEX) != 0, kMaxScriptNesting - s.Nesting()))
-        return 0;
-    const InPlaceReference::Found found =
-        InPlaceReference(text).Reference(pos, scope, (m_steps & STEP_MEMBER) != 0);
-    if (!found.target || !KindPasses(m_mask, *found.target)) return -1;
-    m_target = ScriptRef(found.target);
-    s.SetPos(found.end);
+    if (pos >= text.size() || IsScriptBlank(static_cast<unsigned char>(text[pos]))) return 0;
+
+    // The value readers try one text as several kinds in a row: the
+    // descent, which does not depend on the kind, is made once for them.
+    const std::uint32_t steps = m_steps & (STEP_MEMBER | STEP_INDEX);
+    ScriptStream::PlainRef& last = s.LastPlainRef();
+    if (last.pos != static_cast<ScriptStreamPos>(pos) || last.scope != scope || last.steps != steps ||
+        last.nesting != s.Nesting() || last.epoch != s.Epoch() || (last.outcome == 1 && !last.target.Get())) {
+        InPlaceReference::Found found;
+        const bool read = InPlaceReference(text, kMaxScriptNesting - s.Nesting())
+                              .Read(pos, scope, (steps & STEP_MEMBER) != 0, (steps & STEP_INDEX) != 0, found);
+        last.pos = static_cast<ScriptStreamPos>(pos);
+        last.scope = scope;
+        last.steps = steps;
+        last.nesting = s.Nesting();
+        last.epoch = s.Epoch();
+        last.outcome = !read ? 0 : found.target ? 1 : -1;
+        last.target = ScriptRef(found.target);
+        last.end = found.end;
+    }
+    if (last.outcome <= 0) return last.outcome;
+    ScriptValue* target = last.target.Get();
+    if (!KindPasses(m_mask, *target)) return -1;
+    m_target = last.target;
+    s.SetPos(last.end);
     return 1;
 }
 
@@ -206,26 +237,41 @@ int ValueReader::Read(ScriptStream& s) {
     return ReadBranches(s);
 }
 
+// The branches of a value that its first character leaves open. A branch
+// whose every alternative fails on that character alone fails with nothing
+// read or performed, so skipping it changes nothing.
+std::uint32_t ValueBranchesOpen(const ScriptStream& s) {
+    if (!CannotStartReference(s)) return SK_ANY;
+    const auto c = static_cast<unsigned char>(s.Text()[s.Pos()]);
+    std::uint32_t open = 0;
+    if (IsNumberStart(c)) open |= SK_NUMBER;
+    if (c == '"') open |= SK_STRING;
+    if (c == '&') open |= SK_POINTER;
+    if (c == '{') open |= SK_VECTOR;
+    return open;
+}
+
 int ValueReader::ReadBranches(ScriptStream& s) {
     const bool any = m_expected == SK_NONE;
+    const std::uint32_t open = ValueBranchesOpen(s);
 
     if (any || m_expected == SK_NUMBER) {
         NumberExprReader r(m_scope);
-        if (ReadSequence(s, r) == 1) {
+        if ((open & SK_NUMBER) && ReadSequence(s, r) == 1) {
             m_value.SetNumber(r.Number());
             return 1;
         }
-        if (m_expected == SK_NUMBER) return -1;
+        if (!any) return -1;
     }
     if (any || m_expected == SK_STRING) {
         StringExprReader r(m_scope);
-        if (ReadSequence(s, r) == 1) {
+        if ((open & SK_STRING) && ReadSequence(s, r) == 1) {
             m_value.SetString(r.Text());
             return 1;
         }
-        if (m_expected == SK_STRING) return -1;
+        if (!any) return -1;
     }
-    if (any || m_expected == SK_CONTAINER) {
+    if ((any || m_expected == SK_CONTAINER) && (open & SK_CONTAINER)) {
         {
             ReferenceReader r(m_scope, SK_CONTAINER);
             if (ReadSequence(s, r) == 1 && r.Target()) {
@@ -244,33 +290,32 @@ int ValueReader::ReadBranches(ScriptStream& s) {
                 s.Seek(before);
             }
         }
-        if (m_expected == SK_CONTAINER) return -1;
     }
+    if (m_expected == SK_CONTAINER) return -1;
     if (any || m_expected == SK_POINTER) {
         PointerExprReader r(m_scope);
-        if (ReadSequence(s, r) == 1) {
+        if ((open & SK_POINTER) && ReadSequence(s, r) == 1) {
             m_value.SetPointer(r.Address());
             return 1;
         }
-        if (m_expected == SK_POINTER) return -1;
+        if (!any) return -1;
     }
     if (any || m_expected == SK_VECTOR) {
         VectorExprReader r(m_scope);
-        if (ReadSequence(s, r) == 1) {
+        if ((open & SK_VECTOR) && ReadSequence(s, r) == 1) {
             m_value.SetData(r.TakeElements().release(), SK_VECTOR).SetOwnsData(true);
             return 1;
         }
-        if (m_expected == SK_VECTOR) return -1;
+        if (!any) return -1;
     }
     if (any || m_expected == SK_FUNCTION) {
         FunctionExprReader r(m_scope);
-        if (ReadSequence(s, r) == 1) {
+        if ((open & SK_FUNCTION) && ReadSequence(s, r) == 1) {
             m_value.SetFunction(r.Function());
             return 1;
         }
-        return -1;
     }
-    return -1;  // Void Type: nothing reads as one
+    return -1;  // and Void Type: nothing reads as one
 }
 
 // ------------------------------------------------------- kinds of value
@@ -401,7 +446,8 @@ int FunctionExprReader::Read(ScriptStream& s) {
 // --------------------------------------------------------------------- Call
 
 CallReader::~CallReader() {
-    if (m_lender) m_lender->ReturnArgs(std::move(m_context.args));
+    if (m_remembered) m_stream->KeepCallValue(m_key, std::move(m_context.result));
+    if (m_lent) m_stream->ReturnArgs(std::move(m_context.args));
 }
 
 int CallReader::Read(ScriptStream& s) {
@@ -425,7 +471,12 @@ int CallReader::Read(ScriptStream& s) {
         return memo->result;
     }
     const int result = ReadAndPerform(s);
-    if (!s.TooDeep()) s.RememberCall(key, result, m_context.result);
+    if (!s.TooDeep() && !m_remembered) {
+        s.RememberCall(key, result);
+        m_stream = &s;
+        m_remembered = true;
+        m_key = key;
+    }
     return result;
 }
 
@@ -440,8 +491,9 @@ int CallReader::ReadAndPerform(ScriptStream& s) {
 
     LiteralMatcher open("("), close(")");
     if (ReadSequence(s, open) < 0) return -1;
-    if (!m_lender) {
-        m_lender = &s;
+    if (!m_lent) {
+        m_stream = &s;
+        m_lent = true;
         m_context.args = s.BorrowArgs();
     }
     bool complete = ReadSequence(s, close) == 1;

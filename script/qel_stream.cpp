@@ -167,13 +167,24 @@ void ScriptStream::BeginStatement() {
 
 void ScriptStream::DataChanged() { ++m_epoch; }
 
-ScriptStream::CallMemo* ScriptStream::FindCall(const MemoKey& key) { return m_calls.Find(key); }
+ScriptStream::CallMemo* ScriptStream::FindCall(const MemoKey& key) {
+    CallMemo* m = m_calls.Find(key);
+    return m && !m->pending ? m : nullptr;
+}
 
-void ScriptStream::RememberCall(const MemoKey& key, int result, const ScriptValue& value) {
+void ScriptStream::RememberCall(const MemoKey& key, int result) {
     CallMemo& m = m_calls.Insert(key);
     m.result = result;
     m.end = Save();
-    m.value.Assign(value);
+    m.value.Clear();
+    m.pending = true;
+}
+
+void ScriptStream::KeepCallValue(const MemoKey& key, ScriptValue&& value) {
+    if (CallMemo* m = m_calls.Find(key); m && m->pending) {
+        m->value = std::move(value);
+        m->pending = false;
+    }
 }
 
 ScriptStream::RefMemo* ScriptStream::FindRef(const MemoKey& key) {

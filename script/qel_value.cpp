@@ -18,45 +18,6 @@ ScriptRef::ScriptRef(ScriptValue* target) : m_target(target) {
     }
 }
 
-ScriptRef::ScriptRef(const ScriptRef& other) : m_target(other.m_target), m_anchor(other.m_anchor) {
-    if (m_anchor) ++m_anchor->refs;
-}
-
-ScriptRef::ScriptRef(ScriptRef&& other) noexcept : m_target(other.m_target), m_anchor(other.m_anchor) {
-    other.m_target = nullptr;
-    other.m_anchor = nullptr;
-}
-
-ScriptRef& ScriptRef::operator=(const ScriptRef& other) {
-    if (this != &other) {
-        if (other.m_anchor) ++other.m_anchor->refs;
-        Release();
-        m_target = other.m_target;
-        m_anchor = other.m_anchor;
-    }
-    return *this;
-}
-
-ScriptRef& ScriptRef::operator=(ScriptRef&& other) noexcept {
-    if (this != &other) {
-        Release();
-        m_target = std::exchange(other.m_target, nullptr);
-        m_anchor = std::exchange(other.m_anchor, nullptr);
-    }
-    return *this;
-}
-
-ScriptRef::~ScriptRef() { Release(); }
-
-void ScriptRef::Release() {
-    if (m_anchor && --m_anchor->refs == 0) delete m_anchor;
-    m_anchor = nullptr;
-    m_target = nullptr;
-}
-
-ScriptValue* ScriptRef::Get() const {
-    return (m_anchor && m_anchor->alive) ? m_target : nullptr;
-}
 
 // -------------------------------------------------------------- ScriptValue
 
@@ -92,21 +53,17 @@ void ScriptValue::TakeData(ScriptValue& from) {
     m_type = std::exchange(from.m_type, SK_NONE);
 }
 
-void ScriptValue::Clear() {
-    if (OwnsData() && m_data) {
-        switch (Kind()) {
-        case SK_NUMBER: delete static_cast<double*>(m_data); break;
-        case SK_STRING: delete static_cast<std::string*>(m_data); break;
-        case SK_CONTAINER: delete static_cast<ScriptContainer*>(m_data); break;
-        case SK_POINTER: delete static_cast<ScriptRef*>(m_data); break;
-        case SK_VECTOR: delete static_cast<ScriptVector*>(m_data); break;
-        case SK_FUNCTION: delete static_cast<ScriptFunction*>(m_data); break;
-        case SK_VOID: delete static_cast<std::uint32_t*>(m_data); break;
-        default: break;
-        }
+void ScriptValue::FreeData() {
+    switch (Kind()) {
+    case SK_NUMBER: delete static_cast<double*>(m_data); break;
+    case SK_STRING: delete static_cast<std::string*>(m_data); break;
+    case SK_CONTAINER: delete static_cast<ScriptContainer*>(m_data); break;
+    case SK_POINTER: delete static_cast<ScriptRef*>(m_data); break;
+    case SK_VECTOR: delete static_cast<ScriptVector*>(m_data); break;
+    case SK_FUNCTION: delete static_cast<ScriptFunction*>(m_data); break;
+    case SK_VOID: delete static_cast<std::uint32_t*>(m_data); break;
+    default: break;
     }
-    m_data = nullptr;
-    m_type = SK_NONE;
 }
 
 void ScriptValue::CopyFrom(const ScriptValue& source) {

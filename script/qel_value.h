@@ -40,9 +40,23 @@ constexpr std::uint32_t SK_ANY = 0xFFFF;      // every kind, none included
 constexpr std::uint32_t SV_KIND_MASK = 0xFFFF;
 constexpr std::uint32_t SV_OWNS_DATA = 0x10000;
 
-// Name to {name, value}, in byte-wise name order (unsigned bytes, shorter
-// prefix first), case-sensitive.
-using ScriptContainer = std::map<std::string, NamedValue, std::less<>>;
+// Byte-wise name order (unsigned bytes, shorter prefix first), the order of
+// std::string, compared in line: script names are short and every name a
+// script reads is looked up, so a call per comparison would dominate.
+struct ScriptNameLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const {
+        const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+            if (ca != cb) return ca < cb;
+        }
+        return a.size() < b.size();
+    }
+};
+
+// Name to {name, value}, in byte-wise name order, case-sensitive.
+using ScriptContainer = std::map<std::string, NamedValue, ScriptNameLess>;
 // The elements of a Vector. A deque keeps the addresses of existing
 // elements when push_back grows it, so a Pointer to an element survives.
 using ScriptVector = std::deque<ScriptValue>;
@@ -68,20 +82,46 @@ class ScriptRef {
 public:
     ScriptRef() = default;
     explicit ScriptRef(ScriptValue* target);
-    ScriptRef(const ScriptRef& other);
-    ScriptRef(ScriptRef&& other) noexcept;
-    ScriptRef& operator=(const ScriptRef& other);
-    ScriptRef& operator=(ScriptRef&& other) noexcept;
-    ~ScriptRef();
+    ScriptRef(const ScriptRef& other) : m_target(other.m_target), m_anchor(other.m_anchor) {
+        if (m_anchor) ++m_anchor->refs;
+    }
+    ScriptRef(ScriptRef&& other) noexcept : m_target(other.m_target), m_anchor(other.m_anchor) {
+        other.m_target = nullptr;
+        other.m_anchor = nullptr;
+    }
+    ScriptRef& operator=(const ScriptRef& other) {
+        if (this != &other) {
+            if (other.m_anchor) ++other.m_anchor->refs;
+            Release();
+            m_target = other.m_target;
+            m_anchor = other.m_anchor;
+        }
+        return *this;
+    }
+    ScriptRef& operator=(ScriptRef&& other) noexcept {
+        if (this != &other) {
+            Release();
+            m_target = other.m_target;
+            m_anchor = other.m_anchor;
+            other.m_target = nullptr;
+            other.m_anchor = nullptr;
+        }
+        return *this;
+    }
+    ~ScriptRef() { Release(); }
 
     // The value led to, or null when the Pointer is null or its value is gone.
-    ScriptValue* Get() const;
+    ScriptValue* Get() const { return (m_anchor && m_anchor->alive) ? m_target : nullptr; }
     // The address held, alive or not (only for comparisons).
     ScriptValue* Address() const { return m_target; }
     bool operator==(const ScriptRef& other) const { return m_target == other.m_target; }
 
 private:
-    void Release();
+    void Release() {
+        if (m_anchor && --m_anchor->refs == 0) delete m_anchor;
+        m_anchor = nullptr;
+        m_target = nullptr;
+    }
     ScriptValue* m_target = nullptr;
     ScriptAnchor* m_anchor = nullptr;
 };
@@ -96,7 +136,11 @@ public:
     virtual ~ScriptValue();
 
     // Frees owned data; the value becomes none and borrows nothing.
-    void Clear();
+    void Clear() {
+        if (OwnsData() && m_data) FreeData();
+        m_data = nullptr;
+        m_type = SK_NONE;
+    }
     // Copies kind and owns bit: owned data is deep-copied, borrowed data
     // shared. Safe when the source is this value or lives inside it.
     ScriptValue& Assign(const ScriptValue& source);
@@ -151,6 +195,7 @@ public:
 private:
     friend class ScriptRef;
     ScriptAnchor* Anchor();
+    void FreeData();
     // Moves another value's data and type word into this (cleared) value.
     void TakeData(ScriptValue& from);
     // Copies source into this none value by the Assign rules.

@@ -119,7 +119,8 @@ private:
 };
 
 // Reads a call and performs it; the handler's return code is not looked at.
-// The argument list is lent by the stream and given back with the reader.
+// The argument list is lent by the stream and given back with the reader,
+// and so is the result to the stream's memo of the call.
 class CallReader final : public ConstructReader {
 public:
     using ConstructReader::ConstructReader;
@@ -133,7 +134,10 @@ public:
 private:
     int ReadAndPerform(ScriptStream& s);
     ScriptCallContext m_context;
-    ScriptStream* m_lender = nullptr;
+    ScriptStream* m_stream = nullptr;   // lent the arguments, or remembers the call
+    bool m_lent = false;
+    bool m_remembered = false;
+    ScriptStream::MemoKey m_key{};
 };
 
 // True when the character at the stream's position settles, by itself, that

@@ -108,9 +108,14 @@ public:
     explicit LiteralMatcher(std::string_view text) : m_text(text) {}
     void SetText(std::string_view text) { m_text = text; }
     int Read(ScriptStream& s) override {
-        if (s.Good() && s.Text().substr(s.Pos()).starts_with(m_text)) {
-            s.SetPos(s.Pos() + m_text.size());
-            return 1;
+        if (s.Good() && m_text.size() <= s.Size() - s.Pos()) {
+            const char* at = s.Text().data() + s.Pos();
+            std::size_t i = 0;
+            while (i < m_text.size() && at[i] == m_text[i]) ++i;
+            if (i == m_text.size()) {
+                s.SetPos(s.Pos() + i);
+                return 1;
+            }
         }
         return ReadSlowly(s);
     }

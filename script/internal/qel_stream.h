@@ -104,6 +104,7 @@ public:
         int result;
         State end;
         ScriptValue value;
+        bool pending;   // the value is still with the reader that read the call
     };
     struct RefMemo {
         int result;
@@ -119,10 +120,28 @@ public:
     void DataChanged();
     std::uint64_t Epoch() const { return m_epoch; }
 
+    // A call is remembered when it has been read and its value handed over
+    // once the reader that read it is done with it (no other reader reads
+    // the same position while that one lives), so nothing is copied.
     CallMemo* FindCall(const MemoKey& key);
-    void RememberCall(const MemoKey& key, int result, const ScriptValue& value);
+    void RememberCall(const MemoKey& key, int result);
+    void KeepCallValue(const MemoKey& key, ScriptValue&& value);
     RefMemo* FindRef(const MemoKey& key);
     void RememberRef(const MemoKey& key, int result, const ScriptRef& target);
+
+    // The last reference read in place (qel_expr.cpp), for the readers that
+    // try the same text next: valid while the data is unchanged.
+    struct PlainRef {
+        ScriptStreamPos pos = -1;
+        const void* scope = nullptr;
+        std::uint32_t steps = 0;
+        int nesting = 0;
+        std::uint64_t epoch = 0;
+        int outcome = 0;   // 1 found, -1 fails, 0 not readable in place
+        ScriptRef target;
+        std::size_t end = 0;
+    };
+    PlainRef& LastPlainRef() { return m_lastPlainRef; }
 
     // The argument lists of calls are lent from here and given back, so a
     // call allocates no list once the first few statements have run.
@@ -166,4 +185,5 @@ private:
     MemoTable<CallMemo> m_calls;
     MemoTable<RefMemo> m_refs;
     std::vector<std::vector<ScriptValue>> m_spareArgs;
+    PlainRef m_lastPlainRef;
 };
