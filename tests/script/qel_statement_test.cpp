@@ -145,6 +145,45 @@ TEST(QelStatements, Calls) {
     for (const Snippet& row : rows) Check(row);
 }
 
+// References are mostly read in one pass over their text; where that pass
+// stops (a comment, an index, the end of the text, a "*" that is not a
+// dereference), the steps are read one by one, with the same result.
+TEST(QelStatements, ReferencesReadInPlaceOrStepByStep) {
+    const Snippet rows[] = {
+        {"var a = cont(); a /* m */ . n = 4; a./*x*/b.c = 5; a // l\n.n = 6;", 1, {{"a", "[b:[c:5],n:6]"}}, {}},
+        {"var v = {1, {2, 3}}; var b = ( v [1] ) [0]; var c = (v)[0];", 1, {{"b", "2"}, {"c", "1"}}, {}},
+        {"var x = 1; var *x = 4; *x = 5; var p = &x; var y = ( * p );", 1,
+         {{"x", "1"}, {"*x", "5"}, {"y", "1"}}, {}},
+        {"var a = cont(); (a).n = a.b.c; var p = &a; (*p).b.c = 7;", 1, {{"a", "[b:[c:7],n:1]"}}, {}},
+        {"var x = 1; x", -1, {{"x", "1"}}, {}},
+        {"var a = cont(); var e = a.b.c", -1, {{"e", "none"}}, {}},
+    };
+    for (const Snippet& row : rows) Check(row);
+}
+
+// The readers that try one text as several kinds share what the first of
+// them found there, but not across a command that changed the data: here
+// the command turns its own name into a String, so the String branch reads
+// the name and the statement then fails on the "(".
+namespace {
+ScriptContainer* g_morphScope = nullptr;
+int Morph(ScriptCallContext* c) {
+    ScriptEntry(*g_morphScope, "morph").value.SetString("changed");
+    c->result.SetString("result");
+    return 1;
+}
+}  // namespace
+
+TEST(QelStatements, WhatANameMeansIsReadAgainAfterACommand) {
+    ScriptContainer scope;
+    g_morphScope = &scope;
+    ScriptEntry(scope, "morph").value.SetFunction(ScriptFunction{Morph, 1});
+    EXPECT_EQ(RunText(scope, "var r = morph();"), -1);
+    EXPECT_EQ(Dump(*FindScriptEntry(scope, "r")), "none");
+    EXPECT_EQ(Dump(*FindScriptEntry(scope, "morph")), "\"changed\"");
+    g_morphScope = nullptr;
+}
+
 // The call's arguments arrive evaluated and in order, with their kinds.
 TEST(QelStatements, CallArguments) {
     ResetProbes();
