@@ -1,0 +1,285 @@
+#include "platform/net_transport.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// ENet is set up once for the program; its clean-up does nothing on Linux.
+bool InitializeEnet() {
+    static const bool ok = enet_initialize() == 0;
+    return ok;
+}
+
+ENetAddress ToEnet(const NetAddress& a) {
+    ENetAddress e;
+    e.host = a.host;
+    e.port = a.port;
+    return e;
+}
+
+NetAddress FromEnet(const ENetAddress& e) {
+    NetAddress a;
+    a.host = e.host;
+    a.port = e.port;
+    return a;
+}
+
+class CEnetTransport;
+
+// The transport whose Service runs on this thread; ENet's intercept hook has
+// no context of its own.
+thread_local CEnetTransport* t_servicing = nullptr;
+
+class CEnetTransport final : public CNetTransport {
+public:
+    explicit CEnetTransport(const NetTransportSettings& settings) : m_settings(settings) {}
+
+    ~CEnetTransport() override { DestroyHost(); }
+
+    bool MakeHost(bool listen) {
+        ENetAddress address = ToEnet(m_settings.address);
+        m_host = enet_host_create(listen ? &address : nullptr, static_cast<size_t>(m_settings.maxPeers),
+                                  static_cast<size_t>(m_settings.channels), 0, 0);
+        if (!m_host) return false;
+        m_host->maximumPacketSize = static_cast<size_t>(m_settings.maxPacketSize);
+        m_host->maximumWaitingData = static_cast<size_t>(m_settings.maxWaitingBytes);
+        if (!m_settings.datagramPrefix.empty()) m_host->intercept = &CEnetTransport::Intercept;
+        m_bound = listen ? FromEnet(m_host->address) : NetAddress{};
+        return true;
+    }
+
+    bool Service(NetEvent& event) override {
+        ReleaseCurrent();
+        if (!m_host) return false;
+        for (;;) {
+            if (!m_datagrams.empty()) {
+                m_currentDatagram = std::move(m_datagrams.front());
+                m_datagrams.pop_front();
+                event = NetEvent{};
+                event.kind = NetEventKind::Datagram;
+                event.from = m_currentDatagram.from;
+                event.data = m_currentDatagram.bytes.data();
+                event.size = static_cast<int>(m_currentDatagram.bytes.size());
+                return true;
+            }
+            ENetEvent e;
+            t_servicing = this;
+            const int result = enet_host_service(m_host, &e, 0);
+            t_servicing = nullptr;
+            if (result <= 0) {
+                if (!m_datagrams.empty()) continue;
+                return false;
+            }
+            if (Translate(e, event)) return true;
+        }
+    }
+
+    NetPeerId Connect(const NetAddress& address) override {
+        if (!m_host) return kNoNetPeer;
+        const ENetAddress to = ToEnet(address);
+        ENetPeer* peer = enet_host_connect(m_host, &to, static_cast<size_t>(m_settings.channels), 0);
+        if (!peer) return kNoNetPeer;
+        enet_peer_timeout(peer, 0, m_settings.timeoutMinimumMs, m_settings.timeoutMaximumMs);
+        return Track(peer);
+    }
+
+    bool Send(NetPeerId id, int channel, const void* data, int size) override {
+        ENetPeer* peer = Find(id);
+        if (!peer || channel < 0 || channel >= m_settings.channels) return false;
+        if (size < 1 || size > m_settings.maxPacketSize) return false;
+        ENetPacket* packet = enet_packet_create(data, static_cast<size_t>(size), ENET_PACKET_FLAG_RELIABLE);
+        if (!packet) return false;
+        if (enet_peer_send(peer, static_cast<enet_uint8>(channel), packet) < 0) {
+            enet_packet_destroy(packet);
+            return false;
+        }
+        return true;
+    }
+
+    bool SendDatagram(const NetAddress& to, const void* data, int size) override {
+        if (!m_host || size < 1 || size > m_settings.maxDatagramSize) return false;
+        const ENetAddress address = ToEnet(to);
+        ENetBuffer buffer;
+        buffer.data = const_cast<void*>(data);
+        buffer.dataLength = static_cast<size_t>(size);
+        return enet_socket_send(m_host->socket, &address, &buffer, 1) == size;
+    }
+
+    void Disconnect(NetPeerId id, std::uint32_t code) override {
+        if (ENetPeer* peer = Find(id)) enet_peer_disconnect(peer, code);
+    }
+
+    void Flush() override {
+        if (m_host) enet_host_flush(m_host);
+    }
+
+    bool Restart() override {
+        DestroyHost();
+        return MakeHost(false);
+    }
+
+    int QueuedBytes(NetPeerId id) const override {
+        const ENetPeer* peer = Find(id);
+        if (!peer) return 0;
+        std::size_t bytes = peer->reliableDataInTransit;
+        const ENetListNode* end = &peer->outgoingCommands.sentinel;
+        for (const ENetListNode* node = end->next; node != end; node = node->next) {
+            const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(node);
+            if (command->packet) bytes += command->fragmentLength;
+        }
+        return static_cast<int>(std::min<std::size_t>(bytes, 0x7FFFFFFF));
+    }
+
+    int RoundTripMs(NetPeerId id) const override {
+        const ENetPeer* peer = Find(id);
+        return peer ? static_cast<int>(peer->roundTripTime) : 0;
+    }
+
+    std::uint32_t NowMs() const override { return enet_time_get(); }
+
+    NetAddress BoundAddress() const override { return m_bound; }
+
+private:
+    struct Datagram {
+        NetAddress from;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    static int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
+        CEnetTransport* self = t_servicing;
+        if (!self || self->m_host != host) return 0;
+        return self->Intercepted(host->receivedAddress, host->receivedData, host->receivedDataLength) ? 1 : 0;
+    }
+
+    // Keeps a datagram of ours (bounded in size and count); true when it was
+    // ours, kept or dropped, so ENet never reads it.
+    bool Intercepted(const ENetAddress& from, const enet_uint8* data, size_t size) {
+        const std::string& prefix = m_settings.datagramPrefix;
+        if (size < prefix.size() || std::memcmp(data, prefix.data(), prefix.size()) != 0) return false;
+        if (size <= static_cast<size_t>(m_settings.maxDatagramSize) &&
+            m_datagrams.size() < static_cast<size_t>(m_settings.maxPendingDatagrams))
+            m_datagrams.push_back({FromEnet(from), std::vector<std::uint8_t>(data, data + size)});
+        return true;
+    }
+
+    // One ENet event as ours; false when it is to be skipped.
+    bool Translate(const ENetEvent& e, NetEvent& event) {
+        event = NetEvent{};
+        switch (e.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+            auto it = m_ids.find(e.peer);
+            if (it == m_ids.end()) {
+                // A connection someone else started.
+                enet_peer_timeout(e.peer, 0, m_settings.timeoutMinimumMs, m_settings.timeoutMaximumMs);
+                Track(e.peer);
+                it = m_ids.find(e.peer);
+            }
+            event.kind = NetEventKind::Connect;
+            event.peer = it->second;
+            return true;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT: {
+            auto it = m_ids.find(e.peer);
+            if (it == m_ids.end()) return false;
+            event.kind = NetEventKind::Disconnect;
+            event.peer = it->second;
+            event.code = e.data;
+            Forget(it);
+            return true;
+        }
+        case ENET_EVENT_TYPE_RECEIVE: {
+            m_current = e.packet;
+            auto it = m_ids.find(e.peer);
+            if (it == m_ids.end() || e.packet->dataLength > static_cast<size_t>(m_settings.maxPacketSize))
+                return false;
+            event.kind = NetEventKind::Receive;
+            event.peer = it->second;
+            event.channel = e.channelID;
+            event.data = e.packet->data;
+            event.size = static_cast<int>(e.packet->dataLength);
+            return true;
+        }
+        case ENET_EVENT_TYPE_NONE:
+            break;
+        }
+        return false;
+    }
+
+    NetPeerId Track(ENetPeer* peer) {
+        const NetPeerId id = m_nextId++;
+        m_ids[peer] = id;
+        m_peers[id] = peer;
+        return id;
+    }
+
+    void Forget(std::unordered_map<ENetPeer*, NetPeerId>::iterator it) {
+        m_peers.erase(it->second);
+        m_ids.erase(it);
+    }
+
+    ENetPeer* Find(NetPeerId id) const {
+        const auto it = m_peers.find(id);
+        return it == m_peers.end() ? nullptr : it->second;
+    }
+
+    void ReleaseCurrent() {
+        if (m_current) enet_packet_destroy(m_current);
+        m_current = nullptr;
+        m_currentDatagram.bytes.clear();
+    }
+
+    void DestroyHost() {
+        ReleaseCurrent();
+        m_datagrams.clear();
+        for (const auto& [id, peer] : m_peers) enet_peer_disconnect_now(peer, 0);
+        m_peers.clear();
+        m_ids.clear();
+        if (m_host) enet_host_destroy(m_host);
+        m_host = nullptr;
+        m_bound = NetAddress{};
+    }
+
+    NetTransportSettings m_settings;
+    ENetHost* m_host = nullptr;
+    NetAddress m_bound;
+    NetPeerId m_nextId = 1;
+    std::unordered_map<ENetPeer*, NetPeerId> m_ids;
+    std::unordered_map<NetPeerId, ENetPeer*> m_peers;
+    ENetPacket* m_current = nullptr;
+    Datagram m_currentDatagram;
+    std::deque<Datagram> m_datagrams;
+};
+
+} // namespace
+
+bool PlatformResolveNetAddress(const std::string& name, std::uint16_t port, NetAddress& out) {
+    if (!InitializeEnet()) return false;
+    ENetAddress address;
+    address.host = ENET_HOST_ANY;
+    address.port = port;
+    if (!name.empty() && enet_address_set_host(&address, name.c_str()) != 0) return false;
+    out = FromEnet(address);
+    return true;
+}
+
+std::string FormatNetAddress(const NetAddress& address) {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(&address.host);
+    return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." +
+           std::to_string(b[3]) + ":" + std::to_string(address.port);
+}
+
+std::unique_ptr<CNetTransport> PlatformCreateNetTransport(const NetTransportSettings& settings) {
+    if (!InitializeEnet() || settings.maxPeers < 1 || settings.channels < 1 ||
+        settings.channels > ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT)
+        return nullptr;
+    auto transport = std::make_unique<CEnetTransport>(settings);
+    if (!transport->MakeHost(settings.listen)) return nullptr;
+    return transport;
+}

@@ -1,0 +1,142 @@
+#include "platform/net_transport.h"
+#include "platform/timer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Seen {
+    NetEventKind kind;
+    NetPeerId peer;
+    int channel;
+    std::string bytes;
+    std::uint32_t code;
+    NetAddress from;
+};
+
+// Services both transports in turn, collecting their events, until done()
+// holds or a generous bound passes.
+bool Pump(CNetTransport& a, std::vector<Seen>& seenA, CNetTransport& b, std::vector<Seen>& seenB,
+          const std::function<bool()>& done) {
+    const double until = PlatformMilliseconds() + 10000.0;
+    auto drain = [](CNetTransport& t, std::vector<Seen>& seen) {
+        NetEvent e;
+        while (t.Service(e))
+            seen.push_back({e.kind, e.peer, e.channel, std::string(e.data, e.data + e.size), e.code, e.from});
+    };
+    while (PlatformMilliseconds() < until) {
+        drain(a, seenA);
+        drain(b, seenB);
+        if (done()) return true;
+        PlatformSleep(1);
+    }
+    return false;
+}
+
+NetTransportSettings Loopback(bool listen) {
+    NetTransportSettings s;
+    s.listen = listen;
+    EXPECT_TRUE(PlatformResolveNetAddress("127.0.0.1", 0, s.address));
+    s.maxPeers = listen ? 4 : 1;
+    s.maxPacketSize = 100;
+    s.timeoutMinimumMs = 500;
+    s.timeoutMaximumMs = 1000;
+    s.datagramPrefix = "PFX";
+    s.maxDatagramSize = 16;
+    return s;
+}
+
+int Count(const std::vector<Seen>& seen, NetEventKind kind) {
+    int n = 0;
+    for (const Seen& s : seen) n += s.kind == kind;
+    return n;
+}
+
+} // namespace
+
+TEST(NetTransport, ConnectsSendsInOrderPerChannelAndDisconnectsWithItsCode) {
+    auto host = PlatformCreateNetTransport(Loopback(true));
+    auto client = PlatformCreateNetTransport(Loopback(false));
+    ASSERT_TRUE(host && client);
+    const NetAddress bound = host->BoundAddress();
+    ASSERT_NE(bound.port, 0) << "port 0 lets the system choose, and the chosen port is read back";
+    EXPECT_EQ(FormatNetAddress(bound), "127.0.0.1:" + std::to_string(bound.port));
+
+    std::vector<Seen> h, c;
+    const NetPeerId toHost = client->Connect(bound);
+    ASSERT_NE(toHost, kNoNetPeer);
+    ASSERT_TRUE(Pump(*host, h, *client, c, [&] {
+        return Count(h, NetEventKind::Connect) == 1 && Count(c, NetEventKind::Connect) == 1;
+    }));
+    const NetPeerId toClient = h[0].peer;
+    EXPECT_EQ(c[0].peer, toHost);
+
+    // Refused sends queue nothing.
+    const std::string big(101, 'x');
+    EXPECT_FALSE(client->Send(toHost, 0, big.data(), 101));
+    EXPECT_FALSE(client->Send(toHost, 0, "", 0));
+    EXPECT_FALSE(client->Send(toHost, 2, "a", 1));
+    EXPECT_FALSE(client->Send(toHost + 100, 0, "a", 1));
+
+    for (int i = 0; i < 20; ++i) {
+        const std::string text = std::to_string(i);
+        ASSERT_TRUE(client->Send(toHost, i % 2, text.data(), static_cast<int>(text.size())));
+    }
+    ASSERT_TRUE(host->Send(toClient, 1, "back", 4));
+    EXPECT_GT(client->QueuedBytes(toHost), 0);
+    ASSERT_TRUE(Pump(*host, h, *client, c, [&] {
+        return Count(h, NetEventKind::Receive) == 20 && Count(c, NetEventKind::Receive) == 1;
+    }));
+    std::vector<std::string> channel[2];
+    for (const Seen& s : h)
+        if (s.kind == NetEventKind::Receive) channel[s.channel].push_back(s.bytes);
+    EXPECT_EQ(channel[0], (std::vector<std::string>{"0", "2", "4", "6", "8", "10", "12", "14", "16", "18"}));
+    EXPECT_EQ(channel[1], (std::vector<std::string>{"1", "3", "5", "7", "9", "11", "13", "15", "17", "19"}));
+    EXPECT_EQ(c.back().bytes, "back");
+    ASSERT_TRUE(Pump(*host, h, *client, c, [&] { return client->QueuedBytes(toHost) == 0; }))
+        << "acknowledged bytes leave the queue";
+    EXPECT_GE(client->RoundTripMs(toHost), 0);
+
+    host->Disconnect(toClient, 0x80158260u);
+    ASSERT_TRUE(Pump(*host, h, *client, c, [&] {
+        return Count(h, NetEventKind::Disconnect) == 1 && Count(c, NetEventKind::Disconnect) == 1;
+    }));
+    EXPECT_EQ(c.back().code, 0x80158260u);
+    EXPECT_FALSE(host->Send(toClient, 0, "a", 1)) << "an ended connection's id names nothing";
+
+    // A new connection gets a new id, though ENet reuses its peer.
+    const NetPeerId again = client->Connect(bound);
+    EXPECT_NE(again, toHost);
+    ASSERT_TRUE(Pump(*host, h, *client, c, [&] { return Count(h, NetEventKind::Connect) == 2; }));
+    EXPECT_NE(h.back().peer, toClient);
+
+    // Restart drops every connection and listens nowhere.
+    ASSERT_TRUE(host->Restart());
+    EXPECT_EQ(host->BoundAddress().port, 0);
+    ASSERT_TRUE(Pump(*host, h, *client, c, [&] { return Count(c, NetEventKind::Disconnect) == 2; }));
+}
+
+TEST(NetTransport, DatagramsWithThePrefixAreEventsAndOthersNeverReachTheCaller) {
+    auto host = PlatformCreateNetTransport(Loopback(true));
+    auto sender = PlatformCreateNetTransport(Loopback(true));
+    ASSERT_TRUE(host && sender);
+    const NetAddress to = host->BoundAddress();
+    EXPECT_TRUE(sender->SendDatagram(to, "PFXhello", 8));
+    EXPECT_TRUE(sender->SendDatagram(to, "stranger", 8)) << "not ours: ENet reads and drops it";
+    EXPECT_TRUE(sender->SendDatagram(to, "PFX", 3));
+    EXPECT_FALSE(sender->SendDatagram(to, "PFX-far-too-long-datagram", 25));
+    std::vector<Seen> h, s;
+    ASSERT_TRUE(Pump(*host, h, *sender, s, [&] { return h.size() >= 2; }));
+    PlatformSleep(20);
+    Pump(*host, h, *sender, s, [] { return true; });
+    ASSERT_EQ(h.size(), 2u);
+    EXPECT_EQ(h[0].kind, NetEventKind::Datagram);
+    EXPECT_EQ(h[0].bytes, "PFXhello");
+    EXPECT_EQ(h[0].from, sender->BoundAddress());
+    EXPECT_EQ(h[1].bytes, "PFX");
+    EXPECT_TRUE(s.empty());
+}
