@@ -1,0 +1,292 @@
+// The session over a transport the test scripts: the monitor's numbers, the
+// error box, a failed reset, connection rules and enumeration answers.
+#include "tests/net/session_fixtures.h"
+
+TEST_F(SessionTest, MonitorMeasuresThroughputAfterASecondAndClosesTheRateWhenTheQueueBacksUp) {
+    auto net = std::make_shared<FakeNet>();
+    TestSession host;
+    JoinFakePlayer(host, net);
+    EXPECT_EQ(host.Record(0).rate, 600);
+    net->roundTrip = 7;
+    net->queuedBytes = 120;
+
+    // 2,000 bytes sent in the first second; a failed send is not counted.
+    host.Send(NetMessage(1500), 0);
+    host.Send(NetMessage(500), 0);
+    net->sendWorks = false;
+    host.Send(NetMessage(900), 0);
+    net->sendWorks = true;
+    EXPECT_EQ(host.Record(0).bytesSent, 2000);
+
+    host.Update(1.0f); // the timer starts at 0 and is held at 0.1
+    for (int step = 1; step <= 20; ++step) {
+        EXPECT_EQ(host.Record(0).throughput, 0) << "not measured before the 20th step";
+        host.Update(0.05f);
+    }
+    const ConnectionRecord& r = host.Record(0);
+    EXPECT_EQ(r.throughput, 1999) << "2,000 bytes over 1.0000001 s, truncated";
+    EXPECT_EQ(r.bytesSent, 0);
+    EXPECT_EQ(r.latency, 7);
+    EXPECT_EQ(r.sendQueueBytes, 120);
+    EXPECT_EQ(r.rate, 40000) << "the rate the monitor set at the step before";
+    EXPECT_EQ(host.GetHandlerRate(0), 40000);
+
+    net->queuedBytes = 200; // 15 x 200 = 3,000 > 1,999
+    host.Update(0.05f);
+    EXPECT_EQ(host.GetHandlerRate(0), 0);
+    EXPECT_EQ(host.Record(0).rate, 40000) << "a rate of 0 is never recorded";
+    host.Update(0.05f);
+    EXPECT_EQ(host.Record(0).rate, 40000);
+}
+
+TEST_F(SessionTest, RateRuleComparesTheQueueWithTheThroughput) {
+    struct Case {
+        int queued;
+        int throughput;
+        int rate;
+    } const cases[] = {{200, 2000, 0}, {150, 2000, 40000}, {200, 3000, 40000}, {151, 0, 0}, {150, 0, 40000}};
+    for (const Case& c : cases) {
+        auto net = std::make_shared<FakeNet>();
+        TestSession host;
+        JoinFakePlayer(host, net);
+        if (c.throughput > 0) host.Send(NetMessage(c.throughput), 0);
+        host.UpdateConnectionRecord(0, 1.0f, 0, 0); // one whole second measured
+        ASSERT_EQ(host.Record(0).throughput, c.throughput);
+        host.UpdateConnectionRecord(0, 0.05f, 3, c.queued);
+        EXPECT_EQ(host.GetHandlerRate(0), c.rate) << c.queued << " queued, " << c.throughput << " B/s";
+    }
+}
+
+TEST_F(SessionTest, ShowErrorFormatsTheCodeIntoItsBuffer) {
+    CDPlayUniverse::ShowError("Failed Initializing DPlay Server After Disconnecting.", 0x80158260);
+    CDPlayUniverse::ShowError("Just the text.", 0);
+    CDPlayUniverse::ShowError(std::string(300, 'x'), 0x1);
+    ASSERT_EQ(MessageBoxJournal().size(), 3u);
+    EXPECT_EQ(MessageBoxJournal()[0].caption, "CDPlayUniverse Error");
+    EXPECT_EQ(MessageBoxJournal()[0].flags, static_cast<unsigned>(MB_OK));
+    EXPECT_EQ(MessageBoxJournal()[0].text, "Failed Initializing DPlay Server After Disconnecting.:\n\n  0x80158260");
+    EXPECT_EQ(MessageBoxJournal()[1].text, "Just the text.");
+    EXPECT_EQ(MessageBoxJournal()[2].text, std::string(255, 'x')) << "cut to the 256-byte buffer";
+}
+
+TEST_F(SessionTest, AFailedReinitialisationShowsItsBoxAndKeepsTheHandlers) {
+    auto net = std::make_shared<FakeNet>();
+    TestSession host;
+    JoinFakePlayer(host, net);
+    net->restartWorks = false;
+    EXPECT_FALSE(host.Reset());
+    EXPECT_FALSE(host.IsActive());
+    EXPECT_TRUE(host.GetHandler(0));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"CDPlayUniverse Error: Failed Initializing DPlay Server After "
+                                                "Disconnecting.:\n\n  0x80004005"});
+
+    auto clientNet = std::make_shared<FakeNet>();
+    TestSession client;
+    ASSERT_TRUE(client.JoinOn(std::make_unique<FakeTransport>(clientNet), Loopback(1), {}));
+    clientNet->restartWorks = false;
+    EXPECT_FALSE(client.Reset());
+    EXPECT_EQ(Boxes().back(),
+              "CDPlayUniverse Error: Failed Initializing DPlay Client After Disconnecting.:\n\n  0x80004005");
+}
+
+TEST_F(SessionTest, ConnectionsWithoutAValidFirstControlPacketGetNoSlot) {
+    auto net = std::make_shared<FakeNet>();
+    TestSession host;
+    ASSERT_TRUE(host.HostOn(std::make_unique<FakeTransport>(net), "fake"));
+    NetGuid otherGame = kTestApplication;
+    otherGame[0] ^= 1;
+    std::vector<std::uint8_t> tooMuch = SessionPacket::BuildConnect(kTestApplication, {});
+    tooMuch.resize(tooMuch.size() + SessionPacket::kMaxConnectData + 1, 'x');
+    const std::vector<std::vector<std::uint8_t>> bad = {
+        {SessionPacket::kConnect},
+        SessionPacket::BuildWelcome(1),
+        SessionPacket::BuildConnect(otherGame, {}),
+        tooMuch,
+    };
+    NetPeerId peer = 1;
+    for (const auto& packet : bad) {
+        net->Queue(NetEventKind::Connect, peer);
+        net->Queue(NetEventKind::Receive, peer, 0, Bytes8("data before the connect packet"));
+        net->Queue(NetEventKind::Receive, peer, 1, packet);
+        ++peer;
+    }
+    // Silent: connected, then nothing for longer than allowed.
+    net->Queue(NetEventKind::Connect, peer);
+    host.Update(0.02f);
+    net->now += 5001;
+    host.Update(0.02f);
+    ASSERT_EQ(net->disconnects.size(), 5u);
+    for (const auto& [id, code] : net->disconnects) EXPECT_EQ(code, CDPlayUniverse::kHostRejectedConnection);
+    EXPECT_FALSE(host.Player(0).used);
+    EXPECT_TRUE(host.journal.empty());
+    EXPECT_TRUE(net->sent.empty()) << "no welcome";
+
+    // A refused connection's later packets reach nothing.
+    net->Queue(NetEventKind::Receive, 1, 1, SessionPacket::BuildConnect(kTestApplication, {}));
+    host.Update(0.02f);
+    EXPECT_FALSE(host.Player(0).used);
+}
+
+TEST_F(SessionTest, TheSenderIsTheConnectionAndEmptyOrOversizedMessagesAreIgnored) {
+    auto net = std::make_shared<FakeNet>();
+    TestSession host;
+    JoinFakePlayer(host, net);
+    FakeViewable object;
+    object.script.wantsUpdates = false;
+    host.RegisterViewable(&object);
+    AppliedJournal().clear();
+    net->Queue(NetEventKind::Receive, 1, 0, {});
+    net->Queue(NetEventKind::Receive, 1, 0, std::vector<std::uint8_t>(CDPlayUniverse::kMaxMessageSize + 1));
+    net->Queue(NetEventKind::Receive, 7, 0, {0, 0, 'x'}); // a connection the host does not know
+    net->Queue(NetEventKind::Receive, 1, 0, {0, 0, 'o', 'k'});
+    host.Update(0.02f);
+    ASSERT_EQ(AppliedJournal().size(), 1u);
+    EXPECT_EQ(AppliedJournal()[0].payload, Bytes8("ok"));
+    EXPECT_EQ(host.GetHandler(0)->RejectedMessages(), 0);
+}
+
+TEST_F(SessionTest, AFullIncomingQueueWaitsInTheTransportUntilTheNextFrame) {
+    auto net = std::make_shared<FakeNet>();
+    TestSession host;
+    JoinFakePlayer(host, net);
+    FakeViewable object;
+    object.script.wantsUpdates = false;
+    host.RegisterViewable(&object);
+    AppliedJournal().clear();
+    for (int i = 0; i < 2500; ++i) net->Queue(NetEventKind::Receive, 1, 0, {0, 0, static_cast<std::uint8_t>(i)});
+    host.Update(0.02f);
+    EXPECT_EQ(AppliedJournal().size(), static_cast<std::size_t>(CDPlayUniverse::kMaxIncomingMessages));
+    EXPECT_EQ(net->events.size(), 2500u - CDPlayUniverse::kMaxIncomingMessages);
+    host.Update(0.02f);
+    host.Update(0.02f);
+    EXPECT_EQ(AppliedJournal().size(), 2500u);
+    EXPECT_TRUE(host.IsActive());
+
+    // By bytes: 64 messages of 4 KiB fill 256 KiB.
+    AppliedJournal().clear();
+    for (int i = 0; i < 100; ++i)
+        net->Queue(NetEventKind::Receive, 1, 0, std::vector<std::uint8_t>(CDPlayUniverse::kMaxMessageSize));
+    host.Update(0.02f);
+    EXPECT_EQ(AppliedJournal().size(), 64u);
+}
+
+TEST_F(SessionTest, MessagesThatOvertakeTheWelcomeAreHandedOnInOrder) {
+    auto net = std::make_shared<FakeNet>();
+    TestSession client;
+    ASSERT_TRUE(client.JoinOn(std::make_unique<FakeTransport>(net), Loopback(1), Bytes8("hi")));
+    net->Queue(NetEventKind::Connect, 1);
+    const NetMessage payload("abc", 3);
+    net->Queue(NetEventKind::Receive, 1, 0, BytesOf(*ViewMessage::BuildCreate(0, GetFakeViewMaker().Index(), &payload)));
+    net->Queue(NetEventKind::Receive, 1, 0, BytesOf(*ViewMessage::BuildUpdate(0, &payload)));
+    client.Update(0.02f);
+    EXPECT_TRUE(AppliedJournal().empty());
+    EXPECT_FALSE(client.GetHandler(0));
+    ASSERT_EQ(net->sent.size(), 1u);
+    EXPECT_EQ(net->sent[0].channel, 1);
+    EXPECT_EQ(net->sent[0].bytes, SessionPacket::BuildConnect(kTestApplication, Bytes8("hi")));
+
+    net->Queue(NetEventKind::Receive, 1, 1, SessionPacket::BuildWelcome(5));
+    client.Update(0.02f);
+    EXPECT_EQ(client.LocalPlayerId(), 5);
+    EXPECT_EQ(AppliedJournal(), (std::vector<AppliedPayload>{{'C', 0, Bytes8("abc")}, {'U', 0, Bytes8("abc")}}));
+
+    // A second welcome changes nothing; a host that floods before its
+    // welcome ends the session.
+    net->Queue(NetEventKind::Receive, 1, 1, SessionPacket::BuildWelcome(9));
+    client.Update(0.02f);
+    EXPECT_EQ(client.LocalPlayerId(), 5);
+
+    auto floodNet = std::make_shared<FakeNet>();
+    TestSession flooded;
+    ASSERT_TRUE(flooded.JoinOn(std::make_unique<FakeTransport>(floodNet), Loopback(1), {}));
+    floodNet->Queue(NetEventKind::Connect, 1);
+    for (int i = 0; i <= CDPlayUniverse::kMaxIncomingMessages; ++i)
+        floodNet->Queue(NetEventKind::Receive, 1, 0, {1, 2, 3});
+    flooded.Update(0.02f);
+    EXPECT_EQ(flooded.journal, std::vector<std::string>{"terminated 0x0"});
+    EXPECT_FALSE(flooded.IsActive());
+}
+
+TEST_F(SessionTest, EnumerationAnswersAreCheckedBoundedAndTakenOnlyWhileItRuns) {
+    auto net = std::make_shared<FakeNet>();
+    TestSession client;
+    ASSERT_TRUE(client.EnumerateHostsOn(std::make_unique<FakeTransport>(net), Loopback(2300)));
+    ASSERT_EQ(net->datagrams.size(), 1u);
+    SessionPacket::EnumQuery query;
+    ASSERT_TRUE(SessionPacket::ReadEnumQuery(net->datagrams[0].data(), static_cast<int>(net->datagrams[0].size()), query));
+    EXPECT_EQ(query.application, kTestApplication);
+
+    SessionPacket::EnumAnswer answer;
+    answer.application = kTestApplication;
+    answer.echo = net->now - 12;
+    answer.name = "flood";
+    for (int i = 0; i < 100; ++i) {
+        answer.instance[0] = static_cast<std::uint8_t>(i);
+        net->Queue(NetEventKind::Datagram, 0, 0, SessionPacket::BuildEnumAnswer(answer), 0, Loopback(2300));
+    }
+    std::vector<std::uint8_t> truncated = SessionPacket::BuildEnumAnswer(answer);
+    truncated.pop_back();
+    answer.instance[1] = 1;
+    net->Queue(NetEventKind::Datagram, 0, 0, truncated);
+    answer.application[0] ^= 1;
+    net->Queue(NetEventKind::Datagram, 0, 0, SessionPacket::BuildEnumAnswer(answer));
+    client.Update(0.02f);
+    const std::vector<HostEntry> hosts = client.HostList();
+    ASSERT_EQ(hosts.size(), static_cast<std::size_t>(CDPlayUniverse::kMaxHosts));
+    EXPECT_EQ(hosts[0].latencyMs, 12);
+    EXPECT_EQ(hosts[0].address, Loopback(2300));
+
+    // After the enumeration's time, answers are not taken.
+    client.ClearHostList();
+    net->now += SessionOptions{}.enumerationMs;
+    client.Update(0.02f);
+    EXPECT_FALSE(client.IsEnumerating());
+    answer.application = kTestApplication;
+    net->Queue(NetEventKind::Datagram, 0, 0, SessionPacket::BuildEnumAnswer(answer));
+    client.Update(0.02f);
+    EXPECT_TRUE(client.HostList().empty());
+}
+
+TEST_F(SessionTest, AHostAnswersOnlyWellFormedQueriesOfItsApplicationAndNeverWithMoreBytes) {
+    auto net = std::make_shared<FakeNet>();
+    TestSession host;
+    host.enumResponse = Bytes8("hello");
+    ASSERT_TRUE(host.HostOn(std::make_unique<FakeTransport>(net), std::string(80, 'n')));
+    SessionPacket::EnumQuery query;
+    query.application = kTestApplication;
+    query.echo = 77;
+    const std::vector<std::uint8_t> good = SessionPacket::BuildEnumQuery(query);
+    std::vector<std::uint8_t> shortQuery = good;
+    shortQuery.resize(40);
+    SessionPacket::EnumQuery otherGame = query;
+    otherGame.application[15] ^= 0xFF;
+    net->Queue(NetEventKind::Datagram, 0, 0, shortQuery);
+    net->Queue(NetEventKind::Datagram, 0, 0, SessionPacket::BuildEnumQuery(otherGame));
+    net->Queue(NetEventKind::Datagram, 0, 0, good);
+    host.Update(0.02f);
+    auto answers = [&] {
+        std::vector<SessionPacket::EnumAnswer> read;
+        for (const auto& d : net->datagrams) {
+            EXPECT_LE(d.size(), good.size()) << "an answer is never larger than its query";
+            SessionPacket::EnumAnswer a;
+            EXPECT_TRUE(SessionPacket::ReadEnumAnswer(d.data(), static_cast<int>(d.size()), a));
+            read.push_back(a);
+        }
+        return read;
+    };
+    ASSERT_EQ(answers().size(), 1u);
+    EXPECT_EQ(answers()[0].echo, 77u);
+    EXPECT_EQ(answers()[0].name, std::string(SessionPacket::kMaxSessionName, 'n'));
+    EXPECT_EQ(answers()[0].reply, Bytes8("hello"));
+
+    // Reply data not below the query's maximum, or not below the limit, is left out.
+    query.maxReply = 5;
+    net->Queue(NetEventKind::Datagram, 0, 0, SessionPacket::BuildEnumQuery(query));
+    host.Update(0.02f);
+    host.enumResponse.assign(SessionPacket::kEnumReplyLimit, 'r');
+    net->Queue(NetEventKind::Datagram, 0, 0, good);
+    host.Update(0.02f);
+    ASSERT_EQ(answers().size(), 3u);
+    EXPECT_TRUE(answers()[1].reply.empty());
+    EXPECT_TRUE(answers()[2].reply.empty());
+}
