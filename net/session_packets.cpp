@@ -21,6 +21,11 @@ public:
         m_bytes.insert(m_bytes.end(), p, p + size);
     }
     void Guid(const NetGuid& g) { Bytes(g.data(), g.size()); }
+    // The prefix and kind that open an enumeration datagram.
+    void EnumHead(std::uint8_t kind) {
+        Bytes(kEnumPrefix.data(), kEnumPrefix.size());
+        U8(kind);
+    }
     std::vector<std::uint8_t>& Result() { return m_bytes; }
 
 private:
@@ -115,8 +120,7 @@ bool ReadWelcome(const std::uint8_t* data, int size, std::uint32_t& playerId) {
 
 std::vector<std::uint8_t> BuildEnumQuery(const EnumQuery& query) {
     Writer w;
-    w.Bytes(kEnumPrefix.data(), kEnumPrefix.size());
-    w.U8(kEnumQuery);
+    w.EnumHead(kEnumQuery);
     w.Guid(query.application);
     w.U32(query.echo);
     w.U16(query.maxReply);
@@ -140,8 +144,7 @@ std::vector<std::uint8_t> BuildEnumAnswer(const EnumAnswer& answer) {
         answer.reply.size() >= static_cast<std::size_t>(kEnumReplyLimit))
         return {};
     Writer w;
-    w.Bytes(kEnumPrefix.data(), kEnumPrefix.size());
-    w.U8(kEnumAnswer);
+    w.EnumHead(kEnumAnswer);
     w.Guid(answer.application);
     w.Guid(answer.instance);
     w.U32(answer.echo);

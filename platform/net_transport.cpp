@@ -195,10 +195,12 @@ private:
             return true;
         }
         case ENET_EVENT_TYPE_RECEIVE: {
-            m_current = e.packet;
             auto it = m_ids.find(e.peer);
-            if (it == m_ids.end() || e.packet->dataLength > static_cast<size_t>(m_settings.maxPacketSize))
+            if (it == m_ids.end() || e.packet->dataLength > static_cast<size_t>(m_settings.maxPacketSize)) {
+                enet_packet_destroy(e.packet);
                 return false;
+            }
+            m_current = e.packet;
             event.kind = NetEventKind::Receive;
             event.peer = it->second;
             event.channel = e.channelID;

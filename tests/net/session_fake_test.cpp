@@ -2,6 +2,26 @@
 // error box, a failed reset, connection rules and enumeration answers.
 #include "tests/net/session_fixtures.h"
 
+#include <random>
+
+namespace {
+
+// A fake-transport host with one replicated object that sends no updates
+// (the object goes before the host).
+struct FakeHost {
+    std::shared_ptr<FakeNet> net = std::make_shared<FakeNet>();
+    TestSession host;
+    FakeViewable object;
+
+    void Register() {
+        object.script.wantsUpdates = false;
+        host.RegisterViewable(&object);
+        AppliedJournal().clear();
+    }
+};
+
+} // namespace
+
 TEST_F(SessionTest, MonitorMeasuresThroughputAfterASecondAndClosesTheRateWhenTheQueueBacksUp) {
     auto net = std::make_shared<FakeNet>();
     TestSession host;
@@ -128,13 +148,11 @@ TEST_F(SessionTest, ConnectionsWithoutAValidFirstControlPacketGetNoSlot) {
 }
 
 TEST_F(SessionTest, TheSenderIsTheConnectionAndEmptyOrOversizedMessagesAreIgnored) {
-    auto net = std::make_shared<FakeNet>();
-    TestSession host;
-    JoinFakePlayer(host, net);
-    FakeViewable object;
-    object.script.wantsUpdates = false;
-    host.RegisterViewable(&object);
-    AppliedJournal().clear();
+    FakeHost fake;
+    JoinFakePlayer(fake.host, fake.net);
+    fake.Register();
+    TestSession& host = fake.host;
+    FakeNet* net = fake.net.get();
     net->Queue(NetEventKind::Receive, 1, 0, {});
     net->Queue(NetEventKind::Receive, 1, 0, std::vector<std::uint8_t>(CDPlayUniverse::kMaxMessageSize + 1));
     net->Queue(NetEventKind::Receive, 7, 0, {0, 0, 'x'}); // a connection the host does not know
@@ -146,13 +164,11 @@ TEST_F(SessionTest, TheSenderIsTheConnectionAndEmptyOrOversizedMessagesAreIgnore
 }
 
 TEST_F(SessionTest, AFullIncomingQueueWaitsInTheTransportUntilTheNextFrame) {
-    auto net = std::make_shared<FakeNet>();
-    TestSession host;
-    JoinFakePlayer(host, net);
-    FakeViewable object;
-    object.script.wantsUpdates = false;
-    host.RegisterViewable(&object);
-    AppliedJournal().clear();
+    FakeHost fake;
+    JoinFakePlayer(fake.host, fake.net);
+    fake.Register();
+    TestSession& host = fake.host;
+    FakeNet* net = fake.net.get();
     for (int i = 0; i < 2500; ++i) net->Queue(NetEventKind::Receive, 1, 0, {0, 0, static_cast<std::uint8_t>(i)});
     host.Update(0.02f);
     EXPECT_EQ(AppliedJournal().size(), static_cast<std::size_t>(CDPlayUniverse::kMaxIncomingMessages));
@@ -289,4 +305,45 @@ TEST_F(SessionTest, AHostAnswersOnlyWellFormedQueriesOfItsApplicationAndNeverWit
     ASSERT_EQ(answers().size(), 3u);
     EXPECT_TRUE(answers()[1].reply.empty());
     EXPECT_TRUE(answers()[2].reply.empty());
+}
+
+TEST_F(SessionTest, RandomEventsAndBytesNeverBreakAHostOrAClient) {
+    std::mt19937 random(2024);
+    auto randomBytes = [&](int most) {
+        std::vector<std::uint8_t> bytes(std::uniform_int_distribution<int>(0, most)(random));
+        for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+        // Now and then a well-formed packet with a broken tail.
+        if (!bytes.empty() && random() % 8 == 0) {
+            bytes = random() % 2 ? SessionPacket::BuildConnect(kTestApplication, {}) : SessionPacket::BuildWelcome(3);
+            if (random() % 2) bytes.push_back(static_cast<std::uint8_t>(random()));
+        }
+        return bytes;
+    };
+    auto randomEvents = [&](FakeNet& net, int count) {
+        for (int i = 0; i < count; ++i) {
+            const auto kind = static_cast<NetEventKind>(random() % 4);
+            net.Queue(kind, 1 + random() % 4, static_cast<int>(random() % 3), randomBytes(80),
+                      static_cast<std::uint32_t>(random()));
+        }
+    };
+    FakeHost fake;
+    ASSERT_TRUE(fake.host.HostOn(std::make_unique<FakeTransport>(fake.net), "fuzzed"));
+    fake.Register();
+    auto clientNet = std::make_shared<FakeNet>();
+    TestSession client;
+    ASSERT_TRUE(client.JoinOn(std::make_unique<FakeTransport>(clientNet), Loopback(1), {}));
+    for (int round = 0; round < 40; ++round) {
+        randomEvents(*fake.net, 500);
+        randomEvents(*clientNet, 500);
+        fake.net->now += 300;
+        clientNet->now += 300;
+        fake.host.Update(0.02f);
+        client.Update(0.02f);
+        if (!client.IsActive()) ASSERT_TRUE(client.JoinOn(nullptr, Loopback(1), {}));
+        int players = 0;
+        for (int slot = 0; slot < CDPlayUniverse::kPlayerSlots; ++slot) players += fake.host.Player(slot).used;
+        ASSERT_LE(players, CDPlayUniverse::kPlayerSlots);
+    }
+    EXPECT_TRUE(fake.host.IsActive());
+    for (const auto& [peer, code] : fake.net->disconnects) EXPECT_EQ(code, CDPlayUniverse::kHostRejectedConnection);
 }
