@@ -56,6 +56,16 @@ public:
     void DrawEditorIcon() const;
     // The icon's text: the height (position z) truncated toward zero.
     std::string IconLabel() const;
+    // The shadow-caster volume: the convex hull of position and the view
+    // volume (eight corners in the box numbering, its six planes in face
+    // order), the region from which an object can throw this light's shadow
+    // into view. Corners: the eight view corners, then position. Faces: the
+    // view faces the light does not see, then one triangle from the light
+    // over each silhouette edge of the view volume. For a light outside the
+    // view only (the caller tests); when fewer than three silhouette corners
+    // come out (a light inside, or rounding at a face), or the view volume is
+    // not a box, the result has no planes and so lets every caster through.
+    CConvexVolume BuildShadowCasterVolume(const CConvexVolume& view) const;
     // Paints the light's glint into texture (a sphere map) as the viewer of
     // view sees it at point; nothing without a texture.
     void DrawSpecularMap(const Matrix4& view, const Vec3& point, CTexture* texture) const;
