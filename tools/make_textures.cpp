@@ -113,10 +113,84 @@ Pixel SplatShine(float u, float v) {
     return {1.0f, 1.0f, 1.0f, falloff * (0.25f + 0.75f * flecks)};
 }
 
+// ------------------------------------------------------------- models
+
+Pixel Opaque(float r, float g, float b) { return {r, g, b, 1.0f}; }
+
+Pixel Mix(const Pixel& a, const Pixel& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+Pixel Scale(const Pixel& p, float s) { return {p.r * s, p.g * s, p.b * s, p.a}; }
+
+// One face of the crate: three horizontal planks with wood grain inside a
+// darker frame, a diagonal brace and a nail at each corner of the frame.
+Pixel CrateWood(float u, float v) {
+    const float plank = v * 3.0f;
+    const float seam = std::abs(plank - std::round(plank));
+    const int row = static_cast<int>(std::floor(plank));
+    const float grain = 0.5f + 0.5f * std::sin((u * 38.0f + Noise2(u, v, 5.0f, 41 + row) * 9.0f));
+    Pixel wood = Opaque(0.62f, 0.43f, 0.24f);
+    wood = Scale(wood, 0.82f + 0.18f * grain + 0.08f * (Noise2(u, v, 20.0f, 43) - 0.5f));
+    wood = Scale(wood, 0.55f + 0.45f * SmoothStep(0.0f, 0.05f, seam));
+    const float edge = std::min(std::min(u, 1.0f - u), std::min(v, 1.0f - v));
+    const float brace = std::abs(u - v);
+    const Pixel frame = Scale(Opaque(0.50f, 0.33f, 0.17f), 0.85f + 0.15f * grain);
+    if (edge < 0.11f) wood = Scale(frame, 0.6f + 0.4f * SmoothStep(0.0f, 0.02f, edge));
+    else if (brace < 0.08f) wood = Scale(frame, 0.75f + 0.25f * SmoothStep(0.06f, 0.08f, 0.08f - brace + 0.06f));
+    for (const float cu : {0.055f, 0.945f})
+        for (const float cv : {0.055f, 0.945f})
+            if (std::hypot(u - cu, v - cv) < 0.018f) wood = Opaque(0.35f, 0.35f, 0.38f);
+    return wood;
+}
+
+// The figure's picture, in rows that its parts take from the top: the head
+// (skin with hair, the face towards u = 0.75, the figure's front), the
+// torso (a green tunic with a belt), the arms (sleeves, then hands) and the
+// legs (brown trousers, then boots).
+Pixel Figure(float u, float v) {
+    const float cloth = 0.88f + 0.12f * Noise2(u, v, 24.0f, 51);
+    const Pixel skin = Opaque(0.86f, 0.66f, 0.52f);
+    const Pixel tunic = Scale(Opaque(0.22f, 0.46f, 0.27f), cloth);
+    const Pixel leather = Scale(Opaque(0.40f, 0.26f, 0.14f), cloth);
+    if (v < 0.25f) {
+        const float front = std::abs(u - 0.75f);
+        if (v < 0.07f || (front > 0.2f && v < 0.17f)) return Scale(Opaque(0.28f, 0.17f, 0.09f), cloth);
+        for (const float eye : {0.72f, 0.78f})
+            if (std::hypot((u - eye) * 2.0f, v - 0.115f) < 0.014f) return Opaque(0.1f, 0.1f, 0.12f);
+        if (front < 0.03f && std::abs(v - 0.175f) < 0.008f) return Opaque(0.55f, 0.30f, 0.28f);
+        return skin;
+    }
+    if (v < 0.55f) {
+        if (std::abs(v - 0.5f) < 0.02f) {
+            if (std::abs(u - 0.75f) < 0.025f) return Opaque(0.80f, 0.68f, 0.30f);
+            return leather;
+        }
+        const float trim = SmoothStep(0.262f, 0.27f, v);
+        return Mix(Opaque(0.80f, 0.68f, 0.30f), tunic, trim);
+    }
+    if (v < 0.75f) return v > 0.71f ? skin : tunic;
+    if (v > 0.93f) return Scale(Opaque(0.16f, 0.11f, 0.08f), cloth);
+    return Scale(Opaque(0.36f, 0.28f, 0.20f), cloth);
+}
+
+// The mantle the figure's cast shows: pale blue cloth crossed by glowing
+// bands and runes.
+Pixel FigureGlow(float u, float v) {
+    const float n = Noise2(u, v, 10.0f, 61);
+    const float bands = SmoothStep(0.75f, 0.95f, 0.5f + 0.5f * std::sin(v * 60.0f + n * 4.0f));
+    const float runes = SmoothStep(0.62f, 0.7f, Noise2(u, v, 28.0f, 63)) * SmoothStep(0.3f, 0.5f, n);
+    const Pixel base = Scale(Opaque(0.55f, 0.65f, 0.85f), 0.8f + 0.2f * n);
+    return Mix(base, Opaque(0.85f, 0.95f, 1.0f), std::max(bands, runes));
+}
+
 const TextureEntry kTextures[] = {
     {"splat_round.tga", 64, SplatRound},
     {"splat_blotch.tga", 64, SplatBlotch},
     {"splat_shine.tga", 64, SplatShine},
+    {"crate.tga", 128, CrateWood},
+    {"figure.tga", 128, Figure},
+    {"figure_glow.tga", 128, FigureGlow},
 };
 
 // ------------------------------------------------------------- output

@@ -1,0 +1,126 @@
+// A loaded .dam model (CModelDesc), shared by every model instance that shows
+// it: triangles with their edge neighbours, texture coordinates, materials,
+// skins (a material per triangle), keyframes and named animations, and the
+// runs of equal material each skin is drawn in.
+//
+// Descriptions are made only by the model library (scene/model_library.h),
+// which owns them until exit. A description does not own its instances: the
+// owner of an instance (a character, an item, an obstacle) attaches it, and
+// the instance detaches itself when destroyed; a description that goes
+// first detaches every instance still attached. Materials point into the
+// texture library, which owns the textures. Window thread only.
+#pragma once
+
+#include "core/color_rgba.h"
+#include "core/vector.h"
+#include "scene/dam_file.h"
+#include "scene/vertex_list.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+class CModelInstance;
+class CTexture;
+class DisplayListHolder;
+struct CRenderState;
+
+class CModelMaterial {
+public:
+    // Texture and colour-material state of one material for a draw pass:
+    // the base pass binds the material's texture (or the state's override)
+    // and sends its colours, the highlight pass binds the state's highlight
+    // texture and sends the specular colour as the diffuse term. A negative
+    // scale in the state leaves that colour-material term as it was.
+    void Apply(bool highlightPass, const CRenderState& state) const;
+    // True when the material takes part in the highlight pass: its specular
+    // red, green and blue add up to at least 0.002, or the state overrides
+    // the specular colour.
+    bool Shines(const CRenderState& state) const;
+
+    CTexture* texture = nullptr; // in the texture library; none draws untextured
+    ColorRGBA ambient{1.0f, 1.0f, 1.0f};
+    ColorRGBA diffuse{1.0f, 1.0f, 1.0f};
+    ColorRGBA specular{1.0f, 1.0f, 1.0f};
+    ColorRGBA emissive;
+};
+
+class CModelDesc {
+public:
+    CModelDesc() = default;
+    ~CModelDesc(); // detaches every instance still attached
+    CModelDesc(const CModelDesc&) = delete;
+    CModelDesc& operator=(const CModelDesc&) = delete;
+
+    // Sets name and reads path_model + name + ".dam" (the name goes through
+    // the path resolver). A file that does not open shows "Could Not Open
+    // File:" with its path in the "MODEL LOADING ERROR" box; a missing
+    // path_model fails after the variable table's box. Called by the library.
+    bool Load(const std::string& modelName);
+    // Detaches every instance, then reads and checks a whole file. A damaged
+    // file shows the "MODEL LOADING ERROR" box naming the fault and leaves the
+    // description empty (no frames, so nothing can attach); the name stays.
+    bool Read(std::istream& in);
+
+    // Links an instance: it shows frame 0 times its scale with its animation
+    // state reset, and its display lists join the registry. False, changing
+    // nothing, when it is already attached here or there is no frame 0; an
+    // instance attached elsewhere is detached there first.
+    bool Attach(CModelInstance* instance);
+    // Unlinks an instance, deleting its display lists; it keeps its vertices
+    // and animation state. False when it is not attached here.
+    bool Detach(CModelInstance* instance);
+    // Detaches every instance, first to last.
+    void DetachAll();
+
+    // One animation step of an instance (only through CModelInstance::Update):
+    // advances and fades its playing animations, then blends their key
+    // frames into its vertices and layers.
+    void Animate(CModelInstance* instance, float dt);
+
+    // The lit draw of an instance (only from its CRenderable::Draw): every
+    // layer, material run by run, from vertex arrays while the vertices
+    // change and from the instance's display lists once they stand still,
+    // with the sphere-mapped highlight pass during a light's pass.
+    void Draw(CModelInstance* instance, const CRenderState& state);
+    void DrawRunsFromArrays(const CVertexList& vertices, std::int32_t skin, const CRenderState& state);
+    void DrawRunsFromLists(DisplayListHolder& holder, std::int32_t skin, const CRenderState& state);
+    // Generates runCount lists, one per run (skin 0's runs first), each the
+    // run's triangles from these vertices; the rebuild of an instance's holder.
+    void CompileDisplayLists(const CVertexList& vertices, unsigned& first, int& count);
+
+    std::int32_t TriangleCount() const { return static_cast<std::int32_t>(indices.size() / 3); }
+    // The number of runs of the skins before skin: where its lists start.
+    std::int32_t FirstRunOf(std::int32_t skin) const;
+
+    std::string name; // as requested, lower case
+    std::int32_t libraryIndex = -1;
+    std::vector<CModelInstance*> instances; // attached, in order of attaching
+    std::vector<std::uint32_t> indices;     // three per triangle
+    std::vector<std::int32_t> edgeNeighbours;
+    std::vector<float> texCoords; // u, v per vertex
+    std::vector<CModelMaterial> materials;
+    std::vector<std::vector<std::int32_t>> skins; // a material per triangle
+    // Per skin, the material and first triangle of each run of triangles
+    // with one material; a run ends where the next starts.
+    std::vector<std::vector<std::int32_t>> runMaterials;
+    std::vector<std::vector<std::int32_t>> runStarts;
+    std::int32_t runCount = 0; // over all skins: the display lists an instance needs
+    std::vector<CModelFrame> frames;
+    Vec3 reservedVector;
+    std::vector<CModelAnimation> animations;
+    bool castsShadow = false;   // copied into every attached instance
+    bool mutualShadows = false;
+
+private:
+    // Takes over a checked file: arrays, materials with their textures, runs.
+    void Adopt(DamFile&& file);
+    // Empties everything the file gave (the name and library index stay).
+    void Clear();
+    void BuildRuns();
+    // The triangle after the last of run r of skin s.
+    std::int32_t RunEnd(std::int32_t skin, std::size_t run) const;
+    // glDrawElements of one run's triangles from the arrays in place.
+    void DrawRun(std::int32_t skin, std::size_t run) const;
+};

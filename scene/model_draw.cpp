@@ -1,0 +1,221 @@
+// The GL side of models: a description's draw paths (vertex arrays while the
+// vertices change, display lists once they stand still, the highlight pass),
+// material state, and the instance's renderable draws.
+#include "scene/model_desc.h"
+#include "scene/model_instance.h"
+
+#include "platform/gl.h"
+#include "render/render_state.h"
+#include "render/texture_manager.h"
+#include "shell/font.h"
+
+namespace {
+
+constexpr float kHighlightThreshold = 0.002f;
+
+void SphereMapCoordinates(bool on) {
+    if (on) {
+        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+    } else {
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+    }
+}
+
+// Switches glColorMaterial to one term and sends its colour.
+void SendTerm(GLenum term, const ColorRGBA& c) {
+    glColorMaterial(GL_FRONT_AND_BACK, term);
+    glColor4f(c.r, c.g, c.b, c.a);
+}
+
+// The colour of a term: the override as given, else the material's red,
+// green and blue times the scale with the material's alpha.
+ColorRGBA TermColor(bool overridden, const ColorRGBA& override, const ColorRGBA& own, float scale) {
+    if (overridden) return override;
+    ColorRGBA c;
+    return c.Set(own.r * scale, own.g * scale, own.b * scale, own.a);
+}
+
+class ClientArrays {
+public:
+    ClientArrays(const CVertexList& vertices, const std::vector<float>& texCoords) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, vertices.positions.data());
+        glNormalPointer(GL_FLOAT, 0, vertices.normals.data());
+        glTexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
+    }
+    ~ClientArrays() {
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+    }
+    ClientArrays(const ClientArrays&) = delete;
+    ClientArrays& operator=(const ClientArrays&) = delete;
+};
+
+} // namespace
+
+bool CModelMaterial::Shines(const CRenderState& state) const {
+    return state.overrideSpecular || specular.r + specular.g + specular.b >= kHighlightThreshold;
+}
+
+void CModelMaterial::Apply(bool highlightPass, const CRenderState& state) const {
+    if (highlightPass) {
+        glEnable(GL_TEXTURE_2D);
+        BindTexture(state.highlightTexture);
+    } else if (state.textured || state.textureOverride) {
+        glEnable(GL_TEXTURE_2D);
+        BindTexture(state.textureOverride ? state.textureOverride : texture);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+    if (state.ambientScale >= 0.0f) {
+        ColorRGBA c = TermColor(state.overrideAmbient, state.ambientColor, ambient, state.ambientScale);
+        SendTerm(GL_AMBIENT, c.Set(c.r, c.g, c.b, 1.0f));
+    }
+    if (state.emissionScale >= 0.0f) {
+        ColorRGBA c = TermColor(state.overrideEmission, state.emissionColor, emissive, state.emissionScale);
+        SendTerm(GL_EMISSION, c.Set(c.r, c.g, c.b, 1.0f));
+    }
+    const bool overridden = highlightPass ? state.overrideSpecular : state.overrideDiffuse;
+    const ColorRGBA& override = highlightPass ? state.specularColor : state.diffuseColor;
+    const ColorRGBA& own = highlightPass ? specular : diffuse;
+    const float scale = highlightPass ? state.specularScale : state.diffuseScale;
+    if (scale >= 0.0f) {
+        ColorRGBA c = TermColor(overridden, override, own, scale);
+        c.a *= state.alphaScale;
+        SendTerm(GL_DIFFUSE, c);
+    }
+}
+
+void CModelDesc::DrawRun(std::int32_t skin, std::size_t run) const {
+    const std::int32_t start = runStarts[static_cast<std::size_t>(skin)][run];
+    const std::int32_t count = 3 * (RunEnd(skin, run) - start);
+    if (count > 0)
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, indices.data() + 3 * static_cast<std::size_t>(start));
+}
+
+void CModelDesc::Draw(CModelInstance* instance, const CRenderState& state) {
+    const std::vector<CModelLayer>& layers = instance->layers;
+    if (layers.empty()) return;
+    const bool setBlend = !instance->keepBlendFunc;
+    if (setBlend) glBlendFunc(GL_SRC_ALPHA, state.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+
+    // Layers of several skins add up over a black pre-pass that lays down
+    // the depth and darkens what lies behind.
+    const bool layered = layers.size() >= 2 && !state.additive;
+    if (layered) {
+        glDisable(GL_LIGHTING);
+        glDisable(GL_COLOR_MATERIAL);
+        if (setBlend) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4f(0.0f, 0.0f, 0.0f, state.alphaScale);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, instance->vertices.positions.data());
+        glDrawElements(GL_TRIANGLES, 3 * TriangleCount(), GL_UNSIGNED_INT, indices.data());
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_COLOR_MATERIAL);
+        if (setBlend) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    }
+
+    CRenderState layerState = state;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        SphereMapCoordinates(instance->sphereMap);
+        layerState.alphaScale = layers[i].weight * state.alphaScale;
+        if (instance->warmupFrames > 0) {
+            DrawRunsFromArrays(instance->vertices, layers[i].skin, layerState);
+            instance->listHolder.DeleteLists();
+        } else {
+            DrawRunsFromLists(instance->listHolder, layers[i].skin, layerState);
+        }
+        // Later layers only touch the pixels of the first.
+        if (i == 0) glDepthFunc(GL_EQUAL);
+    }
+    SphereMapCoordinates(false);
+    if (layered && setBlend) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthFunc(GL_LEQUAL);
+}
+
+void CModelDesc::DrawRunsFromArrays(const CVertexList& vertices, std::int32_t skin, const CRenderState& state) {
+    const ClientArrays arrays(vertices, texCoords);
+    const std::size_t s = static_cast<std::size_t>(skin);
+    for (std::size_t r = 0; r < runStarts[s].size(); ++r) {
+        materials[static_cast<std::size_t>(runMaterials[s][r])].Apply(false, state);
+        DrawRun(skin, r);
+    }
+    if (!state.highlightTexture || !(state.specularScale > 0.0f)) return;
+    SphereMapCoordinates(true);
+    for (std::size_t r = 0; r < runStarts[s].size(); ++r) {
+        const CModelMaterial& material = materials[static_cast<std::size_t>(runMaterials[s][r])];
+        if (!material.Shines(state)) continue;
+        material.Apply(true, state);
+        DrawRun(skin, r);
+    }
+}
+
+void CModelDesc::DrawRunsFromLists(DisplayListHolder& holder, std::int32_t skin, const CRenderState& state) {
+    const std::size_t s = static_cast<std::size_t>(skin);
+    const unsigned base = static_cast<unsigned>(FirstRunOf(skin));
+    // Without lists (none could be made) nothing is called: the names would
+    // belong to someone else.
+    const auto call = [&holder, base](std::size_t r) {
+        if (holder.listCount == 0) holder.RebuildLists();
+        if (holder.listCount > 0) glCallList(holder.firstList + base + static_cast<unsigned>(r));
+    };
+    for (std::size_t r = 0; r < runStarts[s].size(); ++r) {
+        materials[static_cast<std::size_t>(runMaterials[s][r])].Apply(false, state);
+        call(r);
+    }
+    if (!state.highlightTexture || !(state.specularScale > 0.0f)) return;
+    SphereMapCoordinates(true);
+    for (std::size_t r = 0; r < runStarts[s].size(); ++r) {
+        const CModelMaterial& material = materials[static_cast<std::size_t>(runMaterials[s][r])];
+        if (!material.Shines(state)) continue;
+        material.Apply(true, state);
+        call(r);
+    }
+}
+
+void CModelDesc::CompileDisplayLists(const CVertexList& vertices, unsigned& first, int& count) {
+    first = 0;
+    count = 0;
+    if (runCount <= 0) return;
+    first = glGenLists(runCount);
+    if (first == 0) return;
+    count = runCount;
+    const ClientArrays arrays(vertices, texCoords);
+    unsigned n = 0;
+    for (std::size_t s = 0; s < runStarts.size(); ++s)
+        for (std::size_t r = 0; r < runStarts[s].size(); ++r) {
+            glNewList(first + n++, GL_COMPILE);
+            DrawRun(static_cast<std::int32_t>(s), r);
+            glEndList();
+        }
+}
+
+void CModelInstance::Draw(CRenderState* state) {
+    if (desc) {
+        const CRenderState defaults;
+        desc->Draw(this, state ? *state : defaults);
+        animateFrames = 2;
+    } else {
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        DrawTextAt(0, 0, 0, "MODEL DRAWING ERROR: Model not linked to Desc.");
+    }
+    drawn = true;
+}
+
+// The outline strokes and the shadow volume come with the model outlines and
+// shadow volumes; a draw in either pass already keeps the animation running.
+void CModelInstance::DrawOutline(float, float, float) {
+    if (outlineWeight > 0.0f) animateFrames = 2;
+}
+
+void CModelInstance::DrawShadowVolume(float, float, float, bool) {
+    if (desc) animateFrames = 2;
+}

@@ -1,0 +1,127 @@
+// CModelInstance: the renderable that shows one model description in the
+// scene. Every character, item, obstacle and other modelled object owns one
+// (or an object derived from it) and attaches it to a description from the
+// model library; the description never owns it.
+//
+// The instance keeps its own copy of the vertices, because the animation
+// blends the description's key frames into it and owners may deform it
+// further. Animations play weighted and looping, any number at once, each
+// with its speed, position and a weight that fades towards a target; the
+// result is a weighted sum of key frames plus a list of weighted skins (the
+// draw layers). Animation is evaluated only for instances drawn within the
+// last two updates. The instance owns its display lists (compiled from its
+// vertices once they stand still, rebuilt by the display-list registry after
+// the window is made again) and its cached shadow volumes. Window thread only.
+#pragma once
+
+#include "scene/renderable.h"
+#include "scene/vertex_list.h"
+#include "shell/display_list.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CModelDesc;
+class CModelInstance;
+
+// One animation's playing state.
+struct CAnimationState {
+    float speed = 1.0f;
+    float position = 0.0f; // 0..1 along the animation
+    float weight = 0.0f;
+    float targetWeight = 0.0f;
+    float fadeRate = 0.0f; // weight change per second
+};
+
+// A skin drawn at a weight.
+struct CModelLayer {
+    std::int32_t skin = 0;
+    float weight = 0.0f;
+    bool operator==(const CModelLayer&) const = default;
+};
+
+// The instance's display lists, compiled through its description from its
+// current vertices.
+class CModelListHolder : public DisplayListHolder {
+public:
+    explicit CModelListHolder(CModelInstance& instance) : m_instance(instance) {}
+    void Rebuild(unsigned& first, int& count) override;
+
+private:
+    CModelInstance& m_instance;
+};
+
+// A cached shadow volume of the instance for one light position. Only what
+// the instance's update and bounds need is here; the volume's geometry comes
+// with the model outlines and shadow volumes.
+class ShadowVolumeRecord : public DisplayListHolder {
+public:
+    void Rebuild(unsigned& first, int& count) override;
+
+    bool used = false; // drawn since the last update after a drawn frame
+};
+
+class CModelInstance : public CRenderable {
+public:
+    CModelInstance();
+    // Deletes the shadow volumes and detaches from the description; the list
+    // holder then deletes its lists and the renderable leaves its renderer.
+    ~CModelInstance() override;
+
+    // Draws through the description, or without one the text "MODEL
+    // DRAWING ERROR: Model not linked to Desc." at the model's origin.
+    void Draw(CRenderState* state) override;
+    void DrawOutline(float eyeX, float eyeY, float eyeZ) override;
+    void DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded) override;
+    // The identity: a plain instance sits at the origin; classes derived in
+    // other subsystems give their object's placement here.
+    const float* ComputeWorldMatrix(float* scratch) override;
+    // The box of the vertices (untouched without a description); drops the
+    // shadow volumes and display lists, which depended on the old vertices.
+    void ComputeLocalBounds(Vec3* min, Vec3* max) override;
+    // True when some triangle, corners taken first, second, third, is hit by
+    // the segment (so its counter-clockwise side faces start).
+    bool HitSegment(const Vec3* start, const Vec3* end) override;
+
+    // The smallest non-negative fraction of offset at which the line from
+    // start meets a triangle taken first, third, second (its back faces
+    // start); −1 without a description or when none is met.
+    float SegmentDistance(const Vec3& start, const Vec3& offset);
+
+    // Once a frame from the owner: one animation step while the instance was
+    // drawn within the last two updates, then the shadow-volume sweep.
+    void Update(float dt);
+
+    // The first animation of that name (byte for byte); −1 when none or no description.
+    std::int32_t FindAnimation(const std::string& name) const;
+    // Starts (weight above 0), re-weights or stops (weight 0) an animation,
+    // at once or fading over fadeTime seconds. Position and speed are kept,
+    // so a restarted animation continues where it was. False for a bad index.
+    bool SetAnimationWeight(std::int32_t index, float weight, float fadeTime);
+    bool SetAnimationByName(const std::string& name, float weight, float fadeTime);
+    bool SetAnimationSpeed(std::int32_t index, float speed);
+    // The position in seconds, or 0..1 when normalised; −1 without a
+    // description or for a bad index.
+    float GetAnimationTime(std::int32_t index, bool normalised) const;
+    // Sets the position (seconds, or 0..1 when normalised), held to 0..1.
+    bool SetAnimationTime(std::int32_t index, float time, bool normalised);
+
+    CModelListHolder listHolder;
+    std::vector<std::unique_ptr<ShadowVolumeRecord>> shadowCache;
+    std::int32_t animateFrames = 2; // further updates that animate; every draw sets it to 2
+    bool drawn = true;
+    bool keepBlendFunc = false; // the draw never touches the blend function
+    float scale = 1.0f;         // on positions, at the next attach or animation step
+    float outlineWeight = 1.0f; // 0 or less: no outline
+    bool sphereMap = false;     // every pass takes sphere-map texture coordinates
+    CModelDesc* desc = nullptr;
+    CVertexList vertices; // model space, scale applied
+    std::vector<std::int32_t> activeAnimations;
+    std::vector<CAnimationState> animationStates;
+    std::vector<CModelLayer> layers;
+
+private:
+    bool ValidState(std::int32_t index) const;
+};

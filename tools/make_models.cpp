@@ -1,0 +1,387 @@
+// Makes the game's bundled models under Data/models/: crate.dam, a textured
+// box of one material, and figure.dam, a character-sized figure of about a
+// thousand triangles with two skins and two animations ("walk" and "cast").
+// The meshes are built here from closed parts and written with the game's
+// own .dam writer (scene/dam_file.h); their textures come from
+// tools/make_textures.cpp. A run gives the same bytes every time.
+//
+// Conventions of the bundled models: z is up and the model stands on z = 0;
+// the figure faces -y. Every triangle is wound clockwise seen from outside in
+// world coordinates (the game's camera mirrors x, so these are its front
+// faces), normals point outward, and every mesh is closed, so every edge has
+// its neighbour. The reserved vector carries the model's size.
+//
+// Build and run with tools/make_models.sh.
+#include "platform/atomic_save.h"
+#include "scene/dam_file.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// The geometry of frame 0 as it is built, with the part of every vertex and
+// triangle so the frames can pose the parts apart.
+struct Mesh {
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<float> texCoords;
+    std::vector<std::uint32_t> indices;
+    std::vector<int> vertexPart;
+    std::vector<int> trianglePart;
+
+    std::uint32_t AddVertex(int part, const Vec3& p, const Vec3& n, float u, float v) {
+        positions.push_back(p);
+        normals.push_back(n);
+        // Texture rows are stored bottom-up, so v, measured from the top of
+        // the picture as the painters do, is flipped here.
+        texCoords.push_back(u);
+        texCoords.push_back(1.0f - v);
+        vertexPart.push_back(part);
+        return static_cast<std::uint32_t>(positions.size() - 1);
+    }
+
+    // Adds the triangle wound clockwise seen from outside: its right-handed
+    // normal must point against the outward vertex normals.
+    void AddTriangle(int part, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        const Vec3 n = (positions[b] - positions[a]).Cross(positions[c] - positions[a]);
+        const Vec3 out = normals[a] + normals[b] + normals[c];
+        if (n.Dot(out) > 0.0f) std::swap(b, c);
+        indices.insert(indices.end(), {a, b, c});
+        trianglePart.push_back(part);
+    }
+};
+
+Vec3 Normalized(Vec3 v) {
+    v.Normalize();
+    return v;
+}
+
+// ------------------------------------------------------------- crate
+
+void AddBoxFace(Mesh& m, const Vec3& centre, const Vec3& normal, const Vec3& right, const Vec3& up) {
+    const std::uint32_t first = static_cast<std::uint32_t>(m.positions.size());
+    const float corners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+    for (const auto& c : corners)
+        m.AddVertex(0, centre + right * c[0] + up * c[1], normal, (c[0] + 1.0f) * 0.5f, (1.0f - c[1]) * 0.5f);
+    m.AddTriangle(0, first, first + 1, first + 2);
+    m.AddTriangle(0, first, first + 2, first + 3);
+}
+
+// A box of side 1 standing on z = 0, centred on the z axis.
+Mesh BuildCrate() {
+    Mesh m;
+    const float h = 0.5f;
+    const Vec3 c{0.0f, 0.0f, h};
+    AddBoxFace(m, c + Vec3{h, 0, 0}, {1, 0, 0}, {0, h, 0}, {0, 0, h});
+    AddBoxFace(m, c + Vec3{-h, 0, 0}, {-1, 0, 0}, {0, -h, 0}, {0, 0, h});
+    AddBoxFace(m, c + Vec3{0, h, 0}, {0, 1, 0}, {-h, 0, 0}, {0, 0, h});
+    AddBoxFace(m, c + Vec3{0, -h, 0}, {0, -1, 0}, {h, 0, 0}, {0, 0, h});
+    AddBoxFace(m, c + Vec3{0, 0, h}, {0, 0, 1}, {h, 0, 0}, {0, h, 0});
+    AddBoxFace(m, c + Vec3{0, 0, -h}, {0, 0, -1}, {h, 0, 0}, {0, -h, 0});
+    return m;
+}
+
+// ------------------------------------------------------------- figure
+
+// A closed surface of revolution about a vertical axis: from the bottom pole
+// at base to the top pole height above it, with radius(s) at the fraction s
+// of the height, an elliptic cross-section (sx, sy), slices around and rings
+// between the poles. It takes the picture's rows v0 (top) to v1 (bottom).
+struct Lathe {
+    Vec3 base;
+    float height;
+    std::function<float(float)> radius;
+    int slices;
+    int rings;
+    float sx = 1.0f, sy = 1.0f;
+    float v0, v1;
+};
+
+Vec3 LathePoint(const Lathe& l, float s, float angle) {
+    const float r = l.radius(s);
+    return l.base + Vec3{r * l.sx * std::cos(angle), r * l.sy * std::sin(angle), s * l.height};
+}
+
+// The outward normal from the surface's partial derivatives.
+Vec3 LatheNormal(const Lathe& l, float s, float angle) {
+    const float ds = 1e-3f, da = 1e-3f;
+    const Vec3 alongS = LathePoint(l, std::min(s + ds, 1.0f), angle) - LathePoint(l, std::max(s - ds, 0.0f), angle);
+    const Vec3 around = LathePoint(l, s, angle + da) - LathePoint(l, s, angle - da);
+    Vec3 n = Normalized(around.Cross(alongS));
+    const Vec3 radial{std::cos(angle) / l.sx, std::sin(angle) / l.sy, 0.0f};
+    if (n.Dot(radial) < 0.0f) n = -n;
+    return n;
+}
+
+void AddLathe(Mesh& m, int part, const Lathe& l) {
+    const int S = l.slices;
+    const auto ringS = [&l](int i) { return static_cast<float>(i) / static_cast<float>(l.rings + 1); };
+    const auto rowV = [&l](float s) { return l.v1 + (l.v0 - l.v1) * s; };
+    // One pole vertex a slice, so each pole triangle has its own texture column.
+    std::vector<std::uint32_t> bottom, top;
+    for (int j = 0; j < S; ++j) {
+        const float u = (static_cast<float>(j) + 0.5f) / static_cast<float>(S);
+        bottom.push_back(m.AddVertex(part, l.base, {0, 0, -1}, u, l.v1));
+        top.push_back(m.AddVertex(part, l.base + Vec3{0, 0, l.height}, {0, 0, 1}, u, l.v0));
+    }
+    // Rings with the seam vertex doubled (u 0 and 1).
+    std::vector<std::vector<std::uint32_t>> ring(static_cast<std::size_t>(l.rings));
+    for (int i = 0; i < l.rings; ++i) {
+        const float s = ringS(i + 1);
+        for (int j = 0; j <= S; ++j) {
+            const float angle = 2.0f * kPi * static_cast<float>(j % S) / static_cast<float>(S);
+            ring[static_cast<std::size_t>(i)].push_back(m.AddVertex(part, LathePoint(l, s, angle),
+                                                                     LatheNormal(l, s, angle),
+                                                                     static_cast<float>(j) / static_cast<float>(S),
+                                                                     rowV(s)));
+        }
+    }
+    for (int j = 0; j < S; ++j) {
+        const auto& first = ring.front();
+        const auto& last = ring.back();
+        m.AddTriangle(part, bottom[static_cast<std::size_t>(j)], first[static_cast<std::size_t>(j)],
+                      first[static_cast<std::size_t>(j + 1)]);
+        m.AddTriangle(part, top[static_cast<std::size_t>(j)], last[static_cast<std::size_t>(j)],
+                      last[static_cast<std::size_t>(j + 1)]);
+    }
+    for (int i = 0; i + 1 < l.rings; ++i)
+        for (int j = 0; j < S; ++j) {
+            const auto& lo = ring[static_cast<std::size_t>(i)];
+            const auto& hi = ring[static_cast<std::size_t>(i + 1)];
+            const std::size_t a = static_cast<std::size_t>(j), b = a + 1;
+            m.AddTriangle(part, lo[a], lo[b], hi[b]);
+            m.AddTriangle(part, lo[a], hi[b], hi[a]);
+        }
+}
+
+// A rounded capsule profile: full radius along the middle, closing smoothly
+// at both poles, tapering linearly from bottom to top radius.
+std::function<float(float)> Capsule(float bottomRadius, float topRadius) {
+    return [=](float s) {
+        const float e = std::abs(2.0f * s - 1.0f);
+        const float round = std::pow(std::max(0.0f, 1.0f - std::pow(e, 4.0f)), 0.25f);
+        return (bottomRadius + (topRadius - bottomRadius) * s) * round;
+    };
+}
+
+enum FigurePart { kHead, kTorso, kArmLeft, kArmRight, kLegLeft, kLegRight, kPartCount };
+
+// Where each part turns when posed.
+const Vec3 kPivots[kPartCount] = {
+    {0.0f, 0.0f, 1.56f},   {0.0f, 0.0f, 0.92f},   {0.31f, 0.0f, 1.47f},
+    {-0.31f, 0.0f, 1.47f}, {0.12f, 0.0f, 0.93f},  {-0.12f, 0.0f, 0.93f},
+};
+
+Mesh BuildFigure() {
+    Mesh m;
+    // Rows of the picture: head, torso, arms, legs.
+    AddLathe(m, kHead, {{0.0f, 0.0f, 1.52f}, 0.34f, Capsule(0.13f, 0.12f), 12, 7, 1.0f, 1.0f, 0.0f, 0.25f});
+    AddLathe(m, kTorso, {{0.0f, 0.0f, 0.82f}, 0.76f, Capsule(0.23f, 0.26f), 12, 9, 1.0f, 0.62f, 0.25f, 0.55f});
+    for (const int arm : {kArmLeft, kArmRight}) {
+        const float x = arm == kArmLeft ? 0.33f : -0.33f;
+        AddLathe(m, arm, {{x, 0.0f, 0.82f}, 0.72f, Capsule(0.055f, 0.075f), 10, 7, 1.0f, 1.0f, 0.55f, 0.75f});
+    }
+    for (const int leg : {kLegLeft, kLegRight}) {
+        const float x = leg == kLegLeft ? 0.12f : -0.12f;
+        AddLathe(m, leg, {{x, 0.0f, 0.0f}, 0.98f, Capsule(0.075f, 0.11f), 10, 9, 1.0f, 1.0f, 0.75f, 1.0f});
+    }
+    return m;
+}
+
+// Angles in radians: pitch turns about x (negative swings forward, towards
+// -y), roll about y (negative lifts the left arm outward).
+struct Pose {
+    float head = 0.0f;
+    float torso = 0.0f;
+    float armPitch[2] = {0.0f, 0.0f}; // left, right
+    float armRoll[2] = {0.0f, 0.0f};
+    float legPitch[2] = {0.0f, 0.0f};
+    float bob = 0.0f; // the whole body's rise
+};
+
+Vec3 Turn(Vec3 v, float pitch, float roll) {
+    if (pitch != 0.0f) v.RotateAboutAxis(1.0f, 0.0f, 0.0f, pitch);
+    if (roll != 0.0f) v.RotateAboutAxis(0.0f, 1.0f, 0.0f, roll);
+    return v;
+}
+
+CVertexList PoseFigure(const Mesh& m, const Pose& pose) {
+    CVertexList list(m.positions, m.normals);
+    for (std::size_t i = 0; i < list.positions.size(); ++i) {
+        const int part = m.vertexPart[i];
+        float pitch = 0.0f, roll = 0.0f;
+        switch (part) {
+        case kHead: pitch = pose.head; break;
+        case kTorso: pitch = pose.torso; break;
+        case kArmLeft: case kArmRight:
+            pitch = pose.armPitch[part - kArmLeft];
+            roll = pose.armRoll[part - kArmLeft];
+            break;
+        default: pitch = pose.legPitch[part - kLegLeft]; break;
+        }
+        const Vec3 pivot = kPivots[part];
+        Vec3 p = pivot + Turn(list.positions[i] - pivot, pitch, roll);
+        Vec3 n = Turn(list.normals[i], pitch, roll);
+        // The head and arms ride on the torso's lean.
+        if (part == kHead || part == kArmLeft || part == kArmRight) {
+            p = kPivots[kTorso] + Turn(p - kPivots[kTorso], pose.torso, 0.0f);
+            n = Turn(n, pose.torso, 0.0f);
+        }
+        list.positions[i] = p + Vec3{0.0f, 0.0f, pose.bob};
+        list.normals[i] = n;
+    }
+    return list;
+}
+
+// ------------------------------------------------------------- file
+
+// Every directed edge (a, b) of a closed mesh meets exactly one edge (b, a)
+// of another triangle, found by the corners' positions (seams and poles
+// double vertices). The code is 3 × that triangle + its corner.
+bool FindEdgeNeighbours(const Mesh& m, std::vector<std::int32_t>& out, const char* model) {
+    using Key = std::tuple<float, float, float, float, float, float>;
+    const auto key = [&m](std::uint32_t a, std::uint32_t b) {
+        const Vec3& p = m.positions[a];
+        const Vec3& q = m.positions[b];
+        return Key{p.x, p.y, p.z, q.x, q.y, q.z};
+    };
+    std::map<Key, std::int32_t> edges;
+    const std::size_t n = m.indices.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t t = i / 3, k = i % 3;
+        const std::uint32_t a = m.indices[i], b = m.indices[3 * t + (k + 1) % 3];
+        if (!edges.emplace(key(a, b), static_cast<std::int32_t>(i)).second) {
+            std::fprintf(stderr, "make_models: %s has an edge twice in one direction\n", model);
+            return false;
+        }
+    }
+    out.assign(n, -1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t t = i / 3, k = i % 3;
+        const std::uint32_t a = m.indices[i], b = m.indices[3 * t + (k + 1) % 3];
+        const auto across = edges.find(key(b, a));
+        if (across == edges.end()) {
+            std::fprintf(stderr, "make_models: %s is not closed\n", model);
+            return false;
+        }
+        out[i] = across->second;
+    }
+    return true;
+}
+
+DamMaterial Material(const char* texture, ColorRGBA specular, ColorRGBA emissive = ColorRGBA()) {
+    DamMaterial material;
+    material.texturePath = texture;
+    material.specular = specular;
+    material.emissive = emissive;
+    return material;
+}
+
+bool StartFile(const Mesh& m, DamFile& f, const char* model) {
+    f.castsShadow = 1;
+    f.mutualShadows = 1;
+    f.indices = m.indices;
+    f.texCoords = m.texCoords;
+    return FindEdgeNeighbours(m, f.edgeNeighbours, model);
+}
+
+bool MakeCrate(DamFile& f) {
+    const Mesh m = BuildCrate();
+    if (!StartFile(m, f, "crate")) return false;
+    f.materials.push_back(Material("Data/textures/crate.tga", {0.12f, 0.10f, 0.08f}));
+    f.skins.push_back(std::vector<std::int32_t>(m.trianglePart.size(), 0));
+    f.frames.push_back({CVertexList(m.positions, m.normals), 0});
+    f.reservedVector = {1.0f, 1.0f, 1.0f};
+    return true;
+}
+
+bool MakeFigure(DamFile& f) {
+    const Mesh m = BuildFigure();
+    if (!StartFile(m, f, "figure")) return false;
+    // 0 cloth, 1 face and hands, 2 the glowing mantle of the cast.
+    f.materials.push_back(Material("Data/textures/figure.tga", {0.0f, 0.0f, 0.0f}));
+    f.materials.push_back(Material("Data/textures/figure.tga", {0.18f, 0.16f, 0.15f}));
+    f.materials.push_back(Material("Data/textures/figure_glow.tga", {0.7f, 0.75f, 0.9f}, {0.25f, 0.4f, 0.75f}));
+    std::vector<std::int32_t> plain, glowing;
+    for (const int part : m.trianglePart) {
+        plain.push_back(part == kHead ? 1 : 0);
+        glowing.push_back(part == kHead ? 1 : part == kTorso || part == kArmLeft || part == kArmRight ? 2 : 0);
+    }
+    f.skins = {plain, glowing};
+
+    // Frame 0 stands; 1 to 4 walk (left leg forward, passing, right leg
+    // forward, passing); 5 and 6 raise the arms for the cast in the glowing skin.
+    Pose stand;
+    Pose stepLeft;
+    stepLeft.legPitch[0] = -0.42f;
+    stepLeft.legPitch[1] = 0.42f;
+    stepLeft.armPitch[0] = 0.35f;
+    stepLeft.armPitch[1] = -0.35f;
+    stepLeft.bob = -0.08f;
+    stepLeft.torso = -0.05f;
+    Pose passing;
+    passing.legPitch[0] = passing.legPitch[1] = 0.0f;
+    passing.torso = -0.03f;
+    Pose stepRight = stepLeft;
+    std::swap(stepRight.legPitch[0], stepRight.legPitch[1]);
+    std::swap(stepRight.armPitch[0], stepRight.armPitch[1]);
+    Pose castLow;
+    castLow.armPitch[0] = castLow.armPitch[1] = -1.1f;
+    castLow.armRoll[0] = -0.25f;
+    castLow.armRoll[1] = 0.25f;
+    castLow.head = -0.1f;
+    Pose castHigh;
+    castHigh.armPitch[0] = castHigh.armPitch[1] = -2.3f;
+    castHigh.armRoll[0] = -0.45f;
+    castHigh.armRoll[1] = 0.45f;
+    castHigh.head = 0.15f;
+    castHigh.bob = 0.03f;
+    const Pose poses[] = {stand, stepLeft, passing, stepRight, passing, castLow, castHigh};
+    for (std::size_t i = 0; i < std::size(poses); ++i) f.frames.push_back({PoseFigure(m, poses[i]), i >= 5 ? 1 : 0});
+
+    f.reservedVector = {0.9f, 0.42f, 1.86f};
+    f.animations.push_back({"walk", 1.0f, {1, 2, 3, 4}, {0.25f, 0.25f, 0.25f, 0.25f}});
+    f.animations.push_back({"cast", 1.2f, {5, 6}, {0.6f, 0.6f}});
+    return true;
+}
+
+bool Write(const std::string& path, const DamFile& f) {
+    const std::string fault = CheckDamFile(f);
+    if (!fault.empty()) {
+        std::fprintf(stderr, "make_models: %s: %s\n", path.c_str(), fault.c_str());
+        return false;
+    }
+    if (AtomicSave(path, [&f](std::ostream& out) { return WriteDamFile(out, f); })) return true;
+    std::fprintf(stderr, "make_models: write to %s failed\n", path.c_str());
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string folder = "Data/models/";
+    if (argc > 1) folder = argv[1];
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: make_models [output folder]\n");
+        return 2;
+    }
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    DamFile crate, figure;
+    bool ok = MakeCrate(crate) && Write(folder + "crate.dam", crate);
+    ok = MakeFigure(figure) && Write(folder + "figure.dam", figure) && ok;
+    if (ok)
+        std::printf("crate: %zu triangles; figure: %zu triangles, %zu frames\n", crate.indices.size() / 3,
+                    figure.indices.size() / 3, figure.frames.size());
+    return ok ? 0 : 1;
+}
