@@ -4,15 +4,26 @@
 // until the window is closed. While it is on top it holds the ground of the
 // demo level: the bundled land types, loaded as a level's resource list
 // names them (grass first, the ground of a new level), and freed when it
-// leaves.
+// leaves; and it shows the bundled models (scene/model_showcase.h), made
+// when it enters and dropped when it leaves.
 #pragma once
 
 #include "shell/game_mode.h"
 
+#include <memory>
+
+class CModelShowcase;
+
 class CIntroMode : public CGameMode {
 public:
-    CIntroMode() = default;
+    CIntroMode();
+    ~CIntroMode() override;
 
     bool Enter() override;
     bool Leave() override;
+    bool Draw() override;
+    bool Update(float dt) override;
+
+private:
+    std::unique_ptr<CModelShowcase> m_showcase;
 };

@@ -123,4 +123,9 @@ private:
     std::int32_t RunEnd(std::int32_t skin, std::size_t run) const;
     // glDrawElements of one run's triangles from the arrays in place.
     void DrawRun(std::int32_t skin, std::size_t run) const;
+    // The base pass of every run of a skin, then, with a highlight texture
+    // and a specular scale above 0, the highlight pass of the shiny runs;
+    // drawRun(r) sends run r's triangles.
+    template <typename DrawOneRun>
+    void DrawSkinPasses(std::int32_t skin, const CRenderState& state, DrawOneRun drawRun) const;
 };

@@ -5,6 +5,7 @@
 #include "scene/model_instance.h"
 
 #include "platform/gl.h"
+#include "render/color_material.h"
 #include "render/render_state.h"
 #include "render/texture_manager.h"
 #include "shell/font.h"
@@ -23,12 +24,6 @@ void SphereMapCoordinates(bool on) {
         glDisable(GL_TEXTURE_GEN_S);
         glDisable(GL_TEXTURE_GEN_T);
     }
-}
-
-// Switches glColorMaterial to one term and sends its colour.
-void SendTerm(GLenum term, const ColorRGBA& c) {
-    glColorMaterial(GL_FRONT_AND_BACK, term);
-    glColor4f(c.r, c.g, c.b, c.a);
 }
 
 // The colour of a term: the override as given, else the material's red,
@@ -76,11 +71,11 @@ void CModelMaterial::Apply(bool highlightPass, const CRenderState& state) const 
     }
     if (state.ambientScale >= 0.0f) {
         ColorRGBA c = TermColor(state.overrideAmbient, state.ambientColor, ambient, state.ambientScale);
-        SendTerm(GL_AMBIENT, c.Set(c.r, c.g, c.b, 1.0f));
+        SetColorMaterialTerm(GL_FRONT_AND_BACK, GL_AMBIENT, c.Set(c.r, c.g, c.b, 1.0f));
     }
     if (state.emissionScale >= 0.0f) {
         ColorRGBA c = TermColor(state.overrideEmission, state.emissionColor, emissive, state.emissionScale);
-        SendTerm(GL_EMISSION, c.Set(c.r, c.g, c.b, 1.0f));
+        SetColorMaterialTerm(GL_FRONT_AND_BACK, GL_EMISSION, c.Set(c.r, c.g, c.b, 1.0f));
     }
     const bool overridden = highlightPass ? state.overrideSpecular : state.overrideDiffuse;
     const ColorRGBA& override = highlightPass ? state.specularColor : state.diffuseColor;
@@ -89,7 +84,7 @@ void CModelMaterial::Apply(bool highlightPass, const CRenderState& state) const 
     if (scale >= 0.0f) {
         ColorRGBA c = TermColor(overridden, override, own, scale);
         c.a *= state.alphaScale;
-        SendTerm(GL_DIFFUSE, c);
+        SetColorMaterialTerm(GL_FRONT_AND_BACK, GL_DIFFUSE, c);
     }
 }
 
@@ -143,41 +138,35 @@ void CModelDesc::Draw(CModelInstance* instance, const CRenderState& state) {
 
 void CModelDesc::DrawRunsFromArrays(const CVertexList& vertices, std::int32_t skin, const CRenderState& state) {
     const ClientArrays arrays(vertices, texCoords);
-    const std::size_t s = static_cast<std::size_t>(skin);
-    for (std::size_t r = 0; r < runStarts[s].size(); ++r) {
-        materials[static_cast<std::size_t>(runMaterials[s][r])].Apply(false, state);
-        DrawRun(skin, r);
-    }
-    if (!state.highlightTexture || !(state.specularScale > 0.0f)) return;
-    SphereMapCoordinates(true);
-    for (std::size_t r = 0; r < runStarts[s].size(); ++r) {
-        const CModelMaterial& material = materials[static_cast<std::size_t>(runMaterials[s][r])];
-        if (!material.Shines(state)) continue;
-        material.Apply(true, state);
-        DrawRun(skin, r);
-    }
+    DrawSkinPasses(skin, state, [this, skin](std::size_t r) { DrawRun(skin, r); });
 }
 
 void CModelDesc::DrawRunsFromLists(DisplayListHolder& holder, std::int32_t skin, const CRenderState& state) {
-    const std::size_t s = static_cast<std::size_t>(skin);
     const unsigned base = static_cast<unsigned>(FirstRunOf(skin));
     // Without lists (none could be made) nothing is called: the names would
     // belong to someone else.
-    const auto call = [&holder, base](std::size_t r) {
+    DrawSkinPasses(skin, state, [&holder, base](std::size_t r) {
         if (holder.listCount == 0) holder.RebuildLists();
         if (holder.listCount > 0) glCallList(holder.firstList + base + static_cast<unsigned>(r));
+    });
+}
+
+template <typename DrawOneRun>
+void CModelDesc::DrawSkinPasses(std::int32_t skin, const CRenderState& state, DrawOneRun drawRun) const {
+    const std::size_t s = static_cast<std::size_t>(skin);
+    const auto materialOf = [&](std::size_t r) -> const CModelMaterial& {
+        return materials[static_cast<std::size_t>(runMaterials[s][r])];
     };
     for (std::size_t r = 0; r < runStarts[s].size(); ++r) {
-        materials[static_cast<std::size_t>(runMaterials[s][r])].Apply(false, state);
-        call(r);
+        materialOf(r).Apply(false, state);
+        drawRun(r);
     }
     if (!state.highlightTexture || !(state.specularScale > 0.0f)) return;
     SphereMapCoordinates(true);
     for (std::size_t r = 0; r < runStarts[s].size(); ++r) {
-        const CModelMaterial& material = materials[static_cast<std::size_t>(runMaterials[s][r])];
-        if (!material.Shines(state)) continue;
-        material.Apply(true, state);
-        call(r);
+        if (!materialOf(r).Shines(state)) continue;
+        materialOf(r).Apply(true, state);
+        drawRun(r);
     }
 }
 

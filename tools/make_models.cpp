@@ -126,7 +126,10 @@ Vec3 LatheNormal(const Lathe& l, float s, float angle) {
 
 void AddLathe(Mesh& m, int part, const Lathe& l) {
     const int S = l.slices;
-    const auto ringS = [&l](int i) { return static_cast<float>(i) / static_cast<float>(l.rings + 1); };
+    // Rings crowd towards the poles, where the profile turns fastest.
+    const auto ringS = [&l](int i) {
+        return 0.5f - 0.5f * std::cos(kPi * static_cast<float>(i) / static_cast<float>(l.rings + 1));
+    };
     const auto rowV = [&l](float s) { return l.v1 + (l.v0 - l.v1) * s; };
     // One pole vertex a slice, so each pole triangle has its own texture column.
     std::vector<std::uint32_t> bottom, top;

@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/timer.h"
+#include "scene/model_library.h"
 #include "scene/tex_fx.h"
 #include "script/global_var.h"
 #include "script/script_runtime.h"
@@ -178,5 +179,6 @@ bool MainShutDown() {
     FreeAllSkillDescs();
     ResetScriptRuntime();
     g_TexFX.Stop();
+    ModelLibrary::Clear();
     return true;
 }

@@ -1,5 +1,6 @@
 // The real program, started as a player would start it (in the repository
 // root, on the bundled data) and run unattended for a few frames.
+#include "tests/common/png_read.h"
 #include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -36,31 +37,35 @@ GameRun RunGame(const std::vector<std::string>& settings, const std::string& err
     return run;
 }
 
-// Width and height from a PNG's header chunk.
-bool PngSize(const std::string& png, std::uint32_t& width, std::uint32_t& height) {
-    if (png.size() < 24 || png.compare(12, 4, "IHDR") != 0) return false;
-    auto be32 = [&](size_t at) {
-        std::uint32_t v = 0;
-        for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(png[at + i]);
-        return v;
-    };
-    width = be32(16);
-    height = be32(20);
-    return true;
-}
-
 } // namespace
 
-TEST(Tarrowmere, StartsDrawsItsWindowAndShutsDownInOrder) {
+TEST(Tarrowmere, StartsShowsTheBundledModelsAndShutsDownInOrder) {
     TempDir dir;
     const std::string shot = dir.File("last.png");
-    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=5", "KEST_FIXED_DT=0.02", "KEST_SCREENSHOT=" + shot},
-                            dir.File("stderr.txt"));
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=10", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot},
+                                dir.File("stderr.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
     // The bundled data has everything start-up and the first frames read.
     EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
+    const std::string png = TempDir::Read(shot);
     std::uint32_t width = 0, height = 0;
-    ASSERT_TRUE(PngSize(TempDir::Read(shot), width, height)) << "no frame was drawn";
-    EXPECT_EQ(width, 800u);
-    EXPECT_EQ(height, 600u);
+    ASSERT_TRUE(PngSize(png, width, height)) << "no frame was drawn";
+    ASSERT_EQ(width, 800u);
+    ASSERT_EQ(height, 600u);
+
+    // The intro shows the models lit and textured. The camera mirrors x: the
+    // crate stands on the left of the frame, the figure on the right. Count
+    // the crate's lit wood (red over green over blue) and the figure's green
+    // tunic.
+    const std::vector<std::uint8_t> rgb = DecodeRgb(png, 800, 600);
+    ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
+    int wood = 0, tunic = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
+            if (x < 400 && p[0] > 90 && p[0] > p[1] + 20 && p[1] > p[2] + 10) ++wood;
+            if (x >= 400 && p[1] > 60 && p[1] > p[0] + 30 && p[1] > p[2] + 30) ++tunic;
+        }
+    EXPECT_GT(wood, 20000);
+    EXPECT_GT(tunic, 2000);
 }
