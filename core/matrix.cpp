@@ -52,3 +52,14 @@ Vec3& TransformPoint(Vec3& dst, const Matrix4& m, const Vec3& p) {
     dst.z = m[2] * q.x + m[6] * q.y + m[10] * q.z + m[14];
     return dst;
 }
+
+Matrix4 MultiplyMatrix4(const Matrix4& a, const Matrix4& b) {
+    Matrix4 c;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) sum += a.m[i + 4 * k] * b.m[k + 4 * j];
+            c.m[i + 4 * j] = sum;
+        }
+    return c;
+}

@@ -16,5 +16,9 @@ struct Matrix4 {
 // (rotation, non-zero scale, translation); a singular matrix is left as it is.
 Matrix4& InvertMatrix4(Matrix4& m);
 
+// The product a * b in column order: (a * b)[i + 4j] = sum over k of
+// a[i + 4k] * b[k + 4j], the matrix GL forms when b is multiplied onto a.
+Matrix4 MultiplyMatrix4(const Matrix4& a, const Matrix4& b);
+
 // dst = m * (p, 1); the fourth row is ignored and there is no division by w.
 Vec3& TransformPoint(Vec3& dst, const Matrix4& m, const Vec3& p);

@@ -76,6 +76,8 @@ struct Vec2 {
     bool operator==(const Vec2&) const = default;
 };
 
+static_assert(sizeof(Vec2) == 2 * sizeof(float), "Vec2 arrays go to GL as packed floats");
+
 // A four-float record; the widgets add colours with its Sum.
 struct Vec4 {
     float x = 0.0f;

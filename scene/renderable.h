@@ -16,11 +16,13 @@
 // passes only clear them, so an object that does not move costs nothing.
 #pragma once
 
+#include "core/color_rgba.h"
 #include "core/matrix.h"
 #include "core/vector.h"
 
 #include <cstdint>
 
+class CTexture;
 class SceneRenderer;
 struct CRenderState;
 
@@ -90,8 +92,17 @@ private:
     SceneListLink m_link;
 };
 
-// The camera-facing blended quad. Only its list membership is here; its
-// quad, colours and drawing come with the scene's blended pass.
+// A textured quad that always faces the camera, turned about the view
+// direction by its own angle, with its own ambient, emission and diffuse
+// colours; particles build on it. The scene draw culls it by its box, fills
+// its fan from the frame's view matrix (ComputeBillboard), sorts the quads
+// farthest first and draws each blended, once with ambient light and its
+// emission and once more per light that reaches a lit quad.
+//
+// The quad is drawn as a triangle fan of six vertices (centre, four corners,
+// the first corner again) from its own arrays, which go to GL as client
+// arrays, so a frame allocates nothing. Whoever moves or resizes the quad
+// sets boxDirty. The quad does not own its texture.
 class CBlendedRenderable {
 public:
     CBlendedRenderable() = default;
@@ -99,8 +110,42 @@ public:
     CBlendedRenderable(const CBlendedRenderable&) = delete;
     CBlendedRenderable& operator=(const CBlendedRenderable&) = delete;
 
+    // The culling box: a cube of 0.71 times the larger half size around the
+    // position. Does not clear boxDirty; the caller does.
+    void UpdateBox();
+    // Fills texCoords and vertices, and normals for a lit quad, facing the
+    // camera of state.viewMatrix. The normals of a quad that is not lit are
+    // left as they were.
+    void ComputeBillboard(const CRenderState& state);
+    // Draws the fan with the GL state the scene draw prepared (the three
+    // client arrays enabled, blending on, the texture bound): the blend
+    // function, then the ambient, emission and diffuse colours the state asks
+    // for, so the current colour afterwards is the diffuse one.
+    void DrawQuad(const CRenderState& state);
+
     SceneRenderer* Owner() const { return m_link.owner; }
     std::int32_t ListIndex() const { return m_link.listIndex; }
+
+    Vec3 position;            // world position of the centre
+    float angle = 0.0f;       // turn about the view direction, radians
+    float halfWidth = 1.0f;
+    float halfHeight = 1.0f;
+    CTexture* texture = nullptr; // null draws the quad untextured
+    Vec2 uvMin{0.0f, 0.0f};   // the texture rectangle
+    Vec2 uvMax{1.0f, 1.0f};
+    float bulge = 1.0f;       // 0: every normal faces the viewer; 1: corners lean outward in the plane
+    bool lit = true;          // one additive pass from each light that reaches it
+    bool additive = false;    // blends with (source alpha, one) in every pass
+    ColorRGBA ambient;        // (0, 0, 0, 1)
+    ColorRGBA emission;
+    ColorRGBA diffuse;        // its alpha is the quad's opacity
+    Vec2 texCoords[6];        // the fan: centre, four corners, first corner again
+    Vec3 vertices[6];
+    Vec3 normals[6];
+    Vec3 boxMin;
+    Vec3 boxMax;
+    bool boxDirty = true;
+    float eyeDistance = 0.0f; // written by the scene draw each frame
 
 private:
     friend class SceneRenderer;

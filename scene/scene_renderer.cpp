@@ -63,8 +63,6 @@ void SceneRenderer::Update(float dt) {
         if (r->warmupFrames >= 0) --r->warmupFrames;
 }
 
-void SceneRenderer::Draw() {}
-
 bool SceneRenderer::PickAlongSegment(float x0, float y0, float z0, float x1, float y1, float z1,
                                      const std::vector<CRenderable*>& ignore) {
     const Vec3 start{x0, y0, z0}, end{x1, y1, z1};

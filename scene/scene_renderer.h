@@ -12,6 +12,8 @@
 #pragma once
 
 #include "core/matrix.h"
+#include "render/convex_volume.h"
+#include "render/render_state.h"
 #include "scene/light_manager.h"
 #include "scene/renderable.h"
 
@@ -38,7 +40,13 @@ public:
     // Once per world update: advances the ambient fade and counts every
     // renderable's warm-up frames down to -1.
     void Update(float dt);
-    // Once per frame from the world's draw.
+    // Once per frame from the world's draw, after the camera's projection is
+    // loaded and viewMatrix written: culls against the view volume, lays
+    // depth with an ambient pass, adds each light in view where its stencil
+    // shadow count stayed 0 (under a spot light's scissor), then draws the
+    // non-opaque members back to front, the outlines, the blended quads lit
+    // per light, and the overlays. Leaves the infinite projection loaded
+    // (the camera's with no far plane), blending on, depth test off.
     void Draw();
     // True when no shadow-casting renderable outside ignore is hit by the
     // segment from (x0, y0, z0) to (x1, y1, z1) in world coordinates; the first
@@ -60,6 +68,20 @@ public:
     float highlightDistance = 20.0f;
 
 private:
+    using RenderableList = std::vector<CRenderable*>;
+
+    // Only the ambient term and emission: every GL light off.
+    void DrawList(CRenderState& rs, const RenderableList& list);
+    // The stencil counts of one light's shadow volumes, from the visible
+    // casters and, for a light outside the view, the off-screen ones that
+    // can throw a shadow into it.
+    void ShadowPass(const CLight& light, const CConvexVolume& nearPyramid, const RenderableList& visible,
+                    const RenderableList& offScreen);
+    // Adds light where the depth is the ambient pass's and the stencil is 0.
+    void LitPass(CRenderState& rs, const CLight& light, const RenderableList& list);
+    void BlendedPass(CRenderState& rs);
+    void DrawShadowVolumeOf(CRenderable* r, const CLight& light, const CConvexVolume& nearPyramid);
+
     std::vector<CRenderable*>& ListOf(CRenderable*) { return m_renderables; }
     std::vector<CBlendedRenderable*>& ListOf(CBlendedRenderable*) { return m_blended; }
     std::vector<CSceneOverlay*>& ListOf(CSceneOverlay*) { return m_overlays; }
@@ -70,4 +92,14 @@ private:
     std::vector<CRenderable*> m_renderables;
     std::vector<CBlendedRenderable*> m_blended;
     std::vector<CSceneOverlay*> m_overlays;
+
+    // The frame's working lists, kept so that a frame allocates nothing once
+    // they have grown: visible opaque and not opaque, off-screen with and
+    // without mutual shadows, one light's members with and without them, the
+    // visible blended members and the lights drawn.
+    CConvexVolume m_viewVolume;
+    Vec3 m_eye;
+    RenderableList m_opaque, m_nonOpaque, m_offMutual, m_offAlone, m_litMutual, m_litAlone;
+    std::vector<CBlendedRenderable*> m_visibleBlended;
+    std::vector<CLight*> m_lights;
 };

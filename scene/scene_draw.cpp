@@ -1,0 +1,350 @@
+// SceneRenderer::Draw and its passes: one frame of a world's 3D scene on
+// fixed-function GL.
+#include "scene/scene_renderer.h"
+
+#include "platform/gl.h"
+#include "render/color_material.h"
+#include "render/geometry.h"
+#include "render/texture_manager.h"
+#include "scene/internal/spot_scissor.h"
+#include "scene/view_volume.h"
+#include "shell/screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char* kStrokeTexture = "Data/textures/stroke_01.tga";
+// Entries 10 and 14 of a perspective projection with near distance 1 and no
+// far plane.
+constexpr float kInfiniteDepthScale = -0.999998f;
+constexpr float kInfiniteDepthOffset = -1.999998f;
+constexpr float kSingleLightRadius = 100000.0f;
+constexpr float kPyramidNear = 0.001f;
+constexpr GLuint kAllBits = ~0u;
+
+const Vec3 kOrigin{};
+const std::vector<CRenderable*> kNoneIgnored;
+
+Vec3 BoxCentre(CRenderable* r) { return (r->WorldBoxMin() + r->WorldBoxMax()) * 0.5f; }
+
+bool BoxMeets(CRenderable* r, const PlaneSet& planes) {
+    return BoxIntersectsPlanes(r->WorldBoxMin(), r->WorldBoxMax(), planes);
+}
+
+void MultiplyWorld(CRenderable* r) { glMultMatrixf(r->WorldMatrix().m); }
+
+// Each member in its own frame.
+void DrawEach(CRenderState& rs, const std::vector<CRenderable*>& list) {
+    for (CRenderable* r : list) {
+        glPushMatrix();
+        MultiplyWorld(r);
+        r->Draw(&rs);
+        glPopMatrix();
+    }
+}
+
+// The point in r's local frame.
+Vec3 ToLocal(CRenderable* r, const Vec3& p) {
+    Vec3 local;
+    return TransformPoint(local, r->InverseWorldMatrix(), p);
+}
+
+// A spot light culls and scissors by its volume, brought up to date first;
+// other lights reach everything.
+bool BoundedByVolume(CLight* light) {
+    if (!light->HasSpotVolume()) return false;
+    if (light->volumeDirty) {
+        light->UpdateVolume();
+        light->volumeDirty = false;
+    }
+    return true;
+}
+
+// Lighting on with every GL light off (the maximum-light count left at 0),
+// and the state of a pass lit by the ambient term and emission alone.
+void AmbientAndEmissionOnly(CLightManager& lights, CRenderState& rs, float radius) {
+    lights.SetLighting(true);
+    lights.maxLights = 0;
+    lights.SelectLights(kOrigin, radius);
+    rs.additive = false;
+    rs.ambientScale = 1.0f;
+    rs.diffuseScale = 1.0f;
+    rs.emissionScale = 1.0f;
+    rs.highlightTexture = nullptr;
+}
+
+// The light passes add colour only: the ambient and emission terms of the
+// colour material go to black and stay untouched by the members.
+void BlackAmbientAndEmission(CRenderState& rs) {
+    ColorRGBA none;
+    none.Set(0.0f, 0.0f, 0.0f, 0.0f);
+    rs.ambientScale = -1.0f;
+    SetColorMaterialTerm(GL_FRONT_AND_BACK, GL_AMBIENT, none);
+    rs.emissionScale = -1.0f;
+    SetColorMaterialTerm(GL_FRONT_AND_BACK, GL_EMISSION, none);
+}
+
+} // namespace
+
+void SceneRenderer::Draw() {
+    // Frame set-up: the view volume of the camera's projection, then the same
+    // projection without a far plane for every pass.
+    Matrix4 projection;
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
+    const Matrix4 combined = MultiplyMatrix4(projection, viewMatrix);
+    BuildViewVolume(m_viewVolume, combined);
+    m_eye = ViewVolumeApex(m_viewVolume);
+    const float halfW = static_cast<float>(GetScreenWidth()) * 0.5f;
+    const float halfH = static_cast<float>(GetScreenHeight()) * 0.5f;
+    Matrix4 infinite = projection;
+    infinite.m[10] = kInfiniteDepthScale;
+    infinite.m[14] = kInfiniteDepthOffset;
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(infinite.m);
+    glMatrixMode(GL_MODELVIEW);
+    CRenderState rs;
+    rs.viewMatrix = viewMatrix;
+
+    // Culling.
+    m_opaque.clear();
+    m_nonOpaque.clear();
+    m_offMutual.clear();
+    m_offAlone.clear();
+    for (CRenderable* r : m_renderables) {
+        if (BoxMeets(r, m_viewVolume)) (r->opaque ? m_opaque : m_nonOpaque).push_back(r);
+        else (r->mutualShadows ? m_offMutual : m_offAlone).push_back(r);
+    }
+    const Vec3 eye = m_eye;
+    std::sort(m_nonOpaque.begin(), m_nonOpaque.end(), [&eye](CRenderable* a, CRenderable* b) {
+        const Vec3 da = BoxCentre(a) - eye, db = BoxCentre(b) - eye;
+        return da.Dot(da) > db.Dot(db);
+    });
+
+    m_visibleBlended.clear();
+    for (CBlendedRenderable* b : m_blended) {
+        if (b->boxDirty) {
+            b->UpdateBox();
+            b->boxDirty = false;
+        }
+        if (!BoxIntersectsPlanes(b->boxMin, b->boxMax, m_viewVolume)) continue;
+        m_visibleBlended.push_back(b);
+        const Vec3 d = b->position - eye;
+        b->eyeDistance = std::sqrt(d.Dot(d));
+        b->ComputeBillboard(rs);
+    }
+    std::sort(m_visibleBlended.begin(), m_visibleBlended.end(),
+              [](CBlendedRenderable* a, CBlendedRenderable* b) { return a->eyeDistance > b->eyeDistance; });
+
+    m_lights.clear();
+    if (lightsEnabled) {
+        for (CLight* light : lightManager) {
+            if (BoundedByVolume(light) && !BoxIntersectsPlanes(light->volumeMin, light->volumeMax, m_viewVolume))
+                continue;
+            m_lights.push_back(light);
+        }
+    }
+    const int savedMaxLights = lightManager.maxLights;
+
+    // Ambient pass: lays the depth every light pass tests against.
+    glEnable(GL_DEPTH_TEST);
+    glLoadMatrixf(viewMatrix.m);
+    DrawList(rs, m_opaque);
+
+    // One additive pass per light and shadow group.
+    const bool ambientWasOn = lightManager.AmbientOn();
+    lightManager.SetAmbientOn(false);
+    BlackAmbientAndEmission(rs);
+    rs.diffuseScale = 1.0f;
+    rs.additive = true;
+    glDepthMask(GL_FALSE);
+    Vec3 viewCentre;
+    for (const Vec3& corner : m_viewVolume.corners) viewCentre += corner;
+    viewCentre *= 1.0f / 8.0f;
+    Vec3 viewDirection = viewCentre - eye;
+    viewDirection.Normalize();
+    CConvexVolume nearPyramid;
+    for (CLight* light : m_lights) {
+        rs.highlightTexture = highlightsEnabled ? lightManager.GetSpecularMap(
+                                                      light, viewMatrix, eye + viewDirection * highlightDistance)
+                                                : nullptr;
+        const std::vector<Vec3>& view = m_viewVolume.corners;
+        nearPyramid.SetFrustumFromApex(light->position, kPyramidNear, view[0], view[1], view[3], view[2]);
+
+        const bool spot = BoundedByVolume(light);
+        ScissorRect rect;
+        if (spot && SpotScissorRect(light->volume.corners, combined, halfW, halfH, rect)) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(rect.x, rect.y, rect.width, rect.height);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+
+        m_litMutual.clear();
+        m_litAlone.clear();
+        for (CRenderable* r : m_opaque) {
+            if (spot && !BoxMeets(r, light->volume)) continue;
+            (r->mutualShadows ? m_litMutual : m_litAlone).push_back(r);
+        }
+
+        const bool shadowed = shadowsEnabled && light->castsShadows;
+        if (shadowed) {
+            glStencilMask(kAllBits);
+            glClear(GL_STENCIL_BUFFER_BIT);
+        } else {
+            // Another light's counts must not darken this one.
+            glDisable(GL_STENCIL_TEST);
+        }
+        if (shadowsEnabled) ShadowPass(*light, nearPyramid, m_litMutual, m_offMutual);
+        LitPass(rs, *light, m_litAlone);
+        if (shadowsEnabled) ShadowPass(*light, nearPyramid, m_litAlone, m_offAlone);
+        LitPass(rs, *light, m_litMutual);
+    }
+
+    // The non-opaque members, back to front, with the ambient term only.
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    if (ambientWasOn) {
+        lightManager.SetAmbientOn(true);
+        DrawList(rs, m_nonOpaque);
+    }
+    lightManager.SetLighting(false);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_CULL_FACE);
+
+    if (outlinesEnabled) {
+        BindTexture(GetTexture(kStrokeTexture));
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        for (const RenderableList* list : {&m_opaque, &m_nonOpaque}) {
+            for (CRenderable* r : *list) {
+                const Vec3 e = ToLocal(r, eye);
+                glPushMatrix();
+                MultiplyWorld(r);
+                r->DrawOutline(e.x, e.y, e.z);
+                glPopMatrix();
+            }
+        }
+    }
+
+    BlendedPass(rs);
+
+    // Closing state, which the overlays and the next frame start from.
+    lightManager.SetAmbientOn(ambientWasOn);
+    lightManager.maxLights = savedMaxLights;
+    lightManager.SetLighting(false);
+    glDisable(GL_DEPTH_TEST);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_CULL_FACE);
+
+    for (CSceneOverlay* overlay : m_overlays) {
+        glPushMatrix();
+        overlay->Draw();
+        glPopMatrix();
+    }
+}
+
+void SceneRenderer::DrawList(CRenderState& rs, const RenderableList& list) {
+    const int saved = lightManager.maxLights;
+    AmbientAndEmissionOnly(lightManager, rs, 10000.0f);
+    DrawEach(rs, list);
+    lightManager.maxLights = saved;
+}
+
+void SceneRenderer::ShadowPass(const CLight& light, const CConvexVolume& nearPyramid,
+                               const RenderableList& visible, const RenderableList& offScreen) {
+    if (!light.castsShadows) return;
+    lightManager.SetLighting(false);
+    glShadeModel(GL_FLAT);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 0, kAllBits);
+    glStencilMask(kAllBits);
+    // A light outside the view can throw the shadows of off-screen casters
+    // into it.
+    if (!PointInsidePlanes(light.position, m_viewVolume)) {
+        for (CRenderable* r : offScreen)
+            if (r->castsShadow) DrawShadowVolumeOf(r, light, nearPyramid);
+    }
+    for (CRenderable* r : visible)
+        if (r->castsShadow) DrawShadowVolumeOf(r, light, nearPyramid);
+}
+
+void SceneRenderer::DrawShadowVolumeOf(CRenderable* r, const CLight& light, const CConvexVolume& nearPyramid) {
+    // A volume that cannot hold the eye is counted without caps.
+    const bool noCaps = !BoxMeets(r, nearPyramid);
+    glPushMatrix();
+    MultiplyWorld(r);
+    const Vec3 q = ToLocal(r, light.position);
+    r->DrawShadowVolume(q.x, q.y, q.z, noCaps);
+    glPopMatrix();
+}
+
+void SceneRenderer::LitPass(CRenderState& rs, const CLight& light, const RenderableList& list) {
+    glShadeModel(GL_SMOOTH);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_EQUAL);
+    glStencilFunc(GL_EQUAL, 0, kAllBits);
+    glStencilMask(0);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    lightManager.SetLighting(true);
+    if (!lightManager.SelectSingleLight(light, kOrigin, kSingleLightRadius)) return;
+    DrawEach(rs, list);
+}
+
+void SceneRenderer::BlendedPass(CRenderState& rs) {
+    lightManager.SetLighting(true);
+    glEnable(GL_BLEND);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glDepthMask(GL_FALSE);
+    // The first quad always sets its texturing: until then texturing is on
+    // with whatever the outlines left bound.
+    bool textureSet = false;
+    CTexture* current = nullptr;
+    for (CBlendedRenderable* b : m_visibleBlended) {
+        if (!textureSet || b->texture != current) {
+            textureSet = true;
+            current = b->texture;
+            if (current) {
+                glEnable(GL_TEXTURE_2D);
+                BindTexture(current);
+            } else {
+                glDisable(GL_TEXTURE_2D);
+            }
+        }
+        lightManager.SetAmbientOn(true);
+        AmbientAndEmissionOnly(lightManager, rs, 1000.0f);
+        b->DrawQuad(rs);
+        if (!b->lit) continue;
+
+        lightManager.SetAmbientOn(false);
+        rs.additive = true;
+        BlackAmbientAndEmission(rs);
+        rs.diffuseScale = 1.0f;
+        rs.specularScale = 1.0f;
+        for (CLight* light : m_lights) {
+            if (BoundedByVolume(light)) {
+                if (b->boxDirty) {
+                    b->UpdateBox();
+                    b->boxDirty = false;
+                }
+                if (!BoxIntersectsPlanes(b->boxMin, b->boxMax, light->volume)) continue;
+            }
+            const Vec3& from = light->position;
+            if (!PickAlongSegment(from.x, from.y, from.z, b->position.x, b->position.y, b->position.z,
+                                  kNoneIgnored))
+                continue;
+            if (lightManager.SelectSingleLight(*light, kOrigin, kSingleLightRadius)) b->DrawQuad(rs);
+        }
+    }
+}

@@ -1,0 +1,371 @@
+// SceneRenderer::Draw through the game's camera: which members each pass
+// draws, the pixels of ambient, lit and shadowed surfaces (z-pass and
+// z-fail), the spot scissor, blended quads, and the GL state a frame leaves.
+#include "scene/scene_renderer.h"
+
+#include "render/texture_manager.h"
+#include "tests/scene/scene_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+using scenefx::MeshRenderable;
+
+namespace {
+
+constexpr int kAmbientFloor = 51; // white floor under the ambient term 0.2
+
+class SceneDrawTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        scenefx::ResetGameState();
+        renderer.lightManager.SetAmbient({0.2f, 0.2f, 0.2f}, 0.0f);
+        renderer.outlinesEnabled = false;
+        renderer.highlightsEnabled = false;
+    }
+    void TearDown() override { EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
+
+    MeshRenderable* Add(scenefx::Mesh mesh, Vec3 at, ColorRGBA colour = {1, 1, 1}) {
+        m_meshes.push_back(std::make_unique<MeshRenderable>(std::move(mesh), at, colour));
+        renderer.AddRenderable(m_meshes.back().get());
+        return m_meshes.back().get();
+    }
+    MeshRenderable* AddFloor() {
+        MeshRenderable* floor = Add(scenefx::FloorMesh(12.0f), {});
+        floor->castsShadow = false;
+        return floor;
+    }
+    MeshRenderable* AddBox(Vec3 at, float half = 1.0f) {
+        return Add(scenefx::BoxMesh({-half, -half, -half}, {half, half, half}), at);
+    }
+    CLight* AddLight(Vec3 at) {
+        m_lights.push_back(std::make_unique<CLight>());
+        m_lights.back()->position = at;
+        renderer.lightManager.Add(m_lights.back().get());
+        return m_lights.back().get();
+    }
+    CBlendedRenderable* AddQuad(Vec3 at) {
+        m_quads.push_back(std::make_unique<CBlendedRenderable>());
+        m_quads.back()->position = at;
+        renderer.AddBlended(m_quads.back().get());
+        return m_quads.back().get();
+    }
+    // One frame from eye towards target; returns projection times view.
+    Matrix4 Frame(Vec3 eye, Vec3 target) {
+        scenefx::ResetGameState();
+        const Matrix4 c = scenefx::ApplyCamera(renderer, eye, target);
+        renderer.Draw();
+        return c;
+    }
+    int Red(const Matrix4& c, Vec3 p) { return scenefx::PixelAt(c, p)[0]; }
+
+    std::vector<std::unique_ptr<MeshRenderable>> m_meshes;
+    std::vector<std::unique_ptr<CLight>> m_lights;
+    std::vector<std::unique_ptr<CBlendedRenderable>> m_quads;
+    SceneRenderer renderer;
+};
+
+} // namespace
+
+TEST_F(SceneDrawTest, PassesDrawTheMembersTheirListsHold) {
+    const Vec3 eye{0, -20, 10}, target{0, 0, 0};
+    struct Counts {
+        int opaqueDraws, opaqueVolumes, nonOpaqueDraws, offVolumes, offAloneVolumes;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(SceneRenderer&, CLight*)> setUp;
+        Counts expected;
+    } cases[] = {
+        // Ambient pass plus one light pass; off-screen casters cast only for
+        // a light outside the view.
+        {"point light in view", [](SceneRenderer&, CLight*) {}, {2, 1, 1, 0, 0}},
+        {"point light behind the eye",
+         [](SceneRenderer&, CLight* l) { l->position = {0, -30, 12}; }, {2, 1, 1, 1, 1}},
+        {"lights off", [](SceneRenderer& r, CLight*) { r.lightsEnabled = false; }, {1, 0, 1, 0, 0}},
+        {"shadows off", [](SceneRenderer& r, CLight*) { r.shadowsEnabled = false; }, {2, 0, 1, 0, 0}},
+        {"light without shadows", [](SceneRenderer&, CLight* l) { l->castsShadows = false; }, {2, 0, 1, 0, 0}},
+        {"ambient term off",
+         [](SceneRenderer& r, CLight*) { r.lightManager.SetAmbientOn(false); }, {2, 1, 0, 0, 0}},
+        {"spot light aimed away from the view",
+         [](SceneRenderer&, CLight* l) {
+             l->isSpot = true;
+             l->position = {0, -30, 2};
+             l->direction = {0, -1, 0};
+             l->range = 5;
+         },
+         {1, 0, 1, 0, 0}},
+        {"spot light on the box",
+         [](SceneRenderer&, CLight* l) {
+             l->isSpot = true;
+             l->direction = {0, 0, -1};
+         },
+         {2, 1, 1, 0, 0}},
+    };
+    CreateNamedBlankTexture("Data/textures/stroke_01.tga", 8, 8);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SceneDrawTest::TearDown();
+        m_meshes.clear();
+        m_lights.clear();
+        renderer.lightsEnabled = renderer.shadowsEnabled = true;
+        renderer.lightManager.SetAmbientOn(true);
+        renderer.outlinesEnabled = true;
+        MeshRenderable* box = AddBox({});
+        MeshRenderable* glass = AddBox({3, 0, 0});
+        glass->opaque = false;
+        MeshRenderable* behind = AddBox({0, -40, 0});
+        MeshRenderable* behindAlone = AddBox({2, -40, 0});
+        behindAlone->mutualShadows = false;
+        CLight* light = AddLight({0, 0, 3});
+        k.setUp(renderer, light);
+        Frame(eye, target);
+
+        EXPECT_EQ(box->draws, k.expected.opaqueDraws);
+        EXPECT_EQ(box->volumes, k.expected.opaqueVolumes);
+        EXPECT_EQ(glass->draws, k.expected.nonOpaqueDraws);
+        EXPECT_EQ(glass->volumes, 0);
+        EXPECT_EQ(behind->draws + behindAlone->draws, 0);
+        EXPECT_EQ(behind->volumes, k.expected.offVolumes);
+        EXPECT_EQ(behindAlone->volumes, k.expected.offAloneVolumes);
+        // Outlines for every visible member, given the eye in its own frame.
+        EXPECT_EQ(box->outlines, 1);
+        EXPECT_EQ(glass->outlines, 1);
+        EXPECT_EQ(behind->outlines, 0);
+        EXPECT_NEAR(glass->lastEye.x, -3.0f, 1e-3f);
+        EXPECT_NEAR(glass->lastEye.y, -20.0f, 1e-3f);
+        EXPECT_NEAR(glass->lastEye.z, 10.0f, 1e-3f);
+    }
+    ReleaseTexture("Data/textures/stroke_01.tga");
+}
+
+TEST_F(SceneDrawTest, NonOpaqueMembersAreDrawnFarthestFirst) {
+    std::vector<const CRenderable*> order;
+    struct Logged : MeshRenderable {
+        Logged(std::vector<const CRenderable*>& log, Vec3 at)
+            : MeshRenderable(scenefx::BoxMesh({-1, -1, -1}, {1, 1, 1}), at), m_log(log) {}
+        void Draw(CRenderState* rs) override {
+            m_log.push_back(this);
+            MeshRenderable::Draw(rs);
+        }
+        std::vector<const CRenderable*>& m_log;
+    };
+    Logged nearBox(order, {0, -5, 0}), farBox(order, {0, 5, 0}), middle(order, {2, 0, 0});
+    for (Logged* l : {&nearBox, &farBox, &middle}) {
+        l->opaque = false;
+        renderer.AddRenderable(l);
+    }
+    Frame({0, -20, 10}, {0, 0, 0});
+    EXPECT_EQ(order, (std::vector<const CRenderable*>{&farBox, &middle, &nearBox}));
+}
+
+TEST_F(SceneDrawTest, AmbientOnlyWhileLightsAreOff) {
+    AddFloor();
+    AddLight({0, 0, 4});
+    renderer.lightsEnabled = false;
+    const Matrix4 c = Frame({0, -14, 12}, {0, 0, 0});
+    for (Vec3 p : {Vec3{0, 0, 0}, Vec3{-3, 2, 0}, Vec3{3, -3, 0}}) EXPECT_NEAR(Red(c, p), kAmbientFloor, 1);
+
+    renderer.lightsEnabled = true;
+    const Matrix4 lit = Frame({0, -14, 12}, {0, 0, 0});
+    EXPECT_GT(Red(lit, {0, 0, 0}), kAmbientFloor + 100);
+}
+
+// A box on the floor, a point light up and to its left: the floor right of
+// the box lies in its shadow.
+TEST_F(SceneDrawTest, BoxShadowsTheFloorFromAPointLight) {
+    AddFloor();
+    MeshRenderable* box = AddBox({0, 0, 1});
+    AddLight({-4, 0, 5});
+    const Vec3 eye{0, -14, 12}, shadowed{2.5f, 0, 0}, beside{0, -3, 0};
+
+    const Matrix4 c = Frame(eye, {0, 0, 0});
+    EXPECT_TRUE(box->lastNoCaps); // the eye is outside the volume: counted z-pass
+    const int inShadow = Red(c, shadowed), lit = Red(c, beside);
+    EXPECT_NEAR(inShadow, kAmbientFloor, 2);
+    EXPECT_GT(lit, kAmbientFloor + 60);
+
+    renderer.shadowsEnabled = false;
+    const Matrix4 open = Frame(eye, {0, 0, 0});
+    EXPECT_EQ(Red(open, beside), lit);
+    EXPECT_GT(Red(open, shadowed), kAmbientFloor + 40);
+}
+
+// The eye sits inside the shadow of a roof above it, which it cannot see:
+// only counting where the depth test fails, with caps, finds the shadow.
+TEST_F(SceneDrawTest, EyeInsideAShadowVolumeCountsDepthFail) {
+    AddFloor();
+    MeshRenderable* roof = Add(scenefx::BoxMesh({-2, -2, 14}, {2, 2, 15}), {});
+    AddLight({0, 0, 30});
+    const Matrix4 c = Frame({0, 0, 10}, {0, 4, 0});
+    EXPECT_EQ(roof->draws, 0);   // off screen
+    EXPECT_EQ(roof->volumes, 1); // but it casts, the light being outside the view
+    EXPECT_FALSE(roof->lastNoCaps);
+    EXPECT_NEAR(Red(c, {0, 3, 0}), kAmbientFloor, 2);
+    EXPECT_GT(Red(c, {0, 5.5f, 0}), kAmbientFloor + 40);
+    EXPECT_NEAR(Red(c, {1, 2.5f, 0}), kAmbientFloor, 2);
+}
+
+TEST_F(SceneDrawTest, SpotLightPassesAreScissoredToItsVolume) {
+    AddFloor();
+    CLight* spot = AddLight({0, 0, 8});
+    spot->isSpot = true;
+    spot->direction = {0, 0, -1};
+    spot->range = 8; // the cone's far face lies on the floor, 4.6 wide
+    spot->spotCutoff = 30;
+    const Matrix4 c = Frame({0, -20, 15}, {0, 0, 0});
+
+    // The rectangle around the volume's projected corners, in the window.
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (const Vec3& p : spot->volume.corners) {
+        const float* m = c.m;
+        const float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        const float x = std::clamp(((m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]) / w + 1) * 400, 0.0f, 800.0f);
+        const float y = std::clamp(((m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]) / w + 1) * 300, 0.0f, 600.0f);
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    GLint box[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_NEAR(box[0], minX, 1);
+    EXPECT_NEAR(box[1], minY, 1);
+    EXPECT_NEAR(box[0] + box[2], maxX, 2);
+    EXPECT_NEAR(box[1] + box[3], maxY, 2);
+    EXPECT_LT(maxX - minX, 700); // a real clip, not the whole window
+    EXPECT_GT(Red(c, {0, 0, 0}), kAmbientFloor + 60);
+    EXPECT_GT(Red(c, {3.5f, 0, 0}), kAmbientFloor + 10); // near the cone's rim, inside
+    EXPECT_NEAR(Red(c, {5.5f, 0, 0}), kAmbientFloor, 1);
+    EXPECT_NEAR(Red(c, {0, 6, 0}), kAmbientFloor, 1);
+
+    // With the eye inside the cone, corners lie behind it: no scissor, and
+    // the floor is lit everywhere the cone reaches on screen.
+    const Matrix4 inside = Frame({0, 0, 5}, {0, 3, 0});
+    for (Vec3 p : {Vec3{0, 3, 0}, Vec3{-1, 3.2f, 0}, Vec3{0.8f, 2.7f, 0}}) {
+        const auto px = scenefx::ToPixel(inside, p);
+        ASSERT_TRUE(px[0] >= 0 && px[0] < 800 && px[1] >= 0 && px[1] < 600) << p.x << "," << p.y;
+        EXPECT_GT(Red(inside, p), kAmbientFloor + 30) << p.x << "," << p.y;
+    }
+}
+
+TEST_F(SceneDrawTest, LightWithoutShadowsIsNotDarkenedByAnotherLightsShadow) {
+    AddFloor();
+    AddBox({0, 0, 1});
+    CLight* casting = AddLight({-4, 0, 5});
+    CLight* plain = AddLight({5, -4, 6});
+    plain->castsShadows = false;
+    const Vec3 eye{0, -14, 12}, shadowed{2.5f, 0, 0};
+    const Matrix4 c = Frame(eye, {0, 0, 0});
+    const int both = Red(c, shadowed);
+
+    renderer.lightManager.Remove(casting);
+    const Matrix4 alone = Frame(eye, {0, 0, 0});
+    EXPECT_GT(Red(alone, shadowed), kAmbientFloor + 40);
+    EXPECT_NEAR(both, Red(alone, shadowed), 1);
+}
+
+TEST_F(SceneDrawTest, BlendedQuadsAreDrawnFarthestFirst) {
+    renderer.lightManager.SetAmbient({0, 0, 0}, 0.0f);
+    CBlendedRenderable* nearQuad = AddQuad({0, -2, 0});
+    CBlendedRenderable* farQuad = AddQuad({0, 3, 0});
+    nearQuad->emission.Set(1, 0, 0, 1);
+    farQuad->emission.Set(0, 1, 0, 1);
+    for (CBlendedRenderable* q : {nearQuad, farQuad}) {
+        q->diffuse.Set(0, 0, 0, 0.5f);
+        q->lit = false;
+    }
+    const Matrix4 c = Frame({0, -10, 0}, {0, 0, 0});
+    const auto px = scenefx::PixelAt(c, {0, 0, 0});
+    EXPECT_NEAR(px[0], 128, 2); // red over green over black
+    EXPECT_NEAR(px[1], 64, 2);
+    EXPECT_GT(nearQuad->eyeDistance, 7.9f);
+    EXPECT_LT(nearQuad->eyeDistance, 8.1f);
+}
+
+TEST_F(SceneDrawTest, LitQuadHiddenFromTheLightGetsNoLightPass) {
+    renderer.lightManager.SetAmbient({0, 0, 0}, 0.0f);
+    CBlendedRenderable* quad = AddQuad({0, 0, 0});
+    quad->diffuse.Set(1, 1, 1, 1);
+    quad->bulge = 0.0f; // every normal faces the viewer
+    AddLight({0, -6, 6});
+    MeshRenderable* blocker = AddBox({0, -3, 3}, 0.5f);
+    const Vec3 eye{0, -10, 0};
+
+    const Matrix4 hidden = Frame(eye, {0, 0, 0});
+    EXPECT_EQ(blocker->draws, 0); // above the view; it blocks all the same
+    EXPECT_LE(scenefx::PixelAt(hidden, {0, 0, 0})[0], 1);
+
+    blocker->castsShadow = false;
+    const Matrix4 seen = Frame(eye, {0, 0, 0});
+    EXPECT_GT(scenefx::PixelAt(seen, {0, 0, 0})[0], 60);
+}
+
+TEST_F(SceneDrawTest, FrameLeavesTheInfiniteProjectionAndTheClosingState) {
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    EXPECT_GE(stencilBits, 8); // shadows count overlapping volumes
+
+    CreateNamedBlankTexture("Data/textures/stroke_01.tga", 8, 8);
+    renderer.outlinesEnabled = renderer.highlightsEnabled = true;
+    AddFloor();
+    AddBox({0, 0, 1});
+    AddLight({-4, 0, 5});
+    CLight* spot = AddLight({2, 0, 6});
+    spot->isSpot = true;
+    spot->direction = {0, 0, -1};
+    spot->range = 10;
+    AddQuad({1, -2, 2})->texture = GetTexture("Data/textures/stroke_01.tga");
+    AddQuad({-1, -2, 2});
+    scenefx::StateOverlay overlay;
+    renderer.AddOverlay(&overlay);
+    renderer.lightManager.maxLights = 5;
+    renderer.lightManager.SetAmbientOn(false);
+
+    scenefx::ResetGameState();
+    scenefx::ApplyCamera(renderer, {0, -14, 12}, {0, 0, 0});
+    Matrix4 before;
+    glGetFloatv(GL_PROJECTION_MATRIX, before.m);
+    renderer.Draw();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    Matrix4 projection, modelview;
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview.m);
+    for (int i = 0; i < 16; ++i) {
+        if (i == 10) EXPECT_EQ(projection.m[i], -0.999998f);
+        else if (i == 14) EXPECT_EQ(projection.m[i], -1.999998f);
+        else EXPECT_EQ(projection.m[i], before.m[i]) << i;
+        EXPECT_NEAR(modelview.m[i], renderer.viewMatrix.m[i], 1e-6f) << i;
+    }
+    GLint matrixMode = 0, depthFunc = 0, src = 0, dst = 0;
+    GLboolean depthMask = GL_FALSE;
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    glGetIntegerv(GL_BLEND_SRC, &src);
+    glGetIntegerv(GL_BLEND_DST, &dst);
+    EXPECT_EQ(matrixMode, GL_MODELVIEW);
+    EXPECT_EQ(depthFunc, GL_LEQUAL);
+    EXPECT_EQ(depthMask, GL_TRUE);
+    EXPECT_EQ(src, GL_SRC_ALPHA);
+    EXPECT_EQ(dst, GL_ONE_MINUS_SRC_ALPHA);
+    struct Switch {
+        GLenum cap;
+        GLboolean on;
+    } switches[] = {{GL_DEPTH_TEST, GL_FALSE},    {GL_STENCIL_TEST, GL_FALSE},  {GL_SCISSOR_TEST, GL_FALSE},
+                    {GL_LIGHTING, GL_FALSE},      {GL_COLOR_MATERIAL, GL_FALSE}, {GL_BLEND, GL_TRUE},
+                    {GL_CULL_FACE, GL_TRUE},      {GL_VERTEX_ARRAY, GL_FALSE},  {GL_NORMAL_ARRAY, GL_FALSE},
+                    {GL_TEXTURE_COORD_ARRAY, GL_FALSE}};
+    for (const Switch& s : switches) EXPECT_EQ(glIsEnabled(s.cap), s.on) << std::hex << s.cap;
+    EXPECT_EQ(renderer.lightManager.maxLights, 5);
+    EXPECT_FALSE(renderer.lightManager.AmbientOn());
+    EXPECT_EQ(overlay.draws, 1);
+    EXPECT_EQ(overlay.depthTest, GL_FALSE);
+    EXPECT_EQ(overlay.blend, GL_TRUE);
+    ReleaseTexture("Data/textures/stroke_01.tga");
+}
