@@ -269,10 +269,11 @@ void SceneRenderer::ShadowPass(const CLight& light, const CConvexVolume& nearPyr
     glStencilFunc(GL_ALWAYS, 0, kAllBits);
     glStencilMask(kAllBits);
     // A light outside the view can throw the shadows of off-screen casters
-    // into it.
+    // that meet its hull with the view into it.
     if (!PointInsidePlanes(light.position, m_viewVolume)) {
+        const CConvexVolume casters = light.BuildShadowCasterVolume(m_viewVolume);
         for (CRenderable* r : offScreen)
-            if (r->castsShadow) DrawShadowVolumeOf(r, light, nearPyramid);
+            if (r->castsShadow && BoxMeets(r, casters)) DrawShadowVolumeOf(r, light, nearPyramid);
     }
     for (CRenderable* r : visible)
         if (r->castsShadow) DrawShadowVolumeOf(r, light, nearPyramid);

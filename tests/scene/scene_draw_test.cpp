@@ -82,7 +82,7 @@ TEST_F(SceneDrawTest, PassesDrawTheMembersTheirListsHold) {
         Counts expected;
     } cases[] = {
         // Ambient pass plus one light pass; off-screen casters cast only for
-        // a light outside the view.
+        // a light outside the view, and only inside its hull with the view.
         {"point light in view", [](SceneRenderer&, CLight*) {}, {2, 1, 1, 0, 0}},
         {"point light behind the eye",
          [](SceneRenderer&, CLight* l) { l->position = {0, -30, 12}; }, {2, 1, 1, 1, 1}},
@@ -118,9 +118,12 @@ TEST_F(SceneDrawTest, PassesDrawTheMembersTheirListsHold) {
         MeshRenderable* box = AddBox({});
         MeshRenderable* glass = AddBox({3, 0, 0});
         glass->opaque = false;
-        MeshRenderable* behind = AddBox({0, -40, 0});
-        MeshRenderable* behindAlone = AddBox({2, -40, 0});
+        // Behind the eye, between it and the light placed behind it (inside
+        // the light's hull with the view), and far behind both.
+        MeshRenderable* behind = AddBox({0, -24.5f, 10.8f});
+        MeshRenderable* behindAlone = AddBox({0.5f, -24.5f, 10.8f});
         behindAlone->mutualShadows = false;
+        MeshRenderable* farBehind = AddBox({0, -60, 0});
         CLight* light = AddLight({0, 0, 3});
         k.setUp(renderer, light);
         Frame(eye, target);
@@ -129,7 +132,8 @@ TEST_F(SceneDrawTest, PassesDrawTheMembersTheirListsHold) {
         EXPECT_EQ(box->volumes, k.expected.opaqueVolumes);
         EXPECT_EQ(glass->draws, k.expected.nonOpaqueDraws);
         EXPECT_EQ(glass->volumes, 0);
-        EXPECT_EQ(behind->draws + behindAlone->draws, 0);
+        EXPECT_EQ(behind->draws + behindAlone->draws + farBehind->draws, 0);
+        EXPECT_EQ(farBehind->volumes, 0);
         EXPECT_EQ(behind->volumes, k.expected.offVolumes);
         EXPECT_EQ(behindAlone->volumes, k.expected.offAloneVolumes);
         // Outlines for every visible member, given the eye in its own frame.
