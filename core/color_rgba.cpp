@@ -22,6 +22,18 @@ ColorRGBA& ColorRGBA::SetPacked(std::uint32_t packed) {
     return *this;
 }
 
+std::uint32_t ColorRGBA::PackedRGB() const {
+    std::uint32_t packed = 0;
+    int shift = 0;
+    for (float c : {r, g, b}) {
+        if (!(c >= 0.0f)) c = 0.0f;
+        else if (c > 1.0f) c = 1.0f;
+        packed |= static_cast<std::uint32_t>(static_cast<double>(c) * 255.0) << shift;
+        shift += 8;
+    }
+    return packed;
+}
+
 namespace {
 
 float HueChannel(float p, float q, float t) {

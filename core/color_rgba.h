@@ -34,6 +34,12 @@ struct ColorRGBA {
 
     // Byte 0 (least significant) is red, then green, blue, alpha; each / 255.
     ColorRGBA& SetPacked(std::uint32_t packed);
+    // The colorRGB form data files use: red in the low byte, then green and
+    // blue, each channel held to 0..1 (not a number as 0) and truncated
+    // from 0..255; alpha plays no part. SetPackedRGB reads the three low
+    // bytes back (the top byte is ignored) with alpha 1.
+    std::uint32_t PackedRGB() const;
+    ColorRGBA& SetPackedRGB(std::uint32_t packed) { return SetPacked((packed & 0xFFFFFFu) | 0xFF000000u); }
 
     // Sets red, green and blue from the hue, saturation and lightness held in
     // hsla's first three channels (all in [0, 1]) and copies its alpha.

@@ -1,5 +1,6 @@
 #include "script/internal/qel_builtins.h"
 
+#include "core/color_rgba.h"
 #include "platform/msgbox.h"
 
 #include <charconv>
@@ -229,15 +230,9 @@ int ColorRGBCommand(ScriptCallContext* ctx) {
             return -1;
         }
     }
-    double total = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        float channel = static_cast<float>(ctx->args[static_cast<std::size_t>(i)].AsNumber());
-        if (!(channel >= 0.0f)) channel = 0.0f;  // below 0, or not a number
-        if (channel > 1.0f) channel = 1.0f;
-        const int c = static_cast<int>(channel * 255.0);
-        total += static_cast<double>(c) * static_cast<double>(1 << (8 * i));
-    }
-    ctx->result.SetNumber(total);
+    const ColorRGBA colour(static_cast<float>(ctx->args[0].AsNumber()), static_cast<float>(ctx->args[1].AsNumber()),
+                           static_cast<float>(ctx->args[2].AsNumber()));
+    ctx->result.SetNumber(static_cast<double>(colour.PackedRGB()));
     return 1;
 }
 

@@ -76,6 +76,15 @@ int CheckScriptArgs(const ScriptCallContext* ctx, const std::string& name, int m
 // fresh table they run their file with.
 int ColorRGBCommand(ScriptCallContext* ctx);
 
+// Runs the data file <folder><name>.qel, the folder being the string global
+// folderVar, through a fresh table holding only colorRGB, with the binder's
+// keys published. False when the variable is missing (after its box), the
+// name is refused (reported as the file not opening) or the file does not
+// open. *stoppedUnread (when given) tells whether the run stopped at a
+// statement it could not read; the run still answers true then.
+bool RunDataFile(const std::string& folderVar, const std::string& name, PropertyBinder& binder,
+                 bool* stoppedUnread = nullptr);
+
 // Shows a script fault in the "QEL Parsing Error" box.
 void ReportScriptError(const std::string& text);
 

@@ -1,5 +1,7 @@
 #include "script/internal/qel_run.h"
 
+#include "platform/paths.h"
+#include "script/global_var.h"
 #include "script/internal/qel_program.h"
 
 #include <filesystem>
@@ -28,6 +30,24 @@ bool CommandTable::RunScriptFile(const std::string& path, PropertyBinder& proper
         return false;
     }
     return RunScriptStream(file, properties, containerName);
+}
+
+bool RunDataFile(const std::string& folderVar, const std::string& name, PropertyBinder& binder,
+                 bool* stoppedUnread) {
+    if (stoppedUnread) *stoppedUnread = false;
+    const std::string* folder = GetGlobalVarString(folderVar);
+    if (!folder) return false; // after the table's box
+    std::string path;
+    if (!ResolvePath(*folder, name + ".qel", path)) {
+        // A name the resolver refuses is a file that is not there.
+        ReportScriptError("Could Not Open " + *folder + name + ".qel.");
+        return false;
+    }
+    CommandTable table;
+    table.Register(ColorRGBCommand, "colorRGB");
+    if (!table.RunScriptFile(path, binder)) return false;
+    if (stoppedUnread) *stoppedUnread = table.LastRunFailed();
+    return true;
 }
 
 bool CommandTable::RunScriptStream(std::istream& in, PropertyBinder& properties,

@@ -1,6 +1,5 @@
 #include "terrain/land_type.h"
 
-#include "platform/paths.h"
 #include "render/resource_list.h"
 #include "render/texture_manager.h"
 #include "script/global_var.h"
@@ -16,10 +15,7 @@ std::vector<std::string> PendingLandTypeNames;
 namespace {
 
 // The red, green and blue bytes of a colorRGB value, each / 255, alpha 1.
-ColorRGBA FromColorRGB(kest_long packed) {
-    ColorRGBA c;
-    return c.SetPacked((static_cast<std::uint32_t>(packed) & 0xFFFFFFu) | 0xFF000000u);
-}
+ColorRGBA FromColorRGB(kest_long packed) { return ColorRGBA().SetPackedRGB(static_cast<std::uint32_t>(packed)); }
 
 // Loads the named textures from the texture folder into out, in order. A
 // name that does not load is left out after its message, so the textures
@@ -43,15 +39,6 @@ void LoadTextures(const std::vector<std::string>& names, const std::string& land
 
 bool CLandType::ParseLandTypeFile(const std::string& landTypeName) {
     name = landTypeName;
-
-    const std::string* folder = GetGlobalVarString("path_land_type");
-    if (!folder) return false; // after the table's box
-    std::string path;
-    if (!ResolvePath(*folder, name + ".qel", path)) {
-        // A name the resolver refuses is a file that is not there.
-        ReportScriptError("Could Not Open " + *folder + name + ".qel.");
-        return false;
-    }
 
     std::vector<kest_long> colorValues;
     kest_long footprintValue = 0;
@@ -84,9 +71,8 @@ bool CLandType::ParseLandTypeFile(const std::string& landTypeName) {
     binder.BindFloat("temperature", &temperature);
     binder.BindInt("paintable", &paintable);
 
-    CommandTable table;
-    table.Register(ColorRGBCommand, "colorRGB");
-    if (!table.RunScriptFile(path, binder)) return false;
+    // A file with an error part way keeps what ran before the error.
+    if (!RunDataFile("path_land_type", name, binder)) return false;
 
     colors.clear();
     colors.reserve(colorValues.size());

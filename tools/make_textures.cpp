@@ -184,6 +184,63 @@ Pixel FigureGlow(float u, float v) {
     return Mix(base, Opaque(0.85f, 0.95f, 1.0f), std::max(bands, runes));
 }
 
+// The particle sheet: four sprites in the quarters of one texture, white
+// so a description's colours tint them. The quarters are placed in GL
+// texture coordinates (s to the right, t from the first row uploaded, which
+// is the bottom row of the picture), as particle descriptions name them:
+//   s 0..0.5, t 0..0.5  puff   a soft ragged cloud (dust, steam, splashes)
+//   s 0.5..1, t 0..0.5  spark  a four-pointed star with a hot core
+//   s 0..0.5, t 0.5..1  flame  a tongue of fire, its tip towards t 0.5
+//   s 0.5..1, t 0.5..1  glow   a bright dot in a soft halo
+// Each sprite keeps a clear margin so filtering never bleeds between them.
+Pixel ParticlePuff(float x, float y) {
+    const float d = std::hypot(x, y);
+    const float ragged = 0.75f + 0.5f * Noise2(x * 0.5f + 0.5f, y * 0.5f + 0.5f, 5.0f, 41);
+    const float body = 1.0f - SmoothStep(0.15f, 0.9f, d * ragged);
+    return {1.0f, 1.0f, 1.0f, body * (0.55f + 0.45f * Noise2(x, y, 3.0f, 42))};
+}
+
+Pixel ParticleSpark(float x, float y) {
+    const float d = std::hypot(x, y);
+    const float ax = std::fabs(x), ay = std::fabs(y);
+    const float rays = std::max(1.0f - SmoothStep(0.0f, 0.09f, ay) , 0.0f) * (1.0f - SmoothStep(0.2f, 0.95f, ax)) +
+                       std::max(1.0f - SmoothStep(0.0f, 0.09f, ax), 0.0f) * (1.0f - SmoothStep(0.2f, 0.95f, ay));
+    const float core = 1.0f - SmoothStep(0.0f, 0.35f, d);
+    return {1.0f, 1.0f, 1.0f, std::clamp(rays + core * core, 0.0f, 1.0f)};
+}
+
+// A teardrop: y runs from the flame's tip (-1) to the round base (+1).
+Pixel ParticleFlame(float x, float y) {
+    const float along = (y + 1.0f) * 0.5f; // 0 at the tip, 1 at the base
+    const float below = (along - 0.7f) / 0.3f;
+    const float halfWidth = along < 0.7f ? 0.6f * std::sqrt(along / 0.7f)
+                                         : 0.6f * std::sqrt(std::max(1.0f - below * below, 0.0f));
+    const float flicker = 0.85f + 0.3f * Noise2(x * 0.5f + 0.5f, along, 4.0f, 51);
+    const float inside = 1.0f - SmoothStep(halfWidth * 0.4f, halfWidth * flicker, std::fabs(x));
+    const float tip = SmoothStep(0.0f, 0.3f, along);
+    const float heat = 0.75f + 0.25f * (1.0f - std::fabs(x) / std::max(halfWidth, 0.01f));
+    return {1.0f, heat, heat * heat, std::clamp(inside * tip, 0.0f, 1.0f)};
+}
+
+Pixel ParticleGlow(float x, float y) {
+    const float d = std::hypot(x, y);
+    const float halo = 1.0f - SmoothStep(0.0f, 0.95f, d);
+    const float core = 1.0f - SmoothStep(0.05f, 0.3f, d);
+    return {1.0f, 1.0f, 1.0f, std::clamp(halo * halo * 0.8f + core, 0.0f, 1.0f)};
+}
+
+Pixel ParticleSheet(float u, float v) {
+    const float t = 1.0f - v; // GL's t: 0 at the bottom row of the picture
+    const bool right = u >= 0.5f, upper = t >= 0.5f;
+    // Cell-local coordinates, -1..1 across the sprite inside its margin;
+    // y grows with t, so -1 lies at the cell's smaller t.
+    const float x = ((u - (right ? 0.5f : 0.0f)) * 2.0f - 0.5f) * 2.0f * 1.07f;
+    const float y = ((t - (upper ? 0.5f : 0.0f)) * 2.0f - 0.5f) * 2.0f * 1.07f;
+    if (std::fabs(x) >= 1.0f || std::fabs(y) >= 1.0f) return {1.0f, 1.0f, 1.0f, 0.0f};
+    if (!upper) return right ? ParticleSpark(x, y) : ParticlePuff(x, y);
+    return right ? ParticleGlow(x, y) : ParticleFlame(x, y);
+}
+
 const TextureEntry kTextures[] = {
     {"splat_round.tga", 64, SplatRound},
     {"splat_blotch.tga", 64, SplatBlotch},
@@ -191,6 +248,7 @@ const TextureEntry kTextures[] = {
     {"crate.tga", 128, CrateWood},
     {"figure.tga", 128, Figure},
     {"figure_glow.tga", 128, FigureGlow},
+    {"particles_01.tga", 128, ParticleSheet},
 };
 
 // ------------------------------------------------------------- output

@@ -204,7 +204,7 @@ TEST_F(MainDoOnceTest, WithoutTheGlobalsFileStartUpStillGoesOn) {
 TEST(BundledGlobals, EveryLineDeclaresAGoodVariable) {
     std::ifstream in(std::string(KEST_SOURCE_DIR) + "/Data/global_vars/kest_globals.qel");
     ASSERT_TRUE(in);
-    const std::regex call(R"re(^add_var\( "([a-z_0-9]+)", "(int|float|string)", ("[^"\\]*"|-?[0-9]+(\.[0-9]+)?) \);$)re");
+    const std::regex call(R"re(^add_var\( "([a-z_0-9/]+)", "(int|float|string)", ("[^"\\]*"|-?[0-9]+(\.[0-9]+)?) \);$)re");
     std::map<std::string, std::string> types;
     std::string line;
     while (std::getline(in, line)) {
@@ -230,7 +230,9 @@ TEST(BundledGlobals, EveryLineDeclaresAGoodVariable) {
         {"path_var", "string"}, {"path_texture", "string"}, {"path_sound", "string"}, {"path_music", "string"},
         {"path_script", "string"}, {"path_level", "string"}, {"path_save", "string"}, {"path_skill", "string"},
         {"sp_start_level", "string"}, {"ch_int_detect_range", "float"}, {"ch_pop_mult", "float"},
-        {"col_damage_mult", "float"}, {"path_item", "string"},
+        {"col_damage_mult", "float"}, {"path_item", "string"}, {"path_particle", "string"},
+        {"ls_light/orbital", "float"}, {"ls_orbit_dist_range", "float"}, {"ls_min_orbit_time", "float"},
+        {"ls_orbit_time_range", "float"},
     };
     for (const auto& [name, type] : wanted) {
         ASSERT_TRUE(types.count(name)) << name;
