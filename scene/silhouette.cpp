@@ -1,0 +1,124 @@
+#include "scene/silhouette.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+Vec3 Normalised(Vec3 v) {
+    v.Normalize();
+    return v;
+}
+
+Vec4 OnModel(const Vec3& p) { return {p.x, p.y, p.z, 1.0f}; }
+
+// The point at infinity in the direction from the light through p.
+Vec4 AtInfinity(const Vec3& p, const Vec3& light) {
+    return {p.x - light.x, p.y - light.y, p.z - light.z, 0.0f};
+}
+
+} // namespace
+
+void FindMeshSilhouette(const std::vector<std::uint32_t>& indices,
+                        const std::vector<std::int32_t>& edgeNeighbours,
+                        const std::vector<Vec3>& positions, const Vec3& viewpoint,
+                        std::vector<float>& facing, std::vector<std::uint32_t>& edges,
+                        std::vector<float>& weights, float threshold) {
+    const std::size_t triangles = indices.size() / 3;
+    facing.resize(triangles);
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const Vec3& v0 = positions[indices[3 * t]];
+        const Vec3& v1 = positions[indices[3 * t + 1]];
+        const Vec3& v2 = positions[indices[3 * t + 2]];
+        const Vec3 n = Normalised((v0 - v1).Cross(v2 - v1));
+        const Vec3 centre = (v0 + v1 + v2) * (1.0f / 3.0f);
+        facing[t] = n.Dot(Normalised(centre - viewpoint));
+    }
+
+    edges.clear();
+    const bool soft = threshold > 0.0f;
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const float f = facing[t];
+        if (!(f < 0.0f) && !soft) continue;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::size_t corner = 3 * t + k;
+            const std::int32_t m = corner < edgeNeighbours.size() ? edgeNeighbours[corner] : -1;
+            float weight = 1.0f;
+            if (m >= 0 && facing[static_cast<std::size_t>(m / 3)] * f > 0.0f) {
+                if (!soft) continue;
+                const float g = facing[static_cast<std::size_t>(m / 3)];
+                const float u = f * g / std::fabs(f + g);
+                if (!(u < threshold)) continue;
+                weight = 1.0f - u / threshold;
+            }
+            if (soft) weights.insert(weights.end(), 2, weight);
+            edges.push_back(indices[corner]);
+            edges.push_back(indices[3 * t + (k + 1) % 3]);
+        }
+    }
+}
+
+void BuildShadowVolumeFromSilhouette(const std::vector<std::uint32_t>& indices,
+                                     const std::vector<Vec3>& positions,
+                                     const std::vector<float>& facing,
+                                     const std::vector<std::uint32_t>& edges,
+                                     ShadowVolumeRecord& record) {
+    const Vec3& light = record.lightPosition;
+    record.sides.clear();
+    record.sides.reserve(edges.size() * 2);
+    for (std::size_t e = 0; e + 1 < edges.size(); e += 2) {
+        const Vec3& a = positions[edges[e]];
+        const Vec3& b = positions[edges[e + 1]];
+        record.sides.push_back(OnModel(b));
+        record.sides.push_back(OnModel(a));
+        record.sides.push_back(AtInfinity(a, light));
+        record.sides.push_back(AtInfinity(b, light));
+    }
+
+    record.caps.clear();
+    if (record.noCapsNeeded) return;
+    const std::size_t triangles = std::min(indices.size() / 3, facing.size());
+    record.caps.reserve(triangles * 3);
+    for (std::size_t t = 0; t < triangles; ++t)
+        for (std::size_t k = 0; k < 3; ++k) {
+            const Vec3& p = positions[indices[3 * t + k]];
+            record.caps.push_back(facing[t] >= 0.0f ? AtInfinity(p, light) : OnModel(p));
+        }
+}
+
+float OutlineWidth(const Vec3& worldMin, const Vec3& worldMax) {
+    const float extents = (worldMax.x + worldMax.y + worldMax.z) - (worldMin.x + worldMin.y + worldMin.z);
+    return std::min(0.15f + 0.0045f * extents, 0.6f);
+}
+
+std::vector<OutlineStroke> BuildOutlineStrokes(const std::vector<Vec3>& positions,
+                                               const std::vector<Vec3>& normals,
+                                               const std::vector<std::uint32_t>& edges,
+                                               const std::vector<float>& weights,
+                                               const Vec3& eye, const Vec3& worldMin,
+                                               const Vec3& worldMax) {
+    const float width = OutlineWidth(worldMin, worldMax);
+    const Vec3 view = Normalised(eye - (worldMin + worldMax) * 0.5f);
+    const Vec3 pull = view * 0.05f;
+    // Half of the stroke's width across the view at one end of the edge.
+    auto across = [&](std::uint32_t vertex, float weight) {
+        const Vec3& n = vertex < normals.size() ? normals[vertex] : Vec3{};
+        return Normalised(n - view * n.Dot(view)) * (width * weight * 0.5f);
+    };
+
+    std::vector<OutlineStroke> strokes;
+    strokes.reserve(edges.size() / 2);
+    for (std::size_t e = 0; e + 1 < edges.size(); e += 2) {
+        const float wa = e < weights.size() ? weights[e] : 1.0f;
+        const float wb = e + 1 < weights.size() ? weights[e + 1] : 1.0f;
+        Vec3 a = positions[edges[e]] + pull;
+        Vec3 b = positions[edges[e + 1]] + pull;
+        const Vec3 along = (a - b) * 0.1f;
+        a += along;
+        b -= along;
+        const Vec3 na = across(edges[e], wa);
+        const Vec3 nb = across(edges[e + 1], wb);
+        strokes.push_back({{a - na, b - nb, b + nb, a + na}, wa});
+    }
+    return strokes;
+}

@@ -1,0 +1,113 @@
+// Silhouettes of a model's triangle mesh seen from a point, and the two
+// things built on them: the stencil shadow volume a light throws from a model
+// and the soft outline strokes drawn along its silhouette seen from the eye.
+// Model descriptions call these with their triangles and edge neighbours and
+// an instance's current vertices (scene/model_desc.h); nothing here keeps
+// state apart from the records themselves.
+//
+// Triangle conventions: three indices per triangle, and per triangle corner
+// k the neighbour code of the edge from corner k to corner k + 1 (negative:
+// an open edge; otherwise the code / 3 is the triangle across the edge). The
+// facing value of a triangle is negative when it turns its back to the point
+// in the sense of the formula below; with models wound as the game winds
+// them (clockwise seen from outside, because the game's camera mirrors the
+// view) that is the triangles turned toward the point.
+//
+// A ShadowVolumeRecord is one cached volume of one model instance for one
+// light position and caps mode. The instance owns its records (its
+// shadowCache); a record knows its instance but does not own it. From its
+// second use a record keeps its volume in a display list, entered in the
+// display-list registry so that it is compiled again after the window is
+// made anew.
+#pragma once
+
+#include "core/vector.h"
+#include "shell/display_list.h"
+
+#include <cstdint>
+#include <vector>
+
+class CModelInstance;
+
+static_assert(sizeof(Vec4) == 4 * sizeof(float), "Vec4 arrays go to GL as packed floats");
+
+// The outline's soft threshold: edges between triangles that both face the
+// eye nearly edge-on are stroked too, fading as they turn.
+constexpr float kOutlineThreshold = 0.11f;
+
+// Fills facing (one value per triangle) and appends the silhouette edges
+// seen from viewpoint to edges (vertex index pairs, start and end; the array
+// is cleared first) and, for a threshold above 0, one weight per edge end to
+// weights. Threshold 0 gives the exact silhouette: each edge once, from the
+// triangle with a negative facing value, in its corner order. Above 0 every
+// edge between triangles facing opposite ways comes once from each side
+// with weight 1, and edges between triangles of one facing whose
+// product-over-sum value u is below the threshold with weight 1 − u / threshold.
+// Open edges of the triangles walked are always listed.
+void FindMeshSilhouette(const std::vector<std::uint32_t>& indices,
+                        const std::vector<std::int32_t>& edgeNeighbours,
+                        const std::vector<Vec3>& positions, const Vec3& viewpoint,
+                        std::vector<float>& facing, std::vector<std::uint32_t>& edges,
+                        std::vector<float>& weights, float threshold);
+
+class ShadowVolumeRecord : public DisplayListHolder {
+public:
+    // Compiles one list holding DrawShadowVolumeGeometry of this record.
+    void Rebuild(unsigned& first, int& count) override;
+
+    // Quads, four points per silhouette edge: two on the model (w = 1), two
+    // at infinity away from the light (w = 0).
+    std::vector<Vec4> sides;
+    // Triangles, three points per model triangle: those facing the light on
+    // the model, the others pushed to infinity; empty without caps.
+    std::vector<Vec4> caps;
+    Vec3 lightPosition;        // model space
+    bool noCapsNeeded = false; // counted with the depth-pass method
+    bool used = false;         // drawn since the instance's last sweep
+    CModelInstance* instance = nullptr;
+};
+
+// Fills sides and caps of record for its lightPosition and noCapsNeeded from
+// the mesh and its silhouette seen from that light (FindMeshSilhouette with
+// threshold 0: facing and edges).
+void BuildShadowVolumeFromSilhouette(const std::vector<std::uint32_t>& indices,
+                                     const std::vector<Vec3>& positions,
+                                     const std::vector<float>& facing,
+                                     const std::vector<std::uint32_t>& edges,
+                                     ShadowVolumeRecord& record);
+
+// Sends a record's volume with both stencil counting passes: depth-pass
+// (increment through front faces, decrement through back faces) without
+// caps, depth-fail (increment behind back faces, decrement behind front
+// faces) with them. The stencil test, the masks and culling are the
+// caller's; the front face is left counter-clockwise. Also the body of the
+// record's display list.
+void DrawShadowVolumeGeometry(const ShadowVolumeRecord& record);
+
+// One outline stroke: a quad along a silhouette edge, its corners in the
+// order drawn with texture coordinates (0, 1), (1, 1), (1, 0), (0, 0), white
+// at the alpha of the edge's start.
+struct OutlineStroke {
+    Vec3 corners[4];
+    float alpha = 1.0f;
+};
+
+// The width of the strokes for a model whose world box is (min, max):
+// 0.15 + 0.0045 × the sum of the box's three extents, at most 0.6.
+float OutlineWidth(const Vec3& worldMin, const Vec3& worldMax);
+
+// The strokes along the silhouette edges (with their end weights) of a mesh
+// with these positions and normals, pulled 0.05 along the view direction
+// towards the eye, lengthened by a tenth at each end and widened across the
+// view by width × the end's weight. The view direction runs from the world
+// box's centre to the eye.
+std::vector<OutlineStroke> BuildOutlineStrokes(const std::vector<Vec3>& positions,
+                                               const std::vector<Vec3>& normals,
+                                               const std::vector<std::uint32_t>& edges,
+                                               const std::vector<float>& weights,
+                                               const Vec3& eye, const Vec3& worldMin,
+                                               const Vec3& worldMax);
+
+// Draws strokes as one batch of textured quads; the caller binds the stroke
+// texture and sets blending.
+void DrawOutlineStrokes(const std::vector<OutlineStroke>& strokes);
