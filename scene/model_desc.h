@@ -24,6 +24,7 @@
 class CModelInstance;
 class CTexture;
 class DisplayListHolder;
+class ShadowVolumeRecord;
 struct CRenderState;
 
 class CModelMaterial {
@@ -89,6 +90,17 @@ public:
     // Generates runCount lists, one per run (skin 0's runs first), each the
     // run's triangles from these vertices; the rebuild of an instance's holder.
     void CompileDisplayLists(const CVertexList& vertices, unsigned& first, int& count);
+
+    // The silhouette of an instance's present vertices seen from viewpoint
+    // (model space), from the triangles and their edge neighbours: facing
+    // values, edges and (above a threshold of 0) edge weights as
+    // FindMeshSilhouette gives them (scene/silhouette.h).
+    void FindSilhouette(const CModelInstance* instance, const Vec3& viewpoint, std::vector<float>& facing,
+                        std::vector<std::uint32_t>& edges, std::vector<float>& weights,
+                        float threshold) const;
+    // Fills the sides and caps of record for its light position and caps
+    // mode from the instance's present vertices.
+    void BuildShadowVolume(const CModelInstance* instance, ShadowVolumeRecord& record) const;
 
     std::int32_t TriangleCount() const { return static_cast<std::int32_t>(indices.size() / 3); }
     // The number of runs of the skins before skin: where its lists start.

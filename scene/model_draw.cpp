@@ -198,13 +198,3 @@ void CModelInstance::Draw(CRenderState* state) {
     }
     drawn = true;
 }
-
-// The outline strokes and the shadow volume come with the model outlines and
-// shadow volumes; a draw in either pass already keeps the animation running.
-void CModelInstance::DrawOutline(float, float, float) {
-    if (outlineWeight > 0.0f) animateFrames = 2;
-}
-
-void CModelInstance::DrawShadowVolume(float, float, float, bool) {
-    if (desc) animateFrames = 2;
-}

@@ -11,11 +11,6 @@ void CModelListHolder::Rebuild(unsigned& first, int& count) {
     if (m_instance.desc) m_instance.desc->CompileDisplayLists(m_instance.vertices, first, count);
 }
 
-void ShadowVolumeRecord::Rebuild(unsigned& first, int& count) {
-    first = 0;
-    count = 0;
-}
-
 CModelInstance::CModelInstance() : listHolder(*this) {}
 
 CModelInstance::~CModelInstance() {

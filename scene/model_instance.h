@@ -15,6 +15,7 @@
 #pragma once
 
 #include "scene/renderable.h"
+#include "scene/silhouette.h"
 #include "scene/vertex_list.h"
 #include "shell/display_list.h"
 
@@ -51,16 +52,6 @@ public:
 
 private:
     CModelInstance& m_instance;
-};
-
-// A cached shadow volume of the instance for one light position. Only what
-// the instance's update and bounds need is here; the volume's geometry comes
-// with the model outlines and shadow volumes.
-class ShadowVolumeRecord : public DisplayListHolder {
-public:
-    void Rebuild(unsigned& first, int& count) override;
-
-    bool used = false; // drawn since the last update after a drawn frame
 };
 
 class CModelInstance : public CRenderable {

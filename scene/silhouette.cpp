@@ -1,5 +1,8 @@
 #include "scene/silhouette.h"
 
+#include "scene/model_desc.h"
+#include "scene/model_instance.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -121,4 +124,20 @@ std::vector<OutlineStroke> BuildOutlineStrokes(const std::vector<Vec3>& position
         strokes.push_back({{a - na, b - nb, b + nb, a + na}, wa});
     }
     return strokes;
+}
+
+void CModelDesc::FindSilhouette(const CModelInstance* instance, const Vec3& viewpoint,
+                                std::vector<float>& facing, std::vector<std::uint32_t>& edges,
+                                std::vector<float>& weights, float threshold) const {
+    FindMeshSilhouette(indices, edgeNeighbours, instance->vertices.positions, viewpoint, facing, edges,
+                       weights, threshold);
+}
+
+void CModelDesc::BuildShadowVolume(const CModelInstance* instance, ShadowVolumeRecord& record) const {
+    // Scratch kept between calls: moving figures build a volume every frame.
+    static std::vector<float> facing;
+    static std::vector<std::uint32_t> edges;
+    static std::vector<float> noWeights;
+    FindSilhouette(instance, record.lightPosition, facing, edges, noWeights, 0.0f);
+    BuildShadowVolumeFromSilhouette(indices, instance->vertices.positions, facing, edges, record);
 }

@@ -1,7 +1,12 @@
-// The GL side of shadow volumes and outline strokes (scene/silhouette.h).
+// The GL side of shadow volumes and outline strokes (scene/silhouette.h),
+// and the model instance's outline and shadow-volume slots.
 #include "scene/silhouette.h"
 
 #include "platform/gl.h"
+#include "scene/model_desc.h"
+#include "scene/model_instance.h"
+
+#include <memory>
 
 namespace {
 
@@ -61,4 +66,46 @@ void DrawOutlineStrokes(const std::vector<OutlineStroke>& strokes) {
         }
     }
     glEnd();
+}
+
+void CModelInstance::DrawOutline(float eyeX, float eyeY, float eyeZ) {
+    if (!(outlineWeight > 0.0f)) return;
+    animateFrames = 2;
+    if (!desc) return;
+    static std::vector<float> facing;
+    static std::vector<std::uint32_t> edges;
+    static std::vector<float> weights;
+    const Vec3 eye{eyeX, eyeY, eyeZ};
+    weights.clear();
+    desc->FindSilhouette(this, eye, facing, edges, weights, kOutlineThreshold);
+    if (outlineWeight < 1.0f)
+        for (float& w : weights) w *= outlineWeight;
+    const Vec3 boxMin = WorldBoxMin();
+    const Vec3 boxMax = WorldBoxMax();
+    DrawOutlineStrokes(
+        BuildOutlineStrokes(vertices.positions, vertices.normals, edges, weights, eye, boxMin, boxMax));
+}
+
+void CModelInstance::DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded) {
+    if (!desc) return;
+    animateFrames = 2;
+    const Vec3 light{lx, ly, lz};
+    for (const std::unique_ptr<ShadowVolumeRecord>& record : shadowCache) {
+        if (record->noCapsNeeded != noCapsNeeded || !record->lightPosition.NearlyEquals(light)) continue;
+        // The second use: the volume goes into a list that the registry
+        // compiles again after the window is made anew.
+        g_DisplayListRegistry.Add(record.get());
+        if (!record->firstList) record->Rebuild(record->firstList, record->listCount);
+        if (record->firstList) glCallList(record->firstList);
+        record->used = true;
+        return;
+    }
+    auto record = std::make_unique<ShadowVolumeRecord>();
+    record->lightPosition = light;
+    record->noCapsNeeded = noCapsNeeded;
+    record->instance = this;
+    record->used = true;
+    desc->BuildShadowVolume(this, *record);
+    DrawShadowVolumeGeometry(*record);
+    shadowCache.insert(shadowCache.begin(), std::move(record));
 }

@@ -55,4 +55,15 @@ std::array<std::uint8_t, 4> ReadPixel(int x, int y) {
     return px;
 }
 
+std::array<double, 2> ToWindow(double x, double y, double z) {
+    GLdouble model[16], proj[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, proj);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLdouble wx = 0, wy = 0, wz = 0;
+    gluProject(x, y, z, model, proj, viewport, &wx, &wy, &wz);
+    return {wx, viewport[3] - wy};
+}
+
 } // namespace testgl

@@ -24,6 +24,10 @@ void ResetForPixels();
 // The RGBA of a pixel of the back buffer; y counts from the top row.
 std::array<std::uint8_t, 4> ReadPixel(int x, int y);
 
+// Where the current projection × modelview and viewport put a point, in
+// window pixels with y counted from the top.
+std::array<double, 2> ToWindow(double x, double y, double z = 0.0);
+
 } // namespace testgl
 
 // Base of test suites that need a GL context.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/vector.h"
+#include "scene/dam_file.h"
 
 #include <cstdint>
 #include <map>
@@ -83,6 +84,25 @@ inline Mesh Cube(float h = 1.0f, const Vec3& centre = {}) {
     }
     Finish(m, centre);
     return m;
+}
+
+// The mesh as a model of one material: frame 0 as it is and frame 1 moved
+// up by 3, with the animation "bob" running from one to the other in a
+// second each way.
+inline DamFile ModelOf(const Mesh& m) {
+    DamFile f;
+    f.castsShadow = 1;
+    f.mutualShadows = 1;
+    f.indices = m.indices;
+    f.edgeNeighbours = m.neighbours;
+    f.texCoords.assign(m.positions.size() * 2, 0.0f);
+    f.materials.resize(1);
+    f.skins = {std::vector<std::int32_t>(m.indices.size() / 3, 0)};
+    CVertexList raised(m.positions, m.normals);
+    for (Vec3& p : raised.positions) p.z += 3.0f;
+    f.frames = {{CVertexList(m.positions, m.normals), 0}, {raised, 0}};
+    f.animations.push_back({"bob", 2.0f, {0, 1}, {1.0f, 1.0f}});
+    return f;
 }
 
 } // namespace meshfx

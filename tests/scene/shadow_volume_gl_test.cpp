@@ -1,15 +1,20 @@
 // Shadow volumes counted in the stencil buffer under the game's mirrored
 // camera with the scene draw's infinite projection: a cube over a ground
 // plane, lit from above, by the depth-pass and the depth-fail method, drawn
-// directly and from the record's display list.
+// directly and from the record's display list; and a model instance's cache
+// of volumes.
 #include "scene/silhouette.h"
 
 #include "platform/gl.h"
+#include "scene/model_desc.h"
+#include "scene/model_instance.h"
 #include "shell/camera.h"
 #include "tests/scene/gl_readback.h"
 #include "tests/scene/mesh_fixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace {
 
@@ -78,13 +83,8 @@ protected:
 
     // The stencil count at the pixel showing the ground point (x, y, 0).
     static int StencilAt(float x, float y) {
-        GLdouble model[16], proj[16];
-        GLint viewport[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, model);
-        glGetDoublev(GL_PROJECTION_MATRIX, proj);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        GLdouble wx = 0, wy = 0, wz = 0;
-        gluProject(x, y, 0.0, model, proj, viewport, &wx, &wy, &wz);
+        const auto [wx, fromTop] = testgl::ToWindow(x, y, 0.0);
+        const double wy = 600.0 - fromTop;
         EXPECT_TRUE(wx >= 0 && wx < 800 && wy >= 0 && wy < 600) << x << ", " << y << " off screen";
         GLubyte s = 0;
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -184,4 +184,130 @@ TEST_F(ShadowVolumeGL, DisplayListCountsTheSameAndIsRebuiltWithTheWindow) {
     EXPECT_TRUE(glIsList(record.firstList));
     drawList();
     record.DeleteLists();
+}
+
+namespace {
+
+// A model of the same cube, attached to one instance.
+class ModelShadowCache : public ShadowVolumeGL {
+protected:
+    void SetUp() override {
+        ShadowVolumeGL::SetUp();
+        std::ostringstream out;
+        ASSERT_TRUE(WriteDamFile(out, meshfx::ModelOf(meshfx::Cube(1.0f, {0, 0, 5}))));
+        std::istringstream in(out.str());
+        ASSERT_TRUE(desc.Read(in));
+        ASSERT_TRUE(desc.Attach(&instance));
+        instance.Update(0.0f); // the first sweep, after construction's drawn flag
+    }
+
+    // One shadow pass over the ground with the instance's volume for light.
+    void ShadowFrame(const Vec3& light, bool noCaps) {
+        LookFrom({4, -25, 20}, {0, 0, 0}, kUp);
+        DrawGround();
+        BeginShadowPass();
+        instance.DrawShadowVolume(light.x, light.y, light.z, noCaps);
+        EndShadowPass();
+    }
+
+    ShadowVolumeRecord& Record(std::size_t i) { return *instance.shadowCache.at(i); }
+
+    CModelDesc desc;
+    CModelInstance instance;
+};
+
+const Vec3 kLight{0, 0, 20};
+
+} // namespace
+
+TEST_F(ModelShadowCache, OneRecordPerLightAndCapsModeCompiledOnItsSecondUse) {
+    const std::vector<Probe> probes{{0, 0, 1}, {0, 1.3f, 1}, {1.6f, 0, 0}};
+    instance.animateFrames = 0;
+    ShadowFrame(kLight, false);
+    EXPECT_EQ(instance.animateFrames, 2);
+    ASSERT_EQ(instance.shadowCache.size(), 1u);
+    EXPECT_EQ(Record(0).firstList, 0u); // the first use draws without a list
+    EXPECT_EQ(Record(0).owner, nullptr);
+    EXPECT_TRUE(Record(0).used);
+    EXPECT_EQ(Record(0).instance, &instance);
+    EXPECT_EQ(Record(0).caps.size(), 36u);
+    ExpectCounts(probes);
+
+    ShadowFrame(kLight + Vec3{0.000005f, 0, 0}, false); // within the tolerance
+    ASSERT_EQ(instance.shadowCache.size(), 1u);
+    EXPECT_NE(Record(0).firstList, 0u);
+    EXPECT_EQ(Record(0).owner, &g_DisplayListRegistry);
+    ExpectCounts(probes);
+
+    ShadowFrame(kLight + Vec3{0.001f, 0, 0}, false);
+    ASSERT_EQ(instance.shadowCache.size(), 2u);
+    EXPECT_EQ(Record(0).lightPosition, kLight + Vec3(0.001f, 0, 0)); // new records go first
+    ShadowFrame(kLight, true);
+    ASSERT_EQ(instance.shadowCache.size(), 3u);
+    EXPECT_TRUE(Record(0).noCapsNeeded);
+    EXPECT_TRUE(Record(0).caps.empty());
+    ExpectCounts(probes);
+
+    // A new window: the compiled record's list is built again.
+    ShadowVolumeRecord* compiled = instance.shadowCache.back().get();
+    g_DisplayListRegistry.DeleteAll();
+    ASSERT_TRUE(testgl::RecreateWindow());
+    readback::ResetScreen();
+    g_DisplayListRegistry.RebuildAll();
+    ASSERT_NE(compiled->firstList, 0u);
+    EXPECT_TRUE(glIsList(compiled->firstList));
+    ShadowFrame(kLight, false);
+    EXPECT_EQ(instance.shadowCache.size(), 3u);
+    ExpectCounts(probes);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ModelShadowCache, RecordsNoLightAskedForInADrawnFrameAreDropped) {
+    ShadowFrame(kLight, false);
+    ShadowFrame({5, 0, 20}, false);
+    ASSERT_EQ(instance.shadowCache.size(), 2u);
+
+    instance.drawn = false; // not drawn: no sweep
+    instance.Update(0.0f);
+    EXPECT_EQ(instance.shadowCache.size(), 2u);
+
+    instance.drawn = true; // drawn, both asked for: both stay, unmarked
+    instance.Update(0.0f);
+    ASSERT_EQ(instance.shadowCache.size(), 2u);
+    EXPECT_FALSE(Record(0).used);
+    EXPECT_FALSE(Record(1).used);
+
+    ShadowFrame(kLight, false); // only the first light this frame
+    instance.drawn = true;
+    instance.Update(0.0f);
+    ASSERT_EQ(instance.shadowCache.size(), 1u);
+    EXPECT_EQ(Record(0).lightPosition, kLight);
+
+    instance.drawn = true; // a drawn frame without shadows
+    instance.Update(0.0f);
+    EXPECT_TRUE(instance.shadowCache.empty());
+}
+
+TEST_F(ModelShadowCache, AnAnimationStepDropsEveryRecord) {
+    ShadowFrame(kLight, false);
+    ShadowFrame(kLight, false);
+    ASSERT_EQ(instance.shadowCache.size(), 1u);
+    ASSERT_TRUE(instance.SetAnimationByName("bob", 1.0f, 0.0f));
+    EXPECT_EQ(StencilAt(1.62f, 0), 0);
+    instance.Update(1.0f); // half way: frame 1, the cube 3 higher
+    EXPECT_TRUE(instance.shadowCache.empty());
+
+    // The next call builds from the moved vertices: the shadow has grown.
+    ShadowFrame(kLight, false);
+    ASSERT_EQ(instance.shadowCache.size(), 1u);
+    EXPECT_EQ(Record(0).firstList, 0u);
+    EXPECT_EQ(StencilAt(1.62f, 0), 1);
+}
+
+TEST_F(ModelShadowCache, NothingWithoutADescription) {
+    CModelInstance loose;
+    loose.animateFrames = 0;
+    loose.DrawShadowVolume(0, 0, 20, false);
+    EXPECT_TRUE(loose.shadowCache.empty());
+    EXPECT_EQ(loose.animateFrames, 0);
 }

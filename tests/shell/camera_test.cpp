@@ -34,15 +34,7 @@ protected:
         glGetIntegerv(which, &v);
         return v;
     }
-    // Window position (y from the top) of a world point under the current matrices.
-    static std::array<double, 2> ToWindow(double x, double y, double z) {
-        auto model = Matrix(GL_MODELVIEW_MATRIX), proj = Matrix(GL_PROJECTION_MATRIX);
-        GLint viewport[4];
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        GLdouble wx = 0, wy = 0, wz = 0;
-        gluProject(x, y, z, model.data(), proj.data(), viewport, &wx, &wy, &wz);
-        return {wx, viewport[3] - wy};
-    }
+    static std::array<double, 2> ToWindow(double x, double y, double z) { return testgl::ToWindow(x, y, z); }
 };
 
 } // namespace

@@ -11,18 +11,7 @@
 
 namespace {
 
-// Where the current projection × modelview puts a point, in window pixels
-// of an 800 × 600 viewport with y from the top.
-std::array<double, 2> ToWindow(double x, double y, double z = 0.0) {
-    GLdouble model[16], proj[16];
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, model);
-    glGetDoublev(GL_PROJECTION_MATRIX, proj);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    GLdouble wx = 0, wy = 0, wz = 0;
-    gluProject(x, y, z, model, proj, viewport, &wx, &wy, &wz);
-    return {wx, viewport[3] - wy};
-}
+using testgl::ToWindow;
 
 } // namespace
 
