@@ -1,13 +1,26 @@
 #include "modes/intro_mode.h"
 
+#include "modes/front_end_backdrop.h"
 #include "render/resource_list.h"
 #include "scene/model_showcase.h"
+#include "shell/screen.h"
 #include "world/level_descriptions.h"
 
 CIntroMode::CIntroMode() = default;
 CIntroMode::~CIntroMode() = default;
 
 bool CIntroMode::Enter() {
+    quitButton.application = owner;
+    quitButton.x = 20.0f;
+    quitButton.y = static_cast<float>(GetScreenHeight()) - 150.0f;
+    quitButton.SetLabel("Quit");
+    widgetRoot.AddChild(&quitButton);
+    if (CFrontEndBackdrop* backdrop = GetFrontEndBackdrop()) {
+        backdrop->Start();
+        backdrop->SetBannerText("Tarrowmere v0.92e");
+        backdrop->banner.alpha = backdrop->banner.targetAlpha = 1.0f;
+    }
+
     // The list loads last first: grass gets index 0.
     ResourceList level;
     ResetResourceList(level);
@@ -21,17 +34,21 @@ bool CIntroMode::Enter() {
 }
 
 bool CIntroMode::Leave() {
+    if (widgetRoot.Contains(&quitButton)) widgetRoot.RemoveChild(&quitButton);
+    if (CFrontEndBackdrop* backdrop = GetFrontEndBackdrop()) backdrop->Stop();
     m_showcase.reset();
     FreeLevelDescriptions();
     return true;
 }
 
 bool CIntroMode::Draw() {
+    DrawFrontEndScreen();
     if (m_showcase) m_showcase->Draw();
     return true;
 }
 
 bool CIntroMode::Update(float dt) {
+    UpdateFrontEndScreen(dt);
     if (m_showcase) m_showcase->Update(dt);
     return true;
 }

@@ -1,13 +1,17 @@
 // The first game mode, filed by the application at start-up.
 //
 // Stand-in until the front end exists: it never moves on, so the game runs
-// until the window is closed. While it is on top it holds the ground of the
-// demo level: the bundled land types, loaded as a level's resource list
-// names them (grass first, the ground of a new level), and freed when it
-// leaves; and it shows the bundled models (scene/model_showcase.h), made
-// when it enters and dropped when it leaves.
+// until the window is closed or its "Quit" button pops it. Meanwhile it shows
+// what the program has so far. It is a front-end screen: the backdrop,
+// started as the main menu starts it, with the version line on its banner,
+// drawn and stepped as every front-end screen does it. In front of it stand
+// the bundled models (scene/model_showcase.h), made when it enters and
+// dropped when it leaves. While it is on top it also holds the ground of the
+// demo level: the bundled land types, loaded as a level's resource list names
+// them (grass first, the ground of a new level), and freed when it leaves.
 #pragma once
 
+#include "modes/menu_button.h"
 #include "shell/game_mode.h"
 
 #include <memory>
@@ -23,6 +27,8 @@ public:
     bool Leave() override;
     bool Draw() override;
     bool Update(float dt) override;
+
+    CBackButton quitButton;
 
 private:
     std::unique_ptr<CModelShowcase> m_showcase;

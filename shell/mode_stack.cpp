@@ -3,15 +3,37 @@
 #include "shell/game_mode.h"
 #include "shell/gui/gui_root.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 bool g_quit = false;
+
+// Every live stack, so an application can be found as its stack.
+std::vector<CModeStack*>& LiveStacks() {
+    static std::vector<CModeStack*> stacks;
+    return stacks;
+}
 } // namespace
 
 void RequestQuit() { g_quit = true; }
 bool QuitRequested() { return g_quit; }
 void ClearQuitRequest() { g_quit = false; }
 
-CModeStack::~CModeStack() { DropAllModes(); }
+CModeStack::CModeStack() { LiveStacks().push_back(this); }
+
+CModeStack::~CModeStack() {
+    DropAllModes();
+    std::vector<CModeStack*>& stacks = LiveStacks();
+    stacks.erase(std::remove(stacks.begin(), stacks.end(), this), stacks.end());
+}
+
+CModeStack* ModeStackOf(const CApplication* application) {
+    if (!application) return nullptr;
+    for (CModeStack* stack : LiveStacks())
+        if (stack->application == application) return stack;
+    return nullptr;
+}
 
 bool CModeStack::Draw() { return m_modes.empty() || m_modes.back()->Draw(); }
 

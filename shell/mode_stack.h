@@ -13,7 +13,7 @@ class CGameMode;
 
 class CModeStack {
 public:
-    CModeStack() = default;
+    CModeStack();
     // Drops every mode left (see DropAllModes).
     virtual ~CModeStack();
     CModeStack(const CModeStack&) = delete;
@@ -50,6 +50,8 @@ protected:
     CApplication* application = nullptr;
 
 private:
+    friend CModeStack* ModeStackOf(const CApplication* application);
+
     bool CarryOut(int command);
     void Offer(CGameMode* mode, int command);
 
@@ -57,6 +59,12 @@ private:
     int m_pendingCommand = kNone;
     CGameMode* m_pendingMode = nullptr;
 };
+
+// The stack that an application is. CApplication derives from CModeStack,
+// but the layers below the program never see it, so modes and their buttons,
+// which hold the application, file their requests through this. Null for
+// null or for an application no live stack belongs to.
+CModeStack* ModeStackOf(const CApplication* application);
 
 // The frame loop runs until the quit flag is set: by the quit message that
 // closing the window posts, by a failing frame step, or by the mode stack

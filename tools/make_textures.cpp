@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -241,6 +243,105 @@ Pixel ParticleSheet(float u, float v) {
     return right ? ParticleGlow(x, y) : ParticleFlame(x, y);
 }
 
+// ------------------------------------------------------------- menu pictures
+// The front-end backdrop's drifting pictures: the eye every sprite shows, and
+// three rare ones. Each stands on a transparent ground with a soft edge.
+
+constexpr float kPi = 3.14159265f;
+
+// Coverage of a shape whose signed distance is d (negative inside), with an
+// edge about one pixel of a 128-pixel picture wide.
+float Inside(float d) { return 1.0f - SmoothStep(-0.006f, 0.006f, d); }
+
+// Paints (r, g, b) over a picture with the given coverage (straight alpha).
+Pixel Over(const Pixel& below, float r, float g, float b, float cover) {
+    const float keep = below.a * (1.0f - cover);
+    const float a = cover + keep;
+    if (a <= 0.0f) return below;
+    return {(r * cover + below.r * keep) / a, (g * cover + below.g * keep) / a, (b * cover + below.b * keep) / a, a};
+}
+
+// An almond-shaped eye with a blue-green iris looking slightly aside.
+Pixel MenuEye(float u, float v) {
+    const float ax = (u - 0.5f) / 0.46f;
+    const float half = 0.27f * (1.0f - ax * ax);
+    const float edge = std::fabs(ax) < 1.0f ? std::fabs(v - 0.5f) - half : 1.0f; // below 0 inside the lids
+    Pixel p;
+    p = Over(p, 0.12f, 0.08f, 0.16f, Inside(edge - 0.025f));               // lid line
+    const float white = Inside(edge + 0.01f);
+    p = Over(p, 0.96f, 0.94f, 0.88f - 0.1f * (v - 0.5f), white);           // the white
+    const float ix = u - 0.47f, iy = v - 0.5f;
+    const float r = std::hypot(ix, iy);
+    const float streaks = 0.75f + 0.25f * ValueNoise(std::atan2(iy, ix) * 5.0f + 20.0f, r * 12.0f, 41);
+    const float ring = SmoothStep(0.05f, 0.19f, r);
+    p = Over(p, (0.16f + 0.08f * ring) * streaks, (0.55f - 0.25f * ring) * streaks, (0.62f - 0.2f * ring) * streaks,
+             white * Inside(r - 0.19f));                                    // iris
+    p = Over(p, 0.02f, 0.02f, 0.04f, white * Inside(r - 0.075f));          // pupil
+    p = Over(p, 1.0f, 1.0f, 1.0f, white * Inside(std::hypot(u - 0.43f, v - 0.44f) - 0.03f) * 0.9f); // glint
+    return p;
+}
+
+// Tolva: a golden sun of twelve rays round a warm disc.
+Pixel MenuTolva(float u, float v) {
+    const float dx = u - 0.5f, dy = v - 0.5f;
+    const float r = std::hypot(dx, dy), a = std::atan2(dy, dx);
+    const float ray = 0.30f + 0.16f * std::pow(std::max(0.0f, std::cos(6.0f * a)), 3.0f);
+    Pixel p;
+    p = Over(p, 0.95f, 0.55f, 0.1f, Inside(r - ray));
+    const float glow = 1.0f - SmoothStep(0.0f, 0.26f, r);
+    p = Over(p, 1.0f, 0.75f + 0.2f * glow, 0.2f + 0.5f * glow, Inside(r - 0.26f));
+    // Two eyes and a smile, as a child would draw it.
+    for (float side : {-1.0f, 1.0f}) p = Over(p, 0.45f, 0.2f, 0.05f, Inside(std::hypot(dx - side * 0.08f, dy + 0.05f) - 0.025f));
+    const float smile = std::fabs(std::hypot(dx, dy + 0.02f) - 0.12f);
+    p = Over(p, 0.45f, 0.2f, 0.05f, Inside(smile - 0.012f) * SmoothStep(0.03f, 0.06f, dy));
+    return p;
+}
+
+// Ovalgrim: a grey-green oval face with slanted eyes and a frown.
+Pixel MenuOvalgrim(float u, float v) {
+    const float dx = (u - 0.5f) / 0.32f, dy = (v - 0.5f) / 0.44f;
+    const float oval = (std::hypot(dx, dy) - 1.0f) * 0.32f;
+    Pixel p;
+    p = Over(p, 0.1f, 0.14f, 0.1f, Inside(oval - 0.02f));
+    const float shade = 0.8f + 0.2f * Noise2(u, v, 6.0f, 51) - 0.25f * std::max(0.0f, u - 0.5f);
+    p = Over(p, 0.45f * shade, 0.55f * shade, 0.42f * shade, Inside(oval + 0.01f));
+    for (float side : {-1.0f, 1.0f}) {
+        // Each eye tilted down towards the nose.
+        const float ex = u - 0.5f - side * 0.12f, ey = v - 0.4f;
+        const float c = std::cos(side * 0.45f), s = std::sin(side * 0.45f);
+        const float tx = (ex * c + ey * s) / 0.07f, ty = (ey * c - ex * s) / 0.03f;
+        p = Over(p, 0.9f, 0.8f, 0.2f, Inside((std::hypot(tx, ty) - 1.0f) * 0.03f));
+        p = Over(p, 0.05f, 0.05f, 0.05f, Inside(std::hypot(ex, ey) - 0.014f));
+    }
+    const float frown = std::fabs(std::hypot(u - 0.5f, v - 0.78f) - 0.13f);
+    p = Over(p, 0.12f, 0.1f, 0.1f, Inside(frown - 0.012f) * (1.0f - SmoothStep(0.7f, 0.74f, v)));
+    return p;
+}
+
+// Brackfern: a fern frond, leaflets in pairs shrinking towards the tip.
+Pixel MenuBrackfern(float u, float v) {
+    auto stemX = [](float at) { return 0.5f + 0.06f * std::sin(at * kPi); };
+    Pixel p;
+    float leaf = 1.0f;
+    for (int k = 0; k < 11; ++k) {
+        const float at = 0.16f + 0.07f * static_cast<float>(k); // from the tip down
+        const float length = 0.08f + 0.26f * static_cast<float>(k) / 10.0f;
+        for (float side : {-1.0f, 1.0f}) {
+            // A slim leaflet leaving the stem upwards at 35 degrees.
+            const float lx = side * (u - stemX(at)), ly = at - v;
+            const float c = std::cos(0.6f), s = std::sin(0.6f);
+            const float along = lx * c + ly * s, across = ly * c - lx * s;
+            const float tx = (along - length * 0.5f) / (length * 0.5f), ty = across / (0.025f + 0.02f * length);
+            leaf = std::min(leaf, (std::hypot(tx, ty) - 1.0f) * 0.03f);
+        }
+    }
+    const float stem = v > 0.08f && v < 0.95f ? std::fabs(u - stemX(v)) - 0.012f : 1.0f;
+    const float vein = 0.85f + 0.15f * Noise2(u, v, 20.0f, 61);
+    p = Over(p, 0.1f * vein, 0.5f * vein, 0.15f * vein, Inside(leaf));
+    p = Over(p, 0.35f, 0.3f, 0.12f, Inside(stem));
+    return p;
+}
+
 const TextureEntry kTextures[] = {
     {"splat_round.tga", 64, SplatRound},
     {"splat_blotch.tga", 64, SplatBlotch},
@@ -249,6 +350,10 @@ const TextureEntry kTextures[] = {
     {"figure.tga", 128, Figure},
     {"figure_glow.tga", 128, FigureGlow},
     {"particles_01.tga", 128, ParticleSheet},
+    {"menu/eye.tga", 128, MenuEye},
+    {"menu/tolva.tga", 128, MenuTolva},
+    {"menu/ovalgrim.tga", 128, MenuOvalgrim},
+    {"menu/brackfern.tga", 128, MenuBrackfern},
 };
 
 // ------------------------------------------------------------- output
@@ -277,6 +382,8 @@ bool WriteTexture(const std::string& folder, const TextureEntry& entry) {
         }
     }
     const std::string path = folder + entry.file;
+    std::error_code made;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), made);
     if (AtomicSaveBytes(path, tga)) return true;
     std::fprintf(stderr, "make_textures: write to %s failed\n", path.c_str());
     return false;

@@ -5,12 +5,16 @@
 
 #include <new>
 
-CApplication::CApplication() { application = this; }
+CApplication::CApplication() {
+    application = this;
+    SetFrontEndBackdrop(&backdrop);
+}
 
 CApplication::~CApplication() {
     // Before the members go: a mode's Leave may still stop its sounds.
     DropAllModes();
     if (m_soundHandedOver) SetScriptSoundHandler(nullptr);
+    if (GetFrontEndBackdrop() == &backdrop) SetFrontEndBackdrop(nullptr);
 }
 
 bool CApplication::StartSound(void* window) { return audio.Initialize(window); }

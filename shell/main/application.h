@@ -10,6 +10,7 @@
 
 class CApplication : public CModeStack {
 public:
+    // Hands its backdrop to the front-end screens (SetFrontEndBackdrop).
     CApplication();
     // The modes leave while sound is still there; then the audio manager
     // goes, then the backdrop.
