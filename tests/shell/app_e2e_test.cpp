@@ -69,3 +69,55 @@ TEST(Tarrowmere, StartsShowsTheBundledModelsAndShutsDownInOrder) {
     EXPECT_GT(wood, 20000);
     EXPECT_GT(tunic, 2000);
 }
+
+// The first screen is also a front-end screen: behind the models lies the
+// animated backdrop under its veil, with the banner's version line and a
+// "Quit" menu button.
+TEST(Tarrowmere, ShowsTheFrontEndBackdropWithItsBannerAndQuitButton) {
+    TempDir dir;
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (int count : {5, 40}) {
+        const std::string shot = dir.File("frame" + std::to_string(count) + ".png");
+        const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(count), "KEST_FIXED_DT=0.05",
+                                     "KEST_SCREENSHOT=" + shot},
+                                    dir.File("stderr.txt"));
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << "the menu pictures load: " << run.errors;
+        frames.push_back(DecodeRgb(TempDir::Read(shot), 800, 600));
+        ASSERT_EQ(frames.back().size(), 800u * 600u * 3u);
+    }
+
+    struct Box {
+        int x0, y0, x1, y1;
+        bool Holds(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    };
+    const Box text{18, 18, 600, 92};     // the version line, 64 high from (20, 20)
+    const Box button{18, 448, 100, 496}; // "Quit" at (20, 450)
+    const Box corners[] = {{0, 0, 18, 60}, {740, 0, 800, 60}, {0, 540, 60, 600}, {740, 540, 800, 600}};
+    for (const std::vector<std::uint8_t>& frame : frames) {
+        int textPixels = 0, buttonPixels = 0, veiled = 0, cornersUnveiled = 0;
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 800; ++x) {
+                const std::uint8_t* p = &frame[(static_cast<std::size_t>(y) * 800 + x) * 3];
+                const bool bright = p[0] > 180 && p[1] > 180;
+                // The veil (0.125, 0.125, 0.25 at 0.6) over the gradient and
+                // the pictures, under the banner's panels: never black, never
+                // brighter than 0.4 of white beneath it.
+                const bool underVeil = p[0] >= 15 && p[1] >= 15 && p[2] >= 15 && p[0] <= 124 && p[1] <= 124 &&
+                                       p[2] <= 143;
+                if (text.Holds(x, y)) textPixels += bright;
+                else if (button.Holds(x, y)) buttonPixels += bright;
+                else veiled += underVeil;
+                for (const Box& corner : corners) cornersUnveiled += corner.Holds(x, y) && !underVeil;
+            }
+        }
+        EXPECT_GT(textPixels, 1000) << "the banner's text";
+        EXPECT_GT(buttonPixels, 500) << "the Quit button's face";
+        EXPECT_EQ(cornersUnveiled, 0) << "the backdrop fills the window";
+        EXPECT_GT(veiled, 300000) << "the models cover only a part of it";
+    }
+    // 35 frames of 0.05 s later the pictures have moved on.
+    int changed = 0;
+    for (std::size_t i = 0; i < frames[0].size(); i += 3) changed += frames[0][i + 2] != frames[1][i + 2];
+    EXPECT_GT(changed, 5000);
+}
