@@ -71,10 +71,8 @@ CParticle* CParticleDesc::CreateParticle() {
     particle->fade_in_left = fade_in_time;
 
     particle->texture = texture;
-    particle->uvMin[0] = tex_left;
-    particle->uvMin[1] = tex_top;
-    particle->uvMax[0] = tex_right;
-    particle->uvMax[1] = tex_bottom;
+    particle->uvMin = {tex_left, tex_top};
+    particle->uvMax = {tex_right, tex_bottom};
     particle->lit = lit != 0;
     particle->additive = additive != 0;
     particle->ambient = ambient;

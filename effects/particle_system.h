@@ -85,23 +85,9 @@ public:
     static float WrapAngle(float radians);
     int HandleCount() const { return Count(); }
 
-    // The quad the scene draws (the blended drawable's part).
-    Vec3 position;
-    float angle = 0.0f;      // radians about the view direction
-    float halfWidth = 1.0f;  // half-extents along the camera's right and up axes
-    float halfHeight = 1.0f;
-    CTexture* texture = nullptr;
-    float uvMin[2] = {0.0f, 0.0f}; // texture rectangle: left, top
-    float uvMax[2] = {1.0f, 1.0f}; // right, bottom
-    float bulge = 1.0f;      // the description's curvature held to 0..1
-    bool lit = true;
-    bool additive = false;
-    ColorRGBA ambient{0.0f, 0.0f, 0.0f};
-    ColorRGBA emission{0.0f, 0.0f, 0.0f};
-    ColorRGBA diffuse{0.0f, 0.0f, 0.0f}; // alpha is the opacity
-    bool boxDirty = true;
-
-    // The particle's own state.
+    // The particle's own state; the quad the scene draws (position, angle,
+    // half sizes, texture and rectangle, bulge, lit, additive, colours, the
+    // box-dirty flag) is the blended drawable's.
     float life = 0.0f;        // seconds left
     float fade_in_left = 0.0f;
     Vec3 velocity;            // world units per second

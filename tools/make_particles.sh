@@ -4,8 +4,12 @@
 # Data/textures/particles_01.tga (made by tools/make_textures.sh), whose
 # quarters hold a puff, a spark, a flame and a glow; a description picks its
 # quarter by texture rectangle and tints the white sprite with its colours.
-# Each file is replaced only once it is fully written. Run from the
-# repository root.
+# The scene draws a particle with the scene's ambient light times its
+# ambient colour plus its emission, and a lit particle again for each light
+# that reaches it with its diffuse colour; the diffuse alpha is its opacity.
+# So glowing sprites carry their colour as emission and dust as ambient and
+# diffuse colour with a little emission, to stay visible at night. Each file
+# is replaced only once it is fully written. Run from the repository root.
 set -eu
 out=Data/particles
 mkdir -p "$out"
@@ -26,18 +30,17 @@ cell() {
 # shortest and longest life | fade in, fade out | curvature | lit additive
 # random rotation | ambient | emission | diffuse (red green blue, 0..1)
 table='
-rock_dust_01|grit and spray thrown up where an object hits water|puff|0.22 0.22|1.8|0.6 1.1|0.05 0.5|0.6|1 0 1|0.35 0.37 0.40|0 0 0|0.75 0.78 0.82
-steam_01|steam rising from the brush|puff|0.30 0.30|2.0|1.0 1.6|0.2 0.8|0.8|0 0 1|0 0 0|0 0 0|0.85 0.88 0.92
-sparkle_01|the glint of something that can be used or picked up|spark|0.16 0.16|1.6|0.4 0.8|0.1 0.3|0.0|0 1 1|0 0 0|0 0 0|1.0 0.85 0.45
-fire_01|a lick of flame|flame|0.30 0.45|1.5|0.3 0.6|0.05 0.25|0.0|0 1 0|0 0 0|0 0 0|1.0 0.55 0.15
-dust_01|dust kicked up by a blow or a fall|puff|0.35 0.35|1.7|0.8 1.4|0.1 0.7|0.7|1 0 1|0.30 0.26 0.20|0 0 0|0.62 0.54 0.42
-bomb_01|the flash of an explosion|glow|1.10 1.10|1.5|0.3 0.5|0.02 0.3|0.0|0 1 1|0 0 0|0 0 0|1.0 0.70 0.30
-laser_01|a beam'"'"'s hot point|glow|0.15 0.15|1.3|0.15 0.25|0.0 0.1|0.0|0 1 0|0 0 0|0 0 0|1.0 0.25 0.20
-whisp_01|a drifting wisp of light|glow|0.30 0.30|1.4|1.5 2.5|0.4 1.0|0.0|0 1 0|0 0 0|0 0 0|0.55 0.75 1.0
-dust_grass|bits of grass and earth thrown up from grass|puff|0.25 0.25|1.6|0.5 0.9|0.05 0.4|0.6|1 0 1|0.16 0.22 0.10|0 0 0|0.40 0.50 0.26
-dust_dirt|dust thrown up from bare earth|puff|0.30 0.30|1.8|0.6 1.2|0.05 0.6|0.6|1 0 1|0.26 0.20 0.13|0 0 0|0.55 0.43 0.30
-dust_small|a little puff of fine dust|puff|0.12 0.12|1.5|0.4 0.7|0.05 0.3|0.6|1 0 1|0.26 0.22 0.16|0 0 0|0.58 0.50 0.38
-'
+rock_dust_01|grit and spray thrown up where an object hits water|puff|0.22 0.22|1.8|0.6 1.1|0.05 0.5|0.6|1 0 1|0.75 0.78 0.82|0.20 0.21 0.22|0.75 0.78 0.82
+steam_01|steam rising from the brush|puff|0.30 0.30|2.0|1.0 1.6|0.2 0.8|0.8|0 0 1|0.85 0.88 0.92|0.60 0.62 0.65|0.85 0.88 0.92
+sparkle_01|the glint of something that can be used or picked up|spark|0.16 0.16|1.6|0.4 0.8|0.1 0.3|0.0|0 1 1|0 0 0|1.0 0.85 0.45|1.0 0.85 0.45
+fire_01|a lick of flame|flame|0.30 0.45|1.5|0.3 0.6|0.05 0.25|0.0|0 1 0|0 0 0|1.0 0.55 0.15|1.0 0.55 0.15
+dust_01|dust kicked up by a blow or a fall|puff|0.35 0.35|1.7|0.8 1.4|0.1 0.7|0.7|1 0 1|0.62 0.54 0.42|0.16 0.14 0.11|0.62 0.54 0.42
+bomb_01|the flash of an explosion|glow|1.10 1.10|1.5|0.3 0.5|0.02 0.3|0.0|0 1 1|0 0 0|1.0 0.70 0.30|1.0 0.70 0.30
+laser_01|a beam'"'"'s hot point|glow|0.15 0.15|1.3|0.15 0.25|0.0 0.1|0.0|0 1 0|0 0 0|1.0 0.25 0.20|1.0 0.25 0.20
+whisp_01|a drifting wisp of light|glow|0.30 0.30|1.4|1.5 2.5|0.4 1.0|0.0|0 1 0|0 0 0|0.55 0.75 1.0|0.55 0.75 1.0
+dust_grass|bits of grass and earth thrown up from grass|puff|0.25 0.25|1.6|0.5 0.9|0.05 0.4|0.6|1 0 1|0.40 0.50 0.26|0.10 0.12 0.06|0.40 0.50 0.26
+dust_dirt|dust thrown up from bare earth|puff|0.30 0.30|1.8|0.6 1.2|0.05 0.6|0.6|1 0 1|0.55 0.43 0.30|0.14 0.11 0.08|0.55 0.43 0.30
+dust_small|a little puff of fine dust|puff|0.12 0.12|1.5|0.4 0.7|0.05 0.3|0.6|1 0 1|0.58 0.50 0.38|0.14 0.12 0.10|0.58 0.50 0.38'
 
 colour() { set -- $1; echo "colorRGB( $1, $2, $3 )"; }
 

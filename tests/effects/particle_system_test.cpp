@@ -109,10 +109,10 @@ TEST_F(ParticleTest, EveryKeyReachesItsField) {
     EXPECT_TRUE(p->additive);
     EXPECT_FLOAT_EQ(p->bulge, 1.0f);
     EXPECT_EQ(p->texture, desc.texture);
-    EXPECT_FLOAT_EQ(p->uvMin[0], 0.125f);
-    EXPECT_FLOAT_EQ(p->uvMin[1], 0.25f);
-    EXPECT_FLOAT_EQ(p->uvMax[0], 0.875f);
-    EXPECT_FLOAT_EQ(p->uvMax[1], 0.75f);
+    EXPECT_FLOAT_EQ(p->uvMin.x, 0.125f);
+    EXPECT_FLOAT_EQ(p->uvMin.y, 0.25f);
+    EXPECT_FLOAT_EQ(p->uvMax.x, 0.875f);
+    EXPECT_FLOAT_EQ(p->uvMax.y, 0.75f);
     expectColour(p->ambient, 1, 0, 0);
     EXPECT_EQ(p->Description(), &desc);
     EXPECT_EQ(desc.Count(), 1);
