@@ -10,25 +10,11 @@
 CCollisionCircle::~CCollisionCircle() { LeaveWorld(); }
 
 bool CCollisionCircle::IsInsideRect(float x0, float y0, float x1, float y1) const {
-    float loX = x, hiX = x, loY = y, hiY = y;
-    if (moved) {
-        loX = std::min(x, x + dx); hiX = std::max(x, x + dx);
-        loY = std::min(y, y + dy); hiY = std::max(y, y + dy);
-    }
-    return loX - radius > x0 && hiX + radius < x1 && loY - radius > y0 && hiY + radius < y1;
-}
-
-bool CCollisionCircle::SweepOverlapsRect(float r, float x0, float y0, float x1, float y1) const {
-    float loX = x, hiX = x, loY = y, hiY = y;
-    if (moved) {
-        loX = std::min(x, x + dx); hiX = std::max(x, x + dx);
-        loY = std::min(y, y + dy); hiY = std::max(y, y + dy);
-    }
-    return hiX + r >= x0 && loX - r <= x1 && hiY + r >= y0 && loY - r <= y1;
+    return Bounds().Inside(x0, y0, x1, y1);
 }
 
 bool CCollisionCircle::OverlapsRect(float x0, float y0, float x1, float y1) const {
-    return SweepOverlapsRect(radius, x0, y0, x1, y1);
+    return Bounds().Overlaps(x0, y0, x1, y1);
 }
 
 bool CCollisionCircle::OverlapsSegment(const CCollisionSegment& s) const {
@@ -50,10 +36,10 @@ bool CCollisionCircle::OverlapsCircle(const CCollisionCircle& o) const {
     return ex * ex + ey * ey <= reach * reach;
 }
 float CCollisionCircle::TimeOfImpactStaticCircle(const CCollisionCircle& o) const {
-    return CirclePointTimeOfImpact(x, y, radius + o.radius, dx, dy, o.x, o.y);
+    return CirclesTimeOfImpactStatic(Step(), o.Step());
 }
 float CCollisionCircle::TimeOfImpactMovingCircle(const CCollisionCircle& o) const {
-    return CirclePointTimeOfImpact(x, y, radius + o.radius, dx - o.dx, dy - o.dy, o.x, o.y);
+    return CirclesTimeOfImpactMoving(Step(), o.Step());
 }
 float CCollisionCircle::PenetrationCircle(const CCollisionCircle& o) const {
     const float ex = x - o.x, ey = y - o.y;

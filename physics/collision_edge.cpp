@@ -99,22 +99,6 @@ bool CircleTouchesEdge(const CCollisionEdge& e, float cx, float cy, float radius
     return w * w + v * v < r * r;
 }
 
-float CirclePointTimeOfImpact(float a0, float b0, float r, float du, float dv, float px, float py) {
-    const float a = a0 - px;
-    const float b = b0 - py;
-    const float along = a * du + b * dv;
-    if (along > 0.0f) return kNoImpact; // moving away
-    const float A = du * du + dv * dv;
-    if (A == 0.0f) return kNoImpact;
-    const float B = 2.0f * along;
-    const float C = a * a + b * b - r * r;
-    const float disc = B * B - 4.0f * A * C;
-    if (disc < 0.0f) return kNoImpact;
-    const float s = std::sqrt(disc);
-    const float t = std::min((s - B) / (2.0f * A), (-B - s) / (2.0f * A));
-    return t >= 0.0f && t < 1.0f ? t : kNoImpact;
-}
-
 float CircleEdgeTimeOfImpact(const CCollisionEdge& e, float cx, float cy, float r, float ddx,
                              float ddy) {
     float u, v, du, dv;

@@ -7,6 +7,9 @@
 
 #include "core/vector.h"
 
+#include <algorithm>
+#include <cmath>
+
 // Time of impact meaning "no hit"; real times are fractions of a step in [0, 1).
 constexpr float kNoImpact = 100000.0f;
 
@@ -53,7 +56,22 @@ bool CircleTouchesEdge(const CCollisionEdge& e, float cx, float cy, float radius
 // The fraction of the step at which a circle of radius r at (a0, b0) moving by
 // (du, dv) first touches the fixed point (px, py); kNoImpact when it moves
 // away, misses, is already overlapping or does not move.
-float CirclePointTimeOfImpact(float a0, float b0, float r, float du, float dv, float px, float py);
+// In line: the event search runs it for every pair of circles it meets.
+inline float CirclePointTimeOfImpact(float a0, float b0, float r, float du, float dv, float px, float py) {
+    const float a = a0 - px;
+    const float b = b0 - py;
+    const float along = a * du + b * dv;
+    if (along > 0.0f) return kNoImpact; // moving away
+    const float A = du * du + dv * dv;
+    if (A == 0.0f) return kNoImpact;
+    const float B = 2.0f * along;
+    const float C = a * a + b * b - r * r;
+    const float disc = B * B - 4.0f * A * C;
+    if (disc < 0.0f) return kNoImpact;
+    const float s = std::sqrt(disc);
+    const float t = std::min((s - B) / (2.0f * A), (-B - s) / (2.0f * A));
+    return t >= 0.0f && t < 1.0f ? t : kNoImpact;
+}
 
 // The same against an edge, for a circle at (cx, cy) moving by (ddx, ddy)
 // relative to the edge (world units).

@@ -92,11 +92,11 @@ bool CCollisionPolygon::IntersectsSegment(const CCollisionEdge& segment) const {
 }
 
 bool CCollisionPolygon::IsInsideRect(float x0, float y0, float x1, float y1) const {
-    return minX > x0 && maxX < x1 && minY > y0 && maxY < y1;
+    return Bounds().Inside(x0, y0, x1, y1);
 }
 
 bool CCollisionPolygon::OverlapsRect(float x0, float y0, float x1, float y1) const {
-    return maxX >= x0 && minX <= x1 && maxY >= y0 && minY <= y1;
+    return Bounds().Overlaps(x0, y0, x1, y1);
 }
 
 // --- against segments: only overlap is computed ---

@@ -9,11 +9,11 @@
 CCollisionSegment::~CCollisionSegment() { LeaveWorld(); }
 
 bool CCollisionSegment::IsInsideRect(float rx0, float ry0, float rx1, float ry1) const {
-    return x0 > rx0 && x1 < rx1 && minY > ry0 && maxY < ry1;
+    return Bounds().Inside(rx0, ry0, rx1, ry1);
 }
 
 bool CCollisionSegment::OverlapsRect(float rx0, float ry0, float rx1, float ry1) const {
-    return x1 >= rx0 && x0 <= rx1 && maxY >= ry0 && minY <= ry1;
+    return Bounds().Overlaps(rx0, ry0, rx1, ry1);
 }
 
 bool CCollisionSegment::OverlapsSegment(const CCollisionSegment& o) const {

@@ -9,30 +9,32 @@
 
 class CCollisionSegment : public CCollisionShape, public CCollisionEdge {
 public:
-    CCollisionSegment() { kind = kShapeSegment; }
+    CCollisionSegment() : CCollisionShape(kShapeSegment) {}
     ~CCollisionSegment() override;
 
     // Does not mark the shape moved.
     void SetEnds(float xa, float ya, float xb, float yb) { Set(xa, ya, xb, yb); }
 
-    bool IsInsideRect(float x0, float y0, float x1, float y1) const override;
-    bool OverlapsRect(float x0, float y0, float x1, float y1) const override;
+    ShapeBounds Bounds() const { return {x0, minY, x1, maxY}; }
+    bool IsInsideRect(float x0, float y0, float x1, float y1) const final;
+    bool OverlapsRect(float x0, float y0, float x1, float y1) const final;
+    const CCollisionShape* Geometry() const final { return this; }
 
-    bool OverlapsSegment(const CCollisionSegment& other) const override;
-    float TimeOfImpactStaticSegment(const CCollisionSegment& other) const override;
-    float TimeOfImpactMovingSegment(const CCollisionSegment& other) const override;
-    float PenetrationSegment(const CCollisionSegment& other) const override;
-    bool OverlapsCircle(const CCollisionCircle& other) const override;
-    float TimeOfImpactStaticCircle(const CCollisionCircle& other) const override;
-    float TimeOfImpactMovingCircle(const CCollisionCircle& other) const override;
-    float PenetrationCircle(const CCollisionCircle& other) const override;
-    bool OverlapsPolygon(const CCollisionPolygon& other) const override;
-    float TimeOfImpactStaticPolygon(const CCollisionPolygon& other) const override;
-    float TimeOfImpactMovingPolygon(const CCollisionPolygon& other) const override;
-    float PenetrationPolygon(const CCollisionPolygon& other) const override;
-    void ContactNormalSegment(const CCollisionSegment& other, Vec2& normal) const override;
-    void ContactNormalCircle(const CCollisionCircle& other, Vec2& normal) const override;
-    void ContactNormalPolygon(const CCollisionPolygon& other, Vec2& normal) const override;
+    bool OverlapsSegment(const CCollisionSegment& other) const final;
+    float TimeOfImpactStaticSegment(const CCollisionSegment& other) const final;
+    float TimeOfImpactMovingSegment(const CCollisionSegment& other) const final;
+    float PenetrationSegment(const CCollisionSegment& other) const final;
+    bool OverlapsCircle(const CCollisionCircle& other) const final;
+    float TimeOfImpactStaticCircle(const CCollisionCircle& other) const final;
+    float TimeOfImpactMovingCircle(const CCollisionCircle& other) const final;
+    float PenetrationCircle(const CCollisionCircle& other) const final;
+    bool OverlapsPolygon(const CCollisionPolygon& other) const final;
+    float TimeOfImpactStaticPolygon(const CCollisionPolygon& other) const final;
+    float TimeOfImpactMovingPolygon(const CCollisionPolygon& other) const final;
+    float PenetrationPolygon(const CCollisionPolygon& other) const final;
+    void ContactNormalSegment(const CCollisionSegment& other, Vec2& normal) const final;
+    void ContactNormalCircle(const CCollisionCircle& other, Vec2& normal) const final;
+    void ContactNormalPolygon(const CCollisionPolygon& other, Vec2& normal) const final;
 
     void Settle(float dt) override { SettleDisplacement(dt, dx, dy); }
     void Integrate(float fraction) override;

@@ -10,13 +10,6 @@
 
 namespace {
 
-// Ranges that merely touch still meet; a height of 0 or less on either shape
-// switches the test off.
-bool HeightsMiss(const CCollisionShape& a, const CCollisionShape& b) {
-    if (!(a.height > 0.0f && b.height > 0.0f)) return false;
-    return a.z + a.height < b.z || b.z + b.height < a.z;
-}
-
 // The second half of the double dispatch: one operation written for each
 // kind the other shape can be. Call runs, on a, the one for b's kind, or
 // orElse for a kind no shape has.
@@ -99,7 +92,7 @@ bool CCollisionShape::Overlaps(const CCollisionShape& other) const {
     const CCollisionShape* a = Geometry();
     const CCollisionShape* b = other.Geometry();
     if (!a || !b) return false;
-    if (HeightsMiss(*a, *b)) return false;
+    if (HeightRangesMiss(*a, *b)) return false;
     return kOverlaps.Call(*a, *b, [] { return false; });
 }
 
@@ -108,7 +101,7 @@ float CCollisionShape::TimeOfImpactStatic(const CCollisionShape& other) const {
     const CCollisionShape* b = other.Geometry();
     if (!a || !b) return kNoImpact;
     // A height miss answers 0, which no event search accepts as later than now.
-    if (HeightsMiss(*a, *b)) return 0.0f;
+    if (HeightRangesMiss(*a, *b)) return 0.0f;
     return kTimeOfImpactStatic.Call(*a, *b, [] { return kNoImpact; });
 }
 
@@ -116,7 +109,7 @@ float CCollisionShape::TimeOfImpactMoving(const CCollisionShape& other) const {
     const CCollisionShape* a = Geometry();
     const CCollisionShape* b = other.Geometry();
     if (!a || !b) return kNoImpact;
-    if (HeightsMiss(*a, *b)) return 0.0f;
+    if (HeightRangesMiss(*a, *b)) return 0.0f;
     return kTimeOfImpactMoving.Call(*a, *b, [] { return kNoImpact; });
 }
 
@@ -124,7 +117,7 @@ float CCollisionShape::Penetration(const CCollisionShape& other) const {
     const CCollisionShape* a = Geometry();
     const CCollisionShape* b = other.Geometry();
     if (!a || !b) return 0.0f;
-    if (HeightsMiss(*a, *b)) return 0.0f;
+    if (HeightRangesMiss(*a, *b)) return 0.0f;
     return kPenetration.Call(*a, *b, [] { return 0.0f; });
 }
 

@@ -33,6 +33,23 @@ class CRigidBody;
 // Values of CCollisionShape::kind.
 enum : std::int32_t { kShapeSegment = 2, kShapeCircle = 3, kShapePolygon = 4 };
 
+// A shape's rectangle exactly as its own rectangle tests compare it: the
+// shape overlaps a rectangle when the two share a point, and is inside one
+// when it stays clear of the border. The broad phase reads it directly for
+// the three kinds instead of asking shape by shape.
+struct ShapeBounds {
+    float x0, y0, x1, y1;
+
+    bool Overlaps(float rx0, float ry0, float rx1, float ry1) const {
+        return x1 >= rx0 && x0 <= rx1 && y1 >= ry0 && y0 <= ry1;
+    }
+    bool Inside(float rx0, float ry0, float rx1, float ry1) const {
+        return x0 > rx0 && x1 < rx1 && y0 > ry0 && y1 < ry1;
+    }
+    // Apart on some axis (false when a coordinate is NaN).
+    bool ApartFrom(const ShapeBounds& o) const { return x1 < o.x0 || o.x1 < x0 || y1 < o.y0 || o.y1 < y0; }
+};
+
 class CCollisionShape : public CCategoryFlags, public CDrawable, public CUpdatable {
 public:
     CCollisionShape() { worldLink.payload = this; }
@@ -93,6 +110,22 @@ public:
     void Respond(const CCollisionShape& other, float dt);
     void SetMoved(bool flag);
 
+    // The kind whose geometry this object's class holds itself, with every
+    // shape test final: kShapeSegment, kShapeCircle or kShapePolygon for the
+    // three kinds (and classes derived from them), 0 for any other class.
+    // While kind equals it, the broad phase may work on the geometry
+    // directly; a shape whose kind was changed by hand is asked as before.
+    std::int32_t OwnGeometryKind() const { return m_ownGeometryKind; }
+
+    // Laid out with what the broad phase reads for every candidate pair
+    // last, next to the kinds' own geometry.
+    CCollisionWorld* world = nullptr;
+    CursorNode<CCollisionShape> worldLink;
+    ColorRGBA debugColor;
+    CRigidBody* body = nullptr;
+    std::int32_t kind = 0;
+    float z = 0.0f;
+    float height = -1.0f;
     bool collides = true;
     bool movable = true;
     bool inQuadtree = false;
@@ -100,17 +133,28 @@ public:
     bool deleteWhenRemoved = true;
     bool moved = true;
     bool dirty = true;
-    CCollisionWorld* world = nullptr;
-    CursorNode<CCollisionShape> worldLink;
-    std::int32_t kind = 0;
-    CRigidBody* body = nullptr;
-    float z = 0.0f;
-    float height = -1.0f;
-    ColorRGBA debugColor;
 
 protected:
+    explicit CCollisionShape(std::int32_t ownGeometryKind) : CCollisionShape() {
+        m_ownGeometryKind = ownGeometryKind;
+        kind = ownGeometryKind;
+    }
     // The Settle shared by the three kinds, on their own displacement.
     void SettleDisplacement(float dt, float& dx, float& dy);
     // The concrete kinds' destructors call this first.
     void LeaveWorld();
+
+private:
+    std::int32_t m_ownGeometryKind = 0;
 };
+
+// Whether the height ranges of two shapes miss (ranges that merely touch
+// still meet; a height of 0 or less on either shape switches the test off).
+// Every pair test rejects such a pair first.
+inline bool HeightRangesMiss(float az, float aHeight, float bz, float bHeight) {
+    if (!(aHeight > 0.0f && bHeight > 0.0f)) return false;
+    return az + aHeight < bz || bz + bHeight < az;
+}
+inline bool HeightRangesMiss(const CCollisionShape& a, const CCollisionShape& b) {
+    return HeightRangesMiss(a.z, a.height, b.z, b.height);
+}

@@ -1,5 +1,8 @@
 #include "physics/internal/quadtree.h"
 
+#include "physics/collision_circle.h"
+#include "physics/collision_polygon.h"
+#include "physics/collision_segment.h"
 #include "physics/collision_shape.h"
 #include "physics/collision_world.h"
 #include "physics/internal/list_links.h"
@@ -7,30 +10,91 @@
 #include "platform/msgbox.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
 using Link = CQuadtree::Link;
 using ShapeList = CursorList<CCollisionShape>;
 
-bool Overlaps(const CCollisionShape& s, const CQuadtreeNode& n) {
-    return s.OverlapsRect(n.x0, n.y0, n.x1, n.y1);
-}
-bool Inside(const CCollisionShape& s, const CQuadtreeNode& n) {
-    return s.IsInsideRect(n.x0, n.y0, n.x1, n.y1);
+// ---- shapes as the tree reads them
+//
+// For the three kinds (kind unchanged) the tree reads the geometry itself:
+// their rectangle tests compare ShapeBounds, so a shape's bounds, read once,
+// answer every rectangle test made before anything can move it. Any other
+// shape is asked each time.
+
+std::int32_t PlainKind(const CCollisionShape& s) {
+    const std::int32_t k = s.OwnGeometryKind();
+    return k != 0 && k == s.kind ? k : 0;
 }
 
+const CCollisionCircle& AsCircle(const CCollisionShape& s) { return static_cast<const CCollisionCircle&>(s); }
+const CCollisionPolygon& AsPolygon(const CCollisionShape& s) { return static_cast<const CCollisionPolygon&>(s); }
+
+class Rect {
+public:
+    explicit Rect(const CCollisionShape& s) : m_shape(s) {
+        switch (PlainKind(s)) {
+        case kShapeCircle: m_bounds = AsCircle(s).Bounds(); break;
+        case kShapePolygon: m_bounds = AsPolygon(s).Bounds(); break;
+        case kShapeSegment: m_bounds = static_cast<const CCollisionSegment&>(s).Bounds(); break;
+        default: m_plain = false; break;
+        }
+    }
+    bool Overlaps(float x0, float y0, float x1, float y1) const {
+        return m_plain ? m_bounds.Overlaps(x0, y0, x1, y1) : m_shape.OverlapsRect(x0, y0, x1, y1);
+    }
+    bool Inside(const CQuadtreeNode& n) const {
+        return m_plain ? m_bounds.Inside(n.x0, n.y0, n.x1, n.y1) : m_shape.IsInsideRect(n.x0, n.y0, n.x1, n.y1);
+    }
+    // Child i of n, from n's own corners: 0 (mx, y0)-(x1, my), 1 (x0, y0)-(mx, my),
+    // 2 (x0, my)-(mx, y1), 3 (mx, my)-(x1, y1).
+    bool OverlapsChild(const CQuadtreeNode& n, int i) const {
+        switch (i) {
+        case 0: return Overlaps(n.mx, n.y0, n.x1, n.my);
+        case 1: return Overlaps(n.x0, n.y0, n.mx, n.my);
+        case 2: return Overlaps(n.x0, n.my, n.mx, n.y1);
+        default: return Overlaps(n.mx, n.my, n.x1, n.y1);
+        }
+    }
+
+private:
+    const CCollisionShape& m_shape;
+    ShapeBounds m_bounds{};
+    bool m_plain = true;
+};
+
 // The one child the shape overlaps, or none when it overlaps none or several.
-CQuadtreeNode* SingleChild(const CCollisionShape& s, const CQuadtreeNode& n, int& overlapped) {
+CQuadtreeNode* SingleChild(const Rect& r, const CQuadtreeNode& n, int& overlapped) {
     CQuadtreeNode* only = nullptr;
     overlapped = 0;
-    for (CQuadtreeNode* c : n.children) {
-        if (Overlaps(s, *c)) {
+    for (int i = 0; i < 4; ++i) {
+        if (r.OverlapsChild(n, i)) {
             ++overlapped;
-            only = c;
+            only = n.children[i];
         }
     }
     return overlapped == 1 ? only : nullptr;
+}
+
+// Walks the shapes filed from link l on. The pair tests read the end of a
+// shape object (the fields the tests read and the kinds' geometry); the next
+// shape's is fetched while this one is tested, since the links and shapes
+// of a list lie anywhere in memory.
+void PrefetchShape(const Link* l) {
+    if (!l) return;
+    const char* p = reinterpret_cast<const char*>(l->payload);
+    __builtin_prefetch(p + 80);
+    __builtin_prefetch(p + 132);
+}
+
+template <typename F>
+void ForEachFiled(Link* l, F&& f) {
+    for (; l; l = l->next) {
+        PrefetchShape(l->next);
+        f(l->payload);
+    }
 }
 
 CQuadtreeNode* BuildNode(float x0, float y0, float x1, float y1, float minArea,
@@ -51,10 +115,10 @@ void File(CQuadtreeNode* n, Link* link) { n->ListFor(*link->payload).InsertAtCur
 
 // Files the link at or below n, as Insert does from the root.
 void InsertBelow(CQuadtreeNode* n, Link* link) {
-    const CCollisionShape& s = *link->payload;
+    const Rect r(*link->payload);
     while (!n->IsLeaf()) {
         int overlapped;
-        CQuadtreeNode* child = SingleChild(s, *n, overlapped);
+        CQuadtreeNode* child = SingleChild(r, *n, overlapped);
         if (!child) break;
         ++n->count;
         n = child;
@@ -119,12 +183,19 @@ void UpdateList(CQuadtreeNode* n, ShapeList& list, bool isRoot) {
     Link* l = list.head;
     while (l) {
         Link* next = l->next;
+        // The next shape is on its way; its body's velocity, read right
+        // after its flag, is asked for one shape ahead.
+        if (next) {
+            PrefetchShape(next->next);
+            if (const CRigidBody* b = next->payload->body) __builtin_prefetch(&b->velocity);
+        }
         CCollisionShape* s = l->payload;
         if (s->moved) {
             if (!s->body || (std::fabs(s->body->velocity.x) < 0.00001f &&
                              std::fabs(s->body->velocity.y) < 0.00001f))
                 s->moved = false;
-            if (!Inside(*s, *n)) {
+            const Rect r(*s);
+            if (!r.Inside(*n)) {
                 if (!isRoot) {
                     // The parent is visited after its children, so the shape
                     // is looked at again there in this same pass.
@@ -134,7 +205,7 @@ void UpdateList(CQuadtreeNode* n, ShapeList& list, bool isRoot) {
                 }
             } else if (!n->IsLeaf()) {
                 int overlapped;
-                if (CQuadtreeNode* child = SingleChild(*s, *n, overlapped)) {
+                if (CQuadtreeNode* child = SingleChild(r, *n, overlapped)) {
                     UnlinkNode(list, l);
                     InsertBelow(child, l);
                     ++n->count;
@@ -152,42 +223,67 @@ void UpdateNode(CQuadtreeNode* n) {
     UpdateList(n, n->fixedShapes, n->parent == nullptr);
 }
 
-// The one walk over candidate pairs, shared by the overlap pass and the
-// event search. Visit decides which shapes take part and what a pair gets.
+// The search that follows a shape the world files again while it resolves
+// events: the shape against the shapes filed in each child subtree its bounds
+// overlap (hooks have run by then, so it reads the shapes themselves).
 template <typename Visit>
-void PairSubtree(CCollisionShape* x, CQuadtreeNode* c, Visit& visit) {
-    for (Link* b = c->movingShapes.head; b; b = b->next)
-        if (visit.Takes(*b->payload)) visit.Pair(x, b->payload);
-    if (x->movable)
-        for (Link* b = c->fixedShapes.head; b; b = b->next)
-            if (visit.Takes(*b->payload)) visit.Pair(x, b->payload);
+void PairSubtree(CCollisionShape* x, const Rect& r, CQuadtreeNode* c, Visit& visit) {
+    const auto pair = [x, &visit](CCollisionShape* b) {
+        if (visit.Takes(*b)) visit.Pair(x, b);
+    };
+    ForEachFiled(c->movingShapes.head, pair);
+    if (x->movable) ForEachFiled(c->fixedShapes.head, pair);
     if (!c->IsLeaf() && c->count != 0)
-        for (CQuadtreeNode* g : c->children)
-            if (Overlaps(*x, *g)) PairSubtree(x, g, visit);
+        for (int i = 0; i < 4; ++i)
+            if (r.OverlapsChild(*c, i)) PairSubtree(x, r, c->children[i], visit);
 }
 
 template <typename Visit>
-void PairNode(CQuadtreeNode* n, Visit& visit) {
-    const bool descend = !n->IsLeaf() && n->count != 0;
-    for (Link* a = n->movingShapes.head; a; a = a->next) {
-        CCollisionShape* sa = a->payload;
-        if (!visit.Takes(*sa)) continue;
-        for (Link* b = a->next; b; b = b->next)
-            if (visit.Takes(*b->payload)) visit.Pair(sa, b->payload);
-        for (Link* b = n->fixedShapes.head; b; b = b->next)
-            if (visit.Takes(*b->payload)) visit.Pair(sa, b->payload);
-        if (descend)
-            for (CQuadtreeNode* c : n->children)
-                if (Overlaps(*sa, *c)) PairSubtree(sa, c, visit);
+void PairChildren(CCollisionShape* x, const Rect& r, CQuadtreeNode* n, Visit& visit) {
+    for (int i = 0; i < 4; ++i)
+        if (r.OverlapsChild(*n, i)) PairSubtree(x, r, n->children[i], visit);
+}
+
+// ---- answers the bounds settle
+//
+// A pair is handed to the exact tests unless what the two shapes hold
+// directly settles that the test finds nothing:
+// - polygons and segments have no depth or time of impact between them;
+// - a circle and a polygon are tested edge by edge, each edge only when its
+//   box meets the circle's bounds (its sweep while it moves), and every edge
+//   box lies in the polygon's bounds: bounds that are apart give no depth
+//   and no time (a circle inside the polygon's box is never apart from it);
+// - two circles have no depth when their centres are at least the sum of the
+//   radii apart along one axis: sqrt of a sum of squares is never below the
+//   larger of the two components, since sqrt(x * x) rounds back to |x|
+//   (squares of at least 1e-30 are normal, where that holds).
+// The time of impact of two circles is always computed.
+
+using Snap = CQuadtreeSnap;
+
+// Whether two shapes, as copied for the overlap pass, have no depth between them.
+inline bool NoDepthBetween(const Snap& a, const Snap& b) {
+    if (a.plainKind == 0 || b.plainKind == 0) return false;
+    if (a.plainKind != kShapeCircle && b.plainKind != kShapeCircle) return true;
+    if (a.plainKind == kShapeCircle && b.plainKind == kShapeCircle) {
+        const float reach = a.circle.radius + b.circle.radius;
+        const float ex = std::fabs(a.circle.x - b.circle.x), ey = std::fabs(a.circle.y - b.circle.y);
+        return (ex >= reach && ex >= 1e-15f) || (ey >= reach && ey >= 1e-15f);
     }
-    if (!descend) return;
-    for (Link* f = n->fixedShapes.head; f; f = f->next) {
-        CCollisionShape* sf = f->payload;
-        if (!visit.Takes(*sf)) continue;
-        for (CQuadtreeNode* c : n->children)
-            if (Overlaps(*sf, *c)) PairSubtree(sf, c, visit);
-    }
-    for (CQuadtreeNode* c : n->children) PairNode(c, visit);
+    const Snap& circle = a.plainKind == kShapeCircle ? a : b;
+    const Snap& other = a.plainKind == kShapeCircle ? b : a;
+    if (other.plainKind != kShapePolygon) return false;   // a circle and a segment
+    return circle.circle.radius >= 0.0f && circle.bounds.ApartFrom(other.bounds);
+}
+
+// Whether a pair of shapes has no time of impact.
+bool NoImpactBetween(const CCollisionShape& a, const CCollisionShape& b) {
+    const std::int32_t ka = PlainKind(a), kb = PlainKind(b);
+    if (ka == 0 || kb == 0) return false;
+    if (ka != kShapeCircle && kb != kShapeCircle) return true;
+    if (kb == kShapePolygon && ka == kShapeCircle) return AsCircle(a).Bounds().ApartFrom(AsPolygon(b).Bounds());
+    if (ka == kShapePolygon && kb == kShapeCircle) return AsCircle(b).Bounds().ApartFrom(AsPolygon(a).Bounds());
+    return false;
 }
 
 // The push one body gets from an overlap of depth d along n.
@@ -197,10 +293,10 @@ Vec2 OverlapPush(const Vec2& n, float k) {
     return push;
 }
 
+// The touch test of the overlap pass, for a pair the bounds leave open.
 struct TouchVisit {
     std::uint64_t& tested;
-    bool Takes(const CCollisionShape& s) const { return s.collides; }
-    void Pair(CCollisionShape* a, CCollisionShape* b) {
+    void Touch(CCollisionShape* a, CCollisionShape* b) {
         ++tested;
         const bool aIgnores = a->IgnoresCategory(b->categoryFlags);
         const bool bIgnores = b->IgnoresCategory(a->categoryFlags);
@@ -221,15 +317,29 @@ struct TouchVisit {
     }
 };
 
+// The time of impact of a pair, as the dispatchers give it; two circles
+// are worked out here directly.
+float TimeOfImpact(const CCollisionShape& a, const CCollisionShape& b) {
+    if (PlainKind(a) == kShapeCircle && PlainKind(b) == kShapeCircle) {
+        if (HeightRangesMiss(a, b)) return 0.0f;
+        if (a.moved && b.moved) return AsCircle(a).TimeOfImpactMovingCircle(AsCircle(b));
+        if (a.moved) return AsCircle(a).TimeOfImpactStaticCircle(AsCircle(b));
+        return AsCircle(b).TimeOfImpactStaticCircle(AsCircle(a));
+    }
+    if (a.moved && b.moved) return a.TimeOfImpactMoving(b);
+    if (a.moved) return a.TimeOfImpactStatic(b);
+    return b.TimeOfImpactStatic(a);
+}
+
+// The category and solidity checks read the bodies and ask the shapes, so
+// they come after the time, which rules out most pairs by itself; all of
+// them only look, so their order changes no answer.
 void ImpactTest(CCollisionShape* a, CCollisionShape* b, float tmin, CEventList& events) {
     if (!a->moved && !b->moved) return;
+    const float t = TimeOfImpact(*a, *b);
+    if (t == kNoImpact || !(t > tmin)) return; // a NaN time makes no event either
     if (a->IgnoresCategory(b->categoryFlags) && b->IgnoresCategory(a->categoryFlags)) return;
     if (!a->body->solid || !b->body->solid) return;
-    float t;
-    if (a->moved && b->moved) t = a->TimeOfImpactMoving(*b);
-    else if (a->moved) t = a->TimeOfImpactStatic(*b);
-    else t = b->TimeOfImpactStatic(*a);
-    if (t == kNoImpact || !(t > tmin)) return; // a NaN time makes no event either
     InsertEventInOrder(events, new CCollisionEvent(a, b, t));
 }
 
@@ -239,8 +349,206 @@ struct ImpactVisit {
     CEventList& events;
     bool Takes(const CCollisionShape& s) const { return s.body && s.collides; }
     void Pair(CCollisionShape* a, CCollisionShape* b) {
+        if (!a->moved && !b->moved) return;
+        if (NoImpactBetween(*a, *b)) return;
         ++tested;
         ImpactTest(a, b, tmin, events);
+    }
+};
+
+// ---- the event search on copies
+//
+// FindImpacts changes no shape until it is done, so it walks copies of what
+// it reads, made once in filing order, instead of the shapes themselves: the
+// walk of the overlap pass, each pair decided as ImpactVisit decides it, and
+// only a pair with a possible event goes back to the shapes.
+
+Snap SnapOf(CCollisionShape& s) {
+    Snap c{};
+    c.shape = &s;
+    c.plainKind = PlainKind(s);
+    switch (c.plainKind) {
+    case kShapeCircle:
+        c.bounds = AsCircle(s).Bounds();
+        c.circle = AsCircle(s).Step();
+        break;
+    case kShapePolygon: c.bounds = AsPolygon(s).Bounds(); break;
+    case kShapeSegment: c.bounds = static_cast<const CCollisionSegment&>(s).Bounds(); break;
+    default: break;
+    }
+    c.z = s.z;
+    c.height = s.height;
+    c.collides = s.collides;
+    c.takes = s.body && s.collides;
+    c.moved = s.moved;
+    c.movable = s.movable;
+    return c;
+}
+
+void Snapshot(CQuadtreeNode* n, std::vector<Snap>& out) {
+    n->snapBegin = static_cast<std::int32_t>(out.size());
+    ForEachFiled(n->movingShapes.head, [&out](CCollisionShape* s) { out.push_back(SnapOf(*s)); });
+    n->snapMiddle = static_cast<std::int32_t>(out.size());
+    ForEachFiled(n->fixedShapes.head, [&out](CCollisionShape* s) { out.push_back(SnapOf(*s)); });
+    n->snapEnd = static_cast<std::int32_t>(out.size());
+    if (!n->IsLeaf())
+        for (CQuadtreeNode* c : n->children) Snapshot(c, out);
+}
+
+bool SnapOverlapsChild(const Snap& x, const CQuadtreeNode& n, int i) {
+    if (x.plainKind) {
+        switch (i) {
+        case 0: return x.bounds.Overlaps(n.mx, n.y0, n.x1, n.my);
+        case 1: return x.bounds.Overlaps(n.x0, n.y0, n.mx, n.my);
+        case 2: return x.bounds.Overlaps(n.x0, n.my, n.mx, n.y1);
+        default: return x.bounds.Overlaps(n.mx, n.my, n.x1, n.y1);
+        }
+    }
+    return Rect(*x.shape).OverlapsChild(n, i);
+}
+
+
+// The shape's class is one of the three kinds themselves, whose touch hook
+// does nothing.
+bool SilentTouch(const CCollisionShape& s) {
+    const std::type_info& t = typeid(s);
+    return t == typeid(CCollisionCircle) || t == typeid(CCollisionPolygon) || t == typeid(CCollisionSegment);
+}
+
+// The overlap pass on copies. The walk over every candidate pair, the same
+// for both passes: at each node, each moving shape against the moving shapes
+// after it and the fixed ones, then against the shapes of each child subtree
+// its bounds overlap (a fixed shape there only against moving ones); then
+// each fixed shape against those subtrees; then the children in turn. A touch hook other than the kinds' own (which
+// do nothing) may change any shape, so after one has run every copy is made
+// again before it is read; nothing else in the pass changes what the walk
+// reads (the pushes change velocities only).
+struct TouchSearch {
+    Snap* snaps;
+    std::uint32_t* epochs;
+    TouchVisit& visit;
+    std::uint32_t epoch = 0;
+
+    const Snap& Get(std::int32_t i) {
+        if (epochs[i] != epoch) {
+            snaps[i] = SnapOf(*snaps[i].shape);
+            epochs[i] = epoch;
+        }
+        return snaps[i];
+    }
+
+    [[gnu::always_inline]] void Pair(std::int32_t i, std::int32_t j) {
+        const Snap& a = Get(i);
+        const Snap& b = Get(j);
+        if (!NoDepthBetween(a, b)) Touch(a, b);
+    }
+
+    [[gnu::noinline]] void Touch(const Snap& a, const Snap& b) {
+        CCollisionShape* sa = a.shape;
+        CCollisionShape* sb = b.shape;
+        const bool silent = SilentTouch(*sa) && SilentTouch(*sb);
+        visit.Touch(sa, sb);
+        if (!silent) ++epoch;
+    }
+
+    void Children(std::int32_t x, CQuadtreeNode* n) {
+        for (int k = 0; k < 4; ++k)
+            if (SnapOverlapsChild(Get(x), *n, k)) Subtree(x, n->children[k]);
+    }
+
+    void Subtree(std::int32_t x, CQuadtreeNode* c) {
+        for (std::int32_t j = c->snapBegin; j < c->snapMiddle; ++j)
+            if (Get(j).collides) Pair(x, j);
+        if (Get(x).movable)
+            for (std::int32_t j = c->snapMiddle; j < c->snapEnd; ++j)
+                if (Get(j).collides) Pair(x, j);
+        if (!c->IsLeaf() && c->count != 0) Children(x, c);
+    }
+
+    void Node(CQuadtreeNode* n) {
+        const bool descend = !n->IsLeaf() && n->count != 0;
+        for (std::int32_t i = n->snapBegin; i < n->snapMiddle; ++i) {
+            if (!Get(i).collides) continue;
+            for (std::int32_t j = i + 1; j < n->snapEnd; ++j)   // the moving shapes after it, then the fixed ones
+                if (Get(j).collides) Pair(i, j);
+            if (descend) Children(i, n);
+        }
+        if (!descend) return;
+        for (std::int32_t f = n->snapMiddle; f < n->snapEnd; ++f)
+            if (Get(f).collides) Children(f, n);
+        for (CQuadtreeNode* c : n->children) Node(c);
+    }
+};
+
+struct SnapSearch {
+    const Snap* snaps;
+    ImpactVisit& visit;
+
+    // What ImpactVisit::Pair and ImpactTest do with the two shapes; the quick
+    // answers in line, the rest out of it.
+    [[gnu::always_inline]] void Pair(const Snap& a, const Snap& b) {
+        if (!a.moved && !b.moved) return;
+        if (a.plainKind && b.plainKind) {
+            if (a.plainKind != kShapeCircle && b.plainKind != kShapeCircle) return;
+            if (a.plainKind == kShapeCircle && b.plainKind == kShapeCircle) return Circles(a, b);
+            const ShapeBounds& circle = a.plainKind == kShapeCircle ? a.bounds : b.bounds;
+            const ShapeBounds& other = a.plainKind == kShapeCircle ? b.bounds : a.bounds;
+            const bool polygon = a.plainKind == kShapePolygon || b.plainKind == kShapePolygon;
+            if (polygon && circle.ApartFrom(other)) return;
+        }
+        Shapes(a, b);
+    }
+
+    [[gnu::noinline]] void Shapes(const Snap& a, const Snap& b) {
+        ++visit.tested;
+        ImpactTest(a.shape, b.shape, visit.tmin, visit.events);
+    }
+
+    [[gnu::noinline]] void Circles(const Snap& a, const Snap& b) {
+        ++visit.tested;
+        float t;
+        if (HeightRangesMiss(a.z, a.height, b.z, b.height)) t = 0.0f;
+        else if (a.moved && b.moved) t = CirclesTimeOfImpactMoving(a.circle, b.circle);
+        else if (a.moved) t = CirclesTimeOfImpactStatic(a.circle, b.circle);
+        else t = CirclesTimeOfImpactStatic(b.circle, a.circle);
+        if (t == kNoImpact || !(t > visit.tmin)) return;
+        CCollisionShape* sa = a.shape;
+        CCollisionShape* sb = b.shape;
+        if (sa->IgnoresCategory(sb->categoryFlags) && sb->IgnoresCategory(sa->categoryFlags)) return;
+        if (!sa->body->solid || !sb->body->solid) return;
+        InsertEventInOrder(visit.events, new CCollisionEvent(sa, sb, t));
+    }
+
+    void Subtree(const Snap& x, CQuadtreeNode* c) {
+        for (std::int32_t j = c->snapBegin; j < c->snapMiddle; ++j)
+            if (snaps[j].takes) Pair(x, snaps[j]);
+        if (x.movable)
+            for (std::int32_t j = c->snapMiddle; j < c->snapEnd; ++j)
+                if (snaps[j].takes) Pair(x, snaps[j]);
+        if (!c->IsLeaf() && c->count != 0)
+            for (int i = 0; i < 4; ++i)
+                if (SnapOverlapsChild(x, *c, i)) Subtree(x, c->children[i]);
+    }
+
+    void Node(CQuadtreeNode* n) {
+        const bool descend = !n->IsLeaf() && n->count != 0;
+        for (std::int32_t i = n->snapBegin; i < n->snapMiddle; ++i) {
+            const Snap& a = snaps[i];
+            if (!a.takes) continue;
+            for (std::int32_t j = i + 1; j < n->snapEnd; ++j)   // the moving shapes after it, then the fixed ones
+                if (snaps[j].takes) Pair(a, snaps[j]);
+            if (descend)
+                for (int k = 0; k < 4; ++k)
+                    if (SnapOverlapsChild(a, *n, k)) Subtree(a, n->children[k]);
+        }
+        if (!descend) return;
+        for (std::int32_t f = n->snapMiddle; f < n->snapEnd; ++f) {
+            const Snap& a = snaps[f];
+            if (!a.takes) continue;
+            for (int k = 0; k < 4; ++k)
+                if (SnapOverlapsChild(a, *n, k)) Subtree(a, n->children[k]);
+        }
+        for (CQuadtreeNode* c : n->children) Node(c);
     }
 };
 
@@ -273,13 +581,14 @@ CQuadtree::Link* CQuadtree::Remove(CCollisionShape* shape) {
     if (!root) return nullptr;
     // Directed search: follow the shape down as Insert would have filed it.
     CQuadtreeNode* n = root;
+    const Rect r(*shape);
     for (;;) {
-        if (!Inside(*shape, *n) || n->IsLeaf()) {
+        if (!r.Inside(*n) || n->IsLeaf()) {
             if (Link* l = TakeAt(n, shape)) return l;
             break;
         }
         int overlapped;
-        CQuadtreeNode* child = SingleChild(*shape, *n, overlapped);
+        CQuadtreeNode* child = SingleChild(r, *n, overlapped);
         if (overlapped >= 2) {
             if (Link* l = TakeAt(n, shape)) return l;
             break;
@@ -309,13 +618,18 @@ void CQuadtree::Update() {
 void CQuadtree::OverlapPass() {
     if (!root) return;
     TouchVisit visit{overlapPairsTested};
-    PairNode(root, visit);
+    m_snaps.clear();
+    Snapshot(root, m_snaps);
+    m_snapEpochs.assign(m_snaps.size(), 0);
+    TouchSearch{m_snaps.data(), m_snapEpochs.data(), visit}.Node(root);
 }
 
 void CQuadtree::FindImpacts(float tmin, CEventList& events) {
     if (!root) return;
     ImpactVisit visit{impactPairsTested, tmin, events};
-    PairNode(root, visit);
+    m_snaps.clear();
+    Snapshot(root, m_snaps);
+    SnapSearch{m_snaps.data(), visit}.Node(root);
 }
 
 void CQuadtree::ReinsertAndFindImpacts(Link* link, CCollisionShape* s, float tmin,
@@ -323,6 +637,7 @@ void CQuadtree::ReinsertAndFindImpacts(Link* link, CCollisionShape* s, float tmi
     if (!root) return;
     ImpactVisit visit{impactPairsTested, tmin, events};
     const bool searches = s->collides && s->body;
+    const Rect r(*s);   // the search moves nothing
     CQuadtreeNode* n = root;
     for (;;) {
         if (searches) {
@@ -334,16 +649,14 @@ void CQuadtree::ReinsertAndFindImpacts(Link* link, CCollisionShape* s, float tmi
         }
         if (n->IsLeaf()) break;
         int overlapped;
-        CQuadtreeNode* child = SingleChild(*s, *n, overlapped);
-        if (child && Inside(*s, *n)) {
+        CQuadtreeNode* child = SingleChild(r, *n, overlapped);
+        if (child && r.Inside(*n)) {
             ++n->count;
             n = child;
             continue;
         }
         File(n, link);
-        if (searches)
-            for (CQuadtreeNode* c : n->children)
-                if (Overlaps(*s, *c)) PairSubtree(s, c, visit);
+        if (searches) PairChildren(s, r, n, visit);
         return;
     }
     File(n, link);

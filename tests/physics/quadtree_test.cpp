@@ -320,6 +320,40 @@ TEST(QuadtreePairs, MatchABruteForceSearch) {
     }
 }
 
+// A touch hook may move another shape in the middle of the overlap pass:
+// the pairs after it see that shape where the hook put it.
+TEST(QuadtreePairs, LaterPairsSeeAShapeAHookMoved) {
+    struct Mover : TouchCircle {
+        CCollisionCircle* target = nullptr;
+        void OnTouch(CCollisionShape* other) override {
+            TouchCircle::OnTouch(other);
+            if (target) {
+                target->x = 80;
+                target->y = 80;
+                target = nullptr;
+            }
+        }
+    };
+    CQuadtree tree;
+    tree.Build(0, 0, 100, 100, 1e6f); // one leaf: every pair in filing order
+    TouchLog touches;
+    Mover a;
+    TouchCircle b, c, d;
+    const struct { TouchCircle* s; float x, y; } place[] = {{&a, 21, 20}, {&b, 20, 20}, {&c, 10, 90}, {&d, 80, 80.5f}};
+    for (const auto& p : place) {
+        p.s->x = p.x;
+        p.s->y = p.y;
+        p.s->touches = &touches;
+        GiveBody(*p.s)->pushable = false;
+    }
+    a.target = &c;
+    for (TouchCircle* s : {&d, &c, &b}) tree.Insert(s);   // each filed at the head: a, b, c, d
+    tree.Insert(&a);
+    tree.OverlapPass();
+    EXPECT_EQ(touches, (TouchLog{{&a, &b}, {&b, &a}, {&c, &d}, {&d, &c}}));
+    tree.Clear();
+}
+
 TEST(EventList, EqualTimesKeepTheOrderFound) {
     CEventList events;
     auto a = Circle(0, 0, 1);
