@@ -5,53 +5,23 @@
 // frame ending with glFinish. Needs a GL window:
 // run it under scripts/headless.sh, with LP_NUM_THREADS=2 for a modest
 // machine. Times are per frame.
+#include "bench/figure_fixture.h"
 #include "platform/gl.h"
-#include "platform/msgbox.h"
 #include "platform/window.h"
 #include "render/render_state.h"
 #include "scene/light_manager.h"
 #include "scene/model_desc.h"
 #include "scene/model_instance.h"
 #include "shell/camera.h"
-#include "shell/screen.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
+using namespace benchfigure;
+
 namespace {
-
-constexpr int kFigures = 50;
-constexpr float kFrameStep = 1.0f / 60.0f;
-
-// The window and the bundled figure, made once in the source folder so its
-// textures load.
-CModelDesc* Figure() {
-    static CModelDesc* figure = []() -> CModelDesc* {
-        SetMessageBoxLogMode(true);
-        if (chdir(KEST_SOURCE_DIR) != 0) return nullptr;
-        WindowRequest request;
-        request.title = "model benchmark";
-        if (!PlatformCreateWindow(request, nullptr)) return nullptr;
-        InitScreenLock();
-        SetScreenSize(800, 600);
-        glViewport(0, 0, 800, 600);
-        auto* desc = new CModelDesc;
-        std::ifstream in("Data/models/figure.dam", std::ios::binary);
-        desc->name = "figure";
-        if (!desc->Read(in)) return nullptr;
-        return desc;
-    }();
-    return figure;
-}
-
-void StartBlend(CModelInstance& instance) {
-    instance.SetAnimationByName("walk", 1.0f, 0.0f);
-    instance.SetAnimationByName("cast", 1.0f, 1000.0f); // fading in all the while
-}
 
 void BM_UpdateFiftyBlendedFigures(benchmark::State& state) {
     CModelDesc* figure = Figure();
