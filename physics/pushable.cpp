@@ -13,20 +13,6 @@ namespace {
 
 constexpr float kRayLength = 10000.0f;
 
-// The instance's vertices changed: its bounds, lists and shadow volumes
-// follow, and it is drawn from arrays until they stand still.
-void MarkChanged(CModelInstance& instance) {
-    instance.worldBoxDirty = true;
-    instance.localBoundsDirty = true;
-    instance.warmupFrames = 2;
-}
-
-void MarkChangedAndRebox(CModelInstance& instance) {
-    MarkChanged(instance);
-    instance.UpdateWorldBox();
-    instance.worldBoxDirty = false;
-}
-
 bool SameCount(const CVertexList& a, const CVertexList& b) {
     return a.positions.size() == b.positions.size();
 }
@@ -91,7 +77,7 @@ void CPushable::PrepareDeform(float) {
     // gets its undeformed ones back, unless their count changed meanwhile.
     if (SameCount(storedVertices, instance->vertices)) {
         std::swap(storedVertices, instance->vertices);
-        MarkChanged(*instance);
+        instance->MarkGeometryChanged();
     } else {
         storedVertices = instance->vertices;
     }
@@ -118,7 +104,7 @@ void CPushable::Deform(float dt) {
             // model that does not animate would otherwise show for good.
             storedVertices = CVertexList();
         }
-        MarkChanged(*instance);
+        instance->MarkGeometryChanged();
         return;
     }
 
@@ -142,7 +128,7 @@ void CPushable::Deform(float dt) {
         }
         shown = CVertexList(shown, work, s);
         if (SameCount(shown, instance->vertices)) instance->vertices = shown;
-        MarkChangedAndRebox(*instance);
+        instance->RefreshGeometry();
     }
 
     if (pull) {
@@ -153,7 +139,7 @@ void CPushable::Deform(float dt) {
         PullTowards(work.positions, target, radius);
         shown = CVertexList(shown, work, 0.1f);
         if (SameCount(shown, instance->vertices)) instance->vertices = shown;
-        MarkChangedAndRebox(*instance);
+        instance->RefreshGeometry();
         const std::vector<Vec3>& shownPositions = instance->vertices.positions;
         if (trackedVertex >= 0 && static_cast<std::size_t>(trackedVertex) < shownPositions.size()) {
             const Vec3& tracked = shownPositions[static_cast<std::size_t>(trackedVertex)];

@@ -116,10 +116,6 @@ void CModelDesc::Animate(CModelInstance* instance, float dt) {
     }
 
     // The vertices changed: bounds, display lists and shadow volumes follow.
-    instance->worldBoxDirty = true;
-    instance->localBoundsDirty = true;
-    instance->warmupFrames = 2;
-    instance->UpdateWorldBox();
-    instance->worldBoxDirty = false;
+    instance->RefreshGeometry();
     MergeLayers(instance->layers);
 }

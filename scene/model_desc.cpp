@@ -126,9 +126,7 @@ bool CModelDesc::Attach(CModelInstance* instance) {
 
     instance->vertices = frames[0].vertexList;
     ScaleVec3List(instance->vertices.positions, instance->scale);
-    instance->worldBoxDirty = true;
-    instance->localBoundsDirty = true;
-    instance->warmupFrames = 2;
+    instance->MarkGeometryChanged();
 
     instance->activeAnimations.clear();
     instance->animationStates.resize(animations.size()); // entries kept keep their values

@@ -40,6 +40,18 @@ void CRenderable::UpdateWorldBox() {
     }
 }
 
+void CRenderable::MarkGeometryChanged() {
+    worldBoxDirty = true;
+    localBoundsDirty = true;
+    warmupFrames = 2;
+}
+
+void CRenderable::RefreshGeometry() {
+    MarkGeometryChanged();
+    UpdateWorldBox();
+    worldBoxDirty = false;
+}
+
 Vec3 CRenderable::WorldBoxMin() {
     if (worldBoxDirty) {
         UpdateWorldBox();

@@ -60,6 +60,11 @@ public:
     // first) and the world matrix. Does not clear worldBoxDirty: callers that
     // find it set call this and then clear it.
     void UpdateWorldBox();
+    // The geometry changed (vertices moved): both boxes are out of date and
+    // the object warms up again (drawn from arrays for two renderer updates).
+    void MarkGeometryChanged();
+    // MarkGeometryChanged, then the world box brought up to date at once.
+    void RefreshGeometry();
     // The world box, brought up to date first.
     Vec3 WorldBoxMin();
     Vec3 WorldBoxMax();
