@@ -1,8 +1,8 @@
 #include "modes/intro_mode.h"
 
 #include "modes/front_end_backdrop.h"
+#include "modes/intro_scene.h"
 #include "render/resource_list.h"
-#include "scene/model_showcase.h"
 #include "shell/screen.h"
 #include "world/level_descriptions.h"
 
@@ -28,27 +28,27 @@ bool CIntroMode::Enter() {
     level.Add("landtype", "grass");
     const bool ground = LoadRequiredDescriptions(level);
     // Models that fail have shown their boxes; the intro goes on without them.
-    m_showcase = std::make_unique<CModelShowcase>();
-    m_showcase->Start();
+    m_scene = std::make_unique<CIntroScene>();
+    m_scene->Start();
     return ground;
 }
 
 bool CIntroMode::Leave() {
     if (widgetRoot.Contains(&quitButton)) widgetRoot.RemoveChild(&quitButton);
     if (CFrontEndBackdrop* backdrop = GetFrontEndBackdrop()) backdrop->Stop();
-    m_showcase.reset();
+    m_scene.reset();
     FreeLevelDescriptions();
     return true;
 }
 
 bool CIntroMode::Draw() {
     DrawFrontEndScreen();
-    if (m_showcase) m_showcase->Draw();
+    if (m_scene) m_scene->Draw();
     return true;
 }
 
 bool CIntroMode::Update(float dt) {
     UpdateFrontEndScreen(dt);
-    if (m_showcase) m_showcase->Update(dt);
+    if (m_scene) m_scene->Update(dt);
     return true;
 }

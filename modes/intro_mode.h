@@ -4,11 +4,12 @@
 // until the window is closed or its "Quit" button pops it. Meanwhile it shows
 // what the program has so far. It is a front-end screen: the backdrop,
 // started as the main menu starts it, with the version line on its banner,
-// drawn and stepped as every front-end screen does it. In front of it stand
-// the bundled models (scene/model_showcase.h), made when it enters and
-// dropped when it leaves. While it is on top it also holds the ground of the
-// demo level: the bundled land types, loaded as a level's resource list names
-// them (grass first, the ground of a new level), and freed when it leaves.
+// drawn and stepped as every front-end screen does it. In front of it stands
+// a small scene in a world of its own (modes/intro_scene.h), made when it
+// enters and dropped when it leaves. While it is on top it also holds the
+// ground of the demo level: the bundled land types, loaded as a level's
+// resource list names them (grass first, the ground of a new level), and
+// freed when it leaves.
 #pragma once
 
 #include "modes/menu_button.h"
@@ -16,7 +17,7 @@
 
 #include <memory>
 
-class CModelShowcase;
+class CIntroScene;
 
 class CIntroMode : public CGameMode {
 public:
@@ -31,5 +32,5 @@ public:
     CBackButton quitButton;
 
 private:
-    std::unique_ptr<CModelShowcase> m_showcase;
+    std::unique_ptr<CIntroScene> m_scene;
 };

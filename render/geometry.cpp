@@ -91,3 +91,16 @@ bool SegmentHitsTriangle(const Vec3& p0, const Vec3& p1, const Vec3& a, const Ve
     const float t = SegmentTriangleParam(p0, p1, a, b, c);
     return t >= 0.0f && t <= 1.0f;
 }
+
+void BoundsOfPoints(const std::vector<Vec3>& points, Vec3& min, Vec3& max) {
+    if (points.empty()) return;
+    min = max = points[0];
+    for (const Vec3& p : points) {
+        min.x = std::min(min.x, p.x);
+        min.y = std::min(min.y, p.y);
+        min.z = std::min(min.z, p.z);
+        max.x = std::max(max.x, p.x);
+        max.y = std::max(max.y, p.y);
+        max.z = std::max(max.z, p.z);
+    }
+}

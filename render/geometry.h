@@ -27,6 +27,10 @@ bool PlanesContainBox(const PlaneSet& planes, const Vec3& min, const Vec3& max);
 // True when p is inside (or on) every plane.
 bool PointInsidePlanes(const Vec3& p, const PlaneSet& planes);
 
+// The axis-aligned box around the points; min and max are left as they are
+// when there are none.
+void BoundsOfPoints(const std::vector<Vec3>& points, Vec3& min, Vec3& max);
+
 // True when the closed segment and the closed box share a point.
 bool SegmentHitsBox(const Vec3& p0, const Vec3& p1, float minX, float minY, float minZ,
                     float maxX, float maxY, float maxZ);

@@ -26,18 +26,7 @@ const float* CModelInstance::ComputeWorldMatrix(float* scratch) {
 
 void CModelInstance::ComputeLocalBounds(Vec3* min, Vec3* max) {
     if (!desc) return;
-    const std::vector<Vec3>& p = vertices.positions;
-    if (!p.empty()) {
-        *min = *max = p[0];
-        for (const Vec3& v : p) {
-            min->x = std::min(min->x, v.x);
-            min->y = std::min(min->y, v.y);
-            min->z = std::min(min->z, v.z);
-            max->x = std::max(max->x, v.x);
-            max->y = std::max(max->y, v.y);
-            max->z = std::max(max->z, v.z);
-        }
-    }
+    BoundsOfPoints(vertices.positions, *min, *max);
     shadowCache.clear();
     listHolder.DeleteLists();
 }

@@ -15,6 +15,25 @@ CCamera3D* CreateCamera3D() {
     return new CCamera3D;
 }
 
+Matrix4 CCamera3D::ViewMatrix() const {
+    const Vec3 at = targetAbsolute ? target : eye + target;
+    Vec3 forward = at - eye;
+    forward.Normalize();
+    Vec3 side = forward.Cross(up);
+    side.Normalize();
+    const Vec3 upward = side.Cross(forward);
+    Matrix4 v;
+    const Vec3 rows[3] = {side, upward, -forward};
+    for (int r = 0; r < 3; ++r) {
+        v.m[r] = rows[r].x;
+        v.m[4 + r] = rows[r].y;
+        v.m[8 + r] = rows[r].z;
+        v.m[12 + r] = -rows[r].Dot(eye);
+    }
+    v.m[15] = 1.0f;
+    return v;
+}
+
 void CCamera3D::Apply() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

@@ -5,6 +5,7 @@
 // lock.
 #pragma once
 
+#include "core/matrix.h"
 #include "core/vector.h"
 
 class CCamera3D {
@@ -16,6 +17,9 @@ public:
     // mirrored, and everything else is built for that view.
     void Apply();
     void Refresh() {}
+    // The view matrix Apply loads (as gluLookAt forms it), worked out
+    // without GL, for whoever hands the camera's view on (the scene draw).
+    Matrix4 ViewMatrix() const;
 
     // Saves both matrices. A second push before the pop shows a message and
     // leaves the matrix stacks alone.

@@ -164,13 +164,7 @@ public:
         m[14] = m_at.z;
         return m;
     }
-    void ComputeLocalBounds(Vec3* min, Vec3* max) override {
-        *min = *max = m_mesh.v[0];
-        for (const Vec3& p : m_mesh.v) {
-            min->x = std::min(min->x, p.x); min->y = std::min(min->y, p.y); min->z = std::min(min->z, p.z);
-            max->x = std::max(max->x, p.x); max->y = std::max(max->y, p.y); max->z = std::max(max->z, p.z);
-        }
-    }
+    void ComputeLocalBounds(Vec3* min, Vec3* max) override { BoundsOfPoints(m_mesh.v, *min, *max); }
     bool HitSegment(const Vec3* start, const Vec3* end) override {
         for (const auto& t : m_mesh.tris)
             if (SegmentHitsTriangle(*start, *end, m_mesh.v[t[0]], m_mesh.v[t[2]], m_mesh.v[t[1]]) ||

@@ -39,7 +39,7 @@ GameRun RunGame(const std::vector<std::string>& settings, const std::string& err
 
 } // namespace
 
-TEST(Tarrowmere, StartsShowsTheBundledModelsAndShutsDownInOrder) {
+TEST(Tarrowmere, StartsShowsTheIntroSceneAndShutsDownInOrder) {
     TempDir dir;
     const std::string shot = dir.File("last.png");
     const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=10", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot},
@@ -53,21 +53,23 @@ TEST(Tarrowmere, StartsShowsTheBundledModelsAndShutsDownInOrder) {
     ASSERT_EQ(width, 800u);
     ASSERT_EQ(height, 600u);
 
-    // The intro shows the models lit and textured. The camera mirrors x: the
-    // crate stands on the left of the frame, the figure on the right. Count
-    // the crate's lit wood (red over green over blue) and the figure's green
-    // tunic.
+    // The intro's scene: the models lit and textured on a lit ground. The
+    // camera mirrors x: the crate stands on the left of the frame, the figure
+    // on the right. Count the crate's lit wood (red over green over blue), the
+    // figure's green tunic and the grass-green ground in the lowest rows.
     const std::vector<std::uint8_t> rgb = DecodeRgb(png, 800, 600);
     ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
-    int wood = 0, tunic = 0;
+    int wood = 0, tunic = 0, ground = 0;
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) {
             const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
             if (x < 400 && p[0] > 90 && p[0] > p[1] + 20 && p[1] > p[2] + 10) ++wood;
             if (x >= 400 && p[1] > 60 && p[1] > p[0] + 30 && p[1] > p[2] + 30) ++tunic;
+            if (y >= 480 && p[1] > 70 && p[1] > p[0] + 8 && p[1] > p[2] + 25) ++ground;
         }
-    EXPECT_GT(wood, 20000);
+    EXPECT_GT(wood, 15000);
     EXPECT_GT(tunic, 2000);
+    EXPECT_GT(ground, 80000);
 }
 
 // The first screen is also a front-end screen: behind the models lies the

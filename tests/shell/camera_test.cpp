@@ -78,6 +78,26 @@ TEST_F(CameraTest, LooksAlongTheTargetOffsetOrAtTheTargetPoint) {
     EXPECT_NEAR(centre[1], 300, 1e-2);
 }
 
+TEST_F(CameraTest, ViewMatrixIsTheOneApplyLoads) {
+    struct Case {
+        Vec3 eye, target, up;
+        unsigned char absolute;
+    } cases[] = {{{0, -7.5f, 3}, {0.3f, 0, 0.85f}, {0, 0, 1}, 1},
+                 {{3, 4, 5}, {-1, -1, -2}, {0, 0, 1}, 0},
+                 {{-2, 1, 0}, {5, 1, 0}, {0, 1, 0}, 1}};
+    for (const Case& c : cases) {
+        CCamera3D camera;
+        camera.eye = c.eye;
+        camera.target = c.target;
+        camera.up = c.up;
+        camera.targetAbsolute = c.absolute;
+        camera.Apply();
+        const auto loaded = Matrix(GL_MODELVIEW_MATRIX);
+        const Matrix4 v = camera.ViewMatrix();
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(v.m[i], loaded[static_cast<std::size_t>(i)], 1e-5) << i;
+    }
+}
+
 TEST_F(CameraTest, TheViewIsMirroredLeftToRight) {
     // Looking down -z with y up, +x is to the viewer's right in a plain GL
     // view; the game's projection puts it on the left.

@@ -1,0 +1,45 @@
+// What the intro shows until the front end exists: a small stand-in level in
+// a world of its own. The bundled figure walks on the spot, turning slowly
+// and now and then casting, beside the bundled crate on a plain ground, lit
+// by one shadow-casting light and the ambient term, with the scene draw's
+// shadows, outlines and highlights as the options set them.
+//
+// The scene owns its world, the ground, both model instances and the light;
+// the model descriptions stay the library's. Window thread only.
+#pragma once
+
+#include "scene/light.h"
+#include "scene/placed_model.h"
+#include "terrain/ground_grid.h"
+#include "world/kest_world.h"
+
+class CIntroScene {
+public:
+    CIntroScene();
+    CIntroScene(const CIntroScene&) = delete;
+    CIntroScene& operator=(const CIntroScene&) = delete;
+
+    // Requests "crate" and "figure", loads them and attaches the instances;
+    // a model whose file fails (after its box) is left out. False when
+    // neither could be shown.
+    bool Start();
+    // Animates the figure, then runs the world's update.
+    void Update(float dt);
+    // The world's draw.
+    void Draw() { m_world.Draw(); }
+
+    CKestWorld& World() { return m_world; }
+    const CPlacedModel& Crate() const { return m_crate; }
+    const CPlacedModel& Figure() const { return m_figure; }
+    const CLight& Light() const { return m_light; }
+
+private:
+    // Declared first, destroyed last: its members leave it as they go.
+    CKestWorld m_world;
+    CGroundGrid m_ground;
+    CPlacedModel m_crate;
+    CPlacedModel m_figure;
+    CLight m_light;
+    float m_clock = 0.0f;
+    bool m_casting = false;
+};

@@ -1,0 +1,93 @@
+// The world stand-in around the scene draw: the option switches read from
+// the globals, and the camera's view handed to the renderer.
+#include "world/kest_world.h"
+
+#include "platform/gl.h"
+#include "platform/msgbox.h"
+#include "script/global_var.h"
+#include "shell/screen.h"
+#include "tests/common/gl_window.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class KestWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearMessageBoxJournal();
+        for (const char* name : {"gfx_outlines", "gfx_shadows", "gfx_highlights"}) {
+            GlobalVars().Remove(name);
+            AddGlobalVar(name, GVT_INT, false);
+        }
+    }
+    void TearDown() override {
+        for (const char* name : {"gfx_outlines", "gfx_shadows", "gfx_highlights"}) GlobalVars().Remove(name);
+    }
+    static void Set(const char* name, int value) { *static_cast<int*>(GetGlobalVar(name, GVT_INT)) = value; }
+};
+
+} // namespace
+
+TEST_F(KestWorldTest, UpdateTakesTheSwitchesFromTheGlobalsThenStepsTheRenderer) {
+    CKestWorld world;
+    struct Case {
+        int outlines, shadows, highlights;
+    } cases[] = {{0, 0, 0}, {1, 0, 7}, {0, -1, 0}, {1, 1, 1}};
+    for (const Case& c : cases) {
+        Set("gfx_outlines", c.outlines);
+        Set("gfx_shadows", c.shadows);
+        Set("gfx_highlights", c.highlights);
+        world.Update(0.1f);
+        EXPECT_EQ(world.sceneRenderer.outlinesEnabled, c.outlines != 0);
+        EXPECT_EQ(world.sceneRenderer.shadowsEnabled, c.shadows != 0);
+        EXPECT_EQ(world.sceneRenderer.highlightsEnabled, c.highlights != 0);
+    }
+    EXPECT_TRUE(MessageBoxJournal().empty());
+
+    // The ambient fade runs with the world's updates.
+    world.sceneRenderer.lightManager.SetAmbient(ColorRGBA(1, 1, 1), 1.0f);
+    world.Update(0.5f);
+    EXPECT_NEAR(world.sceneRenderer.lightManager.GetAmbient().r, 0.6f, 1e-4f);
+}
+
+TEST_F(KestWorldTest, AMissingSwitchIsReportedOnceAndKeepsItsValue) {
+    GlobalVars().Remove("gfx_shadows");
+    CKestWorld world;
+    world.sceneRenderer.shadowsEnabled = true;
+    Set("gfx_outlines", 0);
+    for (int frame = 0; frame < 3; ++frame) world.Update(0.1f);
+    ASSERT_EQ(MessageBoxJournal().size(), 1u);
+    EXPECT_EQ(MessageBoxJournal()[0].caption, "Global Var Error");
+    EXPECT_NE(MessageBoxJournal()[0].text.find("gfx_shadows"), std::string::npos);
+    EXPECT_TRUE(world.sceneRenderer.shadowsEnabled);
+    EXPECT_FALSE(world.sceneRenderer.outlinesEnabled);
+}
+
+class KestWorldDrawTest : public GLTest {};
+
+TEST_F(KestWorldDrawTest, DrawHandsTheRendererTheCamerasViewItsInverseAndTheHighlightDistance) {
+    if (!ScreenLockReady()) InitScreenLock();
+    SetScreenSize(800, 600);
+    CKestWorld world;
+    world.camera.eye = {2, -9, 4};
+    world.camera.target = {0, 1, 0.5f};
+    world.camera.targetAbsolute = 1;
+    world.camera.up = {0, 0, 1};
+    world.sceneRenderer.highlightDistance = 3.0f;
+    world.sceneRenderer.outlinesEnabled = false;
+    world.Draw();
+
+    const Matrix4 view = world.camera.ViewMatrix();
+    Matrix4 product = MultiplyMatrix4(world.sceneRenderer.viewMatrix, world.sceneRenderer.inverseViewMatrix);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(world.sceneRenderer.viewMatrix.m[i], view.m[i]) << i;
+        EXPECT_NEAR(product.m[i], (i % 5 == 0) ? 1.0f : 0.0f, 1e-5f) << i;
+    }
+    EXPECT_EQ(world.sceneRenderer.highlightDistance, 20.0f);
+    // The scene draw ran: the camera's projection with its far plane gone.
+    Matrix4 projection;
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
+    EXPECT_EQ(projection.m[14], -1.999998f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
