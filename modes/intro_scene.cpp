@@ -11,7 +11,7 @@ constexpr float kCrossFade = 0.6f;
 
 } // namespace
 
-CIntroScene::CIntroScene() : m_ground(24, 0.25f, {}, 2.8f) {}
+CIntroScene::CIntroScene() : m_ground(48, 0.1f, {}, 2.4f) {}
 
 bool CIntroScene::Start() {
     SceneRenderer& scene = m_world.sceneRenderer;
@@ -42,7 +42,7 @@ bool CIntroScene::Start() {
     scene.lightManager.SetAmbientOn(true);
 
     CCamera3D& camera = m_world.camera;
-    camera.eye = {0.0f, -7.5f, 3.0f};
+    camera.eye = {0.0f, -9.0f, 3.2f};
     camera.target = {0.3f, 0.0f, 0.85f};
     camera.targetAbsolute = 1;
     camera.up = {0.0f, 0.0f, 1.0f};

@@ -340,13 +340,15 @@ Pixel MenuBrackfern(float u, float v) {
     p = Over(p, 0.1f * vein, 0.5f * vein, 0.15f * vein, Inside(leaf));
     p = Over(p, 0.35f, 0.3f, 0.12f, Inside(stem));
     return p;
+}
+
 // ------------------------------------------------------------- strokes
 
 // The outline stroke: dark ink whose alpha is soft across the width (v) and
 // fades a little towards the ends (u), so that strokes laid end to end along
 // a silhouette blend into one line.
 Pixel Stroke(float u, float v) {
-    const float across = 1.0f - SmoothStep(0.12f, 0.5f, std::abs(v - 0.5f));
+    const float across = 1.0f - SmoothStep(0.04f, 0.32f, std::abs(v - 0.5f));
     const float ends = 0.55f + 0.45f * SmoothStep(0.0f, 0.15f, std::min(u, 1.0f - u));
     const float ink = 0.85f + 0.15f * ValueNoise(u * 6.0f, v * 2.0f, 71);
     return {0.06f, 0.05f, 0.05f, across * ends * ink};

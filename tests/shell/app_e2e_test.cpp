@@ -53,26 +53,33 @@ TEST(Tarrowmere, StartsShowsTheIntroSceneAndShutsDownInOrder) {
     ASSERT_EQ(width, 800u);
     ASSERT_EQ(height, 600u);
 
-    // The intro's scene: the models lit and textured on a lit ground. The
-    // camera mirrors x: the crate stands on the left of the frame, the figure
-    // on the right. Count the crate's lit wood (red over green over blue), the
-    // figure's green tunic and the grass-green ground in the lowest rows.
+    // The intro's scene: the models lit and textured on their lit patch of
+    // ground, shadowed and outlined as the bundled options ask. The camera
+    // mirrors x: the crate stands on the left of the frame, the figure on the
+    // right. Count the crate's lit wood (red over green over blue), the
+    // figure's green tunic, the lit grass-green ground, the ground in shadow
+    // (dark green, in the lower half where the ground lies) and the near-black
+    // ink of the outlines.
     const std::vector<std::uint8_t> rgb = DecodeRgb(png, 800, 600);
     ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
-    int wood = 0, tunic = 0, ground = 0;
+    int wood = 0, tunic = 0, ground = 0, shadow = 0, ink = 0;
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) {
             const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
             if (x < 400 && p[0] > 90 && p[0] > p[1] + 20 && p[1] > p[2] + 10) ++wood;
             if (x >= 400 && p[1] > 60 && p[1] > p[0] + 30 && p[1] > p[2] + 30) ++tunic;
-            if (y >= 480 && p[1] > 70 && p[1] > p[0] + 8 && p[1] > p[2] + 25) ++ground;
+            if (p[1] > 90 && p[1] > p[0] + 8 && p[1] > p[2] + 25) ++ground;
+            if (y >= 300 && p[1] >= 30 && p[1] <= 65 && p[1] > p[0] + 4 && p[1] > p[2] + 8) ++shadow;
+            if (p[0] < 25 && p[1] < 25 && p[2] < 25) ++ink;
         }
-    EXPECT_GT(wood, 15000);
+    EXPECT_GT(wood, 12000);
     EXPECT_GT(tunic, 2000);
-    EXPECT_GT(ground, 80000);
+    EXPECT_GT(ground, 60000);
+    EXPECT_GT(shadow, 3000); // about 500 with the shadows off
+    EXPECT_GT(ink, 5000);    // about 700 with the outlines off
 }
 
-// The first screen is also a front-end screen: behind the models lies the
+// The first screen is also a front-end screen: behind the scene lies the
 // animated backdrop under its veil, with the banner's version line and a
 // "Quit" menu button.
 TEST(Tarrowmere, ShowsTheFrontEndBackdropWithItsBannerAndQuitButton) {
@@ -116,7 +123,7 @@ TEST(Tarrowmere, ShowsTheFrontEndBackdropWithItsBannerAndQuitButton) {
         EXPECT_GT(textPixels, 1000) << "the banner's text";
         EXPECT_GT(buttonPixels, 500) << "the Quit button's face";
         EXPECT_EQ(cornersUnveiled, 0) << "the backdrop fills the window";
-        EXPECT_GT(veiled, 300000) << "the models cover only a part of it";
+        EXPECT_GT(veiled, 300000) << "the scene covers only a part of it";
     }
     // 35 frames of 0.05 s later the pictures have moved on.
     int changed = 0;

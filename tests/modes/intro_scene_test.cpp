@@ -1,0 +1,92 @@
+// The intro's scene through the real world and scene draw: the figure and
+// the crate on their patch of ground, lit, with the figure's shadow and the
+// outlines that the option switches turn on and off.
+#include "modes/intro_scene.h"
+
+#include "platform/msgbox.h"
+#include "scene/model_library.h"
+#include "script/global_var.h"
+#include "tests/scene/scene_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kSwitches[] = {"gfx_outlines", "gfx_shadows", "gfx_highlights"};
+
+class IntroSceneTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        readback::ResetScreen();
+        ClearMessageBoxJournal();
+        ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
+        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0); // the bundled models and textures
+        AddGlobalVar("path_model", GVT_STRING, false);
+        *GetGlobalVarString("path_model") = "Data/models/";
+        for (const char* name : kSwitches) AddGlobalVar(name, GVT_INT, false);
+        ModelLibrary::Clear();
+    }
+    void TearDown() override {
+        ModelLibrary::Clear();
+        GlobalVars().Remove("path_model");
+        for (const char* name : kSwitches) GlobalVars().Remove(name);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(chdir(m_oldDir), 0);
+    }
+
+    // One frame with the switches as given; the scene does not move (dt 0).
+    readback::Image Frame(CIntroScene& scene, int outlines, int shadows) {
+        *static_cast<int*>(GetGlobalVar("gfx_outlines", GVT_INT)) = outlines;
+        *static_cast<int*>(GetGlobalVar("gfx_shadows", GVT_INT)) = shadows;
+        *static_cast<int*>(GetGlobalVar("gfx_highlights", GVT_INT)) = 1;
+        scene.Update(0.0f);
+        scenefx::ResetGameState();
+        scene.Draw();
+        return readback::Screen(0, 0, 800, 600);
+    }
+
+    char m_oldDir[4096] = {};
+};
+
+// Pixels where b is darker than a by more than `by` in green.
+int Darker(const readback::Image& a, const readback::Image& b, int by) {
+    int n = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) n += b.At(x, y)[1] + by < a.At(x, y)[1];
+    return n;
+}
+
+} // namespace
+
+TEST_F(IntroSceneTest, FigureAndCrateStandLitShadowedAndOutlined) {
+    CIntroScene scene;
+    ASSERT_TRUE(scene.Start());
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
+    ASSERT_NE(scene.Figure().desc, nullptr);
+    ASSERT_NE(scene.Crate().desc, nullptr);
+    EXPECT_TRUE(scene.Light().castsShadows);
+    scene.Update(0.3f); // the figure walks a little
+
+    const readback::Image all = Frame(scene, 1, 1);
+    const readback::Image noShadows = Frame(scene, 1, 0);
+    const readback::Image noOutlines = Frame(scene, 0, 1);
+    EXPECT_TRUE(scene.World().sceneRenderer.highlightsEnabled);
+
+    // The shadows darken the ground where the figure and crate keep the
+    // light off; the outlines darken the models' rims.
+    EXPECT_GT(Darker(noShadows, all, 25), 2000);
+    EXPECT_EQ(Darker(all, noShadows, 25), 0);
+    EXPECT_GT(Darker(noOutlines, all, 25), 2000);
+    // The lit ground is green, brighter than the ambient term alone leaves it.
+    int litGround = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const readback::RGBA p = all.At(x, y);
+            litGround += p[1] > 90 && p[1] > p[0] + 8 && p[1] > p[2] + 25;
+        }
+    EXPECT_GT(litGround, 20000);
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
+}
