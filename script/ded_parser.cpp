@@ -1,10 +1,8 @@
 #include "script/ded_parser.h"
 
 #include "platform/msgbox.h"
+#include "platform/read_file.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace {
@@ -27,15 +25,13 @@ CDedParser::CDedParser() : m_entryMarker("#"), m_separator("\n#") {}
 CDedParser::~CDedParser() = default;
 
 bool CDedParser::Load(const std::string& path) {
-    std::error_code ec;
-    std::ifstream file;
-    if (!std::filesystem::is_directory(path, ec)) file.open(path, std::ios::in | std::ios::binary);
-    if (!file.is_open()) {
+    std::string bytes;
+    if (!PlatformReadFile(path, bytes)) {
         ReportError("Could Not Open File.");
         return false;
     }
     // Parsed from memory: the entry reader moves back and forth.
-    std::istringstream text{std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())};
+    std::istringstream text{std::move(bytes)};
     return Parse(text);
 }
 

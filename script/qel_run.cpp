@@ -1,11 +1,10 @@
 #include "script/internal/qel_run.h"
 
 #include "platform/paths.h"
+#include "platform/read_file.h"
 #include "script/global_var.h"
 #include "script/internal/qel_program.h"
 
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 
 bool IsValidContainerName(const std::string& name) {
@@ -22,14 +21,12 @@ bool CommandTable::RunScriptFile(const std::string& path, PropertyBinder& proper
                                  const std::string& containerName) {
     m_lastRunFailed = false;
     m_sourceName = path;
-    std::error_code ec;
-    std::ifstream file;
-    if (!std::filesystem::is_directory(path, ec)) file.open(path, std::ios::in | std::ios::binary);
-    if (!file.is_open()) {
+    std::string text;
+    if (!PlatformReadFile(path, text)) {
         ReportScriptError("Could Not Open " + path + ".");
         return false;
     }
-    return RunScriptStream(file, properties, containerName);
+    return RunScriptText(std::move(text), properties, containerName);
 }
 
 bool RunDataFile(const std::string& folderVar, const std::string& name, PropertyBinder& binder,

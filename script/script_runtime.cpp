@@ -1,11 +1,10 @@
 #include "script/script_runtime.h"
 
 #include "platform/paths.h"
+#include "platform/read_file.h"
 #include "script/qel_command_table.h"
 #include "script/script_instance.h"
 
-#include <fstream>
-#include <iterator>
 #include <locale>
 #include <sstream>
 #include <utility>
@@ -169,11 +168,10 @@ std::shared_ptr<CGlobalScript> MakeGlobalScript(const std::string& name) {
     const std::string* folder = GlobalVars().GetGlobalVarString("path_script");
     std::string path;
     if (!folder || !ResolvePath(*folder, name + ".gus", path)) return nullptr;
-    std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file.is_open()) return nullptr;
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) return nullptr;
-    file.close();
+    // A name that leads to a folder, or a file that fails to read, is a
+    // file that does not open.
+    std::string text;
+    if (!PlatformReadFile(path, text)) return nullptr;
 
     auto script = std::make_shared<CGlobalScript>();
     if (!script->LoadSequences(text, name)) return nullptr;

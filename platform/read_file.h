@@ -1,0 +1,19 @@
+// Reading a whole file whose name came from data, a save or the player. A
+// standard stream throws when a read fails part way (on Linux a folder opens
+// like a file and fails at its first read), and a pipe or device named by a
+// data file would block or never end; so every reader of such a file takes
+// its bytes from here: anything but a regular file, a read error or a file
+// larger than the reader's cap is a plain false, never an exception.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The default cap: far above any file the game reads whole.
+constexpr std::size_t kMaxReadFileBytes = std::size_t(1) << 28;
+
+// Fills out with the file's bytes; false (out emptied) when the path is not
+// a regular file that opens and reads completely within maxBytes.
+bool PlatformReadFile(const std::string& path, std::string& out, std::size_t maxBytes = kMaxReadFileBytes);
+// Whether the path names a regular file (after following links).
+bool PlatformIsRegularFile(const std::string& path);
