@@ -1,6 +1,7 @@
 #include "audio/internal/music_decoder.h"
 
 #include "audio/internal/wave_file.h"
+#include "platform/read_file.h"
 
 #include <fluidsynth.h>
 #include <vorbis/vorbisfile.h>
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 const char* const kMidiSoundFonts[] = {"/usr/share/sounds/sf2/TimGM6mb.sf2",
@@ -72,7 +72,10 @@ public:
         if (ov_fopen(path.c_str(), &m_vf) != 0) return false;
         m_open = true;
         const vorbis_info* info = ov_info(&m_vf, -1);
-        if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0) return false;
+        // A rate no device plays would size the stream's buffers by it.
+        if (!info || info->channels < 1 || info->channels > 2 || info->rate < static_cast<long>(kMinSampleRate) ||
+            info->rate > static_cast<long>(kMaxSampleRate))
+            return false;
         m_channels = info->channels;
         m_rate = static_cast<int>(info->rate);
         return true;
@@ -145,7 +148,54 @@ std::uint32_t BigEndian32(const std::uint8_t* p) {
            static_cast<std::uint32_t>(p[2]) << 8 | p[3];
 }
 
-// A header chunk and at least one track chunk, every chunk inside the file.
+// A variable-length quantity of at most four bytes, inside [at, end).
+bool ReadVarLength(const std::uint8_t* b, std::size_t& at, std::size_t end, std::uint32_t& value) {
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (at >= end) return false;
+        const std::uint8_t c = b[at++];
+        value = value << 7 | (c & 0x7Fu);
+        if (!(c & 0x80)) return true;
+    }
+    return false;
+}
+
+// Every event of a track chunk lies inside it: the synthesizer sizes what it
+// reads by the lengths events declare, so a length beyond the chunk is
+// refused here rather than handed on.
+bool TrackEventsFit(const std::uint8_t* b, std::size_t at, std::size_t end) {
+    std::uint8_t status = 0; // running status
+    while (at < end) {
+        std::uint32_t delta = 0, length = 0;
+        if (!ReadVarLength(b, at, end, delta) || at >= end) return false;
+        std::uint8_t c = b[at];
+        if (c >= 0x80) {
+            ++at;
+            status = c;
+        } else if (status == 0) {
+            return false; // data with no status before it
+        }
+        if (status == 0xFF) {
+            if (at >= end) return false;
+            ++at; // the meta event's type
+            if (!ReadVarLength(b, at, end, length) || length > end - at) return false;
+            at += length;
+        } else if (status == 0xF0 || status == 0xF7) {
+            if (!ReadVarLength(b, at, end, length) || length > end - at) return false;
+            at += length;
+        } else if (status >= 0xF0) {
+            return false; // no other system message belongs in a file
+        } else {
+            const std::size_t data = (status & 0xE0) == 0xC0 ? 1 : 2; // program and pressure take one
+            if (data > end - at) return false;
+            at += data;
+        }
+    }
+    return true;
+}
+
+// A header chunk and at least one track chunk, every chunk inside the file
+// and every event inside its track chunk.
 bool LooksLikeStandardMidi(const std::vector<std::uint8_t>& b) {
     if (b.size() < 14 || std::memcmp(b.data(), "MThd", 4) != 0 || BigEndian32(b.data() + 4) < 6) return false;
     std::size_t at = 0;
@@ -153,8 +203,12 @@ bool LooksLikeStandardMidi(const std::vector<std::uint8_t>& b) {
     while (at + 8 <= b.size()) {
         const std::uint64_t size = BigEndian32(b.data() + at + 4);
         if (at + 8 + size > b.size()) return false;
-        if (std::memcmp(b.data() + at, "MTrk", 4) == 0) ++tracks;
-        at += 8 + static_cast<std::size_t>(size);
+        const std::size_t begin = at + 8, end = begin + static_cast<std::size_t>(size);
+        if (std::memcmp(b.data() + at, "MTrk", 4) == 0) {
+            if (!TrackEventsFit(b.data(), begin, end)) return false;
+            ++tracks;
+        }
+        at = end;
     }
     return tracks > 0;
 }
@@ -256,6 +310,7 @@ private:
 } // namespace
 
 std::unique_ptr<MusicDecoder> OpenMusicDecoder(const std::string& path, int outputRate) {
+    if (!PlatformIsRegularFile(path)) return nullptr;
     std::ifstream in(path, std::ios::binary);
     char magic[4] = {};
     if (!in.read(magic, 4)) return nullptr;
@@ -271,8 +326,10 @@ std::unique_ptr<MusicDecoder> OpenMusicDecoder(const std::string& path, int outp
         return nullptr;
     }
     if (std::memcmp(magic, "MThd", 4) == 0) {
-        in.seekg(0);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        std::string file;
+        if (!PlatformReadFile(path, file)) return nullptr;
+        std::vector<std::uint8_t> bytes(file.begin(), file.end());
         if (!LooksLikeStandardMidi(bytes) || outputRate <= 0 || !PlayerAccepts(bytes, outputRate))
             return nullptr;
         return std::make_unique<MidiMusic>(std::move(bytes), outputRate);

@@ -107,7 +107,7 @@ AudioResult SoundDevice::OpenLoopback(Kind kind) {
 
 AudioResult SoundDevice::SetPrimaryBufferFormat(int channels, int samplesPerSec, int bits) {
     if (!m_context) return CO_E_NOTINITIALIZED;
-    if (channels < 1 || channels > 2 || samplesPerSec < 8000 || samplesPerSec > 192000 || (bits != 8 && bits != 16))
+    if (channels < 1 || channels > 2 || samplesPerSec < static_cast<int>(kMinSampleRate) || samplesPerSec > static_cast<int>(kMaxSampleRate) || (bits != 8 && bits != 16))
         return DSERR_INVALIDPARAM;
     m_channels = channels;
     m_frequency = samplesPerSec;

@@ -1,6 +1,7 @@
 #include "audio/internal/wave_file.h"
 
 #include "platform/binstream.h"
+#include "platform/read_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +34,8 @@ AudioResult WaveFile::Open(const std::string& path) {
     Close();
     m_format = WaveFormat{};
     m_hasFormat = false;
+    // A folder opens like a file on Linux; only a regular file is read.
+    if (!PlatformIsRegularFile(path)) return E_FAIL;
     m_file.open(path, std::ios::binary);
     if (!m_file.is_open()) return E_FAIL;
     m_file.seekg(0, std::ios::end);
@@ -48,9 +51,16 @@ AudioResult WaveFile::Open(const std::string& path) {
         Close();
         return r;
     }
-    r = ResetFile();
-    if (AudioSucceeded(r)) m_dataSize = m_dataLeft;
-    return r;
+    // The data chunk is found once; every rewind seeks straight to it.
+    std::uint64_t at = 0;
+    std::uint32_t size = 0;
+    if (!FindChunk("data", at, size)) {
+        Close();
+        return E_FAIL;
+    }
+    m_dataStart = at;
+    m_dataSize = size;
+    return ResetFile();
 }
 
 AudioResult WaveFile::ReadFormat() {
@@ -72,6 +82,9 @@ AudioResult WaveFile::ReadFormat() {
         !bin::ReadU32(m_file, f.samplesPerSec) || !bin::ReadU32(m_file, f.avgBytesPerSec) ||
         !bin::ReadU16(m_file, f.blockAlign) || !bin::ReadU16(m_file, f.bitsPerSample))
         return E_FAIL;
+    // A rate no sound device plays is a damaged header, refused before any
+    // buffer is sized by it.
+    if (f.samplesPerSec < kMinSampleRate || f.samplesPerSec > kMaxSampleRate) return E_FAIL;
     // A non-PCM format counts its extra bytes; a chunk of only 16 bytes has none.
     if (f.formatTag != WAVE_FORMAT_PCM && size >= 18) {
         if (!bin::ReadU16(m_file, f.cbSize) || 18u + f.cbSize > size) return E_FAIL;
@@ -105,14 +118,10 @@ bool WaveFile::FindChunk(const char id[4], std::uint64_t& dataOffset, std::uint3
 
 AudioResult WaveFile::ResetFile() {
     if (!m_file.is_open()) return CO_E_NOTINITIALIZED;
-    std::uint64_t at = 0;
-    std::uint32_t size = 0;
-    if (!FindChunk("data", at, size)) return E_FAIL;
     m_file.clear();
-    m_file.seekg(static_cast<std::streamoff>(at));
+    m_file.seekg(static_cast<std::streamoff>(m_dataStart));
     if (!m_file) return E_FAIL;
-    m_dataStart = at;
-    m_dataLeft = size;
+    m_dataLeft = m_dataSize;
     return S_OK;
 }
 

@@ -99,6 +99,17 @@ bool CircleTouchesEdge(const CCollisionEdge& e, float cx, float cy, float radius
     return w * w + v * v < r * r;
 }
 
+namespace {
+
+// A time found while the circle is known to move toward the edge: 0 means it
+// touches now, a contact at the start of the step.
+float ApproachTime(float t) {
+    if (t == 0.0f) return kTouchTime;
+    return t >= 0.0f && t < 1.0f ? t : kNoImpact;
+}
+
+} // namespace
+
 float CircleEdgeTimeOfImpact(const CCollisionEdge& e, float cx, float cy, float r, float ddx,
                              float ddy) {
     float u, v, du, dv;
@@ -122,7 +133,7 @@ float CircleEdgeTimeOfImpact(const CCollisionEdge& e, float cx, float cy, float 
             if (du >= 0.0f) return kNoImpact;
             t = ((L - u) + h) / du;
         }
-        return t >= 0.0f && t < 1.0f ? t : kNoImpact;
+        return ApproachTime(t);
     }
 
     if (v + r > 0.0f && v - r < 0.0f) {
@@ -142,7 +153,7 @@ float CircleEdgeTimeOfImpact(const CCollisionEdge& e, float cx, float cy, float 
     }
     if (t < 0.0f || t >= 1.0f) return kNoImpact;
     const float at = u + t * du;
-    if (at > 0.0f && at < L) return t;
+    if (at > 0.0f && at < L) return ApproachTime(t);
 
     // The line is reached beyond an end: the earlier of the two end times.
     const float t0 = endTime(0.0f);

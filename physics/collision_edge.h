@@ -12,6 +12,11 @@
 
 // Time of impact meaning "no hit"; real times are fractions of a step in [0, 1).
 constexpr float kNoImpact = 100000.0f;
+// The time of impact of shapes that touch at the start of the step and move
+// into each other: the smallest time after 0. The event search takes only
+// times later than the current one, so a contact dated 0 would be no event,
+// and the shapes would pass through each other.
+constexpr float kTouchTime = 1.17549435e-38f; // the smallest normal float
 
 struct CCollisionEdge {
     // Stores the ends, the one with the smaller x first (for equal x the
@@ -55,7 +60,8 @@ bool CircleTouchesEdge(const CCollisionEdge& e, float cx, float cy, float radius
 
 // The fraction of the step at which a circle of radius r at (a0, b0) moving by
 // (du, dv) first touches the fixed point (px, py); kNoImpact when it moves
-// away, misses, is already overlapping or does not move.
+// away, misses, is already overlapping or does not move; kTouchTime when it
+// touches the point now and moves toward it.
 // In line: the event search runs it for every pair of circles it meets.
 inline float CirclePointTimeOfImpact(float a0, float b0, float r, float du, float dv, float px, float py) {
     const float a = a0 - px;
@@ -70,11 +76,13 @@ inline float CirclePointTimeOfImpact(float a0, float b0, float r, float du, floa
     if (disc < 0.0f) return kNoImpact;
     const float s = std::sqrt(disc);
     const float t = std::min((s - B) / (2.0f * A), (-B - s) / (2.0f * A));
+    if (t == 0.0f && along < 0.0f) return kTouchTime; // touching now, and closing in
     return t >= 0.0f && t < 1.0f ? t : kNoImpact;
 }
 
 // The same against an edge, for a circle at (cx, cy) moving by (ddx, ddy)
-// relative to the edge (world units).
+// relative to the edge (world units); kTouchTime as well when it touches the
+// edge now and moves into it.
 float CircleEdgeTimeOfImpact(const CCollisionEdge& e, float cx, float cy, float r, float ddx,
                              float ddy);
 

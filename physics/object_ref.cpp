@@ -3,14 +3,14 @@
 #include "platform/binstream.h"
 
 #include <istream>
-#include <limits>
 #include <ostream>
 
 namespace {
 
-// Ids in files must be positive, and below the largest value so that the
-// counter can always step past them.
-bool ValidId(std::int64_t id) { return id > 0 && id < std::numeric_limits<std::int64_t>::max(); }
+// Ids in files must be positive and leave the counter ample room: a record
+// may move the counter past its ids, and every new entry then counts on from
+// there without ever reaching the largest value.
+bool ValidId(std::int64_t id) { return id > 0 && id <= kMaxObjectId; }
 
 } // namespace
 

@@ -13,6 +13,10 @@
 
 class CObjectRefList;
 
+// The largest id a record may hold: 2^62, far beyond any count of entries a
+// game makes, so the counter that new entries take from never overflows.
+constexpr std::int64_t kMaxObjectId = std::int64_t(1) << 62;
+
 class CObjectRef {
 public:
     // Takes the next id of the program-wide counter.

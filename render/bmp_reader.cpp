@@ -1,10 +1,10 @@
 #include "render/bmp_reader.h"
 
+#include "platform/read_file.h"
+
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 #include <limits>
-#include <memory>
 
 namespace {
 
@@ -149,17 +149,10 @@ BmpResult DecodeBMP(const std::uint8_t* data, std::size_t size, int maxSide, Bmp
 }
 
 BmpResult ReadBMPFile(const std::string& path, int maxSide, BmpImage& out) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         &std::fclose);
-    if (!file) return BmpResult::CannotOpen;
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) return BmpResult::Invalid;
-    const long end = std::ftell(file.get());
-    if (end < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return BmpResult::Invalid;
     // The largest file a bitmap of the accepted size can need, with headers.
     const double most = 4.0 * maxSide * maxSide + 4096.0 + 1024.0 + 4.0 * maxSide;
-    if (static_cast<double>(end) > most) return BmpResult::Invalid;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end));
-    if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-        return BmpResult::Invalid;
-    return DecodeBMP(bytes.data(), bytes.size(), maxSide, out);
+    if (!PlatformIsRegularFile(path)) return BmpResult::CannotOpen;
+    std::string bytes;
+    if (!PlatformReadFile(path, bytes, static_cast<std::size_t>(most))) return BmpResult::Invalid;
+    return DecodeBMP(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), maxSide, out);
 }

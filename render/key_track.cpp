@@ -2,6 +2,7 @@
 
 #include "platform/binstream.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -14,6 +15,18 @@ constexpr float kShortestSegment = 0.000001f;
 float DivideElement(float v, float d) { return v / d; }
 Vec3 DivideElement(const Vec3& v, float d) { return {v.x / d, v.y / d, v.z / d}; }
 
+bool Finite(float v) { return std::isfinite(v); }
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The clock as a record stores it: finite. A clock that is no number or
+// infinite evaluates as one at the far end of the keys, so the largest float
+// of that side keeps what the track shows.
+float StoredClock(float clock) {
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    if (std::isnan(clock) || clock < -kLargest) return -kLargest;
+    return clock > kLargest ? kLargest : clock;
+}
+
 } // namespace
 
 template <typename T>
@@ -22,7 +35,7 @@ bool TKeyTrack<T>::Save(std::ostream& out) {
               bin::WriteI32(out, static_cast<std::int32_t>(values.size()));
     for (std::size_t i = 0; ok && i < values.size(); ++i)
         ok = SaveElement(out, values[i]) && SaveElement(out, tangents[i]) && bin::WriteF32(out, times[i]);
-    return ok && bin::WriteF32(out, clock);
+    return ok && bin::WriteF32(out, StoredClock(clock));
 }
 
 template <typename T>
@@ -40,13 +53,15 @@ bool TKeyTrack<T>::Load(std::istream& in) {
         T value{}, tangent{};
         float time = 0.0f;
         if (!LoadElement(in, value) || !LoadElement(in, tangent) || !bin::ReadF32(in, time)) return false;
-        if (!(time >= (k.empty() ? time : k.back()))) return false; // decreasing, or no number
+        // No writer stores what the blend cannot compute with.
+        if (!Finite(value) || !Finite(tangent) || !Finite(time)) return false;
+        if (!(time >= (k.empty() ? time : k.back()))) return false; // decreasing
         v.push_back(value);
         t.push_back(tangent);
         k.push_back(time);
     }
     float c = 0.0f;
-    if (!bin::ReadF32(in, c)) return false;
+    if (!bin::ReadF32(in, c) || !Finite(c)) return false;
     values.swap(v);
     tangents.swap(t);
     times.swap(k);
@@ -63,6 +78,7 @@ T TKeyTrack<T>::SegmentSlope(std::size_t from, std::size_t to) const {
 
 template <typename T>
 bool TKeyTrack<T>::AddKey(const T& value, float time) {
+    if (!Finite(value) || !Finite(time)) return false;
     if (!times.empty() && times.back() > time) return false;
     values.push_back(value);
     times.push_back(time);

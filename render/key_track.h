@@ -28,13 +28,16 @@ public:
     virtual bool Save(std::ostream& out);
     // Reads what Save wrote. False, with the track unchanged, on a short or
     // failed stream, a count below 0 or larger than the bytes left can hold,
-    // or key times that decrease (or are no numbers).
+    // key times that decrease, or a value, tangent, time or clock that is
+    // not a finite number (Save writes a clock that is not as the largest
+    // float on its side, which evaluates the same).
     virtual bool Load(std::istream& in);
     virtual bool SaveElement(std::ostream& out, const T& element) = 0;
     virtual bool LoadElement(std::istream& in, T& element) = 0;
 
     // Appends a key; false (nothing changed) when it is earlier than the last
-    // key; a time equal to the last key's is accepted. Sets the new key's
+    // key or its value or time is not finite; a time equal to the last key's
+    // is accepted. Sets the new key's
     // tangent to half the last segment's slope and the key before it to the
     // mean of its two segments' slopes (half its one slope for the first).
     // A segment shorter than a microsecond has slope 0.

@@ -2,29 +2,20 @@
 
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/read_file.h"
 #include "platform/window.h"
 #include "render/bmp_reader.h"
+#include "render/tga_reader.h"
 
-#include <cstring>
-#include <memory>
-#include <new>
-#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr const char* kTextureError = "Texture Loading Error";
-constexpr const char* kTgaError = "TGA Loading Error";
-constexpr const char* kRleError = "RLE TGA Decompression Error";
 
 bool Fail(const std::string& text, const char* caption) {
     ShowMessageBox(text, caption, MB_OK);
     return false;
-}
-
-using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-bool ReadExactly(std::FILE* file, void* dst, std::size_t n) {
-    return std::fread(dst, 1, n, file) == n;
 }
 
 // Texture rows are tightly packed (a 30-pixel RGB row is 90 bytes), so the
@@ -50,7 +41,13 @@ private:
     GLint m_pack = 4;
 };
 
-void SwapRedBlue(std::uint8_t* pixel) { std::swap(pixel[0], pixel[2]); }
+// The longest side a file may give: the library's own limit, and the
+// GL's when a context is current to ask.
+int LargestTextureSide() {
+    GLint most = 0;
+    if (PlatformHasWindow()) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    return most > 0 && most < kMaxTextureSide ? most : kMaxTextureSide;
+}
 
 } // namespace
 
@@ -144,115 +141,30 @@ CTexture* CTexture::LoadFromFile(const std::string& path) {
         return nullptr;
     }
 
-    File file(std::fopen(NormalizeSlashes(path).c_str(), "rb"), &std::fclose);
-    if (!file) {
+    // Read whole and decoded from memory: what the header declares is
+    // checked against what the file holds before a pixel buffer is made.
+    const int maxSide = LargestTextureSide();
+    std::string bytes;
+    if (!PlatformReadFile(NormalizeSlashes(path), bytes, MaxTGAFileBytes(maxSide))) {
         Fail("Could not open texture file " + path, kTextureError);
         return nullptr;
     }
-    long size = -1;
-    if (std::fseek(file.get(), 0, SEEK_END) == 0) size = std::ftell(file.get());
-    if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-        Fail("Could not open texture file " + path, kTextureError);
+    TgaImage image;
+    if (const TgaFault* fault =
+            DecodeTGA(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), maxSide, image)) {
+        Fail(fault->text, fault->caption);
         return nullptr;
     }
-
-    static const std::uint8_t kPlain[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    static const std::uint8_t kRunLength[12] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    std::uint8_t header[12];
-    if (!ReadExactly(file.get(), header, sizeof header)) {
-        Fail("Could not read file header", kTextureError);
-        return nullptr;
-    }
-    bool ok;
-    if (std::memcmp(header, kPlain, sizeof header) == 0) {
-        ok = LoadTGA(file.get(), size - 12);
-    } else if (std::memcmp(header, kRunLength, sizeof header) == 0) {
-        ok = LoadRLETGA(file.get());
-    } else {
-        Fail("TGA file must be type 2 or type 10.", "Invalid Image");
-        return nullptr;
-    }
-    pixels.reset();
-    pixelBytes = 0;
-    return ok ? this : nullptr;
-}
-
-// The six bytes after the fixed header: size, depth and the image descriptor
-// (ignored: rows go up in the order stored). Sets pixelBytes; allocates nothing.
-bool CTexture::ReadTGAInfo(std::FILE* file, int& fileWidth, int& fileHeight) {
-    std::uint8_t info[6];
-    if (!ReadExactly(file, info, sizeof info)) return Fail("Could not read info header", kTgaError);
-    fileWidth = info[0] | (info[1] << 8);
-    fileHeight = info[2] | (info[3] << 8);
-    ApplyDetail(fileWidth, fileHeight);
-    bitsPerPixel = info[4];
-    if (width == 0 || height == 0 || (bitsPerPixel != 24 && bitsPerPixel != 32) ||
-        fileWidth > kMaxTextureSide || fileHeight > kMaxTextureSide)
-        return Fail("Invalid texture information", kTgaError);
+    ApplyDetail(image.width, image.height);
+    bitsPerPixel = image.bitsPerPixel;
     glFormat = bitsPerPixel == 24 ? GL_RGB : GL_RGBA;
-    pixelBytes = static_cast<std::size_t>(bitsPerPixel / 8) * static_cast<std::size_t>(fileWidth) *
-                 static_cast<std::size_t>(fileHeight);
-    return true;
-}
-
-// Every byte is written before the upload reads it, so the buffer is not cleared.
-bool CTexture::AllocatePixels() {
-    pixels.reset(new (std::nothrow) std::uint8_t[pixelBytes]);
-    if (!pixels) return Fail("Could not allocate memory for image", kTgaError);
-    return true;
-}
-
-bool CTexture::LoadTGA(std::FILE* file, long bytesLeft) {
-    int fileWidth = 0, fileHeight = 0;
-    if (!ReadTGAInfo(file, fileWidth, fileHeight)) return false;
-    // Checked against the file's length before allocating, so a header that
-    // claims more than the file holds fails as a short read would, at once.
-    if (bytesLeft - 6 < static_cast<long>(pixelBytes))
-        return Fail("Could not read image data", kTgaError);
-    if (!AllocatePixels()) return false;
-    if (!ReadExactly(file, pixels.get(), pixelBytes))
-        return Fail("Could not read image data", kTgaError);
-    const std::size_t step = static_cast<std::size_t>(bitsPerPixel / 8);
-    for (std::size_t i = 0; i < pixelBytes; i += step) SwapRedBlue(&pixels[i]);
-    Upload(pixels.get(), fileWidth, fileHeight, glFormat, static_cast<GLint>(glFormat));
-    return true;
-}
-
-bool CTexture::LoadRLETGA(std::FILE* file) {
-    int fileWidth = 0, fileHeight = 0;
-    if (!ReadTGAInfo(file, fileWidth, fileHeight) || !AllocatePixels()) return false;
-    const std::size_t step = static_cast<std::size_t>(bitsPerPixel / 8);
-    const std::size_t total = pixelBytes / step;
-    std::size_t written = 0;
-    std::uint8_t pixel[4];
-    while (written < total) {
-        std::uint8_t h;
-        if (!ReadExactly(file, &h, 1)) return Fail("Could not read RLE header", kRleError);
-        const bool run = h >= 128;
-        const std::size_t count = run ? h - 127u : h + 1u;
-        // Checked before anything is stored, so no packet writes past the end.
-        if (count > total - written) return Fail("Too many pixels read", kRleError);
-        if (run) {
-            if (!ReadExactly(file, pixel, step)) return Fail("Could not read from file", kRleError);
-            SwapRedBlue(pixel);
-            for (std::size_t i = 0; i < count; ++i, ++written)
-                std::memcpy(&pixels[written * step], pixel, step);
-        } else {
-            for (std::size_t i = 0; i < count; ++i, ++written) {
-                if (!ReadExactly(file, pixel, step))
-                    return Fail("Could not read image data", kRleError);
-                SwapRedBlue(pixel);
-                std::memcpy(&pixels[written * step], pixel, step);
-            }
-        }
-    }
-    Upload(pixels.get(), fileWidth, fileHeight, glFormat, static_cast<GLint>(glFormat));
-    return true;
+    Upload(image.pixels.get(), image.width, image.height, glFormat, static_cast<GLint>(glFormat));
+    return this;
 }
 
 bool CTexture::LoadBMP(const std::string& path) {
     BmpImage image;
-    switch (ReadBMPFile(NormalizeSlashes(path), kMaxTextureSide, image)) {
+    switch (ReadBMPFile(NormalizeSlashes(path), LargestTextureSide(), image)) {
     case BmpResult::Ok: break;
     case BmpResult::CannotOpen: return Fail("Could not open texture file " + path, kTextureError);
     case BmpResult::Invalid: return Fail("Could not read bitmap file " + path, kTextureError);

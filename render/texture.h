@@ -6,9 +6,6 @@
 #include "platform/gl.h"
 
 #include <cstdint>
-#include <cstddef>
-#include <cstdio>
-#include <memory>
 #include <string>
 
 // Largest width or height accepted from a file or for a blank texture.
@@ -36,8 +33,6 @@ public:
     void ApplyDetail(int w, int h);
 
     std::string name;
-    std::unique_ptr<std::uint8_t[]> pixels; // only while a file is being loaded
-    std::size_t pixelBytes = 0;
     int bitsPerPixel = 0;             // 24 or 32 from a TGA; 0 otherwise
     int width = 0;
     int height = 0;
@@ -47,10 +42,6 @@ public:
     int detailLevel = 1;
 
 private:
-    bool LoadTGA(std::FILE* file, long bytesLeft);
-    bool LoadRLETGA(std::FILE* file);
-    bool ReadTGAInfo(std::FILE* file, int& fileWidth, int& fileHeight);
-    bool AllocatePixels();
     bool LoadBMP(const std::string& path);
     // Binds a new GL name and uploads data (fileWidth x fileHeight, format),
     // resampled to width x height when the sizes differ.

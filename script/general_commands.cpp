@@ -132,7 +132,7 @@ int TimerMake(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {kStr, kNum, kStr};
     if (CheckScriptArgs(ctx, "timer_make", 3, 3, kinds) < 0) return -1;
     ScriptTimer& timer = TheScriptRuntime().timers[ctx->args[0].AsString()];
-    timer.time = static_cast<float>(ctx->args[1].AsNumber());
+    timer.time = ScriptNumberToFloat(ctx->args[1].AsNumber());
     timer.code = ctx->args[2].AsString();
     timer.running = 1;
     ctx->result.SetNumber(1.0);
@@ -177,7 +177,7 @@ int TimerSet(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {kStr, kNum};
     if (CheckScriptArgs(ctx, "timer_set", 2, 2, kinds) < 0) return -1;
     ScriptTimer* timer = FindTimer(ctx->args[0].AsString());
-    if (timer) timer->time = static_cast<float>(ctx->args[1].AsNumber());
+    if (timer) timer->time = ScriptNumberToFloat(ctx->args[1].AsNumber());
     ctx->result.SetNumber(timer ? timer->time : -1.0);
     return 1;
 }

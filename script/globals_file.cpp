@@ -64,15 +64,28 @@ int AddVarCommand(ScriptCallContext* ctx) {
     return 1;
 }
 
-// The text as a QEL string literal: quotes and backslashes escaped, every
-// other byte (line feeds too) as it is.
+// The text as a QEL string literal: quotes and backslashes escaped, and the
+// zero byte too (a bare one ends a QEL string); every other byte (line feeds
+// too) as it is.
 void WriteQuoted(std::ostream& out, const std::string& text) {
     out << '"';
     for (char c : text) {
-        if (c == '"' || c == '\\') out << '\\';
+        if (c == '"' || c == '\\' || c == '\0') out << '\\';
         out << c;
     }
     out << '"';
+}
+
+// A float or double in the form add_var reads back to the same value: the
+// stream's default six digits for a finite number. A QEL number cannot be
+// infinite, so a float's infinity is written as a number beyond the float
+// range (add_var rounds it back to infinity), a double's as the largest
+// double, and a value that is no number as 0.
+void WriteReal(std::ostream& out, double value, bool isFloat) {
+    if (std::isnan(value)) out << 0;
+    else if (std::isinf(value) && isFloat) out << (value > 0 ? 1e39 : -1e39);
+    else if (std::isinf(value)) out << (value > 0 ? 1 : -1) * std::numeric_limits<double>::max();
+    else out << value;
 }
 
 template <typename T>
@@ -172,9 +185,9 @@ bool GlobalVar::WriteAddVarLine(std::ostream& out) const {
     // number with the same bits, which add_var turns back into those bits.
     case GVT_INT: case GVT_UINT: case GVT_LONG: case GVT_ULONG:
         line << Load<std::int32_t>(d); break;
-    case GVT_FLOAT: line << static_cast<double>(Load<float>(d)); break;
+    case GVT_FLOAT: WriteReal(line, static_cast<double>(Load<float>(d)), true); break;
     case GVT_DOUBLE:
-    case GVT_LONG_DOUBLE: line << Load<double>(d); break;
+    case GVT_LONG_DOUBLE: WriteReal(line, Load<double>(d), false); break;
     case GVT_STRING: WriteQuoted(line, *static_cast<const std::string*>(d)); break;
     default: break;
     }

@@ -43,6 +43,12 @@ int ArithmeticCommand(ScriptCallContext* ctx, char op) {
         }
     }
     if (args[0].Is(SK_STRING)) {
+        std::size_t length = 0;
+        for (const ScriptValue& a : args) length += a.AsString().size();
+        if (length > ScriptValueLimit()) {
+            ReportScriptError(name + "Result Larger Than The Size Limit.");
+            return -1;
+        }
         std::string text = args[0].AsString();
         for (std::size_t i = 1; i < args.size(); ++i) text += args[i].AsString();
         ctx->result.SetString(text);
@@ -171,6 +177,11 @@ int PushBackCommand(ScriptCallContext* ctx) {
     ScriptVector* list = target->VectorData();
     if (!list) {
         ReportScriptError("QEL push_back: Arg 1 Not A Valid Vector Pointer.");
+        return -1;
+    }
+    const std::size_t limit = ScriptValueLimit();
+    if (ScriptValueBytes(*target, limit) + ScriptValueBytes(ctx->args[1], limit) > limit) {
+        ReportScriptError("QEL push_back: List Larger Than The Size Limit.");
         return -1;
     }
     list->push_back(ctx->args[1]);

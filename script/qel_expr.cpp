@@ -104,6 +104,11 @@ private:
     int m_levelsLeft;
 };
 
+// The statement that builds the value fails; the run says why once.
+void ReportValueTooLarge(ScriptStream& s) {
+    if (s.NoteTooLarge()) ReportScriptError("QEL: Value Larger Than The Size Limit.");
+}
+
 }  // namespace
 
 bool CannotStartReference(const ScriptStream& s) {
@@ -234,7 +239,12 @@ int ValueReader::Read(ScriptStream& s) {
     m_value.Clear();
     NestingGuard guard(s, m_nested);
     if (!guard || m_scope.Empty()) return -1;
-    return ReadBranches(s);
+    if (ReadBranches(s) < 0) return -1;
+    // A copy of a container that grew member by member can pass the limit.
+    if (ScriptValueBytes(m_value, ScriptValueLimit()) <= ScriptValueLimit()) return 1;
+    m_value.Clear();
+    ReportValueTooLarge(s);
+    return -1;
 }
 
 // The branches of a value that its first character leaves open. A branch
@@ -408,9 +418,17 @@ int VectorExprReader::Read(ScriptStream& s) {
     }
     LiteralMatcher open("{");
     if (ReadSequence(s, open) < 0) return -1;
+    std::size_t bytes = 0;
     for (;;) {
         ValueReader element(m_scope, SK_NONE, true);
         if (ReadSequence(s, element) < 0) return -1;
+        // The list stops growing as soon as it would pass the limit.
+        bytes += ScriptValueBytes(element.Value(), ScriptValueLimit());
+        if (bytes > ScriptValueLimit()) {
+            m_elements.reset();
+            ReportValueTooLarge(s);
+            return -1;
+        }
         if (!m_elements) m_elements = std::make_unique<ScriptVector>();
         m_elements->push_back(std::move(element.Value()));
         LiteralMatcher comma(",");

@@ -5,7 +5,10 @@
 #include "script/global_var.h"
 #include "script/internal/qel_program.h"
 
+#include <istream>
 #include <iterator>
+#include <new>
+#include <stdexcept>
 
 bool IsValidContainerName(const std::string& name) {
     for (std::size_t i = 0; i < name.size(); ++i) {
@@ -74,8 +77,18 @@ bool CommandTable::RunScriptText(std::string text, PropertyBinder& properties, c
 
     ScriptStream stream(std::move(text));
     ProgramReader program(&m_entries);
-    // Statements before a failing one have taken effect and stay.
-    if (program.Read(stream) < 0) {
+    // Statements before a failing one have taken effect and stay. Memory
+    // running out part way ends the run as a syntax error does, never the
+    // program.
+    int read = -1;
+    try {
+        read = program.Read(stream);
+    } catch (const std::bad_alloc&) {
+        ReportScriptError("QEL: Out Of Memory.");
+    } catch (const std::length_error&) {
+        ReportScriptError("QEL: Out Of Memory.");
+    }
+    if (read < 0) {
         m_lastRunFailed = true;
         ReportScriptError("Error In " + m_sourceName);
     }

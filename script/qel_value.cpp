@@ -314,3 +314,47 @@ NamedValue& ScriptEntry(ScriptContainer& container, const std::string& name) {
     if (inserted) it->second.name = name;
     return it->second;
 }
+
+namespace {
+
+std::size_t g_scriptValueLimit = kScriptValueLimit;
+
+// Adds the value's bytes to total, stopping once it passes stop.
+void AddValueBytes(const ScriptValue& value, std::size_t stop, std::size_t& total) {
+    total += sizeof(ScriptValue);
+    if (total > stop) return;
+    if (const std::string* s = value.StringData()) {
+        total += s->size();
+    } else if (const ScriptVector* v = value.VectorData()) {
+        for (const ScriptValue& e : *v) {
+            AddValueBytes(e, stop, total);
+            if (total > stop) return;
+        }
+    } else if (const ScriptContainer* c = value.ContainerData()) {
+        for (const auto& [name, entry] : *c) {
+            total += 2 * name.size();
+            AddValueBytes(entry.value, stop, total);
+            if (total > stop) return;
+        }
+    }
+}
+
+} // namespace
+
+std::size_t ScriptValueLimit() { return g_scriptValueLimit; }
+
+void SetScriptValueLimit(std::size_t bytes) { g_scriptValueLimit = bytes; }
+
+std::size_t ScriptValueBytes(const ScriptValue& value, std::size_t stop) {
+    std::size_t total = 0;
+    AddValueBytes(value, stop, total);
+    return total;
+}
+
+float ScriptNumberToFloat(double number) {
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    if (std::isnan(number)) return 0.0f;
+    if (number > kLargest) return std::numeric_limits<float>::max();
+    if (number < -kLargest) return -std::numeric_limits<float>::max();
+    return static_cast<float>(number);
+}

@@ -9,6 +9,7 @@
 // nowhere instead of into freed memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -223,3 +224,20 @@ std::int64_t ScriptNumberToInt64(double number);
 // Container helpers: the value under a name, or null; and insert-or-find.
 ScriptValue* FindScriptEntry(ScriptContainer& container, std::string_view name);
 NamedValue& ScriptEntry(ScriptContainer& container, const std::string& name);
+
+// Strings and lists are bounded: a script that doubles a value (v = {v, v};
+// repeated) would otherwise reach gigabytes in a few hundred bytes of text.
+// One value may hold at most the limit, counted by ScriptValueBytes; the
+// readers and commands that build values refuse to build more. 32 MB is far
+// beyond any level's data; tests and fuzzing set a smaller one.
+constexpr std::size_t kScriptValueLimit = std::size_t(32) << 20;
+std::size_t ScriptValueLimit();
+void SetScriptValueLimit(std::size_t bytes);
+// The bytes a value holds: its record, its text, its elements and members
+// with their names, but not what its Pointers lead to. Counting stops once
+// the total passes `stop`, so the answer is then only known to exceed it.
+std::size_t ScriptValueBytes(const ScriptValue& value, std::size_t stop = SIZE_MAX);
+// A number as a finite float, for the times scripts set (waits, timers) that
+// go into saved games: NaN gives 0, and beyond the float range the largest
+// float of that sign.
+float ScriptNumberToFloat(double number);

@@ -3,6 +3,7 @@
 #include "platform/binstream.h"
 #include "script/script_runtime.h"
 
+#include <cmath>
 #include <istream>
 #include <limits>
 #include <ostream>
@@ -54,6 +55,8 @@ bool ReadScriptRuntimeState(std::istream& in) {
         if (!bin::ReadString(in, name, kAnyLength) || !bin::ReadF32(in, timer.time) ||
             !bin::ReadString(in, timer.code, kAnyLength) || !bin::ReadU8(in, running))
             return false;
+        if (!std::isfinite(timer.time)) return false; // timer commands store finite times
+
         timer.running = running ? 1 : 0;
         timers[name] = std::move(timer);
     }

@@ -76,7 +76,7 @@ int WaitCommand(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {SK_NUMBER, SK_NUMBER};
     if (CheckScriptArgs(ctx, "wait", 1, 2, kinds) < 0) return -1;
     CSequenceWaitState& wait = g_context->Wait();
-    wait.remaining = static_cast<float>(ctx->args[0].AsNumber());
+    wait.remaining = ScriptNumberToFloat(ctx->args[0].AsNumber());
     wait.mode = ctx->args.size() == 1 || ctx->args[1].AsNumber() == 0.0 ? SEQ_WAIT_HOLD : SEQ_WAIT_PASS;
     ctx->result.SetNumber(1.0);
     return 1;

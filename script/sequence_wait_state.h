@@ -18,8 +18,8 @@ public:
 
     // remaining (32-bit float) then mode (32-bit signed), little-endian.
     virtual bool Save(std::ostream& out) const;
-    // Reads what Save wrote. A short stream or a mode the game never writes
-    // fails and leaves the state as it was.
+    // Reads what Save wrote. A short stream, a mode the game never writes or
+    // a time that is not a finite number fails and leaves the state as it was.
     virtual bool Load(std::istream& in);
     virtual void Reset();
 

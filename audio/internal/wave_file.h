@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// The sample rates a sound device plays; a file outside them is refused.
+constexpr std::uint32_t kMinSampleRate = 8000;
+constexpr std::uint32_t kMaxSampleRate = 192000;
+
 constexpr std::uint16_t WAVE_FORMAT_PCM = 1;
 constexpr std::uint16_t WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
 
@@ -41,10 +45,12 @@ public:
     WaveFile& operator=(const WaveFile&) = delete;
 
     // Opens a file for reading and positions it at the start of its data.
+    // A rate outside kMinSampleRate to kMaxSampleRate makes it unreadable.
     AudioResult Open(const std::string& path);
     void Close();
 
-    // Back to the start of the data chunk.
+    // Back to the start of the data chunk, found once when the file opened:
+    // a piece that loops rewinds often, and a seek is all it costs.
     AudioResult ResetFile();
     // Reads up to size bytes of wave data; bytesRead says how many came.
     AudioResult Read(void* destination, std::uint32_t size, std::uint32_t* bytesRead);

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using ScriptStreamPos = std::int64_t;
@@ -153,6 +154,9 @@ public:
     void LeaveNested() { --m_nesting; }
     bool TooDeep() const { return m_tooDeep; }
     int Nesting() const { return m_nesting; }
+    // A value read in this run grew past the size limit: true only the first
+    // time, so that the run reports it once however often it is read again.
+    bool NoteTooLarge() { return !std::exchange(m_tooLarge, true); }
 
     // An open-addressing table of one statement's memos: the slots used are
     // listed, so beginning the next statement resets only those.
@@ -181,6 +185,7 @@ private:
 
     int m_nesting = 0;
     bool m_tooDeep = false;
+    bool m_tooLarge = false;
     std::uint64_t m_epoch = 0;
     MemoTable<CallMemo> m_calls;
     MemoTable<RefMemo> m_refs;

@@ -3,6 +3,7 @@
 #include "platform/gl.h"
 #include "shell/font.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -158,15 +159,71 @@ void CTextBoxWindow::AppendChar(char c, bool dropLeadingBlank) {
     if (m_penX + run.width > AvailableWidth()) FinishRun();
 }
 
+namespace {
+
+// The content of a tag (what stands between its "<" and the next ">", or
+// the end of the text) as ReadTag needs it: blanks dropped and letters
+// lowered, read a character at a time and only as far as the tag's meaning
+// depends on it, so that a "<" costs no more than the text up to the next
+// thing that decides it. Markup with many "<" and no ">" stays linear.
+class TagReader {
+public:
+    static constexpr int kEnd = -1;
+
+    TagReader(const std::string& text, std::size_t from, std::size_t end) : m_text(text), m_at(from), m_end(end) {}
+    // The next character of the content, or kEnd.
+    int Next() {
+        while (m_at < m_end) {
+            const char c = m_text[m_at++];
+            if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return static_cast<unsigned char>(Lower(c));
+        }
+        return kEnd;
+    }
+    // Up to n more characters of the content.
+    std::string Take(std::size_t n) {
+        std::string out;
+        for (int c; out.size() < n && (c = Next()) != kEnd;) out += static_cast<char>(c);
+        return out;
+    }
+    // The characters a plain decimal number can be made of, as far as they go
+    // (the value's number is read from its start).
+    std::string TakeNumber() {
+        std::string out;
+        for (;;) {
+            const std::size_t before = m_at;
+            const int c = Next();
+            if (!((c >= '0' && c <= '9') || c == '.' || c == '-')) {
+                m_at = before;
+                return out;
+            }
+            out += static_cast<char>(c);
+        }
+    }
+
+private:
+    const std::string& m_text;
+    std::size_t m_at;
+    std::size_t m_end;
+};
+
+} // namespace
+
 std::size_t CTextBoxWindow::ReadTag(std::size_t at) {
-    std::size_t close = text.find('>', at + 1);
-    const std::size_t end = close == std::string::npos ? text.size() : close;
-    const std::size_t after = close == std::string::npos ? text.size() : close + 1;
-    std::string content;
-    for (std::size_t i = at + 1; i < end; ++i) {
-        const char c = text[i];
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
-        content += Lower(c);
+    // The next ">" is looked for once per stretch of text, not once per "<".
+    if (m_closeAt <= at) m_closeAt = std::min(text.find('>', at + 1), text.size());
+    const std::size_t end = m_closeAt;
+    const std::size_t after = end == text.size() ? end : end + 1;
+    // What decides a tag lies in its first seven characters (the longest
+    // whole tag is "/color"), except for a value: a size is the number its
+    // value starts with, and a colour value longer than seven characters
+    // ("magenta") is read by its first six, so eight of it suffice.
+    TagReader reader(text, at + 1, end);
+    std::string content = reader.Take(7);
+    if (const std::size_t eq = content.find('='); eq != std::string::npos) {
+        const std::string name = content.substr(0, eq);
+        const std::size_t valueSoFar = content.size() - eq - 1;
+        if (name == "size") content += reader.TakeNumber();
+        else if (name == "color") content += reader.Take(8 - valueSoFar);
     }
 
     Style next = m_style;
@@ -227,6 +284,7 @@ std::size_t CTextBoxWindow::ReadTag(std::size_t at) {
 
 void CTextBoxWindow::Reflow() {
     m_lines.clear();
+    m_closeAt = 0;
     m_penX = 0.0f;
     m_penY = margin;
     m_style = Style{};

@@ -87,6 +87,7 @@ private:
     void StyleRun(TextRun& run, const Style& style) const;
     void AppendChar(char c, bool dropLeadingBlank);
     // Reads the tag whose "<" stands at `at`; answers where reading goes on.
+    // Linear in the text over a whole Reflow, however many "<" it holds.
     std::size_t ReadTag(std::size_t at);
     TextRun& FinishRun();
     void NewLine();
@@ -96,4 +97,5 @@ private:
     Style m_style;
     float m_penX = 0.0f;
     float m_penY = 0.0f;
+    std::size_t m_closeAt = 0; // where ReadTag found the next ">" (the text's size: none)
 };

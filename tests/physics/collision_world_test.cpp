@@ -35,6 +35,7 @@ struct LoggedCircle : CCollisionCircle {
 class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ClearMessageBoxJournal();
         MakeTimingVariables();
         world.RebuildQuadtree(-20, -20, 120, 120, 1.2f * 100 * 100 / 600);
     }

@@ -72,7 +72,10 @@ TEST(QuadtreeBuild, TheWorldsRectangleGivesFiveLevelsAnd1024Leaves) {
 class SmallTree : public ::testing::Test {
 protected:
     // (0, 0)-(4, 4) down to 1 by 1 leaves, two levels below the root.
-    void SetUp() override { tree.Build(0, 0, 4, 4, 1); }
+    void SetUp() override {
+        ClearMessageBoxJournal();
+        tree.Build(0, 0, 4, 4, 1);
+    }
     CQuadtree tree;
 };
 

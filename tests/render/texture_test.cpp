@@ -81,13 +81,16 @@ RGBA Blocks4(int x, int y) { return Pattern(x / 4, y / 4); }
 } // namespace
 
 TEST_F(TextureTest, TgaAndBmpUploadPixelForPixel) {
+    // The caller's alignments, as GL starts with them (pixel reads of other
+    // tests in the process may have changed them).
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
     // 30 pixels of 3 bytes make 90-byte rows, which four-byte alignment shears.
     CTexture* rgb = library.Load(Write("wide.tga", Tga(30, 5, 24, Pattern)));
     ASSERT_NE(rgb, nullptr);
     EXPECT_EQ(rgb->glFormat, static_cast<GLenum>(GL_RGB));
     EXPECT_EQ(rgb->bitsPerPixel, 24);
     EXPECT_TRUE(rgb->fromFile);
-    EXPECT_EQ(rgb->pixels, nullptr); // freed after the upload
     ExpectTexels(rgb, 30, 5, [](int x, int y) { return Opaque(Pattern(x, y)); });
 
     CTexture* rgba = library.Load(Write("alpha.TGA", Tga(7, 3, 32, Pattern)));

@@ -7,6 +7,7 @@
 #include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/timer.h"
+#include "render/texture_manager.h"
 #include "script/global_var.h"
 #include "script/globals_file.h"
 #include "script/script_runtime.h"
@@ -261,6 +262,7 @@ protected:
     }
     void TearDown() override {
         DeleteFont();
+        ReleaseTexture(kFontTexturePath); // the library would hand it to later tests
         ResetState();
     }
     // One frame with exactly these keys held at its poll, then the draw hook.

@@ -55,6 +55,8 @@ void ResetShellState() {
     SetMainWindowActive(true);
     GlobalVars().Clear();
     ClearMessageBoxJournal();
+    // The window's start-up loads the bundled font into the texture library.
+    ReleaseTexture(kFontTexturePath);
 }
 
 // Runs in the repository root (for the bundled font) with a fresh shell and
@@ -294,9 +296,12 @@ TEST_F(MainWindowTest, FrameStepsFirstFrameMeasuredCappedAndFixed) {
     MakeFrame(loop);
     EXPECT_FLOAT_EQ(loop.dt, 0.5f) << "a slow frame";
 
+    // A frame measured from the clock: at least the 0.1 s that had passed
+    // when it began, however busy the machine, and never above the cap.
+    loop.previousFrameTime = g_FrameTimer.GetMilliseconds() - 100.0;
     MakeFrame(loop);
-    EXPECT_GT(loop.dt, 0.0f);
-    EXPECT_LT(loop.dt, 0.5f);
+    EXPECT_GE(loop.dt, 0.1f);
+    EXPECT_LE(loop.dt, 0.5f);
 
     AutomationSettings fixed;
     fixed.fixedDt = 0.04;

@@ -154,6 +154,7 @@ TEST_F(CameraTest, PushAndPopSaveBothMatricesOnce) {
 }
 
 TEST(CreateCamera3D, NeedsTheScreenLockAndGivesTheDefaults) {
+    DeleteScreenLock(); // whatever an earlier test of the process left
     EXPECT_EQ(CreateCamera3D(), nullptr);
     InitScreenLock();
     std::unique_ptr<CCamera3D> camera(CreateCamera3D());

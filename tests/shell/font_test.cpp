@@ -54,6 +54,9 @@ protected:
         m_oldDir = get_current_dir_name();
         dir.Write("Data/textures/font.tga", FontTga());
         ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+        // The library keeps textures by path: one that an earlier test of the
+        // process loaded from the bundled font would be taken instead.
+        ReleaseTexture(kFontTexturePath);
         ASSERT_TRUE(LoadFontTexture());
         BuildFont();
         ASSERT_NE(FontFirstList(), 0u);
@@ -61,6 +64,7 @@ protected:
     }
     void TearDown() override {
         DeleteFont();
+        ReleaseTexture(kFontTexturePath);
         if (m_oldDir) {
             EXPECT_EQ(chdir(m_oldDir), 0);
             free(m_oldDir);

@@ -28,12 +28,14 @@ TEST(ScreenState, KeepsSizePositionAndAspect) {
 }
 
 TEST(ScreenState, LockReadyOnlyBetweenInitAndDelete) {
+    DeleteScreenLock(); // whatever an earlier test of the process left
     EXPECT_FALSE(ScreenLockReady());
     InitScreenLock();
     EXPECT_TRUE(ScreenLockReady());
     // The lock is re-entrant for its holder.
     CLockGuard outer(ScreenLock());
-    EXPECT_EQ(GetScreenWidth(), 0);
+    SetScreenSize(640, 480);
+    EXPECT_EQ(GetScreenWidth(), 640);
     DeleteScreenLock();
     EXPECT_FALSE(ScreenLockReady());
 }
