@@ -194,24 +194,27 @@ bool TrackEventsFit(const std::uint8_t* b, std::size_t at, std::size_t end) {
     return true;
 }
 
-// A header chunk and at least one track chunk, every chunk inside the file
-// and every event inside its track chunk.
-bool LooksLikeStandardMidi(const std::vector<std::uint8_t>& b) {
-    if (b.size() < 14 || std::memcmp(b.data(), "MThd", 4) != 0 || BigEndian32(b.data() + 4) < 6) return false;
+
+} // namespace
+
+bool LooksLikeStandardMidi(const std::uint8_t* b, std::size_t n) {
+    if (n < 14 || std::memcmp(b, "MThd", 4) != 0 || BigEndian32(b + 4) < 6) return false;
     std::size_t at = 0;
     int tracks = 0;
-    while (at + 8 <= b.size()) {
-        const std::uint64_t size = BigEndian32(b.data() + at + 4);
-        if (at + 8 + size > b.size()) return false;
+    while (at + 8 <= n) {
+        const std::uint64_t size = BigEndian32(b + at + 4);
+        if (at + 8 + size > n) return false;
         const std::size_t begin = at + 8, end = begin + static_cast<std::size_t>(size);
-        if (std::memcmp(b.data() + at, "MTrk", 4) == 0) {
-            if (!TrackEventsFit(b.data(), begin, end)) return false;
+        if (std::memcmp(b + at, "MTrk", 4) == 0) {
+            if (!TrackEventsFit(b, begin, end)) return false;
             ++tracks;
         }
         at = end;
     }
     return tracks > 0;
 }
+
+namespace {
 
 // Whether the synthesizer's player loads the file and finds music in it.
 // Asked to loop a file it cannot load, or one that ends before it begins,
@@ -330,7 +333,7 @@ std::unique_ptr<MusicDecoder> OpenMusicDecoder(const std::string& path, int outp
         std::string file;
         if (!PlatformReadFile(path, file)) return nullptr;
         std::vector<std::uint8_t> bytes(file.begin(), file.end());
-        if (!LooksLikeStandardMidi(bytes) || outputRate <= 0 || !PlayerAccepts(bytes, outputRate))
+        if (!LooksLikeStandardMidi(bytes.data(), bytes.size()) || outputRate <= 0 || !PlayerAccepts(bytes, outputRate))
             return nullptr;
         return std::make_unique<MidiMusic>(std::move(bytes), outputRate);
     }

@@ -43,9 +43,10 @@ int ArithmeticCommand(ScriptCallContext* ctx, char op) {
         }
     }
     if (args[0].Is(SK_STRING)) {
-        std::size_t length = 0;
-        for (const ScriptValue& a : args) length += a.AsString().size();
-        if (length > ScriptValueLimit()) {
+        // Counted as ScriptValueBytes counts the result.
+        std::size_t bytes = sizeof(ScriptValue);
+        for (const ScriptValue& a : args) bytes += a.AsString().size();
+        if (bytes > ScriptValueLimit()) {
             ReportScriptError(name + "Result Larger Than The Size Limit.");
             return -1;
         }

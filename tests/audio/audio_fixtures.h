@@ -113,8 +113,9 @@ inline std::string MidiNote(int note, double seconds, int program = 0) {
     return s + track;
 }
 
-// An Ogg Vorbis file of a sine tone (made with the Vorbis encoder).
-std::string VorbisTone(double hz, double seconds, int rate = 22050);
+// An Ogg Vorbis file of a sine tone (made with the Vorbis encoder); a
+// declared rate other than 0 replaces the rate its header states.
+std::string VorbisTone(double hz, double seconds, int rate = 22050, std::uint32_t declaredRate = 0);
 
 // ---- hearing ----------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 using namespace audiotest;
 
@@ -82,8 +83,17 @@ TEST_F(Music, AFailedLoadAnswersItsIdAndKeepsNothing) {
     silent += "MTrk";
     PutBE32(silent, 4);
     silent += std::string("\x00\xFF\x2F\x00", 4); // only the end of the track
+    // Headers that declare what no device plays: the stream's buffers would
+    // be sized by them (a 52-byte wave file asked for a gigabyte).
+    Fmt absurd;
+    absurd.rate = 4000000000u;
+    std::filesystem::create_directory(dir.File("folder.mid"));
     const std::string cases[] = {
         dir.File("missing.ogg"),
+        dir.File("folder.mid"),
+        File("absurd.wav", Wave(absurd, std::string(8, '\0'))),
+        File("slow.wav", ToneWave(440, 0.1, 16, 1, 7999)),
+        File("absurd.ogg", VorbisTone(440, 0.2, 22050, 4000000000u)),
         File("segment.sgt", Riff("DMSG", Chunk("segh", std::string(12, '\0')))),
         File("noise.mid", "this is not music"),
         File("bad.mid", badMidi),
@@ -234,4 +244,35 @@ TEST_F(Music, OggVorbisFilesPlay) {
     EXPECT_GT(ToneStrength(s, 330, rate), 10 * ToneStrength(s, 660, rate));
     Run(0.7);
     EXPECT_FALSE(manager.IsMusicPlaying(id));
+}
+
+TEST(MidiFileCheck, EveryEventMustLieInsideItsTrack) {
+    // A 33-byte file whose one text event claims 256 MB: the synthesizer
+    // would allocate that much before finding the file short.
+    std::string huge = "MThd";
+    PutBE32(huge, 6);
+    huge += std::string("\x00\x00\x00\x01\x01\xE0", 6);
+    huge += "MTrk";
+    PutBE32(huge, 11);
+    huge += std::string("\x00\xFF\x01\xFF\xFF\xFF\x7F", 7) + "abcd";
+    ASSERT_EQ(huge.size(), 33u);
+    auto check = [](const std::string& b) {
+        return LooksLikeStandardMidi(reinterpret_cast<const std::uint8_t*>(b.data()), b.size());
+    };
+    EXPECT_FALSE(check(huge));
+
+    const std::string good = MidiNote(60, 1.0);
+    EXPECT_TRUE(check(good));
+    std::string sysex = good; // a system-exclusive event's length runs past the track
+    sysex.replace(22, 4, std::string("\x00\xF0\x20\x01", 4));
+    EXPECT_FALSE(check(sysex));
+    std::string cut = good; // the last event ends outside its track
+    cut.pop_back();
+    std::string size;
+    PutBE32(size, static_cast<std::uint32_t>(cut.size() - 22));
+    cut.replace(18, 4, size);
+    EXPECT_FALSE(check(cut));
+    std::string running = good; // data with no status byte before it
+    running[23] = 0x3C;
+    EXPECT_FALSE(check(running));
 }

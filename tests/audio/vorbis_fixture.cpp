@@ -7,7 +7,7 @@
 
 namespace audiotest {
 
-std::string VorbisTone(double hz, double seconds, int rate) {
+std::string VorbisTone(double hz, double seconds, int rate, std::uint32_t declaredRate) {
     std::string out;
     vorbis_info vi;
     vorbis_info_init(&vi);
@@ -25,6 +25,13 @@ std::string VorbisTone(double hz, double seconds, int rate) {
     ogg_stream_init(&os, 1);
     ogg_packet header, comments, codebooks;
     vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
+    // A lying rate goes into the identification header before the page is
+    // made, so the page's checksum still holds.
+    std::string identification(reinterpret_cast<const char*>(header.packet), static_cast<std::size_t>(header.bytes));
+    if (declaredRate != 0 && identification.size() >= 16) {
+        for (int i = 0; i < 4; ++i) identification[12 + i] = static_cast<char>((declaredRate >> (8 * i)) & 0xFF);
+        header.packet = reinterpret_cast<unsigned char*>(identification.data());
+    }
     ogg_stream_packetin(&os, &header);
     ogg_stream_packetin(&os, &comments);
     ogg_stream_packetin(&os, &codebooks);

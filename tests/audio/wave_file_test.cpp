@@ -15,6 +15,12 @@ std::string ReadAll(WaveFile& f) {
     return out;
 }
 
+Fmt Rate(std::uint32_t rate) {
+    Fmt f;
+    f.rate = rate;
+    return f;
+}
+
 } // namespace
 
 TEST(WaveFile, ReadsFormatAndDataPastOtherChunks) {
@@ -85,6 +91,10 @@ TEST(WaveFile, RefusesMalformedFiles) {
         {"no data chunk", Riff("WAVE", fmt)},
         {"extra format bytes beyond the chunk", Riff("WAVE", Chunk("fmt ", extraTooLong) + data)},
         {"truncated header", Riff("WAVE", fmt + data).substr(0, 10)},
+        {"no rate", Wave(Rate(0), std::string(8, '\0'))},
+        {"a rate below 8 kHz", Wave(Rate(7999), std::string(8, '\0'))},
+        {"a rate above 192 kHz", Wave(Rate(192001), std::string(8, '\0'))},
+        {"an absurd rate", Wave(Rate(4000000000u), std::string(8, '\0'))},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -93,6 +103,26 @@ TEST(WaveFile, RefusesMalformedFiles) {
     }
     WaveFile w;
     EXPECT_EQ(w.Open(dir.File("missing.wav")), E_FAIL);
+    EXPECT_EQ(w.Open(dir.Path()), E_FAIL); // a folder opens like a file on Linux
+    for (std::uint32_t rate : {8000u, 192000u}) EXPECT_EQ(w.Open(dir.Write("edge.wav", Wave(Rate(rate), "ab"))), S_OK);
+}
+
+TEST(WaveFile, ARewindSeeksToTheDataFoundWhenTheFileOpened) {
+    // A looping piece rewinds once per pass: the chunks before the data are
+    // not walked again. Spoiling them after the file opened shows it.
+    TempDir dir;
+    const std::string junk = Chunk("junk", std::string(64, 'j'));
+    const std::string bytes = Riff("WAVE", Chunk("fmt ", FmtPayload(Fmt{})) + junk + Chunk("data", "0123456789"));
+    const std::string path = dir.Write("loop.wav", bytes);
+    WaveFile w;
+    ASSERT_EQ(w.Open(path), S_OK);
+    std::string spoiled = bytes;
+    spoiled.replace(bytes.find("junk") + 4, 4, "\xFF\xFF\xFF\x7F"); // the junk chunk now runs past the file
+    dir.Write("loop.wav", spoiled);
+    for (int pass = 0; pass < 3; ++pass) {
+        ASSERT_EQ(w.ResetFile(), S_OK);
+        EXPECT_EQ(ReadAll(w), "0123456789");
+    }
 }
 
 TEST(WaveFile, ReadsNeedAnOpenFileAndArguments) {

@@ -140,6 +140,28 @@ TEST_F(WorldTest, TwoCirclesHeadingForEachOtherMeetOnce) {
     EXPECT_TRUE(world.Events().Empty());
 }
 
+TEST_F(WorldTest, CirclesThatTouchAndCloseInCollideInsteadOfPassingThrough) {
+    // The surfaces touch exactly as the step begins (the end of the last
+    // one); both then move into each other, far enough to pass through.
+    LoggedCircle* a = Add("A", 48, 50, 1);
+    LoggedCircle* b = Add("B", 50, 50, 1);
+    GiveBody(*a)->velocity = {4, 0};
+    GiveBody(*b)->velocity = {-4, 0};
+    world.Update(1.0f);
+    EXPECT_NE(log.find("A>B@48.000000"), std::string::npos) << log;
+    EXPECT_FLOAT_EQ(a->x, 48);
+    EXPECT_FLOAT_EQ(b->x, 50);
+    EXPECT_NEAR(a->body->velocity.x, 0, 1e-6f);
+    EXPECT_NEAR(b->body->velocity.x, 0, 1e-6f);
+
+    // Touching and moving apart, or along each other, is no contact.
+    log.clear();
+    a->body->velocity = {-4, 0};
+    b->body->velocity = {0, 4};
+    world.Update(1.0f);
+    EXPECT_EQ(log.find('>'), std::string::npos) << log;
+}
+
 TEST_F(WorldTest, EventsResolveInTimeOrderAndDropStaleOnes) {
     // A runs into B, which then runs into C. The A-C event found at the
     // start is stale once A has been slowed, and never happens.

@@ -30,6 +30,12 @@ TEST(TimeOfImpact, Table) {
         {"circle that does not move", [] { return Scene{Circle(0, 0, 1), Circle(3, 0, 1)}; }, false, kNoImpact},
         {"circles moving alike", [] { return Scene{Circle(0, 0, 1, 1, 0), Circle(3, 0, 1, 1, 0)}; }, true, kNoImpact},
         {"circles closing", [] { return Scene{Circle(0, 0, 1, 2, 0), Circle(3, 0, 1, -2, 0)}; }, true, 0.25f},
+        // Touching now and closing in: a contact at once, dated just after 0
+        // (the event search takes no time that is not later than the last).
+        {"circles touching and closing", [] { return Scene{Circle(0, 0, 1, 2, 0), Circle(2, 0, 1, -2, 0)}; }, true, kTouchTime},
+        {"circles touching and parting", [] { return Scene{Circle(0, 0, 1, -2, 0), Circle(2, 0, 1)}; }, false, kNoImpact},
+        {"circle touching a segment and closing", [&] { return Scene{Circle(5, 1, 1, 0, -4), segBase()}; }, false, kTouchTime},
+        {"circle touching a box and closing", [] { return Scene{Circle(3, 1, 1, -4, 0), Box(0, 0, 2, 2)}; }, false, kTouchTime},
         {"circle onto segment", [&] { return Scene{Circle(5, 3, 1, 0, -4), segBase()}; }, false, 0.5f},
         {"circle grazing the segment's end", [&] { return Scene{Circle(10.5f, 3, 1, 0, -4), segBase()}; }, false, 0.53349f},
         {"circle past the segment", [&] { return Scene{Circle(12, 3, 1, 0, -4), segBase()}; }, false, kNoImpact},
@@ -58,7 +64,7 @@ TEST(TimeOfImpact, Table) {
     for (const Case& c : cases) {
         Scene s = c.make();
         const float t = c.moving ? s.a->TimeOfImpactMoving(*s.b) : s.a->TimeOfImpactStatic(*s.b);
-        if (c.expected == kNoImpact) EXPECT_EQ(t, kNoImpact) << c.name;
+        if (c.expected == kNoImpact || c.expected == kTouchTime) EXPECT_EQ(t, c.expected) << c.name;
         else EXPECT_NEAR(t, c.expected, 1e-4f) << c.name;
     }
 }

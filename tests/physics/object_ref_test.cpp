@@ -68,6 +68,7 @@ TEST(ObjectRefList, LinksAreJoinedWhicheverEndLoadsFirst) {
 }
 
 TEST(ObjectRefList, TheCounterStepsPastLoadedIds) {
+    const std::int64_t before = ObjectIdCounter();
     CObjectRefList list;
     ObjectIdCounter() = 5;
     ASSERT_TRUE(LoadFrom(list, Record({{41, 0}})));
@@ -77,6 +78,12 @@ TEST(ObjectRefList, TheCounterStepsPastLoadedIds) {
     // A lower id leaves the counter alone.
     ASSERT_TRUE(LoadFrom(list, Record({{7, 0}})));
     EXPECT_GT(ObjectIdCounter(), 42);
+    // The largest id a record may hold leaves room for every entry to come.
+    ASSERT_TRUE(LoadFrom(list, Record({{kMaxObjectId, 0}})));
+    CObjectRef next(&list), after(&list);
+    EXPECT_EQ(next.id, kMaxObjectId + 1);
+    EXPECT_EQ(after.id, kMaxObjectId + 2);
+    ObjectIdCounter() = before;
 }
 
 TEST(ObjectRefList, DeletingOneEndUnlinksTheOther) {
@@ -105,6 +112,9 @@ TEST(ObjectRefList, HostileRecords) {
         {"id 0", Record({{0, 0}}), false, 0},
         {"negative id", Record({{-5, 0}}), false, 0},
         {"largest id", Record({{maxId, 0}}), false, 0},
+        {"an id the counter cannot step far past", Record({{maxId - 1, 0}}), false, 0},
+        {"an id just above the allowed", Record({{kMaxObjectId + 1, 0}}), false, 0},
+        {"a partner just above the allowed", Record({{5001, kMaxObjectId + 1}}), false, 0},
         {"negative partner", Record({{5001, -2}}), false, 0},
         {"largest partner", Record({{5001, maxId}}), false, 0},
         {"bad entry after a good one", Record({{5001, 0}, {0, 0}}), false, 1},

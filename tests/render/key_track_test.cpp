@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -239,6 +241,10 @@ TYPED_TEST(KeyTrackTest, AddKeyRefusesAnEarlierTimeAndClearEmpties) {
     EXPECT_EQ(track.tangents.size(), 2u);
     Traits::Expect(track.tangents[0], 1.0f); // half the slope of the one segment
     Traits::Expect(track.tangents[1], 1.0f);
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE(track.AddKey(Traits::Make(2), inf)); // no time or value that is not finite
+    EXPECT_FALSE(track.AddKey(Traits::Make(inf), 1.0f));
+    EXPECT_FALSE(track.AddKey(Traits::Make(2), std::nanf("")));
     EXPECT_TRUE(track.AddKey(Traits::Make(2), 1.0f)); // equal to the last time
     Traits::Expect(track.tangents[1], 1.0f);          // mean of slopes 2 and 0
     Traits::Expect(track.tangents[2], 0.0f);
@@ -274,6 +280,17 @@ TYPED_TEST(KeyTrackTest, RecordBytesAndRoundTrip) {
     std::ostringstream broken;
     broken.setstate(std::ios::badbit);
     EXPECT_FALSE(copy.Save(broken));
+
+    // A clock that ran off to infinity is saved as the largest float, which
+    // evaluates the same and loads back.
+    copy.clock = std::numeric_limits<float>::infinity();
+    const auto atInfinity = copy.Evaluate();
+    std::stringstream far;
+    ASSERT_TRUE(copy.Save(far));
+    TypeParam loaded;
+    ASSERT_TRUE(loaded.Load(far));
+    EXPECT_EQ(loaded.clock, std::numeric_limits<float>::max());
+    EXPECT_EQ(loaded.Evaluate(), atInfinity);
 }
 
 TYPED_TEST(KeyTrackTest, HostileRecordsLeaveTheTrackUnchanged) {
@@ -303,6 +320,17 @@ TYPED_TEST(KeyTrackTest, HostileRecordsLeaveTheTrackUnchanged) {
     std::string notANumber = saved;
     notANumber.replace(4 + key - 4, 4, std::string("\0\0\xC0\x7F", 4));
     refuses(notANumber);
+    // Numbers no writer stores: the blend would give a point that is not finite.
+    const std::string infinity("\0\0\x80\x7F", 4), nan("\0\0\xC0\x7F", 4);
+    const std::size_t element = (key - 4) / 2;
+    const std::size_t lastTime = saved.size() - 8, clock = saved.size() - 4;
+    for (const auto& [at, bytes] : {std::pair{lastTime, infinity}, std::pair{clock, infinity}, std::pair{clock, nan},
+                                    std::pair{std::size_t(4), infinity}, std::pair{4 + element, nan}}) {
+        SCOPED_TRACE(at);
+        std::string bad = saved;
+        bad.replace(at, 4, bytes);
+        refuses(bad);
+    }
 }
 
 TEST(RenderState, DefaultsDrawAModelAsItIs) {

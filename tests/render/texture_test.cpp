@@ -224,6 +224,8 @@ TEST_F(TextureTest, EveryLoaderMessageFailsTheLoadAndLeavesNothing) {
         {"rle run too long", "", rleOneTooMany, "Too many pixels read", "RLE TGA Decompression Error"},
         {"rle raw too long", "", rawOneTooMany, "Too many pixels read", "RLE TGA Decompression Error"},
         {"rle huge claim", "", TgaHeader(10, 8192, 8192, 24) + "\xFF", "Could not read from file", "RLE TGA Decompression Error"},
+        {"rle huge claim of runs", "", TgaHeader(10, 8192, 8192, 32) + std::string("\xFF\x01\x02\x03\x04", 5),
+         "Could not read RLE header", "RLE TGA Decompression Error"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -238,6 +240,12 @@ TEST_F(TextureTest, EveryLoaderMessageFailsTheLoadAndLeavesNothing) {
     const std::string noBmp = dir.File("none.bmp");
     EXPECT_EQ(library.Load(noBmp), nullptr);
     ExpectOneBox("Could not open texture file " + noBmp, "Texture Loading Error");
+    // A name that leads to a folder is a file that does not open.
+    for (const char* name : {"folder.tga", "folder.bmp"}) {
+        std::filesystem::create_directory(dir.File(name));
+        EXPECT_EQ(library.Load(dir.File(name)), nullptr);
+        ExpectOneBox("Could not open texture file " + dir.File(name), "Texture Loading Error");
+    }
     const std::string badBmp = Write("bad.BMP", "BM not really a bitmap");
     EXPECT_EQ(library.Load(badBmp), nullptr);
     ExpectOneBox("Could not read bitmap file " + badBmp, "Texture Loading Error");

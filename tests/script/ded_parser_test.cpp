@@ -82,4 +82,11 @@ TEST(DedParser, LoadsFiles) {
     ASSERT_EQ(MessageBoxJournal().size(), 1u);
     EXPECT_EQ(MessageBoxJournal()[0].caption, "DED Parsing Error In ");
     EXPECT_EQ(MessageBoxJournal()[0].text, "Could Not Open File.");
+
+    // On Linux a folder opens like a file and fails only when read.
+    Collector folder;
+    ClearMessageBoxJournal();
+    EXPECT_FALSE(folder.Load(dir.Path()));
+    ASSERT_EQ(MessageBoxJournal().size(), 1u);
+    EXPECT_EQ(MessageBoxJournal()[0].text, "Could Not Open File.");
 }

@@ -8,9 +8,11 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <sys/resource.h>
+#include <tuple>
 
 namespace {
 
@@ -370,6 +372,75 @@ TEST_F(GlobalsFileTest, ASavedFileLoadsBackToTheSameTable) {
     // Saving what was loaded gives the same file again.
     ASSERT_TRUE(back.SaveGlobalVars(path));
     EXPECT_EQ(TempDir::Read(path), text);
+}
+
+TEST_F(GlobalsFileTest, ExtremeValuesOfEveryTypeComeBackFromTheSavedFile) {
+    using F = std::numeric_limits<float>;
+    using D = std::numeric_limits<double>;
+    GlobalVarTable t;
+    Set<std::uint8_t>(t, "bool_0", GVT_BOOL, 0);
+    Set<std::int8_t>(t, "char_min", GVT_CHAR, -128);
+    Set<std::int8_t>(t, "char_max", GVT_CHAR, 127);
+    Set<std::uint8_t>(t, "uchar_max", GVT_UCHAR, 255);
+    Set<std::int16_t>(t, "short_min", GVT_SHORT, -32768);
+    Set<std::uint16_t>(t, "ushort_max", GVT_USHORT, 65535);
+    Set<std::int32_t>(t, "int_min", GVT_INT, -2147483647 - 1);
+    Set<std::int32_t>(t, "int_max", GVT_INT, 2147483647);
+    Set<std::uint32_t>(t, "uint_max", GVT_UINT, 4294967295u);
+    Set<std::int32_t>(t, "long_min", GVT_LONG, -2147483647 - 1);
+    Set<std::uint32_t>(t, "ulong_max", GVT_ULONG, 4294967295u);
+    // Floats and doubles come back as their six written digits read them;
+    // a QEL number cannot be infinite, so a double's infinity comes back as
+    // the largest double, and a value that is no number as 0.
+    const std::tuple<const char*, int, double, double> reals[] = {
+        {"f_max", GVT_FLOAT, F::max(), 3.40282e38f},
+        {"f_lowest", GVT_FLOAT, F::lowest(), -3.40282e38f},
+        {"f_tiny", GVT_FLOAT, F::denorm_min(), F::denorm_min()},
+        {"f_inf", GVT_FLOAT, F::infinity(), F::infinity()},
+        {"f_minus_inf", GVT_FLOAT, -F::infinity(), -F::infinity()},
+        {"f_nan", GVT_FLOAT, F::quiet_NaN(), 0.0},
+        {"d_max", GVT_DOUBLE, D::max(), 1.79769e308},
+        {"d_tiny", GVT_DOUBLE, D::denorm_min(), 4.94066e-324},
+        {"d_inf", GVT_DOUBLE, D::infinity(), 1.79769e308},
+        {"ld_minus_inf", GVT_LONG_DOUBLE, -D::infinity(), -1.79769e308},
+        {"ld_nan", GVT_LONG_DOUBLE, D::quiet_NaN(), 0.0},
+    };
+    for (const auto& [name, code, value, back] : reals) {
+        if (code == GVT_FLOAT) Set<float>(t, name, code, static_cast<float>(value));
+        else Set<double>(t, name, code, value);
+    }
+    std::string everyByte;
+    for (int c = 0; c < 256; ++c) everyByte += static_cast<char>(c);
+    SetText(t, "s_zero", std::string("a\0b", 3));
+    SetText(t, "s_every_byte", everyByte);
+    SetText(t, std::string("name\0with zero", 14), "x");
+    Set<std::int32_t>(t, "zz_last", GVT_INT, 7); // every line before it must read
+
+    const std::string path = dir.File("extremes.qel");
+    ASSERT_TRUE(t.SaveGlobalVars(path));
+    GlobalVarTable back;
+    ASSERT_TRUE(back.LoadGlobalVars(path));
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+    EXPECT_EQ(back.Records().size(), t.Records().size());
+    for (const char* name : {"bool_0", "char_min", "char_max", "uchar_max", "short_min", "ushort_max", "int_min",
+                             "int_max", "uint_max", "long_min", "ulong_max", "zz_last"}) {
+        EXPECT_EQ(back.GetType(name), t.GetType(name)) << name;
+        EXPECT_EQ(back.GetNumber(name), t.GetNumber(name)) << name;
+    }
+    for (const auto& [name, code, value, expected] : reals) {
+        EXPECT_EQ(back.GetType(name), code) << name;
+        EXPECT_EQ(back.GetNumber(name), expected) << name;
+    }
+    EXPECT_EQ(*back.GetGlobalVarString("s_zero"), std::string("a\0b", 3));
+    EXPECT_EQ(*back.GetGlobalVarString("s_every_byte"), everyByte);
+    EXPECT_EQ(*back.GetGlobalVarString(std::string("name\0with zero", 14)), "x");
+
+    // What was read back is saved as the same file again.
+    const std::string again = dir.File("again.qel");
+    ASSERT_TRUE(back.SaveGlobalVars(again));
+    GlobalVarTable third;
+    ASSERT_TRUE(third.LoadGlobalVars(again));
+    EXPECT_EQ(Saved(third), Saved(back));
 }
 
 TEST_F(GlobalsFileTest, NumbersReadTheSameUnderAnyLocale) {

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 #include <sstream>
 
 namespace {
@@ -277,6 +278,22 @@ TEST(QelRun, FailuresAndTheirBoxes) {
     EXPECT_TRUE(table.RunScriptText("*width = 5; }", binder));
     EXPECT_EQ(width, 5.0f);
     EXPECT_EQ(MessageBoxJournal().size(), 1u);
+}
+
+TEST(QelRun, MemoryRunningOutEndsTheRunNotTheProgram) {
+    float width = 1.0f;
+    PropertyBinder binder;
+    binder.BindFloat("width", &width);
+    CommandTable table;
+    table.SetSourceName("greedy.qel");
+    table.Register([](ScriptCallContext*) -> int { throw std::bad_alloc(); }, "grow");
+    ClearMessageBoxJournal();
+    EXPECT_TRUE(table.RunScriptText("*width = 2; grow(); *width = 3;", binder));
+    EXPECT_EQ(width, 2.0f);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"QEL Parsing Error|QEL: Out Of Memory.",
+                                                 "QEL Parsing Error|Error In greedy.qel"}));
+    EXPECT_TRUE(table.LastRunFailed());
+    EXPECT_TRUE(table.Entries().empty());
 }
 
 TEST(QelRun, ExternalContainerNames) {

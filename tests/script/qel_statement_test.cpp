@@ -3,6 +3,7 @@
 #include "tests/script/qel_test_util.h"
 
 #include "platform/msgbox.h"
+#include "script/internal/qel_builtins.h"
 
 #include <gtest/gtest.h>
 
@@ -291,4 +292,69 @@ TEST(QelStatements, NestingIsBounded) {
             EXPECT_EQ(FindScriptEntry(scope, "after") != nullptr, fits);
         }
     }
+}
+
+namespace {
+
+// The probes, with the built-in commands beside them.
+void AddProbesAndBuiltins(ScriptContainer& scope) {
+    AddProbes(scope);
+    CommandTable builtins;
+    RegisterArithmeticCommands(builtins);
+    RegisterPerRunCommands(builtins);
+    for (auto& [name, entry] : builtins.Entries()) ScriptEntry(scope, name).value = entry.value;
+}
+
+std::vector<std::string> BoxTexts() {
+    std::vector<std::string> shown;
+    for (const auto& box : MessageBoxJournal()) shown.push_back(box.text);
+    return shown;
+}
+
+} // namespace
+
+TEST(QelStatements, DoublingValuesStopAtTheSizeLimit) {
+    // A few hundred bytes that double a value reach gigabytes unless one
+    // value is bounded; a small limit shows it quickly.
+    constexpr std::size_t kLimit = 64 * 1024;
+    SetScriptValueLimit(kLimit);
+    struct Case {
+        const char* start;
+        const char* twice;
+        const char* name;
+        const char* box;
+    } cases[] = {
+        {"var v = {1};", "v = {v, v};", "v", "QEL: Value Larger Than The Size Limit."},
+        {"var v = {1}; var w = {v};", "w = {v, w, w};", "w", "QEL: Value Larger Than The Size Limit."},
+        {"var t = \"ab\";", "t = add(t, t);", "t", "QEL +: Result Larger Than The Size Limit."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.twice);
+        ScriptContainer scope;
+        AddProbesAndBuiltins(scope);
+        std::string text = c.start;
+        for (int i = 0; i < 40; ++i) text += c.twice;
+        ClearMessageBoxJournal();
+        EXPECT_EQ(RunText(scope, text + "var after = 1;"), -1);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box});
+        const ScriptValue* v = FindScriptEntry(scope, c.name);
+        ASSERT_NE(v, nullptr);
+        EXPECT_LE(ScriptValueBytes(*v), kLimit);
+        EXPECT_GT(ScriptValueBytes(*v), kLimit / 4); // it grew until the limit stopped it
+        EXPECT_EQ(FindScriptEntry(scope, "after"), nullptr);
+    }
+
+    // A list that push_back fills stops at the limit too: each refused push
+    // says so, and the run goes on.
+    ScriptContainer scope;
+    AddProbesAndBuiltins(scope);
+    std::string text = "var l = {}; var s = \"" + std::string(10000, 'x') + "\";";
+    for (int i = 0; i < 10; ++i) text += "push_back(&l, s);";
+    ClearMessageBoxJournal();
+    EXPECT_EQ(RunText(scope, text + "var after = 1;"), 1);
+    const ScriptValue* l = FindScriptEntry(scope, "l");
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->VectorData()->size(), 6u);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>(4, "QEL push_back: List Larger Than The Size Limit."));
+    SetScriptValueLimit(kScriptValueLimit);
 }

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
 #include <sstream>
 
 using namespace rttest;
@@ -20,6 +24,11 @@ std::string U32(std::uint32_t v) {
     return s;
 }
 std::string Z(const std::string& text) { return text + std::string(1, '\0'); }
+std::string F32(float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return U32(bits);
+}
 
 const char* const kPatrol =
     "#sequence \"walk\";\n# note(\"w0\");\n# note(\"w1\"); lvar(\"laps\", 2); wait(3);\n# note(\"w2\"); wait(9);\n"
@@ -128,6 +137,12 @@ TEST_F(SavedState, ACutOffOrCorruptRecordFailsAndLeavesTheLiveRuntimeAlone) {
                   std::string(8, '\0') + U32(0) + '\0');
     bad.push_back(avarsAndTimers + U32(1) + Z("plain") + U32(1) + Z("s") + U32(2) +    // step past the end
                   std::string(8, '\0') + U32(0) + '\0');
+    // Times no timer or wait command stores: they would never run out.
+    for (float time : {std::numeric_limits<float>::infinity(), std::nanf("")}) {
+        bad.push_back(std::string(4, '\0') + U32(1) + Z("t") + F32(time) + Z("x();") + '\1' + U32(0));
+        bad.push_back(avarsAndTimers + U32(1) + Z("plain") + U32(1) + Z("s") + U32(0) + F32(time) +
+                      U32(1) + U32(0) + '\0');
+    }
 
     for (const std::string& bytes : bad) {
         SCOPED_TRACE(bytes.size());
@@ -139,4 +154,21 @@ TEST_F(SavedState, ACutOffOrCorruptRecordFailsAndLeavesTheLiveRuntimeAlone) {
         EXPECT_EQ(Save(), good);
     }
     EXPECT_EQ(Notes(), Strings{});
+}
+
+TEST_F(SavedState, AScriptWhoseNameLeadsToAFolderDoesNotOpen) {
+    // On Linux a folder opens like a file and fails only when read.
+    std::filesystem::create_directory(dir.File("hollow.gus"));
+    EXPECT_FALSE(LoadGlobalScriptNow("hollow"));
+    QueueGlobalScriptLoad("hollow");
+    UpdateScriptRuntime(0.1f);
+    EXPECT_TRUE(Rt().scripts.empty());
+
+    Populate();
+    const std::string good = Save();
+    const std::string naming = std::string(4, '\0') + U32(0) + U32(1) + Z("hollow") + U32(0) +
+                               std::string(8, '\0') + U32(0) + '\0';
+    EXPECT_FALSE(Load(naming));
+    EXPECT_EQ(Save(), good);
+    EXPECT_EQ(Boxes(), Strings{}); // a file that does not open says nothing
 }

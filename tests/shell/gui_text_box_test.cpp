@@ -120,6 +120,44 @@ TEST(TextBox, SizesAreClampedAndStandOnOneBaseline) {
     EXPECT_FLOAT_EQ(box.w.contentWidth, -1);
 }
 
+TEST(TextBox, ATagIsReadToItsCloseHoweverLongItRuns) {
+    // The markup reader looks at a tag only as far as its meaning depends on
+    // it, so that text full of "<" lays out in linear time; what it decides
+    // is what the whole tag says.
+    Box box(100000);
+    struct Case {
+        std::string text;
+        std::string shape;
+        float size;
+        ColorRGBA color;
+    } cases[] = {
+        {"<size = 2 . 5 >x", "x", 2.5f, {}},
+        {"<SIZE=" + std::string(300, '0') + "1.5 and more>x", "x", 1.5f, {}},
+        {"<size=1<size=3>x", "x", 1.0f, {}},              // the first "<" reads to the first ">"
+        {"<size=3-2>x", "x", 3.0f, {}},
+        {"<size=3", "", 3.0f, {}},                        // no ">": the tag runs to the end
+        {"<color = r e d>x", "x", 1.0f, {1, 0, 0}},
+        {"<color=ff0000 and then some>x", "x", 1.0f, {1, 0, 0}},
+        {"<color=redd>x", "x", 1.0f, {14 / 255.0f, 221 / 255.0f, 0}}, // no name: hex of "redd00"
+        {"<c o l o r=magenta>x", "x", 1.0f, {1, 0, 1}},
+        {"<colour=red>x", "<colour=red>x", 1.0f, {}},    // a name that is no tag's
+        {"</color >x</sizes>", "x</sizes>", 1.0f, {}},
+        {"<b\tb>x", "<b\tb>x", 1.0f, {}},
+        {"<" + std::string(5000, ' ') + "b" + std::string(5000, ' ') + ">x", "x", 1.0f, {}},
+        {std::string(3000, '<') + "x", std::string(3000, '<') + "x", 1.0f, {}},
+        {std::string(2000, '<') + ">x", std::string(2000, '<') + ">x", 1.0f, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        const std::vector<std::string> shape = box.Shape(c.text);
+        EXPECT_EQ(shape, c.shape.empty() ? Lines{} : Lines{c.shape});
+        if (shape.empty()) continue;
+        const TextRun& run = box.w.Lines()[0].runs.back();
+        EXPECT_FLOAT_EQ(run.charWidth, 10 * c.size);
+        ExpectRgb(run.color, c.color.r, c.color.g, c.color.b);
+    }
+}
+
 TEST(TextBox, ParseColor) {
     struct Case {
         const char* value;
