@@ -133,7 +133,10 @@ bool WriteBytes(std::ostream& out, const void* src, std::size_t n) {
 }
 
 bool WriteString(std::ostream& out, const std::string& v) {
-    out.write(v.c_str(), static_cast<std::streamsize>(v.size() + 1));
+    // The record ends a string at its first zero byte: one held inside the
+    // text (a script can make one) would end it early on reading and put
+    // the rest of the record out of step, so the text is written up to it.
+    out.write(v.c_str(), static_cast<std::streamsize>(std::strlen(v.c_str()) + 1));
     return static_cast<bool>(out);
 }
 

@@ -41,7 +41,7 @@ bool WriteF32(std::ostream& out, float v);
 bool WriteF64(std::ostream& out, double v);
 bool WriteBool(std::ostream& out, bool v);
 bool WriteBytes(std::ostream& out, const void* src, std::size_t n);
-bool WriteString(std::ostream& out, const std::string& v); // with its NUL
+bool WriteString(std::ostream& out, const std::string& v); // up to its first NUL, with a NUL
 bool WriteCount(std::ostream& out, std::size_t count);    // fails above 32 bits
 
 // Bytes between the read position and the end of a seekable stream; the

@@ -1,13 +1,13 @@
 #include "world/faction_file.h"
 
+#include "platform/read_file.h"
 #include "script/command_registry.h"
 #include "script/qel_command_table.h"
 #include "script/script_instance.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -72,10 +72,9 @@ FactionRegistry& Factions() {
 }
 
 bool LoadFactionFile(const std::string& path) {
-    std::error_code ec;
-    std::ifstream file;
-    if (!std::filesystem::is_directory(path, ec)) file.open(path, std::ios::in | std::ios::binary);
-    if (!file.is_open()) return false;
+    std::string bytes;
+    if (!PlatformReadFile(path, bytes)) return false;
+    std::istringstream file(std::move(bytes));
 
     Factions().Clear();
     CScriptInstance instance;

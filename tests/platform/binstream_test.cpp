@@ -28,6 +28,21 @@ TEST(BinStream, RoundTripsEveryKindLittleEndian) {
     EXPECT_EQ(bin::BytesLeft(in), 0u);
 }
 
+TEST(BinStream, AStringHoldingAZeroByteEndsThereAndTheRecordStaysInStep) {
+    // A record's string ends at its first zero byte; a script can make a
+    // text holding one, and what follows the string must still read.
+    std::ostringstream out;
+    ASSERT_TRUE(bin::WriteString(out, std::string("ab\0cd", 5)));
+    ASSERT_TRUE(bin::WriteU32(out, 7));
+    EXPECT_EQ(out.str(), std::string("ab\0\x07\0\0\0", 7));
+    std::istringstream in(out.str());
+    std::string s;
+    std::uint32_t v = 0;
+    ASSERT_TRUE(bin::ReadString(in, s) && bin::ReadU32(in, v));
+    EXPECT_EQ(s, "ab");
+    EXPECT_EQ(v, 7u);
+}
+
 TEST(BinStream, ShortStreamsFailAndLeaveTheOutputAlone) {
     struct Case { const char* name; std::string bytes; };
     for (const Case& c : {Case{"empty", ""}, Case{"one byte", "\x01"}, Case{"three bytes", "abc"}}) {

@@ -1,0 +1,69 @@
+#include "fuzz/support/fuzz_support.h"
+
+#include "platform/msgbox.h"
+#include "script/global_var.h"
+#include "script/globals_file.h"
+#include "script/qel_value.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+std::string& Folder() {
+    static std::string folder;
+    return folder;
+}
+
+void RemoveFolder() {
+    std::error_code ec;
+    if (!Folder().empty()) std::filesystem::remove_all(Folder(), ec);
+}
+
+} // namespace
+
+void FuzzSetUp() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    SetMessageBoxLogMode(true);
+    CreateGlobalLock();
+    // Far beyond any input of a few kilobytes, far below the fuzzer's limit.
+    SetScriptValueLimit(std::size_t(1) << 20);
+    std::string pattern = (std::filesystem::temp_directory_path() / "kest_fuzz_XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) FuzzFail("mkdtemp", __FILE__, __LINE__);
+    Folder() = pattern + "/";
+    std::atexit(RemoveFolder);
+}
+
+const std::string& FuzzFolder() { return Folder(); }
+
+void FuzzScriptFolder() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    FuzzWriteFile("patrol.gus", kFuzzPatrolGus);
+    FuzzWriteFile("plain.gus", kFuzzPlainGus);
+    AddGlobalVar("path_script", GVT_STRING, false);
+    *GetGlobalVarString("path_script") = Folder();
+}
+
+std::string FuzzWriteFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
+    const std::string path = Folder() + name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) FuzzFail("writing the input file", __FILE__, __LINE__);
+    return path;
+}
+
+std::string FuzzWriteFile(const std::string& name, const std::string& bytes) {
+    return FuzzWriteFile(name, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+void FuzzFail(const char* what, const char* file, int line) {
+    std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", file, line, what);
+    std::fflush(stderr);
+    std::abort();
+}

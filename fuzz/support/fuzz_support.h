@@ -1,0 +1,41 @@
+// What every fuzz target shares: one set-up per process (message boxes only
+// logged, the global lock the program entry makes, a small QEL value limit
+// so that a doubling script stays far below the fuzzer's memory limit), a
+// private temporary folder for the readers that take a path, and the check
+// that turns a broken property into a crash the fuzzer keeps.
+//
+// A target is one file fuzz/<name>.cpp defining LLVMFuzzerTestOneInput; the
+// fuzz preset links it with libFuzzer, every other build with the replay
+// driver (support/replay_main.cpp) that CI runs over its seeds and kept
+// failing inputs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The global scripts the saved-game targets find in the script folder; the
+// seed maker writes its records against the same texts.
+constexpr const char* kFuzzPatrolGus =
+    "#sequence \"walk\";\n# lvar(\"laps\", 2); wait(3);\n# wait(9);\n"
+    "#sequence \"idle\";\n# seq_push(\"walk\", 1);\n# seq_pop();\n";
+constexpr const char* kFuzzPlainGus = "#sequence \"s\";\n# wait(1);\n";
+
+// Idempotent; every target calls it first.
+void FuzzSetUp();
+// The private folder, ending in "/" (removed at exit).
+const std::string& FuzzFolder();
+// Writes bytes to a file of that name in the private folder; its path.
+std::string FuzzWriteFile(const std::string& name, const std::uint8_t* data, std::size_t size);
+std::string FuzzWriteFile(const std::string& name, const std::string& bytes);
+
+// Points path_script at the private folder, which holds patrol.gus and
+// plain.gus; idempotent.
+void FuzzScriptFolder();
+
+// Reports a broken property on standard error and aborts.
+[[noreturn]] void FuzzFail(const char* what, const char* file, int line);
+#define FUZZ_CHECK(condition) \
+    do { \
+        if (!(condition)) FuzzFail(#condition, __FILE__, __LINE__); \
+    } while (0)

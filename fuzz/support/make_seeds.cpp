@@ -1,0 +1,188 @@
+// Writes the fuzz targets' seeds: small valid inputs made with the builders
+// the tests make their fixture files with (TGA, bitmaps, waves, Ogg, MIDI),
+// the game's own writers (every saved-game record), the bundled data files
+// and short texts of each kind. Run as `fuzz_make_seeds <repository>`; it
+// writes <repository>/fuzz/seeds/<target>/ and is deterministic, so seeds
+// change only when what makes them does.
+#include "fuzz/support/fuzz_support.h"
+
+#include "physics/object_ref.h"
+#include "physics/world_object.h"
+#include "platform/read_file.h"
+#include "render/key_track.h"
+#include "render/resource_list.h"
+#include "script/global_var.h"
+#include "script/internal/runtime_state.h"
+#include "script/script_instance.h"
+#include "script/script_runtime.h"
+#include "tests/audio/audio_fixtures.h"
+#include "tests/render/image_fixtures.h"
+#include "world/level_descriptions.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::filesystem::path g_seeds;
+
+void Seed(const std::string& target, const std::string& name, const std::string& bytes) {
+    const std::filesystem::path folder = g_seeds / target;
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void SeedFile(const std::string& target, const std::string& name, const std::filesystem::path& path) {
+    std::string bytes;
+    if (!PlatformReadFile(path.string(), bytes)) {
+        std::fprintf(stderr, "make_seeds: cannot read %s\n", path.c_str());
+        std::exit(1);
+    }
+    Seed(target, name, bytes);
+}
+
+template <typename Writer>
+std::string Written(Writer&& write) {
+    std::ostringstream out;
+    write(out);
+    return out.str();
+}
+
+void RunQel(const std::string& text) {
+    CScriptInstance instance;
+    std::istringstream in(text);
+    instance.Run(in);
+}
+
+void Images() {
+    using namespace fixture;
+    Seed("tga", "rgb_4x4.tga", Tga(4, 4, 24, Pattern));
+    Seed("tga", "rgba_3x2.tga", Tga(3, 2, 32, Pattern));
+    // Run-length: a run of 3, a raw packet of 2, a run of 1.
+    std::string rle = TgaHeader(10, 3, 2, 32);
+    rle += '\x82' + TgaPixel(Pattern(0, 0), 32);
+    rle += '\x01' + TgaPixel(Pattern(1, 0), 32) + TgaPixel(Pattern(2, 0), 32);
+    rle += '\x80' + TgaPixel(Pattern(0, 1), 32);
+    Seed("tga", "rle_3x2.tga", rle);
+    Seed("bmp", "rgb_5x3.bmp", Bmp24(5, 3, Pattern));
+    Seed("bmp", "rgb_1x1.bmp", Bmp24(1, 1, Pattern));
+}
+
+void Sounds() {
+    using namespace audiotest;
+    Seed("wave", "mono16.wav", ToneWave(440, 0.01));
+    Seed("wave", "stereo8.wav", ToneWave(440, 0.01, 8, 2, 11025));
+    Fmt f;
+    Seed("wave", "extra_chunk.wav", Riff("WAVE", Chunk("fmt ", FmtPayload(f)) + Chunk("LIST", "info") +
+                                                     Chunk("data", Tone(220, 0.005))));
+    Seed("ogg", "tone.ogg", VorbisTone(440, 0.05));
+    Seed("midi", "note.mid", MidiNote(60, 0.5));
+    Seed("midi", "program.mid", MidiNote(72, 0.25, 40));
+}
+
+void Texts(const std::filesystem::path& repo) {
+    Seed("qel", "values.qel",
+         "var n = 1.5; var s = \"a\\\"b\"; var l = {1, \"x\", {}}; var p = &l[1]; var c = cont();\n"
+         "n = add(n, 2, mult(3, 4)); s = add(s, \"c\"); push_back(&l, n);\n");
+    Seed("qel", "runtime.qel",
+         "avar(\"gold\", 5); timer_make(\"t\", 0.5, \"avar(\\\"gold\\\", add(avar(\\\"gold\\\"), 1));\");\n"
+         "timer_make(\"p\", 1, \"nop();\"); timer_stop(\"p\"); var x = if(less(1, 2), \"yes\", \"no\");\n");
+    Seed("qel", "errors.qel", "var a = 1; a = \"b\"; sqrt(-1); div(1, 0); var = 3;\n");
+    SeedFile("globals_file", "kest_globals.qel", repo / "Data/global_vars/kest_globals.qel");
+    Seed("globals_file", "every_type.qel",
+         "add_var( \"b\", \"bool\", 1 );\nadd_var( \"c\", \"char\", -3 );\nadd_var( \"f\", \"float\", 1e39 );\n"
+         "add_var( \"d\", 0.333333 );\nadd_var( \"s\", \"string\", \"a\\\"b\\\\c\" );\nadd_var( \"u\", \"unsigned int\", -1 );\n");
+    Seed("sequences", "patrol.gus", kFuzzPatrolGus);
+    Seed("sequences", "loops.gus", "#sequence \"a\";\n# seq_jump(\"b\");\n#sequence \"b\";\n# seq_jump(\"a\", 0);\n");
+    Seed("events", "talk.ded",
+         "#prompt \"start\";\n#text \"Hello.\";\n#action avar(\"met\", 1);\n#response \"more\";\n#text \"More?\";\n"
+         "#response\n#text \"Hidden.\";\n#guard 0;\n#prompt \"more\";\n#text \"There is more.\";\n#response\n#text \"Bye.\";\n");
+    SeedFile("factions", "default.fac", repo / "Data/factions/default.fac");
+    SeedFile("land_type", "grass.qel", repo / "Data/land_types/grass.qel");
+    SeedFile("land_type", "dirt.qel", repo / "Data/land_types/dirt.qel");
+    // The first byte sets the width.
+    Seed("markup", "styles.txt",
+         std::string("\x10") + "Hello <color=red>world</color>! <size=2>big</size> <b>bold</b><s>shade</s><br>next");
+    Seed("markup", "escapes.txt", std::string("\x04") + "a\\<b> \\n line\nfeed <x=1> <> <color=ff8000>");
+    // The first byte is the base folder's length.
+    Seed("paths", "plain.bin", std::string("\x09") + "Data/tex/" + "sub/a.tga");
+    Seed("paths", "windows.bin", std::string("\x05") + "base\\" + "..\\x\\.\\y");
+}
+
+void Records() {
+    GlobalVarTable vars;
+    vars.AddGlobalVar("gold", GVT_DOUBLE, true);
+    *static_cast<double*>(vars.GetGlobalVar("gold", GVT_DOUBLE)) = 5.0;
+    vars.AddGlobalVar("name", GVT_STRING, true);
+    *vars.GetGlobalVarString("name") = "hero";
+    vars.AddGlobalVar("small", GVT_CHAR, true);
+    Seed("record_global_vars", "three.bin", Written([&](std::ostream& out) { vars.Write(out); }));
+
+    FuzzScriptFolder();
+    RunQel("avar(\"gold\", 5); timer_make(\"t\", 2.5, \"avar(\\\"gold\\\", 6);\"); timer_make(\"p\", 1, \"nop();\");"
+           "timer_stop(\"p\");");
+    QueueGlobalScriptLoad("patrol");
+    UpdateScriptRuntime(0.5f);
+    Seed("record_runtime_state", "patrol.bin", Written([](std::ostream& out) { WriteScriptRuntimeState(out); }));
+    ResetScriptRuntime();
+
+    CGlobalScript script;
+    script.LoadSequences(kFuzzPatrolGus, "patrol");
+    script.Run(0.5f);
+    Seed("record_sequence_runner", "walking.bin", Written([&](std::ostream& out) { script.SaveState(out); }));
+
+    CVec3Track track;
+    track.AddKey({0, 0, 0}, 0.0f);
+    track.AddKey({1, 2, 3}, 0.5f);
+    track.AddKey({4, 2, 0}, 2.0f);
+    track.clock = 0.75f;
+    Seed("record_key_track", "vec3.bin", "\x01" + Written([&](std::ostream& out) { track.Save(out); }));
+    CFloatKeyCurve curve;
+    curve.AddKey(1.0f, 0.0f);
+    curve.AddKey(3.0f, 1.0f);
+    curve.clock = 0.5f;
+    Seed("record_key_track", "float.bin", std::string(1, '\0') + Written([&](std::ostream& out) { curve.Save(out); }));
+
+    {
+        CObjectRefList a, b;
+        a.entries.push_back(new CObjectRef(&a));
+        b.entries.push_back(new CObjectRef(&b));
+        a.entries.push_back(new CObjectRef(&a));
+        CObjectRef::Link(a.entries[0], b.entries[0]);
+        Seed("record_object_refs", "linked.bin", Written([&](std::ostream& out) { a.Save(out); }));
+    }
+
+    CWorldObject circle;
+    circle.MakeCircle(1.0f, 2.0f, 0.5f);
+    circle.MakeRigidBody();
+    Seed("record_world_object", "circle_with_body.bin", Written([&](std::ostream& out) { circle.Save(out); }));
+    CWorldObject still;
+    still.MakeCircle(-3.0f, 4.0f, 2.0f);
+    Seed("record_world_object", "circle.bin", Written([&](std::ostream& out) { still.Save(out); }));
+
+    ResourceList list;
+    ResetResourceList(list);
+    list.Add("texture", "splat_round.tga");
+    list.Add("landtype", "grass");
+    Seed("record_resource_list", "level.bin", Written([&](std::ostream& out) { list.Save(out); }));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_make_seeds <repository>\n");
+        return 2;
+    }
+    const std::filesystem::path repo(argv[1]);
+    g_seeds = repo / "fuzz" / "seeds";
+    FuzzSetUp();
+    Images();
+    Sounds();
+    Texts(repo);
+    Records();
+    return 0;
+}
