@@ -5,7 +5,7 @@
 #include "render/texture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzSetUp();
+    const FuzzInput input;
     BmpImage image;
     if (DecodeBMP(data, size, kMaxTextureSide, image) != BmpResult::Ok) return 0;
     FUZZ_CHECK(image.rgb.size() == static_cast<std::size_t>(image.width) * image.height * 3);

@@ -8,7 +8,7 @@
 #include <sstream>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzSetUp();
+    const FuzzInput input;
     CKestEvent event;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     if (event.LoadFromStream(in) && event.Start())

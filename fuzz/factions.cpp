@@ -5,7 +5,7 @@
 #include "world/faction_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzSetUp();
+    const FuzzInput input;
     LoadFactionFile(FuzzWriteFile("factions.fac", data, size));
     return 0;
 }

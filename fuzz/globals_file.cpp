@@ -7,7 +7,7 @@
 #include "script/global_var.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzSetUp();
+    const FuzzInput input;
     GlobalVarTable table;
     if (!table.LoadGlobalVars(FuzzWriteFile("globals.qel", data, size))) return 0;
     const std::string first = FuzzFolder() + "saved.qel";

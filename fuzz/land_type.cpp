@@ -6,7 +6,7 @@
 #include "terrain/land_type.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzSetUp();
+    const FuzzInput input;
     static const bool folder = [] {
         for (const char* name : {"path_land_type", "path_texture"}) {
             AddGlobalVar(name, GVT_STRING, false);

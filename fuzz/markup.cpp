@@ -5,7 +5,7 @@
 #include "shell/gui/text_box_window.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzSetUp();
+    const FuzzInput input;
     if (size == 0) return 0;
     CTextBoxWindow box;
     box.width = 20.0f + data[0] * 4.0f;

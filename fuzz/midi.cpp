@@ -7,7 +7,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzSetUp();
+    const FuzzInput input;
     if (!LooksLikeStandardMidi(data, size)) return 0;
     std::unique_ptr<MusicDecoder> music = OpenMusicDecoder(FuzzWriteFile("input.mid", data, size), 22050);
     if (!music) return 0;

@@ -7,7 +7,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzSetUp();
+    const FuzzInput input;
     std::unique_ptr<MusicDecoder> music = OpenMusicDecoder(FuzzWriteFile("input.ogg", data, size), 44100);
     if (!music) return 0;
     FUZZ_CHECK(music->Rate() >= static_cast<int>(kMinSampleRate) && music->Rate() <= static_cast<int>(kMaxSampleRate));

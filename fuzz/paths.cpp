@@ -9,7 +9,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzSetUp();
+    const FuzzInput input;
     if (size == 0) return 0;
     const std::size_t split = std::min<std::size_t>(data[0], size - 1);
     const std::string base(reinterpret_cast<const char*>(data + 1), split);

@@ -9,7 +9,7 @@
 #include <sstream>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzSetUp();
+    const FuzzInput input;
     {
         CScriptInstance instance;
         instance.SetSourceName("fuzz.qel");

@@ -7,7 +7,7 @@
 #include <sstream>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzSetUp();
+    const FuzzInput input;
     GlobalVarTable table;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     if (!table.Read(in)) return 0;

@@ -44,7 +44,7 @@ void Check(std::istream& in) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzSetUp();
+    const FuzzInput input;
     if (size == 0) return 0;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     if (data[0] & 1) Check<CVec3Track>(in);

@@ -8,7 +8,7 @@
 #include <sstream>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzSetUp();
+    const FuzzInput input;
     const std::int64_t counter = ObjectIdCounter();
     {
         CObjectRefList list;

@@ -9,7 +9,7 @@
 #include <sstream>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzSetUp();
+    const FuzzInput input;
     FuzzScriptFolder();
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     if (ReadScriptRuntimeState(in)) {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzSetUp();
+    const FuzzInput input;
     CGlobalScript script;
     FUZZ_CHECK(script.LoadSequences(kFuzzPatrolGus, "patrol"));
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

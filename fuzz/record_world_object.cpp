@@ -10,7 +10,7 @@
 #include <sstream>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzSetUp();
+    const FuzzInput input;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     for (int kind = 0; kind < 2; ++kind) {
         CWorldObject object;

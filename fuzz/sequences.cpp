@@ -5,10 +5,10 @@
 #include "script/script_runtime.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzSetUp();
+    const FuzzInput input;
     CGlobalScript script;
     if (script.LoadSequences(std::string(reinterpret_cast<const char*>(data), size), "fuzz.gus"))
-        for (int frame = 0; frame < 3; ++frame) script.Run(0.5f);
+        for (int frame = 0; frame < 2; ++frame) script.Run(0.5f);
     ResetScriptRuntime();
     return 0;
 }

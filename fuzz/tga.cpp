@@ -6,7 +6,7 @@
 #include "render/tga_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzSetUp();
+    const FuzzInput input;
     TgaImage image;
     if (DecodeTGA(data, size, kMaxTextureSide, image)) return 0;
     FUZZ_CHECK(image.pixels && image.width > 0 && image.height > 0);

@@ -9,12 +9,12 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzSetUp();
+    const FuzzInput input;
     const std::string path = FuzzWriteFile("input.wav", data, size);
     WaveFile file;
     if (AudioSucceeded(file.Open(path))) {
         FUZZ_CHECK(file.Format() && file.GetSize() <= size);
-        std::vector<char> buffer(file.GetSize());
+        std::vector<char> buffer(file.GetSize() + 1); // never empty: Read refuses a null destination
         for (int pass = 0; pass < 2; ++pass) {
             std::uint32_t got = 0;
             FUZZ_CHECK(AudioSucceeded(file.Read(buffer.data(), file.GetSize(), &got)) && got <= file.GetSize());

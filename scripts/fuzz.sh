@@ -25,6 +25,8 @@ cmake --preset fuzz >/dev/null
 nice cmake --build --preset fuzz -j "${FUZZ_BUILD_JOBS:-4}" >/dev/null
 
 export KEST_MESSAGE_BOXES=log SDL_NO_SIGNAL_HANDLERS=1 ALSOFT_DRIVERS=null
+# The targets that take a path write their input to a file; memory is faster.
+[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 build/fuzz/fuzz/fuzz_make_seeds . 2>/dev/null
 

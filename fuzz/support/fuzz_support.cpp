@@ -38,6 +38,8 @@ void FuzzSetUp() {
     std::atexit(RemoveFolder);
 }
 
+FuzzInput::~FuzzInput() { ClearMessageBoxJournal(); }
+
 const std::string& FuzzFolder() { return Folder(); }
 
 void FuzzScriptFolder() {

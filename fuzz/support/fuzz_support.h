@@ -4,10 +4,10 @@
 // private temporary folder for the readers that take a path, and the check
 // that turns a broken property into a crash the fuzzer keeps.
 //
-// A target is one file fuzz/<name>.cpp defining LLVMFuzzerTestOneInput; the
-// fuzz preset links it with libFuzzer, every other build with the replay
-// driver (support/replay_main.cpp) that CI runs over its seeds and kept
-// failing inputs.
+// A target is one file fuzz/<name>.cpp defining LLVMFuzzerTestOneInput,
+// which makes a FuzzInput first; the fuzz preset links it with libFuzzer,
+// every other build with the replay driver (support/replay_main.cpp) that
+// CI runs over its seeds and kept failing inputs.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +21,20 @@ constexpr const char* kFuzzPatrolGus =
     "#sequence \"idle\";\n# seq_push(\"walk\", 1);\n# seq_pop();\n";
 constexpr const char* kFuzzPlainGus = "#sequence \"s\";\n# wait(1);\n";
 
-// Idempotent; every target calls it first.
+// Idempotent; FuzzInput calls it.
 void FuzzSetUp();
+
+// Made first by every target's entry point: the set-up on the first input,
+// and, when the input is done, the message box journal emptied. The fuzzer
+// scans for leaks after every input that freed less than it allocated, so
+// nothing of one input may stay behind for the next.
+class FuzzInput {
+public:
+    FuzzInput() { FuzzSetUp(); }
+    ~FuzzInput();
+    FuzzInput(const FuzzInput&) = delete;
+    FuzzInput& operator=(const FuzzInput&) = delete;
+};
 // The private folder, ending in "/" (removed at exit).
 const std::string& FuzzFolder();
 // Writes bytes to a file of that name in the private folder; its path.
