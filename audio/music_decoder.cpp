@@ -18,6 +18,11 @@ namespace {
 
 // ---- wave files -------------------------------------------------------------
 
+// Wave data up to this size is held in memory once read: a short piece that
+// loops rewinds once per pass, and a piece of a few frames rewinds thousands
+// of times for every buffer of music.
+constexpr std::uint32_t kHeldWaveBytes = 1u << 20;
+
 class WaveMusic final : public MusicDecoder {
 public:
     bool Open(const std::string& path) {
@@ -27,6 +32,14 @@ public:
             (f.bitsPerSample != 8 && f.bitsPerSample != 16) || f.blockAlign != f.channels * f.bitsPerSample / 8 ||
             f.samplesPerSec == 0 || m_file.GetSize() < f.blockAlign)
             return false;
+        if (m_file.GetSize() <= kHeldWaveBytes) {
+            // A file cut short since it was opened holds what it still has.
+            m_held.resize(m_file.GetSize());
+            std::uint32_t got = 0;
+            if (AudioFailed(m_file.Read(m_held.data(), m_file.GetSize(), &got))) return false;
+            m_held.resize(got - got % f.blockAlign);
+            if (m_held.empty()) return false;
+        }
         return true;
     }
     int Channels() const override { return m_file.Format()->channels; }
@@ -35,11 +48,13 @@ public:
 
     bool Restart(bool loop) override {
         m_loop = loop;
-        return AudioSucceeded(m_file.ResetFile());
+        m_heldAt = 0;
+        return !m_held.empty() || AudioSucceeded(m_file.ResetFile());
     }
 
     std::size_t Read(std::uint8_t* out, std::size_t bytes) override {
         bytes -= bytes % static_cast<std::size_t>(FrameBytes());
+        if (!m_held.empty()) return ReadHeld(out, bytes);
         std::size_t done = 0;
         bool rewound = false;
         while (done < bytes) {
@@ -57,7 +72,24 @@ public:
     }
 
 private:
+    std::size_t ReadHeld(std::uint8_t* out, std::size_t bytes) {
+        std::size_t done = 0;
+        while (done < bytes) {
+            if (m_heldAt == m_held.size()) {
+                if (!m_loop) break;
+                m_heldAt = 0;
+            }
+            const std::size_t n = std::min(bytes - done, m_held.size() - m_heldAt);
+            std::memcpy(out + done, m_held.data() + m_heldAt, n);
+            m_heldAt += n;
+            done += n;
+        }
+        return done;
+    }
+
     WaveFile m_file;
+    std::vector<std::uint8_t> m_held; // the whole data of a short piece
+    std::size_t m_heldAt = 0;
     bool m_loop = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/gl.h"
 #include "platform/msgbox.h"
+#include "render/tga_reader.h"
 #include "tests/common/gl_window.h"
 #include "tests/common/temp_dir.h"
 #include "tests/render/image_fixtures.h"
@@ -261,6 +262,23 @@ TEST_F(TextureTest, EveryLoaderMessageFailsTheLoadAndLeavesNothing) {
     Write("later.tga", tga);
     EXPECT_NE(library.Load(later), nullptr);
     EXPECT_TRUE(MessageBoxJournal().empty());
+}
+
+TEST(TgaReader, AFileThatDeclaresMoreThanItHoldsGetsNoPixelBuffer) {
+    // A 23-byte run-length file declaring 8192 x 8192 pixels once made a
+    // 256 MB buffer before its first packet was read.
+    using namespace fixture;
+    const std::string cases[] = {
+        TgaHeader(10, 8192, 8192, 32) + std::string("\xFF\x01\x02\x03\x04", 5),
+        TgaHeader(10, 8192, 8192, 24) + "\x7F" + std::string(300, 'x'),
+        TgaHeader(2, 8192, 8192, 32) + "tiny",
+    };
+    for (const std::string& bytes : cases) {
+        TgaImage image;
+        EXPECT_NE(DecodeTGA(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), kMaxTextureSide, image),
+                  nullptr);
+        EXPECT_EQ(image.pixels, nullptr) << bytes.size();
+    }
 }
 
 TEST_F(TextureTest, NamesAreSharedUntilReleased) {
