@@ -344,6 +344,21 @@ TEST(QelStatements, DoublingValuesStopAtTheSizeLimit) {
         EXPECT_EQ(FindScriptEntry(scope, "after"), nullptr);
     }
 
+    // A container whose members were filled one by one can pass the limit;
+    // a copy of it is refused.
+    {
+        ScriptContainer scope;
+        AddProbesAndBuiltins(scope);
+        std::string text = "var l = {\"" + std::string(20000, 'x') + "\"}; var c = cont();";
+        for (const char* member : {"a", "b2", "e", "f"}) text += std::string("c::var ") + member + "; c." + member + " = l;";
+        ClearMessageBoxJournal();
+        EXPECT_EQ(RunText(scope, text + "var d = c;"), -1);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"QEL: Value Larger Than The Size Limit."});
+        const ScriptValue* d = FindScriptEntry(scope, "d"); // declared before its value was read
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->Is(SK_NONE));
+    }
+
     // A list that push_back fills stops at the limit too: each refused push
     // says so, and the run goes on.
     ScriptContainer scope;

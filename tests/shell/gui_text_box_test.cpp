@@ -142,6 +142,7 @@ TEST(TextBox, ATagIsReadToItsCloseHoweverLongItRuns) {
         {"<c o l o r=magenta>x", "x", 1.0f, {1, 0, 1}},
         {"<colour=red>x", "<colour=red>x", 1.0f, {}},    // a name that is no tag's
         {"</color >x</sizes>", "x</sizes>", 1.0f, {}},
+        {"</colors>x", "</colors>x", 1.0f, {}},           // a closing tag is its whole content
         {"<b\tb>x", "<b\tb>x", 1.0f, {}},
         {"<" + std::string(5000, ' ') + "b" + std::string(5000, ' ') + ">x", "x", 1.0f, {}},
         {std::string(3000, '<') + "x", std::string(3000, '<') + "x", 1.0f, {}},
