@@ -6,6 +6,7 @@
 // change only when what makes them does.
 #include "fuzz/support/fuzz_support.h"
 
+#include "net/session_packets.h"
 #include "physics/object_ref.h"
 #include "physics/world_object.h"
 #include "platform/read_file.h"
@@ -17,6 +18,7 @@
 #include "script/script_runtime.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/render/image_fixtures.h"
+#include "tests/scene/model_fixtures.h"
 #include "world/level_descriptions.h"
 
 #include <cstdio>
@@ -103,6 +105,7 @@ void Texts(const std::filesystem::path& repo) {
     SeedFile("factions", "default.fac", repo / "Data/factions/default.fac");
     SeedFile("land_type", "grass.qel", repo / "Data/land_types/grass.qel");
     SeedFile("land_type", "dirt.qel", repo / "Data/land_types/dirt.qel");
+    SeedFile("particles", "bomb_01.qel", repo / "Data/particles/bomb_01.qel");
     // The first byte sets the width.
     Seed("markup", "styles.txt",
          std::string("\x10") + "Hello <color=red>world</color>! <size=2>big</size> <b>bold</b><s>shade</s><br>next");
@@ -162,6 +165,30 @@ void Records() {
     CWorldObject still;
     still.MakeCircle(-3.0f, 4.0f, 2.0f);
     Seed("record_world_object", "circle.bin", Written([&](std::ostream& out) { still.Save(out); }));
+
+    Seed("dam", "tetra.dam", modelfx::Bytes(modelfx::Tetra()));
+
+    // The first byte picks the reader: connect, welcome, query, answer.
+    auto packet = [](char kind, const std::vector<std::uint8_t>& bytes) {
+        return std::string(1, kind) + std::string(bytes.begin(), bytes.end());
+    };
+    NetGuid application{};
+    for (std::size_t i = 0; i < application.size(); ++i) application[i] = static_cast<std::uint8_t>(i * 17);
+    Seed("session_packets", "connect.bin", packet(0, SessionPacket::BuildConnect(application, {1, 2, 3})));
+    Seed("session_packets", "welcome.bin", packet(1, SessionPacket::BuildWelcome(7)));
+    SessionPacket::EnumQuery query;
+    query.application = application;
+    query.echo = 1234;
+    Seed("session_packets", "query.bin", packet(2, SessionPacket::BuildEnumQuery(query)));
+    SessionPacket::EnumAnswer answer;
+    answer.application = application;
+    answer.echo = 1234;
+    answer.maxPlayers = 4;
+    answer.currentPlayers = 1;
+    answer.name = "Tarrowmere";
+    answer.reply = {9, 8, 7};
+    Seed("session_packets", "answer.bin", packet(3, SessionPacket::BuildEnumAnswer(answer)));
+    SeedFile("dam", "crate.dam", g_seeds.parent_path().parent_path() / "Data/models/crate.dam");
 
     ResourceList list;
     ResetResourceList(list);
