@@ -42,14 +42,18 @@ FuzzInput::~FuzzInput() { ClearMessageBoxJournal(); }
 
 const std::string& FuzzFolder() { return Folder(); }
 
+void FuzzFolderVars(std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (AddGlobalVar(name, GVT_STRING, false)) *GetGlobalVarString(name) = Folder();
+}
+
 void FuzzScriptFolder() {
     static bool done = false;
     if (done) return;
     done = true;
     FuzzWriteFile("patrol.gus", kFuzzPatrolGus);
     FuzzWriteFile("plain.gus", kFuzzPlainGus);
-    AddGlobalVar("path_script", GVT_STRING, false);
-    *GetGlobalVarString("path_script") = Folder();
+    FuzzFolderVars({"path_script"});
 }
 
 std::string FuzzWriteFile(const std::string& name, const std::uint8_t* data, std::size_t size) {

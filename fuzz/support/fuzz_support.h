@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 // The global scripts the saved-game targets find in the script folder; the
@@ -41,8 +42,11 @@ const std::string& FuzzFolder();
 std::string FuzzWriteFile(const std::string& name, const std::uint8_t* data, std::size_t size);
 std::string FuzzWriteFile(const std::string& name, const std::string& bytes);
 
-// Points path_script at the private folder, which holds patrol.gus and
-// plain.gus; idempotent.
+// Points each named global string variable (a data folder) at the private
+// folder; a variable that exists already is left as it is.
+void FuzzFolderVars(std::initializer_list<const char*> names);
+// FuzzFolderVars for path_script, with patrol.gus and plain.gus written
+// into the folder; idempotent.
 void FuzzScriptFolder();
 
 // Reports a broken property on standard error and aborts.
