@@ -10,7 +10,33 @@ constexpr float kHighlightDistance = 20.0f;
 
 } // namespace
 
+CKestWorld* ActionWorld = nullptr;
+
+CKestWorld::CKestWorld() { collisionWorld.SetResolutionMode(2); }
+
+CKestWorld::~CKestWorld() {
+    // No script or timer may reach a world that has gone.
+    if (ActionWorld == this) ActionWorld = nullptr;
+    // Each leaves its list in its destructor, so the lists shrink one by one.
+    while (!m_entities.empty()) delete m_entities.front();
+    while (!m_typeLists.empty()) {
+        delete m_typeLists.begin()->second;
+        m_typeLists.erase(m_typeLists.begin());
+    }
+}
+
 void CKestWorld::Update(float dt) {
+    collisionWorld.Update(dt);
+    lightSprites.Update(dt);
+    // An entity that dies in its update goes at once; the one moved into its
+    // place is updated next, and entities made meanwhile join the pass.
+    for (std::size_t i = 0; i < m_entities.size();) {
+        CWorldEntity* entity = m_entities[i];
+        entity->Update(dt);
+        if (entity->dead) delete entity;
+        else ++i;
+    }
+
     const struct {
         const char* name;
         bool* on;

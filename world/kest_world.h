@@ -4,32 +4,83 @@
 // needs of it. The world issue replaces it with the real container (terrain,
 // collision world, effect managers, game objects).
 //
+// Besides, the world makes entities by class id (world/world_entity.h),
+// keeps them in its entity list and its per-type lists, hands them its
+// collision world, renderer, light sprites and pushable list, and steps
+// them every frame.
+//
 // The world owns its renderer and camera; whoever builds a scene registers
 // its renderables, blended quads, overlays and lights with sceneRenderer and
-// keeps owning them. Window thread only.
+// keeps owning them. It owns its entities and per-type lists and deletes
+// them when it goes. Window thread only.
 #pragma once
 
+#include "core/handle_list.h"
+#include "effects/light_sprites.h"
+#include "physics/collision_world.h"
+#include "physics/pushable.h"
 #include "scene/scene_renderer.h"
 #include "shell/camera.h"
+#include "world/class_id.h"
+#include "world/world_entity.h"
+
+#include <map>
+#include <vector>
 
 class CKestWorld {
 public:
-    CKestWorld() = default;
+    CKestWorld();
+    // Clears ActionWorld when it points here; deletes the entities, then the
+    // per-type lists.
+    ~CKestWorld();
     CKestWorld(const CKestWorld&) = delete;
     CKestWorld& operator=(const CKestWorld&) = delete;
 
-    // Sets the renderer's outline, shadow and highlight switches from the
-    // integer globals gfx_outlines, gfx_shadows and gfx_highlights (non-zero
-    // is on; a missing one is reported once and leaves its switch as it
-    // was), then steps the renderer.
+    // Steps the collision world, the light sprites and the entities
+    // (deleting those that died), sets the renderer's outline, shadow and
+    // highlight switches from the integer globals gfx_outlines, gfx_shadows
+    // and gfx_highlights (non-zero is on; a missing one is reported once and
+    // leaves its switch as it was), then steps the renderer.
     void Update(float dt);
     // Applies the camera, hands the renderer its view matrix, that matrix's
     // inverse and the highlight distance, and draws the scene.
     void Draw();
 
+    // A new entity of the registered type: made, Init'ed with this world
+    // (deleted when that fails), appended to the entity list, then attached
+    // to the collision world, the scene renderer, the light sprites and the
+    // pushable list. Null for an unregistered id or a refused entity, the
+    // world unchanged.
+    CWorldEntity* CreateObject(const ClassId& id);
+    // Deletes the entity (it leaves its lists itself); null is ignored.
+    // Always true.
+    bool DeleteEntity(CWorldEntity* entity);
+    // The world's list of the type, made on first use; null for an
+    // unregistered id (no list is made).
+    TObjectList* GetTypeList(const ClassId& id);
+    const std::vector<CWorldEntity*>& Entities() const { return m_entities; }
+    const std::map<ClassId, TObjectList*>& TypeLists() const { return m_typeLists; }
+
     SceneRenderer sceneRenderer;
     CCamera3D camera;
+    THandleList<CPushable> pushables; // every object pushing effects can move
+    CLightSpriteManager lightSprites{&sceneRenderer};
+    CCollisionWorld collisionWorld;
 
 private:
+    friend class CWorldEntity;
+
+    // Appends to the world's entity list (leaving another world's first),
+    // and removes with the last taking the gap (world/internal/world_lists.h).
+    template <typename T> void Link(T* item);
+    template <typename T> void Unlink(T* item);
+    std::vector<CWorldEntity*>& ListOf(CWorldEntity*) { return m_entities; }
+
+    std::vector<CWorldEntity*> m_entities;
+    std::map<ClassId, TObjectList*> m_typeLists;
     bool m_switchReported[3] = {};
 };
+
+// The world the script commands act on: set by the start-level mode and the
+// level editor, none before; a world clears it when it goes.
+extern CKestWorld* ActionWorld;

@@ -27,6 +27,8 @@ protected:
         AddGlobalVar("path_model", GVT_STRING, false);
         *GetGlobalVarString("path_model") = "Data/models/";
         for (const char* name : kSwitches) AddGlobalVar(name, GVT_INT, false);
+        // Written by the world's collision step; the program makes them at start-up.
+        for (const char* name : {"col_time", "update_time"}) AddGlobalVar(name, GVT_FLOAT, false);
         ModelLibrary::Clear();
     }
     void TearDown() override {

@@ -7,6 +7,7 @@
 #include "script/global_var.h"
 #include "shell/screen.h"
 #include "tests/common/gl_window.h"
+#include "world_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ protected:
             GlobalVars().Remove(name);
             AddGlobalVar(name, GVT_INT, false);
         }
+        WorldTest::AddTimingVariables();
     }
     void TearDown() override {
         for (const char* name : {"gfx_outlines", "gfx_shadows", "gfx_highlights"}) GlobalVars().Remove(name);
