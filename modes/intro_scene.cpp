@@ -1,13 +1,32 @@
 #include "modes/intro_scene.h"
 
+#include "platform/random.h"
 #include "scene/model_desc.h"
 #include "scene/model_library.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr float kTurnRate = 0.35f; // radians a second
 constexpr float kCastEvery = 5.0f; // seconds between changes of animation
 constexpr float kCrossFade = 0.6f;
+
+// The figure's light: a pool of light 2.5 wide at its feet from 4 above,
+// its level swelling towards kCastLight while casting and sinking to 0
+// (dark) while walking, by kLightRate a second.
+constexpr float kLightOffset = 4.0f;
+constexpr float kLightRange = 2.5f;
+constexpr float kCastLight = 60.0f;
+constexpr float kLightRate = 40.0f;
+
+// Seconds between particles.
+constexpr float kDustEvery = 0.1f;
+constexpr float kWispEvery = 0.12f;
+constexpr float kGlintEvery = 0.15f;
+
+// An even spread over -0.5..0.5.
+float Spread() { return static_cast<float>(KestRand() % 1001 - 500) * 0.001f; }
 
 } // namespace
 
@@ -41,6 +60,12 @@ bool CIntroScene::Start() {
     scene.lightManager.SetAmbient(ColorRGBA(0.3f, 0.3f, 0.36f), 0.0f);
     scene.lightManager.SetAmbientOn(true);
 
+    m_figureLight.offset = kLightOffset;
+    m_figureLight.range = kLightRange;
+    m_figureLight.position = m_figure.position;
+    m_figureLight.light.castsShadows = false; // the pool lies under the figure
+    m_world.lightSprites.Add(&m_figureLight);
+
     CCamera3D& camera = m_world.camera;
     camera.eye = {0.0f, -9.0f, 3.2f};
     camera.target = {0.3f, 0.0f, 0.85f};
@@ -60,7 +85,51 @@ void CIntroScene::Update(float dt) {
         }
         m_figure.Place(m_figure.position, m_figure.heading + kTurnRate * dt);
         m_figure.Update(dt);
+        const float target = m_casting ? kCastLight : 0.0f;
+        const float step = kLightRate * dt;
+        m_figureLight.level = std::clamp(target, m_figureLight.level - step, m_figureLight.level + step);
+        m_figureLight.total = m_figureLight.level;
+        m_figureLight.position = m_figure.position;
     }
     if (m_crate.desc) m_crate.Update(dt);
+    MakeParticles(dt);
     m_world.Update(dt);
+}
+
+void CIntroScene::MakeParticles(float dt) {
+    if (m_figure.desc) {
+        const Vec3 top = m_figure.WorldBoxMax();
+        const Vec3 at = m_figure.position;
+        // Dust kicked up at the walking figure's feet, settling again.
+        for (m_dustDue -= dt; !m_casting && m_dustDue <= 0.0f; m_dustDue += kDustEvery) {
+            if (CParticleHandle h = m_world.MakeParticle("dust_grass")) {
+                h->SetPosition({at.x + Spread() * 0.5f, at.y + Spread() * 0.5f, 0.05f});
+                h->velocity = {Spread() * 0.6f, Spread() * 0.6f, 0.25f};
+                h->acceleration = {0.0f, 0.0f, -0.3f};
+                h->spin = Spread() * 2.0f;
+            }
+        }
+        // Wisps of light rising around the casting figure.
+        for (m_wispDue -= dt; m_casting && m_wispDue <= 0.0f; m_wispDue += kWispEvery) {
+            if (CParticleHandle h = m_world.MakeParticle("whisp_01")) {
+                h->SetPosition({at.x + Spread() * 0.8f, at.y + Spread() * 0.8f, top.z * (0.4f + Spread() * 0.4f)});
+                h->velocity = {Spread() * 0.3f, Spread() * 0.3f, 0.5f};
+                h->spin = Spread() * 3.0f;
+            }
+        }
+        m_dustDue = std::max(m_dustDue, 0.0f);
+        m_wispDue = std::max(m_wispDue, 0.0f);
+    }
+    if (m_crate.desc) {
+        // The glint of something to pick up, on the crate's lid.
+        const Vec3 lo = m_crate.WorldBoxMin(), hi = m_crate.WorldBoxMax();
+        for (m_glintDue -= dt; m_glintDue <= 0.0f; m_glintDue += kGlintEvery) {
+            if (CParticleHandle h = m_world.MakeParticle("sparkle_01")) {
+                h->SetPosition({(lo.x + hi.x) * 0.5f + Spread() * (hi.x - lo.x), (lo.y + hi.y) * 0.5f + Spread() * (hi.y - lo.y),
+                                hi.z + 0.1f});
+                h->velocity = {0.0f, 0.0f, 0.2f};
+                h->spin = Spread() * 4.0f;
+            }
+        }
+    }
 }

@@ -2,12 +2,18 @@
 // a world of its own. The bundled figure walks on the spot, turning slowly
 // and now and then casting, beside the bundled crate on a plain ground, lit
 // by one shadow-casting light and the ambient term, with the scene draw's
-// shadows, outlines and highlights as the options set them.
+// shadows, outlines and highlights as the options set them. Particles show
+// the world's effects: grass dust at the walking figure's feet, wisps of
+// light rising while it casts, and the glint of something to pick up on the
+// crate; while casting, the figure's own light (a light-sprite emitter)
+// swells into a pool of light at its feet and fades when it walks again.
 //
-// The scene owns its world, the ground, both model instances and the light;
-// the model descriptions stay the library's. Window thread only.
+// The scene owns its world, the ground, both model instances, the light and
+// the figure's emitter; the model descriptions stay the library's and the
+// particles the world's. Window thread only.
 #pragma once
 
+#include "effects/light_sprites.h"
 #include "scene/light.h"
 #include "scene/placed_model.h"
 #include "terrain/ground_grid.h"
@@ -32,6 +38,7 @@ public:
     const CPlacedModel& Crate() const { return m_crate; }
     const CPlacedModel& Figure() const { return m_figure; }
     const CLight& Light() const { return m_light; }
+    const CLightSpriteEmitter& FigureLight() const { return m_figureLight; }
 
 private:
     // Declared first, destroyed last: its members leave it as they go.
@@ -40,6 +47,13 @@ private:
     CPlacedModel m_crate;
     CPlacedModel m_figure;
     CLight m_light;
+    CLightSpriteEmitter m_figureLight;
     float m_clock = 0.0f;
     bool m_casting = false;
+    // Seconds until the next particle of each kind.
+    float m_dustDue = 0.0f;
+    float m_wispDue = 0.0f;
+    float m_glintDue = 0.0f;
+
+    void MakeParticles(float dt);
 };

@@ -27,6 +27,7 @@ CKestWorld::~CKestWorld() {
 
 void CKestWorld::Update(float dt) {
     collisionWorld.Update(dt);
+    particleSystem.Update(dt);
     lightSprites.Update(dt);
     // An entity that dies in its update goes at once; the one moved into its
     // place is updated next, and entities made meanwhile join the pass.
@@ -55,6 +56,12 @@ void CKestWorld::Update(float dt) {
         if (value) *switches[i].on = *value != 0;
     }
     sceneRenderer.Update(dt);
+}
+
+CParticleHandle CKestWorld::MakeParticle(const std::string& name) {
+    CParticleHandle handle = particleSystem.MakeParticle(name);
+    if (handle) sceneRenderer.AddBlended(handle.Particle());
+    return handle;
 }
 
 void CKestWorld::Draw() {

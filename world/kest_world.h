@@ -1,8 +1,9 @@
 // The world of one level. Stand-in until the world itself exists: it holds
 // only what the scene draw relies on, a scene renderer and the camera the
-// world draws through, and runs the two per-frame steps the scene renderer
-// needs of it. The world issue replaces it with the real container (terrain,
-// collision world, effect managers, game objects).
+// world draws through, with the two effect managers that draw into it (the
+// particles and the light sprites), and runs their per-frame steps. The
+// world issue replaces it with the real container (terrain, collision world,
+// the other effect managers, game objects).
 //
 // Besides, the world makes entities by class id (world/world_entity.h),
 // keeps them in its entity list and its per-type lists, hands them its
@@ -17,6 +18,7 @@
 
 #include "core/handle_list.h"
 #include "effects/light_sprites.h"
+#include "effects/particle_system.h"
 #include "physics/collision_world.h"
 #include "physics/pushable.h"
 #include "scene/scene_renderer.h"
@@ -27,6 +29,8 @@
 #include <map>
 #include <vector>
 
+#include <string>
+
 class CKestWorld {
 public:
     CKestWorld();
@@ -36,12 +40,16 @@ public:
     CKestWorld(const CKestWorld&) = delete;
     CKestWorld& operator=(const CKestWorld&) = delete;
 
-    // Steps the collision world, the light sprites and the entities
-    // (deleting those that died), sets the renderer's outline, shadow and
-    // highlight switches from the integer globals gfx_outlines, gfx_shadows
-    // and gfx_highlights (non-zero is on; a missing one is reported once and
-    // leaves its switch as it was), then steps the renderer.
+    // Steps the collision world, the particles, the light sprites and the
+    // entities (deleting those that died), sets the renderer's outline,
+    // shadow and highlight switches from the integer globals gfx_outlines,
+    // gfx_shadows and gfx_highlights (non-zero is on; a missing one is
+    // reported once and leaves its switch as it was), then steps the renderer.
     void Update(float dt);
+    // A particle of the named description, drawn by this world's renderer
+    // from the next frame on; an empty handle when the description cannot
+    // be loaded.
+    CParticleHandle MakeParticle(const std::string& name);
     // Applies the camera, hands the renderer its view matrix, that matrix's
     // inverse and the highlight distance, and draws the scene.
     void Draw();
@@ -64,7 +72,9 @@ public:
     SceneRenderer sceneRenderer;
     CCamera3D camera;
     THandleList<CPushable> pushables; // every object pushing effects can move
+    // Declared after the renderer, so they leave it before it goes.
     CLightSpriteManager lightSprites{&sceneRenderer};
+    CParticleSystem particleSystem;
     CCollisionWorld collisionWorld;
 
 private:

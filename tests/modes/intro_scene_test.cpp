@@ -10,11 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 constexpr const char* kSwitches[] = {"gfx_outlines", "gfx_shadows", "gfx_highlights"};
+constexpr std::pair<const char*, const char*> kFolders[] = {
+    {"path_model", "Data/models/"}, {"path_particle", "Data/particles/"}, {"path_texture", "Data/textures/"}};
 
 class IntroSceneTest : public GLTest {
 protected:
@@ -24,8 +29,10 @@ protected:
         ClearMessageBoxJournal();
         ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
         ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0); // the bundled models and textures
-        AddGlobalVar("path_model", GVT_STRING, false);
-        *GetGlobalVarString("path_model") = "Data/models/";
+        for (const auto& [name, folder] : kFolders) {
+            AddGlobalVar(name, GVT_STRING, false);
+            *GetGlobalVarString(name) = folder;
+        }
         for (const char* name : kSwitches) AddGlobalVar(name, GVT_INT, false);
         // Written by the world's collision step; the program makes them at start-up.
         for (const char* name : {"col_time", "update_time"}) AddGlobalVar(name, GVT_FLOAT, false);
@@ -33,7 +40,7 @@ protected:
     }
     void TearDown() override {
         ModelLibrary::Clear();
-        GlobalVars().Remove("path_model");
+        for (const auto& [name, folder] : kFolders) GlobalVars().Remove(name);
         for (const char* name : kSwitches) GlobalVars().Remove(name);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_EQ(chdir(m_oldDir), 0);
@@ -90,5 +97,44 @@ TEST_F(IntroSceneTest, FigureAndCrateStandLitShadowedAndOutlined) {
             litGround += p[1] > 90 && p[1] > p[0] + 8 && p[1] > p[2] + 25;
         }
     EXPECT_GT(litGround, 20000);
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
+}
+
+TEST_F(IntroSceneTest, ParticlesAndTheFigureLightShowTheEffects) {
+    CIntroScene scene;
+    ASSERT_TRUE(scene.Start());
+    CKestWorld& world = scene.World();
+    auto names = [&world] {
+        std::set<std::string> out;
+        for (const CParticleDesc* d : world.particleSystem.Descriptions()) out.insert(d->name);
+        return out;
+    };
+    auto lightOn = [&world, &scene] {
+        for (const CLight* l : world.sceneRenderer.lightManager)
+            if (l == &scene.FigureLight().light) return true;
+        return false;
+    };
+    for (int frame = 0; frame < 20; ++frame) scene.Update(0.05f);
+    // Walking: dust at the feet and the crate's glint; the figure gives no light.
+    EXPECT_EQ(names(), (std::set<std::string>{"dust_grass", "sparkle_01"}));
+    const int live = world.particleSystem.Particles().Count();
+    EXPECT_GT(live, 3);
+    EXPECT_EQ(world.sceneRenderer.Blended().size(), static_cast<std::size_t>(live));
+    EXPECT_FALSE(lightOn());
+
+    // Casting from 5 s on: wisps rise and the light swells to its level.
+    for (int frame = 0; frame < 120; ++frame) scene.Update(0.05f);
+    EXPECT_TRUE(names().count("whisp_01"));
+    EXPECT_FLOAT_EQ(scene.FigureLight().level, 60.0f);
+    EXPECT_TRUE(lightOn());
+
+    // The particles are seen: the frame changes when they leave the renderer.
+    const readback::Image with = Frame(scene, 1, 1);
+    for (CParticle* p : world.particleSystem.Particles()) world.sceneRenderer.RemoveBlended(p);
+    const readback::Image without = Frame(scene, 1, 1);
+    int changed = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) changed += with.At(x, y) != without.At(x, y);
+    EXPECT_GT(changed, 300);
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }

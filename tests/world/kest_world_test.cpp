@@ -8,6 +8,7 @@
 #include "shell/screen.h"
 #include "tests/common/gl_window.h"
 #include "world_fixtures.h"
+#include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -92,4 +93,32 @@ TEST_F(KestWorldDrawTest, DrawHandsTheRendererTheCamerasViewItsInverseAndTheHigh
     glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
     EXPECT_EQ(projection.m[14], -1.999998f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The world's particles join its renderer's blended list and age with its
+// updates; its light-sprite manager draws after the scene and updates the
+// emitters handed to it.
+TEST_F(KestWorldTest, ParticlesAndLightSpritesRunWithTheWorld) {
+    TempDir dir;
+    AddGlobalVar("path_particle", GVT_STRING, false);
+    *GetGlobalVarString("path_particle") = dir.Path();
+    dir.Write("mote.qel", "*min_life = 1; *max_life = 1;"); // untextured: one box
+    CKestWorld world;
+    CParticleHandle h = world.MakeParticle("mote");
+    ASSERT_TRUE(h);
+    EXPECT_EQ(world.sceneRenderer.Blended().size(), 1u);
+    EXPECT_EQ(h->Owner(), &world.sceneRenderer);
+    EXPECT_FALSE(world.MakeParticle("none").Linked());
+    EXPECT_EQ(world.sceneRenderer.Blended().size(), 1u);
+
+    CLightSpriteEmitter emitter;
+    emitter.level = 50;
+    world.lightSprites.Add(&emitter);
+    ASSERT_EQ(world.sceneRenderer.Overlays().size(), 1u);
+    world.Update(1.0f);
+    EXPECT_FALSE(h.Linked());
+    EXPECT_TRUE(world.sceneRenderer.Blended().empty());
+    EXPECT_EQ(emitter.timer, 1.0f);
+    EXPECT_EQ(world.sceneRenderer.lightManager.Count(), 1);
+    GlobalVars().Remove("path_particle");
 }
