@@ -3,11 +3,35 @@
 #include "modes/front_end_backdrop.h"
 #include "modes/intro_scene.h"
 #include "render/resource_list.h"
+#include "script/script_instance.h"
 #include "shell/screen.h"
 #include "world/level_descriptions.h"
 
+#include <sstream>
+
+namespace {
+
+// The intro's screen effects, as a level script would make them; the bars
+// are drawn last, over the light.
+const char* const kIntroEffects =
+    "screenFX_make(\"intro_bars\", \"letter box\", \"*size = 0.04;\");\n"
+    "screenFX_fade(\"intro_bars\", 1.5, 1);\n"
+    "screenFX_make(\"intro_light\", \"wash\", \"*color = colorRGB(1, 0.8, 0.5); *variance = 0.5;\");\n"
+    "screenFX_fade(\"intro_light\", 3, 0.2);\n"
+    "screenFX_move(\"intro_bars\", 1);\n";
+
+// Stands in for the action world's manager until the world exists.
+CScreenFXManager* g_introScreenEffects = nullptr;
+CScreenFXManager* IntroScreenEffects() { return g_introScreenEffects; }
+
+} // namespace
+
 CIntroMode::CIntroMode() = default;
-CIntroMode::~CIntroMode() = default;
+CIntroMode::~CIntroMode() {
+    if (g_introScreenEffects != &m_screenEffects) return;
+    SetScreenFXManagerSource(nullptr);
+    g_introScreenEffects = nullptr;
+}
 
 bool CIntroMode::Enter() {
     quitButton.application = owner;
@@ -30,12 +54,20 @@ bool CIntroMode::Enter() {
     // Models that fail have shown their boxes; the intro goes on without them.
     m_scene = std::make_unique<CIntroScene>();
     m_scene->Start();
+    m_scene->World().sceneRenderer.AddOverlay(&m_screenEffects);
+
+    g_introScreenEffects = &m_screenEffects;
+    SetScreenFXManagerSource(IntroScreenEffects);
+    CScriptInstance script;
+    std::istringstream text(kIntroEffects);
+    script.Run(text); // a failing command has shown its box
     return ground;
 }
 
 bool CIntroMode::Leave() {
     if (widgetRoot.Contains(&quitButton)) widgetRoot.RemoveChild(&quitButton);
     if (CFrontEndBackdrop* backdrop = GetFrontEndBackdrop()) backdrop->Stop();
+    m_screenEffects.Clear();
     m_scene.reset();
     FreeLevelDescriptions();
     return true;
@@ -50,5 +82,6 @@ bool CIntroMode::Draw() {
 bool CIntroMode::Update(float dt) {
     UpdateFrontEndScreen(dt);
     if (m_scene) m_scene->Update(dt);
+    m_screenEffects.Update(dt);
     return true;
 }

@@ -10,8 +10,15 @@
 // ground of the demo level: the bundled land types, loaded as a level's
 // resource list names them (grass first, the ground of a new level), and
 // freed when it leaves.
+//
+// Over the scene it draws its screen effects, made by a script text as a
+// level's script makes them: thin cinematic bars and a warm light from the
+// top left, fading in, drawn by the scene's world as its last overlay. Until
+// the world owns a screen-effect manager the intro's stands in for the action
+// world's, so the screenFX_* commands act on it while the intro exists.
 #pragma once
 
+#include "effects/screen_fx_manager.h"
 #include "modes/menu_button.h"
 #include "shell/game_mode.h"
 
@@ -33,4 +40,5 @@ public:
 
 private:
     std::unique_ptr<CIntroScene> m_scene;
+    CScreenFXManager m_screenEffects; // leaves the scene's renderer first
 };

@@ -102,7 +102,9 @@ TEST(Tarrowmere, ShowsTheFrontEndBackdropWithItsBannerAndQuitButton) {
     };
     const Box text{18, 18, 600, 92};     // the version line, 64 high from (20, 20)
     const Box button{18, 448, 100, 496}; // "Quit" at (20, 450)
-    const Box corners[] = {{0, 0, 18, 60}, {740, 0, 800, 60}, {0, 540, 60, 600}, {740, 540, 800, 600}};
+    // The corners between the screen effects' bars (24 rows at the top and
+    // at the bottom).
+    const Box corners[] = {{0, 24, 18, 60}, {740, 24, 800, 60}, {0, 540, 60, 576}, {740, 540, 800, 576}};
     for (const std::vector<std::uint8_t>& frame : frames) {
         int textPixels = 0, buttonPixels = 0, veiled = 0, cornersUnveiled = 0;
         for (int y = 0; y < 600; ++y) {
@@ -125,6 +127,21 @@ TEST(Tarrowmere, ShowsTheFrontEndBackdropWithItsBannerAndQuitButton) {
         EXPECT_EQ(cornersUnveiled, 0) << "the backdrop fills the window";
         EXPECT_GT(veiled, 300000) << "the scene covers only a part of it";
     }
+    // The intro's screen effects: letter-box bars of 24 rows fading in over
+    // 1.5 s, half way in after 5 frames, black by 40.
+    const auto blackPixels = [](const std::vector<std::uint8_t>& frame, std::initializer_list<int> rows) {
+        int count = 0;
+        for (int y : rows)
+            for (int x = 0; x < 800; ++x) {
+                const std::uint8_t* p = &frame[(static_cast<std::size_t>(y) * 800 + x) * 3];
+                count += p[0] <= 4 && p[1] <= 4 && p[2] <= 4;
+            }
+        return count;
+    };
+    EXPECT_LT(blackPixels(frames[0], {0, 12, 23, 576, 588, 599}), 100) << "not black yet";
+    EXPECT_EQ(blackPixels(frames[1], {0, 12, 23, 576, 588, 599}), 6 * 800) << "the bars";
+    EXPECT_EQ(blackPixels(frames[1], {24, 575}), 0) << "bars 24 rows high";
+
     // 35 frames of 0.05 s later the pictures have moved on.
     int changed = 0;
     for (std::size_t i = 0; i < frames[0].size(); i += 3) changed += frames[0][i + 2] != frames[1][i + 2];
