@@ -1,6 +1,7 @@
 #include "effects/internal/screen_filter_draw.h"
 
 #include "render/texture.h"
+#include "render/texture_manager.h"
 #include "scene/tex_fx.h"
 #include "shell/gl_extensions.h"
 #include "shell/screen.h"
@@ -106,6 +107,15 @@ void ReplaceAlpha(GLenum source) {
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_ARB, GL_REPLACE);
     glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_ARB, source);
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA_ARB, GL_SRC_ALPHA);
+}
+
+void SecondUnitStage(const CTexture* texture, GLenum mode, CombineArg arg0, CombineArg arg1) {
+    ActiveUnit(1);
+    glEnable(GL_TEXTURE_2D);
+    BindTexture(texture);
+    CombineRGB(mode, arg0, arg1);
+    ReplaceAlpha(GL_PRIMARY_COLOR_ARB);
+    ActiveUnit(0);
 }
 
 void RestoreUnits() {

@@ -55,6 +55,9 @@ struct CombineArg {
 void CombineRGB(GLenum mode, CombineArg arg0, CombineArg arg1 = {GL_PREVIOUS_ARB}, CombineArg arg2 = {GL_CONSTANT_ARB});
 // The active unit's combine stage for alpha, replacing it by one source.
 void ReplaceAlpha(GLenum source);
+// Unit 1 textured with texture, its colour the combine stage (mode, arg0,
+// arg1), its alpha the primary colour's; unit 0 is active afterwards.
+void SecondUnitStage(const CTexture* texture, GLenum mode, CombineArg arg0, CombineArg arg1);
 // Both units back to plain modulation, unit 1's texturing off, unit 0
 // active with the environment colour (1, 1, 1, 1).
 void RestoreUnits();

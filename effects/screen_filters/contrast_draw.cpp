@@ -43,13 +43,8 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, env);
         screenfx::CombineRGB(GL_INTERPOLATE_ARB, {GL_CONSTANT_ARB}, {GL_TEXTURE}, {GL_CONSTANT_ARB, GL_SRC_ALPHA});
-        // Unit 1: the sum of the channels, each less a half, times k2's spread.
-        screenfx::ActiveUnit(1);
-        glEnable(GL_TEXTURE_2D);
-        BindTexture(t);
-        screenfx::CombineRGB(GL_DOT3_RGB_ARB, {GL_PRIMARY_COLOR_ARB}, {GL_PREVIOUS_ARB});
-        screenfx::ReplaceAlpha(GL_PRIMARY_COLOR_ARB);
-        screenfx::ActiveUnit(0);
+        // Unit 1: 4 × Σ (k2 - 0.5)(previous - 0.5), one grey for all channels.
+        screenfx::SecondUnitStage(t, GL_DOT3_RGB_ARB, {GL_PRIMARY_COLOR_ARB}, {GL_PREVIOUS_ARB});
 
         if (s < 1.0f) screenfx::NormalBlending();
         else glDisable(GL_BLEND);

@@ -40,12 +40,7 @@ public:
         glEnable(GL_TEXTURE_2D);
         BindTexture(q);
         screenfx::CombineRGB(GL_SUBTRACT_ARB, {GL_TEXTURE}, {GL_PRIMARY_COLOR_ARB});
-        screenfx::ActiveUnit(1);
-        glEnable(GL_TEXTURE_2D);
-        BindTexture(p);
-        screenfx::CombineRGB(GL_SUBTRACT_ARB, {GL_TEXTURE}, {GL_PREVIOUS_ARB});
-        screenfx::ReplaceAlpha(GL_PRIMARY_COLOR_ARB);
-        screenfx::ActiveUnit(0);
+        screenfx::SecondUnitStage(p, GL_SUBTRACT_ARB, {GL_TEXTURE}, {GL_PREVIOUS_ARB});
         glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
         screenfx::TextureAreaQuad(q, true);
         screenfx::RestoreUnits();
