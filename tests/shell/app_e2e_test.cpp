@@ -125,7 +125,8 @@ TEST(Tarrowmere, ShowsTheFrontEndBackdropWithItsBannerAndQuitButton) {
         EXPECT_GT(textPixels, 1000) << "the banner's text";
         EXPECT_GT(buttonPixels, 500) << "the Quit button's face";
         EXPECT_EQ(cornersUnveiled, 0) << "the backdrop fills the window";
-        EXPECT_GT(veiled, 300000) << "the scene covers only a part of it";
+        // Less the screen effects' bars (38,400 pixels).
+        EXPECT_GT(veiled, 250000) << "the scene covers only a part of it";
     }
     // The intro's screen effects: letter-box bars of 24 rows fading in over
     // 1.5 s, half way in after 5 frames, black by 40.
