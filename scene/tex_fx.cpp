@@ -1,10 +1,9 @@
 #include "scene/tex_fx.h"
 
+#include "core/trunc.h"
 #include "platform/gl.h"
 #include "render/texture_manager.h"
 #include "shell/screen.h"
-
-#include <cmath>
 
 CTexFX g_TexFX;
 
@@ -13,15 +12,6 @@ namespace {
 constexpr const char* kHolderName = "CTexFXHolder";
 constexpr const char* kCopierName = "CTexFXCopier";
 constexpr int kWorkTextureSide = 512;
-
-// Drops the fraction toward zero; values past the int range (or not a
-// number) cannot name a pixel and are held at its ends (0).
-int Trunc(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(std::trunc(v));
-}
 
 bool Replace(bool& option, bool on) {
     const bool old = option;
@@ -135,9 +125,9 @@ void CTexFX::CopyRegion(double sx0, double sy0, double sx1, double sy1, CTexture
         tx0 *= target->width; tx1 *= target->width;
         ty0 *= target->height; ty1 *= target->height;
     }
-    const int sw = Trunc(sx1 - sx0), sh = Trunc(sy1 - sy0);
-    const int dw = Trunc(tx1 - tx0), dh = Trunc(ty1 - ty0);
-    const int sx = Trunc(sx0), sy = Trunc(sy0), tx = Trunc(tx0), ty = Trunc(ty0);
+    const int sw = TruncToInt(sx1 - sx0), sh = TruncToInt(sy1 - sy0);
+    const int dw = TruncToInt(tx1 - tx0), dh = TruncToInt(ty1 - ty0);
+    const int sx = TruncToInt(sx0), sy = TruncToInt(sy0), tx = TruncToInt(tx0), ty = TruncToInt(ty0);
 
     if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) {
         RestoreState();
@@ -169,8 +159,8 @@ void CTexFX::CopyRegion(double sx0, double sy0, double sx1, double sy1, CTexture
             const int ch = sh - y < copierH ? sh - y : copierH;
             glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, sx + x, sy + y, cw, ch);
             DrawTexturedQuad(0.0f, 0.0f, static_cast<float>(cw), static_cast<float>(ch), copierW,
-                             copierH, Trunc(fx * x), Trunc(fy * y), Trunc(fx * (x + cw)),
-                             Trunc(fy * (y + ch)));
+                             copierH, TruncToInt(fx * x), TruncToInt(fy * y), TruncToInt(fx * (x + cw)),
+                             TruncToInt(fy * (y + ch)));
             y += ch;
         }
         x += cw;

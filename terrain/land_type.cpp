@@ -6,6 +6,7 @@
 #include "script/property_binder.h"
 #include "script/qel_command_table.h"
 #include "shell/file_handler.h"
+#include "terrain/internal/texture_folder.h"
 
 #include <cstdint>
 
@@ -24,9 +25,7 @@ void LoadTextures(const std::vector<std::string>& names, const std::string& land
                   std::vector<CTexture*>& out) {
     out.clear();
     if (names.empty()) return;
-    // A missing folder variable is reported by the table and counts as no prefix.
-    const std::string* folderVar = GetGlobalVarString("path_texture");
-    const std::string folder = folderVar ? *folderVar : std::string();
+    const std::string folder = TextureFolder();
     for (const std::string& name : names) {
         if (CTexture* texture = GetTextureFromData(folder, name))
             out.push_back(texture);
@@ -36,6 +35,12 @@ void LoadTextures(const std::vector<std::string>& names, const std::string& land
 }
 
 } // namespace
+
+std::string TextureFolder() {
+    // A missing folder variable is reported by the table and counts as no prefix.
+    const std::string* folder = GetGlobalVarString("path_texture");
+    return folder ? *folder : std::string();
+}
 
 bool CLandType::ParseLandTypeFile(const std::string& landTypeName) {
     name = landTypeName;
@@ -117,6 +122,11 @@ CLandType* FindLandType(const std::string& name) {
     for (const auto& landType : LandTypeList)
         if (landType->name == name) return landType.get();
     return nullptr;
+}
+
+CLandType* LandTypeAt(std::uint32_t index) {
+    if (index == 0xFFFFu || index >= LandTypeList.size()) return nullptr;
+    return LandTypeList[index].get();
 }
 
 void ClearLandTypes() { LandTypeList.clear(); }

@@ -17,6 +17,7 @@
 #include "core/color_rgba.h"
 #include "platform/types.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,5 +80,9 @@ void LoadLandType();
 // The first land type whose name equals name byte for byte (no lower-casing:
 // a name with capitals finds nothing), or null.
 CLandType* FindLandType(const std::string& name);
+// The land type a cell's index names, or null for 0xFFFF and for an index
+// past the end of LandTypeList (the list can be cleared under a living
+// terrain): such a cell has no land type.
+CLandType* LandTypeAt(std::uint32_t index);
 // Deletes every land type; the queue is left as it is.
 void ClearLandTypes();

@@ -354,6 +354,42 @@ Pixel Stroke(float u, float v) {
     return {0.06f, 0.05f, 0.05f, across * ends * ink};
 }
 
+// ------------------------------------------------------------- water
+
+// The sky the water reflects, laid out as a sphere map: the middle is what
+// a flat surface seen from above mirrors (the open sky, pale and high), the
+// rim the horizon (a warm haze); soft clouds drift across.
+Pixel Sky(float u, float v) {
+    const float dx = u - 0.5f, dy = v - 0.5f;
+    const float r = std::min(1.0f, std::sqrt(dx * dx + dy * dy) * 2.0f);
+    const Pixel zenith = Opaque(0.46f, 0.64f, 0.86f);
+    const Pixel horizon = Opaque(0.82f, 0.86f, 0.88f);
+    Pixel sky = Mix(zenith, horizon, SmoothStep(0.35f, 1.0f, r));
+    const float cloud = SmoothStep(0.52f, 0.78f, Noise2(u, v, 5.0f, 71));
+    return Mix(sky, Opaque(0.97f, 0.97f, 0.98f), cloud * 0.75f);
+}
+
+// Glints on the water: sparse white points with soft edges, transparent
+// between them.
+Pixel WaterSparkle(float u, float v) {
+    const float cells = 6.0f;
+    const float cx = std::floor(u * cells), cy = std::floor(v * cells);
+    const auto ix = static_cast<std::int32_t>(cx), iy = static_cast<std::int32_t>(cy);
+    const float px = (cx + 0.2f + 0.6f * Lattice(ix, iy, 81)) / cells;
+    const float py = (cy + 0.2f + 0.6f * Lattice(ix, iy, 82)) / cells;
+    const float size = 0.015f + 0.03f * Lattice(ix, iy, 83);
+    const float glint = 1.0f - SmoothStep(0.0f, size, std::hypot(u - px, v - py));
+    return {1.0f, 1.0f, 1.0f, glint * glint};
+}
+
+// Rings spreading from the middle, fading outward, in alpha.
+Pixel WaterRipple(float u, float v) {
+    const float d = std::hypot(u - 0.5f, v - 0.5f) * 2.0f;
+    const float rings = 0.5f + 0.5f * std::cos(d * 6.2831853f * 4.0f);
+    const float fade = 1.0f - SmoothStep(0.2f, 1.0f, d);
+    return {1.0f, 1.0f, 1.0f, rings * rings * fade};
+}
+
 const TextureEntry kTextures[] = {
     {"splat_round.tga", 64, SplatRound},
     {"splat_blotch.tga", 64, SplatBlotch},
@@ -367,6 +403,9 @@ const TextureEntry kTextures[] = {
     {"menu/ovalgrim.tga", 128, MenuOvalgrim},
     {"menu/brackfern.tga", 128, MenuBrackfern},
     {"stroke_01.tga", 64, Stroke},
+    {"sky_01.tga", 128, Sky},
+    {"water_sparkle.tga", 64, WaterSparkle},
+    {"water_ripple.tga", 64, WaterRipple},
 };
 
 // ------------------------------------------------------------- output

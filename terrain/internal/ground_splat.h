@@ -1,0 +1,43 @@
+// Ground splats: the rotated, coloured, textured squares that a land type
+// scatters over every cell and that each chunk's paint tile is painted from.
+// The terrain keeps them by value, the splats of cell c at positions
+// c × splats per cell onward (terrain/terrain.h). A tile is painted in two
+// passes over the same sorted splats: their colours into the tile's colour
+// channels, their shine intensities into its alpha.
+#pragma once
+
+#include "core/color_rgba.h"
+#include "core/drawable.h"
+
+#include <cstdint>
+#include <vector>
+
+class CTexture;
+
+struct CGroundSplat : public CDrawable {
+    // Draws the colour pass or, with specPass set, the shine pass, in world
+    // units under the tile transform.
+    void Draw() override;
+    // Lower splats are painted first.
+    float GetDepth() const override { return z; }
+
+    float x = 0.0f; // centre, world units
+    float y = 0.0f;
+    float z = 0.0f; // sort key only
+    float halfSize = 0.0f;
+    float rotation = 0.0f; // degrees about z
+    ColorRGBA colour;
+    CTexture* texture = nullptr;
+    float specIntensity = 0.0f;
+    CTexture* specTexture = nullptr;
+    std::int32_t landType = -1; // index of the land type it came from
+    bool specPass = false;       // set by the painter before each pass
+};
+
+// Splats are drawn at 0.4 of their size while set (the editor's small-splat
+// view); one flag for the whole program, false at start.
+extern bool g_smallSplats;
+
+// A random entry of the list (the game's random source), or def when the
+// list is empty (no number drawn).
+ColorRGBA PickRandomColor(const std::vector<ColorRGBA>& list, const ColorRGBA& def);

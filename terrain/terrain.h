@@ -1,0 +1,255 @@
+// The height field of one world. Every world embeds exactly one CTerrain: per
+// cell of a regular grid a land type, a ground height and a body of water,
+// and the answers to what the rest of the game asks about the ground at a
+// point (height, water depth, which way it faces, how much grip it gives).
+//
+// Coordinates: the ground plane is x/y with z up; column col runs along x,
+// row along y, and the sample of cell (col, row) lies at (col × cell size x,
+// row × cell size y); cell index = col + row × W. Heights are stored in raw
+// units, 10000 raw = 20 world units; the queries answer in world units.
+//
+// The terrain is drawn by its two embedded renderables: the ground as a grid
+// of square chunks, each a display list textured with its own paint tile
+// (a 256-pixel texture painted from the cells' ground splats and then by the
+// paint items queued on the terrain), and the water as a mesh rebuilt at
+// every draw. The chunk grid comes from the graphics detail option and is
+// independent of the cell grid.
+//
+// Ownership: the terrain owns its chunks (and through them the tile
+// textures), its splats and its queued paint items. The water, sparkle and
+// ripple textures belong to the texture library; the terrain only points at
+// them. Members of its list (the objects standing on it) are never deleted
+// by it: its destructor detaches them. Window thread only.
+#pragma once
+
+#include "core/handle_list.h"
+#include "core/vector.h"
+#include "scene/renderable.h"
+#include "shell/draw_queue.h"
+#include "terrain/terrain_contact.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CLandType;
+class CPaintItem;
+class CTerrain;
+class CTerrainChunk;
+class CTexture;
+class SceneRenderer;
+struct CGroundSplat;
+struct CRenderState;
+struct PlaneSet;
+
+// The land type index of a cell that has none.
+constexpr std::uint16_t kNoLandType = 0xFFFF;
+// Raw height units per world unit: world = raw × 20 / 10000.
+constexpr float kRawPerWorld = 10000.0f / 20.0f;
+
+// What the two terrain renderables share: they sit in the world frame, span
+// the grid from height 0 to 20, are hit by nothing and cast no shadow.
+class CTerrainRenderable : public CRenderable {
+public:
+    explicit CTerrainRenderable(CTerrain* owner);
+
+    void DrawShadowVolume(float, float, float, bool) override {}
+    const float* ComputeWorldMatrix(float* scratch) override;
+    void ComputeLocalBounds(Vec3* min, Vec3* max) override;
+    bool HitSegment(const Vec3*, const Vec3*) override { return false; }
+
+    CTerrain* terrain;
+};
+
+class CTerrainGroundRenderable : public CTerrainRenderable {
+public:
+    using CTerrainRenderable::CTerrainRenderable;
+    void Draw(CRenderState* state) override;
+    // The visible chunks' back faces as a black rim (the eye is not needed).
+    void DrawOutline(float eyeX, float eyeY, float eyeZ) override;
+};
+
+// Not opaque: the scene draws it with the sorted see-through members.
+class CTerrainWaterRenderable : public CTerrainRenderable {
+public:
+    explicit CTerrainWaterRenderable(CTerrain* owner);
+    void Draw(CRenderState* state) override;
+    void DrawOutline(float, float, float) override {}
+};
+
+class CTerrain : public THandleList<CTerrainContact> {
+public:
+    CTerrain();
+    ~CTerrain() override;
+    CTerrain(const CTerrain&) = delete;
+    CTerrain& operator=(const CTerrain&) = delete;
+
+    // ---- size (terrain.cpp)
+
+    // A new grid of W × H cells, contents unset: drops the queued paint,
+    // invalidates every chunk (the chunk grid itself stays) and marks all for
+    // rebuilding. A negative size gives an empty grid.
+    void Resize(int w, int h, float cellSizeX, float cellSizeY);
+    // A new flat terrain: every cell gets the land type (none for null), the
+    // ground (raw) and no water; the splats are scattered anew, both
+    // renderables' boxes follow the new size, and the water, sparkle and
+    // ripple textures are loaded from the texture folder.
+    void MakeFlat(int w, int h, float cellSizeX, float cellSizeY, const CLandType* landType,
+                  float ground);
+
+    // ---- queries (terrain.cpp); outside the grid they answer 0.0, 0xFFFF, 1.0
+
+    float GetGroundSample(int col, int row) const;
+    float GetWaterSample(int col, int row) const;
+    // Bilinear over the four samples around the point, in world units. The
+    // samples of column W and row H lie outside the grid and count 0, so the
+    // height falls to 0 across the last cell; a point below 0 extrapolates
+    // from the first cell.
+    float GetHeight(float x, float y) const;
+    float GetWaterDepth(float x, float y) const;
+    // Unit normals of the ground and of the water depth field, from heights
+    // 0.1 world units either side of the point.
+    Vec3 NormalAt(float x, float y) const;
+    Vec3 WaterNormalAt(float x, float y) const;
+    std::uint16_t GetLandTypeAt(int col, int row) const;
+    // The traction of the cell's land type; 1.0 outside or without one.
+    float TractionAt(int col, int row) const;
+
+    // ---- chunks and drawing (terrain_chunks.cpp, terrain_draw.cpp)
+
+    // A new chunk grid of ceil(paint width / tile size) × ceil(paint height /
+    // tile size) chunks, each with a blank tile of tile size pixels; the
+    // chunks are built at the next textured draw. Keeps the cells.
+    void SetPaintTiles(int paintWidth, int paintHeight, int tileSize);
+    // Rebuilds every invalid chunk (every chunk after a resize): repaints its
+    // tile from the splats and makes its mesh. Draws into the frame buffer,
+    // so only the textured ground draw calls it.
+    void BuildChunks();
+    // Mark the chunks and the cells that meet the view volume; the world's
+    // draw calls both, in this order, before the scene is drawn.
+    void MarkVisibleChunks(const PlaneSet& planes);
+    void MarkVisibleCells(const PlaneSet& planes);
+    void DrawGround(const CRenderState& state);
+    void DrawWater(const CRenderState& state);
+    void DrawGroundOutline();
+    // Adds the ground and then the water renderable to the renderer's list;
+    // Remove takes out each that is a member of that renderer.
+    void AddToDrawRegistry(SceneRenderer& renderer);
+    void RemoveFromDrawRegistry(SceneRenderer& renderer);
+
+    // ---- paint tiles and ground splats (ground_splats.cpp, paint_draw.cpp)
+
+    // Splat layout from the cell size, then every cell's splats, columns in
+    // the outer loop.
+    void RegenerateSplats();
+    // Remakes one cell's splats from its land type with the game's random
+    // source, invalidating the chunks under the old and the new splats.
+    void GenerateCellSplats(int cell);
+    // Bracket drawing into one chunk's tile; a cleared tile starts
+    // transparent black, otherwise from its own image.
+    void BeginPaintTile(int column, int row, bool clear);
+    void EndPaintTile();
+    // Hands the item to the terrain, which paints it at its next flush.
+    void QueuePaint(std::unique_ptr<CPaintItem> item);
+    // Draws every queued item into the tiles it overlaps, in queue order,
+    // then deletes them all. Nothing (the items wait) while there are no
+    // chunks; items queued before the first ground draw overlap no tile.
+    void FlushPaintQueue();
+    // Deletes every queued item, the last first.
+    void ClearPendingPaint();
+    // Copies the paint under the world rectangle [min, max] into the whole
+    // target texture (at most 512 pixels a side).
+    void CopyPaintToTexture(const Vec2& min, const Vec2& max, CTexture* target);
+    // Draws every splat at 0.4 of its size, program-wide; a change repaints
+    // this terrain's tiles at the next textured draw.
+    void SetSmallSplats(bool on);
+
+    // ---- what the rest of the terrain, the world and the editor read
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    int CellCount() const { return m_cellCount; }
+    float CellSizeX() const { return m_cellSizeX; }
+    float CellSizeY() const { return m_cellSizeY; }
+    int TileSize() const { return m_tileSize; }
+    int ChunkColumns() const { return m_chunkColumns; }
+    int ChunkRows() const { return m_chunkRows; }
+    float ChunkSize() const { return m_chunkSize; }
+    bool RebuildsAll() const { return m_rebuildAll; }
+    int SplatsPerCellX() const { return m_splatsPerCellX; }
+    int SplatsPerCellY() const { return m_splatsPerCellY; }
+    int SplatsPerCell() const { return m_splatsPerCell; }
+    std::int32_t EditCounter() const { return m_editCounter; }
+    const std::vector<std::uint16_t>& LandTypeLayer() const { return m_landType; }
+    const std::vector<float>& GroundLayer() const { return m_ground; }
+    const std::vector<float>& SurfaceLayer() const { return m_surface; }
+    const std::vector<float>& WaterDepthLayer() const { return m_waterDepth; }
+    const std::vector<float>& WaterSpeedLayer() const { return m_waterSpeed; }
+    const std::vector<std::int32_t>& WetLayer() const { return m_wet; }
+    const std::vector<std::int32_t>& ActiveLayer() const { return m_active; }
+    const std::vector<std::uint8_t>& VisibleLayer() const { return m_visible; }
+    const std::vector<CGroundSplat>& Splats() const { return m_splats; }
+    const std::vector<std::unique_ptr<CTerrainChunk>>& Chunks() const { return m_chunks; }
+    const std::vector<std::unique_ptr<CPaintItem>>& PendingPaint() const { return m_pendingPaint; }
+    CTexture* WaterTexture() const { return m_waterTexture; }
+    CTexture* SparkleTexture() const { return m_sparkleTexture; }
+    CTexture* RippleTexture() const { return m_rippleTexture; }
+    CTerrainGroundRenderable& GroundRenderable() { return m_groundRenderable; }
+    CTerrainWaterRenderable& WaterRenderable() { return m_waterRenderable; }
+
+private:
+    friend class CTerrainTestAccess; // tests lay out hand-made grids
+
+    bool InGrid(int col, int row) const {
+        return col >= 0 && row >= 0 && col < m_width && row < m_height;
+    }
+    // Bilinear height of a layer at (x, y), raw units; GetHeight's rule.
+    float Interpolate(const std::vector<float>& layer, float x, float y) const;
+    float LayerSample(const std::vector<float>& layer, int col, int row) const;
+    // The valid and visible flags of every chunk to false and its list gone.
+    void InvalidateAllChunks();
+    // Invalidates the chunks under the world rectangle (splat rule: nothing
+    // before the first build).
+    void InvalidateChunksIn(float minX, float minY, float maxX, float maxY);
+    // One chunk's mesh from the heights (step b to g of a chunk build).
+    void BuildChunkMesh(CTerrainChunk& chunk, float x0, float y0);
+    // One chunk's tile from the splats over it and half a chunk around.
+    void RepaintTile(int column, int row);
+    // The tile transform of chunk (column, row) on the modelview matrix.
+    void ApplyTileTransform(int column, int row) const;
+
+    std::vector<std::unique_ptr<CTerrainChunk>> m_chunks; // column + row × chunk columns
+    std::int32_t m_tileSize = -1;
+    std::int32_t m_chunkColumns = -1;
+    std::int32_t m_chunkRows = -1;
+    float m_chunkSize = -1.0f;
+    bool m_rebuildAll = false;
+    std::vector<std::unique_ptr<CPaintItem>> m_pendingPaint;
+
+    std::vector<std::uint16_t> m_landType;
+    std::vector<float> m_ground;
+    std::vector<float> m_surface; // ground + water depth
+    std::vector<float> m_waterDepth;
+    std::vector<float> m_waterSpeed;
+    std::vector<std::int32_t> m_wet;
+    std::vector<std::int32_t> m_active;
+    std::vector<std::uint8_t> m_visible;
+    std::int32_t m_width = -1;
+    std::int32_t m_height = -1;
+    std::int32_t m_cellCount = -1;
+    float m_cellSizeX = -1.0f;
+    float m_cellSizeY = -1.0f;
+    std::int32_t m_splatsPerCellX = -1;
+    std::int32_t m_splatsPerCellY = -1;
+    std::int32_t m_splatsPerCell = -1;
+    std::int32_t m_editCounter = 0;
+    float m_flowTimer = 0.0f;
+    std::vector<CGroundSplat> m_splats; // cell c owns c × splats per cell onward
+    CTexture* m_waterTexture = nullptr;
+    CTexture* m_sparkleTexture = nullptr;
+    CTexture* m_rippleTexture = nullptr;
+    DrawQueue m_splatQueue;
+    bool m_paintOpen = false; // between BeginPaintTile and EndPaintTile of a real tile
+    CTerrainGroundRenderable m_groundRenderable;
+    CTerrainWaterRenderable m_waterRenderable;
+};

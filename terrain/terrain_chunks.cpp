@@ -1,0 +1,214 @@
+// The terrain's chunk grid: making and invalidating chunks, building their
+// meshes, and the visibility marks of chunks and cells. Drawing the chunks
+// and painting their tiles are in terrain_draw.cpp and paint_draw.cpp.
+#include "terrain/terrain.h"
+
+#include "core/trunc.h"
+#include "render/geometry.h"
+#include "render/texture_manager.h"
+#include "terrain/internal/quad_blocks.h"
+#include "terrain/internal/terrain_chunk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+// The highest point of the boxes the visibility marks test, world units.
+constexpr float kMarkBoxTop = 20.0f;
+// Above this many vertices a side a chunk mesh no longer fits 16-bit indices.
+constexpr int kMaxMeshDivisions = 255;
+// A block of at most this many cells is marked visible without a test.
+constexpr int kSmallCellBlock = 50;
+
+// Marks the block [c0, c1) × [r0, r1) of a grid by recursive splitting: a
+// block outside the planes is marked hidden, one inside them visible, one
+// across their boundary split in two along its longer side (rowsOnTie: a
+// square block is split between rows), lower or left half first. A block of
+// at most smallBlock elements is visible without a test.
+template <typename Mark>
+void MarkBlocks(const PlaneSet& planes, int c0, int c1, int r0, int r1, float sizeX, float sizeY,
+                int smallBlock, bool rowsOnTie, Mark& mark) {
+    if (c1 <= c0 || r1 <= r0) return;
+    const int columns = c1 - c0, rows = r1 - r0;
+    if (static_cast<long long>(columns) * rows <= smallBlock) {
+        mark(c0, c1, r0, r1, true);
+        return;
+    }
+    const Vec3 min{static_cast<float>(c0) * sizeX, static_cast<float>(r0) * sizeY, 0.0f};
+    const Vec3 max{static_cast<float>(c1) * sizeX, static_cast<float>(r1) * sizeY, kMarkBoxTop};
+    if (!BoxIntersectsPlanes(min, max, planes)) {
+        mark(c0, c1, r0, r1, false);
+        return;
+    }
+    if (PlanesContainBox(planes, min, max)) {
+        mark(c0, c1, r0, r1, true);
+        return;
+    }
+    const bool splitRows = rowsOnTie ? rows >= columns : rows > columns;
+    if (splitRows) {
+        const int mid = r0 + rows / 2;
+        MarkBlocks(planes, c0, c1, r0, mid, sizeX, sizeY, smallBlock, rowsOnTie, mark);
+        MarkBlocks(planes, c0, c1, mid, r1, sizeX, sizeY, smallBlock, rowsOnTie, mark);
+    } else {
+        const int mid = c0 + columns / 2;
+        MarkBlocks(planes, c0, mid, r0, r1, sizeX, sizeY, smallBlock, rowsOnTie, mark);
+        MarkBlocks(planes, mid, c1, r0, r1, sizeX, sizeY, smallBlock, rowsOnTie, mark);
+    }
+}
+
+// Tiles needed to cover length pixels; none for a length or tile below 1.
+int TilesFor(int length, int tileSize) {
+    if (length <= 0 || tileSize <= 0) return 0;
+    return static_cast<int>((static_cast<long long>(length) + tileSize - 1) / tileSize);
+}
+
+} // namespace
+
+// ---- the chunk record
+
+CTerrainChunk::CTerrainChunk(int tileSize) {
+    CTextureManager& library = TheTextureManager();
+    library.PushDetailLevel(1);
+    tileTexture = CreateAnonymousTexture(tileSize, tileSize);
+    library.PopDetailLevel();
+    g_DisplayListRegistry.Add(this);
+}
+
+CTerrainChunk::~CTerrainChunk() {
+    if (tileTexture) {
+        const std::string name = tileTexture->name;
+        ReleaseTexture(name);
+    }
+}
+
+void CTerrainChunk::Invalidate() {
+    valid = false;
+    DeleteLists();
+}
+
+void CTerrainChunk::Rebuild(unsigned& first, int& count) {
+    // The tile came back blank with the new context: repaint before drawing.
+    valid = false;
+    first = 0;
+    count = 0;
+}
+
+int ChunkMeshDivisions(float chunkSize, float cellSizeX) {
+    int n = TruncToInt(chunkSize * 0.12f) + 8;
+    const float perCells = 2.0f * chunkSize / cellSizeX;
+    if (perCells < static_cast<float>(n)) n = TruncToInt(perCells) + 1;
+    return std::clamp(n, 1, kMaxMeshDivisions);
+}
+
+// ---- the chunk grid
+
+void CTerrain::SetPaintTiles(int paintWidth, int paintHeight, int tileSize) {
+    m_chunks.clear();
+    m_tileSize = tileSize;
+    m_chunkColumns = TilesFor(paintWidth, tileSize);
+    m_chunkRows = TilesFor(paintHeight, tileSize);
+    const int count = m_chunkColumns * m_chunkRows;
+    m_chunks.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) m_chunks.push_back(std::make_unique<CTerrainChunk>(tileSize));
+    m_chunkSize = -1.0f;
+}
+
+void CTerrain::InvalidateAllChunks() {
+    for (const auto& chunk : m_chunks) chunk->Invalidate();
+}
+
+void CTerrain::InvalidateChunksIn(float minX, float minY, float maxX, float maxY) {
+    if (m_chunks.empty() || !(m_chunkSize > 0.0f)) return;
+    const int c0 = std::max(0, TruncToInt(minX / m_chunkSize));
+    const int c1 = std::min(m_chunkColumns - 1, TruncToInt(maxX / m_chunkSize));
+    const int r0 = std::max(0, TruncToInt(minY / m_chunkSize));
+    const int r1 = std::min(m_chunkRows - 1, TruncToInt(maxY / m_chunkSize));
+    for (int c = c0; c <= c1; ++c)
+        for (int r = r0; r <= r1; ++r) m_chunks[static_cast<std::size_t>(c + r * m_chunkColumns)]->Invalidate();
+}
+
+void CTerrain::BuildChunks() {
+    if (m_chunkColumns > 0 && m_chunkRows > 0) {
+        const float across = static_cast<float>(m_width) * m_cellSizeX / static_cast<float>(m_chunkColumns);
+        const float along = static_cast<float>(m_height) * m_cellSizeY / static_cast<float>(m_chunkRows);
+        m_chunkSize = along >= across ? along : across;
+    }
+    for (int i = 0; i < m_chunkColumns; ++i) {
+        for (int j = 0; j < m_chunkRows; ++j) {
+            CTerrainChunk& chunk = *m_chunks[static_cast<std::size_t>(i + j * m_chunkColumns)];
+            if (chunk.valid && !m_rebuildAll) continue;
+            RepaintTile(i, j);
+            BuildChunkMesh(chunk, static_cast<float>(i) * m_chunkSize, static_cast<float>(j) * m_chunkSize);
+            chunk.valid = true;
+            chunk.DeleteLists();
+        }
+    }
+    m_rebuildAll = false;
+}
+
+void CTerrain::BuildChunkMesh(CTerrainChunk& chunk, float x0, float y0) {
+    chunk.texCoords.clear();
+    chunk.normals.clear();
+    chunk.vertices.clear();
+    chunk.indices.clear();
+
+    const int n = ChunkMeshDivisions(m_chunkSize, m_cellSizeX);
+    const int side = n + 1;
+    chunk.verticesPerRow = side;
+    const float tile = static_cast<float>(m_tileSize);
+    const std::size_t count = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
+    chunk.texCoords.reserve(2 * count);
+    chunk.vertices.reserve(count);
+    chunk.normals.reserve(count);
+    for (int b = 0; b <= n; ++b) {
+        for (int m = 0; m <= n; ++m) {
+            const float u = static_cast<float>(m) / static_cast<float>(n);
+            const float v = static_cast<float>(b) / static_cast<float>(n);
+            // (u, 1 - v) on the tile's inner pixels.
+            chunk.texCoords.push_back((u * (tile - 2.0f) + 1.0f) / tile);
+            chunk.texCoords.push_back(((1.0f - v) * (tile - 2.0f) + 1.0f) / tile);
+            const float x = x0 + u * m_chunkSize;
+            const float y = y0 + v * m_chunkSize;
+            chunk.vertices.push_back({x, y, GetHeight(x, y)});
+        }
+    }
+    for (const Vec3& p : chunk.vertices) chunk.normals.push_back(NormalAt(p.x, p.y));
+
+    chunk.indices.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 6);
+    const std::vector<Vec3>& p = chunk.vertices;
+    ForEachQuadInBlocks(n, n, [&](int m, int b) {
+        const auto g = static_cast<std::uint16_t>(m + b * side);
+        const auto f = static_cast<std::uint16_t>(g + 1);
+        const auto c = static_cast<std::uint16_t>(g + side);
+        const auto e = static_cast<std::uint16_t>(c + 1);
+        // Cut along the diagonal whose mean height is nearer the true centre.
+        const float centre = GetHeight((p[c].x + p[f].x) / 2.0f, (p[c].y + p[f].y) / 2.0f);
+        const float errCF = std::fabs(centre - (p[c].z + p[f].z) / 2.0f);
+        const float errEG = std::fabs(centre - (p[e].z + p[g].z) / 2.0f);
+        AppendQuadTriangles(chunk.indices, g, f, c, e, errCF > errEG);
+    });
+}
+
+// ---- visibility
+
+void CTerrain::MarkVisibleChunks(const PlaneSet& planes) {
+    auto mark = [this](int c0, int c1, int r0, int r1, bool visible) {
+        for (int r = r0; r < r1; ++r)
+            for (int c = c0; c < c1; ++c)
+                m_chunks[static_cast<std::size_t>(c + r * m_chunkColumns)]->visible = visible;
+    };
+    MarkBlocks(planes, 0, m_chunkColumns, 0, m_chunkRows, m_chunkSize, m_chunkSize, 1, true, mark);
+}
+
+void CTerrain::MarkVisibleCells(const PlaneSet& planes) {
+    auto mark = [this](int c0, int c1, int r0, int r1, bool visible) {
+        const std::uint8_t flag = visible ? 1 : 0;
+        for (int r = r0; r < r1; ++r) {
+            std::uint8_t* row = m_visible.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(m_width);
+            std::fill(row + c0, row + c1, flag);
+        }
+    };
+    MarkBlocks(planes, 0, m_width, 0, m_height, m_cellSizeX, m_cellSizeY, kSmallCellBlock, false, mark);
+}

@@ -1,0 +1,163 @@
+// The GL side of the terrain's renderables: the chunks' display lists and
+// draw, the ground with its shine, its outline, and the water mesh.
+#include "terrain/terrain.h"
+
+#include "platform/gl.h"
+#include "render/color_material.h"
+#include "render/render_state.h"
+#include "render/texture_manager.h"
+#include "terrain/internal/terrain_chunk.h"
+#include "terrain/internal/water_mesh.h"
+
+namespace {
+
+void SphereMapCoordinates(bool on) {
+    if (on) {
+        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+    } else {
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+    }
+}
+
+// The terrain's material from the render state: a white ambient and black
+// emission scaled by their scales (opaque), a grey diffuse of the diffuse
+// scale with the state's alpha, or the state's replacement colours. A term
+// is set only when its scale passes the test (ground: above 0; water: 0 or
+// more); the diffuse, set last, stays the current colour.
+template <typename Passes>
+void ApplyTerrainMaterial(const CRenderState& state, Passes passes) {
+    if (passes(state.ambientScale)) {
+        ColorRGBA c(1.0f, 1.0f, 1.0f);
+        if (state.overrideAmbient) c = state.ambientColor;
+        else c.Scaled(c, state.ambientScale);
+        c.a = 1.0f;
+        SetColorMaterialTerm(GL_FRONT, GL_AMBIENT, c);
+    }
+    if (passes(state.emissionScale)) {
+        ColorRGBA c;
+        if (state.overrideEmission) c = state.emissionColor;
+        else c.Scaled(c, state.emissionScale);
+        c.a = 1.0f;
+        SetColorMaterialTerm(GL_FRONT, GL_EMISSION, c);
+    }
+    if (passes(state.diffuseScale)) {
+        ColorRGBA c(state.diffuseScale, state.diffuseScale, state.diffuseScale);
+        if (state.overrideDiffuse) c = state.diffuseColor;
+        c.a *= state.alphaScale;
+        SetColorMaterialTerm(GL_FRONT, GL_DIFFUSE, c);
+    }
+}
+
+} // namespace
+
+// ---- chunks
+
+void CTerrainChunk::CompileList() {
+    if (indices.empty()) return;
+    const GLuint list = glGenLists(1);
+    if (list == 0) return;
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, vertices.data());
+    glNormalPointer(GL_FLOAT, 0, normals.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
+    glNewList(list, GL_COMPILE);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, indices.data());
+    glEndList();
+    glPopClientAttrib();
+    firstList = list;
+    listCount = 1;
+}
+
+void CTerrainChunk::Draw(const CRenderState& state) {
+    glBlendFunc(GL_ONE, state.additive ? GL_ONE : GL_ZERO);
+    BindTexture(tileTexture);
+    if (listCount == 0) CompileList();
+    if (listCount == 0) return;
+    glCallList(firstList);
+    if (state.highlightTexture) {
+        // The tile's alpha, written into the frame by the first call, weights
+        // the shine.
+        SphereMapCoordinates(true);
+        glBlendFunc(GL_DST_ALPHA, GL_ONE);
+        BindTexture(state.highlightTexture);
+        glCallList(firstList);
+        SphereMapCoordinates(false);
+    }
+}
+
+// ---- ground
+
+void CTerrain::DrawGround(const CRenderState& state) {
+    if (state.textured) {
+        // The tiles are painted through the frame buffer.
+        glPushAttrib(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        BuildChunks();
+        glPopAttrib();
+    }
+    glPushAttrib(GL_POLYGON_BIT);
+    if (state.textured) glDisable(GL_CULL_FACE);
+    ApplyTerrainMaterial(state, [](float scale) { return scale > 0.0f; });
+    if (state.textured) glEnable(GL_TEXTURE_2D);
+    else glDisable(GL_TEXTURE_2D);
+    if (state.additive) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    for (const auto& chunk : m_chunks)
+        if (chunk->visible) chunk->Draw(state);
+    if (state.additive) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glPopAttrib();
+}
+
+void CTerrain::DrawGroundOutline() {
+    glPushAttrib(GL_CURRENT_BIT | GL_POLYGON_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT);
+    ColorRGBA none;
+    none.Set(0.0f, 0.0f, 0.0f, 0.0f);
+    SetColorMaterialTerm(GL_FRONT, GL_AMBIENT, none);
+    SetColorMaterialTerm(GL_FRONT, GL_DIFFUSE, ColorRGBA(0.0f, 0.0f, 0.0f));
+    SetColorMaterialTerm(GL_FRONT, GL_EMISSION, none);
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glCullFace(GL_FRONT);
+    glEnable(GL_CULL_FACE);
+    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    // The back faces, shifted, show as a black rim.
+    glPushMatrix();
+    glTranslatef(0.0f, -0.2f, 0.1f);
+    CRenderState plain;
+    plain.additive = false;
+    plain.textured = false;
+    plain.ambientScale = plain.diffuseScale = plain.emissionScale = -1.0f;
+    plain.highlightTexture = nullptr;
+    DrawGround(plain);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+// ---- water
+
+void CTerrain::DrawWater(const CRenderState& state) {
+    if (state.additive) return;
+    WaterMesh mesh;
+    if (!BuildWaterMesh(*this, mesh) || mesh.indices.empty()) return;
+    SphereMapCoordinates(true);
+    ApplyTerrainMaterial(state, [](float scale) { return scale >= 0.0f; });
+    glEnable(GL_TEXTURE_2D);
+    BindTexture(m_waterTexture);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, mesh.vertices.data());
+    glNormalPointer(GL_FLOAT, 0, mesh.normals.data());
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, mesh.colours.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, mesh.indices.data());
+    glPopClientAttrib();
+    SphereMapCoordinates(false);
+}

@@ -1,0 +1,157 @@
+// Ground splats: their layout for the cell size, their scatter from a land
+// type with the seeded random source, cells without a land type, and the
+// chunks a changed cell sends back for repainting.
+#include "tests/terrain/terrain_fixture.h"
+
+#include "render/texture.h"
+#include "terrain/internal/terrain_chunk.h"
+
+#include <vector>
+
+namespace {
+
+using Access = CTerrainTestAccess;
+
+std::vector<bool> Validity(const CTerrain& t) {
+    std::vector<bool> valid;
+    for (const auto& chunk : t.Chunks()) valid.push_back(chunk->valid);
+    return valid;
+}
+
+} // namespace
+
+TEST_F(TerrainTest, SplatLayoutFollowsTheCellSize) {
+    CLandType* plain = AddLandType(ColorRGBA(1, 1, 1));
+    struct Case {
+        float cellSize;
+        int perSide;
+        float halfSize;
+        float firstX; // of cell 0's first splat
+    } cases[] = {
+        {1.0f, 1, 0.5f, 0.5f},   // qx = 0.9, scale 0.5
+        {2.0f, 2, 0.5f, 0.5f},   // 2 × 2 a cell, again scale 0.5
+        {1.5f, 1, 0.75f, 0.75f}, // qx = 0.6, scale 0.75
+        {0.8f, 0, 0.0f, 0.0f},   // below 0.9: none
+    };
+    for (const Case& c : cases) {
+        CTerrain& t = MakeTerrain(3, 2, c.cellSize, 0.0f, plain);
+        EXPECT_EQ(t.SplatsPerCellX(), c.perSide) << c.cellSize;
+        EXPECT_EQ(t.SplatsPerCell(), c.perSide * c.perSide);
+        ASSERT_EQ(t.Splats().size(), static_cast<size_t>(6 * c.perSide * c.perSide));
+        if (c.perSide == 0) continue;
+        for (const CGroundSplat& s : t.Splats()) EXPECT_FLOAT_EQ(s.halfSize, c.halfSize);
+        EXPECT_FLOAT_EQ(t.Splats()[0].x, c.firstX);
+        EXPECT_FLOAT_EQ(t.Splats()[0].y, c.firstX);
+    }
+    // Cell 5 (column 2, row 1) of 2.0 cells: slots i (outer) then j.
+    CTerrain& t = MakeTerrain(3, 2, 2.0f, 0.0f, plain);
+    const CGroundSplat* cell5 = &t.Splats()[5 * 4];
+    const float expected[4][2] = {{4.5f, 2.5f}, {4.5f, 3.5f}, {5.5f, 2.5f}, {5.5f, 3.5f}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_FLOAT_EQ(cell5[k].x, expected[k][0]);
+        EXPECT_FLOAT_EQ(cell5[k].y, expected[k][1]);
+        EXPECT_EQ(cell5[k].rotation, 0.0f);
+        EXPECT_EQ(cell5[k].landType, 0);
+    }
+}
+
+TEST_F(TerrainTest, SplatsWithoutColoursAreWhiteShadedByHeight) {
+    CLandType* plain = AddLandType(ColorRGBA(1, 1, 1));
+    plain->colors.clear();
+    plain->height_offset = 3.0f;
+    CTerrain& t = MakeTerrain(2, 1, 1.0f, 0.0f, plain);
+    Access::SetGround(t, 1, 0, 10000.0f);
+    t.GenerateCellSplats(1);
+    const CGroundSplat& low = t.Splats()[0];
+    const CGroundSplat& high = t.Splats()[1];
+    EXPECT_FLOAT_EQ(low.colour.r, 0.875f);
+    EXPECT_FLOAT_EQ(low.colour.b, 0.875f);
+    EXPECT_EQ(low.colour.a, 1.0f);
+    EXPECT_FLOAT_EQ(high.colour.g, 1.0f);
+    // z: the land type's offset, up to 0.1 at random, and 0.45 at the top.
+    EXPECT_GE(low.z, 3.0f);
+    EXPECT_LE(low.z, 3.1f);
+    EXPECT_GE(high.z, 3.45f);
+    EXPECT_LE(high.z, 3.55f);
+    EXPECT_EQ(low.texture, nullptr);
+    EXPECT_EQ(low.specIntensity, 0.0f);
+}
+
+TEST_F(TerrainTest, SplatDrawsRandomNumbersInOrder) {
+    CTexture tex[2], spec[2];
+    CLandType* lt = AddLandType(ColorRGBA(1, 0, 0));
+    lt->colors = {ColorRGBA(1, 0, 0), ColorRGBA(0, 1, 0), ColorRGBA(0, 0, 1)};
+    lt->textures = {&tex[0], &tex[1]};
+    lt->spec_intensities = {0.25f, 0.75f};
+    lt->spec_textures = {&spec[0], &spec[1]};
+    lt->min_rad = 0.5f;
+    lt->max_rad = 1.5f;
+    lt->jitter = 1.0f;
+    lt->random_rotation = 1;
+
+    KestSeedRandom(7);
+    int r[12];
+    for (int& n : r) n = KestRand();
+    KestSeedRandom(7);
+    CTerrain& t = MakeTerrain(1, 1, 1.0f, 4000.0f, lt);
+    const CGroundSplat& s = t.Splats()[0];
+
+    const float half = 0.5f * (static_cast<float>(r[0] % 2001) / 2000.0f * 1.0f + 0.5f);
+    const float ax = static_cast<float>(r[1] % 1000) / 1000.0f;
+    const float ay = static_cast<float>(r[3] % 1000) / 1000.0f;
+    EXPECT_FLOAT_EQ(s.halfSize, half);
+    EXPECT_FLOAT_EQ(s.x, 0.5f + (static_cast<float>(r[2] % 1001) * 0.002f - 1.0f) * half * ax);
+    EXPECT_FLOAT_EQ(s.y, 0.5f + (static_cast<float>(r[4] % 1001) * 0.002f - 1.0f) * half * ay);
+    EXPECT_FLOAT_EQ(s.z, static_cast<float>(r[5] % 10001) / 10000.0f * 0.1f + 0.9f * 0.2f);
+    EXPECT_EQ(s.rotation, static_cast<float>(r[6] % 360));
+    const ColorRGBA& picked = lt->colors[static_cast<size_t>(r[7] % 3)];
+    EXPECT_FLOAT_EQ(s.colour.r, picked.r * 0.925f);
+    EXPECT_FLOAT_EQ(s.colour.g, picked.g * 0.925f);
+    EXPECT_EQ(s.texture, &tex[r[8] % 2]);
+    EXPECT_EQ(s.specIntensity, lt->spec_intensities[static_cast<size_t>(r[9] % 2)]);
+    EXPECT_EQ(s.specTexture, &spec[r[10] % 2]);
+    EXPECT_EQ(KestRand(), r[11]); // eleven numbers drawn for the splat
+    lt->textures.clear();
+    lt->spec_textures.clear();
+}
+
+TEST_F(TerrainTest, CellsWithoutALandTypeDrawNoNumbersAndGetNoSplats) {
+    CLandType* plain = AddLandType(ColorRGBA(1, 1, 1));
+    CTerrain& t = MakeTerrain(2, 2, 1.0f, 0.0f, plain);
+    KestSeedRandom(3);
+    const int next = KestRand();
+    KestSeedRandom(3);
+    Access::SetLandType(t, 0, 0, kNoLandType);
+    t.GenerateCellSplats(0);
+    EXPECT_EQ(t.Splats()[0].halfSize, 0.0f);
+    EXPECT_EQ(t.Splats()[0].landType, -1);
+    // The land types cleared under the terrain: index 0 names nothing now.
+    ClearLandTypes();
+    t.GenerateCellSplats(1);
+    t.GenerateCellSplats(-1);
+    t.GenerateCellSplats(4);
+    EXPECT_EQ(t.Splats()[1].halfSize, 0.0f);
+    EXPECT_EQ(KestRand(), next);
+}
+
+TEST_F(TerrainTest, ChangedSplatsInvalidateTheChunksUnderThem) {
+    CLandType* plain = AddLandType(ColorRGBA(1, 1, 1));
+    CTerrain& t = MakeTerrain(8, 8, 1.0f, 0.0f, plain);
+    t.SetPaintTiles(510, 510, 256); // 2 × 2 chunks of 4
+    t.GenerateCellSplats(9);        // before the first build: nothing to invalidate
+    t.BuildChunks();
+    ASSERT_EQ(Validity(t), (std::vector<bool>{true, true, true, true}));
+
+    t.GenerateCellSplats(1 + 1 * 8); // covers [1, 2]²: chunk (0, 0)
+    EXPECT_EQ(Validity(t), (std::vector<bool>{false, true, true, true}));
+    t.BuildChunks();
+    t.GenerateCellSplats(3 + 3 * 8); // covers [3, 4]²: 4 / 4 names the next chunk too
+    EXPECT_EQ(Validity(t), (std::vector<bool>{false, false, false, false}));
+    t.BuildChunks();
+
+    t.SetSmallSplats(false); // unchanged: nothing
+    EXPECT_EQ(Validity(t), (std::vector<bool>{true, true, true, true}));
+    t.SetSmallSplats(true);
+    EXPECT_EQ(Validity(t), (std::vector<bool>{false, false, false, false}));
+    EXPECT_TRUE(g_smallSplats);
+}

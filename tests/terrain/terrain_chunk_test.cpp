@@ -1,0 +1,165 @@
+// The chunk grid: its size for the detail option, the mesh resolution and
+// cut of each chunk, and the visibility marks of chunks and cells against
+// plane sets.
+#include "tests/terrain/terrain_fixture.h"
+
+#include "render/geometry.h"
+#include "render/render_state.h"
+#include "render/texture.h"
+#include "terrain/internal/terrain_chunk.h"
+
+#include <algorithm>
+
+namespace {
+
+using Access = CTerrainTestAccess;
+
+// The planes x <= limit and, when given, y <= yLimit.
+PlaneSet Below(float xLimit, float yLimit = 1e9f) {
+    PlaneSet planes;
+    planes.normals = {{-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}};
+    planes.distances = {xLimit, yLimit};
+    return planes;
+}
+
+} // namespace
+
+TEST_F(TerrainTest, ChunkGridAndMeshSizes) {
+    struct Case {
+        int w, h, detail;
+        int chunks;       // per side
+        float chunkSize;
+        int divisions;    // N
+    } cases[] = {
+        {64, 64, 2, 2, 32.0f, 11},  // trunc(32 × 0.12) + 8
+        {2, 2, 1, 1, 2.0f, 5},      // 2 × 2 / 1 = 4 is below 8: 4 + 1
+        {4, 4, 1, 1, 4.0f, 8},      // 2 × 4 / 1 = 8 is not below 8
+        {100, 50, 2, 2, 50.0f, 14}, // square chunks reach beyond y = 50
+        {512, 512, 8, 8, 64.0f, 15},
+    };
+    for (const Case& c : cases) {
+        CTerrain& t = MakeTerrain(c.w, c.h, 1.0f, 10000.0f);
+        t.SetPaintTiles(c.detail * 255, c.detail * 255, 256);
+        ASSERT_EQ(t.ChunkColumns(), c.chunks);
+        ASSERT_EQ(t.ChunkRows(), c.chunks);
+        EXPECT_EQ(t.ChunkSize(), -1.0f);
+        t.BuildChunks();
+        EXPECT_EQ(t.ChunkSize(), c.chunkSize) << c.w << " x " << c.h;
+        const CTerrainChunk& last = *t.Chunks().back();
+        EXPECT_EQ(last.verticesPerRow, c.divisions + 1) << c.w << " x " << c.h;
+        EXPECT_EQ(last.vertices.size(), static_cast<size_t>((c.divisions + 1) * (c.divisions + 1)));
+        EXPECT_EQ(last.indices.size(), static_cast<size_t>(6 * c.divisions * c.divisions));
+        EXPECT_TRUE(last.valid);
+        EXPECT_EQ(last.tileTexture->width, 256);
+    }
+    // The 100 × 50 terrain's upper chunks lie beyond its rows, where the height is 0.
+    CTerrain& t = MakeTerrain(100, 50, 1.0f, 10000.0f);
+    t.SetPaintTiles(510, 510, 256);
+    t.BuildChunks();
+    const CTerrainChunk& lower = *t.Chunks()[0];
+    const CTerrainChunk& upper = *t.Chunks()[2];
+    EXPECT_EQ(lower.vertices.front().z, 20.0f);
+    EXPECT_EQ(upper.vertices.front().y, 50.0f);
+    EXPECT_EQ(upper.vertices.back().y, 100.0f);
+    for (const Vec3& p : upper.vertices) EXPECT_EQ(p.z, 0.0f);
+
+    // Large chunks over fine cells stay within 16-bit indices.
+    EXPECT_EQ(ChunkMeshDivisions(4096.0f, 1.0f), 255);
+    EXPECT_EQ(ChunkMeshDivisions(2000.0f, 0.5f), 248);
+    EXPECT_EQ(ChunkMeshDivisions(2100.0f, 1.0f), 255);
+}
+
+TEST_F(TerrainTest, ChunkMeshCoordinatesUseTheTilesInnerPixels) {
+    CTerrain& t = MakeTerrain(4, 4);
+    t.SetPaintTiles(255, 255, 256);
+    t.BuildChunks();
+    const CTerrainChunk& chunk = *t.Chunks()[0];
+    const size_t last = chunk.vertices.size() - 1;
+    // Vertex 0 is world (0, 0): texture (1/256, 255/256); the far corner (1 - 1/256, 1/256).
+    EXPECT_FLOAT_EQ(chunk.texCoords[0], 1.0f / 256.0f);
+    EXPECT_FLOAT_EQ(chunk.texCoords[1], 255.0f / 256.0f);
+    EXPECT_FLOAT_EQ(chunk.texCoords[2 * last], 255.0f / 256.0f);
+    EXPECT_FLOAT_EQ(chunk.texCoords[2 * last + 1], 1.0f / 256.0f);
+    EXPECT_EQ(chunk.vertices[last], (Vec3{4.0f, 4.0f, 0.0f}));
+    EXPECT_EQ(chunk.normals[0], (Vec3{0.0f, 0.0f, 1.0f}));
+}
+
+TEST_F(TerrainTest, QuadsAreCutAlongTheRidge) {
+    // A 4 × 4 terrain in 2 × 2 chunks of 2: N = 5, vertices 0.4 apart. The
+    // quad from (0.8, 0.8) to (1.2, 1.2) straddles sample (1, 1); a ridge of
+    // samples along one diagonal of it decides the cut.
+    struct Case {
+        int ridge[3][2];
+        bool alongEG; // g (0.8, 0.8) to e (1.2, 1.2)
+    } cases[] = {
+        {{{0, 0}, {1, 1}, {2, 2}}, true},
+        {{{2, 0}, {1, 1}, {0, 2}}, false},
+    };
+    for (const Case& c : cases) {
+        CTerrain& t = MakeTerrain(4, 4);
+        for (const auto& s : c.ridge) Access::SetGround(t, s[0], s[1], 5000.0f);
+        t.SetPaintTiles(510, 510, 256);
+        t.BuildChunks();
+        const CTerrainChunk& chunk = *t.Chunks()[0];
+        ASSERT_EQ(chunk.verticesPerRow, 6);
+        const std::uint16_t g = 2 + 2 * 6, f = g + 1, cc = g + 6, e = cc + 1;
+        // Quad (2, 2) is the last of the first block of 3 × 3.
+        const size_t first = 6 * 8;
+        const std::vector<std::uint16_t> tri(chunk.indices.begin() + first, chunk.indices.begin() + first + 6);
+        if (c.alongEG) EXPECT_EQ(tri, (std::vector<std::uint16_t>{e, f, g, g, cc, e}));
+        else EXPECT_EQ(tri, (std::vector<std::uint16_t>{cc, e, f, f, g, cc}));
+    }
+}
+
+TEST_F(TerrainTest, VisibilityMarksOfChunksAndCells) {
+    CTerrain& t = MakeTerrain(64, 64);
+    t.SetPaintTiles(4 * 255, 4 * 255, 256);
+    t.BuildChunks(); // chunks of 16
+
+    auto visibleChunks = [&t]() {
+        std::vector<int> columns;
+        for (int i = 0; i < 16; ++i) columns.push_back(t.Chunks()[static_cast<size_t>(i)]->visible ? 1 : 0);
+        return columns;
+    };
+    // Nothing outside an empty plane set: everything is visible.
+    t.MarkVisibleChunks(PlaneSet{});
+    EXPECT_EQ(visibleChunks(), std::vector<int>(16, 1));
+    // x <= 10: blocks beyond it go dark; a single chunk is never tested, so
+    // the neighbour of the first column, met only as a one-chunk block,
+    // stays visible.
+    t.MarkVisibleChunks(Below(10.0f));
+    EXPECT_EQ(visibleChunks(), (std::vector<int>{1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0}));
+    // x, y <= 10: the pair of chunks of the first row, a block of two that
+    // meets the planes; the pair above it lies beyond y = 10.
+    t.MarkVisibleChunks(Below(10.0f, 10.0f));
+    EXPECT_EQ(visibleChunks(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+    // Cells: blocks of 50 or fewer are visible untested.
+    t.MarkVisibleCells(Below(10.0f, 20.0f));
+    const std::vector<std::uint8_t>& v = t.VisibleLayer();
+    auto visibleCell = [&v](int col, int row) { return v[static_cast<size_t>(col + row * 64)] != 0; };
+    EXPECT_TRUE(visibleCell(0, 0));
+    EXPECT_TRUE(visibleCell(9, 19));
+    EXPECT_FALSE(visibleCell(40, 0));
+    EXPECT_FALSE(visibleCell(0, 40));
+    EXPECT_FALSE(visibleCell(63, 63));
+    const long seen = std::count(v.begin(), v.end(), std::uint8_t{1});
+    EXPECT_GE(seen, 10 * 20);
+    EXPECT_LE(seen, 20 * 28);
+}
+
+TEST_F(TerrainTest, VisibilityMarksOfEmptyGridsReturn) {
+    const PlaneSet cut = Below(1.0f, 1.0f);
+    CTerrain none;
+    none.MarkVisibleChunks(cut); // no chunk grid yet
+    none.MarkVisibleCells(cut);  // no cells yet
+
+    CTerrain& t = MakeTerrain(8, 8);
+    t.MarkVisibleChunks(cut);
+    t.SetPaintTiles(0, 0, 256); // terrain detail 0
+    EXPECT_EQ(t.ChunkColumns(), 0);
+    EXPECT_TRUE(t.Chunks().empty());
+    t.MarkVisibleChunks(cut);
+    t.BuildChunks();
+    t.DrawGround(CRenderState{});
+}
