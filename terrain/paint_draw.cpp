@@ -14,6 +14,7 @@
 #include "terrain/paint_item.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -39,27 +40,61 @@ void PushFlatPictureState() {
 
 } // namespace
 
+namespace {
+
+// Draws splats in order as quads, one glBegin for every run of splats that
+// share a texture: llvmpipe pays for every draw, and a tile holds
+// thousands of splats. The corners are turned and placed here rather than
+// on the matrix stack; drawing one splat at a time gives the same picture.
+class SplatPainter {
+public:
+    SplatPainter() = default;
+    ~SplatPainter() { Flush(); }
+    SplatPainter(const SplatPainter&) = delete;
+    SplatPainter& operator=(const SplatPainter&) = delete;
+
+    // The splat's colour pass, or its shine pass when specPass is set: its
+    // square turned by its rotation about (x, y), at 0.4 of its size while
+    // small splats are on, textured (null draws it plain).
+    void Paint(const CGroundSplat& s) {
+        if (s.specPass && s.specIntensity < kLeastShine) return;
+        CTexture* texture = s.specPass ? s.specTexture : s.texture;
+        if (!m_open || texture != m_texture) {
+            Flush();
+            BindTexture(texture);
+            m_texture = texture;
+            glBegin(GL_QUADS);
+            m_open = true;
+        }
+        if (s.specPass) glColor4f(0.0f, 0.0f, 0.0f, s.specIntensity);
+        else glColor4f(s.colour.r, s.colour.g, s.colour.b, s.colour.a);
+        const float radians = s.rotation * (3.14159265358979f / 180.0f);
+        const float scale = g_smallSplats ? kSmallSplatScale : 1.0f;
+        const float c = std::cos(radians) * scale, n = std::sin(radians) * scale;
+        const float h = s.halfSize;
+        // Texture (0, 0) at (-h, h), (1, 0) at (h, h), (1, 1) at (h, -h), (0, 1) at (-h, -h).
+        const float corners[4][4] = {{0, 0, -h, h}, {1, 0, h, h}, {1, 1, h, -h}, {0, 1, -h, -h}};
+        for (const auto& k : corners) {
+            glTexCoord2f(k[0], k[1]);
+            glVertex2f(s.x + k[2] * c - k[3] * n, s.y + k[2] * n + k[3] * c);
+        }
+    }
+    void Flush() {
+        if (!m_open) return;
+        glEnd();
+        m_open = false;
+    }
+
+private:
+    CTexture* m_texture = nullptr;
+    bool m_open = false;
+};
+
+} // namespace
+
 void CGroundSplat::Draw() {
-    if (specPass && specIntensity < kLeastShine) return;
-    glPushMatrix();
-    glTranslatef(x, y, 0.0f);
-    glRotatef(rotation, 0.0f, 0.0f, 1.0f);
-    if (g_smallSplats) glScalef(kSmallSplatScale, kSmallSplatScale, 1.0f);
-    BindTexture(specPass ? specTexture : texture);
-    if (specPass) glColor4f(0.0f, 0.0f, 0.0f, specIntensity);
-    else colour.Apply();
-    const float s = halfSize;
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(-s, s, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(s, s, 0.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(s, -s, 0.0f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(-s, -s, 0.0f);
-    glEnd();
-    glPopMatrix();
+    SplatPainter painter;
+    painter.Paint(*this);
 }
 
 void CTerrain::BeginPaintTile(int column, int row, bool clear) {
@@ -135,16 +170,22 @@ void CTerrain::RepaintTile(int column, int row) {
 
     BeginPaintTile(column, row, true);
     ApplyTileTransform(column, row);
+    // The sorted queue drawn in order, as DrawQueue::Draw would, batched.
+    auto drawQueue = [this]() {
+        glEnable(GL_TEXTURE_2D);
+        SplatPainter painter;
+        for (int i = 0; i < m_splatQueue.Count(); ++i) painter.Paint(*static_cast<CGroundSplat*>(m_splatQueue.At(i)));
+    };
     // Colours over transparent black, blended by the textures' alpha.
     for (CGroundSplat* s : listed) s->specPass = false;
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-    m_splatQueue.Draw();
+    drawQueue();
     // The shine intensities add up in alpha.
     glBlendFunc(GL_ONE, GL_ONE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     for (CGroundSplat* s : listed) s->specPass = true;
-    m_splatQueue.Draw();
+    drawQueue();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     EndPaintTile();
