@@ -7,24 +7,13 @@
 #include "platform/gl.h"
 #include "render/color_material.h"
 #include "render/render_state.h"
+#include "render/sphere_map.h"
 #include "render/texture_manager.h"
 #include "shell/font.h"
 
 namespace {
 
 constexpr float kHighlightThreshold = 0.002f;
-
-void SphereMapCoordinates(bool on) {
-    if (on) {
-        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-        glEnable(GL_TEXTURE_GEN_S);
-        glEnable(GL_TEXTURE_GEN_T);
-    } else {
-        glDisable(GL_TEXTURE_GEN_S);
-        glDisable(GL_TEXTURE_GEN_T);
-    }
-}
 
 // The colour of a term: the override as given, else the material's red,
 // green and blue times the scale with the material's alpha.
@@ -120,7 +109,7 @@ void CModelDesc::Draw(CModelInstance* instance, const CRenderState& state) {
 
     CRenderState layerState = state;
     for (std::size_t i = 0; i < layers.size(); ++i) {
-        SphereMapCoordinates(instance->sphereMap);
+        SetSphereMapCoordinates(instance->sphereMap);
         layerState.alphaScale = layers[i].weight * state.alphaScale;
         if (instance->warmupFrames > 0) {
             DrawRunsFromArrays(instance->vertices, layers[i].skin, layerState);
@@ -131,7 +120,7 @@ void CModelDesc::Draw(CModelInstance* instance, const CRenderState& state) {
         // Later layers only touch the pixels of the first.
         if (i == 0) glDepthFunc(GL_EQUAL);
     }
-    SphereMapCoordinates(false);
+    SetSphereMapCoordinates(false);
     if (layered && setBlend) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthFunc(GL_LEQUAL);
 }
@@ -162,7 +151,7 @@ void CModelDesc::DrawSkinPasses(std::int32_t skin, const CRenderState& state, Dr
         drawRun(r);
     }
     if (!state.highlightTexture || !(state.specularScale > 0.0f)) return;
-    SphereMapCoordinates(true);
+    SetSphereMapCoordinates(true);
     for (std::size_t r = 0; r < runStarts[s].size(); ++r) {
         if (!materialOf(r).Shines(state)) continue;
         materialOf(r).Apply(true, state);

@@ -5,23 +5,12 @@
 #include "platform/gl.h"
 #include "render/color_material.h"
 #include "render/render_state.h"
+#include "render/sphere_map.h"
 #include "render/texture_manager.h"
 #include "terrain/internal/terrain_chunk.h"
 #include "terrain/internal/water_mesh.h"
 
 namespace {
-
-void SphereMapCoordinates(bool on) {
-    if (on) {
-        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-        glEnable(GL_TEXTURE_GEN_S);
-        glEnable(GL_TEXTURE_GEN_T);
-    } else {
-        glDisable(GL_TEXTURE_GEN_S);
-        glDisable(GL_TEXTURE_GEN_T);
-    }
-}
 
 // The terrain's material from the render state: a white ambient and black
 // emission scaled by their scales (opaque), a grey diffuse of the diffuse
@@ -84,11 +73,11 @@ void CTerrainChunk::Draw(const CRenderState& state) {
     if (state.highlightTexture) {
         // The tile's alpha, written into the frame by the first call, weights
         // the shine.
-        SphereMapCoordinates(true);
+        SetSphereMapCoordinates(true);
         glBlendFunc(GL_DST_ALPHA, GL_ONE);
         BindTexture(state.highlightTexture);
         glCallList(firstList);
-        SphereMapCoordinates(false);
+        SetSphereMapCoordinates(false);
     }
 }
 
@@ -145,7 +134,7 @@ void CTerrain::DrawWater(const CRenderState& state) {
     if (state.additive) return;
     WaterMesh mesh;
     if (!BuildWaterMesh(*this, mesh) || mesh.indices.empty()) return;
-    SphereMapCoordinates(true);
+    SetSphereMapCoordinates(true);
     ApplyTerrainMaterial(state, [](float scale) { return scale >= 0.0f; });
     glEnable(GL_TEXTURE_2D);
     BindTexture(m_waterTexture);
@@ -159,5 +148,5 @@ void CTerrain::DrawWater(const CRenderState& state) {
     glColorPointer(4, GL_UNSIGNED_BYTE, 0, mesh.colours.data());
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, mesh.indices.data());
     glPopClientAttrib();
-    SphereMapCoordinates(false);
+    SetSphereMapCoordinates(false);
 }
