@@ -3,6 +3,7 @@
 #include "platform/random.h"
 #include "scene/model_desc.h"
 #include "scene/model_library.h"
+#include "script/global_var.h"
 
 #include <algorithm>
 
@@ -11,6 +12,12 @@ namespace {
 constexpr float kTurnRate = 0.35f; // radians a second
 constexpr float kCastEvery = 5.0f; // seconds between changes of animation
 constexpr float kCrossFade = 0.6f;
+// The level: cells across and deep (its far edge in view, the backdrop above
+// it), where the models stand, and paint tiles of this many pixels.
+constexpr int kLevelWidth = 24;
+constexpr int kLevelDepth = 14;
+constexpr float kStandAt = 8.0f;
+constexpr int kTileSize = 256;
 
 // The figure's light: a pool of light 2.5 wide at its feet from 4 above,
 // its level swelling towards kCastLight while casting and sinking to 0
@@ -30,30 +37,33 @@ float Spread() { return static_cast<float>(KestRand() % 1001 - 500) * 0.001f; }
 
 } // namespace
 
-CIntroScene::CIntroScene() : m_ground(48, 0.1f, {}, 2.4f) {}
-
 bool CIntroScene::Start() {
     SceneRenderer& scene = m_world.sceneRenderer;
-    m_ground.colour = ColorRGBA(0.42f, 0.52f, 0.30f);
-    scene.AddRenderable(&m_ground);
+    m_world.NewLevel(kLevelWidth, kLevelDepth);
+    // A missing option has shown the table's box: no chunks, no ground.
+    const int* detail = static_cast<const int*>(GetGlobalVar("gfx_terrain_detail", GVT_INT));
+    const int paint = (detail ? *detail : 0) * 255;
+    m_world.terrain.SetPaintTiles(paint, paint, kTileSize);
+    const float middle = 0.5f * static_cast<float>(kLevelWidth);
+    const Vec3 centre{middle, kStandAt, m_world.terrain.GetHeight(middle, kStandAt)};
 
     ModelLibrary::Request("crate");
     ModelLibrary::Request("figure");
     ModelLibrary::LoadRequested();
     bool shown = false;
     if (CModelDesc* crate = ModelLibrary::Find("crate"); crate && crate->Attach(&m_crate)) {
-        m_crate.Place({1.35f, 0.5f, 0.0f}, 0.35f);
+        m_crate.Place(centre.PlusXYZ(1.35f, 0.5f, 0.0f), 0.35f);
         scene.AddRenderable(&m_crate);
         shown = true;
     }
     if (CModelDesc* figure = ModelLibrary::Find("figure"); figure && figure->Attach(&m_figure)) {
-        m_figure.Place({-0.55f, 0.0f, 0.0f}, -0.5f);
+        m_figure.Place(centre.PlusXYZ(-0.55f, 0.0f, 0.0f), -0.5f);
         m_figure.SetAnimationByName("walk", 1.0f, 0.0f);
         scene.AddRenderable(&m_figure);
         shown = true;
     }
 
-    m_light.position = {-3.0f, -6.0f, 6.5f};
+    m_light.position = centre.PlusXYZ(-3.0f, -6.0f, 6.5f);
     m_light.diffuse = ColorRGBA(1.0f, 0.95f, 0.85f);
     m_light.specular = ColorRGBA(1.0f, 1.0f, 0.9f);
     scene.lightManager.Add(&m_light);
@@ -67,8 +77,8 @@ bool CIntroScene::Start() {
     m_world.lightSprites.Add(&m_figureLight);
 
     CCamera3D& camera = m_world.camera;
-    camera.eye = {0.0f, -9.0f, 3.2f};
-    camera.target = {0.3f, 0.0f, 0.85f};
+    camera.eye = centre.PlusXYZ(0.0f, -12.0f, 6.0f);
+    camera.target = centre.PlusXYZ(0.3f, 0.0f, 0.6f);
     camera.targetAbsolute = 1;
     camera.up = {0.0f, 0.0f, 1.0f};
     return shown;

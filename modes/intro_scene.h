@@ -1,33 +1,35 @@
 // What the intro shows until the front end exists: a small stand-in level in
 // a world of its own. The bundled figure walks on the spot, turning slowly
-// and now and then casting, beside the bundled crate on a plain ground, lit
-// by one shadow-casting light and the ambient term, with the scene draw's
-// shadows, outlines and highlights as the options set them. Particles show
-// the world's effects: grass dust at the walking figure's feet, wisps of
-// light rising while it casts, and the glint of something to pick up on the
-// crate; while casting, the figure's own light (a light-sprite emitter)
-// swells into a pool of light at its feet and fades when it walks again.
+// and now and then casting, beside the bundled crate in the middle of a new
+// level's flat terrain, painted with the first land type at the terrain
+// detail the options ask, lit by one shadow-casting light and the ambient
+// term, with the scene draw's shadows, outlines and highlights as the
+// options set them. Particles show the world's effects: grass dust at the
+// walking figure's feet, wisps of light rising while it casts, and the glint
+// of something to pick up on the crate; while casting, the figure's own
+// light (a light-sprite emitter) swells into a pool of light at its feet and
+// fades when it walks again.
 //
-// The scene owns its world, the ground, both model instances, the light and
-// the figure's emitter; the model descriptions stay the library's and the
-// particles the world's. Window thread only.
+// The scene owns its world (and through it the terrain), both model
+// instances, the light and the figure's emitter; the model descriptions and
+// land types stay the libraries' and the particles the world's. Window
+// thread only.
 #pragma once
 
 #include "effects/light_sprites.h"
 #include "scene/light.h"
 #include "scene/placed_model.h"
-#include "terrain/ground_grid.h"
 #include "world/kest_world.h"
 
 class CIntroScene {
 public:
-    CIntroScene();
+    CIntroScene() = default;
     CIntroScene(const CIntroScene&) = delete;
     CIntroScene& operator=(const CIntroScene&) = delete;
 
-    // Requests "crate" and "figure", loads them and attaches the instances;
-    // a model whose file fails (after its box) is left out. False when
-    // neither could be shown.
+    // Makes the new level and its paint tiles, requests "crate" and
+    // "figure", loads them and attaches the instances; a model whose file
+    // fails (after its box) is left out. False when neither could be shown.
     bool Start();
     // Animates the figure, then runs the world's update.
     void Update(float dt);
@@ -43,7 +45,6 @@ public:
 private:
     // Declared first, destroyed last: its members leave it as they go.
     CKestWorld m_world;
-    CGroundGrid m_ground;
     CPlacedModel m_crate;
     CPlacedModel m_figure;
     CLight m_light;

@@ -4,6 +4,8 @@
 #include "platform/msgbox.h"
 #include "shell/screen.h"
 
+#include <cmath>
+
 namespace {
 
 bool g_matricesPushed = false;
@@ -32,6 +34,23 @@ Matrix4 CCamera3D::ViewMatrix() const {
     }
     v.m[15] = 1.0f;
     return v;
+}
+
+Matrix4 CCamera3D::ProjectionMatrix() const {
+    double a = aspect;
+    if (a <= 0.0) {
+        CLockGuard guard(ScreenLock());
+        a = static_cast<double>(GetScreenWidth()) / static_cast<double>(GetScreenHeight());
+    }
+    const double f = 1.0 / std::tan(fov * 3.14159265358979323846 / 360.0);
+    const double depth = nearClip - farClip;
+    Matrix4 p;
+    p.m[0] = static_cast<float>(f / -a);
+    p.m[5] = static_cast<float>(f);
+    p.m[10] = static_cast<float>((farClip + nearClip) / depth);
+    p.m[11] = -1.0f;
+    p.m[14] = static_cast<float>(2.0 * farClip * nearClip / depth);
+    return p;
 }
 
 void CCamera3D::Apply() {

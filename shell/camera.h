@@ -20,6 +20,9 @@ public:
     // The view matrix Apply loads (as gluLookAt forms it), worked out
     // without GL, for whoever hands the camera's view on (the scene draw).
     Matrix4 ViewMatrix() const;
+    // The projection Apply loads (as gluPerspective forms it, x mirrored),
+    // worked out without GL, for whoever builds the view volume (the world).
+    Matrix4 ProjectionMatrix() const;
 
     // Saves both matrices. A second push before the pop shows a message and
     // leaves the matrix stacks alone.

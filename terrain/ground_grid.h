@@ -1,7 +1,6 @@
-// A square height grid drawn as one renderable: the ground of the scenes
-// made before the terrain exists (the intro's stand-in scene, the scene-draw
-// benchmark). The terrain issue puts its chunked, painted terrain in its
-// place.
+// A square height grid drawn as one renderable: a plain ground for scenes
+// that want none of the terrain's painting (the intro now stands on the
+// terrain of a new level; the scene-draw benchmark's ground is to follow it).
 //
 // The grid owns its vertices and the display list they are compiled into
 // once, entered in the display-list registry so that it comes back after the

@@ -199,6 +199,12 @@ void CTerrain::MarkVisibleChunks(const PlaneSet& planes) {
             for (int c = c0; c < c1; ++c)
                 m_chunks[static_cast<std::size_t>(c + r * m_chunkColumns)]->visible = visible;
     };
+    // Chunks not built yet have no size to test: all of them are drawn (the
+    // draw that follows builds them), rather than none on a level's first frame.
+    if (!(m_chunkSize > 0.0f)) {
+        mark(0, std::max(0, m_chunkColumns), 0, std::max(0, m_chunkRows), true);
+        return;
+    }
     MarkBlocks(planes, 0, m_chunkColumns, 0, m_chunkRows, m_chunkSize, m_chunkSize, 1, true, mark);
 }
 

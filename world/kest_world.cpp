@@ -1,6 +1,8 @@
 #include "world/kest_world.h"
 
+#include "scene/view_volume.h"
 #include "script/global_var.h"
+#include "terrain/land_type.h"
 
 namespace {
 
@@ -12,7 +14,10 @@ constexpr float kHighlightDistance = 20.0f;
 
 CKestWorld* ActionWorld = nullptr;
 
-CKestWorld::CKestWorld() { collisionWorld.SetResolutionMode(2); }
+CKestWorld::CKestWorld() {
+    collisionWorld.SetResolutionMode(2);
+    ShowTerrain(true);
+}
 
 CKestWorld::~CKestWorld() {
     // No script or timer may reach a world that has gone.
@@ -23,6 +28,19 @@ CKestWorld::~CKestWorld() {
         delete m_typeLists.begin()->second;
         m_typeLists.erase(m_typeLists.begin());
     }
+}
+
+void CKestWorld::NewLevel(int width, int height) {
+    const CLandType* first = LandTypeList.empty() ? nullptr : LandTypeList.front().get();
+    terrain.MakeFlat(width, height, 1.0f, 1.0f, first, 10000.0f);
+    sceneRenderer.lightManager.SetAmbientOn(true);
+}
+
+void CKestWorld::ShowTerrain(bool show) {
+    if (show == m_terrainShown) return;
+    m_terrainShown = show;
+    if (show) terrain.AddToDrawRegistry(sceneRenderer);
+    else terrain.RemoveFromDrawRegistry(sceneRenderer);
 }
 
 void CKestWorld::Update(float dt) {
@@ -70,5 +88,8 @@ void CKestWorld::Draw() {
     sceneRenderer.inverseViewMatrix = sceneRenderer.viewMatrix;
     InvertMatrix4(sceneRenderer.inverseViewMatrix);
     sceneRenderer.highlightDistance = kHighlightDistance;
+    BuildViewVolume(m_viewVolume, MultiplyMatrix4(camera.ProjectionMatrix(), sceneRenderer.viewMatrix));
+    terrain.MarkVisibleChunks(m_viewVolume);
+    terrain.MarkVisibleCells(m_viewVolume);
     sceneRenderer.Draw();
 }

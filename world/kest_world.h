@@ -1,19 +1,19 @@
 // The world of one level. Stand-in until the world itself exists: it holds
-// only what the scene draw relies on, a scene renderer and the camera the
-// world draws through, with the two effect managers that draw into it (the
-// particles and the light sprites), and runs their per-frame steps. The
-// world issue replaces it with the real container (terrain, collision world,
-// the other effect managers, game objects).
+// only what the scene draw and the terrain rely on, its terrain, a scene
+// renderer and the camera the world draws through, with the two effect
+// managers that draw into it (the particles and the light sprites), and runs
+// the per-frame steps they need of it. The world issue replaces it with the
+// real container (the other effect managers, game objects).
 //
 // Besides, the world makes entities by class id (world/world_entity.h),
 // keeps them in its entity list and its per-type lists, hands them its
 // collision world, renderer, light sprites and pushable list, and steps
 // them every frame.
 //
-// The world owns its renderer and camera; whoever builds a scene registers
-// its renderables, blended quads, overlays and lights with sceneRenderer and
-// keeps owning them. It owns its entities and per-type lists and deletes
-// them when it goes. Window thread only.
+// The world owns its terrain, renderer and camera; whoever builds a scene
+// registers its renderables, blended quads, overlays and lights with
+// sceneRenderer and keeps owning them. It owns its entities and per-type
+// lists and deletes them when it goes. Window thread only.
 #pragma once
 
 #include "core/handle_list.h"
@@ -21,24 +21,34 @@
 #include "effects/particle_system.h"
 #include "physics/collision_world.h"
 #include "physics/pushable.h"
+#include "render/convex_volume.h"
 #include "scene/scene_renderer.h"
 #include "shell/camera.h"
+#include "terrain/terrain.h"
 #include "world/class_id.h"
 #include "world/world_entity.h"
 
 #include <map>
-#include <vector>
-
 #include <string>
+#include <vector>
 
 class CKestWorld {
 public:
+    // Shows the terrain: its ground and water join the renderer.
     CKestWorld();
     // Clears ActionWorld when it points here; deletes the entities, then the
     // per-type lists.
     ~CKestWorld();
     CKestWorld(const CKestWorld&) = delete;
     CKestWorld& operator=(const CKestWorld&) = delete;
+
+    // A new level of width × height cells: a flat terrain of 1.0 cells at the
+    // greatest height (raw 10000, world 20) of the first loaded land type
+    // (none when none is loaded), and the ambient term on.
+    void NewLevel(int width, int height);
+    // Adds the terrain's renderables to the renderer, or takes them out;
+    // nothing when the state does not change.
+    void ShowTerrain(bool show);
 
     // Steps the collision world, the particles, the light sprites and the
     // entities (deleting those that died), sets the renderer's outline,
@@ -51,7 +61,8 @@ public:
     // be loaded.
     CParticleHandle MakeParticle(const std::string& name);
     // Applies the camera, hands the renderer its view matrix, that matrix's
-    // inverse and the highlight distance, and draws the scene.
+    // inverse and the highlight distance, marks the terrain's chunks and
+    // cells in the camera's view volume, and draws the scene.
     void Draw();
 
     // A new entity of the registered type: made, Init'ed with this world
@@ -69,6 +80,9 @@ public:
     const std::vector<CWorldEntity*>& Entities() const { return m_entities; }
     const std::map<ClassId, TObjectList*>& TypeLists() const { return m_typeLists; }
 
+    bool TerrainShown() const { return m_terrainShown; }
+
+    CTerrain terrain;
     SceneRenderer sceneRenderer;
     CCamera3D camera;
     THandleList<CPushable> pushables; // every object pushing effects can move
@@ -89,6 +103,8 @@ private:
     std::vector<CWorldEntity*> m_entities;
     std::map<ClassId, TObjectList*> m_typeLists;
     bool m_switchReported[3] = {};
+    bool m_terrainShown = false;
+    CConvexVolume m_viewVolume; // the camera's, rebuilt at every draw
 };
 
 // The world the script commands act on: set by the start-level mode and the

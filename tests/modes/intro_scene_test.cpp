@@ -1,11 +1,12 @@
 // The intro's scene through the real world and scene draw: the figure and
-// the crate on their patch of ground, lit, with the figure's shadow and the
-// outlines that the option switches turn on and off.
+// the crate on the painted ground of a new level, lit, with the figure's
+// shadow and the outlines that the option switches turn on and off.
 #include "modes/intro_scene.h"
 
 #include "platform/msgbox.h"
 #include "scene/model_library.h"
 #include "script/global_var.h"
+#include "terrain/land_type.h"
 #include "tests/scene/scene_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,8 @@ namespace {
 
 constexpr const char* kSwitches[] = {"gfx_outlines", "gfx_shadows", "gfx_highlights"};
 constexpr std::pair<const char*, const char*> kFolders[] = {
-    {"path_model", "Data/models/"}, {"path_particle", "Data/particles/"}, {"path_texture", "Data/textures/"}};
+    {"path_model", "Data/models/"}, {"path_particle", "Data/particles/"}, {"path_texture", "Data/textures/"},
+    {"path_land_type", "Data/land_types/"}};
 
 class IntroSceneTest : public GLTest {
 protected:
@@ -36,11 +38,19 @@ protected:
         for (const char* name : kSwitches) AddGlobalVar(name, GVT_INT, false);
         // Written by the world's collision step; the program makes them at start-up.
         for (const char* name : {"col_time", "update_time"}) AddGlobalVar(name, GVT_FLOAT, false);
+        AddGlobalVar("gfx_terrain_detail", GVT_INT, false);
+        *static_cast<int*>(GetGlobalVar("gfx_terrain_detail", GVT_INT)) = 4;
         ModelLibrary::Clear();
+        // The ground of a new level, as the intro loads it.
+        ClearLandTypes();
+        LoadLandTypeIfNeeded("grass");
+        LoadLandType();
     }
     void TearDown() override {
         ModelLibrary::Clear();
+        ClearLandTypes();
         for (const auto& [name, folder] : kFolders) GlobalVars().Remove(name);
+        GlobalVars().Remove("gfx_terrain_detail");
         for (const char* name : kSwitches) GlobalVars().Remove(name);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_EQ(chdir(m_oldDir), 0);

@@ -53,35 +53,40 @@ TEST(Tarrowmere, StartsShowsTheIntroSceneAndShutsDownInOrder) {
     ASSERT_EQ(width, 800u);
     ASSERT_EQ(height, 600u);
 
-    // The intro's scene: the models lit and textured on their lit patch of
-    // ground, shadowed and outlined as the bundled options ask. The camera
-    // mirrors x: the crate stands on the left of the frame, the figure on the
-    // right. Count the crate's lit wood (red over green over blue), the
-    // figure's green tunic, the lit grass-green ground, the ground in shadow
-    // (dark green, in the lower half where the ground lies) and the near-black
-    // ink of the outlines.
+    // The intro's scene: the models lit and textured on the painted ground
+    // of a new level, shadowed and outlined as the bundled options ask. The
+    // camera mirrors x: the crate stands on the left of the frame, the
+    // figure on the right. Count the crate's lit wood (red over green over
+    // blue), the figure's tunic (green, with more blue than red, unlike the
+    // grass), the lit grass-green ground, the dark ground around the models'
+    // feet (the shadows fall there) and the near-black ink in the band of
+    // the models (the outlines, and the gaps between grass splats).
     const std::vector<std::uint8_t> rgb = DecodeRgb(png, 800, 600);
     ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
     int wood = 0, tunic = 0, ground = 0, shadow = 0, ink = 0;
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) {
             const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
+            const int sum = p[0] + p[1] + p[2];
             if (x < 400 && p[0] > 90 && p[0] > p[1] + 20 && p[1] > p[2] + 10) ++wood;
-            if (x >= 400 && p[1] > 60 && p[1] > p[0] + 30 && p[1] > p[2] + 30) ++tunic;
+            if (x >= 400 && p[1] > 60 && p[1] > p[0] + 30 && p[2] > p[0] + 5) ++tunic;
             if (p[1] > 90 && p[1] > p[0] + 8 && p[1] > p[2] + 25) ++ground;
-            if (y >= 300 && p[1] >= 30 && p[1] <= 65 && p[1] > p[0] + 4 && p[1] > p[2] + 8) ++shadow;
-            if (p[0] < 25 && p[1] < 25 && p[2] < 25) ++ink;
+            if (x >= 160 && x < 520 && y >= 255 && y < 370 && p[1] <= 65 && p[0] <= 60 && p[2] <= 50 &&
+                sum >= 20 && sum <= 130)
+                ++shadow;
+            if (y >= 180 && y <= 370 && p[0] < 25 && p[1] < 25 && p[2] < 25) ++ink;
         }
-    EXPECT_GT(wood, 12000);
+    EXPECT_GT(wood, 9000);
     EXPECT_GT(tunic, 2000);
     EXPECT_GT(ground, 60000);
-    EXPECT_GT(shadow, 3000); // about 500 with the shadows off
-    EXPECT_GT(ink, 5000);    // about 700 with the outlines off
+    EXPECT_GT(shadow, 14000); // about 11,000 with the shadows off
+    EXPECT_GT(ink, 17000);    // about 13,000 with the outlines off
 }
 
 // The first screen is also a front-end screen: behind the scene lies the
 // animated backdrop under its veil, with the banner's version line and a
-// "Quit" menu button.
+// "Quit" menu button. The intro's ground covers the lower part of the
+// window; the backdrop shows above its far edge.
 TEST(Tarrowmere, ShowsTheFrontEndBackdropWithItsBannerAndQuitButton) {
     TempDir dir;
     std::vector<std::vector<std::uint8_t>> frames;
@@ -102,9 +107,8 @@ TEST(Tarrowmere, ShowsTheFrontEndBackdropWithItsBannerAndQuitButton) {
     };
     const Box text{18, 18, 600, 92};     // the version line, 64 high from (20, 20)
     const Box button{18, 448, 100, 496}; // "Quit" at (20, 450)
-    // The corners between the screen effects' bars (24 rows at the top and
-    // at the bottom).
-    const Box corners[] = {{0, 24, 18, 60}, {740, 24, 800, 60}, {0, 540, 60, 576}, {740, 540, 800, 576}};
+    // The top corners, below the screen effects' bar (24 rows).
+    const Box corners[] = {{0, 24, 18, 60}, {740, 24, 800, 60}};
     for (const std::vector<std::uint8_t>& frame : frames) {
         int textPixels = 0, buttonPixels = 0, veiled = 0, cornersUnveiled = 0;
         for (int y = 0; y < 600; ++y) {
@@ -118,15 +122,15 @@ TEST(Tarrowmere, ShowsTheFrontEndBackdropWithItsBannerAndQuitButton) {
                                        p[2] <= 143;
                 if (text.Holds(x, y)) textPixels += bright;
                 else if (button.Holds(x, y)) buttonPixels += bright;
-                else veiled += underVeil;
+                else if (y < 180) veiled += underVeil;
                 for (const Box& corner : corners) cornersUnveiled += corner.Holds(x, y) && !underVeil;
             }
         }
         EXPECT_GT(textPixels, 1000) << "the banner's text";
         EXPECT_GT(buttonPixels, 500) << "the Quit button's face";
-        EXPECT_EQ(cornersUnveiled, 0) << "the backdrop fills the window";
-        // Less the screen effects' bars (38,400 pixels).
-        EXPECT_GT(veiled, 250000) << "the scene covers only a part of it";
+        EXPECT_EQ(cornersUnveiled, 0) << "the backdrop fills the window's top";
+        // Less the screen effects' top bar (19,200 pixels).
+        EXPECT_GT(veiled, 70000) << "above the ground's far edge";
     }
     // The intro's screen effects: letter-box bars of 24 rows fading in over
     // 1.5 s, half way in after 5 frames, black by 40.

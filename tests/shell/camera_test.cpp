@@ -96,6 +96,17 @@ TEST_F(CameraTest, ViewMatrixIsTheOneApplyLoads) {
         const Matrix4 v = camera.ViewMatrix();
         for (int i = 0; i < 16; ++i) EXPECT_NEAR(v.m[i], loaded[static_cast<std::size_t>(i)], 1e-5) << i;
     }
+    // The projection too, for the window's aspect and a given one.
+    for (double aspect : {-1.0, 2.0}) {
+        CCamera3D camera;
+        camera.aspect = aspect;
+        camera.fov = 40.0;
+        camera.farClip = 500.0;
+        camera.Apply();
+        const auto loaded = Matrix(GL_PROJECTION_MATRIX);
+        const Matrix4 p = camera.ProjectionMatrix();
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(p.m[i], loaded[static_cast<std::size_t>(i)], 1e-5) << i;
+    }
 }
 
 TEST_F(CameraTest, TheViewIsMirroredLeftToRight) {

@@ -1,14 +1,20 @@
 // The world stand-in around the scene draw: the option switches read from
-// the globals, and the camera's view handed to the renderer.
+// the globals, the camera's view handed to the renderer, and the terrain of
+// a new level, shown and marked in view.
 #include "world/kest_world.h"
 
 #include "platform/gl.h"
 #include "platform/msgbox.h"
 #include "script/global_var.h"
 #include "shell/screen.h"
+#include "terrain/internal/terrain_chunk.h"
+#include "terrain/land_type.h"
 #include "tests/common/gl_window.h"
 #include "world_fixtures.h"
 #include "tests/common/temp_dir.h"
+
+#include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -121,4 +127,63 @@ TEST_F(KestWorldTest, ParticlesAndLightSpritesRunWithTheWorld) {
     EXPECT_EQ(emitter.timer, 1.0f);
     EXPECT_EQ(world.sceneRenderer.lightManager.Count(), 1);
     GlobalVars().Remove("path_particle");
+}
+
+TEST_F(KestWorldTest, TheTerrainIsShownOnceAndCanBeHidden) {
+    CKestWorld world;
+    const std::vector<CRenderable*>& members = world.sceneRenderer.Renderables();
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(members[0], &world.terrain.GroundRenderable());
+    EXPECT_EQ(members[1], &world.terrain.WaterRenderable());
+    world.ShowTerrain(true);
+    EXPECT_EQ(members.size(), 2u);
+    world.ShowTerrain(false);
+    EXPECT_TRUE(members.empty());
+    EXPECT_FALSE(world.TerrainShown());
+    world.ShowTerrain(false);
+    world.ShowTerrain(true);
+    EXPECT_EQ(members.size(), 2u);
+}
+
+TEST_F(KestWorldDrawTest, ANewLevelIsFlatAtTheTopAndDrawsTheChunksInView) {
+    if (!ScreenLockReady()) InitScreenLock();
+    SetScreenSize(800, 600);
+    AddGlobalVar("path_texture", GVT_STRING, false);
+    *GetGlobalVarString("path_texture") = std::string(KEST_SOURCE_DIR) + "/Data/textures/";
+    ClearMessageBoxJournal();
+    ClearLandTypes();
+    CKestWorld world;
+    world.NewLevel(6, 4); // no land type loaded: the cells have none
+    EXPECT_EQ(world.terrain.Width(), 6);
+    EXPECT_EQ(world.terrain.GetLandTypeAt(2, 2), kNoLandType);
+    EXPECT_EQ(world.terrain.GetHeight(2.5f, 1.5f), 20.0f);
+    EXPECT_TRUE(world.sceneRenderer.lightManager.AmbientOn());
+
+    auto grass = std::make_unique<CLandType>();
+    grass->index = 0;
+    LandTypeList.push_back(std::move(grass));
+    world.NewLevel(16, 16);
+    EXPECT_EQ(world.terrain.GetLandTypeAt(15, 15), 0);
+    world.terrain.SetPaintTiles(4 * 255, 4 * 255, 256);
+
+    // Looking back at the corner at the origin: its chunk is drawn, the far
+    // one behind the eye not.
+    world.sceneRenderer.outlinesEnabled = false;
+    world.camera.eye = {2, 6, 30};
+    world.camera.target = {2, 2, 20};
+    world.camera.targetAbsolute = 1;
+    world.camera.up = {0, 0, 1};
+    world.Draw(); // every chunk drawn and built: none has a size to test yet
+    for (const auto& chunk : world.terrain.Chunks()) EXPECT_TRUE(chunk->visible);
+    world.Draw();
+    const auto& chunks = world.terrain.Chunks();
+    EXPECT_TRUE(chunks.front()->visible);
+    EXPECT_FALSE(chunks.back()->visible);
+    EXPECT_TRUE(chunks.front()->valid); // built by the textured draw
+    EXPECT_EQ(world.terrain.VisibleLayer()[0], 1);
+    EXPECT_EQ(world.terrain.VisibleLayer()[255], 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(MessageBoxJournal().empty());
+    ClearLandTypes();
+    GlobalVars().Remove("path_texture");
 }
