@@ -78,9 +78,11 @@ int ColorRGBCommand(ScriptCallContext* ctx);
 
 // Runs the data file <folder><name>.qel, the folder being the string global
 // folderVar, through a fresh table holding only colorRGB, with the binder's
-// keys published. False when the variable is missing (after its box), the
-// name is refused (reported as the file not opening) or the file does not
-// open. *stoppedUnread (when given) tells whether the run stopped at a
+// keys published. No separator is added: a folder text that does not end in
+// "/" is the start of the file's name, which is resolved under the part
+// before its last "/". False when the variable is missing (after its box),
+// the name is refused (reported as the file not opening) or the file does
+// not open. *stoppedUnread (when given) tells whether the run stopped at a
 // statement it could not read; the run still answers true then.
 bool RunDataFile(const std::string& folderVar, const std::string& name, PropertyBinder& binder,
                  bool* stoppedUnread = nullptr);

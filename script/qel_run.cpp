@@ -37,8 +37,12 @@ bool RunDataFile(const std::string& folderVar, const std::string& name, Property
     if (stoppedUnread) *stoppedUnread = false;
     const std::string* folder = GetGlobalVarString(folderVar);
     if (!folder) return false; // after the table's box
+    // The file is the folder text followed directly by the name: a folder
+    // text that does not end in "/" ends in the start of the file's name.
+    const std::size_t slash = NormalizeSlashes(*folder).rfind('/');
+    const std::size_t split = slash == std::string::npos ? 0 : slash + 1;
     std::string path;
-    if (!ResolvePath(*folder, name + ".qel", path)) {
+    if (!ResolvePath(folder->substr(0, split), folder->substr(split) + name + ".qel", path)) {
         // A name the resolver refuses is a file that is not there.
         ReportScriptError("Could Not Open " + *folder + name + ".qel.");
         return false;
