@@ -48,6 +48,7 @@ bool CIntroMode::Enter() {
     // The list loads last first: grass gets index 0.
     ResourceList level;
     ResetResourceList(level);
+    for (const char* obstacle : {"rock", "crate", "lamp_post"}) level.Add("obstacle", obstacle);
     level.Add("landtype", "dirt");
     level.Add("landtype", "grass");
     const bool ground = LoadRequiredDescriptions(level);

@@ -6,10 +6,10 @@
 // started as the main menu starts it, with the version line on its banner,
 // drawn and stepped as every front-end screen does it. In front of it stands
 // a small scene in a world of its own (modes/intro_scene.h), made when it
-// enters and dropped when it leaves. While it is on top it also holds the
-// ground of the demo level: the bundled land types, loaded as a level's
-// resource list names them (grass first, the ground of a new level), and
-// freed when it leaves.
+// enters and dropped when it leaves. While it is on top it also holds what
+// the demo level needs: the bundled obstacle descriptions and land types,
+// loaded as a level's resource list names them (grass first, the ground of a
+// new level), and freed when it leaves.
 //
 // Over the scene it draws its screen effects, made by a script text as a
 // level's script makes them: thin cinematic bars and a warm light from the

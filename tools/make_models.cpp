@@ -1,6 +1,11 @@
 // Makes the game's bundled models under Data/models/: crate.dam, a textured
-// box of one material, and figure.dam, a character-sized figure of about a
-// thousand triangles with two skins and two animations ("walk" and "cast").
+// box of one material that sags and bulges as it is damaged ("damage"),
+// figure.dam, a character-sized figure of about a thousand triangles with
+// two skins and two animations ("walk" and "cast"), and the models of the
+// bundled obstacles: rock.dam, a lumpy boulder that chips as it is damaged
+// ("damage"), and lamp_post.dam, an iron post with a glowing lamp that sways
+// ("idle"), bends when hit ("damage") and sinks into the ground and rises
+// again ("hide", "unhide").
 // The meshes are built here from closed parts and written with the game's
 // own .dam writer (scene/dam_file.h); their textures come from
 // tools/make_textures.cpp. A run gives the same bytes every time.
@@ -247,6 +252,93 @@ CVertexList PoseFigure(const Mesh& m, const Pose& pose) {
     return list;
 }
 
+// ------------------------------------------------------------- obstacles
+
+// The duration of an animation's last key when the keys before it fill its
+// length: the animation ends on that key (a duration must be above 0).
+constexpr float kHeld = 0.001f;
+
+// Frames that move every vertex by a function of its position only, so the
+// vertices doubled at seams and poles stay together and the mesh closed.
+// Normals are turned by the same map, taken from nearby points.
+template <typename Map>
+CVertexList Warp(const Mesh& m, Map map) {
+    CVertexList list(m.positions, m.normals);
+    for (std::size_t i = 0; i < list.positions.size(); ++i) {
+        const Vec3 p = m.positions[i];
+        const Vec3 n = m.normals[i];
+        const float e = 1e-3f;
+        // Two directions across the normal, carried through the map.
+        Vec3 t = std::abs(n.z) < 0.9f ? n.Cross({0.0f, 0.0f, 1.0f}) : n.Cross({1.0f, 0.0f, 0.0f});
+        t.Normalize();
+        const Vec3 b = n.Cross(t);
+        const Vec3 q = map(p);
+        Vec3 warped = (map(p + t * e) - q).Cross(map(p + b * e) - q);
+        warped.Normalize();
+        if (warped.Dot(n) < 0.0f) warped = -warped;
+        list.positions[i] = q;
+        list.normals[i] = warped;
+    }
+    return list;
+}
+
+// A smooth pseudo-random field of a point, about -1..1.
+float Field(const Vec3& p, float a, float b, float c) {
+    return std::sin(p.x * a + 1.3f) * std::cos(p.y * b - 0.7f) + 0.5f * std::sin(p.z * c + p.x * 1.7f);
+}
+
+// A boulder about 1.1 across and 0.7 high, lumpy around and flatter below.
+Mesh BuildRock() {
+    Mesh m;
+    AddLathe(m, 0, {{0.0f, 0.0f, 0.0f}, 0.7f, Capsule(0.56f, 0.42f), 14, 8, 1.0f, 0.86f, 0.0f, 1.0f});
+    for (std::size_t i = 0; i < m.positions.size(); ++i) {
+        Vec3& p = m.positions[i];
+        const float bump = 1.0f + 0.09f * Field(p, 5.1f, 4.3f, 6.7f);
+        p = {p.x * bump, p.y * bump, p.z};
+    }
+    return m;
+}
+
+// Knocks dents into the boulder: deeper and wider with the amount 0..1.
+Vec3 ChipRock(const Vec3& p, float amount) {
+    const float dent = std::max(0.0f, Field(p, 7.3f, 6.1f, 8.9f) - 0.2f);
+    const float k = 1.0f - amount * 0.35f * dent;
+    return {p.x * k, p.y * k, p.z * (1.0f - amount * 0.25f * dent)};
+}
+
+// The crate battered by the amount 0..1: its top is knocked askew and one
+// side sinks (the crate's faces are single quads, so only corners move).
+Vec3 BatterCrate(const Vec3& p, float amount) {
+    const float up = p.z * amount;
+    return {p.x + 0.12f * up, p.y - 0.06f * up, p.z - 0.14f * up * (1.0f + p.x) - 0.05f * up * p.y};
+}
+
+enum LampPart { kLampBase, kLampPole, kLampHead, kLampGlass };
+
+// A post 3.2 high: a stepped base, a thin pole, a cap and a glass globe.
+Mesh BuildLampPost() {
+    Mesh m;
+    // Rows of the picture: iron above 0.75, glass below.
+    AddLathe(m, kLampBase, {{0.0f, 0.0f, 0.0f}, 0.35f, Capsule(0.22f, 0.14f), 12, 5, 1.0f, 1.0f, 0.0f, 0.75f});
+    AddLathe(m, kLampPole, {{0.0f, 0.0f, 0.25f}, 2.55f, Capsule(0.06f, 0.045f), 8, 9, 1.0f, 1.0f, 0.0f, 0.75f});
+    AddLathe(m, kLampGlass, {{0.0f, 0.0f, 2.62f}, 0.42f, Capsule(0.17f, 0.15f), 12, 6, 1.0f, 1.0f, 0.75f, 1.0f});
+    AddLathe(m, kLampHead, {{0.0f, 0.0f, 2.98f}, 0.22f, Capsule(0.22f, 0.05f), 12, 4, 1.0f, 1.0f, 0.0f, 0.75f});
+    return m;
+}
+
+constexpr float kLampHeight = 3.2f;
+
+// The post leans by lean (radians about x, each height turned by lean times
+// the square of its fraction of the height) and sinks by sink (0 standing,
+// 1 under the ground, squeezed flat).
+Vec3 PoseLamp(const Vec3& p, float lean, float sink) {
+    const float h = p.z / kLampHeight;
+    const float bend = lean * h * h;
+    Vec3 q{p.x, p.y * std::cos(bend) - p.z * std::sin(bend), p.y * std::sin(bend) + p.z * std::cos(bend)};
+    q.z = q.z * (1.0f - 0.97f * sink) - 0.05f * sink;
+    return q;
+}
+
 // ------------------------------------------------------------- file
 
 // Every directed edge (a, b) of a closed mesh meets exactly one edge (b, a)
@@ -304,8 +396,11 @@ bool MakeCrate(DamFile& f) {
     if (!StartFile(m, f, "crate")) return false;
     f.materials.push_back(Material("Data/textures/crate.tga", {0.12f, 0.10f, 0.08f}));
     f.skins.push_back(std::vector<std::int32_t>(m.trianglePart.size(), 0));
+    // Frame 0 whole, 1 battered: the damage animation runs between them.
     f.frames.push_back({CVertexList(m.positions, m.normals), 0});
+    f.frames.push_back({Warp(m, [](const Vec3& p) { return BatterCrate(p, 1.0f); }), 0});
     f.reservedVector = {1.0f, 1.0f, 1.0f};
+    f.animations.push_back({"damage", 1.0f, {0, 1}, {1.0f, kHeld}});
     return true;
 }
 
@@ -359,6 +454,39 @@ bool MakeFigure(DamFile& f) {
     return true;
 }
 
+bool MakeRock(DamFile& f) {
+    const Mesh m = BuildRock();
+    if (!StartFile(m, f, "rock")) return false;
+    f.materials.push_back(Material("Data/textures/rock.tga", {0.10f, 0.10f, 0.10f}));
+    f.skins.push_back(std::vector<std::int32_t>(m.trianglePart.size(), 0));
+    // Frame 0 whole, 1 and 2 ever more chipped.
+    for (const float amount : {0.0f, 0.5f, 1.0f})
+        f.frames.push_back({Warp(m, [amount](const Vec3& p) { return ChipRock(p, amount); }), 0});
+    f.reservedVector = {1.2f, 1.05f, 0.7f};
+    f.animations.push_back({"damage", 1.0f, {0, 1, 2}, {0.5f, 0.5f, kHeld}});
+    return true;
+}
+
+bool MakeLampPost(DamFile& f) {
+    const Mesh m = BuildLampPost();
+    if (!StartFile(m, f, "lamp_post")) return false;
+    f.materials.push_back(Material("Data/textures/lamp_post.tga", {0.35f, 0.35f, 0.38f}));
+    f.materials.push_back(Material("Data/textures/lamp_post.tga", {0.6f, 0.55f, 0.4f}, {0.95f, 0.8f, 0.45f}));
+    std::vector<std::int32_t> skin;
+    for (const int part : m.trianglePart) skin.push_back(part == kLampGlass ? 1 : 0);
+    f.skins.push_back(skin);
+    // 0 standing; 1, 2 swaying either way; 3 bent; 4 half sunk; 5 sunk.
+    const float poses[][2] = {{0.0f, 0.0f}, {0.04f, 0.0f}, {-0.04f, 0.0f}, {0.6f, 0.0f}, {0.0f, 0.5f}, {0.0f, 1.0f}};
+    for (const auto& pose : poses)
+        f.frames.push_back({Warp(m, [&pose](const Vec3& p) { return PoseLamp(p, pose[0], pose[1]); }), 0});
+    f.reservedVector = {0.45f, 0.45f, kLampHeight};
+    f.animations.push_back({"idle", 4.0f, {1, 2}, {2.0f, 2.0f}});
+    f.animations.push_back({"damage", 1.0f, {0, 3}, {1.0f, kHeld}});
+    f.animations.push_back({"hide", 1.0f, {0, 4, 5}, {0.5f, 0.5f, kHeld}});
+    f.animations.push_back({"unhide", 1.0f, {5, 4, 0}, {0.5f, 0.5f, kHeld}});
+    return true;
+}
+
 bool Write(const std::string& path, const DamFile& f) {
     const std::string fault = CheckDamFile(f);
     if (!fault.empty()) {
@@ -380,11 +508,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    DamFile crate, figure;
+    DamFile crate, figure, rock, lampPost;
     bool ok = MakeCrate(crate) && Write(folder + "crate.dam", crate);
     ok = MakeFigure(figure) && Write(folder + "figure.dam", figure) && ok;
+    ok = MakeRock(rock) && Write(folder + "rock.dam", rock) && ok;
+    ok = MakeLampPost(lampPost) && Write(folder + "lamp_post.dam", lampPost) && ok;
     if (ok)
-        std::printf("crate: %zu triangles; figure: %zu triangles, %zu frames\n", crate.indices.size() / 3,
-                    figure.indices.size() / 3, figure.frames.size());
+        std::printf("crate: %zu triangles; figure: %zu triangles, %zu frames; rock: %zu triangles; "
+                    "lamp_post: %zu triangles\n",
+                    crate.indices.size() / 3, figure.indices.size() / 3, figure.frames.size(),
+                    rock.indices.size() / 3, lampPost.indices.size() / 3);
     return ok ? 0 : 1;
 }

@@ -186,6 +186,30 @@ Pixel FigureGlow(float u, float v) {
     return Mix(base, Opaque(0.85f, 0.95f, 1.0f), std::max(bands, runes));
 }
 
+// Weathered grey stone: mottled tones, fine speckle, dark cracks and a few
+// patches of lichen.
+Pixel Rock(float u, float v) {
+    const float mottle = Noise2(u, v, 6.0f, 71);
+    const float speckle = Noise2(u, v, 48.0f, 73);
+    Pixel p = Scale(Opaque(0.50f, 0.49f, 0.46f), 0.72f + 0.38f * mottle + 0.12f * (speckle - 0.5f));
+    const float crack = std::abs(Noise2(u, v, 9.0f, 75) - 0.5f);
+    p = Scale(p, 0.55f + 0.45f * SmoothStep(0.0f, 0.03f, crack));
+    const float lichen = SmoothStep(0.68f, 0.76f, Noise2(u, v, 7.0f, 77));
+    return Mix(p, Scale(Opaque(0.45f, 0.52f, 0.30f), 0.8f + 0.2f * speckle), lichen * 0.8f);
+}
+
+// The lamp post: dark iron with a faint hammered sheen in the rows above
+// 0.75, the lamp's warm glass with its frame bars below.
+Pixel LampPost(float u, float v) {
+    if (v < 0.75f) {
+        const float hammered = Noise2(u, v, 30.0f, 81);
+        return Scale(Opaque(0.20f, 0.21f, 0.24f), 0.8f + 0.35f * hammered);
+    }
+    const float bar = std::abs(u * 6.0f - std::round(u * 6.0f));
+    const Pixel glass = Mix(Opaque(1.0f, 0.86f, 0.52f), Opaque(1.0f, 0.97f, 0.85f), Noise2(u, v, 12.0f, 83));
+    return bar < 0.06f ? Opaque(0.16f, 0.16f, 0.18f) : glass;
+}
+
 // The particle sheet: four sprites in the quarters of one texture, white
 // so a description's colours tint them. The quarters are placed in GL
 // texture coordinates (s to the right, t from the first row uploaded, which
@@ -397,6 +421,8 @@ const TextureEntry kTextures[] = {
     {"crate.tga", 128, CrateWood},
     {"figure.tga", 128, Figure},
     {"figure_glow.tga", 128, FigureGlow},
+    {"rock.tga", 128, Rock},
+    {"lamp_post.tga", 64, LampPost},
     {"particles_01.tga", 128, ParticleSheet},
     {"menu/eye.tga", 128, MenuEye},
     {"menu/tolva.tga", 128, MenuTolva},

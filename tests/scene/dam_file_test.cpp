@@ -127,9 +127,30 @@ TEST(DamFile, TheBundledModelsAreWhatTheGameExpects) {
     EXPECT_EQ(crate.indices.size(), 36u);
     ASSERT_EQ(crate.materials.size(), 1u);
     EXPECT_EQ(crate.materials[0].texturePath, "Data/textures/crate.tga");
-    EXPECT_EQ(crate.frames.size(), 1u);
-    EXPECT_TRUE(crate.animations.empty());
+    EXPECT_EQ(crate.frames.size(), 2u);
+    ASSERT_EQ(crate.animations.size(), 1u);
+    EXPECT_EQ(crate.animations[0].name, "damage");
     ExpectClosedAndWoundForTheCamera(crate);
+
+    // The obstacles' models: the animations their descriptions ask for,
+    // standing on the ground, as tall as their stored size says.
+    const std::pair<const char*, std::vector<std::string>> obstacles[] = {
+        {"rock", {"damage"}}, {"lamp_post", {"idle", "damage", "hide", "unhide"}}};
+    for (const auto& [name, animations] : obstacles) {
+        SCOPED_TRACE(name);
+        const DamFile model = ReadBundled(name);
+        std::vector<std::string> names;
+        for (const CModelAnimation& a : model.animations) names.push_back(a.name);
+        EXPECT_EQ(names, animations);
+        float top = 0.0f, bottom = 1.0f;
+        for (const Vec3& p : model.frames[0].vertexList.positions) {
+            top = std::max(top, p.z);
+            bottom = std::min(bottom, p.z);
+        }
+        EXPECT_NEAR(bottom, 0.0f, 1e-4f);
+        EXPECT_NEAR(top, model.reservedVector.z, 0.05f);
+        ExpectClosedAndWoundForTheCamera(model);
+    }
 
     const DamFile figure = ReadBundled("figure");
     const std::size_t triangles = figure.indices.size() / 3;
