@@ -51,11 +51,8 @@ CLightSpriteEmitter* CObstacleDesc::MakeLightEmitter() const {
 }
 
 void CObstacleDesc::Rescale(CModelInstance& instance) const {
-    const float factor = modelScale / instance.scale;
-    for (Vec3& p : instance.vertices.positions) p = p * factor;
-    instance.localBoundsDirty = true;
-    instance.worldBoxDirty = true;
-    instance.warmupFrames = 2;
+    ScaleVec3List(instance.vertices.positions, modelScale / instance.scale);
+    instance.MarkGeometryChanged();
     instance.scale = modelScale;
 }
 
