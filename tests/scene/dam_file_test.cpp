@@ -82,6 +82,17 @@ void ExpectClosedAndWoundForTheCamera(const DamFile& f) {
     }
 }
 
+// Frame 0 stands on z = 0 and reaches the height the reserved vector gives.
+void ExpectStandingAsTallAsItsSize(const DamFile& f) {
+    float top = 0.0f, bottom = 1.0f;
+    for (const Vec3& p : f.frames[0].vertexList.positions) {
+        top = std::max(top, p.z);
+        bottom = std::min(bottom, p.z);
+    }
+    EXPECT_NEAR(bottom, 0.0f, 1e-4f);
+    EXPECT_NEAR(top, f.reservedVector.z, 0.05f);
+}
+
 } // namespace
 
 TEST(VertexList, CopiesPadsAndBlends) {
@@ -142,13 +153,7 @@ TEST(DamFile, TheBundledModelsAreWhatTheGameExpects) {
         std::vector<std::string> names;
         for (const CModelAnimation& a : model.animations) names.push_back(a.name);
         EXPECT_EQ(names, animations);
-        float top = 0.0f, bottom = 1.0f;
-        for (const Vec3& p : model.frames[0].vertexList.positions) {
-            top = std::max(top, p.z);
-            bottom = std::min(bottom, p.z);
-        }
-        EXPECT_NEAR(bottom, 0.0f, 1e-4f);
-        EXPECT_NEAR(top, model.reservedVector.z, 0.05f);
+        ExpectStandingAsTallAsItsSize(model);
         ExpectClosedAndWoundForTheCamera(model);
     }
 
@@ -166,13 +171,7 @@ TEST(DamFile, TheBundledModelsAreWhatTheGameExpects) {
         EXPECT_TRUE(texture) << m.texturePath;
     }
     // Character-sized, standing on the ground; the reserved vector is its size.
-    float top = 0.0f, bottom = 1.0f;
-    for (const Vec3& p : figure.frames[0].vertexList.positions) {
-        top = std::max(top, p.z);
-        bottom = std::min(bottom, p.z);
-    }
-    EXPECT_NEAR(bottom, 0.0f, 1e-4f);
-    EXPECT_NEAR(top, figure.reservedVector.z, 0.05f);
+    ExpectStandingAsTallAsItsSize(figure);
     ExpectClosedAndWoundForTheCamera(figure);
 
     // The generator writes what the writer makes of the file it read.
