@@ -106,6 +106,18 @@ void Texts(const std::filesystem::path& repo) {
     SeedFile("land_type", "grass.qel", repo / "Data/land_types/grass.qel");
     SeedFile("land_type", "dirt.qel", repo / "Data/land_types/dirt.qel");
     SeedFile("particles", "bomb_01.qel", repo / "Data/particles/bomb_01.qel");
+    // The obstacle target's folder holds the model "m".
+    Seed("obstacle_desc", "rock.qel",
+         "*shape = \"circle\"; *rad = 0.5; *vis_res_model = \"m\"; *mass = 40;\n"
+         "*deb_types = {\"item\", \"Particle\"}; *deb_names = {\"pebble\", \"dust_01\"};\n"
+         "*deb_die_nums = {2, 4}; *deb_time_ls = {0, 0}; *deb_time_hs = {0, 0}; *deb_life_ls = {15, 5};\n"
+         "*deb_life_hs = {25, 10}; *deb_speed_ls = {2, 1}; *deb_speed_hs = {4, 3};\n");
+    Seed("obstacle_desc", "lamp.qel",
+         "*shape = \"Polygon\"; *vert_x = {-1, 1, 0}; *vert_y = {0, 0, 2}; *vis_res_model = \"m\";\n"
+         "*anim_type = \"idle\"; *hide_life = 40; *is_light_hoarder = 1; *start_light = 60; *max_light = 100;\n"
+         "*deb_types = {\"obstacle\"}; *deb_names = {\"fuzz\"}; *deb_die_nums = {1}; *deb_time_ls = {1};\n"
+         "*deb_time_hs = {2}; *deb_life_ls = {1}; *deb_life_hs = {2}; *deb_speed_ls = {1}; *deb_speed_hs = {2};\n");
+    SeedFile("obstacle_desc", "crate.qel", repo / "Data/obstacles/crate.qel");
     // The first byte sets the width.
     Seed("markup", "styles.txt",
          std::string("\x10") + "Hello <color=red>world</color>! <size=2>big</size> <b>bold</b><s>shade</s><br>next");

@@ -79,7 +79,9 @@ TEST_F(ObstacleDescLoad, EveryCheckShowsItsMessage) {
         EXPECT_EQ(desc.Load("t"), c.loads);
         EXPECT_EQ(desc.IsValid(), c.loads);
         EXPECT_EQ(Boxes(), c.boxes);
-        if (!MessageBoxJournal().empty()) EXPECT_EQ(MessageBoxJournal().front().flags, MB_OK | MB_ICONWARNING);
+        if (!MessageBoxJournal().empty()) {
+            EXPECT_EQ(MessageBoxJournal().front().flags, MB_OK | MB_ICONWARNING);
+        }
     }
 }
 
