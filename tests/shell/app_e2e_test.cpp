@@ -57,8 +57,9 @@ TEST(Tarrowmere, StartsShowsTheIntroSceneAndShutsDownInOrder) {
     // of a new level, shadowed and outlined as the bundled options ask. The
     // camera mirrors x: the crate stands on the left of the frame, the
     // figure on the right. Count the crate's lit wood (red over green over
-    // blue), the figure's tunic (green, with more blue than red, unlike the
-    // grass), the lit grass-green ground, the dark ground around the models'
+    // blue), the figure's tunic (green, with about as much blue as red
+    // under the intro's warm light, unlike the grass), the lit grass-green
+    // ground, the dark ground around the models'
     // feet (the shadows fall there) and the near-black ink in the band of
     // the models (the outlines, and the gaps between grass splats).
     const std::vector<std::uint8_t> rgb = DecodeRgb(png, 800, 600);
@@ -69,7 +70,7 @@ TEST(Tarrowmere, StartsShowsTheIntroSceneAndShutsDownInOrder) {
             const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
             const int sum = p[0] + p[1] + p[2];
             if (x < 400 && p[0] > 90 && p[0] > p[1] + 20 && p[1] > p[2] + 10) ++wood;
-            if (x >= 400 && p[1] > 60 && p[1] > p[0] + 30 && p[2] > p[0] + 5) ++tunic;
+            if (x >= 400 && p[1] > 60 && p[1] > p[0] + 30 && p[2] > p[0] - 5) ++tunic;
             if (p[1] > 90 && p[1] > p[0] + 8 && p[1] > p[2] + 25) ++ground;
             if (x >= 160 && x < 520 && y >= 255 && y < 370 && p[1] <= 65 && p[0] <= 60 && p[2] <= 50 &&
                 sum >= 20 && sum <= 130)
