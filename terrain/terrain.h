@@ -29,6 +29,7 @@
 #include "terrain/terrain_contact.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,58 @@ public:
     std::uint16_t GetLandTypeAt(int col, int row) const;
     // The traction of the cell's land type; 1.0 outside or without one.
     float TractionAt(int col, int row) const;
+
+    // ---- edits (terrain_edits.cpp); cells outside the grid are ignored
+
+    // Adds amount (raw) to the ground, kept within 0 to 10000; the surface
+    // follows. The cell's splats are made anew and the edit counter restarts.
+    void RaiseGround(int col, int row, float amount);
+    // Sets the ground without any clamp (the editor may store more than
+    // 10000); the surface moves by the same difference. Splats and edit
+    // counter as RaiseGround.
+    void SetGround(int col, int row, float value);
+    // Adds to the depth and the surface; a depth that would fall below 0
+    // becomes 0 and the surface loses the old depth. The speed stays.
+    void AddWater(int col, int row, float amount);
+    // The depth to the value, the surface by the same difference, speed 0.
+    void SetWaterDepthAt(int col, int row, float depth);
+    // Floods every cell below the level (world units, held within 0 to 20)
+    // and dries the rest; every speed 0. Wet and active follow at the next
+    // flow step.
+    void SetWaterLevel(float level);
+    // Sets the depth of every cell of the 4-connected body of water (cells
+    // holding more than 0.1) that holds the start cell; nothing when the
+    // start cell holds 0.1 or less.
+    void SetConnectedWaterDepth(int col, int row, float depth);
+    // False for a cell outside the grid or one that has the land type
+    // already; otherwise stores it and remakes the cell's splats.
+    bool SetCellLandType(int cell, std::uint16_t landType);
+    void SetLandTypeAt(int col, int row, std::uint16_t landType);
+    // Gives the land type to the 4-connected region of cells sharing the
+    // start cell's land type.
+    void FloodFillLandType(int col, int row, std::uint16_t landType);
+
+    // ---- the frame (water_flow.cpp)
+
+    // Once a frame from the world, before the collision world: a water flow
+    // step when the flow timer has run out (at most one a frame; a frame that
+    // steps does not count down), then the queued paint, then the edit
+    // counter counts the frame.
+    void Update(float dt);
+    // One water flow step of 0.025 s over the whole grid (see water_flow.cpp).
+    void FlowWater();
+    float FlowTimer() const { return m_flowTimer; }
+
+    // ---- the terrain record of level and save files (terrain_record.cpp)
+
+    // Writes the record (terrain/terrain_record.h); false when the stream
+    // failed.
+    bool Save(std::ostream& out) const;
+    // Reads a record written by Save, land types remapped by name to the
+    // ones loaded now. False, with the terrain's grid unchanged, for a record
+    // that is cut short or does not hold (a bad size, an unknown land type);
+    // the water textures read before the fault are already replaced.
+    bool Load(std::istream& in);
 
     // ---- chunks and drawing (terrain_chunks.cpp, terrain_draw.cpp)
 
@@ -211,6 +264,11 @@ private:
     // Invalidates the chunks under the world rectangle (splat rule: nothing
     // before the first build).
     void InvalidateChunksIn(float minX, float minY, float maxX, float maxY);
+    // Calls add(cell) for the start cell and every cell 4-connected to it
+    // through cells for which qualifies(cell) holds, in the order they are
+    // reached (right, next row, previous row, left of each in turn).
+    template <typename Qualifies, typename OnCell>
+    void CollectRegion(int start, Qualifies qualifies, OnCell add) const;
     // One chunk's mesh from the heights (step b to g of a chunk build).
     void BuildChunkMesh(CTerrainChunk& chunk, float x0, float y0);
     // One chunk's tile from the splats over it and half a chunk around.
@@ -244,6 +302,7 @@ private:
     std::int32_t m_splatsPerCell = -1;
     std::int32_t m_editCounter = 0;
     float m_flowTimer = 0.0f;
+    std::vector<int> m_overdrawn; // scratch of the flow step's refill
     std::vector<CGroundSplat> m_splats; // cell c owns c × splats per cell onward
     CTexture* m_waterTexture = nullptr;
     CTexture* m_sparkleTexture = nullptr;

@@ -44,6 +44,7 @@ void CKestWorld::ShowTerrain(bool show) {
 }
 
 void CKestWorld::Update(float dt) {
+    terrain.Update(dt);
     collisionWorld.Update(dt);
     particleSystem.Update(dt);
     lightSprites.Update(dt);

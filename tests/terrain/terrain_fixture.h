@@ -31,6 +31,12 @@ public:
         t.m_waterDepth[c] = raw;
         t.m_surface[c] = t.m_ground[c] + raw;
     }
+    static void SetSpeed(CTerrain& t, int col, int row, float speed) {
+        t.m_waterSpeed[Cell(t, col, row)] = speed;
+    }
+    static void SetSurface(CTerrain& t, int col, int row, float raw) {
+        t.m_surface[Cell(t, col, row)] = raw;
+    }
     static void SetLandType(CTerrain& t, int col, int row, std::uint16_t index) {
         t.m_landType[Cell(t, col, row)] = index;
     }
