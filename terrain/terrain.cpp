@@ -100,16 +100,20 @@ void CTerrain::MakeFlat(int w, int h, float cellSizeX, float cellSizeY, const CL
     std::fill(m_ground.begin(), m_ground.end(), ground);
     std::fill(m_surface.begin(), m_surface.end(), ground);
     RegenerateSplats();
+    MarkBoundsChanged();
+    const std::string folder = TextureFolder();
+    m_waterTexture = GetTexture(folder + "sky_01.tga");
+    m_sparkleTexture = GetTexture(folder + "water_sparkle.tga");
+    m_rippleTexture = GetTexture(folder + "water_ripple.tga");
+}
+
+void CTerrain::MarkBoundsChanged() {
     for (CTerrainRenderable* r : {static_cast<CTerrainRenderable*>(&m_groundRenderable),
                                   static_cast<CTerrainRenderable*>(&m_waterRenderable)}) {
         r->localBoundsDirty = true;
         r->worldBoxDirty = true;
         r->warmupFrames = 2;
     }
-    const std::string folder = TextureFolder();
-    m_waterTexture = GetTexture(folder + "sky_01.tga");
-    m_sparkleTexture = GetTexture(folder + "water_sparkle.tga");
-    m_rippleTexture = GetTexture(folder + "water_ripple.tga");
 }
 
 // ---- queries

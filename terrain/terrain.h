@@ -259,6 +259,8 @@ private:
     // Bilinear height of a layer at (x, y), raw units; GetHeight's rule.
     float Interpolate(const std::vector<float>& layer, float x, float y) const;
     float LayerSample(const std::vector<float>& layer, int col, int row) const;
+    // Both renderables recompute their boxes (the grid's size changed).
+    void MarkBoundsChanged();
     // The valid and visible flags of every chunk to false and its list gone.
     void InvalidateAllChunks();
     // Invalidates the chunks under the world rectangle (splat rule: nothing

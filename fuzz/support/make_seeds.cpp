@@ -16,6 +16,7 @@
 #include "script/internal/runtime_state.h"
 #include "script/script_instance.h"
 #include "script/script_runtime.h"
+#include "terrain/terrain_record.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/render/image_fixtures.h"
 #include "tests/scene/model_fixtures.h"
@@ -207,6 +208,21 @@ void Records() {
     list.Add("texture", "splat_round.tga");
     list.Add("landtype", "grass");
     Seed("record_resource_list", "level.bin", Written([&](std::ostream& out) { list.Save(out); }));
+
+    TerrainRecord terrain;
+    terrain.textureNames[0] = "sky_01.tga";
+    terrain.textureNames[1] = "water_ripple.tga";
+    terrain.textureNames[2] = "water_sparkle.tga";
+    terrain.landTypes = {{0, "grass"}, {3, "dirt"}};
+    terrain.width = 3;
+    terrain.height = 2;
+    terrain.cells = {{0, 9000, 0}, {3, 8000, 400}, {0, 7000, 900}, {3, 9000, 0}, {0, 9999, 5}, {-1, 100, 0}};
+    Seed("terrain_record", "two_land_types.bin", Written([&](std::ostream& out) { WriteTerrainRecord(out, terrain); }));
+    terrain.landTypes.clear();
+    terrain.width = terrain.height = 1;
+    terrain.cellSizeX = 2.5f;
+    terrain.cells = {{-1, 9800, 200}};
+    Seed("terrain_record", "one_cell.bin", Written([&](std::ostream& out) { WriteTerrainRecord(out, terrain); }));
 }
 
 } // namespace

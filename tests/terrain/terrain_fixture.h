@@ -37,6 +37,10 @@ public:
     static void SetSurface(CTerrain& t, int col, int row, float raw) {
         t.m_surface[Cell(t, col, row)] = raw;
     }
+    static void SetTextures(CTerrain& t, CTexture* water, CTexture* ripple) {
+        t.m_waterTexture = water;
+        t.m_rippleTexture = ripple;
+    }
     static void SetLandType(CTerrain& t, int col, int row, std::uint16_t index) {
         t.m_landType[Cell(t, col, row)] = index;
     }

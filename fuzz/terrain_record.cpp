@@ -1,0 +1,38 @@
+// The terrain record of level files, read by a terrain as a level's body
+// reads it, with two land types loaded ("grass" and "dirt", made in memory)
+// and the textures looked for in an empty folder. A record that loads is
+// saved and read again: the second load gives the same grid.
+#include "fuzz/support/fuzz_support.h"
+
+#include "terrain/land_type.h"
+#include "terrain/terrain.h"
+
+#include <memory>
+#include <sstream>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const FuzzInput input;
+    FuzzFolderVars({"path_texture"});
+    if (LandTypeList.empty()) {
+        for (const char* name : {"grass", "dirt"}) {
+            auto landType = std::make_unique<CLandType>();
+            landType->name = name;
+            landType->index = static_cast<kest_long>(LandTypeList.size());
+            LandTypeList.push_back(std::move(landType));
+        }
+    }
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    CTerrain terrain;
+    std::istringstream in(bytes);
+    if (!terrain.Load(in)) return 0;
+    FUZZ_CHECK(terrain.Width() > 0 && terrain.Height() > 0);
+    terrain.FlowWater();
+
+    std::stringstream saved;
+    FUZZ_CHECK(terrain.Save(saved));
+    CTerrain again;
+    FUZZ_CHECK(again.Load(saved));
+    FUZZ_CHECK(again.Width() == terrain.Width() && again.Height() == terrain.Height());
+    FUZZ_CHECK(again.LandTypeLayer() == terrain.LandTypeLayer());
+    return 0;
+}

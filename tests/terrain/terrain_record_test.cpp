@@ -1,0 +1,231 @@
+// The terrain record of level files: a new level's exact layout, the round
+// trip with land types remapped by name and fractions truncated, the values
+// Save holds in range or writes as none, and hostile records (cut at every
+// byte, bad sizes, unknown land types, names that leave the texture folder)
+// refused without a crash and without touching the terrain.
+#include "tests/terrain/terrain_fixture.h"
+
+#include "platform/binstream.h"
+#include "render/texture.h"
+#include "terrain/terrain_record.h"
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+namespace {
+
+using Access = CTerrainTestAccess;
+
+std::string Bytes(const TerrainRecord& record) {
+    std::ostringstream out;
+    EXPECT_TRUE(WriteTerrainRecord(out, record));
+    return out.str();
+}
+
+std::string Saved(const CTerrain& t) {
+    std::ostringstream out;
+    EXPECT_TRUE(t.Save(out));
+    return out.str();
+}
+
+// A 3 × 2 record of land types 4 ("grass") and 9 ("dirt").
+TerrainRecord SmallRecord() {
+    TerrainRecord r;
+    r.textureNames[0] = "sky_01.tga";
+    r.textureNames[1] = "water_ripple.tga";
+    r.textureNames[2] = "water_sparkle.tga";
+    r.landTypes = {{4, "grass"}, {9, "dirt"}};
+    r.width = 3;
+    r.height = 2;
+    r.cells = {{4, 100, 0}, {9, 200, 5}, {4, 300, 0}, {9, 400, 0}, {4, 500, 7}, {-1, 600, 0}};
+    return r;
+}
+
+} // namespace
+
+class TerrainRecordTest : public TerrainTest {
+protected:
+    CLandType* Named(const char* name) {
+        CLandType* lt = AddLandType(ColorRGBA(0.5f, 0.5f, 0.5f));
+        lt->name = name;
+        return lt;
+    }
+};
+
+TEST_F(TerrainRecordTest, ANewLevelSavesItsExactLayout) {
+    const CLandType* grass = Named("grass");
+    CTerrain& t = MakeTerrain(64, 64, 1.0f, 10000.0f, grass);
+    const std::string bytes = Saved(t);
+
+    std::string head;
+    head += std::string(4, '\0');
+    head += std::string("sky_01.tga") + '\0' + "water_ripple.tga" + '\0' + "water_sparkle.tga" + '\0';
+    head += std::string("\x01\x00", 2) + std::string("\x00\x00", 2) + "grass" + '\0';
+    head += std::string("\x40\0\0\0\x40\0\0\0", 8) + std::string("\0\0\x80\x3f\0\0\x80\x3f", 8);
+    ASSERT_EQ(bytes.size(), head.size() + 4096 * 6);
+    EXPECT_EQ(bytes.substr(0, head.size()), head);
+    const std::string cell("\x00\x00\x10\x27\x00\x00", 6); // (0, 10000, 0)
+    for (std::size_t c = 0; c < 4096; ++c) ASSERT_EQ(bytes.substr(head.size() + c * 6, 6), cell) << c;
+
+    // A failed stream is reported.
+    std::ostringstream broken;
+    broken.setstate(std::ios::badbit);
+    EXPECT_FALSE(t.Save(broken));
+}
+
+TEST_F(TerrainRecordTest, RoundTripRemapsLandTypesByNameAndTruncates) {
+    // Saved while the two used land types had indices 3 and 7.
+    for (const char* name : {"a", "b", "c", "grass", "e", "f", "g", "dirt"}) Named(name);
+    CTerrain& t = MakeTerrain(3, 2);
+    for (int col = 0; col < 3; ++col) {
+        Access::SetLandType(t, col, 0, 3);
+        Access::SetLandType(t, col, 1, 7);
+    }
+    Access::SetGround(t, 1, 0, 123.75f);
+    Access::SetWater(t, 1, 0, 0.9f);
+    Access::SetGround(t, 2, 1, 9999.5f);
+    Access::SetWater(t, 2, 1, 250.25f);
+    const std::string bytes = Saved(t);
+
+    // Loaded when they are the only two, in the other order.
+    ClearLandTypes();
+    Named("dirt");
+    Named("grass");
+    CTerrain loaded;
+    std::istringstream in(bytes);
+    ASSERT_TRUE(loaded.Load(in));
+    EXPECT_EQ(loaded.Width(), 3);
+    EXPECT_EQ(loaded.Height(), 2);
+    EXPECT_EQ(loaded.GetLandTypeAt(0, 0), 1);
+    EXPECT_EQ(loaded.GetLandTypeAt(2, 1), 0);
+    EXPECT_EQ(loaded.GetGroundSample(1, 0), 123.0f);
+    EXPECT_EQ(loaded.GetWaterSample(1, 0), 0.0f); // dry after loading
+    EXPECT_EQ(loaded.GetGroundSample(2, 1), 9999.0f);
+    EXPECT_EQ(loaded.GetWaterSample(2, 1), 250.0f);
+    EXPECT_EQ(loaded.SurfaceLayer()[Access::Cell(loaded, 2, 1)], 10249.0f);
+    EXPECT_EQ(loaded.Splats().size(), 6u); // scattered anew
+    EXPECT_TRUE(loaded.GroundRenderable().localBoundsDirty);
+
+    // The loader takes the second name as sparkle and the third as ripple.
+    ASSERT_TRUE(loaded.SparkleTexture() && loaded.RippleTexture());
+    EXPECT_NE(loaded.SparkleTexture()->name.find("water_ripple.tga"), std::string::npos);
+    EXPECT_NE(loaded.RippleTexture()->name.find("water_sparkle.tga"), std::string::npos);
+
+    // Saved again: the same record but for the exchanged names and the
+    // dropped fractions (the indices are the new ones).
+    TerrainRecord again;
+    std::istringstream resaved(Saved(loaded));
+    ASSERT_TRUE(ReadTerrainRecord(resaved, again));
+    EXPECT_EQ(again.textureNames[1], "water_sparkle.tga");
+    EXPECT_EQ(again.textureNames[2], "water_ripple.tga");
+    ASSERT_EQ(again.landTypes.size(), 2u);
+    EXPECT_EQ(again.landTypes[0].name, "dirt");
+    EXPECT_EQ(again.landTypes[1].name, "grass");
+    EXPECT_EQ(again.cells[1].ground, 123);
+}
+
+TEST_F(TerrainRecordTest, SaveHoldsValuesInRangeAndNamesWhatItCan) {
+    Named("grass");
+    CTerrain& t = MakeTerrain(4, 1, 1.0f, 100.0f, LandTypeList[0].get());
+    t.SetGround(0, 0, 40000.0f);             // above what 16 bits hold
+    t.SetWaterDepthAt(1, 0, -40000.0f);      // typed in far below
+    Access::SetLandType(t, 2, 0, 5);         // no such land type
+    Access::SetLandType(t, 3, 0, kNoLandType);
+    t.SetGround(3, 0, std::numeric_limits<float>::quiet_NaN());
+
+    TerrainRecord r;
+    std::istringstream in(Saved(t));
+    ASSERT_TRUE(ReadTerrainRecord(in, r));
+    ASSERT_EQ(r.landTypes.size(), 1u);
+    EXPECT_EQ(r.cells[0].ground, 32767);
+    EXPECT_EQ(r.cells[1].depth, -32768);
+    EXPECT_EQ(r.cells[2].landType, -1);
+    EXPECT_EQ(r.cells[3].landType, -1);
+    EXPECT_EQ(r.cells[3].ground, 0);
+
+    // No texture saves as an empty name.
+    Access::SetTextures(t, nullptr, nullptr);
+    std::istringstream unnamed(Saved(t));
+    ASSERT_TRUE(ReadTerrainRecord(unnamed, r));
+    EXPECT_EQ(r.textureNames[0], "");
+    EXPECT_EQ(r.textureNames[1], "");
+
+    // Read back: −1 is no land type, an index the table lacks is land type 0,
+    // an empty name is no texture (and no message).
+    r.cells[0].landType = 3;
+    std::istringstream back(Bytes(r));
+    ClearMessageBoxJournal();
+    CTerrain loaded;
+    ASSERT_TRUE(loaded.Load(back));
+    EXPECT_EQ(loaded.GetLandTypeAt(0, 0), 0);
+    EXPECT_EQ(loaded.GetLandTypeAt(2, 0), kNoLandType);
+    EXPECT_EQ(loaded.WaterTexture(), nullptr);
+    EXPECT_TRUE(MessageBoxJournal().empty());
+}
+
+TEST_F(TerrainRecordTest, HostileRecordsFailAndLeaveTheTerrainAsItWas) {
+    Named("grass");
+    Named("dirt");
+    CTerrain& t = MakeTerrain(2, 2, 1.0f, 777.0f);
+    const std::vector<float> ground = t.GroundLayer();
+    const auto refused = [&](const std::string& bytes, const std::string& what) {
+        std::istringstream in(bytes);
+        EXPECT_FALSE(t.Load(in)) << what;
+        EXPECT_EQ(t.Width(), 2) << what;
+        EXPECT_EQ(t.GroundLayer(), ground) << what;
+    };
+
+    // Cut at every byte, names among them left without their 0 byte.
+    const std::string whole = Bytes(SmallRecord());
+    for (std::size_t n = 0; n < whole.size(); ++n) refused(whole.substr(0, n), "cut at " + std::to_string(n));
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        std::int32_t width, height;
+        float cellX, cellY;
+    } cases[] = {
+        {"width 0", 0, 2, 1, 1},
+        {"negative height", 3, -2, 1, 1},
+        {"width past 4096", 4097, 1, 1, 1},
+        {"product past 32 bits", 65536, 65536, 1, 1},
+        {"largest sides, cells missing", 4096, 4096, 1, 1},
+        {"cell size 0", 3, 2, 0, 1},
+        {"negative cell size", 3, 2, 1, -1},
+        {"cell size not a number", 3, 2, nan, 1},
+        {"infinite cell size", 3, 2, 1, inf},
+    };
+    for (const Case& c : cases) {
+        TerrainRecord r = SmallRecord();
+        r.width = c.width;
+        r.height = c.height;
+        r.cellSizeX = c.cellX;
+        r.cellSizeY = c.cellY;
+        refused(Bytes(r), c.what);
+    }
+    TerrainRecord unknown = SmallRecord();
+    unknown.landTypes[1].name = "lava";
+    refused(Bytes(unknown), "unknown land type");
+
+    // The whole record loads.
+    std::istringstream in(whole);
+    ASSERT_TRUE(t.Load(in));
+    EXPECT_EQ(t.Width(), 3);
+    EXPECT_EQ(t.GetLandTypeAt(1, 0), 1);
+    EXPECT_EQ(t.GetLandTypeAt(2, 1), kNoLandType);
+}
+
+TEST_F(TerrainRecordTest, TextureNamesStayInTheTextureFolder) {
+    Named("grass");
+    Named("dirt");
+    TerrainRecord r = SmallRecord();
+    r.textureNames[0] = "../../../etc/passwd";
+    std::istringstream in(Bytes(r));
+    CTerrain t;
+    ASSERT_TRUE(t.Load(in));
+    EXPECT_EQ(t.WaterTexture(), nullptr);
+    ASSERT_EQ(MessageBoxJournal().size(), 1u);
+    EXPECT_EQ(MessageBoxJournal()[0].text, "Could not open texture file ../../../etc/passwd");
+}
