@@ -8,28 +8,27 @@
 
 namespace screenfx {
 
-namespace {
-
-// One quad from vertex and texture-coordinate arrays (four corners each),
-// the coordinates given to unit 1 too when bothUnits.
-void DrawQuad(const float* corners, const float* coords, bool bothUnits) {
+void Quads(const float* corners, const float* coords, int count, const float* colours, bool bothUnits) {
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, 0, corners);
+    if (colours) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_FLOAT, 0, colours);
+    }
     const int units = bothUnits ? 2 : 1;
     for (int unit = units - 1; unit >= 0; --unit) {
         if (bothUnits) ClientActiveTextureARB()(GL_TEXTURE0_ARB + unit);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glTexCoordPointer(2, GL_FLOAT, 0, coords);
     }
-    glDrawArrays(GL_QUADS, 0, 4);
+    glDrawArrays(GL_QUADS, 0, 4 * count);
     for (int unit = units - 1; unit >= 0; --unit) {
         if (bothUnits) ClientActiveTextureARB()(GL_TEXTURE0_ARB + unit);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
+    if (colours) glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
 }
-
-} // namespace
 
 int WindowWidth() { return GetScreenWidth(); }
 int WindowHeight() { return GetScreenHeight(); }
@@ -57,14 +56,26 @@ void AdditiveBlending() {
 void FullScreenQuad(float s1, float t1) {
     const float corners[] = {0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
     const float coords[] = {0.0f, 0.0f, s1, 0.0f, s1, t1, 0.0f, t1};
-    DrawQuad(corners, coords, false);
+    Quads(corners, coords, 1);
 }
 
 void TextureAreaQuad(const CTexture* texture, bool bothUnits) {
     const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
     const float corners[] = {0.0f, h, w, h, w, 0.0f, 0.0f, 0.0f};
     const float coords[] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
-    DrawQuad(corners, coords, bothUnits && TwoTextureUnits());
+    Quads(corners, coords, 1, nullptr, bothUnits && TwoTextureUnits());
+}
+
+void TextureAreaQuad(const CTexture* texture, float s0, float t0, float s1, float t1) {
+    const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
+    const float corners[] = {0.0f, h, w, h, w, 0.0f, 0.0f, 0.0f};
+    const float coords[] = {s0, t0, s1, t0, s1, t1, s0, t1};
+    Quads(corners, coords, 1);
+}
+
+void ClampToEdge() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 void SetCopyOptions(bool preloadTarget, bool preserveScreen) {

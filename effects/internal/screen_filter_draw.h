@@ -32,6 +32,16 @@ void FullScreenQuad(float s1 = 1.0f, float t1 = 1.0f);
 // Inside a render into texture: the quad over its whole area with texture
 // coordinates (0, 0)..(1, 1), given to unit 1 as well when bothUnits.
 void TextureAreaQuad(const CTexture* texture, bool bothUnits = false);
+// The same quad with texture coordinates (s0, t0), (s1, t0), (s1, t1), (s0, t1).
+void TextureAreaQuad(const CTexture* texture, float s0, float t0, float s1, float t1);
+// count quads in one draw: four corners (x, y) and four texture coordinates
+// (s, t) each, and four RGBA colours each when colours is given (the
+// current colour is undefined afterwards then); the coordinates go to unit 1
+// as well when bothUnits.
+void Quads(const float* corners, const float* coords, int count, const float* colours = nullptr,
+           bool bothUnits = false);
+// The bound texture's coordinates held to its edge texels on both axes.
+void ClampToEdge();
 
 // Sets the copy options every filter sets before a copy: source and target
 // in pixels, no smooth scaling, and the filter's own preload and preserve.

@@ -79,7 +79,8 @@ protected:
 } // namespace
 
 TEST(ScreenFXRegistry, EveryFilterOnceUnderItsExactName) {
-    for (const char* name : {"boss pic", "wash", "letter box", "contrast", "difference"}) {
+    for (const char* name :
+         {"boss pic", "wash", "letter box", "contrast", "difference", "blur", "break", "heat", "woozy", "paint"}) {
         int count = 0;
         for (const CScreenFXFactory* f : GetScreenFXRegistry()) count += f->Name() == name;
         EXPECT_EQ(count, 1) << name;
@@ -285,6 +286,12 @@ TEST_F(ScreenFXManagerTest, EachFilterKeepsItsOwnRecord) {
         {"contrast", "", F32(1.0f) + F32(0.0f)},
         {"difference", "*intensity = 1;", U32(1)},
         {"difference", "", U32(0)},
+        // Keys bound for the parameter text only, or none: the base record alone.
+        {"paint", "*contrast = 2; *bias = 0.5; *preblend = 1; *postblend = 1; *blurs = 4;", ""},
+        {"blur", "", ""},
+        {"break", "", ""},
+        {"heat", "", ""},
+        {"woozy", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.filter) + " with \"" + c.parameters + "\"");
