@@ -12,12 +12,16 @@
 namespace {
 
 // The intro's screen effects, as a level script would make them; the bars
-// are drawn last, over the light.
+// are drawn last, over the light. The scene opens in a soft glow that
+// sharpens into the picture as it fades out in 0.15 s.
 const char* const kIntroEffects =
     "screenFX_make(\"intro_bars\", \"letter box\", \"*size = 0.04;\");\n"
     "screenFX_fade(\"intro_bars\", 1.5, 1);\n"
     "screenFX_make(\"intro_light\", \"wash\", \"*color = colorRGB(1, 0.8, 0.5); *variance = 0.5;\");\n"
     "screenFX_fade(\"intro_light\", 3, 0.2);\n"
+    "screenFX_make(\"intro_glow\", \"blur\");\n"
+    "screenFX_fade(\"intro_glow\", 0, 0.5);\n"
+    "screenFX_kill(\"intro_glow\", 0.15);\n"
     "screenFX_move(\"intro_bars\", 1);\n";
 
 // Stands in for the action world's manager until the world exists.

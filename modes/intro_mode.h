@@ -13,7 +13,8 @@
 //
 // Over the scene it draws its screen effects, made by a script text as a
 // level's script makes them: thin cinematic bars and a warm light from the
-// top left, fading in, drawn by the scene's world as its last overlay. Until
+// top left, fading in, over a glow that clears in the first moments, drawn
+// by the scene's world as its last overlay. Until
 // the world owns a screen-effect manager the intro's stands in for the action
 // world's, so the screenFX_* commands act on it while the intro exists.
 #pragma once

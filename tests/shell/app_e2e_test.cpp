@@ -153,3 +153,38 @@ TEST(Tarrowmere, ShowsTheFrontEndBackdropWithItsBannerAndQuitButton) {
     for (std::size_t i = 0; i < frames[0].size(); i += 3) changed += frames[0][i + 2] != frames[1][i + 2];
     EXPECT_GT(changed, 5000);
 }
+
+// The intro opens in the screen effects' glow: the blurred picture added
+// over itself lifts the backdrop above what its veil lets through, and it
+// has cleared a few frames later.
+TEST(Tarrowmere, OpensInAGlowThatClears) {
+    TempDir dir;
+    std::vector<int> lifted;
+    double brightness[2] = {};
+    for (int count : {2, 5}) {
+        const std::string shot = dir.File("frame" + std::to_string(count) + ".png");
+        const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(count), "KEST_FIXED_DT=0.05",
+                                     "KEST_SCREENSHOT=" + shot},
+                                    dir.File("stderr.txt"));
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
+        const std::vector<std::uint8_t> frame = DecodeRgb(TempDir::Read(shot), 800, 600);
+        ASSERT_EQ(frame.size(), 800u * 600u * 3u);
+        // Above the ground, below the bars, away from the banner's text.
+        int above = 0;
+        double sum = 0.0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const std::uint8_t* p = &frame[(static_cast<std::size_t>(y) * 800 + x) * 3];
+                sum += p[0] + p[1] + p[2];
+                const bool text = x >= 18 && x < 600 && y >= 18 && y < 92;
+                if (y >= 24 && y < 180 && !text) above += p[0] > 124 || p[1] > 124 || p[2] > 143;
+            }
+        lifted.push_back(above);
+        brightness[lifted.size() - 1] = sum / (800.0 * 600.0 * 3.0);
+    }
+    // About 26,500 lifted and a mean channel of 85 against 60.
+    EXPECT_GT(lifted[0], 10000) << "the glow";
+    EXPECT_EQ(lifted[1], 0) << "cleared";
+    EXPECT_GT(brightness[0], brightness[1] + 15.0);
+}
