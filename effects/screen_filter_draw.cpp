@@ -6,6 +6,8 @@
 #include "shell/gl_extensions.h"
 #include "shell/screen.h"
 
+#include <algorithm>
+
 namespace screenfx {
 
 void Quads(const float* corners, const float* coords, int count, const float* colours, bool bothUnits) {
@@ -112,6 +114,18 @@ void CombineRGB(GLenum mode, CombineArg arg0, CombineArg arg1, CombineArg arg2) 
         glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB_ARB + i, args[i].source);
         glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB_ARB + i, args[i].operand);
     }
+}
+
+ContrastTerms HoldContrast(float& contrast, float& bias) {
+    contrast = std::clamp(contrast, 1.0f, 3.0f);
+    bias = std::clamp(bias, -1.0f, 1.0f);
+    return {0.5f * bias + 0.5f / contrast, contrast / 6.0f + 0.5f};
+}
+
+void InterpolateFromConstant(float k1) {
+    const float env[] = {1.0f, 1.0f, 1.0f, k1};
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, env);
+    CombineRGB(GL_INTERPOLATE_ARB, {GL_CONSTANT_ARB}, {GL_TEXTURE}, {GL_CONSTANT_ARB, GL_SRC_ALPHA});
 }
 
 void ReplaceAlpha(GLenum source) {

@@ -130,6 +130,11 @@ void CScreenFX::MakeWorkTextures(int side, bool single) {
     }
 }
 
+bool CScreenFX::ReadyWorkTextures(int side, bool single) {
+    if (!m_work[0] || (!single && !m_work[1])) MakeWorkTextures(side, single);
+    return m_work[0] && (single || m_work[1]);
+}
+
 void CScreenFX::ReleaseWorkTextures() {
     for (int i = 0; i < 2; ++i) {
         if (m_work[i]) ReleaseTexture(m_workNames[i]);

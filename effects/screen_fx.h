@@ -89,6 +89,9 @@ public:
     // Releases the old work textures and makes the first (and, unless
     // single, the second) blank side x side, side capped at 1024.
     void MakeWorkTextures(int side, bool single);
+    // Makes them so unless the first (and, unless single, the second) are
+    // there already; true when they are.
+    bool ReadyWorkTextures(int side, bool single);
     void ReleaseWorkTextures();
     CTexture* WorkTexture(int index) const { return m_work[index]; }
 

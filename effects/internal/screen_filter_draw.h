@@ -63,6 +63,15 @@ struct CombineArg {
 };
 // The active unit's combine stage for colour, with its arguments in order.
 void CombineRGB(GLenum mode, CombineArg arg0, CombineArg arg1 = {GL_PREVIOUS_ARB}, CombineArg arg2 = {GL_CONSTANT_ARB});
+// The terms of the contrast grey: contrast held at 1..3 and bias at -1..1
+// (stored back), k1 = bias / 2 + 1 / (2 contrast), k2 = contrast / 6 + 0.5.
+struct ContrastTerms {
+    float k1, k2;
+};
+ContrastTerms HoldContrast(float& contrast, float& bias);
+// The active unit's colour k1 + (1 - k1) × texel: an interpolation from
+// the environment colour (1, 1, 1, k1) by its alpha.
+void InterpolateFromConstant(float k1);
 // The active unit's combine stage for alpha, replacing it by one source.
 void ReplaceAlpha(GLenum source);
 // Unit 1 textured with texture, its colour the combine stage (mode, arg0,

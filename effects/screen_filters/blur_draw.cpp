@@ -19,10 +19,9 @@ class CBlurFX : public CScreenFX {
 public:
     void Draw(float s) override {
         if (s <= 0.0f) return;
-        if (!WorkTexture(0) || !WorkTexture(1)) MakeWorkTextures(512, false);
+        if (!ReadyWorkTextures(512, false)) return;
         CTexture* a = WorkTexture(0);
         CTexture* b = WorkTexture(1);
-        if (!a || !b) return;
         const float aw = static_cast<float>(a->width), ah = static_cast<float>(a->height);
         const float v = 1.0f + s * s * (aw - 1.0f);
 

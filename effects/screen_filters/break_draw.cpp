@@ -26,9 +26,8 @@ class CBreakFX : public CScreenFX {
 public:
     void Draw(float s) override {
         if (s <= 0.0f) return;
-        if (!WorkTexture(0) || !WorkTexture(1)) MakeWorkTextures(512, false);
+        if (!ReadyWorkTextures(512, false)) return;
         CTexture* a = WorkTexture(0);
-        if (!a) return;
         const bool texturing = glIsEnabled(GL_TEXTURE_2D);
         const bool blending = glIsEnabled(GL_BLEND);
         const bool lighting = glIsEnabled(GL_LIGHTING);

@@ -17,9 +17,8 @@ class CContrastFX : public CScreenFX {
 public:
     void Draw(float s) override {
         if (s <= 0.0f || !screenfx::TwoTextureUnits()) return;
-        if (!WorkTexture(0)) MakeWorkTextures(1024, true);
+        if (!ReadyWorkTextures(1024, true)) return;
         CTexture* t = WorkTexture(0);
-        if (!t) return;
         const float w = static_cast<float>(screenfx::WindowWidth());
         const float h = static_cast<float>(screenfx::WindowHeight());
         const float tw = static_cast<float>(t->width), th = static_cast<float>(t->height);
@@ -27,22 +26,17 @@ public:
         const float fh = h * fw / w;
         if (fw > 1.0f || fh > 1.0f) return;
 
-        m_contrast = std::clamp(m_contrast, 1.0f, 3.0f);
-        m_bias = std::clamp(m_bias, -1.0f, 1.0f);
-        const float k1 = 0.5f * m_bias + 0.5f / m_contrast;
-        const float k2 = m_contrast / 6.0f + 0.5f;
+        const auto [k1, k2] = screenfx::HoldContrast(m_contrast, m_bias);
 
         glEnable(GL_TEXTURE_2D);
         screenfx::SetCopyOptions(false, false);
         screenfx::CopyWindow(t, static_cast<int>(fw * tw), static_cast<int>(fh * th));
 
         // Unit 0: k1 + (1 - k1) × texel.
-        const float env[] = {1.0f, 1.0f, 1.0f, k1};
         BindTexture(t);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, env);
-        screenfx::CombineRGB(GL_INTERPOLATE_ARB, {GL_CONSTANT_ARB}, {GL_TEXTURE}, {GL_CONSTANT_ARB, GL_SRC_ALPHA});
+        screenfx::InterpolateFromConstant(k1);
         // Unit 1: 4 × Σ (k2 - 0.5)(previous - 0.5), one grey for all channels.
         screenfx::SecondUnitStage(t, GL_DOT3_RGB_ARB, {GL_PRIMARY_COLOR_ARB}, {GL_PREVIOUS_ARB});
 

@@ -16,10 +16,9 @@ class CDifferenceFX : public CScreenFX {
 public:
     void Draw(float s) override {
         if (s <= 0.0f || !screenfx::TwoTextureUnits()) return;
-        if (!WorkTexture(0) || !WorkTexture(1)) MakeWorkTextures(512, false);
+        if (!ReadyWorkTextures(512, false)) return;
         CTexture* p = WorkTexture(m_previousInSecond ? 1 : 0);
         CTexture* q = WorkTexture(m_previousInSecond ? 0 : 1);
-        if (!p || !q) return;
         m_previousInSecond = !m_previousInSecond;
 
         // P: 0.5 + 0.5 × the window.

@@ -21,10 +21,9 @@ public:
             m_capture = true;
             return;
         }
-        if (!WorkTexture(0) || !WorkTexture(1)) MakeWorkTextures(512, false);
+        if (!ReadyWorkTextures(512, false)) return;
         CTexture* a = WorkTexture(0);
         CTexture* b = WorkTexture(1);
-        if (!a || !b) return;
 
         if (m_capture) {
             m_capture = false;

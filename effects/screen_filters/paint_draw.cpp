@@ -45,10 +45,7 @@ public:
         screenfx::FullScreenQuad();
         glPopMatrix();
 
-        m_contrast = std::clamp(m_contrast, 1.0f, 3.0f);
-        m_bias = std::clamp(m_bias, -1.0f, 1.0f);
-        const float k1 = 0.5f * m_bias + 0.5f / m_contrast;
-        const float k2 = m_contrast / 6.0f + 0.5f;
+        const auto [k1, k2] = screenfx::HoldContrast(m_contrast, m_bias);
 
         glEnable(GL_TEXTURE_2D);
         screenfx::SetCopyOptions(false, true);
@@ -58,10 +55,8 @@ public:
         g_TexFX.BeginRender(a);
         glDisable(GL_BLEND);
         glEnable(GL_TEXTURE_2D);
-        const float env[] = {1.0f, 1.0f, 1.0f, k1};
         BindTexture(a);
-        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, env);
-        screenfx::CombineRGB(GL_INTERPOLATE_ARB, {GL_CONSTANT_ARB}, {GL_TEXTURE}, {GL_CONSTANT_ARB, GL_SRC_ALPHA});
+        screenfx::InterpolateFromConstant(k1);
         screenfx::SecondUnitStage(a, GL_DOT3_RGBA_ARB, {GL_PRIMARY_COLOR_ARB}, {GL_PREVIOUS_ARB});
         glColor4f(k2, k2, k2, 0.0f);
         screenfx::TextureAreaQuad(a, true);
@@ -111,10 +106,10 @@ protected:
 
 private:
     bool MakeTextures() {
-        if (!WorkTexture(0) || !WorkTexture(1)) MakeWorkTextures(512, false);
+        if (!ReadyWorkTextures(512, false)) return false;
         if (!m_paint) m_paint = MakeOwn(512, m_paintName);
         if (!m_half) m_half = MakeOwn(256, m_halfName);
-        return WorkTexture(0) && m_paint && m_half;
+        return m_paint && m_half;
     }
     static CTexture* MakeOwn(int side, std::string& name) {
         CTexture* t = CreateAnonymousTexture(side, side);

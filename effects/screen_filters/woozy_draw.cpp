@@ -53,10 +53,9 @@ public:
 
     void Draw(float s) override {
         if (s <= 0.0f) return;
-        if (!WorkTexture(0) || !WorkTexture(1)) MakeWorkTextures(512, false);
+        if (!ReadyWorkTextures(512, false)) return;
         CTexture* a = WorkTexture(0);
         CTexture* b = WorkTexture(1);
-        if (!a || !b) return;
         const bool blending = glIsEnabled(GL_BLEND);
         const bool texturing = glIsEnabled(GL_TEXTURE_2D);
         const float r = static_cast<float>(a->height);

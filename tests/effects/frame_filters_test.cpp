@@ -1,9 +1,9 @@
 // The five filters that rework the frame through textures (blur, break,
 // heat, woozy, paint), drawn by a manager over known frames and read back:
-// nothing at strength 0, the images they carry from frame to frame, the
-// opacities and stains their formulas give, no GL error after any of them,
-// and a saved effect that holds only the base record and comes back with
-// new textures.
+// the images they carry from frame to frame, the opacities and stains their
+// formulas give, and a saved effect that holds only the base record and
+// comes back with new textures. Strength 0, GL errors and too few texture
+// units are covered with the other five in screen_filters_test.cpp.
 #include "effects/internal/screen_filter_draw.h"
 #include "platform/random.h"
 #include "tests/effects/screen_filter_fixture.h"
@@ -41,57 +41,6 @@ int ChangedPixels(const Image& before, const Image& after, int tol = 3) {
 }
 
 } // namespace
-
-// Before the extensions are looked up a context counts one texture unit:
-// paint then draws nothing. Each case runs in its own process under ctest.
-TEST(ScreenFilterUnits, PaintNeedsTwoUnits) {
-    ASSERT_TRUE(testgl::EnsureWindow());
-    if (screenfx::TwoTextureUnits()) GTEST_SKIP() << "the extensions were loaded earlier in this process";
-    ResetScreen();
-    CScreenFXManager manager;
-    manager.MakeEffect("p", "paint", "*blurs = 2; *preblend = 1;");
-    manager.SetFade("p", 0.0f, 1.0f);
-    DrawPattern();
-    const Image before = Screen(0, 0, kW, kH);
-    manager.Draw();
-    manager.Draw();
-    EXPECT_TRUE(Screen(0, 0, kW, kH) == before);
-    EXPECT_EQ(manager.FindEffect("p")->WorkTexture(0), nullptr);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-TEST_F(ScreenFilterTest, FrameFiltersDrawNothingAtZeroOrBelowAndLeaveNoGLError) {
-    for (const char* filter : kFrameFilters) {
-        SCOPED_TRACE(filter);
-        for (float s : {0.0f, -0.5f}) {
-            CScreenFX* fx = Make(filter, Keys(filter, "*blurs = 2;"), s);
-            DrawPattern();
-            const Image before = Screen(0, 0, kW, kH);
-            manager.Draw();
-            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-            EXPECT_TRUE(Screen(0, 0, kW, kH) == before) << "strength " << s;
-            EXPECT_EQ(fx->WorkTexture(0), nullptr);
-        }
-        for (float s : {0.5f, 1.0f}) {
-            Make(filter, Keys(filter, "*blurs = 2; *preblend = 0.5; *postblend = 0.5;"), s);
-            for (int frame = 0; frame < 2; ++frame) {
-                DrawPattern();
-                manager.Update(0.4f);
-                manager.Draw();
-                EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "strength " << s;
-            }
-            // Normal blending and unit 0 for whatever draws next.
-            GLint src = 0, dst = 0, unit = 0;
-            glGetIntegerv(GL_BLEND_SRC, &src);
-            glGetIntegerv(GL_BLEND_DST, &dst);
-            glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &unit);
-            EXPECT_EQ(src, GL_SRC_ALPHA);
-            EXPECT_EQ(dst, GL_ONE_MINUS_SRC_ALPHA);
-            EXPECT_EQ(unit, GL_TEXTURE0_ARB);
-        }
-    }
-    EXPECT_TRUE(MessageBoxJournal().empty());
-}
 
 TEST_F(ScreenFilterTest, BreakShowsTheLastCopyInPiecesAndAlwaysCopiesTheWindow) {
     // Too weak for a single piece: the frame stays, and is copied for the next draw.

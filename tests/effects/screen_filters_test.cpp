@@ -1,7 +1,7 @@
 // The five overlay and colour filters drawn by a manager over a known frame
 // and read back: letter-box bars, washes, the boss pic's place and opacity,
-// contrast of a uniform frame, difference of two equal frames; nothing at
-// strength 0 and no GL error after any filter.
+// contrast of a uniform frame, difference of two equal frames; for all ten
+// filters, nothing at strength 0 and no GL error after any of them.
 #include "effects/internal/screen_filter_draw.h"
 #include "scene/tex_fx.h"
 #include "tests/effects/screen_filter_fixture.h"
@@ -14,17 +14,19 @@
 using namespace screenfiltertest;
 
 // Before the extensions are looked up a context counts one texture unit:
-// contrast and difference then draw nothing. Each case runs in its own
+// contrast, difference and paint then draw nothing. Each case runs in its own
 // process under ctest; in a process that has loaded them it cannot be shown.
-TEST(ScreenFilterUnits, ContrastAndDifferenceNeedTwoUnits) {
+TEST(ScreenFilterUnits, ContrastDifferenceAndPaintNeedTwoUnits) {
     ASSERT_TRUE(testgl::EnsureWindow());
     if (screenfx::TwoTextureUnits()) GTEST_SKIP() << "the extensions were loaded earlier in this process";
     ResetScreen();
     CScreenFXManager manager;
     manager.MakeEffect("c", "contrast", "");
     manager.MakeEffect("d", "difference", "");
+    manager.MakeEffect("p", "paint", "*blurs = 2; *preblend = 1;");
     manager.SetFade("c", 0.0f, 1.0f);
     manager.SetFade("d", 0.0f, 1.0f);
+    manager.SetFade("p", 0.0f, 1.0f);
     DrawPattern();
     const Image before = Screen(0, 0, kW, kH);
     manager.Draw();
@@ -32,6 +34,7 @@ TEST(ScreenFilterUnits, ContrastAndDifferenceNeedTwoUnits) {
     EXPECT_TRUE(Screen(0, 0, kW, kH) == before);
     EXPECT_EQ(manager.FindEffect("c")->WorkTexture(0), nullptr);
     EXPECT_EQ(manager.FindEffect("d")->WorkTexture(0), nullptr);
+    EXPECT_EQ(manager.FindEffect("p")->WorkTexture(0), nullptr);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -42,6 +45,11 @@ TEST_F(ScreenFilterTest, NothingAtStrengthZeroOrBelowAndNoGLErrorAtAll) {
         {"letter box", "*size = 0.3;"},
         {"contrast", "*contrast = 2;"},
         {"difference", "*intensity = 1;"},
+        {"blur", ""},
+        {"break", ""},
+        {"heat", ""},
+        {"woozy", ""},
+        {"paint", "*blurs = 2; *preblend = 0.5; *postblend = 0.5;"},
     };
     for (const auto& f : filters) {
         SCOPED_TRACE(f[0]);
@@ -56,10 +64,20 @@ TEST_F(ScreenFilterTest, NothingAtStrengthZeroOrBelowAndNoGLErrorAtAll) {
         }
         for (float s : {0.5f, 1.0f}) {
             Make(f[0], f[1], s);
-            DrawPattern();
-            manager.Draw();
-            manager.Draw(); // difference's second frame
-            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "strength " << s;
+            for (int frame = 0; frame < 2; ++frame) { // the second frame of those that keep images
+                DrawPattern();
+                manager.Update(0.4f);
+                manager.Draw();
+                EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "strength " << s;
+            }
+            // Normal blending and unit 0 for whatever draws next.
+            GLint src = 0, dst = 0, unit = 0;
+            glGetIntegerv(GL_BLEND_SRC, &src);
+            glGetIntegerv(GL_BLEND_DST, &dst);
+            glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &unit);
+            EXPECT_EQ(src, GL_SRC_ALPHA);
+            EXPECT_EQ(dst, GL_ONE_MINUS_SRC_ALPHA);
+            EXPECT_EQ(unit, GL_TEXTURE0_ARB);
         }
     }
     EXPECT_EQ(TheTextureManager().Find(dir.Path() + "textures/green.tga"), nullptr); // released with the effect
