@@ -1,0 +1,221 @@
+// Floating texts: their lifetimes and sizes, their fades, where they land on
+// the screen (as a pure function of given matrices, and in pixels), and the
+// order they are drawn in.
+#include "world/floating_text.h"
+
+#include "platform/gl.h"
+#include "shell/font.h"
+#include "shell/screen.h"
+#include "tests/common/gl_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+Matrix4 Identity() {
+    Matrix4 m;
+    m[0] = m[5] = m[10] = m[15] = 1.0f;
+    return m;
+}
+
+// A perspective looking down −z (w = −z), as gluPerspective makes: points
+// with z < 0 lie before the eye.
+Matrix4 Perspective() {
+    Matrix4 m;
+    m[0] = m[5] = 1.0f;
+    m[10] = -1.0f;
+    m[14] = -0.2f;
+    m[11] = -1.0f;
+    return m;
+}
+
+const ColorRGBA kRed = ColorRGBA().Set(1, 0, 0, 1);
+
+} // namespace
+
+TEST(FloatingTexts, AddSizesTextsAndRefusesEmptyOnes) {
+    CFloatingTextList list;
+    list.Add("", {}, {}, 20, kRed, 1, 0, 0, true);
+    EXPECT_TRUE(list.Texts().empty());
+    list.Add("A", {1, 2, 3}, {0, 1, 0}, 20, kRed, 2, 0.5f, 0.25f, true);
+    list.Add("0123456789", {}, {}, 20, kRed, 1, 0, 0, false);
+    ASSERT_EQ(list.Texts().size(), 2u);
+    const FloatingText& one = list.Texts()[0];
+    EXPECT_FLOAT_EQ(one.halfWidth, 10.0f);
+    EXPECT_FLOAT_EQ(one.halfHeight, 10.0f);
+    EXPECT_FLOAT_EQ(one.timeLeft, 2.0f);
+    EXPECT_TRUE(one.world);
+    EXPECT_FLOAT_EQ(list.Texts()[1].halfWidth, 60.625f);
+    EXPECT_FALSE(list.Texts()[1].world);
+}
+
+TEST(FloatingTexts, UpdateMovesAgesAndRemovesInOrder) {
+    CFloatingTextList list;
+    list.Add("now", {}, {}, 10, kRed, 0, 0, 0, false); // lifetime 0: gone at the next update
+    list.Add("one", {1, 1, 1}, {2, 0, -4}, 10, kRed, 1, 0, 0, true);
+    list.Add("two", {}, {}, 10, kRed, 2, 0, 0, false);
+    list.Add("half", {}, {}, 10, kRed, 0.5f, 0, 0, false);
+    list.Update(0.0f);
+    ASSERT_EQ(list.Texts().size(), 3u);
+    list.Update(0.5f);
+    ASSERT_EQ(list.Texts().size(), 2u); // "half" reached 0
+    EXPECT_EQ(list.Texts()[0].text, "one");
+    EXPECT_EQ(list.Texts()[1].text, "two");
+    EXPECT_FLOAT_EQ(list.Texts()[0].position.x, 2.0f);
+    EXPECT_FLOAT_EQ(list.Texts()[0].position.z, -1.0f);
+    EXPECT_FLOAT_EQ(list.Texts()[0].timeLeft, 0.5f);
+    list.Update(0.5f);
+    ASSERT_EQ(list.Texts().size(), 1u);
+    EXPECT_EQ(list.Texts()[0].text, "two");
+}
+
+TEST(FloatingTexts, FadeInThenFadeOut) {
+    const struct {
+        float lifetime, fadeIn, fadeOut, timeLeft, fade;
+    } rows[] = {
+        {4, 0, 0, 4, 1},        {4, 0, 0, 0.01f, 1},     // no fades
+        {4, 1, 0, 3.75f, 0.25f}, {4, 1, 0, 3, 1},        // fading in, then done
+        {4, 0, 2, 1, 0.5f},     {4, 1, 2, 3, 1},         // fading out
+        {4, 0, 8, 4, 0.5f},     // a fade-out longer than the life starts partly faded
+        {4, 2, 2, 2.5f, 0.75f}, // both at once: the fade-out wins
+    };
+    for (const auto& row : rows) {
+        FloatingText t;
+        t.lifetime = row.lifetime;
+        t.fadeIn = row.fadeIn;
+        t.fadeOut = row.fadeOut;
+        t.timeLeft = row.timeLeft;
+        EXPECT_FLOAT_EQ(t.Fade(), row.fade) << row.fadeIn << " " << row.fadeOut << " " << row.timeLeft;
+    }
+}
+
+TEST(FloatingTexts, PlacedByTheGivenMatrices) {
+    const auto text = [](bool world, Vec3 p, const char* s = "A") {
+        FloatingText t;
+        t.text = s;
+        t.world = world;
+        t.position = p;
+        t.halfWidth = 10;
+        t.halfHeight = 5;
+        return t;
+    };
+    // A world text is centred on its projected point; its depth is z / w.
+    FloatingText t = text(true, {0, 0, 0.5f});
+    ASSERT_TRUE(t.Place(Identity(), 800, 600));
+    EXPECT_FLOAT_EQ(t.drawX, 390.0f);
+    EXPECT_FLOAT_EQ(t.drawY, 295.0f);
+    EXPECT_FLOAT_EQ(t.depth, 0.5f);
+    t = text(true, {-0.5f, 0.5f, -4.0f});
+    ASSERT_TRUE(t.Place(Perspective(), 800, 600));
+    EXPECT_FLOAT_EQ(t.drawX, (-0.125f + 1) * 400 - 10); // x / w with w = 4
+    EXPECT_FLOAT_EQ(t.drawY, 600 - (0.125f + 1) * 300 - 5);
+    EXPECT_FLOAT_EQ(t.depth, (4.0f - 0.2f) / 4.0f);
+
+    // Behind the eye (w below 0, or 0) it is not drawn, though the mirrored
+    // point would fall on the screen.
+    t = text(true, {0.5f, 0.5f, 4.0f});
+    EXPECT_FALSE(t.Place(Perspective(), 800, 600));
+    t = text(true, {0, 0, 0});
+    EXPECT_FALSE(t.Place(Perspective(), 800, 600));
+
+    // Off the screen by more than the half extents, or just within them.
+    const struct {
+        float x, y;
+        bool shown;
+    } edges[] = {{-1.0249f, 0.0f, true}, {-1.0251f, 0.0f, false}, {1.0249f, 0.0f, true}, {1.0251f, 0.0f, false},
+                 {0.0f, 1.0166f, true}, {0.0f, 1.0167f, false}, {0.0f, -1.0166f, true}, {0.0f, -1.0175f, false}};
+    for (const auto& e : edges) {
+        t = text(true, {e.x, e.y, 0});
+        // 10 pixels are 0.025 of the half width, 5 are 0.01667 of the half height.
+        EXPECT_EQ(t.Place(Identity(), 800, 600), e.shown) << e.x << ", " << e.y;
+    }
+
+    // A screen text's corner is its position; its depth its z. The
+    // matrices play no part.
+    t = text(false, {0, 0, 7});
+    ASSERT_TRUE(t.Place(Perspective(), 800, 600));
+    EXPECT_EQ(t.drawX, 0.0f);
+    EXPECT_EQ(t.drawY, 0.0f);
+    EXPECT_EQ(t.depth, 7.0f);
+    t = text(false, {-10, 605, 0});
+    EXPECT_TRUE(t.Place(Identity(), 800, 600));
+    t = text(false, {-10.5f, 300, 0});
+    EXPECT_FALSE(t.Place(Identity(), 800, 600));
+    t = text(false, {400, 605.5f, 0});
+    EXPECT_FALSE(t.Place(Identity(), 800, 600));
+}
+
+TEST(FloatingTexts, VisibleOnesSortedByDepthAndStillAgeing) {
+    CFloatingTextList list;
+    list.Add("far", {100, 100, 0.9f}, {}, 10, kRed, 5, 0, 0, false);
+    list.Add("off", {-500, 100, -1.0f}, {130, 0, 0}, 10, kRed, 5, 0, 0, false);
+    list.Add("near", {100, 100, 0.1f}, {}, 10, kRed, 5, 0, 0, false);
+    list.Add("mid", {0, 0, 0.5f}, {}, 10, kRed, 5, 0, 0, true);
+    std::vector<FloatingText*> shown = list.Visible(Identity(), 800, 600);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0]->text, "near");
+    EXPECT_EQ(shown[1]->text, "mid");
+    EXPECT_EQ(shown[2]->text, "far");
+    // The text off the screen keeps ageing and drifts back into view.
+    list.Update(4.0f);
+    shown = list.Visible(Identity(), 800, 600);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0]->text, "off");
+    EXPECT_FLOAT_EQ(shown[0]->timeLeft, 1.0f);
+}
+
+namespace {
+
+// The overlay drawn into the test window with the font built but untextured,
+// so each glyph is a solid cell in its colour, over a blue background.
+class FloatingTextPixels : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        SetScreenSize(800, 600);
+        testgl::ResetForPixels();
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        BuildFont();
+    }
+    void TearDown() override { DeleteFont(); }
+};
+
+bool IsRed(std::array<std::uint8_t, 4> p) { return p[0] > 240 && p[1] < 15 && p[2] < 15; }
+bool IsBlue(std::array<std::uint8_t, 4> p) { return p[0] < 15 && p[1] < 15 && p[2] > 240; }
+
+} // namespace
+
+TEST_F(FloatingTextPixels, ScreenTextCornerAtItsPositionOutlinedInBlack) {
+    CFloatingTextList list;
+    list.Add("A", {100, 50, 0}, {}, 24, kRed, 5, 0, 0, false); // one 24 × 24 cell
+    list.Draw();
+    EXPECT_TRUE(IsRed(testgl::ReadPixel(100, 50)));
+    EXPECT_TRUE(IsRed(testgl::ReadPixel(123, 73)));
+    // The half-dark outline one font unit round the cell, then the background.
+    const auto outline = testgl::ReadPixel(99, 49);
+    EXPECT_LT(outline[0], 15);
+    EXPECT_GT(outline[2], 100);
+    EXPECT_LT(outline[2], 160);
+    EXPECT_TRUE(IsBlue(testgl::ReadPixel(97, 47)));
+    EXPECT_TRUE(IsBlue(testgl::ReadPixel(126, 76)));
+    // The matrices are restored.
+    EXPECT_NEAR(testgl::ToWindow(10, 20)[0], 10.0, 1e-3);
+}
+
+TEST_F(FloatingTextPixels, WorldTextCentredOnThePointTheMatricesGive) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.5f, 0.0f, 0.0f); // the model-view counts: x lands at 600
+    CFloatingTextList list;
+    list.Add("A", {0, 0, 0}, {}, 24, kRed, 5, 0, 0, true);
+    list.Draw();
+    EXPECT_TRUE(IsRed(testgl::ReadPixel(589, 289)));
+    EXPECT_TRUE(IsRed(testgl::ReadPixel(610, 310)));
+    EXPECT_TRUE(IsBlue(testgl::ReadPixel(585, 300)));
+    EXPECT_TRUE(IsBlue(testgl::ReadPixel(400, 300)));
+}

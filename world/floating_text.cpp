@@ -1,0 +1,72 @@
+#include "world/floating_text.h"
+
+#include <algorithm>
+
+float FloatingText::Fade() const {
+    float fade = 1.0f;
+    const float age = lifetime - timeLeft;
+    if (age < fadeIn) fade = age / fadeIn;
+    if (timeLeft < fadeOut) fade = timeLeft / fadeOut;
+    return fade;
+}
+
+bool FloatingText::Place(const Matrix4& m, float screenW, float screenH) {
+    float sx = position.x, sy = position.y;
+    depth = position.z;
+    if (world) {
+        const float cx = m[0] * position.x + m[4] * position.y + m[8] * position.z + m[12];
+        const float cy = m[1] * position.x + m[5] * position.y + m[9] * position.z + m[13];
+        const float cz = m[2] * position.x + m[6] * position.y + m[10] * position.z + m[14];
+        const float cw = m[3] * position.x + m[7] * position.y + m[11] * position.z + m[15];
+        // Behind the eye the division would mirror the point onto the screen.
+        if (!(cw > 0.0f)) return false;
+        sx = (cx / cw + 1.0f) * 0.5f * screenW;
+        sy = screenH - (cy / cw + 1.0f) * 0.5f * screenH;
+        depth = cz / cw;
+    }
+    // A point that is no number lies nowhere (and could not be sorted).
+    if (depth != depth) return false;
+    if (!(sx + halfWidth >= 0.0f && sx - halfWidth <= screenW && sy + halfHeight >= 0.0f &&
+          sy - halfHeight <= screenH))
+        return false;
+    drawX = world ? sx - halfWidth : sx;
+    drawY = world ? sy - halfHeight : sy;
+    return true;
+}
+
+void CFloatingTextList::Add(const std::string& text, const Vec3& position, const Vec3& velocity, float size,
+                            const ColorRGBA& colour, float lifetime, float fadeIn, float fadeOut, bool world) {
+    if (text.empty()) return;
+    FloatingText t;
+    t.text = text;
+    t.size = size;
+    t.colour = colour;
+    t.world = world;
+    t.position = position;
+    t.velocity = velocity;
+    t.lifetime = lifetime;
+    t.timeLeft = lifetime;
+    t.fadeIn = fadeIn;
+    t.fadeOut = fadeOut;
+    t.halfWidth = (static_cast<float>(text.size() - 1) * 13.5f / 24.0f + 1.0f) * size / 2.0f;
+    t.halfHeight = size / 2.0f;
+    m_texts.push_back(std::move(t));
+}
+
+void CFloatingTextList::Update(float dt) {
+    for (FloatingText& t : m_texts) {
+        t.position = t.position + t.velocity * dt;
+        t.timeLeft -= dt;
+    }
+    m_texts.erase(std::remove_if(m_texts.begin(), m_texts.end(),
+                                 [](const FloatingText& t) { return !(t.timeLeft > 0.0f); }),
+                  m_texts.end());
+}
+
+std::vector<FloatingText*> CFloatingTextList::Visible(const Matrix4& m, float screenW, float screenH) {
+    std::vector<FloatingText*> shown;
+    for (FloatingText& t : m_texts)
+        if (t.Place(m, screenW, screenH)) shown.push_back(&t);
+    std::sort(shown.begin(), shown.end(), [](const FloatingText* a, const FloatingText* b) { return a->depth < b->depth; });
+    return shown;
+}

@@ -1,0 +1,74 @@
+// Floating texts: short-lived labels over the 3D view (damage numbers rising
+// from a character, messages a script places, notes pinned to the screen).
+// Each follows a world point, projected every frame, or sits at a screen
+// position in pixels (x right, y down, z only ordering the drawing); it
+// drifts with its velocity, fades in and out and goes when its time is up.
+//
+// The world owns one CFloatingTextList, updates it while no dialogue holds
+// the world and draws it as one of its scene renderer's overlays. Scripts add
+// texts with floating_text_make; the list owns its records. Window thread
+// only. The drawing (floating_text_draw.cpp) is the only part calling GL.
+#pragma once
+
+#include "core/color_rgba.h"
+#include "core/matrix.h"
+#include "core/vector.h"
+#include "scene/renderable.h"
+
+#include <string>
+#include <vector>
+
+struct FloatingText {
+    std::string text;     // never empty
+    float drawX = 0.0f;   // top-left corner in pixels, set when placed
+    float drawY = 0.0f;
+    float size = 0.0f;    // a character cell is size × size pixels
+    ColorRGBA colour;
+    bool world = false;   // position is a world point; else screen pixels
+    Vec3 position;
+    Vec3 velocity;        // per second
+    float lifetime = 0.0f;
+    float timeLeft = 0.0f;
+    float fadeIn = 0.0f;  // seconds
+    float fadeOut = 0.0f;
+    float halfWidth = 0.0f;
+    float halfHeight = 0.0f;
+    float depth = 0.0f;   // drawing order, set when placed
+
+    // The fade factor of this moment (1 without fades): age / fade-in while
+    // fading in, then time left / fade-out while fading out.
+    float Fade() const;
+    // Finds the text's screen point and depth under m (projection ×
+    // model-view) on a W × H screen, and its corner: centred on the point
+    // for a world text, the point itself for a screen text. False when it
+    // lies off the screen by more than its half extents, or when a world
+    // point lies behind the eye (w at or below 0).
+    bool Place(const Matrix4& m, float screenW, float screenH);
+};
+
+class CFloatingTextList : public CSceneOverlay {
+public:
+    CFloatingTextList() = default;
+    ~CFloatingTextList() override = default;
+
+    // Appends a text living `lifetime` seconds; half width
+    // ((characters − 1) × 13.5 / 24 + 1) × size / 2, half height size / 2.
+    // An empty text adds nothing.
+    void Add(const std::string& text, const Vec3& position, const Vec3& velocity, float size,
+             const ColorRGBA& colour, float lifetime, float fadeIn, float fadeOut, bool world);
+    // Moves and ages every text; those whose time left is no longer above 0
+    // go, the others keep their order.
+    void Update(float dt);
+    // The texts on the screen under m, placed, by increasing depth (equal
+    // depths in either order).
+    std::vector<FloatingText*> Visible(const Matrix4& m, float screenW, float screenH);
+    // Reads the projection and model-view back, places the texts and draws
+    // the visible ones in 2D pixels: each outlined in black four times, then
+    // in its colour, font set 0 scaled to its size, with its fades.
+    void Draw() override;
+
+    const std::vector<FloatingText>& Texts() const { return m_texts; }
+
+private:
+    std::vector<FloatingText> m_texts;
+};
