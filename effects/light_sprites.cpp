@@ -84,6 +84,12 @@ CLightSpriteManager* CLightSpriteEmitter::Manager() const {
     return dynamic_cast<CLightSpriteManager*>(owner);
 }
 
+void CLightSpriteEmitter::SetLevel(float newLevel) {
+    if (newLevel < 0.0f) newLevel = 0.0f;
+    total += newLevel - level;
+    level = newLevel;
+}
+
 void CLightSpriteEmitter::Update(float dt) {
     timer += dt;
     CLightSpriteManager* manager = Manager();

@@ -110,6 +110,9 @@ public:
     bool Load(std::istream& in);
     // The manager whose list holds the emitter, or null.
     CLightSpriteManager* Manager() const;
+    // The light setter: level becomes newLevel (a negative value counts as
+    // 0) and total moves by the same change.
+    void SetLevel(float newLevel);
 
     float level = 0.0f;    // the owner's light level
     float pending = 0.0f;  // light counted into the brightness besides the level

@@ -7,6 +7,7 @@
 #include "fuzz/support/fuzz_support.h"
 
 #include "net/session_packets.h"
+#include "objects/lights/light_object.h"
 #include "physics/object_ref.h"
 #include "physics/world_object.h"
 #include "platform/read_file.h"
@@ -202,6 +203,15 @@ void Records() {
     answer.reply = {9, 8, 7};
     Seed("session_packets", "answer.bin", packet(3, SessionPacket::BuildEnumAnswer(answer)));
     SeedFile("dam", "crate.dam", g_seeds.parent_path().parent_path() / "Data/models/crate.dam");
+
+    CLightObject lamp;
+    Seed("record_light_object", "unnamed.bin", Written([&](std::ostream& out) { lamp.Save(out); }));
+    lamp.name = "lamp";
+    lamp.emitter.position.Set(3.0f, 4.0f, 4.0f);
+    lamp.emitter.SetLevel(100.0f);
+    lamp.emitter.offset = 2.5f;
+    lamp.emitter.light.isSpot = false;
+    Seed("record_light_object", "lamp.bin", Written([&](std::ostream& out) { lamp.Save(out); }));
 
     ResourceList list;
     ResetResourceList(list);

@@ -129,6 +129,18 @@ TEST_F(LightSpriteTest, AnEmitterInNoManagerOnlyCountsTime) {
     EXPECT_EQ(renderer.lightManager.Count(), 0);
 }
 
+// The light setter moves the total by the change; a negative level is 0.
+TEST_F(LightSpriteTest, SetLevelMovesTheTotalByTheChange) {
+    emitter.level = 10;
+    emitter.total = 25; // 15 of sprites' light counted besides the level
+    emitter.SetLevel(40);
+    EXPECT_EQ(emitter.level, 40.0f);
+    EXPECT_EQ(emitter.total, 55.0f);
+    emitter.SetLevel(-5);
+    EXPECT_EQ(emitter.level, 0.0f);
+    EXPECT_EQ(emitter.total, 15.0f);
+}
+
 TEST_F(LightSpriteTest, ListsAreLeftOnDestruction) {
     {
         CLightSpriteEmitter e;
