@@ -5,6 +5,7 @@
 #include "platform/msgbox.h"
 #include "script/command_registry.h"
 #include "script/script_instance.h"
+#include "tests/script/command_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +16,8 @@ namespace {
 CScreenFXManager* g_manager = nullptr;
 CScreenFXManager* TestManager() { return g_manager; }
 
-// The value the text leaves in "out"; 99 when the statement was aborted.
-double RunText(const std::string& text) {
-    CScriptInstance instance;
-    std::istringstream in(text);
-    double out = 99.0;
-    instance.RunBindingValue(in, &out, "out");
-    return out;
-}
-
-std::vector<std::string> Boxes() {
-    std::vector<std::string> out;
-    for (const MessageBoxRecord& box : MessageBoxJournal()) out.push_back(box.caption + "|" + box.text);
-    return out;
-}
+using cmdtest::Boxes;
+double RunText(const std::string& text) { return cmdtest::RunForOut(text); }
 
 class ScreenFXCommandTest : public ::testing::Test {
 protected:

@@ -7,32 +7,21 @@
 
 #include "platform/msgbox.h"
 #include "script/command_registry.h"
-#include "script/script_instance.h"
 #include "tests/scene/scene_fixtures.h"
+#include "tests/script/command_fixtures.h"
 #include "world/kest_world.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The value the text leaves in "out"; 99 when the statement was aborted.
-double RunQel(const std::string& text) {
-    CScriptInstance instance;
-    std::istringstream in("*out = " + text + ";");
-    double out = 99.0;
-    instance.RunBindingValue(in, &out, "out");
-    return out;
-}
+using cmdtest::Boxes;
 
-std::vector<std::string> Boxes() {
-    std::vector<std::string> out;
-    for (const MessageBoxRecord& box : MessageBoxJournal()) out.push_back(box.caption + "|" + box.text);
-    return out;
-}
+// The value the expression gives; 99 when the statement was aborted.
+double RunQel(const std::string& expression) { return cmdtest::RunForOut("*out = " + expression + ";"); }
 
 class LightCommandTest : public ::testing::Test {
 protected:
