@@ -24,18 +24,10 @@ const char* const kIntroEffects =
     "screenFX_kill(\"intro_glow\", 0.15);\n"
     "screenFX_move(\"intro_bars\", 1);\n";
 
-// Stands in for the action world's manager until the world exists.
-CScreenFXManager* g_introScreenEffects = nullptr;
-CScreenFXManager* IntroScreenEffects() { return g_introScreenEffects; }
-
 } // namespace
 
 CIntroMode::CIntroMode() = default;
-CIntroMode::~CIntroMode() {
-    if (g_introScreenEffects != &m_screenEffects) return;
-    SetScreenFXManagerSource(nullptr);
-    g_introScreenEffects = nullptr;
-}
+CIntroMode::~CIntroMode() = default;
 
 bool CIntroMode::Enter() {
     quitButton.application = owner;
@@ -59,10 +51,8 @@ bool CIntroMode::Enter() {
     // Models that fail have shown their boxes; the intro goes on without them.
     m_scene = std::make_unique<CIntroScene>();
     m_scene->Start();
-    m_scene->World().sceneRenderer.AddOverlay(&m_screenEffects);
+    ActionWorld = &m_scene->World();
 
-    g_introScreenEffects = &m_screenEffects;
-    SetScreenFXManagerSource(IntroScreenEffects);
     CScriptInstance script;
     std::istringstream text(kIntroEffects);
     script.Run(text); // a failing command has shown its box
@@ -72,8 +62,7 @@ bool CIntroMode::Enter() {
 bool CIntroMode::Leave() {
     if (widgetRoot.Contains(&quitButton)) widgetRoot.RemoveChild(&quitButton);
     if (CFrontEndBackdrop* backdrop = GetFrontEndBackdrop()) backdrop->Stop();
-    m_screenEffects.Clear();
-    m_scene.reset();
+    m_scene.reset(); // its world clears ActionWorld
     FreeLevelDescriptions();
     return true;
 }
@@ -87,6 +76,5 @@ bool CIntroMode::Draw() {
 bool CIntroMode::Update(float dt) {
     UpdateFrontEndScreen(dt);
     if (m_scene) m_scene->Update(dt);
-    m_screenEffects.Update(dt);
     return true;
 }

@@ -11,15 +11,13 @@
 // loaded as a level's resource list names them (grass first, the ground of a
 // new level), and freed when it leaves.
 //
-// Over the scene it draws its screen effects, made by a script text as a
-// level's script makes them: thin cinematic bars and a warm light from the
-// top left, fading in, over a glow that clears in the first moments, drawn
-// by the scene's world as its last overlay. Until
-// the world owns a screen-effect manager the intro's stands in for the action
-// world's, so the screenFX_* commands act on it while the intro exists.
+// The scene's world is the action world while the intro is on top, so a
+// script text makes its screen effects as a level's script makes them, on
+// the world's manager: thin cinematic bars and a warm light from the top
+// left, fading in, over a glow that clears in the first moments, drawn by
+// the world as its last overlay.
 #pragma once
 
-#include "effects/screen_fx_manager.h"
 #include "modes/menu_button.h"
 #include "shell/game_mode.h"
 
@@ -41,5 +39,4 @@ public:
 
 private:
     std::unique_ptr<CIntroScene> m_scene;
-    CScreenFXManager m_screenEffects; // leaves the scene's renderer first
 };

@@ -1,5 +1,6 @@
 #include "modes/intro_scene.h"
 
+#include "objects/obstacles/obstacle_desc.h"
 #include "platform/random.h"
 #include "scene/model_desc.h"
 #include "scene/model_library.h"
@@ -56,6 +57,10 @@ bool CIntroScene::Start() {
         scene.AddRenderable(&m_crate);
         shown = true;
     }
+    // The crate also stands in the level as an obstacle of its description,
+    // its body in the collision world the world steps.
+    if (const CObstacleDesc* crate = ObstacleDescRegistry::Find("crate"))
+        m_world.MakeObstacle(centre.x + 1.35f, centre.y + 0.5f, crate->index);
     if (CModelDesc* figure = ModelLibrary::Find("figure"); figure && figure->Attach(&m_figure)) {
         m_figure.Place(centre.PlusXYZ(-0.55f, 0.0f, 0.0f), -0.5f);
         m_figure.SetAnimationByName("walk", 1.0f, 0.0f);

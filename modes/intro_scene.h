@@ -1,6 +1,7 @@
 // What the intro shows until the front end exists: a small stand-in level in
 // a world of its own. The bundled figure walks on the spot, turning slowly
-// and now and then casting, beside the bundled crate in the middle of a new
+// and now and then casting, beside the bundled crate (also an obstacle of
+// its description in the level, when that is loaded) in the middle of a new
 // level's flat terrain, painted with the first land type at the terrain
 // detail the options ask, lit by one shadow-casting light and the ambient
 // term, with the scene draw's shadows, outlines and highlights as the

@@ -1,28 +1,42 @@
 #include "world/kest_world.h"
 
-#include "scene/view_volume.h"
-#include "script/global_var.h"
-#include "terrain/land_type.h"
-
-namespace {
-
-// The distance from the eye at which highlight textures are made; the camera
-// controller keeps it once it exists, starting at this value.
-constexpr float kHighlightDistance = 20.0f;
-
-} // namespace
+#include "physics/collision_polygon.h"
+#include "physics/world_object.h"
+#include "world/internal/world_lists.h"
+#include "world/world_net_view.h"
 
 CKestWorld* ActionWorld = nullptr;
 
-CKestWorld::CKestWorld() {
-    collisionWorld.SetResolutionMode(2);
+namespace {
+
+// The screenFX_* commands act on the action world's screen effects.
+CScreenFXManager* ActionWorldScreenEffects() { return ActionWorld ? &ActionWorld->screenEffects : nullptr; }
+
+const struct ScreenFXSource {
+    ScreenFXSource() { SetScreenFXManagerSource(ActionWorldScreenEffects); }
+} s_screenFXSource;
+
+} // namespace
+
+CKestWorld::CKestWorld(DirectSoundManager* soundManagerIn) : soundManager(soundManagerIn) {
+    SetContextId(GetWorldContextId().id);
     ShowTerrain(true);
+    // The overlays' draw order.
+    sceneRenderer.AddOverlay(&strokes);
+    sceneRenderer.AddOverlay(&strokeRenderer);
+    sceneRenderer.AddOverlay(&screenEffects);
+    collisionWorld.SetResolutionMode(2);
 }
 
 CKestWorld::~CKestWorld() {
     // No script or timer may reach a world that has gone.
     if (ActionWorld == this) ActionWorld = nullptr;
+    DeleteContents();
+}
+
+void CKestWorld::DeleteContents() {
     // Each leaves its list in its destructor, so the lists shrink one by one.
+    while (!m_obstacles.empty()) delete m_obstacles.front();
     while (!m_entities.empty()) delete m_entities.front();
     while (!m_typeLists.empty()) {
         delete m_typeLists.begin()->second;
@@ -30,11 +44,7 @@ CKestWorld::~CKestWorld() {
     }
 }
 
-void CKestWorld::NewLevel(int width, int height) {
-    const CLandType* first = LandTypeList.empty() ? nullptr : LandTypeList.front().get();
-    terrain.MakeFlat(width, height, 1.0f, 1.0f, first, 10000.0f);
-    sceneRenderer.lightManager.SetAmbientOn(true);
-}
+// ---- display switches
 
 void CKestWorld::ShowTerrain(bool show) {
     if (show == m_terrainShown) return;
@@ -43,54 +53,131 @@ void CKestWorld::ShowTerrain(bool show) {
     else terrain.RemoveFromDrawRegistry(sceneRenderer);
 }
 
-void CKestWorld::Update(float dt) {
-    terrain.Update(dt);
-    collisionWorld.Update(dt);
-    particleSystem.Update(dt);
-    lightSprites.Update(dt);
-    // An entity that dies in its update goes at once; the one moved into its
-    // place is updated next, and entities made meanwhile join the pass.
-    for (std::size_t i = 0; i < m_entities.size();) {
-        CWorldEntity* entity = m_entities[i];
-        entity->Update(dt);
-        if (entity->dead) delete entity;
-        else ++i;
-    }
-
-    const struct {
-        const char* name;
-        bool* on;
-    } switches[] = {{"gfx_outlines", &sceneRenderer.outlinesEnabled},
-                    {"gfx_shadows", &sceneRenderer.shadowsEnabled},
-                    {"gfx_highlights", &sceneRenderer.highlightsEnabled}};
-    GlobalVarTable& table = GlobalVars();
-    for (int i = 0; i < 3; ++i) {
-        if (table.GetType(switches[i].name) != GVT_INT) {
-            // The table's own box names the variable, once.
-            if (!m_switchReported[i]) table.GetGlobalVar(switches[i].name, GVT_INT);
-            m_switchReported[i] = true;
-            continue;
+void CKestWorld::ShowObstacles(bool show) {
+    if (show == m_obstaclesShown) return;
+    m_obstaclesShown = show;
+    for (CWorldObstacle* obstacle : m_obstacles) {
+        CRenderable& renderable = obstacle->Renderable();
+        if (show) {
+            if (renderable.Owner() != &sceneRenderer) sceneRenderer.AddRenderable(&renderable);
+        } else if (renderable.Owner() == &sceneRenderer) {
+            sceneRenderer.RemoveRenderable(&renderable);
         }
-        const int* value = static_cast<const int*>(table.GetGlobalVar(switches[i].name, GVT_INT));
-        if (value) *switches[i].on = *value != 0;
     }
-    sceneRenderer.Update(dt);
 }
+
+// ---- spawn points
+
+namespace {
+
+float DistanceSquared(const Vec2& p, float x, float y) { return (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y); }
+
+} // namespace
+
+bool CKestWorld::AddSpawnPoint(float x, float y) {
+    for (const Vec2& p : m_spawnPoints)
+        if (DistanceSquared(p, x, y) < kSpawnRadius * kSpawnRadius) return false;
+    m_spawnPoints.push_back({x, y});
+    return true;
+}
+
+bool CKestWorld::RemoveSpawnPoint(float x, float y) {
+    for (std::size_t i = m_spawnPoints.size(); i-- > 0;) {
+        if (DistanceSquared(m_spawnPoints[i], x, y) < kSpawnRadius * kSpawnRadius) {
+            m_spawnPoints[i] = m_spawnPoints.back();
+            m_spawnPoints.pop_back();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CKestWorld::IsNearSpawnPoint(float x, float y, float r) const {
+    const float reach = kSpawnRadius + r;
+    for (std::size_t i = m_spawnPoints.size(); i-- > 0;)
+        if (DistanceSquared(m_spawnPoints[i], x, y) < reach * reach) return true;
+    return false;
+}
+
+// ---- obstacles
+
+CWorldObstacle* CKestWorld::AddObstacle(CWorldObstacle* obstacle) {
+    Link(obstacle);
+    terrain.Add(&obstacle->TerrainContact());
+    CWorldObject& object = obstacle->WorldObject();
+    if (object.shape) collisionWorld.Add(object.shape);
+    if (m_obstaclesShown) sceneRenderer.AddRenderable(&obstacle->Renderable());
+    if (CLightSpriteEmitter* emitter = obstacle->Emitter()) lightSprites.Add(emitter);
+    pushables.Add(&obstacle->Pushable());
+    return obstacle;
+}
+
+CWorldObstacle* CKestWorld::MakeObstacle(float x, float y, int descriptionIndex) {
+    CObstacleFactory* factory = GetObstacleFactory();
+    if (!factory || descriptionIndex < 0) return nullptr;
+    CWorldObstacle* obstacle = factory->MakeFromDescription(descriptionIndex, x, y);
+    return obstacle ? AddObstacle(obstacle) : nullptr;
+}
+
+CWorldObstacle* CKestWorld::ReadObstacle(std::istream& in) {
+    CObstacleFactory* factory = GetObstacleFactory();
+    CWorldObstacle* obstacle = factory ? factory->MakeEmpty() : nullptr;
+    if (!obstacle) return nullptr;
+    if (!obstacle->WorldObject().Load(in)) {
+        delete obstacle;
+        return nullptr;
+    }
+    return AddObstacle(obstacle);
+}
+
+void CKestWorld::FindObstaclesInRect(std::vector<CWorldObstacle*>& out, float x1, float y1, float x2,
+                                     float y2) const {
+    out.clear();
+    CCollisionPolygon rect;
+    rect.SetPoints({(x1 + x2) * 0.5f, (y1 + y2) * 0.5f}, {{x1, y2}, {x2, y2}, {x2, y1}, {x1, y1}});
+    for (CWorldObstacle* obstacle : m_obstacles) {
+        const CWorldObject& object = obstacle->WorldObject();
+        if (object.shape && object.shape->Overlaps(rect)) out.push_back(obstacle);
+    }
+}
+
+void CKestWorld::FindObstaclesByType(std::vector<CWorldObstacle*>& out, const std::string& typeName) const {
+    out.clear();
+    for (CWorldObstacle* obstacle : m_obstacles)
+        if (obstacle->DescName() == typeName) out.push_back(obstacle);
+}
+
+bool CKestWorld::DeleteObject(CWorldObstacle* obstacle) {
+    delete obstacle;
+    return true;
+}
+
+CWorldObstacle::~CWorldObstacle() {
+    if (m_world) m_world->Unlink(this);
+}
+
+namespace {
+CObstacleFactory* g_obstacleFactory = nullptr;
+} // namespace
+
+CObstacleFactory* GetObstacleFactory() { return g_obstacleFactory; }
+void SetObstacleFactory(CObstacleFactory* factory) { g_obstacleFactory = factory; }
+
+// ---- effects, requests and replication
 
 CParticleHandle CKestWorld::MakeParticle(const std::string& name) {
     CParticleHandle handle = particleSystem.MakeParticle(name);
-    if (handle) sceneRenderer.AddBlended(handle.Particle());
+    if (CParticle* particle = handle.Particle()) sceneRenderer.AddBlended(particle);
     return handle;
 }
 
-void CKestWorld::Draw() {
-    camera.Apply();
-    sceneRenderer.viewMatrix = camera.ViewMatrix();
-    sceneRenderer.inverseViewMatrix = sceneRenderer.viewMatrix;
-    InvertMatrix4(sceneRenderer.inverseViewMatrix);
-    sceneRenderer.highlightDistance = kHighlightDistance;
-    BuildViewVolume(m_viewVolume, MultiplyMatrix4(camera.ProjectionMatrix(), sceneRenderer.viewMatrix));
-    terrain.MarkVisibleChunks(m_viewVolume);
-    terrain.MarkVisibleCells(m_viewVolume);
-    sceneRenderer.Draw();
+void CKestWorld::SetPendingEvent(const std::string& text, bool fromFile) {
+    pendingEvent = text;
+    pendingEventFromFile = fromFile;
+}
+
+std::unique_ptr<CViewBase> CKestWorld::MakeView() {
+    auto view = std::make_unique<CWorldNetView>();
+    view->world = this;
+    return view;
 }

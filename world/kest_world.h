@@ -1,75 +1,142 @@
-// The world of one level. Stand-in until the world itself exists: it holds
-// only what the scene draw and the terrain rely on, its terrain, a scene
-// renderer and the camera the world draws through, with the two effect
-// managers that draw into it (the particles and the light sprites), and runs
-// the per-frame steps they need of it. The world issue replaces it with the
-// real container (the other effect managers, game objects).
+// The world of one level: the terrain, the collision world, the scene
+// renderer, the effect managers (particles, light sprites, the strokes being
+// painted, the stroke renderer and the screen effects), the camera, the 2D
+// widgets drawn over the scene, and the lists of the level's obstacles,
+// factory-made entities and spawn points. The session object of a game or of the level editor makes
+// one; the start-level mode and the editor make it ActionWorld, on which the
+// world's script commands act.
 //
-// Besides, the world makes entities by class id (world/world_entity.h),
-// keeps them in its entity list and its per-type lists, hands them its
-// collision world, renderer, light sprites and pushable list, and steps
-// them every frame.
+// Joining it: entity types register with the class registry
+// (world/world_entity.h) and the world makes them by class id; obstacles come
+// through the obstacle factory objects/ installs (world/world_obstacle.h).
+// The world never includes the folders above it. The screenFX_* commands
+// find the action world's screen effects through the source the world
+// installs (effects/screen_fx_manager.h).
 //
-// The world owns its terrain, renderer and camera; whoever builds a scene
-// registers its renderables, blended quads, overlays and lights with
-// sceneRenderer and keeps owning them. It owns its entities and per-type
-// lists and deletes them when it goes. Window thread only.
+// Until the level file and world frame issues, NewLevel, Update and Draw are
+// the stand-in's, on the real members; the clock, floating texts, camera
+// controller, dialogue window, indicators and characters join as their
+// issues land, in their table places.
+//
+// Ownership: the world owns every obstacle and entity in its lists and every
+// per-type list; it deletes them in its destructor (the lists emptied before
+// any member goes) and through DeleteObject and DeleteEntity. Each object
+// leaves its lists in its own destructor. The sound manager belongs to the
+// application. Window thread only.
 #pragma once
 
+#include "core/color_rgba.h"
 #include "core/handle_list.h"
+#include "core/vector.h"
 #include "effects/light_sprites.h"
 #include "effects/particle_system.h"
+#include "effects/screen_fx_manager.h"
+#include "effects/stroke_renderer.h"
 #include "physics/collision_world.h"
 #include "physics/pushable.h"
 #include "render/convex_volume.h"
+#include "render/resource_list.h"
 #include "scene/scene_renderer.h"
 #include "shell/camera.h"
+#include "shell/gui/widget_container.h"
 #include "terrain/terrain.h"
 #include "world/class_id.h"
+#include "world/replication/view_registry.h"
+#include "world/stroke.h"
 #include "world/world_entity.h"
+#include "world/world_obstacle.h"
 
+#include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-class CKestWorld {
+class DirectSoundManager;
+
+class CKestWorld : public CViewable, public CViewContext {
 public:
-    // Shows the terrain: its ground and water join the renderer.
-    CKestWorld();
-    // Clears ActionWorld when it points here; deletes the entities, then the
-    // per-type lists.
-    ~CKestWorld();
+    // No two spawn points lie closer than this.
+    static constexpr float kSpawnRadius = 1.0f;
+
+    explicit CKestWorld(DirectSoundManager* soundManager = nullptr);
+    // Clears ActionWorld when it points here, deletes the obstacles, the
+    // entities and the per-type lists, then the members in reverse order.
+    ~CKestWorld() override;
     CKestWorld(const CKestWorld&) = delete;
     CKestWorld& operator=(const CKestWorld&) = delete;
 
-    // A new level of width × height cells: a flat terrain of 1.0 cells at the
-    // greatest height (raw 10000, world 20) of the first loaded land type
-    // (none when none is loaded), and the ambient term on.
-    void NewLevel(int width, int height);
-    // Adds the terrain's renderables to the renderer, or takes them out;
-    // nothing when the state does not change.
-    void ShowTerrain(bool show);
+    // ---- the frame (kest_world_frame.cpp, world_draw.cpp)
 
-    // Steps the collision world, the particles, the light sprites and the
-    // entities (deleting those that died), sets the renderer's outline,
+    // Clears the world (obstacles, entities, type lists, spawn points), sets
+    // the player counts to 2 and 16 and makes a flat terrain of width ×
+    // height cells of 1.0 at the greatest height (raw 10000, world 20) of the
+    // first loaded land type (none when none is loaded); rebuilds the
+    // collision world's quadtree over the terrain grown by a tenth on every
+    // side and turns the ambient term on.
+    void NewLevel(int width, int height);
+    // Steps the terrain, the collision world, the particles, the light sprites, the
+    // entities (deleting those that died), the stroke renderer, the screen
+    // effects and the scene renderer, then sets the renderer's outline,
     // shadow and highlight switches from the integer globals gfx_outlines,
     // gfx_shadows and gfx_highlights (non-zero is on; a missing one is
-    // reported once and leaves its switch as it was), then steps the renderer.
+    // reported once and leaves its switch as it was).
     void Update(float dt);
-    // A particle of the named description, drawn by this world's renderer
-    // from the next frame on; an empty handle when the description cannot
-    // be loaded.
-    CParticleHandle MakeParticle(const std::string& name);
     // Applies the camera, hands the renderer its view matrix, that matrix's
     // inverse and the highlight distance, marks the terrain's chunks and
-    // cells in the camera's view volume, and draws the scene.
+    // cells in the camera's view volume, draws the scene (its overlays
+    // last), then the editor displays the switches ask for.
     void Draw();
 
+    // ---- display switches
+
+    // Each does nothing when the switch already has the value. Terrain: its
+    // two drawables join or leave the scene renderer. Obstacles: every
+    // obstacle's renderable joins the renderer or leaves it; new obstacles
+    // join it only while the switch is on.
+    void ShowTerrain(bool show);
+    void ShowObstacles(bool show);
+    bool TerrainShown() const { return m_terrainShown; }
+    bool ObstaclesShown() const { return m_obstaclesShown; }
+
+    // ---- spawn points, the player's start positions
+
+    // Refuses (false) a point closer than kSpawnRadius to another.
+    bool AddSpawnPoint(float x, float y);
+    // Removes the last point closer than kSpawnRadius to (x, y), putting the
+    // last point in its place; false when there is none.
+    bool RemoveSpawnPoint(float x, float y);
+    // Whether a point lies closer than kSpawnRadius + r.
+    bool IsNearSpawnPoint(float x, float y, float r) const;
+    const std::vector<Vec2>& SpawnPoints() const { return m_spawnPoints; }
+
+    // ---- obstacles
+
+    // An obstacle from the loaded description at index, linked into the
+    // world; null (nothing changed) for a bad index or a failed creation.
+    CWorldObstacle* MakeObstacle(float x, float y, int descriptionIndex);
+    // An obstacle read from its level record and linked into the world; null
+    // when the record does not load (the obstacle is deleted).
+    CWorldObstacle* ReadObstacle(std::istream& in);
+    // Empties out, then adds in list order every obstacle whose shape
+    // overlaps the rectangle (x1, y1)-(x2, y2).
+    void FindObstaclesInRect(std::vector<CWorldObstacle*>& out, float x1, float y1, float x2, float y2) const;
+    // Empties out, then adds in list order every obstacle whose description
+    // name is exactly typeName.
+    void FindObstaclesByType(std::vector<CWorldObstacle*>& out, const std::string& typeName) const;
+    // Deletes the obstacle (it leaves its lists itself); null is ignored.
+    // Always true.
+    bool DeleteObject(CWorldObstacle* obstacle);
+    const std::vector<CWorldObstacle*>& Obstacles() const { return m_obstacles; }
+
+    // ---- entities (world_entities.cpp)
+
     // A new entity of the registered type: made, Init'ed with this world
-    // (deleted when that fails), appended to the entity list, then attached
-    // to the collision world, the scene renderer, the light sprites and the
-    // pushable list. Null for an unregistered id or a refused entity, the
-    // world unchanged.
+    // (deleted when that fails), appended to the entity list and the
+    // terrain, then attached to the collision world, the scene renderer, the
+    // light sprites, the pushable list and, on the server side of a
+    // replication registry, to that registry. Null for an unregistered id or
+    // a refused entity, the world unchanged.
     CWorldEntity* CreateObject(const ClassId& id);
     // Deletes the entity (it leaves its lists itself); null is ignored.
     // Always true.
@@ -80,30 +147,93 @@ public:
     const std::vector<CWorldEntity*>& Entities() const { return m_entities; }
     const std::map<ClassId, TObjectList*>& TypeLists() const { return m_typeLists; }
 
-    bool TerrainShown() const { return m_terrainShown; }
+    // ---- effects and requests
 
-    CTerrain terrain;
-    SceneRenderer sceneRenderer;
+    // A particle of the named description, its drawable in the scene
+    // renderer's blended list; an empty handle when the description cannot
+    // be loaded.
+    CParticleHandle MakeParticle(const std::string& name);
+    // The event to start at the next update: a file under path_event when
+    // fromFile, else the event's text.
+    void SetPendingEvent(const std::string& text, bool fromFile);
+
+    // ---- editor displays (world_draw.cpp); texturing is off
+
+    // Three red discs and "SPAWN" at every spawn point.
+    void DrawSpawnPoints();
+    // The editor icon of every light object's light.
+    void DrawLightIcons();
+
+    // The world's replication view.
+    std::unique_ptr<CViewBase> MakeView() override;
+
+    // ---- the world's parts, in construction order (private ones included)
+
+    ColorRGBA ambient{0.6f, 0.6f, 0.6f};
+    float timeOfDayWeight = 1.0f;      // of the time-of-day colour in the ambient light
+    bool playing = false;              // set by the playing mode while a game runs
+    ResourceList requiredResources;    // what the level needs
+    std::string levelName;
+    std::string onLoadScript;          // global script started when entered from a save
+    int minPlayers = 2;
+    int maxPlayers = 16;
+    std::string pendingEvent;          // started at the next update
+    bool pendingEventFromFile = false;
+    std::string pendingLevel;          // read at the next update
+    std::string saveFolder;            // of the running saved game
+    bool wipe = false;                 // the pending level starts a new game
+    CTerrain terrain;                  // also the list of every object's terrain contact
+
+private:
+    std::vector<Vec2> m_spawnPoints;
+    std::vector<CWorldObstacle*> m_obstacles;
+    std::vector<CWorldEntity*> m_entities;
+    std::map<ClassId, TObjectList*> m_typeLists;
+    // The display switches, in their order; terrain and obstacles change
+    // through ShowTerrain and ShowObstacles.
+    bool m_terrainShown = false; // ShowTerrain (true) at construction
+
+public:
+    bool showSpawnPoints = true; // Draw shows the spawn points
+
+private:
+    bool m_obstaclesShown = true;
+
+public:
+    bool showObstacleOutlines = false; // Draw shows every obstacle's outline
+    bool showLightIcons = true;        // Draw shows every light object's icon
     CCamera3D camera;
-    THandleList<CPushable> pushables; // every object pushing effects can move
-    // Declared after the renderer, so they leave it before it goes.
+    SceneRenderer sceneRenderer;
+    THandleList<CPushable> pushables;  // every object pushing effects can move
     CLightSpriteManager lightSprites{&sceneRenderer};
-    CParticleSystem particleSystem;
     CCollisionWorld collisionWorld;
+    CParticleSystem particleSystem;
+    DirectSoundManager* const soundManager; // not owned
+    CStrokeList strokes;               // the strokes being painted
+    CStrokeRenderer strokeRenderer;
+    CScreenFXManager screenEffects;    // the last overlay
+    CWidgetContainer widgets;          // 2D, over the scene
 
 private:
     friend class CWorldEntity;
+    friend class CWorldObstacle;
 
-    // Appends to the world's entity list (leaving another world's first),
-    // and removes with the last taking the gap (world/internal/world_lists.h).
+    // Appends to the world's list of the object's kind (leaving another
+    // world's first), and removes with the last taking the gap
+    // (world/internal/world_lists.h).
     template <typename T> void Link(T* item);
     template <typename T> void Unlink(T* item);
     std::vector<CWorldEntity*>& ListOf(CWorldEntity*) { return m_entities; }
+    std::vector<CWorldObstacle*>& ListOf(CWorldObstacle*) { return m_obstacles; }
+    // Puts a new obstacle into the list, the terrain, the collision world,
+    // the renderer (while obstacles are shown), the light sprites and the
+    // pushable list.
+    CWorldObstacle* AddObstacle(CWorldObstacle* obstacle);
+    // Deletes every obstacle, entity and per-type list.
+    void DeleteContents();
+    void DrawObstacleOutlines();
 
-    std::vector<CWorldEntity*> m_entities;
-    std::map<ClassId, TObjectList*> m_typeLists;
     bool m_switchReported[3] = {};
-    bool m_terrainShown = false;
     CConvexVolume m_viewVolume; // the camera's, rebuilt at every draw
 };
 

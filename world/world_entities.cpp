@@ -21,6 +21,7 @@ CWorldEntity* CKestWorld::CreateObject(const ClassId& id) {
     entity->AttachToRenderer(&sceneRenderer);
     entity->AttachToLightSprites(&lightSprites);
     entity->AttachToPushables(&pushables);
+    if (IsServerSide()) entity->AttachToViewRegistry(CViewContext::Registry());
     return entity;
 }
 

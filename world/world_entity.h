@@ -126,8 +126,9 @@ TObjectList* TClassRegistration<T>::MakeList() {
 
 // Base of every factory-made object. Through its CTerrainContact base it is a
 // member of its terrain's contact list. The world makes it with
-// CKestWorld::CreateObject: Init first, then it joins the world's entity
-// list, then the attach operations run in their order.
+// CKestWorld::CreateObject: Init first, then it joins the world's entity list
+// and the terrain, then the attach operations run in their order (the view
+// registry's only on the server side).
 class CWorldEntity : public CTerrainContact {
 public:
     CWorldEntity() = default;

@@ -182,6 +182,11 @@ void Records() {
 
     Seed("dam", "tetra.dam", modelfx::Bytes(modelfx::Tetra()));
 
+    // A Create naming the start level, then an Update naming another, as the
+    // world view's MakeCreate and MakeUpdate write them.
+    Seed("world_view", "two_levels.bin", std::string("start\0", 6) + std::string("caves\0", 6));
+    Seed("world_view", "no_nul.bin", "startcaves");
+
     // The first byte picks the reader: connect, welcome, query, answer.
     auto packet = [](char kind, const std::vector<std::uint8_t>& bytes) {
         return std::string(1, kind) + std::string(bytes.begin(), bytes.end());

@@ -3,6 +3,8 @@
 // shadow and the outlines that the option switches turn on and off.
 #include "modes/intro_scene.h"
 
+#include "objects/obstacles/obstacle_desc.h"
+#include "physics/world_object.h"
 #include "platform/msgbox.h"
 #include "scene/model_library.h"
 #include "script/global_var.h"
@@ -21,7 +23,7 @@ namespace {
 constexpr const char* kSwitches[] = {"gfx_outlines", "gfx_shadows", "gfx_highlights"};
 constexpr std::pair<const char*, const char*> kFolders[] = {
     {"path_model", "Data/models/"}, {"path_particle", "Data/particles/"}, {"path_texture", "Data/textures/"},
-    {"path_land_type", "Data/land_types/"}};
+    {"path_land_type", "Data/land_types/"}, {"path_obstacle", "Data/obstacles/"}};
 
 class IntroSceneTest : public GLTest {
 protected:
@@ -147,4 +149,30 @@ TEST_F(IntroSceneTest, ParticlesAndTheFigureLightShowTheEffects) {
         for (int x = 0; x < 800; ++x) changed += with.At(x, y) != without.At(x, y);
     EXPECT_GT(changed, 300);
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
+}
+
+// With the bundled crate's description loaded, the crate is also an obstacle
+// of the level where its model stands, its body in the world's collision
+// world; without it the scene has no obstacle.
+TEST_F(IntroSceneTest, TheCrateIsAnObstacleOfItsDescription) {
+    {
+        CIntroScene bare;
+        ASSERT_TRUE(bare.Start());
+        EXPECT_TRUE(bare.World().Obstacles().empty());
+    }
+    ObstacleDescRegistry::Request("crate");
+    ObstacleDescRegistry::LoadRequested();
+    CIntroScene scene;
+    ASSERT_TRUE(scene.Start());
+    const std::vector<CWorldObstacle*>& obstacles = scene.World().Obstacles();
+    ASSERT_EQ(obstacles.size(), 1u);
+    EXPECT_EQ(obstacles[0]->DescName(), "crate");
+    const CWorldObject& body = obstacles[0]->WorldObject();
+    ASSERT_NE(body.shape, nullptr);
+    EXPECT_EQ(body.shape->world, &scene.World().collisionWorld);
+    EXPECT_NEAR(body.GetX(), scene.Crate().position.x, 1e-4f);
+    EXPECT_NEAR(body.GetY(), scene.Crate().position.y, 1e-4f);
+    scene.Update(0.05f); // the world steps the crate's body
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
+    ObstacleDescRegistry::Clear();
 }

@@ -233,7 +233,7 @@ TEST(BundledGlobals, EveryLineDeclaresAGoodVariable) {
         {"sp_start_level", "string"}, {"ch_int_detect_range", "float"}, {"ch_pop_mult", "float"},
         {"col_damage_mult", "float"}, {"path_item", "string"}, {"path_particle", "string"},
         {"ls_light/orbital", "float"}, {"ls_orbit_dist_range", "float"}, {"ls_min_orbit_time", "float"},
-        {"ls_orbit_time_range", "float"},
+        {"ls_orbit_time_range", "float"}, {"spell_add_point_dist", "float"},
     };
     for (const auto& [name, type] : wanted) {
         ASSERT_TRUE(types.count(name)) << name;

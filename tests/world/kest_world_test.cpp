@@ -120,7 +120,7 @@ TEST_F(KestWorldTest, ParticlesAndLightSpritesRunWithTheWorld) {
     CLightSpriteEmitter emitter;
     emitter.level = 50;
     world.lightSprites.Add(&emitter);
-    ASSERT_EQ(world.sceneRenderer.Overlays().size(), 1u);
+    ASSERT_EQ(world.sceneRenderer.Overlays().front(), &world.lightSprites.Overlay());
     world.Update(1.0f);
     EXPECT_FALSE(h.Linked());
     EXPECT_TRUE(world.sceneRenderer.Blended().empty());

@@ -1,7 +1,8 @@
 // The class registry and the world's entities: registration and replacement,
-// CreateObject's order (Init before any list, then the list and the attach
-// calls), refused and unknown types, deletion, per-type lists, and dead
-// entities in the update.
+// CreateObject's order (Init before any list, then the list, the terrain and
+// the attach calls, the view registry only on the server side), refused and
+// unknown types, deletion, per-type lists, and dead entities in the update.
+#include "replication_fixtures.h"
 #include "world_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -56,13 +57,30 @@ TEST_F(EntityTest, CreateObjectInitsFirstThenListsLinksAndAttachesInOrder) {
     CKestWorld world;
     auto* entity = static_cast<JournalEntity*>(world.CreateObject(JournalEntity::kId));
     ASSERT_NE(entity, nullptr);
-    // Init sees the entity in no list; every attach sees it listed.
-    EXPECT_EQ(EntityJournal(), (Journal{"init", "collision listed", "renderer listed", "lights listed",
-                                        "pushables listed"}));
+    // Init sees the entity in no list; every attach sees it listed and on
+    // the terrain. With no registry the view registry is never offered.
+    EXPECT_EQ(EntityJournal(), (Journal{"init", "collision listed on terrain", "renderer listed on terrain",
+                                        "lights listed on terrain", "pushables listed on terrain"}));
     EXPECT_EQ(world.Entities(), std::vector<CWorldEntity*>{entity});
     EXPECT_EQ(entity->World(), &world);
     EXPECT_EQ(entity->WorldIndex(), 0);
+    EXPECT_EQ(entity->owner, &world.terrain);
     EXPECT_EQ(entity->typeLink.owner, world.GetTypeList(JournalEntity::kId));
+}
+
+TEST_F(EntityTest, OnlyTheServerSideOfARegistryIsHandedToTheEntity) {
+    for (const bool server : {true, false}) {
+        RecordingRegistry registry;
+        registry.SetServer(server);
+        CKestWorld world;
+        ASSERT_TRUE(registry.RegisterContext(&world));
+        EntityJournal().clear();
+        ASSERT_NE(world.CreateObject(JournalEntity::kId), nullptr);
+        const bool offered = std::find(EntityJournal().begin(), EntityJournal().end(),
+                                       "registry listed on terrain") != EntityJournal().end();
+        EXPECT_EQ(offered, server);
+        EXPECT_EQ(EntityJournal().back(), server ? "registry listed on terrain" : "pushables listed on terrain");
+    }
 }
 
 TEST_F(EntityTest, UnknownIdsAndRefusedEntitiesLeaveTheWorldAsItWas) {
@@ -75,6 +93,7 @@ TEST_F(EntityTest, UnknownIdsAndRefusedEntitiesLeaveTheWorldAsItWas) {
     EXPECT_EQ(EntityJournal(), Journal{"init refused"});
     EXPECT_EQ(LiveEntities(), live); // the refused one was deleted
     EXPECT_EQ(world.Entities().size(), 1u);
+    EXPECT_EQ(world.terrain.Count(), 1);
 }
 
 TEST_F(EntityTest, DeletingAnEntityMovesTheLastIntoItsPlace) {
@@ -92,6 +111,7 @@ TEST_F(EntityTest, DeletingAnEntityMovesTheLastIntoItsPlace) {
     EXPECT_EQ(journalList->Count(), 1);
     EXPECT_EQ(journalList->Entity(0), c);
     EXPECT_EQ(journalList->As<JournalEntity>(0), c);
+    EXPECT_EQ(world.terrain.Count(), 2);
     EXPECT_TRUE(world.DeleteEntity(nullptr));
     EXPECT_EQ(world.Entities().size(), 2u);
 }
@@ -146,12 +166,15 @@ TEST_F(EntityTest, TheWorldDeletesItsEntitiesWhileTheirTypeListsStillStand) {
     EXPECT_EQ(LiveEntities(), live);
     EXPECT_EQ(ActionWorld, nullptr);
 
-    // A world that is not the action world leaves it alone.
+    // A world that is not the action world leaves it alone. The screenFX_*
+    // commands act on the action world's screen effects, none without one.
     CKestWorld kept;
     ActionWorld = &kept;
     { CKestWorld other; }
     EXPECT_EQ(ActionWorld, &kept);
+    EXPECT_EQ(ActionScreenFXManager(), &kept.screenEffects);
     ActionWorld = nullptr;
+    EXPECT_EQ(ActionScreenFXManager(), nullptr);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // Doubles around the world container: entity types that journal what the
-// world does to them (their ids registered for the test run only).
+// world does to them (their ids registered for the test run only), and an
+// obstacle factory with named descriptions installed in place of the game's.
 #pragma once
 
+#include "effects/light_sprites.h"
+#include "objects/obstacles/obstacle.h"
 #include "script/global_var.h"
 #include "world/kest_world.h"
 #include "world/world_entity.h"
@@ -58,7 +61,8 @@ public:
         }
     }
     bool Init(CKestWorld* world) override {
-        EntityJournal().push_back(std::string("init") + (World() ? " listed" : "") + (RefuseNext() ? " refused" : ""));
+        EntityJournal().push_back(std::string("init") + (World() ? " listed" : "") +
+                                  (owner ? " on terrain" : "") + (RefuseNext() ? " refused" : ""));
         if (RefuseNext()) {
             RefuseNext() = false;
             return false;
@@ -77,9 +81,10 @@ public:
     bool journalDeath = false;
 
 private:
-    // Each attach call with whether the entity is listed.
+    // Each attach call with whether the entity is listed and on the terrain.
     void Note(const char* what, const void* part) {
-        EntityJournal().push_back(std::string(what) + (part ? "" : " none") + (World() ? " listed" : ""));
+        EntityJournal().push_back(std::string(what) + (part ? "" : " none") + (World() ? " listed" : "") +
+                                  (owner ? " on terrain" : ""));
     }
 };
 
@@ -94,17 +99,57 @@ public:
     bool Init(CKestWorld*) override { return true; }
 };
 
+// An obstacle with a light of its own.
+class LitObstacle : public CObstacle {
+public:
+    CLightSpriteEmitter* Emitter() override { return &emitter; }
+    CLightSpriteEmitter emitter;
+};
+
+// Descriptions by name; an index outside them makes nothing. Installed for
+// the fixture's life.
+class TestObstacleFactory : public CObstacleFactory {
+public:
+    // With a unit circle at the origin for a record to move, as a real
+    // obstacle makes its shape before it reads its record.
+    CWorldObstacle* MakeEmpty() override {
+        auto* obstacle = new CObstacle;
+        obstacle->MakeCircle(0.0f, 0.0f, 0.5f);
+        return obstacle;
+    }
+    CWorldObstacle* MakeFromDescription(int index, float x, float y) override {
+        if (index < 0 || index >= static_cast<int>(names.size())) return nullptr;
+        CObstacle* obstacle = lit ? new LitObstacle : new CObstacle;
+        obstacle->descName = names[static_cast<std::size_t>(index)];
+        obstacle->MakeCircle(x, y, radius);
+        return obstacle;
+    }
+
+    std::vector<std::string> names{"rock", "Rock", "crate"};
+    float radius = 0.5f;
+    bool lit = false;
+};
+
 class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_previous = GetObstacleFactory();
+        SetObstacleFactory(&factory);
         EntityJournal().clear();
         JournalEntity::RefuseNext() = false;
         AddTimingVariables();
     }
+    void TearDown() override { SetObstacleFactory(m_previous); }
+
 public:
     // The collision world's step writes these; the program makes them at
     // start-up.
     static void AddTimingVariables() {
         for (const char* name : {"col_time", "update_time"}) AddGlobalVar(name, GVT_FLOAT, false);
     }
+
+    TestObstacleFactory factory;
+
+private:
+    CObstacleFactory* m_previous = nullptr;
 };

@@ -1,0 +1,5 @@
+#include "effects/stroke_renderer.h"
+
+void CStrokeRenderer::Update(float) {}
+
+void CStrokeRenderer::Draw() {}

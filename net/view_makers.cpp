@@ -1,0 +1,40 @@
+// The one place that builds the replication view makers, in the order of
+// their wire indices: 0 the character view, 1 the world view, 2 the obstacle
+// view. A maker takes its index from its position in the program-wide list
+// when it is built, and C++ orders no static initialisers across files, so
+// nothing else may build one of these first. net/ is the lowest layer that
+// sees all three view classes.
+//
+// The character and obstacle views do not exist yet: a maker that makes no
+// view keeps each index (a Create naming it is refused) until the characters
+// and obstacles bring theirs.
+
+#include "world/replication/view_base.h"
+#include "world/world_net_view.h"
+
+namespace {
+
+class CReservedViewMaker : public CViewMaker {
+public:
+    std::unique_ptr<CViewBase> Create() override { return nullptr; }
+};
+
+CViewMaker& GetCharacterViewMakerStandIn() {
+    static CReservedViewMaker maker;
+    return maker;
+}
+
+CViewMaker& GetObstacleViewMakerStandIn() {
+    static CReservedViewMaker maker;
+    return maker;
+}
+
+const struct ViewMakers {
+    ViewMakers() {
+        GetCharacterViewMakerStandIn(); // 0
+        GetWorldViewMaker();            // 1
+        GetObstacleViewMakerStandIn();  // 2
+    }
+} s_viewMakers;
+
+} // namespace

@@ -1,0 +1,55 @@
+// The world's new level and its per-frame update.
+
+#include "world/kest_world.h"
+
+#include "script/global_var.h"
+#include "terrain/land_type.h"
+
+void CKestWorld::NewLevel(int width, int height) {
+    DeleteContents();
+    m_spawnPoints.clear();
+    minPlayers = 2;
+    maxPlayers = 16;
+    const CLandType* landType = LandTypeList.empty() ? nullptr : LandTypeList.front().get();
+    terrain.MakeFlat(width, height, 1.0f, 1.0f, landType, 10000.0f);
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    collisionWorld.RebuildQuadtree(-0.1f * w, -0.1f * h, 1.1f * w, 1.1f * h, 1.2f * w * h / 640.0f);
+    sceneRenderer.lightManager.SetAmbientOn(true);
+}
+
+void CKestWorld::Update(float dt) {
+    terrain.Update(dt);
+    collisionWorld.Update(dt);
+    particleSystem.Update(dt);
+    lightSprites.Update(dt);
+    // An entity that dies in its update goes at once; the one moved into its
+    // place is updated next, and entities made meanwhile join the pass.
+    for (std::size_t i = 0; i < m_entities.size();) {
+        CWorldEntity* entity = m_entities[i];
+        entity->Update(dt);
+        if (entity->dead) delete entity;
+        else ++i;
+    }
+    strokeRenderer.Update(dt);
+    screenEffects.Update(dt);
+    sceneRenderer.Update(dt);
+
+    const struct {
+        const char* name;
+        bool* on;
+    } switches[] = {{"gfx_outlines", &sceneRenderer.outlinesEnabled},
+                    {"gfx_shadows", &sceneRenderer.shadowsEnabled},
+                    {"gfx_highlights", &sceneRenderer.highlightsEnabled}};
+    GlobalVarTable& table = GlobalVars();
+    for (int i = 0; i < 3; ++i) {
+        if (table.GetType(switches[i].name) != GVT_INT) {
+            // The table's own box names the variable, once.
+            if (!m_switchReported[i]) table.GetGlobalVar(switches[i].name, GVT_INT);
+            m_switchReported[i] = true;
+            continue;
+        }
+        const int* value = static_cast<const int*>(table.GetGlobalVar(switches[i].name, GVT_INT));
+        if (value) *switches[i].on = *value != 0;
+    }
+}

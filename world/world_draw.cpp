@@ -1,0 +1,84 @@
+// The world's draw and its editor displays: the only world code that calls GL.
+
+#include "world/kest_world.h"
+
+#include "platform/gl.h"
+#include "render/convex_volume.h"
+#include "scene/view_volume.h"
+#include "shell/font.h"
+
+#include <cmath>
+
+namespace {
+
+// The distance from the eye at which highlight textures are made; the camera
+// controller keeps it once it exists, starting at this value.
+constexpr float kHighlightDistance = 20.0f;
+
+// The colour of the painted stroke the stroke renderer draws.
+const ColorRGBA kStrokeColour = ColorRGBA().Set(1.0f, 1.0f, 0.75f, 0.04f);
+
+} // namespace
+
+void CKestWorld::Draw() {
+    camera.Apply();
+    sceneRenderer.viewMatrix = camera.ViewMatrix();
+    sceneRenderer.inverseViewMatrix = sceneRenderer.viewMatrix;
+    InvertMatrix4(sceneRenderer.inverseViewMatrix);
+    sceneRenderer.highlightDistance = kHighlightDistance;
+
+    BuildViewVolume(m_viewVolume, MultiplyMatrix4(camera.ProjectionMatrix(), sceneRenderer.viewMatrix));
+    terrain.MarkVisibleChunks(m_viewVolume);
+    terrain.MarkVisibleCells(m_viewVolume);
+
+    // No player walks the world yet: nothing to draw round.
+    strokeRenderer.character = nullptr;
+    strokeRenderer.brushModel = nullptr;
+    strokeRenderer.strokeColour = kStrokeColour;
+
+    sceneRenderer.Draw();
+
+    // The editor displays lie in the world, under the scene's projection.
+    if (!showObstacleOutlines && !showSpawnPoints && !showLightIcons) return;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(sceneRenderer.viewMatrix.m);
+    if (showObstacleOutlines) DrawObstacleOutlines();
+    glDisable(GL_TEXTURE_2D);
+    if (showSpawnPoints) DrawSpawnPoints();
+    if (showLightIcons) DrawLightIcons();
+    glEnable(GL_TEXTURE_2D);
+}
+
+void CKestWorld::DrawObstacleOutlines() {
+    for (CWorldObstacle* obstacle : m_obstacles) obstacle->DrawOutline();
+}
+
+void CKestWorld::DrawSpawnPoints() {
+    constexpr float kPi = 3.14159265358979f;
+    for (const Vec2& p : m_spawnPoints) {
+        glPushMatrix();
+        glTranslatef(p.x, p.y, 0.0f);
+        for (int j = 0; j < 3; ++j) {
+            const float r = kSpawnRadius - static_cast<float>(j) / 5.0f;
+            glColor4f(0.5f + static_cast<float>(j) * 0.5f * (1.0f / 3.0f), 0.0f, 0.0f, 1.0f);
+            glBegin(GL_TRIANGLE_FAN);
+            glVertex2f(0.0f, 0.0f);
+            for (int k = 0; k < 32; ++k) {
+                const float a = static_cast<float>(k) * kPi / 15.0f;
+                glVertex2f(r * std::sin(a), r * std::cos(a));
+            }
+            glEnd();
+        }
+        glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+        glScalef(0.025f, 0.08f, 1.0f);
+        DrawTextAt(-35, -7, 0, "SPAWN");
+        glPopMatrix();
+    }
+}
+
+void CKestWorld::DrawLightIcons() {
+    const TObjectList* lights = GetTypeList(kLightObjectClassId);
+    if (!lights) return;
+    for (int i = 0; i < lights->Count(); ++i)
+        if (auto* owner = dynamic_cast<CLightOwner*>(lights->Entity(i))) owner->Light().DrawEditorIcon();
+}
