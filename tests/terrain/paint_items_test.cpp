@@ -1,0 +1,461 @@
+// The paint items read back from the tiles they paint: the swirl's capture
+// and warped disc, the imprint's print (colour only) and bounds, the decal's
+// bounds, colour and shine passes, and decal_texture_make.
+#include "tests/terrain/paint_fixture.h"
+
+#include "platform/msgbox.h"
+#include "scene/model_desc.h"
+#include "script/script_instance.h"
+#include "terrain/paint_items.h"
+#include "tests/scene/mesh_fixtures.h"
+#include "tests/scene/model_fixtures.h"
+
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+using readback::RGBA;
+
+constexpr float kPi = 3.14159265f;
+
+// A model description read from the bytes of a fixture model.
+class LoadedModel {
+public:
+    explicit LoadedModel(const DamFile& file) {
+        std::istringstream in(modelfx::Bytes(file));
+        loaded = desc.Read(in);
+    }
+    CModelDesc desc;
+    bool loaded = false;
+};
+
+// The unit cube [-0.5, 0.5]² × [0, 1], ambient red, dull.
+DamFile RedCube() {
+    DamFile f = meshfx::ModelOf(meshfx::Cube(0.5f, {0.0f, 0.0f, 0.5f}));
+    f.materials[0].ambient = ColorRGBA(1.0f, 0.0f, 0.0f);
+    f.materials[0].diffuse = ColorRGBA(0.0f, 0.0f, 0.0f);
+    f.materials[0].specular = ColorRGBA(0.0f, 0.0f, 0.0f);
+    return f;
+}
+
+// A 64 × 64 texture, white; opaque left of the middle, clear right of it
+// unless opaque everywhere.
+CTexture* WhiteTexture(bool opaqueEverywhere) {
+    CTexture* t = CreateAnonymousTexture(64, 64);
+    std::vector<std::uint8_t> pixels(64 * 64 * 4, 255);
+    if (!opaqueEverywhere)
+        for (int y = 0; y < 64; ++y)
+            for (int x = 32; x < 64; ++x) pixels[(y * 64 + x) * 4 + 3] = 0;
+    BindTexture(t);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return t;
+}
+
+void ExpectBounds(CPaintItem& item, Vec2 wantMin, Vec2 wantMax, const char* what) {
+    Vec2 min, max;
+    item.GetBounds(&min, &max);
+    EXPECT_NEAR(min.x, wantMin.x, 1e-4f) << what;
+    EXPECT_NEAR(min.y, wantMin.y, 1e-4f) << what;
+    EXPECT_NEAR(max.x, wantMax.x, 1e-4f) << what;
+    EXPECT_NEAR(max.y, wantMax.y, 1e-4f) << what;
+}
+
+// A one-chunk terrain of 4 × 4 cells (64 tile pixels a cell), its tile
+// built blank.
+class PaintItemTest : public PaintTest {
+protected:
+    CTerrain& OneTile() {
+        CTerrain& t = MakeTerrain(4, 4);
+        t.SetPaintTiles(255, 255, 256);
+        t.BuildChunks();
+        return t;
+    }
+    RGBA At(float x, float y) { return TileTexel(Tile(*terrain, 0), x, y, 4.0f); }
+};
+
+} // namespace
+
+// ------------------------------------------------------------------ swirl
+
+TEST(PaintSwirl, CaptureSidesStepAtStrictBounds) {
+    const struct {
+        float radius;
+        int side;
+    } cases[] = {{0.2f, 32}, {1.0f, 256}, {2.0f, 512}, {0.0f, 32}, {100.0f, 512}};
+    for (const auto& c : cases) EXPECT_EQ(CPaintSwirl::CaptureSide(c.radius), c.side) << c.radius;
+    // At each bound the smaller side; just above it the larger.
+    const struct {
+        float bound;
+        int below, above;
+    } bounds[] = {{128.0f, 256, 512}, {64.0f, 128, 256}, {32.0f, 64, 128}, {16.0f, 32, 64}};
+    for (const auto& b : bounds) {
+        float r = b.bound / 75.0f;
+        while (r * 75.0f > b.bound) r = std::nextafter(r, 0.0f);
+        while (std::nextafter(r, 1000.0f) * 75.0f <= b.bound) r = std::nextafter(r, 1000.0f);
+        EXPECT_EQ(CPaintSwirl::CaptureSide(r), b.below) << b.bound;
+        EXPECT_EQ(CPaintSwirl::CaptureSide(std::nextafter(r, 1000.0f)), b.above) << b.bound;
+    }
+}
+
+TEST_F(PaintItemTest, SwirlCapturesThenReleasesItsTexture) {
+    CTerrain& t = OneTile();
+    {
+        CPaintSwirl never; // goes without releasing anything
+    }
+    auto swirl = std::make_unique<CPaintSwirl>();
+    swirl->centre = {2.0f, 2.0f};
+    swirl->radius = 1.0f;
+    swirl->CaptureFromTerrain(t);
+    ASSERT_NE(swirl->texture, nullptr);
+    EXPECT_EQ(swirl->texture->width, 256);
+    const std::string first = swirl->texture->name;
+    swirl->radius = 0.2f;
+    swirl->CaptureFromTerrain(t); // the first capture goes
+    ASSERT_NE(swirl->texture, nullptr);
+    EXPECT_EQ(swirl->texture->width, 32);
+    EXPECT_EQ(TheTextureManager().Find(first), nullptr);
+    const std::string second = swirl->texture->name;
+    EXPECT_NE(TheTextureManager().Find(second), nullptr);
+    ExpectBounds(*swirl, {1.8f, 1.8f}, {2.2f, 2.2f}, "swirl");
+    t.QueuePaint(std::move(swirl));
+    t.FlushPaintQueue();
+    EXPECT_EQ(TheTextureManager().Find(second), nullptr);
+    EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), GL_FALSE);
+}
+
+TEST_F(PaintItemTest, UnwarpedSwirlRedrawsTheDiscAsCaptured) {
+    CTerrain& t = OneTile();
+    // Four quadrants about (2, 2), alpha differing too.
+    t.QueuePaint(std::make_unique<RectItem>(Vec2{0, 0}, Vec2{2, 2}, RGBA{255, 0, 0, 255}, nullptr, true));
+    t.QueuePaint(std::make_unique<RectItem>(Vec2{2, 0}, Vec2{4, 2}, RGBA{0, 255, 0, 128}, nullptr, true));
+    t.QueuePaint(std::make_unique<RectItem>(Vec2{0, 2}, Vec2{2, 4}, RGBA{0, 0, 255, 64}, nullptr, true));
+    t.QueuePaint(std::make_unique<RectItem>(Vec2{2, 2}, Vec2{4, 4}, RGBA{255, 255, 0, 200}, nullptr, true));
+    t.FlushPaintQueue();
+    const readback::Image before = Tile(t, 0);
+
+    auto swirl = std::make_unique<CPaintSwirl>();
+    swirl->centre = {2.0f, 2.0f};
+    swirl->radius = 1.5f;
+    swirl->CaptureFromTerrain(t);
+    t.QueuePaint(std::move(swirl));
+    t.FlushPaintQueue();
+    const readback::Image after = Tile(t, 0);
+    // Inside the disc, away from the quadrants' edges, and at the rim.
+    for (float d : {0.2f, 0.6f, 1.0f, 1.4f}) {
+        for (Vec2 dir : {Vec2{1, 1}, Vec2{-1, 1}, Vec2{1, -1}, Vec2{-1, -1}}) {
+            const float x = 2.0f + dir.x * d * 0.7071f, y = 2.0f + dir.y * d * 0.7071f;
+            ExpectNear(TileTexel(after, x, y, 4.0f), TileTexel(before, x, y, 4.0f));
+        }
+    }
+    // Outside the disc nothing changed.
+    EXPECT_EQ(TileTexel(after, 0.2f, 0.2f, 4.0f), TileTexel(before, 0.2f, 0.2f, 4.0f));
+    EXPECT_EQ(TileTexel(after, 3.8f, 3.8f, 4.0f), TileTexel(before, 3.8f, 3.8f, 4.0f));
+}
+
+TEST_F(PaintItemTest, TwistTurnsRingFiveBySixtyTwoAndAHalfDegrees) {
+    CTerrain& t = OneTile();
+    // A red spot on ring 5 of segment 0 (a sixth of the radius above the
+    // centre), on green.
+    const Vec2 centre{2.0f, 2.0f};
+    const float radius = 1.8f, ring5 = radius / 6.0f;
+    t.QueuePaint(std::make_unique<RectItem>(Vec2{0, 0}, Vec2{4, 4}, RGBA{0, 255, 0, 255}));
+    t.QueuePaint(std::make_unique<RectItem>(Vec2{1.95f, 2.25f}, Vec2{2.05f, 2.35f}, RGBA{255, 0, 0, 255}));
+    t.FlushPaintQueue();
+    ASSERT_EQ(At(2.0f, 2.0f + ring5), (RGBA{255, 0, 0, 255}));
+
+    auto swirl = std::make_unique<CPaintSwirl>();
+    swirl->centre = centre;
+    swirl->radius = radius;
+    swirl->twist = 90.0f;
+    swirl->CaptureFromTerrain(t);
+    t.QueuePaint(std::move(swirl));
+    t.FlushPaintQueue();
+    // Turned as Vec2::Rotate turns: (0, r) by a to (r sin a, r cos a).
+    auto turned = [&](float degrees) {
+        const float a = degrees * kPi / 180.0f;
+        return Vec2{centre.x + ring5 * std::sin(a), centre.y + ring5 * std::cos(a)};
+    };
+    const Vec2 at = turned(62.5f), full = turned(90.0f);
+    EXPECT_EQ(At(at.x, at.y)[0], 255);
+    EXPECT_EQ(At(full.x, full.y), (RGBA{0, 255, 0, 255}));
+    EXPECT_EQ(At(2.0f, 2.0f + ring5), (RGBA{0, 255, 0, 255}));
+}
+
+// ---------------------------------------------------------------- imprint
+
+TEST_F(PaintItemTest, ImprintBoundsFollowPositionAndRotation) {
+    LoadedModel tetra(modelfx::Tetra());
+    ASSERT_TRUE(tetra.loaded);
+    CModelInstance source;
+    ASSERT_TRUE(tetra.desc.Attach(&source));
+    const struct {
+        Vec3 rotation;
+        Vec2 min, max;
+        const char* what;
+    } cases[] = {
+        {{0, 0, 0}, {5, 6}, {6, 7}, "no rotation"},
+        {{0, 0, kPi / 2}, {4, 6}, {5, 7}, "a quarter turn about z"},
+        {{0, 0, 0.00005f}, {5, 6}, {6, 7}, "too short to turn"},
+        {{kPi, 0, 0}, {5, 5}, {6, 6}, "a half turn about x"},
+    };
+    for (const auto& c : cases) {
+        CModelImprint imprint;
+        imprint.CopyPose(source);
+        imprint.position = {5.0f, 6.0f};
+        imprint.rotation = c.rotation;
+        ExpectBounds(imprint, c.min, c.max, c.what);
+        // Moved afterwards: the next query sees it.
+        imprint.position = {0.0f, 0.0f};
+        Vec2 min, max;
+        imprint.GetBounds(&min, &max);
+        EXPECT_NEAR(min.x, c.min.x - 5.0f, 1e-4f) << c.what;
+    }
+}
+
+TEST_F(PaintItemTest, ImprintCopiesThePoseOnlyWhenTheVertexCountsAgree) {
+    LoadedModel tetra(modelfx::Tetra());
+    LoadedModel cube(RedCube());
+    ASSERT_TRUE(tetra.loaded && cube.loaded);
+    CModelInstance source;
+    ASSERT_TRUE(tetra.desc.Attach(&source));
+    source.vertices.positions[3] = {0.0f, 0.0f, 7.0f}; // a pose of its own
+    CModelImprint imprint;
+    imprint.CopyPose(source);
+    EXPECT_EQ(imprint.model.desc, &tetra.desc);
+    EXPECT_EQ(imprint.model.vertices.positions[3], (Vec3{0.0f, 0.0f, 7.0f}));
+    EXPECT_EQ(imprint.model.owner, &imprint);
+
+    // A description-less source of another size leaves the model as it was.
+    CModelInstance bare;
+    bare.vertices.positions.resize(2);
+    imprint.CopyPose(bare);
+    EXPECT_EQ(imprint.model.desc, &tetra.desc);
+    EXPECT_EQ(imprint.model.vertices.positions[3], (Vec3{0.0f, 0.0f, 7.0f}));
+}
+
+TEST_F(PaintItemTest, ImprintPrintsColourWhereTheModelLiesAndKeepsAlpha) {
+    CTerrain& t = OneTile();
+    LoadedModel cube(RedCube());
+    ASSERT_TRUE(cube.loaded);
+    CModelInstance source;
+    ASSERT_TRUE(cube.desc.Attach(&source));
+    readback::Image prints[2];
+    for (bool outline : {false, true}) {
+        t.QueuePaint(std::make_unique<RectItem>(Vec2{0, 0}, Vec2{4, 4}, RGBA{0, 0, 255, 90}, nullptr, true));
+        auto imprint = std::make_unique<CModelImprint>();
+        imprint->CopyPose(source);
+        imprint->position = {2.0f, 2.0f};
+        imprint->rotation = {0.0f, 0.0f, kPi / 4.0f};
+        imprint->drawOutline = outline;
+        t.QueuePaint(std::move(imprint));
+        t.FlushPaintQueue();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        // The turned square reaches 0.7 from the centre along the axes.
+        ExpectNear(At(2.0f, 2.0f), {255, 0, 0, 90}, 3);
+        ExpectNear(At(2.55f, 2.0f), {255, 0, 0, 90}, 3);
+        ExpectNear(At(2.6f, 2.6f), {0, 0, 255, 90});
+        ExpectNear(At(1.0f, 1.0f), {0, 0, 255, 90});
+        const readback::Image tile = Tile(t, 0);
+        for (int y = 2; y < 254; y += 3) // the world's pixels, inside the tile's rim
+            for (int x = 2; x < 254; x += 3) ASSERT_EQ(tile.At(x, y)[3], 90) << x << ", " << y << " " << outline;
+        prints[outline ? 1 : 0] = tile;
+    }
+    EXPECT_NE(prints[0], prints[1]); // the outline's ink
+    EXPECT_TRUE(MessageBoxJournal().empty());
+}
+
+// ------------------------------------------------------------------ decal
+
+TEST(GroundDecal, BoundsHoldTheRotatedRectangle) {
+    const struct {
+        float rotation;
+        Vec2 min, max;
+    } cases[] = {
+        {0.0f, {9, 9.5f}, {11, 10.5f}},
+        {kPi / 2, {9.5f, 9}, {10.5f, 11}},
+        {kPi / 4, {10 - 1.5f * 0.70710678f, 10 - 1.5f * 0.70710678f}, {10 + 1.5f * 0.70710678f, 10 + 1.5f * 0.70710678f}},
+        {-kPi, {9, 9.5f}, {11, 10.5f}},
+    };
+    for (const auto& c : cases) {
+        CGroundDecal decal;
+        decal.position = {10.0f, 10.0f};
+        decal.size = {2.0f, 1.0f};
+        decal.rotation = c.rotation;
+        ExpectBounds(decal, c.min, c.max, "decal");
+    }
+}
+
+TEST_F(PaintItemTest, DecalColourAndShinePasses) {
+    CTerrain& t = OneTile();
+    CTexture* half = WhiteTexture(false);
+    CTexture* whole = WhiteTexture(true);
+    const RGBA ground{0, 0, 255, 128};
+    const struct {
+        const char* what;
+        bool texture, mask, additive;
+        ColorRGBA colour;
+        float shine;
+        RGBA opaque, clear; // under the texture's opaque left and clear right
+    } cases[] = {
+        {"blended red", true, false, false, ColorRGBA(1, 0, 0), 0.0f, {255, 0, 0, 128}, ground},
+        {"black stays opaque", true, false, false, ColorRGBA(0, 0, 0), 0.0f, {0, 0, 0, 128}, ground},
+        {"added green", true, false, true, ColorRGBA(0, 1, 0), 0.0f, {0, 255, 255, 128}, ground},
+        {"shine added", true, false, false, ColorRGBA(1, 0, 0), 0.25f, {255, 0, 0, 192}, ground},
+        {"shine wiped by the texture", true, false, false, ColorRGBA(1, 0, 0), -1.0f, {255, 0, 0, 0}, ground},
+        {"shine scaled by the mask alone", false, true, false, ColorRGBA(1, 1, 1), -0.5f, {0, 0, 255, 64}, {0, 0, 255, 64}},
+        {"no texture at all", false, false, false, ColorRGBA(1, 1, 1), 1.0f, ground, ground},
+    };
+    for (const auto& c : cases) {
+        t.QueuePaint(std::make_unique<RectItem>(Vec2{0, 0}, Vec2{4, 4}, ground, nullptr, true));
+        auto decal = std::make_unique<CGroundDecal>();
+        decal->texture = c.texture ? half : nullptr;
+        decal->maskTexture = c.mask ? whole : nullptr;
+        decal->position = {2.0f, 2.0f};
+        decal->size = {2.0f, 2.0f};
+        decal->additive = c.additive;
+        decal->color = c.colour;
+        decal->shine = c.shine;
+        t.QueuePaint(std::move(decal));
+        t.FlushPaintQueue();
+        ExpectNear(At(1.5f, 2.0f), c.opaque);
+        ExpectNear(At(2.5f, 2.0f), c.clear);
+        ExpectNear(At(0.5f, 0.5f), ground); // outside
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << c.what;
+        if (HasFailure()) FAIL() << c.what;
+    }
+    ReleaseTexture(half->name);
+    ReleaseTexture(whole->name);
+}
+
+// ------------------------------------------------------- decal_texture_make
+
+namespace {
+
+double RunText(const std::string& text) {
+    CScriptInstance instance;
+    std::istringstream in(text);
+    double out = 99.0;
+    instance.RunBindingValue(in, &out, "out");
+    return out;
+}
+
+CTerrain* g_scriptTerrain = nullptr;
+
+class DecalCommandTest : public TerrainTest {
+protected:
+    void SetUp() override {
+        TerrainTest::SetUp();
+        SetMessageBoxLogMode(true);
+        g_scriptTerrain = &MakeTerrain(4, 4);
+        SetPaintTerrainSource([]() { return g_scriptTerrain; });
+    }
+    void TearDown() override {
+        SetPaintTerrainSource(nullptr);
+        g_scriptTerrain = nullptr;
+        TerrainTest::TearDown();
+    }
+    const CGroundDecal* Last() const {
+        const auto& pending = terrain->PendingPaint();
+        return pending.empty() ? nullptr : dynamic_cast<const CGroundDecal*>(pending.back().get());
+    }
+    static std::string FirstBox() {
+        return MessageBoxJournal().empty() ? std::string()
+                                           : MessageBoxJournal().front().caption + "|" + MessageBoxJournal().front().text;
+    }
+};
+
+} // namespace
+
+TEST_F(DecalCommandTest, MakesTheDecalItsArgumentsDescribe) {
+    EXPECT_EQ(RunText("*out = decal_texture_make(\"splat_round.tga\", 10, 11, 2, 1);"), 1.0);
+    const CGroundDecal* d = Last();
+    ASSERT_NE(d, nullptr);
+    EXPECT_NE(d->texture, nullptr);
+    EXPECT_EQ(d->maskTexture, nullptr);
+    EXPECT_EQ(d->position, (Vec2{10.0f, 11.0f}));
+    EXPECT_EQ(d->size, (Vec2{2.0f, 1.0f}));
+    EXPECT_EQ(d->rotation, 0.0f);
+    EXPECT_EQ(d->shine, 0.0f);
+    EXPECT_FALSE(d->additive);
+    EXPECT_EQ(d->color.r + d->color.g + d->color.b + d->color.a, 4.0f);
+
+    EXPECT_EQ(RunText("*out = decal_texture_make(\"splat_round.tga\", 1, 2, 3, 4, 90, colorRGB(1, 0, 0), 1, -0.5, "
+                      "\"splat_shine.tga\");"),
+              1.0);
+    d = Last();
+    ASSERT_NE(d, nullptr);
+    EXPECT_NEAR(d->rotation, kPi / 2, 1e-6f);
+    EXPECT_EQ(d->color.r, 1.0f);
+    EXPECT_EQ(d->color.g + d->color.b, 0.0f);
+    EXPECT_EQ(d->color.a, 1.0f);
+    EXPECT_TRUE(d->additive);
+    EXPECT_EQ(d->shine, -0.5f);
+    EXPECT_NE(d->maskTexture, nullptr);
+    EXPECT_NE(d->maskTexture, d->texture);
+    EXPECT_TRUE(MessageBoxJournal().empty()) << FirstBox();
+}
+
+TEST_F(DecalCommandTest, ColourTakesTheLowThreeBytesWithinRange) {
+    const struct {
+        const char* colour;
+        float r, g, b;
+    } cases[] = {
+        {"0", 0, 0, 0},
+        {"255", 1, 0, 0},
+        {"65280", 0, 1, 0},
+        {"16711680", 0, 0, 1},
+        {"4278190335", 1, 0, 0}, // the top byte ignored
+        {"-1", 1, 1, 1},
+        {"128.9", 128.0f / 255.0f, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunText(std::string("*out = decal_texture_make(\"splat_round.tga\", 1, 1, 1, 1, 0, ") + c.colour + ");"),
+                  1.0)
+            << c.colour;
+        const CGroundDecal* d = Last();
+        ASSERT_NE(d, nullptr);
+        EXPECT_FLOAT_EQ(d->color.r, c.r) << c.colour;
+        EXPECT_FLOAT_EQ(d->color.g, c.g) << c.colour;
+        EXPECT_FLOAT_EQ(d->color.b, c.b) << c.colour;
+        EXPECT_EQ(d->color.a, 1.0f) << c.colour;
+    }
+    // Beyond 32 bits the number is refused, nothing made.
+    const std::size_t queued = terrain->PendingPaint().size();
+    ClearMessageBoxJournal();
+    EXPECT_EQ(RunText("*out = decal_texture_make(\"splat_round.tga\", 1, 1, 1, 1, 0, 1e12);"), 99.0);
+    EXPECT_EQ(FirstBox(), "QEL Parsing Error|QEL decal_texture_make: Colour Out Of Range.");
+    EXPECT_EQ(terrain->PendingPaint().size(), queued);
+}
+
+TEST_F(DecalCommandTest, FaultsAreReported) {
+    const struct {
+        const char* call;
+        const char* box;
+        bool queued;
+    } cases[] = {
+        {"decal_texture_make(\"splat_round.tga\", 1, 1, 1)", "QEL decal_texture_make: Requires 5 To 10 Args.", false},
+        {"decal_texture_make(1, 1, 1, 1, 1)", "QEL decal_texture_make", false},
+        {"decal_texture_make(\"splat_round.tga\", 1, 1, 1, 1, 0, 0, 0, 0, 5)", "QEL decal_texture_make", false},
+        {"decal_texture_make(\"missing.tga\", 1, 1, 1, 1)", "Texture Loading Error|", true},
+        {"decal_texture_make(\"../../etc/passwd\", 1, 1, 1, 1)", "Texture Loading Error|Could not open texture file",
+         true},
+    };
+    for (const auto& c : cases) {
+        ClearMessageBoxJournal();
+        const std::size_t before = terrain->PendingPaint().size();
+        RunText(std::string("*out = ") + c.call + ";");
+        EXPECT_NE(FirstBox().find(c.box), std::string::npos) << c.call << " gave " << FirstBox();
+        EXPECT_EQ(terrain->PendingPaint().size(), before + (c.queued ? 1 : 0)) << c.call;
+        if (c.queued) {
+            ASSERT_NE(Last(), nullptr);
+            EXPECT_EQ(Last()->texture, nullptr) << c.call;
+        }
+    }
+    // No action world: the command's message, nothing made.
+    SetPaintTerrainSource(nullptr);
+    ClearMessageBoxJournal();
+    EXPECT_EQ(RunText("*out = decal_texture_make(\"splat_round.tga\", 1, 1, 1, 1);"), 99.0);
+    EXPECT_EQ(FirstBox(), "QEL Parsing Error|QEL decal_texture_make: No Action World Specified.");
+}
