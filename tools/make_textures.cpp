@@ -378,6 +378,24 @@ Pixel Stroke(float u, float v) {
     return {0.06f, 0.05f, 0.05f, across * ends * ink};
 }
 
+// ------------------------------------------------------------- decals
+
+// A scorch mark for ground decals: a sooty centre fading into a ragged,
+// broken rim, with streaks thrown outwards; the colour a near-black brown
+// the decal's colour tints, the cover in alpha.
+Pixel DecalScorch(float u, float v) {
+    const float dx = u - 0.5f, dy = v - 0.5f;
+    const float d = std::hypot(dx, dy);
+    const float angle = std::atan2(dy, dx);
+    const float rim = 0.30f + 0.08f * (ValueNoise(std::cos(angle) * 2.5f + 5.0f, std::sin(angle) * 2.5f + 5.0f, 91) - 0.5f);
+    const float streaks = 0.5f + 0.5f * std::cos(angle * 9.0f + 3.0f * ValueNoise(u * 3.0f, v * 3.0f, 92));
+    const float reach = rim + 0.12f * streaks * streaks;
+    const float cover = 1.0f - SmoothStep(reach * 0.35f, reach, d);
+    const float soot = 0.55f + 0.45f * Noise2(u, v, 10.0f, 93);
+    const float ash = 0.10f + 0.12f * SmoothStep(0.0f, rim, d);
+    return {ash * 1.15f, ash * 0.95f, ash * 0.8f, std::clamp(cover * soot * 1.3f, 0.0f, 1.0f)};
+}
+
 // ------------------------------------------------------------- water
 
 // The sky the water reflects, laid out as a sphere map: the middle is what
@@ -429,6 +447,7 @@ const TextureEntry kTextures[] = {
     {"menu/ovalgrim.tga", 128, MenuOvalgrim},
     {"menu/brackfern.tga", 128, MenuBrackfern},
     {"stroke_01.tga", 64, Stroke},
+    {"decal_scorch.tga", 128, DecalScorch},
     {"sky_01.tga", 128, Sky},
     {"water_sparkle.tga", 64, WaterSparkle},
     {"water_ripple.tga", 64, WaterRipple},

@@ -5,10 +5,10 @@
 
 #include "platform/msgbox.h"
 #include "scene/model_desc.h"
-#include "script/script_instance.h"
 #include "terrain/paint_items.h"
 #include "tests/scene/mesh_fixtures.h"
 #include "tests/scene/model_fixtures.h"
+#include "tests/script/command_fixtures.h"
 
 #include <cmath>
 #include <sstream>
@@ -333,13 +333,7 @@ TEST_F(PaintItemTest, DecalColourAndShinePasses) {
 
 namespace {
 
-double RunText(const std::string& text) {
-    CScriptInstance instance;
-    std::istringstream in(text);
-    double out = 99.0;
-    instance.RunBindingValue(in, &out, "out");
-    return out;
-}
+using cmdtest::RunForOut;
 
 CTerrain* g_scriptTerrain = nullptr;
 
@@ -361,15 +355,15 @@ protected:
         return pending.empty() ? nullptr : dynamic_cast<const CGroundDecal*>(pending.back().get());
     }
     static std::string FirstBox() {
-        return MessageBoxJournal().empty() ? std::string()
-                                           : MessageBoxJournal().front().caption + "|" + MessageBoxJournal().front().text;
+        const std::vector<std::string> boxes = cmdtest::Boxes();
+        return boxes.empty() ? std::string() : boxes.front();
     }
 };
 
 } // namespace
 
 TEST_F(DecalCommandTest, MakesTheDecalItsArgumentsDescribe) {
-    EXPECT_EQ(RunText("*out = decal_texture_make(\"splat_round.tga\", 10, 11, 2, 1);"), 1.0);
+    EXPECT_EQ(RunForOut("*out = decal_texture_make(\"splat_round.tga\", 10, 11, 2, 1);"), 1.0);
     const CGroundDecal* d = Last();
     ASSERT_NE(d, nullptr);
     EXPECT_NE(d->texture, nullptr);
@@ -381,7 +375,7 @@ TEST_F(DecalCommandTest, MakesTheDecalItsArgumentsDescribe) {
     EXPECT_FALSE(d->additive);
     EXPECT_EQ(d->color.r + d->color.g + d->color.b + d->color.a, 4.0f);
 
-    EXPECT_EQ(RunText("*out = decal_texture_make(\"splat_round.tga\", 1, 2, 3, 4, 90, colorRGB(1, 0, 0), 1, -0.5, "
+    EXPECT_EQ(RunForOut("*out = decal_texture_make(\"splat_round.tga\", 1, 2, 3, 4, 90, colorRGB(1, 0, 0), 1, -0.5, "
                       "\"splat_shine.tga\");"),
               1.0);
     d = Last();
@@ -411,7 +405,7 @@ TEST_F(DecalCommandTest, ColourTakesTheLowThreeBytesWithinRange) {
         {"128.9", 128.0f / 255.0f, 0, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(RunText(std::string("*out = decal_texture_make(\"splat_round.tga\", 1, 1, 1, 1, 0, ") + c.colour + ");"),
+        EXPECT_EQ(RunForOut(std::string("*out = decal_texture_make(\"splat_round.tga\", 1, 1, 1, 1, 0, ") + c.colour + ");"),
                   1.0)
             << c.colour;
         const CGroundDecal* d = Last();
@@ -424,7 +418,7 @@ TEST_F(DecalCommandTest, ColourTakesTheLowThreeBytesWithinRange) {
     // Beyond 32 bits the number is refused, nothing made.
     const std::size_t queued = terrain->PendingPaint().size();
     ClearMessageBoxJournal();
-    EXPECT_EQ(RunText("*out = decal_texture_make(\"splat_round.tga\", 1, 1, 1, 1, 0, 1e12);"), 99.0);
+    EXPECT_EQ(RunForOut("*out = decal_texture_make(\"splat_round.tga\", 1, 1, 1, 1, 0, 1e12);"), 99.0);
     EXPECT_EQ(FirstBox(), "QEL Parsing Error|QEL decal_texture_make: Colour Out Of Range.");
     EXPECT_EQ(terrain->PendingPaint().size(), queued);
 }
@@ -445,7 +439,7 @@ TEST_F(DecalCommandTest, FaultsAreReported) {
     for (const auto& c : cases) {
         ClearMessageBoxJournal();
         const std::size_t before = terrain->PendingPaint().size();
-        RunText(std::string("*out = ") + c.call + ";");
+        RunForOut(std::string("*out = ") + c.call + ";");
         EXPECT_NE(FirstBox().find(c.box), std::string::npos) << c.call << " gave " << FirstBox();
         EXPECT_EQ(terrain->PendingPaint().size(), before + (c.queued ? 1 : 0)) << c.call;
         if (c.queued) {
@@ -456,6 +450,6 @@ TEST_F(DecalCommandTest, FaultsAreReported) {
     // No action world: the command's message, nothing made.
     SetPaintTerrainSource(nullptr);
     ClearMessageBoxJournal();
-    EXPECT_EQ(RunText("*out = decal_texture_make(\"splat_round.tga\", 1, 1, 1, 1);"), 99.0);
+    EXPECT_EQ(RunForOut("*out = decal_texture_make(\"splat_round.tga\", 1, 1, 1, 1);"), 99.0);
     EXPECT_EQ(FirstBox(), "QEL Parsing Error|QEL decal_texture_make: No Action World Specified.");
 }
