@@ -8,13 +8,14 @@
 #include "world/level_descriptions.h"
 
 #include <sstream>
+#include <string>
 
 namespace {
 
 // The intro's screen effects, as a level script would make them; the bars
 // are drawn last, over the light. The scene opens in a soft glow that
 // sharpens into the picture as it fades out in 0.15 s.
-const char* const kIntroEffects =
+const std::string kIntroEffects =
     "screenFX_make(\"intro_bars\", \"letter box\", \"*size = 0.04;\");\n"
     "screenFX_fade(\"intro_bars\", 1.5, 1);\n"
     "screenFX_make(\"intro_light\", \"wash\", \"*color = colorRGB(1, 0.8, 0.5); *variance = 0.5;\");\n"
@@ -54,7 +55,7 @@ bool CIntroMode::Enter() {
     ActionWorld = &m_scene->World();
 
     CScriptInstance script;
-    std::istringstream text(kIntroEffects);
+    std::istringstream text(kIntroEffects + m_scene->LampScript());
     script.Run(text); // a failing command has shown its box
     return ground;
 }

@@ -15,7 +15,8 @@
 // script text makes its screen effects as a level's script makes them, on
 // the world's manager: thin cinematic bars and a warm light from the top
 // left, fading in, over a glow that clears in the first moments, drawn by
-// the world as its last overlay.
+// the world as its last overlay. The same text lights the scene's lamp with
+// light_make.
 #pragma once
 
 #include "modes/menu_button.h"

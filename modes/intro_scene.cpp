@@ -7,6 +7,8 @@
 #include "script/global_var.h"
 
 #include <algorithm>
+#include <locale>
+#include <sstream>
 
 namespace {
 
@@ -28,6 +30,12 @@ constexpr float kLightRange = 2.5f;
 constexpr float kCastLight = 60.0f;
 constexpr float kLightRate = 40.0f;
 
+// The lamp: where it stands from the centre, how high its light and how
+// wide the pool it lights on the ground (radius).
+constexpr Vec2 kLampAt{-4.5f, -3.5f};
+constexpr float kLampHeight = 4.0f;
+constexpr float kLampPool = 3.0f;
+
 // Seconds between particles.
 constexpr float kDustEvery = 0.1f;
 constexpr float kWispEvery = 0.12f;
@@ -47,6 +55,7 @@ bool CIntroScene::Start() {
     m_world.terrain.SetPaintTiles(paint, paint, kTileSize);
     const float middle = 0.5f * static_cast<float>(kLevelWidth);
     const Vec3 centre{middle, kStandAt, m_world.terrain.GetHeight(middle, kStandAt)};
+    m_centre = centre;
 
     ModelLibrary::Request("crate");
     ModelLibrary::Request("figure");
@@ -87,6 +96,20 @@ bool CIntroScene::Start() {
     camera.targetAbsolute = 1;
     camera.up = {0.0f, 0.0f, 1.0f};
     return shown;
+}
+
+std::string CIntroScene::LampScript() const {
+    // light_make stands the base at 4 and aims the cone's rim range out at
+    // that height; over higher ground the range grows so the pool keeps
+    // kLampPool on the ground.
+    const Vec3 at = m_centre.PlusXYZ(kLampAt.x, kLampAt.y, 0.0f);
+    const float height = m_centre.z + kLampHeight;
+    const float range = kLampPool * (height - 4.0f) / kLampHeight;
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << "light_make(\"intro_lamp\", " << at.x << ", " << at.y << ", " << height << ", 1, 0.75, 0.4, 1, " << range
+         << ", 1);\n";
+    return text.str();
 }
 
 void CIntroScene::Update(float dt) {

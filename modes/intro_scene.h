@@ -9,7 +9,9 @@
 // walking figure's feet, wisps of light rising while it casts, and the glint
 // of something to pick up on the crate; while casting, the figure's own
 // light (a light-sprite emitter) swells into a pool of light at its feet and
-// fades when it walks again.
+// fades when it walks again. In front of the figure, off to its side, a lamp
+// lights a warm pool on the ground: a light object the level's script makes
+// with light_make (LampScript), as a level's own script would.
 //
 // The scene owns its world (and through it the terrain), both model
 // instances, the light and the figure's emitter; the model descriptions and
@@ -21,6 +23,8 @@
 #include "scene/light.h"
 #include "scene/placed_model.h"
 #include "world/kest_world.h"
+
+#include <string>
 
 class CIntroScene {
 public:
@@ -36,6 +40,10 @@ public:
     void Update(float dt);
     // The world's draw.
     void Draw() { m_world.Draw(); }
+    // The script text that lights the scene's lamp "intro_lamp" (run once
+    // the world is the action world, after Start): a warm spot light 4 above
+    // the ground, its pool 3 in radius.
+    std::string LampScript() const;
 
     CKestWorld& World() { return m_world; }
     const CPlacedModel& Crate() const { return m_crate; }
@@ -50,6 +58,7 @@ private:
     CPlacedModel m_figure;
     CLight m_light;
     CLightSpriteEmitter m_figureLight;
+    Vec3 m_centre; // on the ground, between the models
     float m_clock = 0.0f;
     bool m_casting = false;
     // Seconds until the next particle of each kind.

@@ -3,20 +3,24 @@
 // shadow and the outlines that the option switches turn on and off.
 #include "modes/intro_scene.h"
 
+#include "objects/lights/light_object.h"
 #include "objects/obstacles/obstacle_desc.h"
 #include "physics/world_object.h"
 #include "platform/msgbox.h"
 #include "scene/model_library.h"
 #include "script/global_var.h"
+#include "script/script_instance.h"
 #include "terrain/land_type.h"
 #include "tests/scene/scene_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -175,4 +179,31 @@ TEST_F(IntroSceneTest, TheCrateIsAnObstacleOfItsDescription) {
     scene.Update(0.05f); // the world steps the crate's body
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
     ObstacleDescRegistry::Clear();
+}
+
+// The level script's lamp: light_make makes "intro_lamp" in the action
+// world, and its warm pool brightens a patch of ground on the figure's side.
+TEST_F(IntroSceneTest, TheLampScriptLightsAWarmPoolOfGround) {
+    CIntroScene scene;
+    ASSERT_TRUE(scene.Start());
+    const readback::Image dark = Frame(scene, 0, 1);
+    ActionWorld = &scene.World();
+    CScriptInstance script;
+    std::istringstream text(scene.LampScript());
+    script.Run(text);
+    std::vector<CLightObject*> lamps;
+    FindLights("intro_lamp", lamps);
+    ASSERT_EQ(lamps.size(), 1u);
+    const readback::Image lit = Frame(scene, 0, 1);
+    int warmer = 0, left = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const bool brighter = lit.At(x, y)[0] > dark.At(x, y)[0] + 40;
+            warmer += brighter;
+            left += brighter && x < 400;
+        }
+    EXPECT_GT(warmer, 4000); // about 7,000
+    EXPECT_LT(left, warmer / 10); // the camera mirrors x: the lamp stands right
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
+    ActionWorld = nullptr;
 }

@@ -60,11 +60,13 @@ TEST(Tarrowmere, StartsShowsTheIntroSceneAndShutsDownInOrder) {
     // blue), the figure's tunic (green, with about as much blue as red
     // under the intro's warm light, unlike the grass), the lit grass-green
     // ground, the dark ground around the models'
-    // feet (the shadows fall there) and the near-black ink in the band of
-    // the models (the outlines, and the gaps between grass splats).
+    // feet (the shadows fall there), the near-black ink in the band of
+    // the models (the outlines, and the gaps between grass splats) and, in
+    // the near right, the warm pool of the lamp the intro's script makes
+    // with light_make.
     const std::vector<std::uint8_t> rgb = DecodeRgb(png, 800, 600);
     ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
-    int wood = 0, tunic = 0, ground = 0, shadow = 0, ink = 0;
+    int wood = 0, tunic = 0, ground = 0, shadow = 0, ink = 0, pool = 0;
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) {
             const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
@@ -76,12 +78,14 @@ TEST(Tarrowmere, StartsShowsTheIntroSceneAndShutsDownInOrder) {
                 sum >= 20 && sum <= 130)
                 ++shadow;
             if (y >= 180 && y <= 370 && p[0] < 25 && p[1] < 25 && p[2] < 25) ++ink;
+            if (x >= 520 && y >= 370 && p[0] > 100 && p[0] > p[2] + 50) ++pool;
         }
     EXPECT_GT(wood, 9000);
     EXPECT_GT(tunic, 2000);
     EXPECT_GT(ground, 60000);
     EXPECT_GT(shadow, 14000); // about 11,000 with the shadows off
     EXPECT_GT(ink, 17000);    // about 13,000 with the outlines off
+    EXPECT_GT(pool, 6000);    // none without the level script's lamp
 }
 
 // The first screen is also a front-end screen: behind the scene lies the
