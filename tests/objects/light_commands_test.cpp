@@ -2,7 +2,7 @@
 // results and effects on each named light's emitter and light, the argument
 // and no-world messages, light_make's spot-light rule, light_kill; and,
 // under a GL window, a lamp made by a script lighting the floor in the
-// world's scene draw.
+// world's scene draw and its icon in the world's editor display.
 #include "objects/lights/light_object.h"
 
 #include "platform/msgbox.h"
@@ -242,5 +242,27 @@ TEST_F(LightCommandDrawTest, AMadeLampBrightensTheFloorInTheSceneDraw) {
     const Matrix4 again = frame();
     EXPECT_NEAR(scenefx::PixelAt(again, {0, 0, 0})[0], before, 2);
     scene.RemoveRenderable(&floor);
+    ActionWorld = nullptr;
+}
+
+// The world's editor display finds light objects through their light: the
+// icon stands at the light's x and y, its bulb in the diffuse colour.
+TEST_F(LightCommandDrawTest, TheWorldShowsAMadeLightsIcon) {
+    CKestWorld world;
+    ActionWorld = &world;
+    EXPECT_EQ(RunQel("light_make(\"lamp\", 2, 3, 5, 1, 0.5, 0, 0)"), 1);
+    world.lightSprites.Update(0.0f); // places the light above its base
+    testgl::ResetForPixels();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-10.0, 10.0, -10.0, 10.0, -100.0, 100.0); // 40 pixels a unit across, 30 up
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    world.DrawLightIcons();
+    const auto bulb = testgl::ReadPixel(400 + 2 * 40, 300 - static_cast<int>(2.7f * 30.0f));
+    EXPECT_EQ(bulb[0], 255);
+    EXPECT_NEAR(bulb[1], 128, 1);
+    EXPECT_EQ(bulb[2], 0);
+    EXPECT_EQ(testgl::ReadPixel(100, 500)[0], 0); // nothing elsewhere
     ActionWorld = nullptr;
 }
