@@ -1,10 +1,11 @@
 // The world of one level: the terrain, the collision world, the scene
 // renderer, the effect managers (particles, light sprites, the strokes being
-// painted, the stroke renderer and the screen effects), the camera, the 2D
-// widgets drawn over the scene, and the lists of the level's obstacles,
-// factory-made entities and spawn points. The session object of a game or of the level editor makes
-// one; the start-level mode and the editor make it ActionWorld, on which the
-// world's script commands act.
+// painted, the stroke renderer, the floating texts and the screen effects),
+// the time-of-day clock, the camera, the 2D widgets drawn over the scene, and
+// the lists of the level's obstacles, factory-made entities and spawn points.
+// The session object of a game or of the level editor makes one; the
+// start-level mode and the editor make it ActionWorld, on which the world's
+// script commands act.
 //
 // Joining it: entity types register with the class registry
 // (world/world_entity.h) and the world makes them by class id; obstacles come
@@ -14,9 +15,9 @@
 // installs (effects/screen_fx_manager.h).
 //
 // Until the level file and world frame issues, NewLevel, Update and Draw are
-// the stand-in's, on the real members; the clock, floating texts, camera
-// controller, dialogue window, indicators and characters join as their
-// issues land, in their table places.
+// the stand-in's, on the real members; the camera controller, dialogue
+// window, indicators and characters join as their issues land, in their
+// table places.
 //
 // Ownership: the world owns every obstacle and entity in its lists and every
 // per-type list; it deletes them in its destructor (the lists emptied before
@@ -42,8 +43,10 @@
 #include "terrain/terrain.h"
 #include "world/class_id.h"
 #include "world/replication/view_registry.h"
+#include "world/floating_text.h"
 #include "world/stroke.h"
 #include "world/world_entity.h"
+#include "world/world_clock.h"
 #include "world/world_obstacle.h"
 
 #include <iosfwd>
@@ -76,8 +79,8 @@ public:
     // side and turns the ambient term on.
     void NewLevel(int width, int height);
     // Steps the terrain, the collision world, the particles, the light sprites, the
-    // entities (deleting those that died), the stroke renderer, the screen
-    // effects and the scene renderer, then sets the renderer's outline,
+    // entities (deleting those that died), the stroke renderer, the floating
+    // texts, the screen effects and the scene renderer, then sets the renderer's outline,
     // shadow and highlight switches from the integer globals gfx_outlines,
     // gfx_shadows and gfx_highlights (non-zero is on; a missing one is
     // reported once and leaves its switch as it was).
@@ -189,6 +192,11 @@ private:
     std::vector<CWorldObstacle*> m_obstacles;
     std::vector<CWorldEntity*> m_entities;
     std::map<ClassId, TObjectList*> m_typeLists;
+
+public:
+    CWorldClock clock; // the time of day; current clock from its construction
+
+private:
     // The display switches, in their order; terrain and obstacles change
     // through ShowTerrain and ShowObstacles.
     bool m_terrainShown = false; // ShowTerrain (true) at construction
@@ -211,6 +219,7 @@ public:
     DirectSoundManager* const soundManager; // not owned
     CStrokeList strokes;               // the strokes being painted
     CStrokeRenderer strokeRenderer;
+    CFloatingTextList floatingTexts;
     CScreenFXManager screenEffects;    // the last overlay
     CWidgetContainer widgets;          // 2D, over the scene
 

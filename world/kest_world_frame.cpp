@@ -32,6 +32,7 @@ void CKestWorld::Update(float dt) {
         else ++i;
     }
     strokeRenderer.Update(dt);
+    floatingTexts.Update(dt);
     screenEffects.Update(dt);
     sceneRenderer.Update(dt);
 
