@@ -2,7 +2,10 @@
 
 #include "modes/front_end_backdrop.h"
 #include "modes/intro_scene.h"
+#include "platform/read_file.h"
 #include "render/resource_list.h"
+#include "script/global_var.h"
+#include "script/qel_command_table.h"
 #include "script/script_instance.h"
 #include "shell/screen.h"
 #include "world/level_descriptions.h"
@@ -24,6 +27,25 @@ const std::string kIntroEffects =
     "screenFX_fade(\"intro_glow\", 0, 0.5);\n"
     "screenFX_kill(\"intro_glow\", 0.15);\n"
     "screenFX_move(\"intro_bars\", 1);\n";
+
+// The bundled script that shapes the intro's land (tools/make_scripts.sh).
+const char* const kLandScript = "intro_land.qel";
+
+// Runs a script file of the script folder with every registered command; a
+// file that does not open is reported as the script loaders report it.
+void RunScriptFolderFile(const std::string& name) {
+    const std::string* folder = GetGlobalVarString("path_script");
+    if (!folder) return; // after the table's box
+    const std::string path = *folder + name;
+    std::string text;
+    if (!PlatformReadFile(path, text)) {
+        ReportScriptError("Could Not Open " + path + ".");
+        return;
+    }
+    CScriptInstance script;
+    std::istringstream in(text);
+    script.Run(in); // a failing command has shown its box
+}
 
 } // namespace
 
@@ -57,6 +79,7 @@ bool CIntroMode::Enter() {
     CScriptInstance script;
     std::istringstream text(kIntroEffects + m_scene->LampScript());
     script.Run(text); // a failing command has shown its box
+    RunScriptFolderFile(kLandScript);
     return ground;
 }
 

@@ -11,6 +11,10 @@
 // loaded as a level's resource list names them (grass first, the ground of a
 // new level), and freed when it leaves.
 //
+// The bundled script intro_land.qel (under path_script) shapes the land of
+// the scene's world with land changers: a valley with a hill rising in it
+// and a bowl the scene pours water into.
+//
 // The scene's world is the action world while the intro is on top, so a
 // script text makes its screen effects as a level's script makes them, on
 // the world's manager: thin cinematic bars and a warm light from the top

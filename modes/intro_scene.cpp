@@ -36,6 +36,12 @@ constexpr Vec2 kLampAt{-4.5f, -3.5f};
 constexpr float kLampHeight = 4.0f;
 constexpr float kLampPool = 3.0f;
 
+// The spring in the middle of the bowl the land script digs: raw water
+// units a second, for the scene's first seconds.
+constexpr int kSpringCol = 18;
+constexpr int kSpringRow = 10;
+constexpr float kPourRate = 2500.0f;
+
 // Seconds between particles.
 constexpr float kDustEvery = 0.1f;
 constexpr float kWispEvery = 0.12f;
@@ -131,6 +137,7 @@ void CIntroScene::Update(float dt) {
     }
     if (m_crate.desc) m_crate.Update(dt);
     MakeParticles(dt);
+    PourWater(dt);
     m_world.Update(dt);
 }
 
@@ -170,4 +177,11 @@ void CIntroScene::MakeParticles(float dt) {
             }
         }
     }
+}
+
+void CIntroScene::PourWater(float dt) {
+    if (m_pourLeft <= 0.0f) return;
+    const float seconds = std::min(dt, m_pourLeft);
+    m_pourLeft -= seconds;
+    m_world.terrain.AddWater(kSpringCol, kSpringRow, kPourRate * seconds);
 }

@@ -11,7 +11,9 @@
 // light (a light-sprite emitter) swells into a pool of light at its feet and
 // fades when it walks again. In front of the figure, off to its side, a lamp
 // lights a warm pool on the ground: a light object the level's script makes
-// with light_make (LampScript), as a level's own script would.
+// with light_make (LampScript), as a level's own script would. For its first
+// seconds it pours water into the bowl the intro's land script digs beside
+// the crate, and the water flows.
 //
 // The scene owns its world (and through it the terrain), both model
 // instances, the light and the figure's emitter; the model descriptions and
@@ -65,6 +67,9 @@ private:
     float m_dustDue = 0.0f;
     float m_wispDue = 0.0f;
     float m_glintDue = 0.0f;
+    static constexpr float kPourSeconds = 3.0f;
+    float m_pourLeft = kPourSeconds; // seconds of pouring left
 
     void MakeParticles(float dt);
+    void PourWater(float dt);
 };

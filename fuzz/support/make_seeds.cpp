@@ -18,6 +18,7 @@
 #include "script/script_instance.h"
 #include "script/script_runtime.h"
 #include "terrain/terrain_record.h"
+#include "world/land_changer.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/render/image_fixtures.h"
 #include "tests/scene/model_fixtures.h"
@@ -238,6 +239,22 @@ void Records() {
     terrain.cellSizeX = 2.5f;
     terrain.cells = {{-1, 9800, 200}};
     Seed("terrain_record", "one_cell.bin", Written([&](std::ostream& out) { WriteTerrainRecord(out, terrain); }));
+
+    CLandChanger hill;
+    hill.x = hill.y = 6.0f;
+    hill.innerRadius = 1;
+    hill.radius = 4;
+    hill.raise = true;
+    hill.lowHeight = 16.0f;
+    hill.highHeight = 19.5f;
+    hill.smooth = 0.5f;
+    hill.duration = 4.0f;
+    Seed("land_changer_record", "timed_hill.bin", Written([&](std::ostream& out) { hill.Save(out); }));
+    CLandChanger dig;
+    dig.additive = dig.instant = true;
+    dig.lowHeight = -2.0f;
+    dig.radius = 3;
+    Seed("land_changer_record", "instant_dig.bin", Written([&](std::ostream& out) { dig.Save(out); }));
 }
 
 } // namespace

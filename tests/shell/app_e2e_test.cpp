@@ -192,3 +192,31 @@ TEST(Tarrowmere, OpensInAGlowThatClears) {
     EXPECT_EQ(lifted[1], 0) << "cleared";
     EXPECT_GT(brightness[0], brightness[1] + 15.0);
 }
+
+// The intro's land script shapes its world: after five seconds the valley
+// behind the figure has dropped the ground's far edge on the right of the
+// frame (the backdrop shows where the flat level's ground stood), and the
+// pond poured into the bowl beside the crate lies grey with the reflected
+// sky at the left.
+TEST(Tarrowmere, TheIntrosLandScriptCutsAValleyAndFillsAPond) {
+    TempDir dir;
+    const std::string shot = dir.File("land.png");
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=100", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot},
+                                dir.File("stderr.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
+    const std::vector<std::uint8_t> rgb = DecodeRgb(TempDir::Read(shot), 800, 600);
+    ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
+    int backdrop = 0, water = 0;
+    for (int y = 200; y < 420; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
+            const int r = p[0], g = p[1], b = p[2];
+            if (x >= 700 && y < 260 && b > r + 15) ++backdrop;
+            if (x < 100 && y >= 300 && r >= 80 && r <= 120 && g >= 80 && g <= 120 && b >= 80 && b <= 120 &&
+                std::abs(r - b) <= 8 && std::abs(g - r) <= 10)
+                ++water;
+        }
+    EXPECT_GT(backdrop, 3000) << "the valley"; // about 5,300; none on a flat level
+    EXPECT_GT(water, 2000) << "the pond";    // about 4,000
+}

@@ -1,0 +1,33 @@
+#!/bin/sh
+# Writes the game's bundled QEL scripts, Data/scripts/<name>.qel. The intro
+# runs intro_land.qel on its new level, which stands flat at the greatest
+# height (20): behind the stage, on the figure's side, a broad valley is cut
+# at once and a hill rises in it over four seconds, softened as it grows; on
+# the crate's side a bowl is dug at once, into which the intro pours water
+# at its middle, (18, 10). The bowl keeps the pond below the water's
+# ceiling (19.4).
+# land_changer_make takes x, y, two radii in cells (the smaller is the inner
+# one), raise, additive, two heights (the smaller is the low one), ignore
+# dig, smoothing and a duration in seconds (0 or less: at once). Each file
+# is replaced only once it is fully written. Run from the repository root.
+set -eu
+out=Data/scripts
+mkdir -p "$out"
+
+# write <name> <what it is>, the script on standard input.
+write() {
+    file="$out/$1.qel"
+    tmp=$(mktemp "$file.XXXXXX")
+    {
+        echo "// $1: $2 (made by tools/make_scripts.sh)."
+        echo
+        cat
+    } >"$tmp"
+    mv "$tmp" "$file"
+}
+
+write intro_land "the intro's valley, hill and bowl" <<'QEL'
+land_changer_make(4, 12, 2, 5, 0, 0, 16, 20, 1, 0, 0);
+land_changer_make(4, 12, 1, 3, 1, 0, 16, 19.5, 1, 0.5, 4);
+land_changer_make(18, 10, 1, 4, 0, 0, 16, 20, 1, 0, 0);
+QEL
