@@ -7,6 +7,7 @@
 #include "script/global_var.h"
 
 #include <algorithm>
+#include <cmath>
 #include <locale>
 #include <sstream>
 
@@ -47,6 +48,12 @@ constexpr float kDustEvery = 0.1f;
 constexpr float kWispEvery = 0.12f;
 constexpr float kGlintEvery = 0.15f;
 
+// The brush: its pose blend rate (as the hand controls use), how fast its
+// target runs round its loop (radians a second) and the loop's half width.
+constexpr float kBrushBlendRate = 8.0f;
+constexpr float kBrushTurnRate = 1.4f;
+constexpr float kBrushLoop = 1.2f;
+
 // An even spread over -0.5..0.5.
 float Spread() { return static_cast<float>(KestRand() % 1001 - 500) * 0.001f; }
 
@@ -65,6 +72,7 @@ bool CIntroScene::Start() {
 
     ModelLibrary::Request("crate");
     ModelLibrary::Request("figure");
+    ModelLibrary::Request("grasper");
     ModelLibrary::LoadRequested();
     bool shown = false;
     if (CModelDesc* crate = ModelLibrary::Find("crate"); crate && crate->Attach(&m_crate)) {
@@ -82,6 +90,13 @@ bool CIntroScene::Start() {
         scene.AddRenderable(&m_figure);
         shown = true;
     }
+
+    if (CModelDesc* grasper = ModelLibrary::Find("grasper"); grasper && grasper->Attach(&m_brush.grasper))
+        scene.AddRenderable(&m_brush.grasper);
+    m_brush.grasper.paintLevel = m_brush.grasper.paintMax;
+    m_brush.hoverHeight = 0.333f;
+    m_brush.SetTarget(centre.x - 2.0f, centre.y - 1.0f);
+    m_world.strokeRenderer.brushModel = &m_brush.grasper;
 
     m_light.position = centre.PlusXYZ(-3.0f, -6.0f, 6.5f);
     m_light.diffuse = ColorRGBA(1.0f, 0.95f, 0.85f);
@@ -136,9 +151,24 @@ void CIntroScene::Update(float dt) {
         m_figureLight.position = m_figure.position;
     }
     if (m_crate.desc) m_crate.Update(dt);
+    MoveBrush(dt);
     MakeParticles(dt);
     PourWater(dt);
     m_world.Update(dt);
+}
+
+void CIntroScene::MoveBrush(float dt) {
+    // The hand controls' rule: paint while casting, let go while walking.
+    const std::size_t n = m_brush.Commands().size() + m_brush.Poses().size();
+    if (m_casting && n == 1) m_brush.Queue(HandCommand::Push, new CPaintingPose(), kBrushBlendRate);
+    if (!m_casting && m_brush.Poses().size() > 1 && m_brush.Commands().empty())
+        m_brush.Queue(HandCommand::Pop, nullptr, kBrushBlendRate);
+    // A loop in front of the figure, the hand at full reach.
+    m_brushAngle += kBrushTurnRate * dt;
+    const float middle = 0.5f * static_cast<float>(kLevelWidth);
+    m_brush.SetTarget(middle - 2.0f + kBrushLoop * std::cos(m_brushAngle),
+                      kStandAt - 1.0f + kBrushLoop * 0.6f * std::sin(m_brushAngle));
+    m_brush.Update(dt, m_world);
 }
 
 void CIntroScene::MakeParticles(float dt) {

@@ -13,7 +13,10 @@
 // lights a warm pool on the ground: a light object the level's script makes
 // with light_make (LampScript), as a level's own script would. For its first
 // seconds it pours water into the bowl the intro's land script digs beside
-// the crate, and the water flows.
+// the crate, and the water flows. While the figure casts, its paint brush (the bundled
+// grasper model) paints a loop on the ground beside it, steered by a
+// scripted target: ink splats, swirls and steam along the way; the stroke
+// ends as the figure walks again.
 //
 // The scene owns its world (and through it the terrain), both model
 // instances, the light and the figure's emitter; the model descriptions and
@@ -21,6 +24,7 @@
 // thread only.
 #pragma once
 
+#include "characters/paint_brush.h"
 #include "effects/light_sprites.h"
 #include "scene/light.h"
 #include "scene/placed_model.h"
@@ -52,6 +56,7 @@ public:
     const CPlacedModel& Figure() const { return m_figure; }
     const CLight& Light() const { return m_light; }
     const CLightSpriteEmitter& FigureLight() const { return m_figureLight; }
+    const CPaintBrush& Brush() const { return m_brush; }
 
 private:
     // Declared first, destroyed last: its members leave it as they go.
@@ -61,6 +66,8 @@ private:
     CLight m_light;
     CLightSpriteEmitter m_figureLight;
     Vec3 m_centre; // on the ground, between the models
+    CPaintBrush m_brush;
+    float m_brushAngle = 0.0f;
     float m_clock = 0.0f;
     bool m_casting = false;
     // Seconds until the next particle of each kind.
@@ -72,4 +79,6 @@ private:
 
     void MakeParticles(float dt);
     void PourWater(float dt);
+    // The brush's scripted target and pose changes, then its update.
+    void MoveBrush(float dt);
 };

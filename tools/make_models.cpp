@@ -5,7 +5,8 @@
 // bundled obstacles: rock.dam, a lumpy boulder that chips as it is damaged
 // ("damage"), and lamp_post.dam, an iron post with a glowing lamp that sways
 // ("idle"), bends when hit ("damage") and sinks into the ground and rises
-// again ("hide", "unhide").
+// again ("hide", "unhide"), and grasper.dam, the paint brush a character's
+// hand holds ("idle", "make_fist", "fist").
 // The meshes are built here from closed parts and written with the game's
 // own .dam writer (scene/dam_file.h); their textures come from
 // tools/make_textures.cpp. A run gives the same bytes every time.
@@ -487,6 +488,50 @@ bool MakeLampPost(DamFile& f) {
     return true;
 }
 
+// ------------------------------------------------------------- grasper
+
+// The paint brush held by a character's hand: a bristle tuft whose tip is
+// the model's origin, a ferrule and a handle 0.9 long, built along z and
+// turned to point along +y (the direction the brush trails in), its handle
+// lifted 35 degrees off the ground.
+Mesh BuildGrasper() {
+    Mesh m;
+    const auto profile = [](float s) {
+        const float z = s * 0.9f;
+        if (z < 0.28f) return 0.012f + 0.07f * std::sqrt(z / 0.28f); // the tuft
+        if (z < 0.36f) return 0.055f;                                  // the ferrule
+        return 0.045f * std::pow(std::max(0.0f, 1.0f - std::pow((z - 0.36f) / 0.54f, 6.0f)), 0.25f) + 0.001f;
+    };
+    AddLathe(m, 0, {{0.0f, 0.0f, 0.0f}, 0.9f, profile, 10, 12, 1.0f, 1.0f, 0.55f, 1.0f});
+    return m;
+}
+
+// The tuft spread by spread (1 as built) and pressed shorter by press
+// (0 as built), then the whole turned to point along +y.
+Vec3 PoseGrasper(const Vec3& p, float spread, float press) {
+    const float tuft = std::max(0.0f, 1.0f - p.z / 0.3f);
+    const float widen = 1.0f + (spread - 1.0f) * tuft;
+    Vec3 q{p.x * widen, p.y * widen, p.z + press * 0.1f * tuft};
+    const float c = std::cos(35.0f * kPi / 180.0f), s = std::sin(35.0f * kPi / 180.0f);
+    return {q.x, q.z * c - q.y * s, q.z * s + q.y * c};
+}
+
+bool MakeGrasper(DamFile& f) {
+    const Mesh m = BuildGrasper();
+    if (!StartFile(m, f, "grasper")) return false;
+    f.materials.push_back(Material("Data/textures/figure.tga", {0.2f, 0.18f, 0.15f}));
+    f.skins.push_back(std::vector<std::int32_t>(m.trianglePart.size(), 0));
+    // 0 at rest, 1 reaching out (the tuft spread), 2 the fist (pressed tight).
+    const float poses[][2] = {{1.0f, 0.0f}, {1.5f, 0.0f}, {0.6f, 1.0f}};
+    for (const auto& pose : poses)
+        f.frames.push_back({Warp(m, [&pose](const Vec3& p) { return PoseGrasper(p, pose[0], pose[1]); }), 0});
+    f.reservedVector = {0.16f, 0.9f, 0.6f};
+    f.animations.push_back({"idle", 1.0f, {0, 1}, {1.0f, kHeld}});
+    f.animations.push_back({"make_fist", 1.0f, {0, 2}, {1.0f, kHeld}});
+    f.animations.push_back({"fist", 1.0f, {2, 2}, {0.5f, 0.5f}});
+    return true;
+}
+
 bool Write(const std::string& path, const DamFile& f) {
     const std::string fault = CheckDamFile(f);
     if (!fault.empty()) {
@@ -508,11 +553,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    DamFile crate, figure, rock, lampPost;
+    DamFile crate, figure, rock, lampPost, grasper;
     bool ok = MakeCrate(crate) && Write(folder + "crate.dam", crate);
     ok = MakeFigure(figure) && Write(folder + "figure.dam", figure) && ok;
     ok = MakeRock(rock) && Write(folder + "rock.dam", rock) && ok;
     ok = MakeLampPost(lampPost) && Write(folder + "lamp_post.dam", lampPost) && ok;
+    ok = MakeGrasper(grasper) && Write(folder + "grasper.dam", grasper) && ok;
     if (ok)
         std::printf("crate: %zu triangles; figure: %zu triangles, %zu frames; rock: %zu triangles; "
                     "lamp_post: %zu triangles\n",

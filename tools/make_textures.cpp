@@ -396,6 +396,21 @@ Pixel DecalScorch(float u, float v) {
     return {ash * 1.15f, ash * 0.95f, ash * 0.8f, std::clamp(cover * soot * 1.3f, 0.0f, 1.0f)};
 }
 
+// An ink blot for the brush's splats: a dense, wobbly-edged centre with a
+// few droplets thrown around it; the colour near-black ink, the cover in
+// alpha.
+Pixel DecalInk(float u, float v) {
+    const float dx = u - 0.5f, dy = v - 0.5f;
+    const float d = std::hypot(dx, dy);
+    const float angle = std::atan2(dy, dx);
+    const float edge = 0.26f + 0.07f * (ValueNoise(std::cos(angle) * 3.0f + 7.0f, std::sin(angle) * 3.0f + 7.0f, 95) - 0.5f);
+    float cover = 1.0f - SmoothStep(edge - 0.05f, edge, d);
+    const float drops = SmoothStep(0.78f, 0.86f, Noise2(u, v, 9.0f, 96)) * (1.0f - SmoothStep(0.3f, 0.48f, d));
+    cover = std::max(cover, drops);
+    const float sheen = 0.03f + 0.04f * Noise2(u, v, 6.0f, 97);
+    return {sheen, sheen, sheen * 1.3f, cover};
+}
+
 // ------------------------------------------------------------- water
 
 // The sky the water reflects, laid out as a sphere map: the middle is what
@@ -448,6 +463,7 @@ const TextureEntry kTextures[] = {
     {"menu/brackfern.tga", 128, MenuBrackfern},
     {"stroke_01.tga", 64, Stroke},
     {"decal_scorch.tga", 128, DecalScorch},
+    {"decals/ink_01.tga", 64, DecalInk},
     {"sky_01.tga", 128, Sky},
     {"water_sparkle.tga", 64, WaterSparkle},
     {"water_ripple.tga", 64, WaterRipple},

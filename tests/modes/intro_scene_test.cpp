@@ -44,6 +44,8 @@ protected:
         for (const char* name : kSwitches) AddGlobalVar(name, GVT_INT, false);
         // Written by the world's collision step; the program makes them at start-up.
         for (const char* name : {"col_time", "update_time"}) AddGlobalVar(name, GVT_FLOAT, false);
+        AddGlobalVar("spell_add_point_dist", GVT_FLOAT, false);
+        *static_cast<float*>(GetGlobalVar("spell_add_point_dist", GVT_FLOAT)) = 0.5f;
         AddGlobalVar("gfx_terrain_detail", GVT_INT, false);
         *static_cast<int*>(GetGlobalVar("gfx_terrain_detail", GVT_INT)) = 4;
         ModelLibrary::Clear();
@@ -142,6 +144,14 @@ TEST_F(IntroSceneTest, ParticlesAndTheFigureLightShowTheEffects) {
     for (int frame = 0; frame < 120; ++frame) scene.Update(0.05f);
     EXPECT_TRUE(names().count("whisp_01"));
     EXPECT_FLOAT_EQ(scene.FigureLight().level, 60.0f);
+    // The brush paints while the figure casts: a stroke in the world's list,
+    // steam from the grasper, and paint spent.
+    EXPECT_EQ(scene.Brush().CurrentPoseName(), "painting");
+    EXPECT_GT(scene.Brush().stroke.points.size(), 3u);
+    EXPECT_EQ(scene.Brush().stroke.owner, &world.strokes);
+    EXPECT_TRUE(names().count("steam_01"));
+    EXPECT_LT(scene.Brush().grasper.paintLevel, scene.Brush().grasper.paintMax);
+    EXPECT_NE(scene.Brush().grasper.desc, nullptr);
     EXPECT_TRUE(lightOn());
 
     // The particles are seen: the frame changes when they leave the renderer.

@@ -1,0 +1,88 @@
+// Makes the game's bundled sounds under Data/sounds/: brush_move.wav, the
+// swish of the moving paint brush, a second of soft, breathy noise that
+// loops without a seam (the game plays it looping, raising its pitch as the
+// brush rolls and its volume as it speeds up). 16-bit mono PCM at 22050 Hz.
+// A run gives the same bytes every time. Build and run with
+// tools/make_sounds.sh.
+#include "platform/atomic_save.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kRate = 22050;
+constexpr float kPi = 3.14159265358979f;
+
+void Put16(std::string& s, std::uint32_t v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+}
+void Put32(std::string& s, std::uint32_t v) {
+    Put16(s, v & 0xFFFF);
+    Put16(s, v >> 16);
+}
+
+// The swish: white noise from a fixed generator, smoothed by two one-pole
+// low-passes and swelling twice a second; the samples are taken from a
+// longer run and cross-faded over their ends so the loop is seamless.
+std::vector<float> BrushSwish() {
+    const std::size_t n = kRate, fadeLength = kRate / 8;
+    std::uint32_t state = 0x2545F491u;
+    float a = 0.0f, b = 0.0f;
+    std::vector<float> run(n + fadeLength);
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        const float white = static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
+        a += 0.35f * (white - a);
+        b += 0.35f * (a - b);
+        const float swell = 0.7f + 0.3f * std::sin(2.0f * kPi * 2.0f * static_cast<float>(i) / static_cast<float>(kRate));
+        run[i] = b * swell;
+    }
+    std::vector<float> out(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(n));
+    for (std::size_t i = 0; i < fadeLength; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(fadeLength);
+        out[i] = out[i] * t + run[n + i] * (1.0f - t);
+    }
+    return out;
+}
+
+bool WriteWave(const std::string& path, const std::vector<float>& samples) {
+    std::string wav = "RIFF";
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    Put32(wav, 36 + dataBytes);
+    wav += "WAVEfmt ";
+    Put32(wav, 16);
+    Put16(wav, 1); // PCM
+    Put16(wav, 1); // mono
+    Put32(wav, kRate);
+    Put32(wav, kRate * 2);
+    Put16(wav, 2);
+    Put16(wav, 16);
+    wav += "data";
+    Put32(wav, dataBytes);
+    for (const float s : samples) {
+        const float clamped = std::fmax(-1.0f, std::fmin(1.0f, s * 1.8f));
+        Put16(wav, static_cast<std::uint32_t>(static_cast<std::int16_t>(std::lround(clamped * 32000.0f))) & 0xFFFF);
+    }
+    if (AtomicSave(path, [&wav](std::ostream& out) { return static_cast<bool>(out.write(wav.data(), static_cast<std::streamsize>(wav.size()))); }))
+        return true;
+    std::fprintf(stderr, "make_sounds: write to %s failed\n", path.c_str());
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string folder = "Data/sounds/";
+    if (argc > 1) folder = argv[1];
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: make_sounds [output folder]\n");
+        return 2;
+    }
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return WriteWave(folder + "brush_move.wav", BrushSwish()) ? 0 : 1;
+}

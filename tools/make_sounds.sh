@@ -1,0 +1,19 @@
+#!/bin/sh
+# Builds tools/make_sounds.cpp and writes the game's bundled sounds under
+# Data/sounds/, then the sound lists that name them under Data/var/:
+# brush_sounds.qel, read by the paint brush (its key "move" names the looping
+# sound of the moving brush, under path_sound). Run from the repository root.
+set -eu
+out=build/tools
+mkdir -p "$out" Data/sounds Data/var
+c++ -std=c++20 -O2 -Wall -Wextra -I. tools/make_sounds.cpp platform/atomic_save.cpp -o "$out/make_sounds"
+"$out/make_sounds" Data/sounds/
+
+tmp=Data/var/brush_sounds.qel.tmp
+{
+    echo '// The paint brush'"'"'s sounds (made by tools/make_sounds.sh): the loop of the'
+    echo '// moving brush, under path_sound.'
+    echo ''
+    echo '*move = "brush_move.wav";'
+} > "$tmp"
+mv "$tmp" Data/var/brush_sounds.qel
