@@ -1,8 +1,10 @@
-// The descriptions of the registered skill types, loaded once at start-up
-// from their files under path_skill and freed at shut-down.
+// The descriptions of the skill types, in the skill registry characters use
+// (characters/skill.h). Loading them from their files under path_skill at
+// start-up and freeing them at shut-down come with the skill types.
 //
-// Stand-in until the skill types exist: there is nothing registered, so
-// both do nothing.
+// Stand-in until the skill types exist: the one type "interact", registered
+// before the program entry, whose skill does nothing yet, so that a new
+// character's slot 0 is filled. Window thread only.
 #pragma once
 
 void LoadAllSkillDescs();

@@ -5,10 +5,10 @@
 // nothing else may build one of these first. net/ is the lowest layer that
 // sees all three view classes.
 //
-// The character and obstacle views do not exist yet: a maker that makes no
-// view keeps each index (a Create naming it is refused) until the characters
-// and obstacles bring theirs.
+// The obstacle view does not exist yet: a maker that makes no view keeps its
+// index (a Create naming it is refused) until the obstacles bring theirs.
 
+#include "characters/character.h"
 #include "world/replication/view_base.h"
 #include "world/world_net_view.h"
 
@@ -19,11 +19,6 @@ public:
     std::unique_ptr<CViewBase> Create() override { return nullptr; }
 };
 
-CViewMaker& GetCharacterViewMakerStandIn() {
-    static CReservedViewMaker maker;
-    return maker;
-}
-
 CViewMaker& GetObstacleViewMakerStandIn() {
     static CReservedViewMaker maker;
     return maker;
@@ -31,7 +26,7 @@ CViewMaker& GetObstacleViewMakerStandIn() {
 
 const struct ViewMakers {
     ViewMakers() {
-        GetCharacterViewMakerStandIn(); // 0
+        GetCharacterViewMaker();        // 0
         GetWorldViewMaker();            // 1
         GetObstacleViewMakerStandIn();  // 2
     }

@@ -38,6 +38,7 @@ CKestWorld::~CKestWorld() {
 void CKestWorld::DeleteContents() {
     // Each leaves its list in its destructor, so the lists shrink one by one.
     while (!m_obstacles.empty()) delete m_obstacles.front();
+    while (!m_characters.empty()) delete m_characters.front();
     while (!m_entities.empty()) delete m_entities.front();
     while (!m_typeLists.empty()) {
         delete m_typeLists.begin()->second;

@@ -14,12 +14,14 @@
 // find the action world's screen effects through the source the world
 // installs (effects/screen_fx_manager.h).
 //
+// Characters come through the character factory characters/ installs
+// (world/world_character.h).
+//
 // Until the level file and world frame issues, NewLevel, Update and Draw are
 // the stand-in's, on the real members; the camera controller, dialogue
-// window, indicators and characters join as their issues land, in their
-// table places.
+// window and indicators join as their issues land, in their table places.
 //
-// Ownership: the world owns every obstacle and entity in its lists and every
+// Ownership: the world owns every obstacle, character and entity in its lists and every
 // per-type list; it deletes them in its destructor (the lists emptied before
 // any member goes) and through DeleteObject and DeleteEntity. Each object
 // leaves its lists in its own destructor. The sound manager belongs to the
@@ -45,6 +47,7 @@
 #include "world/replication/view_registry.h"
 #include "world/floating_text.h"
 #include "world/stroke.h"
+#include "world/world_character.h"
 #include "world/world_entity.h"
 #include "world/world_clock.h"
 #include "world/world_obstacle.h"
@@ -132,6 +135,29 @@ public:
     bool DeleteObject(CWorldObstacle* obstacle);
     const std::vector<CWorldObstacle*>& Obstacles() const { return m_obstacles; }
 
+    // ---- characters (world_characters.cpp)
+
+    // A new character of the creation value (0 for local characters, a
+    // joining player's id), linked into the list, the terrain, the
+    // collision world, the scene renderer, the light sprites and the
+    // pushable list, standing on the ground at a random spawn point ((0, 0)
+    // without one) and, on the server side of a registry, registered there.
+    // Null when no character factory is installed.
+    CWorldCharacter* MakeCharacter(int creationValue);
+    // The first living character (list order) named exactly name, or null.
+    CWorldCharacter* FindCharacter(const std::string& name) const;
+    // Empties out, then adds every living character named exactly name.
+    void FindCharacters(std::vector<CWorldCharacter*>& out, const std::string& name) const;
+    // Empties out, then adds every character (dead ones too) whose shape
+    // overlaps the rectangle (x1, y1)-(x2, y2), in list order.
+    void FindCharactersInRect(std::vector<CWorldCharacter*>& out, float x1, float y1, float x2, float y2) const;
+    // Deletes the first character of the creation value; false when none.
+    bool DeleteCharacterOfView(int creationValue);
+    // Deletes the character (it leaves its lists itself); null is ignored.
+    bool DeleteObject(CWorldCharacter* character);
+    void SetAllCharactersActive(bool active);
+    const std::vector<CWorldCharacter*>& Characters() const { return m_characters; }
+
     // ---- entities (world_entities.cpp)
 
     // A new entity of the registered type: made, Init'ed with this world
@@ -190,6 +216,7 @@ public:
 private:
     std::vector<Vec2> m_spawnPoints;
     std::vector<CWorldObstacle*> m_obstacles;
+    std::vector<CWorldCharacter*> m_characters;
     std::vector<CWorldEntity*> m_entities;
     std::map<ClassId, TObjectList*> m_typeLists;
 
@@ -226,6 +253,7 @@ public:
 private:
     friend class CWorldEntity;
     friend class CWorldObstacle;
+    friend class CWorldCharacter;
 
     // Appends to the world's list of the object's kind (leaving another
     // world's first), and removes with the last taking the gap
@@ -234,11 +262,12 @@ private:
     template <typename T> void Unlink(T* item);
     std::vector<CWorldEntity*>& ListOf(CWorldEntity*) { return m_entities; }
     std::vector<CWorldObstacle*>& ListOf(CWorldObstacle*) { return m_obstacles; }
+    std::vector<CWorldCharacter*>& ListOf(CWorldCharacter*) { return m_characters; }
     // Puts a new obstacle into the list, the terrain, the collision world,
     // the renderer (while obstacles are shown), the light sprites and the
     // pushable list.
     CWorldObstacle* AddObstacle(CWorldObstacle* obstacle);
-    // Deletes every obstacle, entity and per-type list.
+    // Deletes every obstacle, character, entity and per-type list.
     void DeleteContents();
     void DrawObstacleOutlines();
 

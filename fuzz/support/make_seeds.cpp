@@ -6,6 +6,7 @@
 // change only when what makes them does.
 #include "fuzz/support/fuzz_support.h"
 
+#include "characters/character.h"
 #include "net/session_packets.h"
 #include "objects/lights/light_object.h"
 #include "physics/object_ref.h"
@@ -128,6 +129,35 @@ void Texts(const std::filesystem::path& repo) {
     // The first byte is the base folder's length.
     Seed("paths", "plain.bin", std::string("\x09") + "Data/tex/" + "sub/a.tga");
     Seed("paths", "windows.bin", std::string("\x05") + "base\\" + "..\\x\\.\\y");
+}
+
+// Character records: a fresh one, and one with a .npc name, attributes,
+// controllers from both sources, values, an item, a reference and a colour
+// (the fuzz target's folders hold folk.npc, gem.itm and patrol.gus).
+void Characters() {
+    if (GlobalVars().GetType("ch_int_detect_range") == 0) AddGlobalVar("ch_int_detect_range", GVT_FLOAT, false);
+    CCharacter fresh;
+    Seed("record_character", "fresh.bin", Written([&](std::ostream& out) { fresh.Save(out); }));
+    CCharacter folk;
+    folk.name = "miller";
+    folk.npcName = "folk";
+    folk.attributes.Insert("health").base = 30.0;
+    folk.values.Insert("met") = 2.0;
+    for (const char* parameters : {"", "patrol"}) {
+        auto* controller = new CController(&folk);
+        controller->name = "do nothing";
+        controller->parameters = parameters;
+        controller->flag = 1;
+        folk.controllers.push_back(controller);
+    }
+    CItemDesc gem;
+    gem.fileName = "gem";
+    folk.AddItem(gem);
+    folk.selectedItem = 0;
+    folk.CObjectRefList::entries.push_back(new CObjectRef(&folk));
+    folk.colourOverride = 1;
+    folk.overrideColour.Set(0.5f, 0.25f, 1.0f, 0.75f);
+    Seed("record_character", "folk.bin", Written([&](std::ostream& out) { folk.Save(out); }));
 }
 
 void Records() {
@@ -255,6 +285,8 @@ void Records() {
     dig.lowHeight = -2.0f;
     dig.radius = 3;
     Seed("land_changer_record", "instant_dig.bin", Written([&](std::ostream& out) { dig.Save(out); }));
+
+    Characters();
 }
 
 } // namespace

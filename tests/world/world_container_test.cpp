@@ -215,7 +215,7 @@ TEST_F(ContainerTest, DeletingAnObstacleMovesTheLastIntoItsPlaceAndUnlinksIt) {
     EXPECT_EQ(world.terrain.Count(), 2);
     EXPECT_EQ(world.pushables.Count(), 2);
     EXPECT_EQ(world.sceneRenderer.Renderables().size(), 4u);
-    EXPECT_TRUE(world.DeleteObject(nullptr));
+    EXPECT_TRUE(world.DeleteObject(static_cast<CWorldObstacle*>(nullptr)));
     EXPECT_EQ(world.Obstacles().size(), 2u);
 }
 

@@ -3,6 +3,8 @@
 #include "replication_fixtures.h"
 #include "world_fixtures.h"
 
+#include "characters/character.h"
+#include "characters/character_net_proxy.h"
 #include "world/world_net_view.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +21,14 @@ TEST_F(WorldNetViewTest, MakersStandInWireOrderBeforeTheProgramRuns) {
     const std::vector<CViewMaker*>& makers = CViewMaker::GetMakers();
         EXPECT_EQ(GetWorldViewMaker().Index(), 1);
     EXPECT_EQ(makers[1], &GetWorldViewMaker());
-    // The character and obstacle views' places are kept; they make no view yet.
+    // The character view is 0; the obstacle view's place is kept, it makes no view yet.
     ASSERT_GE(makers.size(), 3u);
-    for (int kept : {0, 2}) {
-        ASSERT_NE(makers[kept], nullptr);
-        EXPECT_EQ(makers[kept]->Create(), nullptr);
-    }
+    EXPECT_EQ(makers[0], &GetCharacterViewMaker());
+    const std::unique_ptr<CViewBase> character = makers[0]->Create();
+    ASSERT_NE(dynamic_cast<CCharacterNetProxy*>(character.get()), nullptr);
+    EXPECT_EQ(character->MakerIndex(), 0);
+    ASSERT_NE(makers[2], nullptr);
+    EXPECT_EQ(makers[2]->Create(), nullptr);
     const std::unique_ptr<CViewBase> made = GetWorldViewMaker().Create();
     ASSERT_NE(dynamic_cast<CWorldNetView*>(made.get()), nullptr);
     EXPECT_EQ(made->MakerIndex(), 1);

@@ -1,0 +1,48 @@
+// Finding a game object's interfaces from a collision shape it owns. Code
+// that meets only a shape (a sensor's touch, an explosion, the interact
+// probe) asks the casters of a list in order and takes the first answer that
+// is not null. Characters register their casters here (and their damage
+// casters in physics/damage_receiver.h); items and regions, above this
+// folder, register interactable casters too.
+//
+// CInteractable, what the player can interact with, lives here because the
+// character is one and the interaction detector is a character part.
+//
+// Ownership: the lists point at casters that live for the whole run (static
+// objects of their types); the lists are made on first use and never freed.
+#pragma once
+
+#include <vector>
+
+class CCollisionShape;
+class CFactionSet;
+
+class CInteractable {
+public:
+    virtual ~CInteractable() = default;
+    // The distance from the point to the object's surface.
+    virtual float DistanceTo(float x, float y, float z) = 0;
+    // Shows the object as interactable, strength 0..1.
+    virtual void Highlight(float strength) = 0;
+    // Starts the interaction; false when nothing happened.
+    virtual bool Interact() = 0;
+};
+
+class CFactionCaster {
+public:
+    virtual ~CFactionCaster() = default;
+    virtual CFactionSet* FindFactions(CCollisionShape* shape) = 0;
+};
+
+class CInteractableCaster {
+public:
+    virtual ~CInteractableCaster() = default;
+    virtual CInteractable* FindInteractable(CCollisionShape* shape) = 0;
+};
+
+std::vector<CFactionCaster*>& GetFactionCasterList();
+std::vector<CInteractableCaster*>& GetInteractableCasterList();
+
+// The first answer of the casters in list order, or null.
+CFactionSet* FindFactionSet(CCollisionShape* shape);
+CInteractable* FindInteractable(CCollisionShape* shape);

@@ -1,0 +1,189 @@
+// Construction, destruction, the parts' small operations, the casters and
+// the registrations of the character unit.
+#include "characters/character.h"
+
+#include "characters/character_net_proxy.h"
+#include "characters/skill.h"
+#include "physics/collision_circle.h"
+#include "physics/rigid_body.h"
+#include "platform/random.h"
+#include "script/global_var.h"
+#include "world/kest_world.h"
+
+#include <cmath>
+
+namespace {
+
+int g_lightBrackets = 1;
+float g_bracketSize = 100.0f;
+
+// The character's interface I behind the shape, or null.
+template <typename I>
+I* PartOf(CCollisionShape* shape) {
+    CCharacter* c = CharacterFromWorldObject(shape);
+    return c ? static_cast<I*>(c) : nullptr;
+}
+
+struct DamageCaster : CBodyCaster {
+    CDamageReceiver* FindReceiver(CCollisionShape* s) override { return PartOf<CDamageReceiver>(s); }
+};
+struct PropsCaster : CCollisionPropsCaster {
+    CCollisionProps* FindProps(CCollisionShape* s) override { return PartOf<CCollisionProps>(s); }
+};
+struct FactionCaster : CFactionCaster {
+    CFactionSet* FindFactions(CCollisionShape* s) override { return PartOf<CFactionSet>(s); }
+};
+struct InteractableCaster : CInteractableCaster {
+    CInteractable* FindInteractable(CCollisionShape* s) override { return PartOf<CInteractable>(s); }
+};
+
+// Once per run, at the first construction.
+void RegisterCasters() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    static DamageCaster damage;
+    static PropsCaster props;
+    static FactionCaster factions;
+    static InteractableCaster interactable;
+    GetBodyCasterList().push_back(&damage);
+    GetCollisionPropsCasterList().push_back(&props);
+    GetFactionCasterList().push_back(&factions);
+    GetInteractableCasterList().push_back(&interactable);
+}
+
+// The controller kind "do nothing": it holds its place on the stack.
+class CDoNothingController : public CController {
+public:
+    using CController::CController;
+};
+
+const TControllerRegistrar<CDoNothingController> s_doNothing("do nothing");
+
+class CMakeCharacters : public CCharacterFactory {
+public:
+    CWorldCharacter* Make(int creationValue) override { return new CCharacter(creationValue); }
+};
+
+const struct CharacterFactoryInstaller {
+    CharacterFactoryInstaller() {
+        static CMakeCharacters factory;
+        SetCharacterFactory(&factory);
+    }
+} s_characterFactory;
+
+} // namespace
+
+int CharacterLightBrackets() { return g_lightBrackets; }
+float CharacterBracketSize() { return g_bracketSize; }
+
+CCharacter::CCharacter(int creationValueIn) : creationValue(creationValueIn) {
+    RegisterCasters();
+    skillSlots.assign(3, nullptr);
+
+    MakeCircle(-100.0f, -100.0f, 0.1f);
+    MakeRigidBody();
+    deleteWhenRemoved = true;
+    SetCategoryFlags(kCharacterCategory);
+    ignoreMask = kCharacterIgnoreMask;
+
+    const GlobalVarTable& vars = GlobalVars();
+    SetSkillSlotCount(static_cast<int>(vars.GetNumber("ch_max_skills")));
+    const float lightMax = static_cast<float>(vars.GetNumber("ch_light_max"));
+    if (lightMax > 0.0001f) emitter.maximum = lightMax;
+    emitter.SetLevel(static_cast<float>(vars.GetNumber("ch_light_start")));
+    emitter.attract = static_cast<float>(vars.GetNumber("ch_light_attract"));
+    emitter.range = static_cast<float>(vars.GetNumber("ch_light_range"));
+    emitter.offset = static_cast<float>(vars.GetNumber("ch_light_offset"));
+    emitter.glowLevel = static_cast<float>(vars.GetNumber("ch_light_glow_lvl"));
+    emitter.light.spotExponent = static_cast<float>(vars.GetNumber("ch_light_soft"));
+    emitter.colour = ColorRGBA{1.0f, 0.9f, 0.9f};
+    emitter.ownerObject = this;
+
+    // A count below 1 counts as 1, so the bracket size stays finite.
+    const double brackets = vars.GetNumber("ch_light_brackets");
+    g_lightBrackets = brackets >= 1.0 && brackets < 2147483647.0 ? static_cast<int>(brackets) : 1;
+    g_bracketSize = emitter.maximum / static_cast<float>(g_lightBrackets);
+
+    CPushable::radius = 0.75f;
+
+    SetSkill(0, "interact");
+    SelectSkill(0);
+}
+
+CCharacter::~CCharacter() {
+    ClearSkills();
+    ClearControllers();
+    // Leaving the world's list is CWorldCharacter's; the rest leave their
+    // lists in their own destructors, the attached handles with the owner list.
+    attached.DetachAll();
+}
+
+void CCharacter::ClearControllers() {
+    while (!controllers.empty()) {
+        delete controllers.back();
+        controllers.pop_back();
+    }
+    commandQueue.clear();
+}
+
+// ---- parts
+
+std::unique_ptr<CViewBase> CCharacter::MakeView() {
+    auto view = std::make_unique<CCharacterNetProxy>();
+    view->character = this;
+    view->creationValue = creationValue;
+    return view;
+}
+
+void CCharacter::DrawOutline(float eyeX, float eyeY, float eyeZ) { model.DrawOutline(eyeX, eyeY, eyeZ); }
+
+void CCharacter::DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded) {
+    model.DrawShadowVolume(lx, ly, lz, noCapsNeeded);
+}
+
+void CCharacter::ComputeLocalBounds(Vec3* min, Vec3* max) { model.ComputeLocalBounds(min, max); }
+
+bool CCharacter::HitSegment(const Vec3* start, const Vec3* end) { return model.HitSegment(start, end); }
+
+void CCharacter::OnCollide(CCollisionShape* other) {
+    CWorldObject::OnCollide(other);
+    CViewRegistry* registry = CViewable::Registry();
+    if (registry && registry->IsServer() && shape) ComputeCollisionDamage(shape, other);
+}
+
+void CCharacter::Push(float, float, float, float, float, float) {}
+
+float CCharacter::TakeDamage(float, DamageType) { return 0.0f; }
+
+float CCharacter::Heal(float) { return 0.0f; }
+
+Vec3 CCharacter::GetPosition() const {
+    if (!shape) return {};
+    return {GetX(), GetY(), GetZ()};
+}
+
+float CCharacter::DistanceTo(float x, float y, float z) {
+    const Vec3 p = GetPosition();
+    const float dx = p.x - x, dy = p.y - y, dz = p.z - z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz) - GetSize() * 0.5f;
+}
+
+void CCharacter::Highlight(float strength) {
+    if (static_cast<float>(KestRand() % 1000) * 0.001f >= strength) return;
+    if (interactionAction.empty() && interactionEvent.empty()) return;
+    for (int i = 0; i < 3; ++i) EmitParticles("sparkle_01");
+}
+
+bool CCharacter::Interact() { return false; }
+
+CCharacter* CharacterFromWorldObject(CCollisionShape* shape) {
+    if (!shape || !(shape->categoryFlags & kCharacterBit)) return nullptr;
+    CWorldObject* owner = nullptr;
+    if (shape->kind == kShapeCircle) {
+        if (auto* circle = dynamic_cast<CWorldObjectCircle*>(shape)) owner = circle->owner;
+    } else if (shape->kind == kShapePolygon) {
+        if (auto* polygon = dynamic_cast<CWorldObjectPolygon*>(shape)) owner = polygon->owner;
+    }
+    return owner ? dynamic_cast<CCharacter*>(owner) : nullptr;
+}

@@ -1,0 +1,248 @@
+// CCharacter: the one class behind the player and every other figure. A
+// character is a physical object of the collision world (a circle with a
+// rigid body), a drawable model, a replicated object, a member of factions,
+// a target of damage, pushes and interaction, and the owner of attributes,
+// skills, carried items, a light and a stack of behaviour controllers. The
+// player is the character named exactly "player".
+//
+// The world makes characters through the factory this folder installs
+// (world/world_character.h) and holds them through CWorldCharacter; code
+// that meets only a collision shape finds the character behind it with
+// CharacterFromWorldObject and its interfaces through the caster lists
+// (characters/casters.h, physics/damage_receiver.h).
+//
+// The record (Save, Load) is part of level and save files: see
+// character_record.cpp for its layout. The per-frame update, damage, the
+// character file and the actions join this class from their own files.
+//
+// Ownership: a character owns its skills, its controllers, its pending
+// control commands, its carried-item records, its sensors, its model
+// instance and its light; its world owns it (or, once its shape is in a
+// collision world, the collision world deletes it when the shape is removed
+// dead). The destructor leaves every list. Window thread only.
+#pragma once
+
+#include "characters/casters.h"
+#include "characters/controller.h"
+#include "characters/sensors.h"
+#include "characters/stat_tracker.h"
+#include "core/handle_list.h"
+#include "core/vector.h"
+#include "effects/light_sprites.h"
+#include "effects/particle_system.h"
+#include "objects/items/item_desc.h"
+#include "physics/damage_receiver.h"
+#include "physics/object_ref.h"
+#include "physics/pushable.h"
+#include "physics/world_object.h"
+#include "scene/model_instance.h"
+#include "scene/renderable.h"
+#include "terrain/terrain_contact.h"
+#include "world/faction_file.h"
+#include "world/replication/view_registry.h"
+#include "world/world_character.h"
+
+#include <cstdint>
+#include <deque>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CGroundDecal;
+class CInventoryList;
+class CKestWorld;
+class CSkill;
+class CTexture;
+
+// Category bits of every character's shape, and what it ignores.
+constexpr std::uint32_t kCharacterCategory = 0x10C283;
+constexpr std::uint32_t kCharacterIgnoreMask = 0x40840;
+// The bit that marks a shape as a character's.
+constexpr std::uint32_t kCharacterBit = 0x200;
+
+class CCharacter : public CViewable,
+                   public CRenderable,
+                   public CWorldObject,
+                   public CTerrainContact,
+                   public CObjectRefList,
+                   public CPushable,
+                   public CDamageReceiver,
+                   public CCollisionProps,
+                   public CFactionSet,
+                   public CInteractable,
+                   public CWorldCharacter {
+public:
+    explicit CCharacter(int creationValue = 0);
+    ~CCharacter() override;
+
+    // ---- the record (character_record.cpp)
+
+    // Writes the character record; purges gone items first. False when a
+    // part's record fails.
+    bool Save(std::ostream& out);
+    // Reads a character record over this character; false on the first
+    // failing or out-of-bounds part (the character is then partly loaded).
+    bool Load(std::istream& in) override;
+    // Stores the name and checks that path_character + name + ".npc" opens.
+    bool LoadNpcFile(const std::string& fileName);
+    // Creates the controller the command names, pushes it and hands it its
+    // parameter text; the command's parameters become the source name
+    // ("inline", "local" or the file name). False for an unknown controller
+    // (nothing pushed), a script file that does not open (pushed without
+    // parameters) or parameters the controller refuses.
+    bool PushControlFromCommand(CControlCommand& command);
+    // Deletes every controller (top first) and every queued command.
+    void ClearControllers();
+    // Copies source into target (an existing character): see character_clone.cpp.
+    static void Clone(const CCharacter& source, CCharacter& target);
+
+    // ---- items and skill slots (character_items.cpp)
+
+    void AddItem(const CItemDesc& item);
+    void PurgeItems();
+    void FindItemsByName(const std::string& itemName, std::vector<CItemDesc*>& out);
+    void FillInventoryPanel(CInventoryList& panel);
+    bool SetSkillSlotCount(int n);
+    bool SelectSkill(int index);
+    bool SetSkill(int index, const std::string& descName);
+    void ClearSkills();
+    void TriggerSelectedSkill();
+    // Scales a wanted move by speed, mass, air and ground, and adds it to
+    // the body's forces.
+    void ScaleMoveBySpeed(Vec2& move);
+    CParticleHandle EmitParticles(const std::string& particleName);
+    CGroundDecal* MakeLeakDecal(const std::string& textureName, float width, float height);
+
+    // ---- parts
+
+    std::unique_ptr<CViewBase> MakeView() override;
+    // CRenderable: drawing forwards to the model instance.
+    void Draw(CRenderState* state) override;
+    void DrawOutline(float eyeX, float eyeY, float eyeZ) override;
+    void DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded) override;
+    const float* ComputeWorldMatrix(float* scratch) override;
+    void ComputeLocalBounds(Vec3* min, Vec3* max) override;
+    bool HitSegment(const Vec3* start, const Vec3* end) override;
+    // CWorldObject: its drawable slot is DrawDebug, the model drawn under
+    // the world matrix with a plain render state.
+    void Draw() override;
+    void DrawDebug();
+    void OnCollide(CCollisionShape* other) override;
+    // CPushable
+    void Push(float fromX, float fromY, float toX, float toY, float force, float dt) override;
+    CModelInstance* GetModelInstance() override { return &model; }
+    CRenderable* GetRenderable() override { return static_cast<CRenderable*>(this); }
+    CDamageReceiver* GetDamageReceiver() override { return this; }
+    // CDamageReceiver: damage and healing come with the damage rules; until
+    // then they change nothing.
+    float TakeDamage(float amount, DamageType kind) override;
+    float Heal(float amount) override;
+    // CCollisionProps
+    float GetHardness() const override { return hardnessValue; }
+    float GetDamageIgnore() const override { return damageIgnore; }
+    float GetDamageCap() const override { return damageCap; }
+    // CFactionSet: the shape's centre and base height (0 without a shape).
+    Vec3 GetPosition() const override;
+    // CInteractable
+    float DistanceTo(float x, float y, float z) override;
+    void Highlight(float strength) override;
+    bool Interact() override;
+    // CWorldCharacter
+    CWorldObject& WorldObject() override { return *this; }
+    CTerrainContact& TerrainContact() override { return *this; }
+    CRenderable& Renderable() override { return *this; }
+    CPushable& Pushable() override { return *this; }
+    CLightSpriteEmitter& Emitter() override { return emitter; }
+    CViewable& Viewable() override { return *this; }
+    const std::string& CharacterName() const override { return name; }
+    int CreationValue() const override { return creationValue; }
+    void SetActive(bool on) override { active = on ? 1 : 0; }
+
+    bool IsPlayer() const { return name == "player"; }
+    bool IsDead() const { return dead; }
+    // The world whose list holds the character, or null.
+    CKestWorld* GetWorld() const { return CWorldCharacter::World(); }
+    int GetWorldIndex() const { return CWorldCharacter::WorldIndex(); }
+
+    // ---- fields, in the character's order
+
+    float hurtTotal = 0.0f;
+    float bleedTimer = 0.0f;
+    float bleedRate = 5.0f;
+    std::vector<std::string> damageParticles;
+    std::vector<std::string> leakDecals;
+    float squashFade = 0.0f;
+    std::int16_t deathState = 0; // 0 alive, 1 squashing, 2 imprinted, 3 bursting
+    std::int16_t deathMode = 3;  // 1 squash, 3 burst
+    std::string onDamageScript;
+    std::string onDeathScript;
+    float hardnessValue = 3.5f;
+    float damageIgnore = 15.0f;
+    float damageCap = 500.0f;
+    std::vector<CSkill*> skillSlots;
+    std::int32_t selectedSkill = -1;
+    std::vector<CItemDesc> inventory;
+    std::int32_t selectedItem = -1;
+    float animationClock = 0.0f;
+    Vec2 replicationTarget;
+    Vec2 targetVelocity;
+    float blendTime = 0.0f;
+    std::uint32_t roll = 0;
+    float orientation[4] = {1.0f, 0.0f, 0.0f, 0.0f}; // w, x, y, z
+    SteeringState steering;
+    float levelUpTimer = 0.0f;
+    std::string levelSound;
+    std::string levelParticles;
+    std::string interactionAction;
+    std::string interactionEvent;
+    CCombatSensor combatSensor{this};
+    CItemPullSensor itemPullSensor;
+    CInteractionDetector interactionDetector;
+    std::string name = "Veska";
+    std::string cName;
+    std::string npcName;
+    TStatTracker<CStat> attributes;
+    CLightSpriteEmitter emitter;
+    CModelInstance model;
+    CTexture* texture = nullptr;
+    float modelRotation = 180.0f; // degrees
+    std::uint8_t colourOverride = 0;
+    ColorRGBA overrideColour{0.0f, 0.0f, 0.0f}; // alpha 1
+    std::vector<CController*> controllers; // the last is the top
+    std::deque<CControlCommand> commandQueue;
+    std::string localControlText;
+    std::uint8_t active = 1;
+    Vec2 aimPoint;
+    const std::int32_t creationValue;
+    TStatTracker<double> values{false};
+
+    // The owner list: handles attached to the character (indicator markers),
+    // every one detached when the character goes.
+    THandleList<THandleListMember> attached;
+
+private:
+    Matrix4 m_worldMatrix;
+};
+
+// The character owning the shape (a circle or polygon carrying the
+// character bit), or null.
+CCharacter* CharacterFromWorldObject(CCollisionShape* shape);
+
+// The unit's light brackets, written by every character construction: the
+// count (ch_light_brackets, at least 1) and the light each bracket spans.
+int CharacterLightBrackets();
+float CharacterBracketSize();
+
+// What a character's inventory is shown in (the character screen's panel).
+class CInventoryList {
+public:
+    virtual ~CInventoryList() = default;
+    virtual void Clear() = 0;
+    virtual void AddEntry(const CItemDesc& item) = 0;
+    virtual void Layout() = 0;
+};
+
+// The character view maker (wire index 0), built on first call; only the
+// start-up initialiser in net/ that orders the makers calls it first.
+CViewMaker& GetCharacterViewMaker();

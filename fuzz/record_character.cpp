@@ -1,0 +1,45 @@
+// The character record inside level and save files: a record that loads is
+// written back, and that record reads back and writes the same bytes again.
+// The data folders hold a character file "folk", an item "gem" and the
+// global scripts, so records naming them get past their files.
+#include "fuzz/support/fuzz_support.h"
+
+#include "characters/character.h"
+#include "script/global_var.h"
+
+#include <sstream>
+
+namespace {
+
+void SetUpFolders() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    FuzzFolderVars({"path_character", "path_item"});
+    FuzzScriptFolder();
+    FuzzWriteFile("folk.npc", "");
+    FuzzWriteFile("gem.itm", "#general\n*name = \"Gem\";\n");
+    if (GlobalVars().GetType("ch_int_detect_range") == 0) {
+        AddGlobalVar("ch_int_detect_range", GVT_FLOAT, false);
+        *static_cast<float*>(GetGlobalVar("ch_int_detect_range", GVT_FLOAT)) = 2.0f;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const FuzzInput input;
+    SetUpFolders();
+    CCharacter character;
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    if (!character.Load(in)) return 0;
+    FUZZ_CHECK(!character.skillSlots.empty());
+    std::ostringstream saved;
+    FUZZ_CHECK(character.Save(saved));
+    CCharacter back;
+    std::istringstream again(saved.str());
+    FUZZ_CHECK(back.Load(again));
+    std::ostringstream savedAgain;
+    FUZZ_CHECK(back.Save(savedAgain) && savedAgain.str() == saved.str());
+    return 0;
+}

@@ -1,0 +1,67 @@
+// What the world keeps of a character (the player and every other figure in
+// a level), and how it makes one without knowing the character's class.
+//
+// The character class lives above the world (characters/), so the world
+// holds characters through this interface: the parts it links into its
+// terrain, collision world, scene renderer, light sprites, pushable list and
+// replication registry, and the few values its lookups read (name, dead
+// flag, creation value, active flag). characters/ installs the one
+// CCharacterFactory at start-up with a static registrar; until one is
+// installed the world makes no character.
+//
+// Ownership: the world owns the characters in its list and deletes them; a
+// character leaves the world's list in its destructor (the last character
+// takes its place). The factory is not owned. Window thread only.
+#pragma once
+
+#include <string>
+
+class CKestWorld;
+class CLightSpriteEmitter;
+class CPushable;
+class CRenderable;
+class CTerrainContact;
+class CViewable;
+class CWorldObject;
+
+class CWorldCharacter {
+public:
+    CWorldCharacter() = default;
+    // Leaves the world's character list.
+    virtual ~CWorldCharacter();
+    CWorldCharacter(const CWorldCharacter&) = delete;
+    CWorldCharacter& operator=(const CWorldCharacter&) = delete;
+
+    virtual CWorldObject& WorldObject() = 0;
+    virtual CTerrainContact& TerrainContact() = 0;
+    virtual CRenderable& Renderable() = 0;
+    virtual CPushable& Pushable() = 0;
+    virtual CLightSpriteEmitter& Emitter() = 0;
+    virtual CViewable& Viewable() = 0;
+    virtual const std::string& CharacterName() const = 0;
+    // The value the world handed at creation (a joining player's id, else 0).
+    virtual int CreationValue() const = 0;
+    // Whether its top controller runs.
+    virtual void SetActive(bool active) = 0;
+
+    // The world whose character list holds it and its place there.
+    CKestWorld* World() const { return m_world; }
+    int WorldIndex() const { return m_index; }
+
+private:
+    friend class CKestWorld;
+    CKestWorld* m_world = nullptr;
+    int m_index = -1;
+};
+
+// Makes characters for the world.
+class CCharacterFactory {
+public:
+    virtual ~CCharacterFactory() = default;
+    // A new character with the creation value, in no world yet.
+    virtual CWorldCharacter* Make(int creationValue) = 0;
+};
+
+// The installed factory, or null.
+CCharacterFactory* GetCharacterFactory();
+void SetCharacterFactory(CCharacterFactory* factory);

@@ -1,0 +1,94 @@
+// The world's character list and its operations.
+#include "world/kest_world.h"
+
+#include "physics/collision_polygon.h"
+#include "physics/world_object.h"
+#include "platform/random.h"
+#include "world/internal/world_lists.h"
+
+CWorldCharacter* CKestWorld::MakeCharacter(int creationValue) {
+    CCharacterFactory* factory = GetCharacterFactory();
+    CWorldCharacter* character = factory ? factory->Make(creationValue) : nullptr;
+    if (!character) return nullptr;
+    Link(character);
+    terrain.Add(&character->TerrainContact());
+    CWorldObject& object = character->WorldObject();
+    if (object.shape) collisionWorld.Add(object.shape);
+    CRenderable& renderable = character->Renderable();
+    if (renderable.Owner() != &sceneRenderer) sceneRenderer.AddRenderable(&renderable);
+    lightSprites.Add(&character->Emitter());
+    pushables.Add(&character->Pushable());
+
+    Vec2 spawn{0.0f, 0.0f};
+    if (!m_spawnPoints.empty())
+        spawn = m_spawnPoints[static_cast<std::size_t>(KestRand()) % m_spawnPoints.size()];
+    object.SetMoved(true);
+    object.SetPosition(spawn.x, spawn.y);
+    object.SetZ(0.0f);
+    object.moved = true;
+    object.dirty = true;
+    if (object.shape) {
+        object.shape->moved = true;
+        object.shape->z = terrain.GetHeight(spawn.x, spawn.y);
+    }
+    if (IsServerSide()) CViewContext::Registry()->RegisterViewable(&character->Viewable());
+    return character;
+}
+
+namespace {
+
+bool Alive(const CWorldCharacter* character) {
+    return !const_cast<CWorldCharacter*>(character)->WorldObject().dead;
+}
+
+} // namespace
+
+CWorldCharacter* CKestWorld::FindCharacter(const std::string& name) const {
+    for (CWorldCharacter* character : m_characters)
+        if (character->CharacterName() == name && Alive(character)) return character;
+    return nullptr;
+}
+
+void CKestWorld::FindCharacters(std::vector<CWorldCharacter*>& out, const std::string& name) const {
+    out.clear();
+    for (CWorldCharacter* character : m_characters)
+        if (character->CharacterName() == name && Alive(character)) out.push_back(character);
+}
+
+void CKestWorld::FindCharactersInRect(std::vector<CWorldCharacter*>& out, float x1, float y1, float x2,
+                                      float y2) const {
+    out.clear();
+    CCollisionPolygon rect;
+    rect.SetPoints({(x1 + x2) * 0.5f, (y1 + y2) * 0.5f}, {{x1, y2}, {x2, y2}, {x2, y1}, {x1, y1}});
+    for (CWorldCharacter* character : m_characters) {
+        const CWorldObject& object = character->WorldObject();
+        if (object.shape && object.shape->Overlaps(rect)) out.push_back(character);
+    }
+}
+
+bool CKestWorld::DeleteCharacterOfView(int creationValue) {
+    for (CWorldCharacter* character : m_characters) {
+        if (character->CreationValue() == creationValue) return DeleteObject(character);
+    }
+    return false;
+}
+
+bool CKestWorld::DeleteObject(CWorldCharacter* character) {
+    delete character;
+    return true;
+}
+
+void CKestWorld::SetAllCharactersActive(bool active) {
+    for (CWorldCharacter* character : m_characters) character->SetActive(active);
+}
+
+CWorldCharacter::~CWorldCharacter() {
+    if (m_world) m_world->Unlink(this);
+}
+
+namespace {
+CCharacterFactory* g_characterFactory = nullptr;
+} // namespace
+
+CCharacterFactory* GetCharacterFactory() { return g_characterFactory; }
+void SetCharacterFactory(CCharacterFactory* factory) { g_characterFactory = factory; }
