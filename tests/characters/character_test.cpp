@@ -1,10 +1,13 @@
 // The character class: a new character's values and tunables, the record
 // (its bytes, a byte-identical round trip of a loaded character, hostile
 // records), control commands and PushControlFromCommand, the clone, the
-// inventory purge and skill slots, ScaleMoveBySpeed and EmitParticles.
+// inventory purge and skill slots, ScaleMoveBySpeed, EmitParticles, the
+// inventory panel, and the world's character list on the server side of a
+// view registry.
 #include "character_fixtures.h"
 
 #include "characters/skill.h"
+#include "modes/inventory_panel.h"
 #include "physics/rigid_body.h"
 #include "platform/binstream.h"
 #include "platform/random.h"
@@ -543,6 +546,27 @@ TEST_F(CharacterTest, TheWorldMakesFindsAndDeletesItsCharacters) {
     // The world deletes the rest before its members go.
     world.reset();
     EXPECT_EQ(registry.Registered(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CharacterTest, TheInventoryPanelGetsOneEntryPerItemStacked) {
+    CCharacter c;
+    for (const char* itemName : {"gem", "key", "gem"}) {
+        CItemDesc item;
+        item.name = itemName;
+        c.AddItem(item);
+    }
+    CInventoryPanel panel;
+    CItemDesc old;
+    old.name = "old";
+    panel.AddEntry(old);
+    c.FillInventoryPanel(panel);
+    ASSERT_EQ(panel.Entries().size(), 3u);
+    EXPECT_EQ(panel.Entries()[1]->itemName, "key");
+    EXPECT_FLOAT_EQ(panel.Entries()[2]->y, 2.0f * CInventoryPanel::kEntryHeight);
 }
 
 } // namespace
