@@ -10,6 +10,7 @@
 #include "shell/screen.h"
 #include "world/level_descriptions.h"
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -26,7 +27,14 @@ const std::string kIntroEffects =
     "screenFX_make(\"intro_glow\", \"blur\");\n"
     "screenFX_fade(\"intro_glow\", 0, 0.5);\n"
     "screenFX_kill(\"intro_glow\", 0.15);\n"
-    "screenFX_move(\"intro_bars\", 1);\n";
+    "screenFX_move(\"intro_bars\", 1);\n"
+    // The figure's name rising over its head, fading in and out.
+    "floating_text_make(\"Tarrowmere\", 11.45, 8, add(get_land_height(11.45, 8), 2.1), 0, 0, 0.1, 20,\n"
+    "                   colorRGB(1, 0.95, 0.8), 8, 1.5, 2, 1);\n";
+
+// The clock's distance from the window's bottom edge: clear of the
+// letter-box bar (24 rows at 600).
+constexpr float kClockAboveBottom = 36.0f;
 
 // The bundled script that shapes the intro's land (tools/make_scripts.sh).
 const char* const kLandScript = "intro_land.qel";
@@ -75,6 +83,11 @@ bool CIntroMode::Enter() {
     m_scene = std::make_unique<CIntroScene>();
     m_scene->Start();
     ActionWorld = &m_scene->World();
+    // The world's clock at the bottom centre, above the letter-box bar.
+    CWorldClock& clock = m_scene->World().clock;
+    clock.x = std::floor((static_cast<float>(GetScreenWidth()) - clock.width) * 0.5f);
+    clock.y = static_cast<float>(GetScreenHeight()) - clock.height - kClockAboveBottom;
+    m_scene->World().widgets.AddChild(&clock);
 
     CScriptInstance script;
     std::istringstream text(kIntroEffects + m_scene->LampScript());

@@ -43,6 +43,10 @@ constexpr int kSpringCol = 18;
 constexpr int kSpringRow = 10;
 constexpr float kPourRate = 2500.0f;
 
+// The time of day: 7 p.m. at the start, weighing half the ambient light.
+constexpr float kStartTime = 19.0f * 60.0f;
+constexpr float kTimeOfDayWeight = 0.5f;
+
 // Seconds between particles.
 constexpr float kDustEvery = 0.1f;
 constexpr float kWispEvery = 0.12f;
@@ -102,7 +106,13 @@ bool CIntroScene::Start() {
     m_light.diffuse = ColorRGBA(1.0f, 0.95f, 0.85f);
     m_light.specular = ColorRGBA(1.0f, 1.0f, 0.9f);
     scene.lightManager.Add(&m_light);
-    scene.lightManager.SetAmbient(ColorRGBA(0.3f, 0.3f, 0.36f), 0.0f);
+    // The level's own ambient colour, half of it the time of day's: at the
+    // evening hour the intro starts at, about the same; darker and bluer as
+    // the night comes on.
+    m_world.ambient = ColorRGBA(0.3f, 0.3f, 0.36f);
+    m_world.timeOfDayWeight = kTimeOfDayWeight;
+    m_world.clock.time = kStartTime;
+    m_world.ApplyTimeOfDay(m_world.clock.time);
     scene.lightManager.SetAmbientOn(true);
 
     m_figureLight.offset = kLightOffset;
@@ -155,6 +165,7 @@ void CIntroScene::Update(float dt) {
     MakeParticles(dt);
     PourWater(dt);
     m_world.Update(dt);
+    m_world.ApplyTimeOfDay(m_world.clock.time);
 }
 
 void CIntroScene::MoveBrush(float dt) {

@@ -44,12 +44,12 @@
 #include "shell/gui/widget_container.h"
 #include "terrain/terrain.h"
 #include "world/class_id.h"
-#include "world/replication/view_registry.h"
 #include "world/floating_text.h"
+#include "world/replication/view_registry.h"
 #include "world/stroke.h"
 #include "world/world_character.h"
-#include "world/world_entity.h"
 #include "world/world_clock.h"
+#include "world/world_entity.h"
 #include "world/world_obstacle.h"
 
 #include <iosfwd>
@@ -82,16 +82,19 @@ public:
     // side and turns the ambient term on.
     void NewLevel(int width, int height);
     // Steps the terrain, the collision world, the particles, the light sprites, the
-    // entities (deleting those that died), the stroke renderer, the floating
-    // texts, the screen effects and the scene renderer, then sets the renderer's outline,
+    // entities (deleting those that died), applies the time of day while
+    // playing, steps the stroke renderer, the floating texts, the screen
+    // effects and the scene renderer, then sets the renderer's outline,
     // shadow and highlight switches from the integer globals gfx_outlines,
     // gfx_shadows and gfx_highlights (non-zero is on; a missing one is
-    // reported once and leaves its switch as it was).
+    // reported once and leaves its switch as it was), and updates the
+    // widgets.
     void Update(float dt);
     // Applies the camera, hands the renderer its view matrix, that matrix's
     // inverse and the highlight distance, marks the terrain's chunks and
     // cells in the camera's view volume, draws the scene (its overlays
-    // last), then the editor displays the switches ask for.
+    // last), then the editor displays the switches ask for, then the
+    // widgets in 2D pixels.
     void Draw();
 
     // ---- display switches
@@ -185,6 +188,11 @@ public:
     // The event to start at the next update: a file under path_event when
     // fromFile, else the event's text.
     void SetPendingEvent(const std::string& text, bool fromFile);
+    // Hands the light manager at once (no fade) the ambient light of a clock
+    // time: the day's colour at that time, wrapped into one day, mixed with
+    // the world's ambient colour by the time-of-day weight
+    // (world/world_clock.h).
+    void ApplyTimeOfDay(float time);
 
     // ---- editor displays (world_draw.cpp); texturing is off
 

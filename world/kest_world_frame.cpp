@@ -31,6 +31,7 @@ void CKestWorld::Update(float dt) {
         if (entity->dead) delete entity;
         else ++i;
     }
+    if (playing) ApplyTimeOfDay(clock.time);
     strokeRenderer.Update(dt);
     floatingTexts.Update(dt);
     screenEffects.Update(dt);
@@ -53,4 +54,6 @@ void CKestWorld::Update(float dt) {
         const int* value = static_cast<const int*>(table.GetGlobalVar(switches[i].name, GVT_INT));
         if (value) *switches[i].on = *value != 0;
     }
+    // The world's 2D widgets (the clock among them, once a mode places it).
+    widgets.Update(dt);
 }

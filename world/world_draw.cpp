@@ -6,6 +6,7 @@
 #include "render/convex_volume.h"
 #include "scene/view_volume.h"
 #include "shell/font.h"
+#include "shell/screen.h"
 
 #include <cmath>
 
@@ -39,14 +40,22 @@ void CKestWorld::Draw() {
     sceneRenderer.Draw();
 
     // The editor displays lie in the world, under the scene's projection.
-    if (!showObstacleOutlines && !showSpawnPoints && !showLightIcons) return;
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(sceneRenderer.viewMatrix.m);
-    if (showObstacleOutlines) DrawObstacleOutlines();
-    glDisable(GL_TEXTURE_2D);
-    if (showSpawnPoints) DrawSpawnPoints();
-    if (showLightIcons) DrawLightIcons();
-    glEnable(GL_TEXTURE_2D);
+    if (showObstacleOutlines || showSpawnPoints || showLightIcons) {
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(sceneRenderer.viewMatrix.m);
+        if (showObstacleOutlines) DrawObstacleOutlines();
+        glDisable(GL_TEXTURE_2D);
+        if (showSpawnPoints) DrawSpawnPoints();
+        if (showLightIcons) DrawLightIcons();
+        glEnable(GL_TEXTURE_2D);
+    }
+
+    // The world's widgets over everything, one unit a pixel.
+    CCamera3D::PushMatrices();
+    SetOrtho2D(1.0f, 1.0f);
+    glLoadIdentity();
+    widgets.Draw();
+    CCamera3D::PopMatrices();
 }
 
 void CKestWorld::DrawObstacleOutlines() {

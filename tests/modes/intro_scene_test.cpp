@@ -217,3 +217,27 @@ TEST_F(IntroSceneTest, TheLampScriptLightsAWarmPoolOfGround) {
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
     ActionWorld = nullptr;
 }
+
+TEST_F(IntroSceneTest, TheEveningLightFollowsTheWorldsClock) {
+    CIntroScene scene;
+    ASSERT_TRUE(scene.Start());
+    CKestWorld& world = scene.World();
+    const auto expectLight = [&world](const std::string& where) {
+        const ColorRGBA want = TimeOfDayAmbient(world.ambient, world.timeOfDayWeight, world.clock.time);
+        const ColorRGBA got = world.sceneRenderer.lightManager.GetAmbient();
+        EXPECT_NEAR(got.r, want.r, 1e-5f) << where;
+        EXPECT_NEAR(got.g, want.g, 1e-5f) << where;
+        EXPECT_NEAR(got.b, want.b, 1e-5f) << where;
+    };
+    // 7 p.m., half the light the level's own bluish grey.
+    EXPECT_EQ(world.clock.time, 19.0f * 60.0f);
+    EXPECT_EQ(world.timeOfDayWeight, 0.5f);
+    EXPECT_EQ(CurrentWorldClock(), &world.clock);
+    expectLight("at the start");
+    // Night comes on: a script sets the clock, the next frame's light follows.
+    world.clock.time = 21.0f * 60.0f;
+    scene.Update(0.05f);
+    expectLight("at nine");
+    const ColorRGBA night = world.sceneRenderer.lightManager.GetAmbient();
+    EXPECT_GT(night.b, night.r + 0.1f);
+}

@@ -220,3 +220,44 @@ TEST(Tarrowmere, TheIntrosLandScriptCutsAValleyAndFillsAPond) {
     EXPECT_GT(backdrop, 3000) << "the valley"; // about 5,300; none on a flat level
     EXPECT_GT(water, 2000) << "the pond";    // about 4,000
 }
+
+// The intro's world keeps the time of day: its clock stands at the bottom
+// centre over the scene (a framed window, light inside, the time in black),
+// and the name a script floated over the figure has faded in above it.
+TEST(Tarrowmere, TheIntroWorldShowsItsClockAndAFloatingText) {
+    TempDir dir;
+    const std::string shot = dir.File("clock.png");
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=40", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot},
+                                dir.File("stderr.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
+    const std::vector<std::uint8_t> rgb = DecodeRgb(TempDir::Read(shot), 800, 600);
+    ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
+    const auto at = [&rgb](int x, int y) { return &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3]; };
+
+    // The clock: 105 × 30 from (347, 534).
+    int light = 0, ink = 0;
+    for (int y = 536; y < 562; ++y)
+        for (int x = 349; x < 450; ++x) {
+            const std::uint8_t* p = at(x, y);
+            light += p[0] > 200 && p[1] > 200 && p[2] > 200;
+            ink += p[0] < 100 && p[1] < 100 && p[2] < 100;
+        }
+    EXPECT_GT(light, 1500) << "the clock's face";
+    EXPECT_GT(ink, 60) << "the time written on it";
+    // Its frame, a grey edge round the face.
+    const std::uint8_t* edge = at(347, 550);
+    EXPECT_NEAR(edge[0], edge[2], 12);
+    EXPECT_LT(edge[0], 200);
+
+    // The floating name: warm letters over the figure's side of the frame
+    // (the camera mirrors x), above its head, where the backdrop is bluish
+    // (about 400 such pixels once faded in, none at the fifth frame).
+    int name = 0;
+    for (int y = 90; y < 180; ++y)
+        for (int x = 400; x < 700; ++x) {
+            const std::uint8_t* p = at(x, y);
+            name += p[0] >= 150 && p[0] > p[2] + 25 && p[1] > p[2] + 15;
+        }
+    EXPECT_GT(name, 150) << "the floating text";
+}

@@ -1,0 +1,55 @@
+// floating_text_make, get_window_width and get_window_height. A made text
+// goes to the action world's floating-text list.
+#include "script/command_registry.h"
+#include "script/qel_command_table.h"
+#include "shell/screen.h"
+#include "world/internal/script_colour.h"
+#include "world/kest_world.h"
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+int WindowSize(ScriptCallContext* ctx, const char* command, int size) {
+    if (!ctx->args.empty()) {
+        ReportScriptError(std::string("QEL ") + command + ": Requires 0 Args.");
+        return -1;
+    }
+    ctx->result.SetNumber(size);
+    return 1;
+}
+
+int GetWindowWidth(ScriptCallContext* ctx) { return WindowSize(ctx, "get_window_width", GetScreenWidth()); }
+int GetWindowHeight(ScriptCallContext* ctx) { return WindowSize(ctx, "get_window_height", GetScreenHeight()); }
+
+// text, position x y z, velocity x y z, size, packed colour (red in the low
+// byte, the top byte unused), lifetime, fade-in, fade-out, world flag.
+int FloatingTextMake(ScriptCallContext* ctx) {
+    static const std::uint32_t kinds[] = {SK_STRING, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER,
+                                          SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER};
+    if (CheckScriptArgs(ctx, "floating_text_make", 13, 13, kinds) < 0) return -1;
+    if (!ActionWorld) {
+        ReportScriptError("QEL floating_text_make: No Action World Specified.");
+        return -1;
+    }
+    const std::vector<ScriptValue>& a = ctx->args;
+    auto number = [&a](int i) { return static_cast<float>(a[i].AsNumber()); };
+    ColorRGBA colour;
+    colour.SetPackedRGB(PackedColourFromScript(a[8].AsNumber()));
+    ActionWorld->floatingTexts.Add(a[0].AsString(), {number(1), number(2), number(3)},
+                                   {number(4), number(5), number(6)}, number(7), colour, number(9), number(10),
+                                   number(11), a[12].AsNumber() != 0.0);
+    ctx->result.SetNumber(1.0);
+    return 1;
+}
+
+const struct FloatingTextCommands {
+    FloatingTextCommands() {
+        RegisterScriptCommand(FloatingTextMake, "floating_text_make");
+        RegisterScriptCommand(GetWindowWidth, "get_window_width");
+        RegisterScriptCommand(GetWindowHeight, "get_window_height");
+    }
+} s_floatingTextCommands;
+
+} // namespace
