@@ -28,4 +28,11 @@ inline std::vector<std::string> Boxes() {
     return out;
 }
 
+// The first box shown, "" when none (a refused call's own message comes
+// before the run's "Error In" box).
+inline std::string FirstBox() {
+    const std::vector<std::string> boxes = Boxes();
+    return boxes.empty() ? std::string() : boxes.front();
+}
+
 } // namespace cmdtest

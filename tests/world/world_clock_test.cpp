@@ -3,30 +3,15 @@
 #include "world/world_clock.h"
 
 #include "platform/msgbox.h"
-#include "script/script_instance.h"
+#include "tests/script/command_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
-
-// The value the text leaves in "out"; 99 when the statement was aborted.
-double RunText(const std::string& text) {
-    CScriptInstance instance;
-    std::istringstream in(text);
-    double out = 99.0;
-    instance.RunBindingValue(in, &out, "out");
-    return out;
-}
-
-// The first box shown (the run adds its own "Error In" box after it).
-std::string FirstBox() {
-    return MessageBoxJournal().empty() ? std::string()
-                                       : MessageBoxJournal().front().caption + "|" + MessageBoxJournal().front().text;
-}
 
 void ExpectColour(const ColorRGBA& c, float r, float g, float b, float a, const std::string& where) {
     EXPECT_NEAR(c.r, r, 1e-4f) << where;
@@ -135,16 +120,16 @@ TEST(TimeCommands, ActOnTheCurrentClock) {
     ClearMessageBoxJournal();
     {
         CWorldClock clock;
-        EXPECT_EQ(RunText("*out = time_get();"), 60.0);
-        EXPECT_EQ(RunText("*out = time_set(725);"), 1.0);
+        EXPECT_EQ(cmdtest::RunForOut("*out = time_get();"), 60.0);
+        EXPECT_EQ(cmdtest::RunForOut("*out = time_set(725);"), 1.0);
         EXPECT_EQ(clock.time, 725.0f);
         EXPECT_EQ(clock.Label().Text(), "1:00 a.m."); // until the next update
-        EXPECT_EQ(RunText("*out = time_set_rate(-30);"), 1.0);
+        EXPECT_EQ(cmdtest::RunForOut("*out = time_set_rate(-30);"), 1.0);
         EXPECT_EQ(clock.rate, -30.0f);
         clock.Update(2.0f);
-        EXPECT_EQ(RunText("*out = time_get();"), 724.0);
+        EXPECT_EQ(cmdtest::RunForOut("*out = time_get();"), 724.0);
         EXPECT_EQ(clock.Label().Text(), "12:04 p.m.");
-        EXPECT_TRUE(MessageBoxJournal().empty()) << FirstBox();
+        EXPECT_TRUE(MessageBoxJournal().empty()) << cmdtest::FirstBox();
 
         // The argument check comes first and leaves the clock alone.
         const char* const refused[][2] = {
@@ -155,8 +140,8 @@ TEST(TimeCommands, ActOnTheCurrentClock) {
         };
         for (const auto& r : refused) {
             ClearMessageBoxJournal();
-            EXPECT_EQ(RunText(r[0]), 99.0) << r[0];
-            EXPECT_EQ(FirstBox(), std::string("QEL Parsing Error|") + r[1]);
+            EXPECT_EQ(cmdtest::RunForOut(r[0]), 99.0) << r[0];
+            EXPECT_EQ(cmdtest::FirstBox(), std::string("QEL Parsing Error|") + r[1]);
         }
         EXPECT_EQ(clock.time, 724.0f);
         EXPECT_EQ(clock.rate, -30.0f);
@@ -165,8 +150,8 @@ TEST(TimeCommands, ActOnTheCurrentClock) {
     for (const char* command : {"time_get", "time_set", "time_set_rate"}) {
         ClearMessageBoxJournal();
         const std::string args = std::string(command) == "time_get" ? "()" : "(1)";
-        EXPECT_EQ(RunText(std::string("*out = ") + command + args + ";"), 99.0) << command;
-        EXPECT_EQ(FirstBox(), std::string("QEL Parsing Error|QEL ") + command + ": No Action Clock Specified.");
+        EXPECT_EQ(cmdtest::RunForOut(std::string("*out = ") + command + args + ";"), 99.0) << command;
+        EXPECT_EQ(cmdtest::FirstBox(), std::string("QEL Parsing Error|QEL ") + command + ": No Action Clock Specified.");
     }
 }
 

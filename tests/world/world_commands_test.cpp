@@ -6,32 +6,17 @@
 #include "platform/msgbox.h"
 #include "script/command_registry.h"
 #include "script/global_var.h"
-#include "script/script_instance.h"
 #include "shell/screen.h"
 #include "tests/common/gl_window.h"
+#include "tests/script/command_fixtures.h"
 #include "world_fixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
-
-// The value the text leaves in "out"; 99 when the statement was aborted.
-double RunText(const std::string& text) {
-    CScriptInstance instance;
-    std::istringstream in(text);
-    double out = 99.0;
-    instance.RunBindingValue(in, &out, "out");
-    return out;
-}
-
-// The first box shown (a refused call adds the run's own box after it).
-std::string FirstBox() {
-    return MessageBoxJournal().empty() ? std::string()
-                                       : MessageBoxJournal().front().caption + "|" + MessageBoxJournal().front().text;
-}
 
 void SetFolder(const char* variable, const std::string& folder) {
     AddGlobalVar(variable, GVT_STRING, false);
@@ -60,8 +45,8 @@ protected:
     // Runs a call that must be refused with the message.
     void ExpectRefused(const std::string& call, const std::string& message) {
         ClearMessageBoxJournal();
-        EXPECT_EQ(RunText("*out = " + call + ";"), 99.0) << call;
-        EXPECT_EQ(FirstBox(), "QEL Parsing Error|" + message) << call;
+        EXPECT_EQ(cmdtest::RunForOut("*out = " + call + ";"), 99.0) << call;
+        EXPECT_EQ(cmdtest::FirstBox(), "QEL Parsing Error|" + message) << call;
     }
 
     CKestWorld world;
@@ -94,25 +79,25 @@ TEST(WorldCommands, WithoutAWorldEachFails) {
     };
     for (const auto& c : calls) {
         ClearMessageBoxJournal();
-        EXPECT_EQ(RunText(std::string("*out = ") + c[0] + ";"), 99.0) << c[0];
-        EXPECT_EQ(FirstBox(), std::string("QEL Parsing Error|") + c[1]);
+        EXPECT_EQ(cmdtest::RunForOut(std::string("*out = ") + c[0] + ";"), 99.0) << c[0];
+        EXPECT_EQ(cmdtest::FirstBox(), std::string("QEL Parsing Error|") + c[1]);
     }
     // The window's size needs no world.
     SetScreenSize(640, 480);
-    EXPECT_EQ(RunText("*out = get_window_width();"), 640.0);
-    EXPECT_EQ(RunText("*out = get_window_height();"), 480.0);
+    EXPECT_EQ(cmdtest::RunForOut("*out = get_window_width();"), 640.0);
+    EXPECT_EQ(cmdtest::RunForOut("*out = get_window_height();"), 480.0);
     SetScreenSize(800, 600);
-    EXPECT_EQ(RunText("*out = get_window_width();"), 800.0);
+    EXPECT_EQ(cmdtest::RunForOut("*out = get_window_width();"), 800.0);
 }
 
 TEST_F(WorldCommandTest, EventsAreOnlyRequested) {
-    EXPECT_EQ(RunText("*out = run_event(\"#prompt hello\");"), 0.0);
+    EXPECT_EQ(cmdtest::RunForOut("*out = run_event(\"#prompt hello\");"), 0.0);
     EXPECT_EQ(world.pendingEvent, "#prompt hello");
     EXPECT_FALSE(world.pendingEventFromFile);
-    EXPECT_EQ(RunText("*out = load_event(\"intro\");"), 0.0); // a second request replaces the first
+    EXPECT_EQ(cmdtest::RunForOut("*out = load_event(\"intro\");"), 0.0); // a second request replaces the first
     EXPECT_EQ(world.pendingEvent, "intro");
     EXPECT_TRUE(world.pendingEventFromFile);
-    EXPECT_TRUE(MessageBoxJournal().empty()) << FirstBox();
+    EXPECT_TRUE(MessageBoxJournal().empty()) << cmdtest::FirstBox();
 
     ExpectRefused("run_event(3)", "QEL run_event: Arg 1 Must Be A String.");
     ExpectRefused("run_event()", "QEL run_event: Requires Exactly 1 Arg.");
@@ -122,8 +107,8 @@ TEST_F(WorldCommandTest, EventsAreOnlyRequested) {
 }
 
 TEST_F(WorldCommandTest, TerrainHeights) {
-    EXPECT_DOUBLE_EQ(RunText("*out = get_land_height(3.5, 4.25);"), world.terrain.GetHeight(3.5f, 4.25f));
-    EXPECT_DOUBLE_EQ(RunText("*out = get_water_height(3.5, 4.25);"), 0.0); // no water lies here
+    EXPECT_DOUBLE_EQ(cmdtest::RunForOut("*out = get_land_height(3.5, 4.25);"), world.terrain.GetHeight(3.5f, 4.25f));
+    EXPECT_DOUBLE_EQ(cmdtest::RunForOut("*out = get_water_height(3.5, 4.25);"), 0.0); // no water lies here
     ExpectRefused("get_land_height(1)", "QEL get_land_height: Requires Exactly 2 Args.");
     ExpectRefused("get_water_height(1, \"y\")", "QEL get_water_height: Arg 2 Must Be A Number.");
 }
@@ -131,12 +116,12 @@ TEST_F(WorldCommandTest, TerrainHeights) {
 TEST_F(WorldCommandTest, ParticleMake) {
     const int before = world.particleSystem.Particles().Count();
     // Four arguments: a particle at rest where it is asked.
-    EXPECT_EQ(RunText("*out = particle_make(\"dust_01\", 1, 2, 3);"), 1.0);
+    EXPECT_EQ(cmdtest::RunForOut("*out = particle_make(\"dust_01\", 1, 2, 3);"), 1.0);
     ASSERT_EQ(world.particleSystem.Particles().Count(), before + 1);
     // Eight: velocity and spin as well.
-    EXPECT_EQ(RunText("*out = particle_make(\"dust_01\", 4, 5, 6, 0.5, -1, 2, 3);"), 1.0);
+    EXPECT_EQ(cmdtest::RunForOut("*out = particle_make(\"dust_01\", 4, 5, 6, 0.5, -1, 2, 3);"), 1.0);
     ASSERT_EQ(world.particleSystem.Particles().Count(), before + 2);
-    EXPECT_TRUE(MessageBoxJournal().empty()) << FirstBox();
+    EXPECT_TRUE(MessageBoxJournal().empty()) << cmdtest::FirstBox();
     bool sawRest = false, sawMoving = false;
     for (CParticle* p : world.particleSystem.Particles()) {
         if (p->position.x == 1.0f && p->position.y == 2.0f && p->position.z == 3.0f) sawRest = p->spin == 0.0f;
@@ -147,7 +132,7 @@ TEST_F(WorldCommandTest, ParticleMake) {
     EXPECT_TRUE(sawMoving);
 
     // An unknown description answers 1 all the same (its own box says why).
-    EXPECT_EQ(RunText("*out = particle_make(\"no_such_particle\", 1, 2, 3);"), 1.0);
+    EXPECT_EQ(cmdtest::RunForOut("*out = particle_make(\"no_such_particle\", 1, 2, 3);"), 1.0);
     EXPECT_EQ(world.particleSystem.Particles().Count(), before + 2);
 
     ExpectRefused("particle_make(\"dust_01\", 1, 2, 3, 4)", "QEL particle_make: Requires 4, 7, or 8 Args.");
@@ -172,7 +157,7 @@ TEST_F(WorldCommandTest, LightSetAmbientFromBytesToColour) {
         {"100000000000000000000000000000", 0, 0, 0, 0}, // beyond 64 bits: 0
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(RunText(std::string("*out = light_set_ambient(") + row.number + ");"), 1.0) << row.number;
+        EXPECT_EQ(cmdtest::RunForOut(std::string("*out = light_set_ambient(") + row.number + ");"), 1.0) << row.number;
         EXPECT_FLOAT_EQ(world.ambient.r, row.r / 255.0f) << row.number;
         EXPECT_FLOAT_EQ(world.ambient.g, row.g / 255.0f) << row.number;
         EXPECT_FLOAT_EQ(world.ambient.b, row.b / 255.0f) << row.number;
@@ -187,9 +172,9 @@ TEST_F(WorldCommandTest, LightSetAmbientFromBytesToColour) {
 }
 
 TEST_F(WorldCommandTest, FloatingTextMake) {
-    EXPECT_EQ(RunText("*out = floating_text_make(\"Hello\", 1, 2, 3, 0, 0, 1, 20, 4286595136, 3, 0.5, 1, 1);"), 1.0);
-    EXPECT_EQ(RunText("*out = floating_text_make(\"pinned\", 100, 50, 0, 0, 0, 0, 16, -1, 2, 0, 0, 0);"), 1.0);
-    EXPECT_TRUE(MessageBoxJournal().empty()) << FirstBox();
+    EXPECT_EQ(cmdtest::RunForOut("*out = floating_text_make(\"Hello\", 1, 2, 3, 0, 0, 1, 20, 4286595136, 3, 0.5, 1, 1);"), 1.0);
+    EXPECT_EQ(cmdtest::RunForOut("*out = floating_text_make(\"pinned\", 100, 50, 0, 0, 0, 0, 16, -1, 2, 0, 0, 0);"), 1.0);
+    EXPECT_TRUE(MessageBoxJournal().empty()) << cmdtest::FirstBox();
     const auto& texts = world.floatingTexts.Texts();
     ASSERT_EQ(texts.size(), 2u);
     const FloatingText& t = texts[0];
