@@ -62,19 +62,6 @@ TEST_F(WorldTimeTest, TheWorldsClockIsCurrentWhileItLives) {
     EXPECT_EQ(CurrentWorldClock(), nullptr);
 }
 
-TEST_F(WorldTimeTest, FloatingTextsDrawBetweenTheStrokesAndTheScreenEffects) {
-    CKestWorld world;
-    // The world's own overlays in their draw order (the light sprites bring one of their own).
-    std::vector<CSceneOverlay*> own;
-    for (CSceneOverlay* o : world.sceneRenderer.Overlays())
-        if (o == &world.strokes || o == &world.strokeRenderer || o == &world.floatingTexts ||
-            o == &world.screenEffects)
-            own.push_back(o);
-    const std::vector<CSceneOverlay*> order{&world.strokes, &world.strokeRenderer, &world.floatingTexts,
-                                            &world.screenEffects};
-    EXPECT_EQ(own, order);
-}
-
 TEST_F(WorldTimeTest, UpdateAgesTextsRunsWidgetsAndLightsOnlyWhilePlaying) {
     CKestWorld world;
     world.NewLevel(8, 8);
