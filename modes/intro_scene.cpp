@@ -106,10 +106,10 @@ bool CIntroScene::Start() {
     m_light.diffuse = ColorRGBA(1.0f, 0.95f, 0.85f);
     m_light.specular = ColorRGBA(1.0f, 1.0f, 0.9f);
     scene.lightManager.Add(&m_light);
-    // The level's own ambient colour, half of it the time of day's: at the
-    // evening hour the intro starts at, about the same; darker and bluer as
-    // the night comes on.
-    m_world.ambient = ColorRGBA(0.3f, 0.3f, 0.36f);
+    // The level's own ambient colour, half the light the time of day's: at
+    // the evening hour the intro starts at, the bluish grey (0.3, 0.3, 0.36);
+    // darker and bluer as the night comes on.
+    m_world.ambient = ColorRGBA(0.3f, 0.3f, 0.42f);
     m_world.timeOfDayWeight = kTimeOfDayWeight;
     m_world.clock.time = kStartTime;
     m_world.ApplyTimeOfDay(m_world.clock.time);
