@@ -2,7 +2,8 @@
 // character is a physical object of the collision world (a circle with a
 // rigid body), a drawable model, a replicated object, a member of factions,
 // a target of damage, pushes and interaction, and the owner of attributes,
-// skills, carried items, a light and a stack of behaviour controllers. The
+// skills, carried items, a paint brush, a light and a stack of behaviour
+// controllers. The
 // player is the character named exactly "player".
 //
 // The world makes characters through the factory this folder installs
@@ -16,14 +17,15 @@
 // character file and the actions join this class from their own files.
 //
 // Ownership: a character owns its skills, its controllers, its pending
-// control commands, its carried-item records, its sensors, its model
-// instance and its light; its world owns it (or, once its shape is in a
+// control commands, its carried-item records, its sensors, its brush, its
+// model instance and its light; its world owns it (or, once its shape is in a
 // collision world, the collision world deletes it when the shape is removed
 // dead). The destructor leaves every list. Window thread only.
 #pragma once
 
 #include "characters/casters.h"
 #include "characters/controller.h"
+#include "characters/paint_brush.h"
 #include "characters/sensors.h"
 #include "characters/stat_tracker.h"
 #include "core/handle_list.h"
@@ -204,6 +206,7 @@ public:
     std::string npcName;
     TStatTracker<CStat> attributes;
     CLightSpriteEmitter emitter;
+    CPaintBrush brush;
     CModelInstance model;
     CTexture* texture = nullptr;
     float modelRotation = 180.0f; // degrees

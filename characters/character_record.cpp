@@ -6,7 +6,7 @@
 //   i16; 2 reserved bytes (0); skill slot count N i32 (at least 1); N slots
 //   (a byte, 1 when filled, then the skill's description name); selected
 //   skill i32; name; c_name; .npc name; attribute count u32 and each name
-//   with its base as f64 (name order); controller count u32 and each
+//   with its base as f64 (name order); the paint brush record; controller count u32 and each
 //   controller, bottom first: its control command record, then its own
 //   record; the light emitter record; value count u32 and each name with an
 //   f64 (name order); item count u32 and each carried item's record; the
@@ -71,6 +71,7 @@ bool CCharacter::Save(std::ostream& out) {
         bin::WriteString(out, statName);
         bin::WriteF64(out, stat.base);
     }
+    if (!brush.Save(out)) return false;
     bin::WriteCount(out, controllers.size());
     for (CController* controller : controllers) {
         CControlCommand command(CControlCommand::Push, controller->name, controller->parameters, controller->flag);
@@ -141,6 +142,7 @@ bool CCharacter::Load(std::istream& in) {
         stat.base = base;
         stat.dirty = true;
     }
+    if (!brush.Load(in)) return false;
 
     ClearControllers();
     if (!bin::ReadCount(in, count, kMinController)) return false;

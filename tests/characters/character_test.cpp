@@ -117,6 +117,7 @@ TEST_F(CharacterTest, AFreshCharactersRecordHasItsFieldsInOrder) {
     bin::WriteI32(want, 0);
     for (const char* s : {"Veska", "", ""}) bin::WriteString(want, s);
     bin::WriteU32(want, 0); // attributes
+    c.brush.Save(want);
     bin::WriteU32(want, 0); // controllers
     c.emitter.Save(want);
     bin::WriteU32(want, 0); // values
@@ -221,7 +222,7 @@ TEST_F(CharacterTest, CountsOutOfBoundsFailTheLoad) {
     const std::size_t slots = SlotCountOffset(c);
     // Three slots (interact, two empty), the selection and three names.
     const std::size_t attributes = slots + 4 + 10 + 1 + 1 + 4 + 6 + 1 + 1;
-    const std::size_t controllers = attributes + 4;
+    const std::size_t controllers = attributes + 4 + 4; // and the brush
     const std::size_t items = fresh.size() - 3 - 4 - 4;
     struct Case {
         const char* what;
