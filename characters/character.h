@@ -78,6 +78,17 @@ public:
     explicit CCharacter(int creationValue = 0);
     ~CCharacter() override;
 
+    // ---- the update (character_update.cpp)
+
+    // The collision world's per-step update: queued control changes, the
+    // top controller (while active) and the body step with the ground's
+    // traction.
+    void Update(float dt) override;
+    // Queues a push of the named controller for the next update.
+    void QueuePushControl(const std::string& controller, const std::string& parameters, std::uint8_t flag) {
+        commandQueue.emplace_back(CControlCommand::Push, controller, parameters, flag);
+    }
+
     // ---- the record (character_record.cpp)
 
     // Writes the character record; purges gone items first. False when a

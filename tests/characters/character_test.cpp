@@ -571,3 +571,30 @@ TEST_F(CharacterTest, TheInventoryPanelGetsOneEntryPerItemStacked) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CharacterTest, TheUpdateAppliesTheQueuedControlChangesInOrder) {
+    CCharacter c;
+    struct Step {
+        std::int32_t op;
+        const char* parameters;
+        const char* stack; // the parameters of the stack, bottom first
+    };
+    const Step steps[] = {{CControlCommand::Pop, "", ""},         {CControlCommand::Jump, "a", ""},
+                          {CControlCommand::Push, "a", "a"},      {CControlCommand::Push, "b", "ab"},
+                          {CControlCommand::Jump, "c", "ac"},     {CControlCommand::Pop, "", "a"}};
+    for (const Step& s : steps) {
+        c.commandQueue.emplace_back(s.op, "recorder", s.parameters, 0);
+        c.Update(0.01f);
+        std::string stack;
+        for (CController* controller : c.controllers) stack += controller->parameters;
+        EXPECT_EQ(stack, s.stack) << s.op << s.parameters;
+        EXPECT_TRUE(c.commandQueue.empty());
+    }
+    c.QueuePushControl("nobody", "", 0);
+    c.Update(0.01f);
+    EXPECT_EQ(c.controllers.size(), 1u);
+}
+
+} // namespace
