@@ -88,8 +88,10 @@ private:
 // frame hook copies the gravity variable in every frame; until then they keep
 // the values below.
 //
-// Downward acceleration read by the code that applies gravity (terrain
-// contact and fall damage); 9.81 until the first frame copies env_gravity.
+// The vertical acceleration read by the code that applies gravity (terrain
+// contact and fall damage), up positive: a negative value pulls objects
+// down (the shipped env_gravity is -9.81). 9.81 until the first frame copies
+// env_gravity.
 extern float PhysicsGravity;
 
 // Strength of the push that separates overlapping bodies (1.0 until start-up)

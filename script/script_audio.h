@@ -40,3 +40,8 @@ public:
 void SetScriptSoundHandler(DirectSoundManager* manager);
 void SetScriptAudio(ScriptAudio* audio);
 ScriptAudio* GetScriptAudio();
+
+// Plays a positioned sound for a game object, as sound_play does (minimum
+// distance 24), through the runtime's audio. The sound handle, or 0.0 when
+// the sound could not be played (its box has been shown).
+double PlayScriptSound(const std::string& name, const Vec3& position, bool loop, float volume);

@@ -1,5 +1,6 @@
 #include "terrain/land_type.h"
 
+#include "platform/random.h"
 #include "render/resource_list.h"
 #include "render/texture_manager.h"
 #include "script/global_var.h"
@@ -116,6 +117,11 @@ void LoadLandType() {
         landType->index = static_cast<kest_long>(LandTypeList.size());
         LandTypeList.push_back(std::move(landType));
     }
+}
+
+std::string CLandType::RandomParticle() const {
+    if (particles.empty()) return std::string();
+    return particles[static_cast<std::size_t>(KestRand()) % particles.size()];
 }
 
 CLandType* FindLandType(const std::string& name) {

@@ -36,6 +36,9 @@ public:
     // Adds the name of every splat texture (folder stripped) under "texture";
     // the shine textures are not added.
     void GetLandTypeTextureNames(ResourceList& list) const;
+    // A particle name drawn evenly from particles with the game's random
+    // source, or the empty name (and no draw) when there are none.
+    std::string RandomParticle() const;
 
     kest_long index = -1;                // position in LandTypeList
     std::vector<ColorRGBA> colors;       // splat colours, alpha 1

@@ -3,16 +3,82 @@
 // their terrain's member list (the terrain is the list's owner, so a member
 // finds the ground it stands on through `owner`).
 //
-// Only the membership exists so far; the contact effects and surface sounds
-// join this class when the world's objects that touch the ground do. The
-// terrain never deletes a member; a destroyed member leaves its list by
-// itself, and a destroyed terrain detaches every member still in it.
+// Once a frame, after its physics update, the owning object calls
+// HandleContact, which ties its collision shape and rigid body to the ground
+// and the water: water pushed aside, splash particles and a splash sound when
+// it crosses the water surface, gravity, landings with a bounce, damage, dust
+// and an impact sound, a resting object kept on the ground, and a move sound
+// every `stride` units travelled. The sound lists are filled by the owner's
+// scripts (terrain/surface_sounds.h).
+//
+// Particles belong to the current world, which sits above the terrain: the
+// world installs a particle source (SetContactParticleSource) that answers
+// its action world's particles, or none while there is no world.
+//
+// The terrain never deletes a member; a destroyed member leaves its list by
+// itself, and a destroyed terrain detaches every member still in it. Window
+// thread only.
 #pragma once
 
 #include "core/handle_list.h"
+#include "core/vector.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class CCollisionProps;
+class CDamageReceiver;
+class CWorldObject;
+
+// A sound class name (a land type's sound_class, or "default") to the sounds
+// an object makes on it.
+using SurfaceSoundMap = std::map<std::string, std::vector<std::string>>;
+
+// The values the contact gives a particle it makes.
+struct ContactParticle {
+    Vec3 position;
+    Vec3 velocity;
+    bool setAcceleration = false; // false leaves the description's own
+    Vec3 acceleration;
+    float spin = 0.0f;
+};
+
+// The current world's particles, as the contact uses them.
+class CContactParticles {
+public:
+    virtual ~CContactParticles() = default;
+    // Makes a particle of the named description. When one is made, values()
+    // is asked once for its values, which it takes (marked moved), and the
+    // answer is true; a description that cannot be loaded asks nothing.
+    virtual bool Make(const std::string& name, const std::function<ContactParticle()>& values) = 0;
+};
+
+// The particles of the current world, or null while there is none.
+using ContactParticleSource = CContactParticles* (*)();
+void SetContactParticleSource(ContactParticleSource source);
+CContactParticles* CurrentContactParticles();
 
 class CTerrainContact : public THandleListMember {
 public:
     CTerrainContact() = default;
-    ~CTerrainContact() override = default;
+    // Clears the impact sounds, then the move sounds; leaving the list is the
+    // member part's.
+    ~CTerrainContact() override;
+
+    // One frame of the object's contact with the ground and the water under
+    // its shape's centre (see terrain_contact.cpp). The receiver and the
+    // collision properties may be null (no landing damage). Nothing when the
+    // contact is in no terrain's list or there is no object.
+    void HandleContact(float dt, CWorldObject* object, CDamageReceiver* receiver,
+                       CCollisionProps* props);
+
+    SurfaceSoundMap moveSounds;
+    SurfaceSoundMap impactSounds;
+    float stride = 1.0f;         // ground distance between two move sounds
+    float strideDistance = 0.0f; // travelled since the last move sound
+    bool inWater = false;        // the splash sound has played for this entry
+    std::int32_t lastSplash = -1; // index in SplashSounds of the last splash played
 };

@@ -1,8 +1,10 @@
 // Makes the game's bundled sounds under Data/sounds/: brush_move.wav, the
 // swish of the moving paint brush, a second of soft, breathy noise that
 // loops without a seam (the game plays it looping, raising its pitch as the
-// brush rolls and its volume as it speeds up). 16-bit mono PCM at 22050 Hz.
-// A run gives the same bytes every time. Build and run with
+// brush rolls and its volume as it speeds up); splash_small.wav and
+// splash_big.wav, the splashes of objects plunging into water (a rush of
+// spray with rising drops; the big one over a deep thump). 16-bit mono PCM
+// at 22050 Hz. A run gives the same bytes every time. Build and run with
 // tools/make_sounds.sh.
 #include "platform/atomic_save.h"
 
@@ -50,6 +52,58 @@ std::vector<float> BrushSwish() {
     return out;
 }
 
+// White noise in -1..1 from the sample index and a seed.
+float Noise(std::uint32_t i, std::uint32_t seed) {
+    std::uint32_t h = i * 0x8DA6B343u ^ seed * 0xCB1AB31Fu;
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    h ^= h >> 15;
+    return static_cast<float>(h & 0xFFFF) / 32767.5f - 1.0f;
+}
+
+// Noise summed over a window of samples: a wider window, a duller rush.
+float SoftNoise(float t, std::uint32_t seed, int window) {
+    const auto i = static_cast<std::uint32_t>(t * static_cast<float>(kRate));
+    float sum = 0.0f;
+    for (int k = 0; k < window; ++k) sum += Noise(i + static_cast<std::uint32_t>(k), seed);
+    return sum / std::sqrt(static_cast<float>(window));
+}
+
+// A water drop: a quick upward chirp.
+float Drop(float t, float start, float pitch, float length) {
+    const float u = t - start;
+    if (u < 0.0f || u > length) return 0.0f;
+    const float f = pitch * (1.0f + 2.5f * u / length);
+    return std::sin(2.0f * kPi * f * u) * std::exp(-6.0f * u / length);
+}
+
+float SplashSmallAt(float t) {
+    const float rush = SoftNoise(t, 7u, 3) * std::exp(-9.0f * t) * std::fmin(1.0f, t * 200.0f);
+    return 0.55f * rush + 0.3f * Drop(t, 0.02f, 700.0f, 0.08f) + 0.2f * Drop(t, 0.11f, 900.0f, 0.06f);
+}
+
+float SplashBigAt(float t) {
+    const float thump = std::sin(2.0f * kPi * 70.0f * t) * std::exp(-12.0f * t);
+    const float rush = SoftNoise(t, 11u, 5) * std::exp(-4.0f * t) * std::fmin(1.0f, t * 120.0f);
+    float drops = 0.0f;
+    for (int k = 0; k < 6; ++k)
+        drops += Drop(t, 0.08f + 0.07f * static_cast<float>(k), 500.0f + 90.0f * static_cast<float>(k), 0.07f);
+    return 0.45f * thump + 0.5f * rush + 0.15f * drops;
+}
+
+// seconds of a synthesiser, faded out over its last 5 ms, at the level
+// WriteWave boosts by 1.8.
+std::vector<float> Render(float (*synth)(float), float seconds) {
+    const auto n = static_cast<std::size_t>(seconds * static_cast<float>(kRate));
+    const float fade = 0.005f * static_cast<float>(kRate);
+    std::vector<float> out(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float tail = std::fmin(1.0f, static_cast<float>(n - i) / fade);
+        out[i] = synth(static_cast<float>(i) / static_cast<float>(kRate)) * tail / 1.8f;
+    }
+    return out;
+}
+
 bool WriteWave(const std::string& path, const std::vector<float>& samples) {
     std::string wav = "RIFF";
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
@@ -84,5 +138,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    return WriteWave(folder + "brush_move.wav", BrushSwish()) ? 0 : 1;
+    bool ok = WriteWave(folder + "brush_move.wav", BrushSwish());
+    ok = WriteWave(folder + "splash_small.wav", Render(SplashSmallAt, 0.3f)) && ok;
+    ok = WriteWave(folder + "splash_big.wav", Render(SplashBigAt, 0.7f)) && ok;
+    return ok ? 0 : 1;
 }

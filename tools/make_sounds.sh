@@ -2,7 +2,9 @@
 # Builds tools/make_sounds.cpp and writes the game's bundled sounds under
 # Data/sounds/, then the sound lists that name them under Data/var/:
 # brush_sounds.qel, read by the paint brush (its key "move" names the looping
-# sound of the moving brush, under path_sound). Run from the repository root.
+# sound of the moving brush, under path_sound), and terrain_sounds.qel, read
+# at start-up (its key "splash" lists the water splashes, quietest first).
+# Run from the repository root.
 set -eu
 out=build/tools
 mkdir -p "$out" Data/sounds Data/var
@@ -17,3 +19,13 @@ tmp=Data/var/brush_sounds.qel.tmp
     echo '*move = "brush_move.wav";'
 } > "$tmp"
 mv "$tmp" Data/var/brush_sounds.qel
+
+tmp=Data/var/terrain_sounds.qel.tmp
+{
+    echo '// The splash sounds of objects plunging into water, quietest first: a'
+    echo '// heavier, faster or deeper entry picks a later one (made by'
+    echo '// tools/make_sounds.sh). Read once at start-up, under path_sound.'
+    echo ''
+    echo '*splash = { "splash_small.wav", "splash_big.wav" };'
+} > "$tmp"
+mv "$tmp" Data/var/terrain_sounds.qel

@@ -17,6 +17,11 @@ void CObstacle::CNoDraw::ComputeLocalBounds(Vec3* min, Vec3* max) {
     *max = {0.5f, 0.5f, 0.5f};
 }
 
+void CObstacle::Update(float dt) {
+    CWorldObject::Update(dt);
+    HandleContact(dt, this, nullptr, nullptr);
+}
+
 namespace {
 
 class CObstacleMaker : public CObstacleFactory {

@@ -2,11 +2,12 @@
 // terrain, blocking in the collision world and movable by pushing effects.
 // Stand-in until the obstacle object exists: only what the world links and
 // asks of it: its physical part (whose record is the obstacle's record in a
-// level), its terrain contact, its pushable part, a renderable that draws
-// nothing, no light, the name of its description and its outline. Made from
-// a loaded description (objects/obstacles/obstacle_desc.h), it takes the
-// description's name and body (shape, rigid body, movable flag); the model,
-// light, damage and debris join with the obstacle object.
+// level), its terrain contact (held on the ground every update), its
+// pushable part, a renderable that draws nothing, no light, the name of its
+// description and its outline. Made from a loaded description
+// (objects/obstacles/obstacle_desc.h), it takes the description's name and
+// body (shape, rigid body, movable flag); the model, light, damage and
+// debris join with the obstacle object.
 //
 // The world owns its obstacles (world/kest_world.h) and makes them through
 // the factory this folder installs; an obstacle leaves every list in its
@@ -35,6 +36,10 @@ public:
     std::string DescName() const override { return descName; }
     // The collision outline, through the debug-draw sink.
     void DrawOutline() override { CWorldObject::Draw(); }
+
+    // The world object's update, then the ground's hold on it: it falls,
+    // lands with dust and rests on the terrain (no landing damage yet).
+    void Update(float dt) override;
 
     // CPushable: not moved by pushes yet; no model, no damage.
     void Push(float, float, float, float, float, float) override {}

@@ -5,14 +5,5 @@
 // global variables or calls the audio.
 #pragma once
 
-#include "core/vector.h"
-
-#include <string>
-
-// Plays a positioned sound for a game object, as sound_play does (minimum
-// distance 24). The sound handle, or 0.0 when the sound could not be played
-// (its box has been shown).
-double PlayScriptSound(const std::string& name, const Vec3& position, bool loop, float volume);
-
 // rand's draw: u in [0, 1) with 30 bits from two 15-bit draws.
 double DrawScriptRandom();

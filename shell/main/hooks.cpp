@@ -18,7 +18,7 @@
 #include "shell/main/application.h"
 #include "shell/mouse.h"
 #include "shell/screen.h"
-#include "terrain/surface_splash.h"
+#include "terrain/surface_sounds.h"
 #include "world/faction_file.h"
 
 #include <cstdio>

@@ -497,5 +497,5 @@ TEST_F(GlobalsFileTest, TheBundledFileLoadsCleanly) {
     EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
     EXPECT_EQ(*t.GetGlobalVarString("path_var"), "Data/var/");
     EXPECT_EQ(t.GetType("gfx_shadows"), GVT_INT);
-    EXPECT_EQ(t.GetNumber("env_gravity"), static_cast<double>(9.81f));
+    EXPECT_EQ(t.GetNumber("env_gravity"), static_cast<double>(-9.81f));
 }

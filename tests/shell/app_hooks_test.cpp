@@ -134,7 +134,7 @@ TEST_F(MainDoOnceTest, ReadsTheBundledGlobalsAndStartsTheApplication) {
         int type;
         double value;
     } numbers[] = {
-        {"env_gravity", GVT_FLOAT, 9.81}, {"coldet_overlap_penalty", GVT_FLOAT, 1.0},
+        {"env_gravity", GVT_FLOAT, -9.81}, {"coldet_overlap_penalty", GVT_FLOAT, 1.0},
         {"coldet_max_overlap_penalty", GVT_FLOAT, 800.0}, {"gfx_shadows", GVT_INT, 1},
         {"gfx_terrain_detail", GVT_INT, 4}, {"gfx_filters", GVT_INT, 1}, {"ch_pop_mult", GVT_FLOAT, 0.15},
         {"col_damage_mult", GVT_FLOAT, 1.0},

@@ -1,3 +1,0 @@
-#include "terrain/surface_splash.h"
-
-bool SetupSurfaceSplash(const std::string&) { return false; }

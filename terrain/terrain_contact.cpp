@@ -1,0 +1,247 @@
+#include "terrain/terrain_contact.h"
+
+#include "physics/collision_circle.h"
+#include "physics/collision_polygon.h"
+#include "physics/collision_world.h"
+#include "physics/damage_receiver.h"
+#include "physics/rigid_body.h"
+#include "physics/world_object.h"
+#include "platform/random.h"
+#include "script/script_audio.h"
+#include "terrain/land_type.h"
+#include "terrain/surface_sounds.h"
+#include "terrain/terrain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+ContactParticleSource g_particleSource = nullptr;
+
+// ((rand() % 1001) - 500) × 0.001: an even spread over -0.5..0.5.
+float Spread() { return static_cast<float>(KestRand() % 1001 - 500) * 0.001f; }
+// (rand() % 1001) × 0.001: 0..1.
+float Unit() { return static_cast<float>(KestRand() % 1001) * 0.001f; }
+// Three spreads drawn x, y, z in turn.
+Vec3 SpreadVec() {
+    const float x = Spread();
+    const float y = Spread();
+    const float z = Spread();
+    return {x, y, z};
+}
+
+constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+
+// The cell holding (x, y): each coordinate over the cell size, truncated.
+struct Cell {
+    int col;
+    int row;
+};
+Cell CellOf(const CTerrain& t, float x, float y) {
+    return {static_cast<int>(x / t.CellSizeX()), static_cast<int>(y / t.CellSizeY())};
+}
+
+// Pushes water from the object's cell into its wet neighbours (tested in
+// the order -x, +x, -y, +y).
+void DisplaceWater(CTerrain& t, float x, float y, float dt, float depth, float m, float vzAbs,
+                   float speed) {
+    float d = -0.00075f * m * (vzAbs + speed);
+    if (d < -0.8f) d = -0.8f;
+    const float amount = dt * depth * 9700.0f * 9700.0f / 10000.0f * d;
+    const Cell here = CellOf(t, x, y);
+    t.AddWater(here.col, here.row, amount);
+    const float sx = t.CellSizeX(), sy = t.CellSizeY();
+    const float points[4][2] = {{x - sx, y}, {x + sx, y}, {x, y - sy}, {x, y + sy}};
+    bool wet[4];
+    int k = 0;
+    for (int i = 0; i < 4; ++i) {
+        wet[i] = t.GetWaterDepth(points[i][0], points[i][1]) > 0.0f;
+        if (wet[i]) ++k;
+    }
+    if (k == 0) return;
+    for (int i = 0; i < 4; ++i) {
+        if (!wet[i]) continue;
+        const Cell c = CellOf(t, points[i][0], points[i][1]);
+        t.AddWater(c.col, c.row, -amount / static_cast<float>(k));
+    }
+}
+
+// Grit and spray thrown up where the surface cuts the object.
+void ThrowSplash(const CTerrain& t, const Vec3& p, float width, float vz, float surface, float g) {
+    const int count = static_cast<int>(std::fabs(vz) / 1.0f);
+    const Vec3 waterNormal = t.WaterNormalAt(p.x, p.y);
+    for (int i = 0; i < count; ++i) {
+        CContactParticles* particles = CurrentContactParticles();
+        if (!particles) break;
+        particles->Make("rock_dust_01", [&] {
+            ContactParticle v;
+            const float offset = Spread() * 2.65f * width;
+            const float angle = static_cast<float>(KestRand() % 360) * kDegToRad;
+            v.position = p.PlusXYZ(offset * std::cos(angle), offset * std::sin(angle), 0.0f);
+            const float tz = Unit();
+            v.position.z = tz * p.z + (1.0f - tz) * surface;
+            const float wx = Spread();
+            const float wy = Spread();
+            const float wz = static_cast<float>(KestRand() % 1001 - 100) * vz * 0.001f;
+            const Vec3 w = Vec3{wx, wy, wz} * 1.5f;
+            v.velocity = (w + waterNormal) * (Unit() * 1.5f);
+            v.setAcceleration = true;
+            v.acceleration = {0.0f, 0.0f, 0.5f * g};
+            v.spin = Spread() * 6.0f;
+            return v;
+        });
+    }
+}
+
+// The splash sound of one entry into the water: louder, heavier and deeper
+// entries pick later sounds of the list, never the last one played twice
+// in a row when another exists.
+void PlaySplash(CTerrainContact& c, const Vec3& p, float vzAbs, float m, float depth) {
+    const int count = static_cast<int>(SplashSounds.size());
+    c.inWater = true;
+    const float volume = std::sqrt(vzAbs) * m * (1.0f + std::atan(depth / 20.0f)) / 250.0f;
+    int i = static_cast<int>(2.05f * volume) * count + KestRand() % 3 - 1;
+    i = std::clamp(i, 0, count - 1);
+    if (i == c.lastSplash) {
+        if (i > 0) --i;
+        else if (i < count - 1) ++i;
+    }
+    PlayScriptSound(SplashSounds[static_cast<std::size_t>(i)], p, false, volume);
+    c.lastSplash = i;
+}
+
+// Dust from the land type where a hard landing hits the ground.
+void ThrowDust(const CLandType& land, const Vec3& p, const Vec3& n, int count) {
+    for (int i = 0; i < count; ++i) {
+        CContactParticles* particles = CurrentContactParticles();
+        if (!particles) break;
+        if (land.RandomParticle().empty()) break;
+        particles->Make(land.RandomParticle(), [&] {
+            ContactParticle v;
+            v.position = p + SpreadVec() * 0.75f;
+            const Vec3 jitter = SpreadVec() * 0.35f;
+            v.velocity = (n + jitter) * (Unit() * 7.0f);
+            v.spin = Spread() * 6.0f;
+            return v;
+        });
+    }
+}
+
+} // namespace
+
+void SetContactParticleSource(ContactParticleSource source) { g_particleSource = source; }
+
+CContactParticles* CurrentContactParticles() { return g_particleSource ? g_particleSource() : nullptr; }
+
+CTerrainContact::~CTerrainContact() {
+    impactSounds.clear();
+    moveSounds.clear();
+}
+
+void CTerrainContact::HandleContact(float dt, CWorldObject* object, CDamageReceiver* receiver,
+                                    CCollisionProps* props) {
+    if (!owner || !object) return;
+    CTerrain& terrain = *static_cast<CTerrain*>(static_cast<THandleList<CTerrainContact>*>(owner));
+
+    // Gather what the shape and its body hold.
+    CCollisionShape* shape = object->shape;
+    CRigidBody* body = shape ? shape->body : nullptr;
+    Vec3 p;
+    float h = -1.0f;
+    float width = 0.0f;
+    if (shape) {
+        if (shape->kind == kShapeCircle) {
+            const auto* circle = static_cast<const CCollisionCircle*>(shape);
+            p = {circle->x, circle->y, shape->z};
+            width = 2.0f * circle->radius;
+        } else if (shape->kind == kShapePolygon) {
+            const auto* polygon = static_cast<const CCollisionPolygon*>(shape);
+            p = {polygon->cx, polygon->cy, shape->z};
+            width = polygon->maxX - polygon->minX;
+        } else {
+            p.z = shape->z;
+        }
+        h = shape->height;
+    }
+    Vec3 v;
+    float m = -1.0f;
+    if (body) {
+        v = {body->velocity.x, body->velocity.y, body->verticalVelocity};
+        m = body->mass;
+    }
+    const float g = PhysicsGravity;
+    const float ground = terrain.GetHeight(p.x, p.y);
+    Vec3 n = terrain.NormalAt(p.x, p.y);
+    const Cell cell = CellOf(terrain, p.x, p.y);
+    const CLandType* land = LandTypeAt(terrain.GetLandTypeAt(cell.col, cell.row));
+    const float depth = terrain.GetWaterDepth(p.x, p.y);
+    const float surface = ground + depth;
+
+    // Water: pushed aside, and the surface band's splashes.
+    if (depth > 0.1f && p.z - h < surface && surface < p.z + 2.0f * h) {
+        const float vzAbs = std::fabs(v.z);
+        DisplaceWater(terrain, p.x, p.y, dt, depth, m, vzAbs, std::sqrt(v.Dot(v)));
+        if (p.z < surface && surface < p.z + h) {
+            if (vzAbs > 5.0f) ThrowSplash(terrain, p, width, v.z, surface, g);
+            if (!inWater && !SplashSounds.empty()) PlaySplash(*this, p, vzAbs, m, depth);
+        } else {
+            inWater = false;
+        }
+    }
+
+    // Gravity, a quarter of it under water.
+    const float gEff = (depth > 0.1f && surface > p.z ? 0.25f : 1.0f) * g;
+    if (body && body->airborne) body->verticalForce += gEff * m;
+
+    const float vn = v.Dot(n);
+    if (body && body->airborne && p.z < ground && (vn < 0.0f || p.z + 0.25f < ground)) {
+        const float nz = n.z;
+        if (nz > 0.5f || vn >= -4.0f) {
+            object->SetMoved(true);
+            shape->z = ground;
+        }
+        if (vn >= -4.0f) { // a soft landing
+            body->airborne = false;
+            body->verticalVelocity = 0.0f;
+            return;
+        }
+        // A hard landing: damage, dust, a bounce and the impact sound.
+        if (receiver && props) {
+            float damage = std::sqrt(land ? land->hardness : 1.0f) * -vn - props->GetDamageIgnore();
+            if (damage > props->GetDamageCap()) damage = props->GetDamageCap();
+            if (damage > 0.0f) receiver->TakeDamage(damage, kDamageConcussive);
+        }
+        if (land) ThrowDust(*land, p, n, 4 * static_cast<int>(std::sqrt(-vn / 4.0f)));
+        const float k = -(1.25f + 0.75f * (1.0f - nz)) * vn;
+        v += n * k;
+        body->velocity = {v.x, v.y};
+        body->verticalVelocity = v.z;
+        PlaySurfaceSound(impactSounds, land, p, std::min(-0.0115f * vn, 1.0f));
+        return;
+    }
+    if (body && body->airborne) {
+        if (p.z > 60.0f && v.z > 0.0f) body->verticalVelocity = 0.0f;
+        return;
+    }
+
+    // Resting on the ground (or no body): held there, sliding along it.
+    v.z += 2.0f * (land ? land->grav_mult : 1.0f) * gEff * dt;
+    if (object->staticFriction > 0.0f && n.z > 1.0f - 0.005f * object->staticFriction) n = {0.0f, 0.0f, 1.0f};
+    const float q = n.Dot(v) / n.Dot(n);
+    if (q < 0.0f) v -= n * q;
+    else if (body) body->airborne = true;
+    if (body) {
+        body->velocity = {v.x, v.y};
+        body->verticalVelocity = v.z;
+    }
+    object->SetMoved(true);
+    if (shape) shape->z = ground;
+    const float s = std::sqrt(v.Dot(v));
+    if (s > 0.25f) strideDistance += s * dt;
+    else strideDistance = 0.0f;
+    if (strideDistance > stride) {
+        strideDistance = 0.0f;
+        PlaySurfaceSound(moveSounds, land, p, std::min(s * 0.2f, 1.0f));
+    }
+}
