@@ -1,6 +1,8 @@
 #include "modes/intro_scene.h"
 
 #include "objects/obstacles/obstacle_desc.h"
+#include "physics/rigid_body.h"
+#include "physics/world_object.h"
 #include "platform/random.h"
 #include "scene/model_desc.h"
 #include "scene/model_library.h"
@@ -87,7 +89,7 @@ bool CIntroScene::Start() {
     // The crate also stands in the level as an obstacle of its description,
     // its body in the collision world the world steps.
     if (const CObstacleDesc* crate = ObstacleDescRegistry::Find("crate"))
-        m_world.MakeObstacle(centre.x + 1.35f, centre.y + 0.5f, crate->index);
+        m_crateObstacle = m_world.MakeObstacle(centre.x + 1.35f, centre.y + 0.5f, crate->index);
     if (CModelDesc* figure = ModelLibrary::Find("figure"); figure && figure->Attach(&m_figure)) {
         m_figure.Place(centre.PlusXYZ(-0.55f, 0.0f, 0.0f), -0.5f);
         m_figure.SetAnimationByName("walk", 1.0f, 0.0f);
@@ -166,6 +168,20 @@ void CIntroScene::Update(float dt) {
     PourWater(dt);
     m_world.Update(dt);
     m_world.ApplyTimeOfDay(m_world.clock.time);
+    MoveCrate(dt);
+}
+
+void CIntroScene::MoveCrate(float dt) {
+    if (!m_crateObstacle) return;
+    CWorldObject& crate = m_crateObstacle->WorldObject();
+    CRigidBody* body = crate.Body();
+    m_tossDue -= dt;
+    if (body && !body->airborne && m_tossDue <= 0.0f) {
+        m_tossDue = kTossEvery;
+        body->airborne = true;
+        body->verticalVelocity = kTossSpeed;
+    }
+    if (m_crate.desc) m_crate.Place({m_crate.position.x, m_crate.position.y, crate.GetZ()}, m_crate.heading);
 }
 
 void CIntroScene::MoveBrush(float dt) {

@@ -16,7 +16,10 @@
 // the crate, and the water flows. While the figure casts, its paint brush (the bundled
 // grasper model) paints a loop on the ground beside it, steered by a
 // scripted target: ink splats, swirls and steam along the way; the stroke
-// ends as the figure walks again.
+// ends as the figure walks again. When the crate stands in the level as an
+// obstacle, the ground holds it, and now and then it is tossed up: it falls
+// back, lands hard with dust from the ground's land type and bounces once
+// (the crate's model follows its obstacle).
 //
 // The scene owns its world (and through it the terrain), both model
 // instances, the light and the figure's emitter; the model descriptions and
@@ -57,6 +60,14 @@ public:
     const CLight& Light() const { return m_light; }
     const CLightSpriteEmitter& FigureLight() const { return m_figureLight; }
     const CPaintBrush& Brush() const { return m_brush; }
+    // The crate's obstacle in the level, or null without its description.
+    CWorldObstacle* CrateObstacle() const { return m_crateObstacle; }
+
+    // Seconds from the start to the crate's first toss, between tosses, and
+    // its upward speed (it comes down at 6, a hard landing).
+    static constexpr float kFirstToss = 3.0f;
+    static constexpr float kTossEvery = 8.0f;
+    static constexpr float kTossSpeed = 6.0f;
 
 private:
     // Declared first, destroyed last: its members leave it as they go.
@@ -68,6 +79,8 @@ private:
     Vec3 m_centre; // on the ground, between the models
     CPaintBrush m_brush;
     float m_brushAngle = 0.0f;
+    CWorldObstacle* m_crateObstacle = nullptr; // the world's
+    float m_tossDue = kFirstToss;
     float m_clock = 0.0f;
     bool m_casting = false;
     // Seconds until the next particle of each kind.
@@ -81,4 +94,7 @@ private:
     void PourWater(float dt);
     // The brush's scripted target and pose changes, then its update.
     void MoveBrush(float dt);
+    // Tosses the crate's obstacle when due; its model takes the obstacle's
+    // height.
+    void MoveCrate(float dt);
 };

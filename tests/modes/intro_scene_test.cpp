@@ -5,6 +5,8 @@
 
 #include "objects/lights/light_object.h"
 #include "objects/obstacles/obstacle_desc.h"
+#include "physics/collision_world.h"
+#include "physics/rigid_body.h"
 #include "physics/world_object.h"
 #include "platform/msgbox.h"
 #include "scene/model_library.h"
@@ -15,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <sstream>
 #include <string>
@@ -240,4 +244,50 @@ TEST_F(IntroSceneTest, TheEveningLightFollowsTheWorldsClock) {
     expectLight("at nine");
     const ColorRGBA night = world.sceneRenderer.lightManager.GetAmbient();
     EXPECT_GT(night.b, night.r + 0.1f);
+}
+
+// The ground holds the crate's obstacle; tossed up at 3 s it rises, falls
+// back hard enough to throw up the grass's dust around it, and rests on the
+// ground again, its model following it.
+TEST_F(IntroSceneTest, TheCrateIsTossedAndLandsWithDust) {
+    ObstacleDescRegistry::Request("crate");
+    ObstacleDescRegistry::LoadRequested();
+    const float oldGravity = PhysicsGravity;
+    PhysicsGravity = -9.81f; // as the frame copies it from the bundled globals
+    {
+        CIntroScene scene;
+        ASSERT_TRUE(scene.Start());
+        ActionWorld = &scene.World();
+        ASSERT_NE(scene.CrateObstacle(), nullptr);
+        const CWorldObject& crate = scene.CrateObstacle()->WorldObject();
+        const float ground = scene.World().terrain.GetHeight(crate.GetX(), crate.GetY());
+        auto dustAtCrate = [&] {
+            int n = 0;
+            for (CParticle* p : scene.World().particleSystem.Particles())
+                n += p->Description() && p->Description()->name == "dust_grass" &&
+                     std::hypot(p->position.x - crate.GetX(), p->position.y - crate.GetY()) < 1.0f;
+            return n;
+        };
+        float highest = 0.0f;
+        int mostDust = 0;
+        for (int frame = 1; frame <= 120; ++frame) {
+            scene.Update(0.05f);
+            const float t = 0.05f * static_cast<float>(frame);
+            if (t < CIntroScene::kFirstToss - 0.01f) {
+                ASSERT_FLOAT_EQ(crate.GetZ(), ground) << "resting at " << t;
+                ASSERT_EQ(dustAtCrate(), 0);
+            }
+            highest = std::max(highest, crate.GetZ() - ground);
+            mostDust = std::max(mostDust, dustAtCrate());
+            EXPECT_FLOAT_EQ(scene.Crate().position.z, crate.GetZ());
+        }
+        EXPECT_GT(highest, 1.5f); // 6² / (2 × 9.81) = 1.83
+        EXPECT_EQ(mostDust, 4);   // 4 × (int)sqrt(6 / 4)
+        EXPECT_FLOAT_EQ(crate.GetZ(), ground) << "at rest again";
+        EXPECT_FALSE(crate.Body()->airborne);
+    }
+    EXPECT_EQ(ActionWorld, nullptr);
+    PhysicsGravity = oldGravity;
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
+    ObstacleDescRegistry::Clear();
 }

@@ -261,3 +261,35 @@ TEST(Tarrowmere, TheIntroWorldShowsItsClockAndAFloatingText) {
         }
     EXPECT_GT(name, 150) << "the floating text";
 }
+
+// The ground holds the intro's crate under the shipped gravity, and the
+// crate tossed at 3 s is seen in the air 0.6 s later: its lit wood stands
+// well above where it rested. Start-up read the splash list without a box.
+TEST(Tarrowmere, TheIntroCrateRestsOnTheGroundAndIsTossedUp) {
+    TempDir dir;
+    double woodY[2] = {0.0, 0.0};
+    const int frames[2] = {50, 72};
+    for (int i = 0; i < 2; ++i) {
+        const std::string shot = dir.File("frame" + std::to_string(frames[i]) + ".png");
+        const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(frames[i]), "KEST_FIXED_DT=0.05",
+                                     "KEST_SCREENSHOT=" + shot},
+                                    dir.File("stderr.txt"));
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
+        const std::vector<std::uint8_t> rgb = DecodeRgb(TempDir::Read(shot), 800, 600);
+        ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
+        double sumY = 0.0;
+        int wood = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
+                if (p[0] > 90 && p[0] > p[1] + 20 && p[1] > p[2] + 10) {
+                    ++wood;
+                    sumY += y;
+                }
+            }
+        ASSERT_GT(wood, 5000) << "frame " << frames[i];
+        woodY[i] = sumY / wood;
+    }
+    EXPECT_LT(woodY[1], woodY[0] - 40.0) << "rested at row " << woodY[0] << ", tossed at row " << woodY[1];
+}
