@@ -16,6 +16,7 @@
 #include "shell/keyboard.h"
 #include "shell/main/application.h"
 #include "shell/screen.h"
+#include "terrain/surface_sounds.h"
 #include "tests/common/gl_window.h"
 #include "tests/common/temp_dir.h"
 #include "world/faction_file.h"
@@ -166,9 +167,11 @@ TEST_F(MainDoOnceTest, MakesTheShellVariablesAndCopiesPenaltiesOfAnyNumericType)
               "add_var( \"path_var\", \"string\", \"Data/var/\" );\n"
               "add_var( \"coldet_overlap_penalty\", \"float\", 1.5 );\n"
               "add_var( \"coldet_max_overlap_penalty\", \"double\", 640 );\n");
+    dir.Write("Data/var/terrain_sounds.qel", "*splash = { \"plop.wav\" };\n");
     ASSERT_EQ(chdir(dir.Path().c_str()), 0);
     EXPECT_TRUE(MainDoOnce());
     EXPECT_TRUE(MessageBoxJournal().empty());
+    EXPECT_EQ(SplashSounds, std::vector<std::string>{"plop.wav"}) << "the splash list read at start-up";
 
     const std::string* cwd = GetGlobalVarString("curr_directory");
     ASSERT_NE(cwd, nullptr);
