@@ -7,10 +7,13 @@
 #include "scene/model_desc.h"
 #include "scene/model_library.h"
 #include "script/global_var.h"
+#include "script/script_instance.h"
+#include "terrain/paint_items.h"
 
 #include <algorithm>
 #include <cmath>
 #include <locale>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -59,6 +62,21 @@ constexpr float kGlintEvery = 0.15f;
 constexpr float kBrushBlendRate = 8.0f;
 constexpr float kBrushTurnRate = 1.4f;
 constexpr float kBrushLoop = 1.2f;
+
+// The ground paint, made once the first frames have painted the tiles: the
+// scorch mark a script stamps in front of the crate (on the action world's
+// terrain), then the figure's imprint in front of it and a swirl twisting
+// the scorch's rim between the two.
+constexpr float kStampAt = 0.2f;
+constexpr float kPrintAt = 0.4f;
+const char* const kStampScorch =
+    "decal_texture_make(\"decal_scorch.tga\", 14.5, 6.2, 2.4, 2.4, 30, colorRGB(0.6, 0.5, 0.45), 0, -0.8);\n";
+// Both on the crate's side of the middle, where the land script's hill does
+// not repaint the tiles while it rises.
+const Vec2 kImprintAt{12.6f, 6.0f};
+const Vec2 kSwirlCentre{13.75f, 6.1f};
+constexpr float kSwirlRadius = 0.9f;
+constexpr float kSwirlTwist = 160.0f;
 
 // An even spread over -0.5..0.5.
 float Spread() { return static_cast<float>(KestRand() % 1001 - 500) * 0.001f; }
@@ -166,6 +184,7 @@ void CIntroScene::Update(float dt) {
     MoveBrush(dt);
     MakeParticles(dt);
     PourWater(dt);
+    PaintGround(dt);
     m_world.Update(dt);
     m_world.ApplyTimeOfDay(m_world.clock.time);
     MoveCrate(dt);
@@ -241,4 +260,32 @@ void CIntroScene::PourWater(float dt) {
     const float seconds = std::min(dt, m_pourLeft);
     m_pourLeft -= seconds;
     m_world.terrain.AddWater(kSpringCol, kSpringRow, kPourRate * seconds);
+}
+
+void CIntroScene::PaintGround(float dt) {
+    m_age += dt;
+    if (m_paintStep == 0 && m_age >= kStampAt) {
+        m_paintStep = 1;
+        // The script paints on the action world: only when that is this one.
+        if (ActionWorld != &m_world) return;
+        CScriptInstance script;
+        std::istringstream text(kStampScorch);
+        script.Run(text); // a failing command has shown its box
+    }
+    if (m_paintStep == 1 && m_age >= kPrintAt) {
+        m_paintStep = 2;
+        if (m_figure.desc) {
+            auto imprint = std::make_unique<CModelImprint>();
+            imprint->position = kImprintAt;
+            imprint->rotation = {0.0f, 0.0f, m_figure.heading};
+            imprint->CopyPose(m_figure);
+            m_world.terrain.QueuePaint(std::move(imprint));
+        }
+        auto swirl = std::make_unique<CPaintSwirl>();
+        swirl->centre = kSwirlCentre;
+        swirl->radius = kSwirlRadius;
+        swirl->twist = kSwirlTwist;
+        swirl->CaptureFromTerrain(m_world.terrain);
+        m_world.terrain.QueuePaint(std::move(swirl));
+    }
 }

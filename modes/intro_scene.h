@@ -20,6 +20,10 @@
 // obstacle, the ground holds it, and now and then it is tossed up: it falls
 // back, lands hard with dust from the ground's land type and bounces once
 // (the crate's model follows its obstacle).
+// Once its first frames have painted the ground, a script text stamps a
+// scorch mark in front of the crate, then the figure leaves a flat imprint
+// of its pose in front of the crate, beside a swirl that twists the
+// scorch's rim.
 //
 // The scene owns its world (and through it the terrain), both model
 // instances, the light and the figure's emitter; the model descriptions and
@@ -89,6 +93,8 @@ private:
     float m_glintDue = 0.0f;
     static constexpr float kPourSeconds = 3.0f;
     float m_pourLeft = kPourSeconds; // seconds of pouring left
+    float m_age = 0.0f;              // seconds since the start
+    int m_paintStep = 0;             // the ground paint made so far: 0 none, 1 the scorch, 2 all
 
     void MakeParticles(float dt);
     void PourWater(float dt);
@@ -97,4 +103,5 @@ private:
     // Tosses the crate's obstacle when due; its model takes the obstacle's
     // height.
     void MoveCrate(float dt);
+    void PaintGround(float dt);
 };

@@ -87,7 +87,10 @@ void CPaintSwirl::Draw() {
 // -------------------------------------------------------------- imprint
 
 void CModelImprint::Draw() {
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_SCISSOR_BIT);
+    // The lighting state too: the temporary light manager's ambient term
+    // would otherwise stay in GL for the scene's own manager, which applies
+    // its ambient only when it changes.
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_SCISSOR_BIT | GL_LIGHTING_BIT);
     glPushMatrix();
     MarkPlacementStale();
     glMultMatrixf(model.WorldMatrix().m);

@@ -37,6 +37,19 @@ GameRun RunGame(const std::vector<std::string>& settings, const std::string& err
     return run;
 }
 
+// The last frame of a run of that many frames of 0.05 s, as RGB rows; empty
+// (after the failure) when the run failed.
+std::vector<std::uint8_t> FrameAfter(int frames, const TempDir& dir) {
+    const std::string shot = dir.File("frame" + std::to_string(frames) + ".png");
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(frames), "KEST_FIXED_DT=0.05",
+                                 "KEST_SCREENSHOT=" + shot},
+                                dir.File("stderr.txt"));
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
+    if (run.exitCode != 0) return {};
+    return DecodeRgb(TempDir::Read(shot), 800, 600);
+}
+
 } // namespace
 
 TEST(Tarrowmere, StartsShowsTheIntroSceneAndShutsDownInOrder) {
@@ -166,13 +179,7 @@ TEST(Tarrowmere, OpensInAGlowThatClears) {
     std::vector<int> lifted;
     double brightness[2] = {};
     for (int count : {2, 5}) {
-        const std::string shot = dir.File("frame" + std::to_string(count) + ".png");
-        const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(count), "KEST_FIXED_DT=0.05",
-                                     "KEST_SCREENSHOT=" + shot},
-                                    dir.File("stderr.txt"));
-        ASSERT_EQ(run.exitCode, 0) << run.errors;
-        EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
-        const std::vector<std::uint8_t> frame = DecodeRgb(TempDir::Read(shot), 800, 600);
+        const std::vector<std::uint8_t> frame = FrameAfter(count, dir);
         ASSERT_EQ(frame.size(), 800u * 600u * 3u);
         // Above the ground, below the bars, away from the banner's text.
         int above = 0;
@@ -292,4 +299,53 @@ TEST(Tarrowmere, TheIntroCrateRestsOnTheGroundAndIsTossedUp) {
         woodY[i] = sumY / wood;
     }
     EXPECT_LT(woodY[1], woodY[0] - 40.0) << "rested at row " << woodY[0] << ", tossed at row " << woodY[1];
+}
+
+// The intro leaves paint on its ground: a scorch mark its script text
+// stamps in front of the crate (at the left edge of the frame), then the
+// figure's flat imprint in front of the crate and a swirl twisting the
+// grass and the scorch's rim between them. The fifth frame comes before any of it;
+// by the twelfth all three are painted into the ground's tiles.
+TEST(Tarrowmere, TheIntroPaintsAScorchAnImprintAndASwirl) {
+    struct Region {
+        int x0, y0, x1, y1;
+    };
+    const Region scorch{95, 385, 215, 445}, imprint{310, 430, 410, 480}, swirl{200, 405, 300, 470};
+    struct Counts {
+        int ash = 0;   // dark, red above green: the scorch
+        int body = 0;  // red well above green: the printed skin and clothes, not grass
+        std::vector<std::uint8_t> swirl; // the swirl's region as it is
+    };
+    Counts counts[2];
+    const int frames[2] = {5, 12};
+    TempDir dir;
+    for (int k = 0; k < 2; ++k) {
+        const std::vector<std::uint8_t> rgb = FrameAfter(frames[k], dir);
+        ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
+        auto pixel = [&rgb](int x, int y) { return &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3]; };
+        for (int y = scorch.y0; y < scorch.y1; ++y)
+            for (int x = scorch.x0; x < scorch.x1; ++x) {
+                const std::uint8_t* p = pixel(x, y);
+                if (p[0] + p[1] + p[2] < 240 && p[0] > p[1] + 4) ++counts[k].ash;
+            }
+        for (int y = imprint.y0; y < imprint.y1; ++y)
+            for (int x = imprint.x0; x < imprint.x1; ++x) {
+                const std::uint8_t* p = pixel(x, y);
+                if (p[0] > p[1] + 15) ++counts[k].body;
+            }
+        for (int y = swirl.y0; y < swirl.y1; ++y)
+            for (int x = swirl.x0; x < swirl.x1; ++x) counts[k].swirl.insert(counts[k].swirl.end(), pixel(x, y), pixel(x, y) + 3);
+    }
+    int changed = 0;
+    for (std::size_t i = 0; i < counts[0].swirl.size(); i += 3) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d += std::abs(int(counts[0].swirl[i + c]) - int(counts[1].swirl[i + c]));
+        if (d > 40) ++changed;
+    }
+    // Measured: ash 0 then 1230, body 0 then 448, 1364 of 6500 swirl pixels changed.
+    EXPECT_LT(counts[0].ash, 200);
+    EXPECT_GT(counts[1].ash, 600) << "the scorch";
+    EXPECT_LT(counts[0].body, 50);
+    EXPECT_GT(counts[1].body, 200) << "the imprint";
+    EXPECT_GT(changed, 600) << "the swirl";
 }

@@ -242,6 +242,8 @@ TEST_F(PaintItemTest, ImprintPrintsColourWhereTheModelLiesAndKeepsAlpha) {
     CModelInstance source;
     ASSERT_TRUE(cube.desc.Attach(&source));
     readback::Image prints[2];
+    const GLfloat sceneAmbient[4] = {0.2f, 0.3f, 0.4f, 1.0f};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
     for (bool outline : {false, true}) {
         t.QueuePaint(std::make_unique<RectItem>(Vec2{0, 0}, Vec2{4, 4}, RGBA{0, 0, 255, 90}, nullptr, true));
         auto imprint = std::make_unique<CModelImprint>();
@@ -252,6 +254,11 @@ TEST_F(PaintItemTest, ImprintPrintsColourWhereTheModelLiesAndKeepsAlpha) {
         t.QueuePaint(std::move(imprint));
         t.FlushPaintQueue();
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        // The scene's lighting is as it was.
+        GLfloat ambient[4] = {};
+        glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+        EXPECT_FLOAT_EQ(ambient[0] + ambient[1] + ambient[2], 0.9f);
+        EXPECT_EQ(glIsEnabled(GL_LIGHTING), GL_FALSE);
         // The turned square reaches 0.7 from the centre along the axes.
         ExpectNear(At(2.0f, 2.0f), {255, 0, 0, 90}, 3);
         ExpectNear(At(2.55f, 2.0f), {255, 0, 0, 90}, 3);
