@@ -14,10 +14,6 @@ bool g_smallSplats = false;
 
 namespace {
 
-// Splats are laid out on a grid of at most this spacing (2 × 0.45 world
-// units), so a smaller cell gets none.
-constexpr float kSplatSpacing = 0.9f;
-
 template <typename T>
 T* RandomEntry(const std::vector<T*>& list) {
     if (list.empty()) return nullptr;
@@ -31,9 +27,11 @@ ColorRGBA PickRandomColor(const std::vector<ColorRGBA>& list, const ColorRGBA& d
     return list[static_cast<std::size_t>(KestRand()) % list.size()];
 }
 
+int SplatsAlongCell(float cellSize) { return std::max(0, TruncToInt(cellSize / kSplatSpacing)); }
+
 void CTerrain::RegenerateSplats() {
-    m_splatsPerCellX = std::max(0, TruncToInt(m_cellSizeX / kSplatSpacing));
-    m_splatsPerCellY = std::max(0, TruncToInt(m_cellSizeY / kSplatSpacing));
+    m_splatsPerCellX = SplatsAlongCell(m_cellSizeX);
+    m_splatsPerCellY = SplatsAlongCell(m_cellSizeY);
     m_splatsPerCell = m_splatsPerCellX * m_splatsPerCellY;
     // New entries start zeroed: the first scatter reads the splat it replaces.
     m_splats.resize(static_cast<std::size_t>(m_cellCount) * static_cast<std::size_t>(m_splatsPerCell));

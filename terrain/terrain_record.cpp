@@ -7,6 +7,7 @@
 #include "platform/binstream.h"
 #include "render/texture.h"
 #include "render/texture_manager.h"
+#include "terrain/internal/ground_splat.h"
 #include "terrain/internal/texture_folder.h"
 #include "terrain/land_type.h"
 #include "terrain/terrain.h"
@@ -74,10 +75,15 @@ bool ReadTerrainRecord(std::istream& in, TerrainRecord& record) {
         record.height > kTerrainRecordMaxSide)
         return false;
     if (!std::isfinite(record.cellSizeX) || !std::isfinite(record.cellSizeY) || !(record.cellSizeX > 0.0f) ||
-        !(record.cellSizeY > 0.0f))
+        !(record.cellSizeY > 0.0f) || record.cellSizeX > kTerrainRecordMaxCellSize ||
+        record.cellSizeY > kTerrainRecordMaxCellSize)
         return false;
 
     const std::uint64_t cells = static_cast<std::uint64_t>(record.width) * static_cast<std::uint64_t>(record.height);
+    if (cells * static_cast<std::uint64_t>(SplatsAlongCell(record.cellSizeX)) *
+            static_cast<std::uint64_t>(SplatsAlongCell(record.cellSizeY)) >
+        kTerrainRecordMaxSplats)
+        return false;
     const std::uint64_t size = cells * sizeof(TerrainRecordCell);
     // A short record fails before anything its sides ask for is allocated.
     if (size > bin::BytesLeft(in)) return false;

@@ -18,8 +18,10 @@
 // Nothing after the last cell belongs to the record.
 //
 // The reader trusts nothing: names must end inside the stream, the sides
-// lie in 1 to 4096, the cell sizes are finite and above 0, and the cells
-// must all be there before any is stored.
+// lie in 1 to 4096, the cell sizes are finite, above 0 and at most 32 (the
+// game's levels use 1), the ground splats the cell sizes ask for are no more
+// than the largest grid has cells, and the cells must all be there before
+// any is stored.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,12 @@ static_assert(sizeof(float) == 4, "the record's floats are 32-bit");
 
 // The largest side, in cells, a record may give.
 constexpr std::int32_t kTerrainRecordMaxSide = 4096;
+// The largest cell size, in world units, a record may give: each cell holds
+// (size / 0.9)² ground splats, so a wild size asks for memory without end.
+constexpr float kTerrainRecordMaxCellSize = 32.0f;
+// The most ground splats (cells × splats per cell) a record may ask for.
+constexpr std::uint64_t kTerrainRecordMaxSplats =
+    static_cast<std::uint64_t>(kTerrainRecordMaxSide) * static_cast<std::uint64_t>(kTerrainRecordMaxSide);
 
 struct TerrainRecordLandType {
     std::int16_t index = 0;

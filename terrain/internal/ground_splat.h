@@ -34,6 +34,14 @@ struct CGroundSplat : public CDrawable {
     bool specPass = false;       // set by the painter before each pass
 };
 
+// Splats are laid out on a grid of at most this spacing (2 × 0.45 world
+// units), so a smaller cell gets none.
+constexpr float kSplatSpacing = 0.9f;
+// Splats along one side of a cell of this size (world units); 0 for a size
+// below the spacing. The terrain lays them out by it and its record reader
+// bounds the count with it.
+int SplatsAlongCell(float cellSize);
+
 // Splats are drawn at 0.4 of their size while set (the editor's small-splat
 // view); one flag for the whole program, false at start.
 extern bool g_smallSplats;

@@ -196,6 +196,8 @@ TEST_F(TerrainRecordTest, HostileRecordsFailAndLeaveTheTerrainAsItWas) {
         {"negative cell size", 3, 2, 1, -1},
         {"cell size not a number", 3, 2, nan, 1},
         {"infinite cell size", 3, 2, 1, inf},
+        {"cell size past 32", 3, 2, 1, 32.5f},
+        {"huge cell size", 3, 2, 4e31f, 1},
     };
     for (const Case& c : cases) {
         TerrainRecord r = SmallRecord();
@@ -205,6 +207,13 @@ TEST_F(TerrainRecordTest, HostileRecordsFailAndLeaveTheTerrainAsItWas) {
         r.cellSizeY = c.cellY;
         refused(Bytes(r), c.what);
     }
+    // Every cell there, but more ground splats (35 × 35 a cell) than the
+    // largest grid has cells.
+    TerrainRecord crowded = SmallRecord();
+    crowded.width = crowded.height = 128;
+    crowded.cells.assign(128 * 128, {4, 100, 0});
+    crowded.cellSizeX = crowded.cellSizeY = 32.0f;
+    refused(Bytes(crowded), "too many splats");
     TerrainRecord unknown = SmallRecord();
     unknown.landTypes[1].name = "lava";
     refused(Bytes(unknown), "unknown land type");
