@@ -46,6 +46,9 @@ bool CLandChanger::Init(CKestWorld* world) {
 CTerrain* CLandChanger::Terrain() const { return dynamic_cast<CTerrain*>(owner); }
 
 void CLandChanger::HoldRadii(const CTerrain* terrain) {
+    // A negative radius reaches no cell; held at -1, the disc's loops from
+    // -radius to radius stay defined.
+    radius = std::max(radius, -1);
     if (!terrain) return;
     radius = std::min(radius, std::max({terrain->Width(), terrain->Height(), 0}));
     innerRadius = std::min(innerRadius, radius);

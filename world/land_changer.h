@@ -49,8 +49,9 @@ public:
 
     // Holds the radius to the terrain's larger side and the inner radius to
     // the radius, so the disc never reaches over far more cells than the
-    // ground has (a terrain without cells allows a disc of one cell).
-    // Nothing without a terrain.
+    // ground has (a terrain without cells allows a disc of one cell). A
+    // negative radius, which reaches no cell, is held at -1 with or without
+    // a terrain; a negative inner radius stays (it shapes the falloff).
     void HoldRadii(const CTerrain* terrain);
     // The terrain the changer stands on (its owner), or null.
     CTerrain* Terrain() const;

@@ -300,6 +300,11 @@ TEST_F(LandChangerTest, TheCommandShapesTheChangerFromItsArguments) {
     EXPECT_TRUE(c->additive);
     EXPECT_FALSE(c->instant);
     EXPECT_EQ(c->duration, 3.0f);
+    // A huge negative radius reaches no cell; it is held at -1, so the
+    // disc's loops from -radius to radius stay defined (instant: it goes at
+    // the first update below and changes nothing).
+    EXPECT_EQ(RunText("*out = land_changer_make(1, 1, -1e10, -1e10, 1, 0, 5, 9, 0, 1, 0);"), 1.0);
+    EXPECT_EQ(static_cast<const CLandChanger*>(world->Entities()[2])->radius, -1);
     EXPECT_TRUE(MessageBoxJournal().empty());
 
     // The timed one works through the world's updates and goes when done;
