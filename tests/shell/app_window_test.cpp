@@ -10,6 +10,7 @@
 #include "platform/gl.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
+#include "platform/timer.h"
 #include "platform/window.h"
 #include "render/texture_manager.h"
 #include "script/global_var.h"
@@ -292,6 +293,9 @@ TEST_F(MainWindowTest, FrameStepsFirstFrameMeasuredCappedAndFixed) {
     EXPECT_FLOAT_EQ(loop.dt, 0.02f) << "the first frame";
     EXPECT_GT(loop.previousFrameTime, 0.0);
 
+    // A frame time of 0 means no frame yet: on a quick machine the clock
+    // may not have reached 700 ms since it was reset, so wait until it has.
+    while (g_FrameTimer.GetMilliseconds() < 750.0) PlatformSleep(10);
     loop.previousFrameTime = g_FrameTimer.GetMilliseconds() - 700.0;
     MakeFrame(loop);
     EXPECT_FLOAT_EQ(loop.dt, 0.5f) << "a slow frame";
