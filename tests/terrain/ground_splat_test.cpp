@@ -78,12 +78,12 @@ TEST_F(TerrainTest, SplatsWithoutColoursAreWhiteShadedByHeight) {
 }
 
 TEST_F(TerrainTest, SplatDrawsRandomNumbersInOrder) {
-    CTexture tex[2], spec[2];
+    CTexture tex[2], shine[2];
     CLandType* lt = AddLandType(ColorRGBA(1, 0, 0));
     lt->colors = {ColorRGBA(1, 0, 0), ColorRGBA(0, 1, 0), ColorRGBA(0, 0, 1)};
     lt->textures = {&tex[0], &tex[1]};
     lt->spec_intensities = {0.25f, 0.75f};
-    lt->spec_textures = {&spec[0], &spec[1]};
+    lt->spec_textures = {&shine[0], &shine[1]};
     lt->min_rad = 0.5f;
     lt->max_rad = 1.5f;
     lt->jitter = 1.0f;
@@ -109,7 +109,7 @@ TEST_F(TerrainTest, SplatDrawsRandomNumbersInOrder) {
     EXPECT_FLOAT_EQ(s.colour.g, picked.g * 0.925f);
     EXPECT_EQ(s.texture, &tex[r[8] % 2]);
     EXPECT_EQ(s.specIntensity, lt->spec_intensities[static_cast<size_t>(r[9] % 2)]);
-    EXPECT_EQ(s.specTexture, &spec[r[10] % 2]);
+    EXPECT_EQ(s.specTexture, &shine[r[10] % 2]);
     EXPECT_EQ(KestRand(), r[11]); // eleven numbers drawn for the splat
     lt->textures.clear();
     lt->spec_textures.clear();
