@@ -122,12 +122,15 @@ float CTerrain::LayerSample(const std::vector<float>& layer, int col, int row) c
     return InGrid(col, row) ? layer[static_cast<std::size_t>(col + row * m_width)] : 0.0f;
 }
 
+int CTerrain::ColumnOf(float x) const { return CellOf(x, m_cellSizeX); }
+int CTerrain::RowOf(float y) const { return CellOf(y, m_cellSizeY); }
+
 float CTerrain::GetGroundSample(int col, int row) const { return LayerSample(m_ground, col, row); }
 float CTerrain::GetWaterSample(int col, int row) const { return LayerSample(m_waterDepth, col, row); }
 
 float CTerrain::Interpolate(const std::vector<float>& layer, float x, float y) const {
-    const int col = CellOf(x, m_cellSizeX);
-    const int row = CellOf(y, m_cellSizeY);
+    const int col = ColumnOf(x);
+    const int row = RowOf(y);
     const float s00 = LayerSample(layer, col, row);
     const float s10 = LayerSample(layer, col + 1, row);
     const float s01 = LayerSample(layer, col, row + 1);

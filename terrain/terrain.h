@@ -100,6 +100,11 @@ public:
 
     // ---- queries (terrain.cpp); outside the grid they answer 0.0, 0xFFFF, 1.0
 
+    // The column and the row of the cell holding a point (world units):
+    // truncated toward zero and held within ±2^30, so the index of a cell's
+    // neighbour stays defined however far outside the grid the point lies.
+    int ColumnOf(float x) const;
+    int RowOf(float y) const;
     float GetGroundSample(int col, int row) const;
     float GetWaterSample(int col, int row) const;
     // Bilinear over the four samples around the point, in world units. The

@@ -33,14 +33,12 @@ Vec3 SpreadVec() {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
-// The cell holding (x, y): each coordinate over the cell size, truncated.
+// The cell holding (x, y), as the terrain's queries find it.
 struct Cell {
     int col;
     int row;
 };
-Cell CellOf(const CTerrain& t, float x, float y) {
-    return {static_cast<int>(x / t.CellSizeX()), static_cast<int>(y / t.CellSizeY())};
-}
+Cell CellOf(const CTerrain& t, float x, float y) { return {t.ColumnOf(x), t.RowOf(y)}; }
 
 // Pushes water from the object's cell into its wet neighbours (tested in
 // the order -x, +x, -y, +y).

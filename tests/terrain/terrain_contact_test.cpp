@@ -3,6 +3,8 @@
 // neighbours) and stride sounds.
 #include "tests/terrain/contact_fixture.h"
 
+#include "physics/collision_circle.h"
+
 #include <cmath>
 #include <numeric>
 
@@ -224,4 +226,18 @@ TEST_F(ContactTest, ContactOutsideAnyTerrainOrWithoutObjectDoesNothing) {
     EXPECT_EQ(Z(), -1.0f);
     EXPECT_EQ(Body().verticalVelocity, -16.0f);
     EXPECT_TRUE(receiver.hits.empty());
+}
+
+// Past the int range a cell index is no longer a plain cast of the position.
+TEST_F(ContactTest, ObjectFarBeyondTheGridRestsOnGroundZero) {
+    Ground(2.0f);
+    auto* circle = static_cast<CCollisionCircle*>(object.shape);
+    for (const float at : {3.0e9f, -3.0e9f, 1.0e12f}) {
+        SCOPED_TRACE(at);
+        circle->x = at;
+        circle->y = -at;
+        Put(1.0f, {0.0f, 0.0f, 0.0f}, false);
+        Contact();
+        EXPECT_EQ(Z(), 0.0f);
+    }
 }
