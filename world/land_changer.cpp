@@ -7,7 +7,6 @@
 // (10000 raw = 20 world).
 #include "world/land_changer.h"
 
-#include "core/trunc.h"
 #include "platform/binstream.h"
 #include "terrain/land_type.h"
 #include "terrain/terrain.h"
@@ -22,11 +21,6 @@ namespace {
 // A dt past the remaining duration becomes the duration and this much more,
 // so the last update's factor is just above 1.
 constexpr float kPastTheEnd = 0.00001f;
-// Centres this far outside any grid are outside all the same; bounding the
-// centre cell keeps centre + offset defined.
-constexpr int kFarCell = 1 << 30;
-
-int CentreCell(float v, float cellSize) { return std::clamp(TruncToInt(v / cellSize), -kFarCell, kFarCell); }
 
 } // namespace
 
@@ -62,8 +56,9 @@ void CLandChanger::Update(float dt) {
     }
     if (dt > duration) dt = duration + kPastTheEnd;
     HoldRadii(t);
-    const int cx = CentreCell(x, t->CellSizeX());
-    const int cy = CentreCell(y, t->CellSizeY());
+    // The terrain bounds the centre cell, so centre + offset stays defined.
+    const int cx = t->ColumnOf(x);
+    const int cy = t->RowOf(y);
     float target = raise ? highHeight : lowHeight;
     if (additive && !instant) target *= dt;
     const float rim = additive ? 0.0f : (raise ? lowHeight : highHeight);
