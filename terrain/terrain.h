@@ -168,9 +168,9 @@ public:
     // failed.
     bool Save(std::ostream& out) const;
     // Reads a record written by Save, land types remapped by name to the
-    // ones loaded now. False, with the terrain's grid unchanged, for a record
-    // that is cut short or does not hold (a bad size, an unknown land type);
-    // the water textures read before the fault are already replaced.
+    // ones loaded now. False, with the terrain unchanged (grid and water
+    // textures alike), for a record that is cut short or does not hold (a
+    // bad size, an unknown land type).
     bool Load(std::istream& in);
 
     // ---- chunks and drawing (terrain_chunks.cpp, terrain_draw.cpp)

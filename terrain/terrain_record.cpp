@@ -171,6 +171,5 @@ bool CTerrain::Load(std::istream& in) {
     }
     RegenerateSplats();
     MarkBoundsChanged();
-    ClearPendingPaint();
     return true;
 }
