@@ -72,8 +72,8 @@ void CTerrain::GenerateCellSplats(int cell) {
                 s.colour = PickRandomColor(lt.colors, ColorRGBA(1.0f, 1.0f, 1.0f));
                 s.texture = RandomEntry(lt.textures);
                 if (!lt.spec_intensities.empty())
-                    s.specIntensity = lt.spec_intensities[static_cast<std::size_t>(KestRand()) % lt.spec_intensities.size()];
-                s.specTexture = RandomEntry(lt.spec_textures);
+                    s.shineIntensity = lt.spec_intensities[static_cast<std::size_t>(KestRand()) % lt.spec_intensities.size()];
+                s.shineTexture = RandomEntry(lt.spec_textures);
                 s.colour.Scaled(s.colour, 0.25f * g + 0.875f);
                 s.colour.a = 1.0f;
                 s.z += 0.9f * g;

@@ -53,12 +53,12 @@ public:
     SplatPainter(const SplatPainter&) = delete;
     SplatPainter& operator=(const SplatPainter&) = delete;
 
-    // The splat's colour pass, or its shine pass when specPass is set: its
+    // The splat's colour pass, or its shine pass when shinePass is set: its
     // square turned by its rotation about (x, y), at 0.4 of its size while
     // small splats are on, textured (null draws it plain).
     void Paint(const CGroundSplat& s) {
-        if (s.specPass && s.specIntensity < kLeastShine) return;
-        CTexture* texture = s.specPass ? s.specTexture : s.texture;
+        if (s.shinePass && s.shineIntensity < kLeastShine) return;
+        CTexture* texture = s.shinePass ? s.shineTexture : s.texture;
         if (!m_open || texture != m_texture) {
             Flush();
             BindTexture(texture);
@@ -66,7 +66,7 @@ public:
             glBegin(GL_QUADS);
             m_open = true;
         }
-        if (s.specPass) glColor4f(0.0f, 0.0f, 0.0f, s.specIntensity);
+        if (s.shinePass) glColor4f(0.0f, 0.0f, 0.0f, s.shineIntensity);
         else glColor4f(s.colour.r, s.colour.g, s.colour.b, s.colour.a);
         const float radians = s.rotation * (3.14159265358979f / 180.0f);
         const float scale = g_smallSplats ? kSmallSplatScale : 1.0f;
@@ -177,14 +177,14 @@ void CTerrain::RepaintTile(int column, int row) {
         for (int i = 0; i < m_splatQueue.Count(); ++i) painter.Paint(*static_cast<CGroundSplat*>(m_splatQueue.At(i)));
     };
     // Colours over transparent black, blended by the textures' alpha.
-    for (CGroundSplat* s : listed) s->specPass = false;
+    for (CGroundSplat* s : listed) s->shinePass = false;
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     drawQueue();
     // The shine intensities add up in alpha.
     glBlendFunc(GL_ONE, GL_ONE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    for (CGroundSplat* s : listed) s->specPass = true;
+    for (CGroundSplat* s : listed) s->shinePass = true;
     drawQueue();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

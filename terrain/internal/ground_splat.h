@@ -15,7 +15,7 @@
 class CTexture;
 
 struct CGroundSplat : public CDrawable {
-    // Draws the colour pass or, with specPass set, the shine pass, in world
+    // Draws the colour pass or, with shinePass set, the shine pass, in world
     // units under the tile transform.
     void Draw() override;
     // Lower splats are painted first.
@@ -28,10 +28,10 @@ struct CGroundSplat : public CDrawable {
     float rotation = 0.0f; // degrees about z
     ColorRGBA colour;
     CTexture* texture = nullptr;
-    float specIntensity = 0.0f;
-    CTexture* specTexture = nullptr;
+    float shineIntensity = 0.0f;
+    CTexture* shineTexture = nullptr;
     std::int32_t landType = -1; // index of the land type it came from
-    bool specPass = false;       // set by the painter before each pass
+    bool shinePass = false;      // set by the painter before each pass
 };
 
 // Splats are laid out on a grid of at most this spacing (2 × 0.45 world

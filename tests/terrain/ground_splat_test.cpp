@@ -74,7 +74,7 @@ TEST_F(TerrainTest, SplatsWithoutColoursAreWhiteShadedByHeight) {
     EXPECT_GE(high.z, 3.45f);
     EXPECT_LE(high.z, 3.55f);
     EXPECT_EQ(low.texture, nullptr);
-    EXPECT_EQ(low.specIntensity, 0.0f);
+    EXPECT_EQ(low.shineIntensity, 0.0f);
 }
 
 TEST_F(TerrainTest, SplatDrawsRandomNumbersInOrder) {
@@ -108,8 +108,8 @@ TEST_F(TerrainTest, SplatDrawsRandomNumbersInOrder) {
     EXPECT_FLOAT_EQ(s.colour.r, picked.r * 0.925f);
     EXPECT_FLOAT_EQ(s.colour.g, picked.g * 0.925f);
     EXPECT_EQ(s.texture, &tex[r[8] % 2]);
-    EXPECT_EQ(s.specIntensity, lt->spec_intensities[static_cast<size_t>(r[9] % 2)]);
-    EXPECT_EQ(s.specTexture, &shine[r[10] % 2]);
+    EXPECT_EQ(s.shineIntensity, lt->spec_intensities[static_cast<size_t>(r[9] % 2)]);
+    EXPECT_EQ(s.shineTexture, &shine[r[10] % 2]);
     EXPECT_EQ(KestRand(), r[11]); // eleven numbers drawn for the splat
     lt->textures.clear();
     lt->spec_textures.clear();
