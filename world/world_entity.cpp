@@ -32,7 +32,5 @@ void CWorldEntity::Update(float) {}
 
 bool CWorldEntity::JoinTypeList(CKestWorld* world) {
     TObjectList* list = world ? world->GetTypeList(classId) : nullptr;
-    if (!list) return false;
-    list->Add(&typeLink);
-    return true;
+    return list && list->Add(&typeLink);
 }

@@ -156,8 +156,9 @@ public:
     // refuses it (the world deletes it).
     virtual bool Init(CKestWorld* world) = 0;
 
-    // Joins world's list of this entity's type (made on first use); false
-    // when the type is not registered. What most types' Init does.
+    // Joins world's list of this entity's type (made on first use), leaving
+    // any other list first; false when the type is not registered or the
+    // entity is already in that list. What most types' Init does.
     bool JoinTypeList(CKestWorld* world);
 
     // The world whose entity list holds the entity and its place there.

@@ -38,10 +38,7 @@ bool CLightObject::Load(std::istream& in) {
     return true;
 }
 
-bool CLightObject::Init(CKestWorld* world) {
-    TObjectList* lights = world ? world->GetTypeList(kLightObjectClassId) : nullptr;
-    return lights && lights->Add(&typeLink);
-}
+bool CLightObject::Init(CKestWorld* world) { return JoinTypeList(world); }
 
 const TObjectList& GetWorldLightList(CKestWorld* world) {
     static const TObjectList* const none = new TObjectList(kLightObjectClassId);
