@@ -19,10 +19,10 @@ std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.e
 
 TEST_F(WorldNetViewTest, MakersStandInWireOrderBeforeTheProgramRuns) {
     const std::vector<CViewMaker*>& makers = CViewMaker::GetMakers();
-        EXPECT_EQ(GetWorldViewMaker().Index(), 1);
+    ASSERT_GE(makers.size(), 3u);
+    EXPECT_EQ(GetWorldViewMaker().Index(), 1);
     EXPECT_EQ(makers[1], &GetWorldViewMaker());
     // The character view is 0; the obstacle view's place is kept, it makes no view yet.
-    ASSERT_GE(makers.size(), 3u);
     EXPECT_EQ(makers[0], &GetCharacterViewMaker());
     const std::unique_ptr<CViewBase> character = makers[0]->Create();
     ASSERT_NE(dynamic_cast<CCharacterNetProxy*>(character.get()), nullptr);
