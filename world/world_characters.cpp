@@ -22,15 +22,9 @@ CWorldCharacter* CKestWorld::MakeCharacter(int creationValue) {
     Vec2 spawn{0.0f, 0.0f};
     if (!m_spawnPoints.empty())
         spawn = m_spawnPoints[static_cast<std::size_t>(KestRand()) % m_spawnPoints.size()];
-    object.SetMoved(true);
+    // Both mark the object and its shape moved.
     object.SetPosition(spawn.x, spawn.y);
-    object.SetZ(0.0f);
-    object.moved = true;
-    object.dirty = true;
-    if (object.shape) {
-        object.shape->moved = true;
-        object.shape->z = terrain.GetHeight(spawn.x, spawn.y);
-    }
+    object.SetZ(terrain.GetHeight(spawn.x, spawn.y));
     if (IsServerSide()) CViewContext::Registry()->RegisterViewable(&character->Viewable());
     return character;
 }
