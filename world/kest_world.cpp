@@ -1,6 +1,5 @@
 #include "world/kest_world.h"
 
-#include "physics/collision_polygon.h"
 #include "physics/world_object.h"
 #include "world/internal/world_lists.h"
 #include "world/world_net_view.h"
@@ -134,13 +133,7 @@ CWorldObstacle* CKestWorld::ReadObstacle(std::istream& in) {
 
 void CKestWorld::FindObstaclesInRect(std::vector<CWorldObstacle*>& out, float x1, float y1, float x2,
                                      float y2) const {
-    out.clear();
-    CCollisionPolygon rect;
-    rect.SetPoints({(x1 + x2) * 0.5f, (y1 + y2) * 0.5f}, {{x1, y2}, {x2, y2}, {x2, y1}, {x1, y1}});
-    for (CWorldObstacle* obstacle : m_obstacles) {
-        const CWorldObject& object = obstacle->WorldObject();
-        if (object.shape && object.shape->Overlaps(rect)) out.push_back(obstacle);
-    }
+    FindInRect(m_obstacles, out, x1, y1, x2, y2);
 }
 
 void CKestWorld::FindObstaclesByType(std::vector<CWorldObstacle*>& out, const std::string& typeName) const {

@@ -1,7 +1,6 @@
 // The world's character list and its operations.
 #include "world/kest_world.h"
 
-#include "physics/collision_polygon.h"
 #include "physics/world_object.h"
 #include "platform/random.h"
 #include "world/internal/world_lists.h"
@@ -51,13 +50,7 @@ void CKestWorld::FindCharacters(std::vector<CWorldCharacter*>& out, const std::s
 
 void CKestWorld::FindCharactersInRect(std::vector<CWorldCharacter*>& out, float x1, float y1, float x2,
                                       float y2) const {
-    out.clear();
-    CCollisionPolygon rect;
-    rect.SetPoints({(x1 + x2) * 0.5f, (y1 + y2) * 0.5f}, {{x1, y2}, {x2, y2}, {x2, y1}, {x1, y1}});
-    for (CWorldCharacter* character : m_characters) {
-        const CWorldObject& object = character->WorldObject();
-        if (object.shape && object.shape->Overlaps(rect)) out.push_back(character);
-    }
+    FindInRect(m_characters, out, x1, y1, x2, y2);
 }
 
 bool CKestWorld::DeleteCharacterOfView(int creationValue) {
