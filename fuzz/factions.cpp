@@ -1,5 +1,5 @@
-// The faction file (add_faction calls), run as start-up runs it; every
-// declared faction's mask names it back.
+// The faction file (add_faction calls), run as start-up runs it: whatever
+// the file holds, the run ends with the game's own messages, never a crash.
 #include "fuzz/support/fuzz_support.h"
 
 #include "world/faction_file.h"
