@@ -32,6 +32,17 @@ std::int32_t PlainKind(const CCollisionShape& s) {
 const CCollisionCircle& AsCircle(const CCollisionShape& s) { return static_cast<const CCollisionCircle&>(s); }
 const CCollisionPolygon& AsPolygon(const CCollisionShape& s) { return static_cast<const CCollisionPolygon&>(s); }
 
+// Child i of n, from n's own corners: 0 (mx, y0)-(x1, my), 1 (x0, y0)-(mx, my),
+// 2 (x0, my)-(mx, y1), 3 (mx, my)-(x1, y1).
+ShapeBounds ChildRect(const CQuadtreeNode& n, int i) {
+    switch (i) {
+    case 0: return {n.mx, n.y0, n.x1, n.my};
+    case 1: return {n.x0, n.y0, n.mx, n.my};
+    case 2: return {n.x0, n.my, n.mx, n.y1};
+    default: return {n.mx, n.my, n.x1, n.y1};
+    }
+}
+
 class Rect {
 public:
     explicit Rect(const CCollisionShape& s) : m_shape(s) {
@@ -48,15 +59,9 @@ public:
     bool Inside(const CQuadtreeNode& n) const {
         return m_plain ? m_bounds.Inside(n.x0, n.y0, n.x1, n.y1) : m_shape.IsInsideRect(n.x0, n.y0, n.x1, n.y1);
     }
-    // Child i of n, from n's own corners: 0 (mx, y0)-(x1, my), 1 (x0, y0)-(mx, my),
-    // 2 (x0, my)-(mx, y1), 3 (mx, my)-(x1, y1).
     bool OverlapsChild(const CQuadtreeNode& n, int i) const {
-        switch (i) {
-        case 0: return Overlaps(n.mx, n.y0, n.x1, n.my);
-        case 1: return Overlaps(n.x0, n.y0, n.mx, n.my);
-        case 2: return Overlaps(n.x0, n.my, n.mx, n.y1);
-        default: return Overlaps(n.mx, n.my, n.x1, n.y1);
-        }
+        const ShapeBounds c = ChildRect(n, i);
+        return Overlaps(c.x0, c.y0, c.x1, c.y1);
     }
 
 private:
@@ -331,16 +336,20 @@ float TimeOfImpact(const CCollisionShape& a, const CCollisionShape& b) {
     return b.TimeOfImpactStatic(a);
 }
 
-// The category and solidity checks read the bodies and ask the shapes, so
-// they come after the time, which rules out most pairs by itself; all of
-// them only look, so their order changes no answer.
-void ImpactTest(CCollisionShape* a, CCollisionShape* b, float tmin, CEventList& events) {
-    if (!a->moved && !b->moved) return;
-    const float t = TimeOfImpact(*a, *b);
+// Files the event of a pair whose time of impact is t. The category and
+// solidity checks read the bodies and ask the shapes, so they come after the
+// time, which rules out most pairs by itself; all of them only look, so
+// their order changes no answer.
+void AddImpact(CCollisionShape* a, CCollisionShape* b, float t, float tmin, CEventList& events) {
     if (t == kNoImpact || !(t > tmin)) return; // a NaN time makes no event either
     if (a->IgnoresCategory(b->categoryFlags) && b->IgnoresCategory(a->categoryFlags)) return;
     if (!a->body->solid || !b->body->solid) return;
     InsertEventInOrder(events, new CCollisionEvent(a, b, t));
+}
+
+void ImpactTest(CCollisionShape* a, CCollisionShape* b, float tmin, CEventList& events) {
+    if (!a->moved && !b->moved) return;
+    AddImpact(a, b, TimeOfImpact(*a, *b), tmin, events);
 }
 
 struct ImpactVisit {
@@ -397,12 +406,8 @@ void Snapshot(CQuadtreeNode* n, std::vector<Snap>& out) {
 
 bool SnapOverlapsChild(const Snap& x, const CQuadtreeNode& n, int i) {
     if (x.plainKind) {
-        switch (i) {
-        case 0: return x.bounds.Overlaps(n.mx, n.y0, n.x1, n.my);
-        case 1: return x.bounds.Overlaps(n.x0, n.y0, n.mx, n.my);
-        case 2: return x.bounds.Overlaps(n.x0, n.my, n.mx, n.y1);
-        default: return x.bounds.Overlaps(n.mx, n.my, n.x1, n.y1);
-        }
+        const ShapeBounds c = ChildRect(n, i);
+        return x.bounds.Overlaps(c.x0, c.y0, c.x1, c.y1);
     }
     return Rect(*x.shape).OverlapsChild(n, i);
 }
@@ -511,12 +516,7 @@ struct SnapSearch {
         else if (a.moved && b.moved) t = CirclesTimeOfImpactMoving(a.circle, b.circle);
         else if (a.moved) t = CirclesTimeOfImpactStatic(a.circle, b.circle);
         else t = CirclesTimeOfImpactStatic(b.circle, a.circle);
-        if (t == kNoImpact || !(t > visit.tmin)) return;
-        CCollisionShape* sa = a.shape;
-        CCollisionShape* sb = b.shape;
-        if (sa->IgnoresCategory(sb->categoryFlags) && sb->IgnoresCategory(sa->categoryFlags)) return;
-        if (!sa->body->solid || !sb->body->solid) return;
-        InsertEventInOrder(visit.events, new CCollisionEvent(sa, sb, t));
+        AddImpact(a.shape, b.shape, t, visit.tmin, visit.events);
     }
 
     void Subtree(const Snap& x, CQuadtreeNode* c) {
