@@ -22,12 +22,11 @@
 #include "characters/skill.h"
 #include "platform/binstream.h"
 #include "platform/paths.h"
+#include "platform/read_file.h"
 #include "script/global_var.h"
 #include "terrain/terrain.h"
 
 #include <climits>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace {
@@ -187,9 +186,7 @@ bool CCharacter::Load(std::istream& in) {
 bool CCharacter::LoadNpcFile(const std::string& fileName) {
     npcName = fileName;
     std::string path;
-    if (!JoinUnder("path_character", fileName + ".npc", path)) return false;
-    std::ifstream file(path, std::ios::binary);
-    return file.is_open();
+    return JoinUnder("path_character", fileName + ".npc", path) && PlatformIsRegularFile(path);
 }
 
 bool CCharacter::PushControlFromCommand(CControlCommand& command) {
@@ -212,10 +209,8 @@ bool CCharacter::PushControlFromCommand(CControlCommand& command) {
         command.parameters = "local";
     } else {
         std::string path;
-        if (!JoinUnder("path_script", command.parameters + ".gus", path)) return false;
-        std::ifstream file(path, std::ios::binary);
-        if (!file.is_open()) return false;
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        // A folder or a device named by the record is a file that does not open.
+        if (!JoinUnder("path_script", command.parameters + ".gus", path) || !PlatformReadFile(path, text)) return false;
     }
     return controller->ParseParameters(text, command.parameters);
 }

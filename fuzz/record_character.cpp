@@ -1,12 +1,14 @@
 // The character record inside level and save files: a record that loads is
 // written back, and that record reads back and writes the same bytes again.
 // The data folders hold a character file "folk", an item "gem" and the
-// global scripts, so records naming them get past their files.
+// global scripts, so records naming them get past their files; a folder
+// den.gus stands among the scripts for a record naming it to fail on.
 #include "fuzz/support/fuzz_support.h"
 
 #include "characters/character.h"
 #include "script/global_var.h"
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -18,6 +20,7 @@ void SetUpFolders() {
     FuzzFolderVars({"path_character", "path_item"});
     FuzzScriptFolder();
     FuzzWriteFile("folk.npc", "");
+    std::filesystem::create_directory(FuzzFolder() + "den.gus");
     FuzzWriteFile("gem.itm", "#general\n*name = \"Gem\";\n");
     if (GlobalVars().GetType("ch_int_detect_range") == 0) {
         AddGlobalVar("ch_int_detect_range", GVT_FLOAT, false);

@@ -271,6 +271,7 @@ TEST_F(CharacterTest, ControlCommandsKeepTheirFlagInTheFirstByte) {
 
 TEST_F(CharacterTest, PushControlFromCommandFindsItsParameterText) {
     dir.Write("scripts/guard/post.gus", std::string("hold(\0)", 7));
+    dir.Write("scripts/den.gus/inside", ""); // a folder named like a script
     CCharacter c;
     c.localControlText = "local_text";
     struct Case {
@@ -287,6 +288,7 @@ TEST_F(CharacterTest, PushControlFromCommandFindsItsParameterText) {
         {1, "guard/post", true, 1, "hold(\0)", "guard/post"},
         {1, "missing", false, 1, "", ""},   // pushed, without parameters
         {1, "../../etc", false, 1, "", ""}, // refused: a file that does not open
+        {1, "den", false, 1, "", ""},       // a folder: a file that does not open
         {0, "refuse", false, 1, "refuse", "inline"},
     };
     for (const Case& k : cases) {
