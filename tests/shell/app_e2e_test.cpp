@@ -109,13 +109,7 @@ TEST(Tarrowmere, ShowsTheFrontEndBackdropWithItsBannerAndQuitButton) {
     TempDir dir;
     std::vector<std::vector<std::uint8_t>> frames;
     for (int count : {5, 40}) {
-        const std::string shot = dir.File("frame" + std::to_string(count) + ".png");
-        const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(count), "KEST_FIXED_DT=0.05",
-                                     "KEST_SCREENSHOT=" + shot},
-                                    dir.File("stderr.txt"));
-        ASSERT_EQ(run.exitCode, 0) << run.errors;
-        EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << "the menu pictures load: " << run.errors;
-        frames.push_back(DecodeRgb(TempDir::Read(shot), 800, 600));
+        frames.push_back(FrameAfter(count, dir)); // the menu pictures load without a box
         ASSERT_EQ(frames.back().size(), 800u * 600u * 3u);
     }
 
@@ -207,12 +201,7 @@ TEST(Tarrowmere, OpensInAGlowThatClears) {
 // sky at the left.
 TEST(Tarrowmere, TheIntrosLandScriptCutsAValleyAndFillsAPond) {
     TempDir dir;
-    const std::string shot = dir.File("land.png");
-    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=100", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot},
-                                dir.File("stderr.txt"));
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
-    const std::vector<std::uint8_t> rgb = DecodeRgb(TempDir::Read(shot), 800, 600);
+    const std::vector<std::uint8_t> rgb = FrameAfter(100, dir);
     ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
     int backdrop = 0, water = 0;
     for (int y = 200; y < 420; ++y)
@@ -233,12 +222,7 @@ TEST(Tarrowmere, TheIntrosLandScriptCutsAValleyAndFillsAPond) {
 // and the name a script floated over the figure has faded in above it.
 TEST(Tarrowmere, TheIntroWorldShowsItsClockAndAFloatingText) {
     TempDir dir;
-    const std::string shot = dir.File("clock.png");
-    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=40", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot},
-                                dir.File("stderr.txt"));
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
-    const std::vector<std::uint8_t> rgb = DecodeRgb(TempDir::Read(shot), 800, 600);
+    const std::vector<std::uint8_t> rgb = FrameAfter(40, dir);
     ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
     const auto at = [&rgb](int x, int y) { return &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3]; };
 
@@ -277,13 +261,7 @@ TEST(Tarrowmere, TheIntroCrateRestsOnTheGroundAndIsTossedUp) {
     double woodY[2] = {0.0, 0.0};
     const int frames[2] = {50, 72};
     for (int i = 0; i < 2; ++i) {
-        const std::string shot = dir.File("frame" + std::to_string(frames[i]) + ".png");
-        const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(frames[i]), "KEST_FIXED_DT=0.05",
-                                     "KEST_SCREENSHOT=" + shot},
-                                    dir.File("stderr.txt"));
-        ASSERT_EQ(run.exitCode, 0) << run.errors;
-        EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
-        const std::vector<std::uint8_t> rgb = DecodeRgb(TempDir::Read(shot), 800, 600);
+        const std::vector<std::uint8_t> rgb = FrameAfter(frames[i], dir);
         ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
         double sumY = 0.0;
         int wood = 0;
