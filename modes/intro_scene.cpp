@@ -26,6 +26,9 @@ constexpr float kCrossFade = 0.6f;
 constexpr int kLevelWidth = 24;
 constexpr int kLevelDepth = 14;
 constexpr float kStandAt = 8.0f;
+// Where the crate stands from the centre, and the middle of the brush's loop.
+constexpr Vec2 kCrateAt{1.35f, 0.5f};
+constexpr Vec2 kBrushLoopAt{-2.0f, -1.0f};
 constexpr int kTileSize = 256;
 
 // The figure's light: a pool of light 2.5 wide at its feet from 4 above,
@@ -81,6 +84,15 @@ constexpr float kSwirlTwist = 160.0f;
 // An even spread over -0.5..0.5.
 float Spread() { return static_cast<float>(KestRand() % 1001 - 500) * 0.001f; }
 
+// While on, makes a particle of the kind every `every` seconds, each set up
+// by `place`; off, the countdown rests at 0, so the first comes at once.
+template <typename Place>
+void EmitEvery(CKestWorld& world, float& due, float dt, float every, bool on, const char* kind, Place&& place) {
+    for (due -= dt; on && due <= 0.0f; due += every)
+        if (CParticleHandle h = world.MakeParticle(kind)) place(h);
+    due = std::max(due, 0.0f);
+}
+
 } // namespace
 
 bool CIntroScene::Start() {
@@ -100,14 +112,14 @@ bool CIntroScene::Start() {
     ModelLibrary::LoadRequested();
     bool shown = false;
     if (CModelDesc* crate = ModelLibrary::Find("crate"); crate && crate->Attach(&m_crate)) {
-        m_crate.Place(centre.PlusXYZ(1.35f, 0.5f, 0.0f), 0.35f);
+        m_crate.Place(centre.PlusXYZ(kCrateAt.x, kCrateAt.y, 0.0f), 0.35f);
         scene.AddRenderable(&m_crate);
         shown = true;
     }
     // The crate also stands in the level as an obstacle of its description,
     // its body in the collision world the world steps.
     if (const CObstacleDesc* crate = ObstacleDescRegistry::Find("crate"))
-        m_crateObstacle = m_world.MakeObstacle(centre.x + 1.35f, centre.y + 0.5f, crate->index);
+        m_crateObstacle = m_world.MakeObstacle(centre.x + kCrateAt.x, centre.y + kCrateAt.y, crate->index);
     if (CModelDesc* figure = ModelLibrary::Find("figure"); figure && figure->Attach(&m_figure)) {
         m_figure.Place(centre.PlusXYZ(-0.55f, 0.0f, 0.0f), -0.5f);
         m_figure.SetAnimationByName("walk", 1.0f, 0.0f);
@@ -119,7 +131,7 @@ bool CIntroScene::Start() {
         scene.AddRenderable(&m_brush.grasper);
     m_brush.grasper.paintLevel = m_brush.grasper.paintMax;
     m_brush.hoverHeight = 0.333f;
-    m_brush.SetTarget(centre.x - 2.0f, centre.y - 1.0f);
+    m_brush.SetTarget(centre.x + kBrushLoopAt.x, centre.y + kBrushLoopAt.y);
     m_world.strokeRenderer.brushModel = &m_brush.grasper;
 
     m_light.position = centre.PlusXYZ(-3.0f, -6.0f, 6.5f);
@@ -211,9 +223,8 @@ void CIntroScene::MoveBrush(float dt) {
         m_brush.Queue(HandCommand::Pop, nullptr, kBrushBlendRate);
     // A loop in front of the figure, the hand at full reach.
     m_brushAngle += kBrushTurnRate * dt;
-    const float middle = 0.5f * static_cast<float>(kLevelWidth);
-    m_brush.SetTarget(middle - 2.0f + kBrushLoop * std::cos(m_brushAngle),
-                      kStandAt - 1.0f + kBrushLoop * 0.6f * std::sin(m_brushAngle));
+    m_brush.SetTarget(m_centre.x + kBrushLoopAt.x + kBrushLoop * std::cos(m_brushAngle),
+                      m_centre.y + kBrushLoopAt.y + kBrushLoop * 0.6f * std::sin(m_brushAngle));
     m_brush.Update(dt, m_world);
 }
 
@@ -222,36 +233,28 @@ void CIntroScene::MakeParticles(float dt) {
         const Vec3 top = m_figure.WorldBoxMax();
         const Vec3 at = m_figure.position;
         // Dust kicked up at the walking figure's feet, settling again.
-        for (m_dustDue -= dt; !m_casting && m_dustDue <= 0.0f; m_dustDue += kDustEvery) {
-            if (CParticleHandle h = m_world.MakeParticle("dust_grass")) {
-                h->SetPosition({at.x + Spread() * 0.5f, at.y + Spread() * 0.5f, 0.05f});
-                h->velocity = {Spread() * 0.6f, Spread() * 0.6f, 0.25f};
-                h->acceleration = {0.0f, 0.0f, -0.3f};
-                h->spin = Spread() * 2.0f;
-            }
-        }
+        EmitEvery(m_world, m_dustDue, dt, kDustEvery, !m_casting, "dust_grass", [&](CParticleHandle& h) {
+            h->SetPosition({at.x + Spread() * 0.5f, at.y + Spread() * 0.5f, 0.05f});
+            h->velocity = {Spread() * 0.6f, Spread() * 0.6f, 0.25f};
+            h->acceleration = {0.0f, 0.0f, -0.3f};
+            h->spin = Spread() * 2.0f;
+        });
         // Wisps of light rising around the casting figure.
-        for (m_wispDue -= dt; m_casting && m_wispDue <= 0.0f; m_wispDue += kWispEvery) {
-            if (CParticleHandle h = m_world.MakeParticle("whisp_01")) {
-                h->SetPosition({at.x + Spread() * 0.8f, at.y + Spread() * 0.8f, top.z * (0.4f + Spread() * 0.4f)});
-                h->velocity = {Spread() * 0.3f, Spread() * 0.3f, 0.5f};
-                h->spin = Spread() * 3.0f;
-            }
-        }
-        m_dustDue = std::max(m_dustDue, 0.0f);
-        m_wispDue = std::max(m_wispDue, 0.0f);
+        EmitEvery(m_world, m_wispDue, dt, kWispEvery, m_casting, "whisp_01", [&](CParticleHandle& h) {
+            h->SetPosition({at.x + Spread() * 0.8f, at.y + Spread() * 0.8f, top.z * (0.4f + Spread() * 0.4f)});
+            h->velocity = {Spread() * 0.3f, Spread() * 0.3f, 0.5f};
+            h->spin = Spread() * 3.0f;
+        });
     }
     if (m_crate.desc) {
         // The glint of something to pick up, on the crate's lid.
         const Vec3 lo = m_crate.WorldBoxMin(), hi = m_crate.WorldBoxMax();
-        for (m_glintDue -= dt; m_glintDue <= 0.0f; m_glintDue += kGlintEvery) {
-            if (CParticleHandle h = m_world.MakeParticle("sparkle_01")) {
-                h->SetPosition({(lo.x + hi.x) * 0.5f + Spread() * (hi.x - lo.x), (lo.y + hi.y) * 0.5f + Spread() * (hi.y - lo.y),
-                                hi.z + 0.1f});
-                h->velocity = {0.0f, 0.0f, 0.2f};
-                h->spin = Spread() * 4.0f;
-            }
-        }
+        EmitEvery(m_world, m_glintDue, dt, kGlintEvery, true, "sparkle_01", [&](CParticleHandle& h) {
+            h->SetPosition({(lo.x + hi.x) * 0.5f + Spread() * (hi.x - lo.x), (lo.y + hi.y) * 0.5f + Spread() * (hi.y - lo.y),
+                            hi.z + 0.1f});
+            h->velocity = {0.0f, 0.0f, 0.2f};
+            h->spin = Spread() * 4.0f;
+        });
     }
 }
 
