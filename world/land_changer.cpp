@@ -30,12 +30,7 @@ CLandChanger::CLandChanger() { classId = kLandChangerClassId; }
 
 CClassRegistration* CLandChanger::GetClass(const ClassId* id) { return ClassRegistrationOf<CLandChanger>(id); }
 
-bool CLandChanger::Init(CKestWorld* world) {
-    TObjectList* list = world ? world->GetTypeList(kLandChangerClassId) : nullptr;
-    if (!list || typeLink.owner == list) return false;
-    list->Add(&typeLink); // leaves any other world's list
-    return true;
-}
+bool CLandChanger::Init(CKestWorld* world) { return JoinTypeList(world); }
 
 CTerrain* CLandChanger::Terrain() const { return dynamic_cast<CTerrain*>(owner); }
 
