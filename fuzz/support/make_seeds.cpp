@@ -9,6 +9,7 @@
 #include "characters/character.h"
 #include "net/session_packets.h"
 #include "objects/lights/light_object.h"
+#include "objects/regions/region.h"
 #include "physics/object_ref.h"
 #include "physics/world_object.h"
 #include "platform/read_file.h"
@@ -248,6 +249,23 @@ void Records() {
     lamp.emitter.offset = 2.5f;
     lamp.emitter.light.isSpot = false;
     Seed("record_light_object", "lamp.bin", Written([&](std::ostream& out) { lamp.Save(out); }));
+
+    CRegion gate;
+    gate.SetVertices({{6.0f, 6.0f}, {10.0f, 6.0f}, {10.0f, 9.0f}, {6.0f, 9.0f}});
+    gate.selected[1] = 1;
+    gate.selectedCount = 1;
+    Seed("record_region", "square.bin", Written([&](std::ostream& out) { gate.Save(out); }));
+    CRegion wall;
+    wall.SetVertices({{0.0f, 0.0f}, {1.0f, 0.0f}});
+    wall.ResetBody();
+    Seed("record_region", "solid_open.bin", Written([&](std::ostream& out) { wall.Save(out); }));
+    Seed("region_file", "greeting.drd",
+         "The gate's greeting.\n#char_enter\n\"player\";\n#action\navar(\"greeted\", add(avar(\"greeted\"), 1));\n"
+         "#event\n##begin\n#prompt\n*str = \"start\";\n#text\n*str = \"Welcome.\";\n##end\n"
+         "#char_exit\n\"\";\n#action\nnop();\n");
+    Seed("region_file", "examine.drd",
+         "#CHAR_OVER \"player\";\n#Action avar(\"x\", this_x());\n#char_examine\n#action\nnop();\n"
+         "#continuous\n#action\nnop();\n#bogus\n");
 
     ResourceList list;
     ResetResourceList(list);

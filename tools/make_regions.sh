@@ -1,0 +1,65 @@
+#!/bin/sh
+# Writes the game's region files, Data/regions/<name>.drd: what the regions
+# of a level do when characters stand in them, enter or leave them, or when
+# the player examines them. Entries start with "#" and a name at the start
+# of a line: a category (char_over, char_enter and char_exit with a QEL
+# character name value, "" for any; char_examine; continuous) chooses the
+# list that the following action entries (QEL text) and event blocks fill;
+# a name value is a QEL statement's value, ending in ";".
+# An event block is an "#event" entry, then "##begin" with the event's own
+# "#" entries (prompts, texts, responses) and "##end"; plain "#" entries
+# resume after it. In an action, this_x() and this_y() give the region's
+# centre. Each file is replaced only once it is fully written. Run from the
+# repository root.
+set -eu
+out=Data/regions
+mkdir -p "$out"
+
+# write <name> <what it is>, the region file on standard input.
+write() {
+    file="$out/$1.drd"
+    tmp=$(mktemp "$file.XXXXXX")
+    {
+        echo "$1: $2 (made by tools/make_regions.sh)."
+        echo
+        cat
+    } >"$tmp"
+    chmod 644 "$tmp"
+    mv "$tmp" "$file"
+}
+
+# The intro's gate: the player stepping in is counted in the action variable
+# "intro_greetings", greeted by a burst of sparkles and a floating welcome
+# over the region's centre, and then by a short dialogue.
+write intro_gate "the greeting at the intro's gate" <<'DRD'
+#char_enter
+"player";
+#action
+avar("intro_greetings", add(avar("intro_greetings"), 1));
+var h = add(get_land_height(this_x(), this_y()), 0.4);
+particle_make("sparkle_01", this_x(), this_y(), h, 0.9, 0, 1.6, 6);
+particle_make("sparkle_01", this_x(), this_y(), h, -0.9, 0, 1.6, -6);
+particle_make("sparkle_01", this_x(), this_y(), h, 0, 0.9, 1.6, 6);
+particle_make("sparkle_01", this_x(), this_y(), h, 0, -0.9, 1.6, -6);
+particle_make("sparkle_01", this_x(), this_y(), h, 0.6, 0.6, 2.2, 4);
+particle_make("sparkle_01", this_x(), this_y(), h, -0.6, 0.6, 2.2, -4);
+particle_make("sparkle_01", this_x(), this_y(), h, 0.6, -0.6, 2.2, 4);
+particle_make("sparkle_01", this_x(), this_y(), h, -0.6, -0.6, 2.2, -4);
+floating_text_make("Welcome, traveller", this_x(), this_y(), add(h, 1.6), 0, 0, 0.15, 14,
+                   colorRGB(1, 0.9, 0.5), 5, 0.5, 1.5, 1);
+#event
+##begin
+#prompt "start";
+#text "Welcome to Tarrowmere, traveller. The lamp by the road will light your way.";
+#response
+#text "Thank you.";
+##end
+DRD
+
+# The intro's lamp: examining it tells what it is.
+write intro_lamp "what the intro's lamp says when examined" <<'DRD'
+#char_examine
+#action
+floating_text_make("An old lamp, still warm", this_x(), this_y(), add(get_land_height(this_x(), this_y()), 2.5),
+                   0, 0, 0.1, 12, colorRGB(1, 0.8, 0.5), 4, 0.5, 1, 1);
+DRD
