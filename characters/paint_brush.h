@@ -43,9 +43,9 @@ class CPushable;
 // Shape name → script text run when a stroke matches that shape.
 using SpellMap = std::map<std::string, std::string>;
 
-// Scores the stroke and runs the matching spell; answers the best shape's
-// index, -1 for none.
-using ShapeRecogniser = int (*)(CShape& stroke, CKestWorld& world, const SpellMap& spells);
+// Scores the stroke and runs the matching spell; answers the winning score,
+// -1 when no spell ran or the spell failed.
+using ShapeRecogniser = float (*)(CShape& stroke, CKestWorld& world, const SpellMap& spells);
 // Installs the recogniser (controllers/ does, before main); null uninstalls.
 // Answers the one installed before.
 ShapeRecogniser SetShapeRecogniser(ShapeRecogniser recogniser);

@@ -53,3 +53,7 @@ int CShape::AddPoint(float x, float y) {
 void CShape::AddTime(float dt) {
     if (!points.empty()) duration += dt;
 }
+
+float CShape::Score(CKestWorld&) { return -1.0f; }
+
+void CShape::BindKeys(CScriptInstance&) {}

@@ -1,7 +1,10 @@
 // A drawn stroke: the path the player's paint brush traces on the ground while
 // the paint button is held, resampled into points an equal distance apart,
 // with its colour and how long it has been drawn. The shape recognisers build
-// on it (each recogniser is a CShape that scores its own copy of the points).
+// on it: each recogniser (controllers/shapes/) is a CShape that scores its own
+// copy of the points with Score, keeps what it measured in fields of its own
+// and binds them for the spell script with BindKeys. A plain stroke scores
+// -1 and binds nothing.
 //
 // It lives in world/ because the world keeps the strokes being painted in its
 // stroke list (a member of that list through its THandleListMember base), the
@@ -16,6 +19,9 @@
 #include "scene/renderable.h"
 
 #include <vector>
+
+class CKestWorld;
+class CScriptInstance;
 
 class CShape : public THandleListMember {
 public:
@@ -33,6 +39,12 @@ public:
     void AddTime(float dt);
     // Empties the stroke: no points; the next AddPoint starts a new one.
     void ClearPoints() { points.clear(); }
+
+    // How well the points match this shape: above 0 accepts them, the
+    // highest score of all shapes wins. It may write the measured fields.
+    virtual float Score(CKestWorld& world);
+    // Binds the measured fields under their keys for the spell script.
+    virtual void BindKeys(CScriptInstance& script);
 
     ColorRGBA colour{0.5f, 0.75f, 1.0f}; // alpha 0.5; nothing draws with it
     float duration = 0.0f;               // seconds

@@ -28,9 +28,9 @@ inline std::vector<RecordedStroke>& RecordedStrokes() {
     return seen;
 }
 
-inline int RecordingRecogniser(CShape& stroke, CKestWorld& world, const SpellMap& spells) {
+inline float RecordingRecogniser(CShape& stroke, CKestWorld& world, const SpellMap& spells) {
     RecordedStrokes().push_back({stroke.points.size(), spells, &world});
-    return -1;
+    return -1.0f;
 }
 
 inline void SetStringVar(const std::string& name, const std::string& value) {
