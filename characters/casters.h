@@ -43,6 +43,21 @@ public:
 std::vector<CFactionCaster*>& GetFactionCasterList();
 std::vector<CInteractableCaster*>& GetInteractableCasterList();
 
+// The interactable caster of a type T whose objects Find finds from the
+// shapes they own, and its registration: the first call appends it to the
+// list, later calls do nothing.
+template <typename T, T* (*Find)(CCollisionShape*)>
+class TInteractableCaster : public CInteractableCaster {
+public:
+    CInteractable* FindInteractable(CCollisionShape* shape) override { return Find(shape); }
+};
+template <typename T, T* (*Find)(CCollisionShape*)>
+void RegisterInteractableCaster() {
+    static TInteractableCaster<T, Find> caster;
+    static const bool registered = (GetInteractableCasterList().push_back(&caster), true);
+    (void)registered;
+}
+
 // The first answer of the casters in list order, or null.
 CFactionSet* FindFactionSet(CCollisionShape* shape);
 CInteractable* FindInteractable(CCollisionShape* shape);

@@ -81,6 +81,29 @@ std::vector<CCollisionPropsCaster*>& GetCollisionPropsCasterList();
 CDamageReceiver* FindDamageReceiver(CCollisionShape* shape);
 CCollisionProps* FindCollisionProps(CCollisionShape* shape);
 
+// The casters of a type T (deriving from CDamageReceiver and CCollisionProps)
+// whose objects Find finds from the shapes they own, and their
+// registration: the first call appends one of each to its list, later
+// calls do nothing. Each hurtable type calls it from its constructor.
+template <typename T, T* (*Find)(CCollisionShape*)>
+class TBodyCaster : public CBodyCaster {
+public:
+    CDamageReceiver* FindReceiver(CCollisionShape* shape) override { return Find(shape); }
+};
+template <typename T, T* (*Find)(CCollisionShape*)>
+class TCollisionPropsCaster : public CCollisionPropsCaster {
+public:
+    CCollisionProps* FindProps(CCollisionShape* shape) override { return Find(shape); }
+};
+template <typename T, T* (*Find)(CCollisionShape*)>
+void RegisterDamageCasters() {
+    static TBodyCaster<T, Find> body;
+    static TCollisionPropsCaster<T, Find> props;
+    static const bool registered = (GetBodyCasterList().push_back(&body),
+                                    GetCollisionPropsCasterList().push_back(&props), true);
+    (void)registered;
+}
+
 // Category bits both shapes of a collision must carry for it to hurt.
 constexpr std::uint32_t kCollisionDamageBits = 0x8000 | 0x80;
 

@@ -353,3 +353,13 @@ bool CWorldObject::Load(std::istream& in) {
     }
     return true;
 }
+
+CWorldObject* WorldObjectOwning(CCollisionShape* shape) {
+    if (!shape) return nullptr;
+    if (shape->kind == kShapeCircle) {
+        if (auto* circle = dynamic_cast<CWorldObjectCircle*>(shape)) return circle->owner;
+    } else if (shape->kind == kShapePolygon) {
+        if (auto* polygon = dynamic_cast<CWorldObjectPolygon*>(shape)) return polygon->owner;
+    }
+    return nullptr;
+}

@@ -175,3 +175,7 @@ public:
 
 class CWorldObjectCircle : public TWorldObjectShape<CCollisionCircle> {};
 class CWorldObjectPolygon : public TWorldObjectShape<CCollisionPolygon> {};
+
+// The world object owning the shape (a circle or polygon it made), or null
+// for any other shape or when the owner is gone.
+CWorldObject* WorldObjectOwning(CCollisionShape* shape);

@@ -7,6 +7,8 @@
 // ("idle"), bends when hit ("damage") and sinks into the ground and rises
 // again ("hide", "unhide"), and grasper.dam, the paint brush a character's
 // hand holds ("idle", "make_fist", "fist").
+// The bundled items lie on the ground with an "idle" animation each: gem.dam,
+// a cut crystal that bobs and turns, and pebble.dam, a small stone that rocks.
 // The meshes are built here from closed parts and written with the game's
 // own .dam writer (scene/dam_file.h); their textures come from
 // tools/make_textures.cpp. A run gives the same bytes every time.
@@ -340,6 +342,40 @@ Vec3 PoseLamp(const Vec3& p, float lean, float sink) {
     return q;
 }
 
+// ------------------------------------------------------------- items
+
+// A cut crystal 0.42 high: six facets round a girdle a third of the way up,
+// a point above and below (the item's colour tints its untextured material).
+Mesh BuildGem() {
+    Mesh m;
+    const auto profile = [](float s) { return s < 0.35f ? 0.17f * s / 0.35f : 0.17f * (1.0f - s) / 0.65f; };
+    AddLathe(m, 0, {{0.0f, 0.0f, 0.0f}, 0.42f, profile, 6, 3, 1.0f, 1.0f, 0.0f, 1.0f});
+    return m;
+}
+
+// The gem lifted by lift and turned by turn radians about its axis.
+Vec3 PoseGem(const Vec3& p, float lift, float turn) {
+    const float c = std::cos(turn), s = std::sin(turn);
+    return {p.x * c - p.y * s, p.x * s + p.y * c, p.z + lift};
+}
+
+// A flat stone about 0.3 across, lumpy like the boulder it breaks from.
+Mesh BuildPebble() {
+    Mesh m;
+    AddLathe(m, 0, {{0.0f, 0.0f, 0.0f}, 0.16f, Capsule(0.15f, 0.12f), 10, 5, 1.0f, 0.8f, 0.0f, 1.0f});
+    for (Vec3& p : m.positions) {
+        const float bump = 1.0f + 0.12f * Field(p * 4.0f, 5.1f, 4.3f, 6.7f);
+        p = {p.x * bump, p.y * bump, p.z};
+    }
+    return m;
+}
+
+// The pebble rocked by lean radians about its long axis (x), on its base.
+Vec3 RockPebble(const Vec3& p, float lean) {
+    const float c = std::cos(lean), s = std::sin(lean);
+    return {p.x, p.y * c - p.z * s, p.y * s + p.z * c};
+}
+
 // ------------------------------------------------------------- file
 
 // Every directed edge (a, b) of a closed mesh meets exactly one edge (b, a)
@@ -532,6 +568,33 @@ bool MakeGrasper(DamFile& f) {
     return true;
 }
 
+bool MakeGem(DamFile& f) {
+    const Mesh m = BuildGem();
+    if (!StartFile(m, f, "gem")) return false;
+    f.materials.push_back(Material("", {0.9f, 0.9f, 0.9f}, {0.15f, 0.15f, 0.15f}));
+    f.skins.push_back(std::vector<std::int32_t>(m.trianglePart.size(), 0));
+    // 0 resting, 1 lifted and turned by a sixth (one facet): idle bobs
+    // between them.
+    f.frames.push_back({CVertexList(m.positions, m.normals), 0});
+    f.frames.push_back({Warp(m, [](const Vec3& p) { return PoseGem(p, 0.08f, kPi / 6.0f); }), 0});
+    f.reservedVector = {0.34f, 0.34f, 0.42f};
+    f.animations.push_back({"idle", 2.0f, {0, 1}, {1.0f, 1.0f}});
+    return true;
+}
+
+bool MakePebble(DamFile& f) {
+    const Mesh m = BuildPebble();
+    if (!StartFile(m, f, "pebble")) return false;
+    f.materials.push_back(Material("Data/textures/rock.tga", {0.10f, 0.10f, 0.10f}));
+    f.skins.push_back(std::vector<std::int32_t>(m.trianglePart.size(), 0));
+    // Rocking a little either way.
+    for (const float lean : {0.0f, 0.06f, -0.06f})
+        f.frames.push_back({Warp(m, [lean](const Vec3& p) { return RockPebble(p, lean); }), 0});
+    f.reservedVector = {0.36f, 0.29f, 0.16f};
+    f.animations.push_back({"idle", 3.0f, {1, 2}, {1.5f, 1.5f}});
+    return true;
+}
+
 bool Write(const std::string& path, const DamFile& f) {
     const std::string fault = CheckDamFile(f);
     if (!fault.empty()) {
@@ -553,12 +616,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    DamFile crate, figure, rock, lampPost, grasper;
+    DamFile crate, figure, rock, lampPost, grasper, gem, pebble;
     bool ok = MakeCrate(crate) && Write(folder + "crate.dam", crate);
     ok = MakeFigure(figure) && Write(folder + "figure.dam", figure) && ok;
     ok = MakeRock(rock) && Write(folder + "rock.dam", rock) && ok;
     ok = MakeLampPost(lampPost) && Write(folder + "lamp_post.dam", lampPost) && ok;
     ok = MakeGrasper(grasper) && Write(folder + "grasper.dam", grasper) && ok;
+    ok = MakeGem(gem) && Write(folder + "gem.dam", gem) && ok;
+    ok = MakePebble(pebble) && Write(folder + "pebble.dam", pebble) && ok;
     if (ok)
         std::printf("crate: %zu triangles; figure: %zu triangles, %zu frames; rock: %zu triangles; "
                     "lamp_post: %zu triangles\n",

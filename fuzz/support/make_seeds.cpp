@@ -9,6 +9,7 @@
 #include "characters/character.h"
 #include "net/session_packets.h"
 #include "objects/lights/light_object.h"
+#include "objects/physical_items/physical_item.h"
 #include "objects/regions/region.h"
 #include "physics/object_ref.h"
 #include "physics/world_object.h"
@@ -161,6 +162,28 @@ void Characters() {
     Seed("record_character", "folk.bin", Written([&](std::ostream& out) { folk.Save(out); }));
 }
 
+// Item records: a gem set up from its file, aged and lit, and a pebble with
+// a reference (the fuzz target's item folder holds both files).
+void Items() {
+    FuzzFolderVars({"path_item"});
+    FuzzWriteFile("gem.itm", "#general\n*name = \"Gem\"; *rad = 0.2; *lifetime = 30;\n#on_creation\nwait(1);\n");
+    FuzzWriteFile("pebble.itm", "#general\n*name = \"Pebble\"; *rad = 0.15; *player_only = 1; *attracted = 1;\n");
+    CItemDesc gem;
+    if (!gem.LoadFile("gem")) std::exit(1);
+    CPhysicalItem item;
+    item.ApplyDesc(gem);
+    item.SetPosition(4.0f, 5.0f);
+    item.age = 12.5f;
+    item.emitter.SetLevel(20.0f);
+    Seed("record_physical_item", "gem.bin", Written([&](std::ostream& out) { item.Save(out); }));
+    CItemDesc pebble;
+    if (!pebble.LoadFile("pebble")) std::exit(1);
+    CPhysicalItem stone;
+    stone.ApplyDesc(pebble);
+    stone.CObjectRefList::entries.push_back(new CObjectRef(&stone));
+    Seed("record_physical_item", "pebble.bin", Written([&](std::ostream& out) { stone.Save(out); }));
+}
+
 void Records() {
     GlobalVarTable vars;
     vars.AddGlobalVar("gold", GVT_DOUBLE, true);
@@ -305,6 +328,7 @@ void Records() {
     Seed("land_changer_record", "instant_dig.bin", Written([&](std::ostream& out) { dig.Save(out); }));
 
     Characters();
+    Items();
 }
 
 } // namespace

@@ -327,3 +327,23 @@ TEST(Tarrowmere, TheIntroPaintsAScorchAnImprintAndASwirl) {
     EXPECT_GT(counts[1].body, 200) << "the imprint";
     EXPECT_GT(changed, 600) << "the swirl";
 }
+
+// The intro's land script lays items on the ground with item_make: a violet
+// gem in front of the figure (right of the frame, the camera mirrors x),
+// lying on the ground (the flat level stands at 20, item_make places at 0)
+// and drawn with its bundled model, tinted by its description's colour.
+TEST(Tarrowmere, TheIntroLaysAGemOnTheGround) {
+    TempDir dir;
+    const std::vector<std::uint8_t> rgb = FrameAfter(60, dir);
+    ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
+    int near = 0, elsewhere = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
+            if (!(p[0] > p[1] + 50 && p[2] > p[1] + 60)) continue;
+            if (x >= 480 && x < 600 && y >= 330 && y < 430) ++near;
+            else ++elsewhere;
+        }
+    EXPECT_GT(near, 150) << "the gem"; // about 250
+    EXPECT_LT(elsewhere, near / 4);   // about 50: its rim
+}

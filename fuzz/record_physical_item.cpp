@@ -1,0 +1,41 @@
+// The physical item's record inside level and save files (its world object,
+// references, description, age, emitter and end byte): a record that loads
+// steps once in a world and is written back, and that record reads back and
+// writes the same bytes again. The item folder holds "gem" (with a script on
+// creation) and "pebble", so records naming them get past their files.
+#include "fuzz/support/fuzz_support.h"
+
+#include "objects/physical_items/physical_item.h"
+
+#include <sstream>
+
+namespace {
+
+void SetUpFolders() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    FuzzFolderVars({"path_item"});
+    FuzzWriteFile("gem.itm", "#general\n*name = \"Gem\"; *rad = 0.2; *lifetime = 30;\n#on_creation\nwait(1);\n");
+    FuzzWriteFile("pebble.itm", "#general\n*name = \"Pebble\"; *rad = 0.15; *player_only = 1; *attracted = 1;\n");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const FuzzInput input;
+    SetUpFolders();
+    CPhysicalItem item;
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    if (!item.Load(in)) return 0;
+    std::ostringstream saved;
+    FUZZ_CHECK(item.Save(saved));
+    CPhysicalItem back;
+    std::istringstream again(saved.str());
+    FUZZ_CHECK(back.Load(again));
+    std::ostringstream savedAgain;
+    FUZZ_CHECK(back.Save(savedAgain) && savedAgain.str() == saved.str());
+    // A step of the loaded item on its own: the body, the fade and the kill.
+    item.CItemBody::Update(0.05f);
+    return 0;
+}

@@ -1,0 +1,45 @@
+// item_make(name, x, y): a new physical item of the named item description,
+// lying on the ground plane at (x, y) in the action world. Answers 1.0 when
+// an item was made and 0.0 when the description did not load (its loader
+// has shown why; a missing item is not a script error). A wrong argument,
+// no action world or a world that makes no item is reported and answers -1.
+#include "objects/physical_items/physical_item.h"
+#include "script/command_registry.h"
+#include "script/qel_command_table.h"
+#include "world/kest_world.h"
+
+namespace {
+
+constexpr std::uint32_t kItemMakeArgs[] = {SK_STRING, SK_NUMBER, SK_NUMBER};
+
+int ItemMake(ScriptCallContext* ctx) {
+    if (CheckScriptArgs(ctx, "item_make", 3, 3, kItemMakeArgs) < 0) return -1;
+    if (!ActionWorld) {
+        ReportScriptError("QEL item_make: No Kest World Specified.");
+        return -1;
+    }
+    // on_creation runs while the file loads, before the item exists; a
+    // kill_this there marks the description, and the item dies at its
+    // first update.
+    CItemDesc loaded;
+    if (!loaded.LoadFile(ctx->args[0].AsString())) {
+        ctx->result.SetNumber(0.0);
+        return 1;
+    }
+    auto* item = dynamic_cast<CPhysicalItem*>(ActionWorld->CreateObject(CPhysicalItem::GetClass()->Id()));
+    if (!item) {
+        ReportScriptError("QEL item_make: Error Creating Physical Item Shell Object.");
+        return -1;
+    }
+    item->ApplyDesc(loaded);
+    item->SetPosition(static_cast<float>(ctx->args[1].AsNumber()), static_cast<float>(ctx->args[2].AsNumber()));
+    item->SetZ(0.0f);
+    ctx->result.SetNumber(1.0);
+    return 1;
+}
+
+const struct ItemCommands {
+    ItemCommands() { RegisterScriptCommand(ItemMake, "item_make"); }
+} s_itemCommands;
+
+} // namespace

@@ -1,0 +1,169 @@
+// The physical item's construction, casters, registration, set-up from a
+// description and record.
+#include "objects/physical_items/physical_item.h"
+
+#include "physics/collision_world.h"
+#include "physics/rigid_body.h"
+#include "platform/binstream.h"
+#include "render/texture_manager.h"
+#include "scene/model_desc.h"
+#include "scene/model_library.h"
+#include "scene/scene_renderer.h"
+#include "script/global_var.h"
+#include "world/kest_world.h"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+namespace {
+
+const TClassRegistrar<CPhysicalItem> s_physicalItemClass(kPhysicalItemClassId);
+
+} // namespace
+
+CPhysicalItem::CPhysicalItem() {
+    classId = GetClass(&kPhysicalItemClassId)->Id();
+    MakeCircle(-200.0f, -200.0f, 0.1f);
+    MakeRigidBody();
+    CItemBody::deleteWhenRemoved = true;
+    SetCategoryFlags(kItemCategory);
+    ignoreMask = kItemIgnoreMask;
+
+    emitter.maximum = 100.0f;
+    emitter.SetLevel(0.0f);
+    emitter.glowLevel = 1.0f;
+    emitter.ownerObject = static_cast<CRenderable*>(this);
+    RegisterDamageCasters<CPhysicalItem, &CPhysicalItem::FromBody>();
+    RegisterInteractableCaster<CPhysicalItem, &CPhysicalItem::FromBody>();
+}
+
+// The parts leave their lists in their own destructors: the emitter the
+// light sprites, the model instance its description, the pushable part the
+// pushable list, the world object hands a shape still in a collision world
+// to that world, the renderable leaves the scene renderer and the entity
+// its type list, its world's list and the terrain.
+CPhysicalItem::~CPhysicalItem() = default;
+
+CClassRegistration* CPhysicalItem::GetClass(const ClassId* id) { return ClassRegistrationOf<CPhysicalItem>(id); }
+
+CPhysicalItem* CPhysicalItem::FromBody(CCollisionShape* shape) {
+    if (!shape || !(shape->categoryFlags & kItemBit)) return nullptr;
+    return dynamic_cast<CPhysicalItem*>(WorldObjectOwning(shape));
+}
+
+TObjectList* GetWorldItemList(CKestWorld* world) {
+    return world ? world->GetTypeList(kPhysicalItemClassId) : nullptr;
+}
+
+// ---- the entity
+
+void CPhysicalItem::AttachToCollisionWorld(CCollisionWorld* collisionWorld) {
+    if (collisionWorld && shape) collisionWorld->Add(shape);
+}
+
+void CPhysicalItem::AttachToRenderer(SceneRenderer* renderer) {
+    if (renderer && CRenderable::Owner() != renderer) renderer->AddRenderable(this);
+}
+
+void CPhysicalItem::AttachToLightSprites(CLightSpriteManager* lightSprites) {
+    if (lightSprites) lightSprites->Add(&emitter);
+}
+
+void CPhysicalItem::AttachToPushables(THandleList<CPushable>* pushables) {
+    if (pushables) pushables->Add(static_cast<CPushable*>(this));
+}
+
+bool CPhysicalItem::Init(CKestWorld* world) { return JoinTypeList(world); }
+
+const float* CPhysicalItem::ComputeWorldMatrix(float*) {
+    // What glTranslatef then glRotatef (degrees about z) make, the turn in
+    // the degrees the item's rotation is drawn with.
+    const float degrees = 57.2957763671875f * rotation;
+    const float radians = degrees * 3.14159265358979f / 180.0f;
+    const float c = std::cos(radians), s = std::sin(radians);
+    Matrix4& m = m_worldMatrix;
+    m = Matrix4();
+    m[0] = c;
+    m[1] = s;
+    m[4] = -s;
+    m[5] = c;
+    m[10] = 1.0f;
+    m[12] = GetX();
+    m[13] = GetY();
+    m[14] = GetZ();
+    m[15] = 1.0f;
+    return m.m;
+}
+
+// ---- set-up
+
+void CPhysicalItem::ApplyDesc(const CItemDesc& source) {
+    desc = source;
+
+    if (!desc.model.empty()) {
+        // The instance's vertices take the new scale at once; attaching
+        // below rebuilds them at that scale from the model's first frame.
+        const float rescale = model.scale != 0.0f ? desc.modelScale / model.scale : 1.0f;
+        ScaleVec3List(model.vertices.positions, rescale);
+        model.MarkGeometryChanged();
+        model.scale = desc.modelScale;
+        model.sphereMap = desc.modelSphereMap != 0;
+        // The library lower-cases what it loads and finds names exactly: a
+        // name with capitals finds no model.
+        ModelLibrary::Request(desc.model);
+        ModelLibrary::LoadRequested();
+        if (CModelDesc* found = ModelLibrary::Find(desc.model)) found->Attach(&model);
+        castsShadow = model.castsShadow;
+        mutualShadows = model.mutualShadows;
+        const std::int32_t idle = model.FindAnimation("idle");
+        model.SetAnimationWeight(idle, 1.0f, 0.0f);
+        model.SetAnimationSpeed(idle, 1.0f);
+    }
+
+    if (!desc.tex.empty()) {
+        const std::string* folder = GetGlobalVarString("path_texture");
+        texture = GetTextureFromData(folder ? *folder : std::string(), desc.tex);
+    }
+
+    // The shape takes the radius rad. A shape without size (or a broken
+    // radius from a record) cannot be scaled to it and keeps its size.
+    const float size = GetSize();
+    const float factor = desc.rad / (0.5f * size);
+    SetMoved(true);
+    if (size > 0.0f && std::isfinite(factor)) ScaleBody(factor);
+
+    MakeRigidBody();
+    SetMass(desc.mass);
+    SetElasticity(desc.elasticity);
+    drag = desc.drag;
+    staticFriction = kineticFriction = desc.friction;
+    if (desc.playerOnly != 0) ignoreMask |= kNonPlayerBit;
+    if (desc.attracted != 0) {
+        if (CRigidBody* body = Body()) body->solid = false;
+    }
+}
+
+// ---- the record
+
+bool CPhysicalItem::Save(std::ostream& out) const {
+    if (!CWorldObject::Save(out)) return false;
+    if (!CObjectRefList::Save(out)) return false;
+    if (!desc.SaveState(out)) return false;
+    bin::WriteF32(out, age);
+    if (!emitter.Save(out)) return false;
+    return bin::WriteU8(out, 0);
+}
+
+bool CPhysicalItem::Load(std::istream& in) {
+    if (!CWorldObject::Load(in) || !CObjectRefList::Load(in)) return false;
+    CItemDesc loaded;
+    if (!loaded.LoadState(in)) return false;
+    ApplyDesc(loaded);
+    float readAge = 0.0f;
+    if (!bin::ReadF32(in, readAge)) return false;
+    age = readAge;
+    if (!emitter.Load(in)) return false;
+    std::uint8_t end = 1;
+    return bin::ReadU8(in, end) && end == 0;
+}

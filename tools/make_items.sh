@@ -1,0 +1,41 @@
+#!/bin/sh
+# Writes the game's item descriptions, Data/items/<name>.itm: a gem to find
+# and pick up, and the pebbles a broken boulder leaves (the demo rock's
+# debris). Each draws with its bundled model from tools/make_models.sh,
+# which carries the "idle" animation an item plays while it lies. Picking an
+# item up floats its name over where it lay. Each file is replaced only once
+# it is fully written. Run from the repository root.
+set -eu
+out=Data/items
+mkdir -p "$out"
+
+# write <name> <what it is>, the entries on standard input.
+write() {
+    file="$out/$1.itm"
+    tmp=$(mktemp "$file.XXXXXX")
+    {
+        echo "#general"
+        echo "// $1: $2 (made by tools/make_items.sh)."
+        cat
+    } >"$tmp"
+    mv "$tmp" "$file"
+}
+
+write gem "a cut crystal that glows violet; the player keeps what it finds" <<'EOF2'
+*name = "Gem"; *desc = "A cut crystal, faintly glowing."; *stackable = 1;
+*model = "gem"; *model_scale = 1.0;
+*color = colorRGB(0.8, 0.35, 1.0);
+*rad = 0.2; *mass = 2.0; *elasticity = 0.4; *drag = 0.5; *friction = 3.0; *hardness = 2.0;
+#on_pick_up
+floating_text_make("Gem", *x, *y, add(*z, 0.8), 0, 0, 0.4, 12, colorRGB(0.9, 0.6, 1.0), 1.5, 0.2, 0.6, 1);
+EOF2
+
+write pebble "a small stone knocked off a boulder, gone after a while" <<'EOF2'
+*name = "Pebble"; *desc = "A small grey stone."; *stackable = 1;
+*model = "pebble"; *model_scale = 1.0;
+*color = colorRGB(0.85, 0.85, 0.8);
+*rad = 0.15; *mass = 3.0; *elasticity = 0.3; *drag = 0.5; *friction = 4.0; *hardness = 3.0;
+*lifetime = 40;
+#on_pick_up
+floating_text_make("Pebble", *x, *y, add(*z, 0.6), 0, 0, 0.4, 10, colorRGB(0.9, 0.9, 0.85), 1.5, 0.2, 0.6, 1);
+EOF2
