@@ -94,13 +94,17 @@ bool SegmentHitsTriangle(const Vec3& p0, const Vec3& p1, const Vec3& a, const Ve
 
 void BoundsOfPoints(const std::vector<Vec3>& points, Vec3& min, Vec3& max) {
     if (points.empty()) return;
-    min = max = points[0];
+    // Kept in locals: min and max may not alias the points, so the loop
+    // runs in registers.
+    Vec3 lo = points[0], hi = points[0];
     for (const Vec3& p : points) {
-        min.x = std::min(min.x, p.x);
-        min.y = std::min(min.y, p.y);
-        min.z = std::min(min.z, p.z);
-        max.x = std::max(max.x, p.x);
-        max.y = std::max(max.y, p.y);
-        max.z = std::max(max.z, p.z);
+        lo.x = std::min(lo.x, p.x);
+        lo.y = std::min(lo.y, p.y);
+        lo.z = std::min(lo.z, p.z);
+        hi.x = std::max(hi.x, p.x);
+        hi.y = std::max(hi.y, p.y);
+        hi.z = std::max(hi.z, p.z);
     }
+    min = lo;
+    max = hi;
 }
