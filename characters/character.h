@@ -171,6 +171,9 @@ public:
     const std::string& CharacterName() const override { return name; }
     int CreationValue() const override { return creationValue; }
     void SetActive(bool on) override { active = on ? 1 : 0; }
+    THandleList<THandleListMember>& OwnerList() override { return attached; }
+    double HealthValue() override { return attributes.Get("health").Value(); }
+    float HurtTotal() const override { return hurtTotal; }
 
     bool IsPlayer() const { return name == "player"; }
     bool IsDead() const { return dead; }

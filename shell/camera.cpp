@@ -68,6 +68,13 @@ void CCamera3D::Apply() {
     gluLookAt(eye.x, eye.y, eye.z, at.x, at.y, at.z, up.x, up.y, up.z);
 }
 
+Matrix4 CCamera3D::CurrentTransform() {
+    Matrix4 projection, modelView;
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView.m);
+    return MultiplyMatrix4(projection, modelView);
+}
+
 void CCamera3D::PushMatrices() {
     CLockGuard guard(ScreenLock());
     if (g_matricesPushed) {

@@ -24,6 +24,9 @@ public:
     // worked out without GL, for whoever builds the view volume (the world).
     Matrix4 ProjectionMatrix() const;
 
+    // The GL projection × model-view now loaded, read back: where overlays
+    // that draw in 2D find the 3D points they mark.
+    static Matrix4 CurrentTransform();
     // Saves both matrices. A second push before the pop shows a message and
     // leaves the matrix stacks alone.
     static void PushMatrices();

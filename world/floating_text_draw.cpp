@@ -7,12 +7,8 @@
 #include "shell/screen.h"
 
 void CFloatingTextList::Draw() {
-    Matrix4 projection, modelView;
-    glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelView.m);
-    const std::vector<FloatingText*> shown =
-        Visible(MultiplyMatrix4(projection, modelView), static_cast<float>(GetScreenWidth()),
-                static_cast<float>(GetScreenHeight()));
+    const std::vector<FloatingText*> shown = Visible(
+        CCamera3D::CurrentTransform(), static_cast<float>(GetScreenWidth()), static_cast<float>(GetScreenHeight()));
     if (shown.empty()) return;
 
     CCamera3D::PushMatrices();

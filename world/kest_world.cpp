@@ -23,6 +23,7 @@ CKestWorld::CKestWorld(DirectSoundManager* soundManagerIn) : soundManager(soundM
     // The overlays' draw order.
     sceneRenderer.AddOverlay(&strokes);
     sceneRenderer.AddOverlay(&strokeRenderer);
+    sceneRenderer.AddOverlay(&indicators);
     sceneRenderer.AddOverlay(&floatingTexts);
     sceneRenderer.AddOverlay(&screenEffects);
     collisionWorld.SetResolutionMode(2);

@@ -18,8 +18,8 @@
 // (world/world_character.h).
 //
 // Until the level file and world frame issues, NewLevel, Update and Draw are
-// the stand-in's, on the real members; the camera controller, dialogue
-// window and indicators join as their issues land, in their table places.
+// the stand-in's, on the real members; the camera controller and the
+// dialogue window join as their issues land, in their table places.
 //
 // Ownership: the world owns every obstacle, character and entity in its lists and every
 // per-type list; it deletes them in its destructor (the lists emptied before
@@ -45,6 +45,7 @@
 #include "terrain/terrain.h"
 #include "world/class_id.h"
 #include "world/floating_text.h"
+#include "world/indicators.h"
 #include "world/replication/view_registry.h"
 #include "world/stroke.h"
 #include "world/world_character.h"
@@ -83,8 +84,8 @@ public:
     void NewLevel(int width, int height);
     // Steps the terrain, the collision world, the particles, the light sprites, the
     // entities (deleting those that died), applies the time of day while
-    // playing, steps the stroke renderer, the floating texts, the screen
-    // effects and the scene renderer, then sets the renderer's outline,
+    // playing, steps the stroke renderer, the indicators, the floating
+    // texts, the screen effects and the scene renderer, then sets the renderer's outline,
     // shadow and highlight switches from the integer globals gfx_outlines,
     // gfx_shadows and gfx_highlights (non-zero is on; a missing one is
     // reported once and leaves its switch as it was), and updates the
@@ -254,6 +255,7 @@ public:
     DirectSoundManager* const soundManager; // not owned
     CStrokeList strokes;               // the strokes being painted
     CStrokeRenderer strokeRenderer;
+    CIndicatorList indicators;         // markers over points and characters
     CFloatingTextList floatingTexts;
     CScreenFXManager screenEffects;    // the last overlay
     CWidgetContainer widgets;          // 2D, over the scene

@@ -33,6 +33,7 @@ void CKestWorld::Update(float dt) {
     }
     if (playing) ApplyTimeOfDay(clock.time);
     strokeRenderer.Update(dt);
+    indicators.Update(dt);
     floatingTexts.Update(dt);
     screenEffects.Update(dt);
     sceneRenderer.Update(dt);

@@ -5,7 +5,8 @@
 // holds characters through this interface: the parts it links into its
 // terrain, collision world, scene renderer, light sprites, pushable list and
 // replication registry, and the few values its lookups read (name, dead
-// flag, creation value, active flag). characters/ installs the one
+// flag, creation value, active flag), and what indicators need: the owner
+// list their markers join and the health their tint reads. characters/ installs the one
 // CCharacterFactory at start-up with a static registrar; until one is
 // installed the world makes no character.
 //
@@ -13,6 +14,8 @@
 // character leaves the world's list in its destructor (the last character
 // takes its place). The factory is not owned. Window thread only.
 #pragma once
+
+#include "core/handle_list.h"
 
 #include <string>
 
@@ -43,6 +46,13 @@ public:
     virtual int CreationValue() const = 0;
     // Whether its top controller runs.
     virtual void SetActive(bool active) = 0;
+    // The handles attached to the character (indicator markers); every one
+    // is detached when the character goes.
+    virtual THandleList<THandleListMember>& OwnerList() = 0;
+    // The value of its "health" attribute (made when missing) and the
+    // damage it has taken.
+    virtual double HealthValue() = 0;
+    virtual float HurtTotal() const = 0;
 
     // The world whose character list holds it and its place there.
     CKestWorld* World() const { return m_world; }

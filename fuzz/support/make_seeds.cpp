@@ -21,6 +21,7 @@
 #include "script/script_instance.h"
 #include "script/script_runtime.h"
 #include "terrain/terrain_record.h"
+#include "world/indicators.h"
 #include "world/land_changer.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/render/image_fixtures.h"
@@ -217,6 +218,21 @@ void Records() {
     curve.AddKey(3.0f, 1.0f);
     curve.clock = 0.5f;
     Seed("record_key_track", "float.bin", std::string(1, '\0') + Written([&](std::ostream& out) { curve.Save(out); }));
+
+    {
+        // A position indicator fading in and a character indicator with a
+        // health tint; then an icon from outside path_texture, dropped on load.
+        CIndicatorList indicators;
+        indicators.MakePositionIndicator("spot", 2.0f, 4.0f, {1, 2, 3}, ColorRGBA().Set(1, 0.5f, 0, 0.8f), true,
+                                         30.0f, nullptr);
+        indicators.MakeCharacterIndicator("who", 0.5f, 0.0f, "player", true, ColorRGBA(0, 1, 0), false, 24.0f,
+                                          nullptr);
+        indicators.Update(0.25f);
+        Seed("record_indicators", "two.bin", Written([&](std::ostream& out) { indicators.Save(out); }));
+        std::string iconed = Written([&](std::ostream& out) { indicators.Save(out); });
+        iconed.pop_back();
+        Seed("record_indicators", "foreign_icon.bin", iconed + "elsewhere/icon.tga" + '\0');
+    }
 
     {
         CObjectRefList a, b;

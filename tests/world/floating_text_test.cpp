@@ -7,6 +7,7 @@
 #include "shell/font.h"
 #include "shell/screen.h"
 #include "tests/common/gl_window.h"
+#include "tests/world/overlay_matrices.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +15,8 @@
 
 namespace {
 
-Matrix4 Identity() {
-    Matrix4 m;
-    m[0] = m[5] = m[10] = m[15] = 1.0f;
-    return m;
-}
-
-// A perspective looking down −z (w = −z), as gluPerspective makes: points
-// with z < 0 lie before the eye.
-Matrix4 Perspective() {
-    Matrix4 m;
-    m[0] = m[5] = 1.0f;
-    m[10] = -1.0f;
-    m[14] = -0.2f;
-    m[11] = -1.0f;
-    return m;
-}
+using overlayfx::Identity;
+using overlayfx::Perspective;
 
 const ColorRGBA kRed = ColorRGBA().Set(1, 0, 0, 1);
 

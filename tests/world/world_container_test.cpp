@@ -55,9 +55,11 @@ TEST_F(ContainerTest, ANewWorldHasItsPartsSwitchesAndOverlaysInPlace) {
     EXPECT_TRUE(InRenderer(world.sceneRenderer, &world.terrain.WaterRenderable()));
 
     // The light sprites' trails first (made with the manager), then the
-    // strokes, the stroke renderer, the floating texts and the screen effects.
+    // strokes, the stroke renderer, the indicators, the floating texts and
+    // the screen effects.
     const std::vector<CSceneOverlay*> overlays{const_cast<CSceneOverlay*>(&world.lightSprites.Overlay()),
-                                               &world.strokes, &world.strokeRenderer, &world.floatingTexts,
+                                               &world.strokes,      &world.strokeRenderer,
+                                               &world.indicators,   &world.floatingTexts,
                                                &world.screenEffects};
     EXPECT_EQ(world.sceneRenderer.Overlays(), overlays);
     EXPECT_EQ(world.lightSprites.Renderer(), &world.sceneRenderer);

@@ -1,5 +1,6 @@
 // The packed colour a script number stands for, shared by the world's
-// commands that take colours (light_set_ambient, floating_text_make).
+// commands that take colours (light_set_ambient, floating_text_make and the
+// indicator make commands).
 #pragma once
 
 #include <cmath>
