@@ -90,7 +90,7 @@ bool CIntroMode::Enter() {
     m_scene->World().widgets.AddChild(&clock);
 
     CScriptInstance script;
-    std::istringstream text(kIntroEffects + m_scene->LampScript());
+    std::istringstream text(kIntroEffects + m_scene->LampScript() + m_scene->MarkScript());
     script.Run(text); // a failing command has shown its box
     RunScriptFolderFile(kLandScript);
     return ground;

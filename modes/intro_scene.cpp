@@ -55,6 +55,13 @@ constexpr float kPourRate = 2500.0f;
 constexpr float kStartTime = 19.0f * 60.0f;
 constexpr float kTimeOfDayWeight = 0.5f;
 
+// The crate's indicator: seconds to fade in, the bob in pixels, how far
+// above the lid its arrow points, and its size in pixels.
+constexpr float kMarkFadeIn = 1.0f;
+constexpr float kMarkBob = 6.0f;
+constexpr float kMarkAbove = 0.2f;
+constexpr float kMarkSize = 28.0f;
+
 // Seconds between particles.
 constexpr float kDustEvery = 0.1f;
 constexpr float kWispEvery = 0.12f;
@@ -172,6 +179,19 @@ std::string CIntroScene::LampScript() const {
     text.imbue(std::locale::classic());
     text << "light_make(\"intro_lamp\", " << at.x << ", " << at.y << ", " << height << ", 1, 0.75, 0.4, 1, " << range
          << ", 1);\n";
+    return text.str();
+}
+
+std::string CIntroScene::MarkScript() {
+    // Over the middle of the crate's lid where it rests (a crate's height
+    // above the ground without its model).
+    const Vec3 lo = m_crate.WorldBoxMin(), hi = m_crate.WorldBoxMax();
+    const Vec3 at = m_crate.desc ? Vec3{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, hi.z}
+                                 : m_centre.PlusXYZ(kCrateAt.x, kCrateAt.y, 1.0f);
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << "indicator_pos_make(\"intro_crate\", " << kMarkFadeIn << ", " << kMarkBob << ", " << at.x << ", " << at.y
+         << ", " << at.z + kMarkAbove << ", colorRGB(1, 0.78, 0.2), 1, 1, " << kMarkSize << ", \"indicator_mark.tga\");\n";
     return text.str();
 }
 

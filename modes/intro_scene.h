@@ -11,7 +11,8 @@
 // light (a light-sprite emitter) swells into a pool of light at its feet and
 // fades when it walks again. In front of the figure, off to its side, a lamp
 // lights a warm pool on the ground: a light object the level's script makes
-// with light_make (LampScript), as a level's own script would. For its first
+// with light_make (LampScript), as a level's own script would; the same
+// way an indicator marks the crate (MarkScript). For its first
 // seconds it pours water into the bowl the intro's land script digs beside
 // the crate, and the water flows. While the figure casts, its paint brush (the bundled
 // grasper model) paints a loop on the ground beside it, steered by a
@@ -57,6 +58,10 @@ public:
     // the world is the action world, after Start): a warm spot light 4 above
     // the ground, its pool 3 in radius.
     std::string LampScript() const;
+    // The script text that marks the crate with the indicator "intro_crate"
+    // (run as LampScript is): a golden arrow bobbing over its lid with the
+    // bundled mark icon above it, fading in over a second.
+    std::string MarkScript();
 
     CKestWorld& World() { return m_world; }
     const CPlacedModel& Crate() const { return m_crate; }

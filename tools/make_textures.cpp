@@ -411,6 +411,32 @@ Pixel DecalInk(float u, float v) {
     return {sheen, sheen, sheen * 1.3f, cover};
 }
 
+// ------------------------------------------------------------- indicators
+
+// The icon an indicator shows over what it marks: a round badge, a golden
+// rim with a dark outline round a cream face bearing a dark exclamation
+// mark, on a clear ground. An icon is drawn over its arrow, which fills the
+// picture's middle rows from a quarter of the way down to the bottom fifth,
+// so the badge sits in the top rows, just touching the arrow's top edge,
+// and the arrow shows below it.
+Pixel IndicatorMark(float u, float v) {
+    constexpr float kBadge = 0.44f; // of the picture's side
+    v = (v - 0.22f) / kBadge + 0.5f;
+    u = (u - 0.5f) / kBadge + 0.5f;
+    const float dx = u - 0.5f, dy = v - 0.5f;
+    const float r = std::hypot(dx, dy);
+    Pixel p;
+    p = Over(p, 0.2f, 0.12f, 0.03f, Inside(r - 0.47f));
+    const float sheen = 0.85f + 0.15f * SmoothStep(0.2f, -0.3f, dy);
+    p = Over(p, 0.98f * sheen, 0.74f * sheen, 0.2f * sheen, Inside(r - 0.43f));
+    p = Over(p, 1.0f, 0.96f, 0.84f, Inside(r - 0.33f));
+    // A bar narrowing downwards, then a dot.
+    const float width = 0.06f - 0.03f * SmoothStep(0.24f, 0.58f, v);
+    const float bar = std::max(std::fabs(dx) - width, std::fabs(v - 0.41f) - 0.17f);
+    const float dot = std::hypot(dx, v - 0.71f) - 0.055f;
+    return Over(p, 0.36f, 0.12f, 0.05f, Inside(std::min(bar, dot)));
+}
+
 // ------------------------------------------------------------- water
 
 // The sky the water reflects, laid out as a sphere map: the middle is what
@@ -467,6 +493,7 @@ const TextureEntry kTextures[] = {
     {"sky_01.tga", 128, Sky},
     {"water_sparkle.tga", 64, WaterSparkle},
     {"water_ripple.tga", 64, WaterRipple},
+    {"indicator_mark.tga", 128, IndicatorMark},
 };
 
 // ------------------------------------------------------------- output

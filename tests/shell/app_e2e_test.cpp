@@ -219,8 +219,9 @@ TEST(Tarrowmere, TheIntrosLandScriptCutsAValleyAndFillsAPond) {
 
 // The intro's world keeps the time of day: its clock stands at the bottom
 // centre over the scene (a framed window, light inside, the time in black),
-// and the name a script floated over the figure has faded in above it.
-TEST(Tarrowmere, TheIntroWorldShowsItsClockAndAFloatingText) {
+// the name a script floated over the figure has faded in above it, and so
+// has the indicator a script set over the crate.
+TEST(Tarrowmere, TheIntroWorldShowsItsClockAFloatingTextAndAnIndicator) {
     TempDir dir;
     const std::vector<std::uint8_t> rgb = FrameAfter(40, dir);
     ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
@@ -251,6 +252,21 @@ TEST(Tarrowmere, TheIntroWorldShowsItsClockAndAFloatingText) {
             name += p[0] >= 150 && p[0] > p[2] + 25 && p[1] > p[2] + 15;
         }
     EXPECT_GT(name, 150) << "the floating text";
+
+    // The indicator over the crate's lid (on the left of the frame): its
+    // golden arrow pointing down at the lid, and above the arrow the cream
+    // face of the bundled mark icon. Measured: about 680 golden and 150
+    // cream pixels; none of either at the fifth frame, with the indicator
+    // still fading in.
+    int arrow = 0, icon = 0;
+    for (int y = 160; y < 240; ++y)
+        for (int x = 240; x < 350; ++x) {
+            const std::uint8_t* p = at(x, y);
+            arrow += p[0] > 200 && p[1] >= 140 && p[1] <= 215 && p[2] < 90;
+            icon += p[0] > 230 && p[1] > 220 && p[2] > 170 && p[2] < 235;
+        }
+    EXPECT_GT(arrow, 400) << "the indicator's arrow";
+    EXPECT_GT(icon, 60) << "the indicator's icon";
 }
 
 // The ground holds the intro's crate under the shipped gravity, and the
