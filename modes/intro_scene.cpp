@@ -1,5 +1,6 @@
 #include "modes/intro_scene.h"
 
+#include "modes/intro_spells.h"
 #include "objects/obstacles/obstacle_desc.h"
 #include "physics/rigid_body.h"
 #include "physics/world_object.h"
@@ -70,7 +71,7 @@ constexpr float kGlintEvery = 0.15f;
 // The brush: its pose blend rate (as the hand controls use), how fast its
 // target runs round its loop (radians a second) and the loop's half width.
 constexpr float kBrushBlendRate = 8.0f;
-constexpr float kBrushTurnRate = 1.4f;
+constexpr float kBrushTurnRate = 2.0f;
 constexpr float kBrushLoop = 1.2f;
 
 // The ground paint, made once the first frames have painted the tiles: the
@@ -138,6 +139,7 @@ bool CIntroScene::Start() {
         scene.AddRenderable(&m_brush.grasper);
     m_brush.grasper.paintLevel = m_brush.grasper.paintMax;
     m_brush.hoverHeight = 0.333f;
+    GiveIntroSpells(m_brush);
     m_brush.SetTarget(centre.x + kBrushLoopAt.x, centre.y + kBrushLoopAt.y);
     m_world.strokeRenderer.brushModel = &m_brush.grasper;
 

@@ -40,7 +40,8 @@ laser_01|a beam'"'"'s hot point|glow|0.15 0.15|1.3|0.15 0.25|0.0 0.1|0.0|0 1 0|0
 whisp_01|a drifting wisp of light|glow|0.30 0.30|1.4|1.5 2.5|0.4 1.0|0.0|0 1 0|0 0 0|0.55 0.75 1.0|0.55 0.75 1.0
 dust_grass|bits of grass and earth thrown up from grass|puff|0.25 0.25|1.6|0.5 0.9|0.05 0.4|0.6|1 0 1|0.40 0.50 0.26|0.10 0.12 0.06|0.40 0.50 0.26
 dust_dirt|dust thrown up from bare earth|puff|0.30 0.30|1.8|0.6 1.2|0.05 0.6|0.6|1 0 1|0.55 0.43 0.30|0.14 0.11 0.08|0.55 0.43 0.30
-dust_small|a little puff of fine dust|puff|0.12 0.12|1.5|0.4 0.7|0.05 0.3|0.6|1 0 1|0.58 0.50 0.38|0.14 0.12 0.10|0.58 0.50 0.38'
+dust_small|a little puff of fine dust|puff|0.12 0.12|1.5|0.4 0.7|0.05 0.3|0.6|1 0 1|0.58 0.50 0.38|0.14 0.12 0.10|0.58 0.50 0.38
+spell_glow|the violet light a cast spell gives off|glow|0.28 0.28|1.5|1.6 2.4|0.05 1.0|0.0|0 1 1|0 0 0|0.80 0.35 1.0|0.80 0.35 1.0'
 
 colour() { set -- $1; echo "colorRGB( $1, $2, $3 )"; }
 

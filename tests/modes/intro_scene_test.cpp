@@ -291,3 +291,42 @@ TEST_F(IntroSceneTest, TheCrateIsTossedAndLandsWithDust) {
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
     ObstacleDescRegistry::Clear();
 }
+
+// The loop the figure paints while casting is recognised as a circle when
+// the cast ends: its spell spreads one ring of violet light from the loop's
+// middle, once. The whole intro scene under Xvfb.
+TEST_F(IntroSceneTest, TheLoopThePlayerPaintsCastsTheCircleSpellOnRelease) {
+    CIntroScene scene;
+    ASSERT_TRUE(scene.Start());
+    auto glows = [&scene](Vec2* middle) {
+        int n = 0;
+        Vec2 sum;
+        for (CParticle* p : scene.World().particleSystem.Particles())
+            if (p->Description() && p->Description()->name == "spell_glow") {
+                ++n;
+                sum.Add({p->position.x, p->position.y});
+            }
+        if (middle && n > 0) *middle = sum.Scaled(1.0f / static_cast<float>(n));
+        return n;
+    };
+    // The cast runs from 5 s to 10 s; the stroke is let go as it ends.
+    std::size_t painted = 0;
+    for (int frame = 1; frame <= 199; ++frame) {
+        // The spell acts on the action world; the scene's own scripts (its
+        // ground paint, any greeting) stay out of it until the cast is on.
+        if (frame == 120) ActionWorld = &scene.World();
+        scene.Update(0.05f);
+        ASSERT_EQ(glows(nullptr), 0) << "frame " << frame;
+        painted = std::max(painted, scene.Brush().stroke.points.size());
+    }
+    EXPECT_GE(painted, 15u);
+    int most = 0;
+    for (int frame = 200; frame <= 230; ++frame) {
+        scene.Update(0.05f);
+        most = std::max(most, glows(nullptr));
+    }
+    EXPECT_EQ(most, 8);
+    EXPECT_TRUE(scene.Brush().stroke.points.empty());
+    ActionWorld = nullptr;
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
+}
