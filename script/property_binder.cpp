@@ -22,6 +22,13 @@ void WriteIntList(void* field, const ScriptVector& elements) {
     for (const ScriptValue& e : elements) out.push_back(LowBits<T>(e));
 }
 
+// The elements of a float list field as Numbers.
+ScriptVector FloatElements(const void* field) {
+    ScriptVector elements;
+    for (const float e : *static_cast<const std::vector<float>*>(field)) elements.emplace_back().SetNumber(e);
+    return elements;
+}
+
 template <typename T>
 void WriteNumberList(void* field, const ScriptVector& elements) {
     auto& out = *static_cast<std::vector<T>*>(field);
@@ -34,7 +41,9 @@ void WriteNumberList(void* field, const ScriptVector& elements) {
 void BoundProperty::Publish(ScriptContainer& target) {
     const std::uint32_t code = kind & 0xFFFF;
     if (kind & PROP_LIST) {
-        value.SetVector(ScriptVector{});
+        ScriptVector elements;
+        if ((kind & PROP_READ_ONLY) && field && code == PROP_FLOAT) elements = FloatElements(field);
+        value.SetVector(std::move(elements));
     } else if (kind & PROP_PLACEHOLDER) {
         value.SetPointer(nullptr);
     } else if (field) {
@@ -60,7 +69,7 @@ void BoundProperty::Publish(ScriptContainer& target) {
 }
 
 void BoundProperty::WriteBack() {
-    if ((kind & PROP_PLACEHOLDER) || !field) return;
+    if ((kind & (PROP_PLACEHOLDER | PROP_READ_ONLY)) || !field) return;
     const std::uint32_t code = kind & 0xFFFF;
     if (kind & PROP_LIST) {
         const ScriptVector* elements = value.VectorData();

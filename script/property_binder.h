@@ -32,14 +32,19 @@ enum PropertyKind : std::uint32_t {
 constexpr std::uint32_t PROP_LIST = 0x10000;
 // Published as a Pointer that leads nowhere and never written back.
 constexpr std::uint32_t PROP_PLACEHOLDER = 0x20000;
+// A float list published with the field's elements and never written back:
+// values handed to a script for reading (data files fill their lists from
+// empty).
+constexpr std::uint32_t PROP_READ_ONLY = 0x40000;
 
 struct BoundProperty {
     std::string name;
     ScriptValue value;
     void* field = nullptr;   // not owned
-    std::uint32_t kind = 0;  // kind code, PROP_LIST, PROP_PLACEHOLDER
+    std::uint32_t kind = 0;  // kind code, PROP_LIST, PROP_PLACEHOLDER, PROP_READ_ONLY
 
-    // Refreshes the value from the field (a list starts empty) and enters a
+    // Refreshes the value from the field (a list starts empty unless it is
+    // read-only: then it holds the field's elements) and enters a
     // Pointer to it into target under the name, replacing what stood there.
     void Publish(ScriptContainer& target);
     // Converts the value back into the field.
@@ -60,6 +65,10 @@ public:
     }
     void BindIntList(const std::string& name, std::vector<kest_long>* field) {
         Bind(name, field, PROP_LONG | PROP_LIST);
+    }
+    // The list as it stands, for the script to read; the run changes nothing.
+    void PublishFloatList(const std::string& name, const std::vector<float>* field) {
+        Bind(name, const_cast<std::vector<float>*>(field), PROP_FLOAT | PROP_LIST | PROP_READ_ONLY);
     }
     // Appends a property of any kind word; binding a name twice gives two.
     void Bind(const std::string& name, void* field, std::uint32_t kind);

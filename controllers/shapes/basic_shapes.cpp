@@ -6,9 +6,6 @@
 #include <cmath>
 #include <cstddef>
 
-namespace {
-
-// The centre of the points (not empty), summed in double.
 void MeanOf(const std::vector<Vec2>& points, double& mx, double& my) {
     mx = my = 0.0;
     for (const Vec2& p : points) {
@@ -19,8 +16,6 @@ void MeanOf(const std::vector<Vec2>& points, double& mx, double& my) {
     mx /= n;
     my /= n;
 }
-
-} // namespace
 
 float FitLine(const std::vector<Vec2>& points) {
     // n times the variances and the covariance, summed about the mean: the

@@ -1,6 +1,7 @@
 #include "controllers/shapes/shape_registry.h"
 
 #include "controllers/shapes/internal/basic_shapes.h"
+#include "controllers/shapes/internal/drawn_shapes.h"
 
 std::vector<CShapeFactory*>& ShapeRegistry() {
     static std::vector<CShapeFactory*> registry;
@@ -13,14 +14,16 @@ namespace {
 TShapeFactory<CCircleShape> s_circle("circle");
 TShapeFactory<CFailShape> s_fail("fail");
 TShapeFactory<CLineShape> s_line("line");
+TShapeFactory<CScribbleShape> s_scribble("scribble");
+TShapeFactory<CSpiralShape> s_spiral("spiral");
+TShapeFactory<CStarShape> s_star("star");
 
 // One registrar for every shape, so that the order is fixed whatever order
 // the linker puts the shapes' files in.
 const struct ShapeRegistrar {
     ShapeRegistrar() {
-        for (CShapeFactory* factory : {static_cast<CShapeFactory*>(&s_circle), static_cast<CShapeFactory*>(&s_fail),
-                                       static_cast<CShapeFactory*>(&s_line)})
-            ShapeRegistry().push_back(factory);
+        CShapeFactory* const inOrder[] = {&s_circle, &s_fail, &s_line, &s_scribble, &s_spiral, &s_star};
+        for (CShapeFactory* factory : inOrder) ShapeRegistry().push_back(factory);
     }
 } s_shapeRegistrar;
 

@@ -4,6 +4,7 @@
 // prototypes left empty and out of every list after each case.
 #include "controllers/shapes/shape_registry.h"
 
+#include "controllers/shapes/internal/drawn_shapes.h"
 #include "platform/msgbox.h"
 #include "script/command_registry.h"
 #include "script/global_var.h"
@@ -88,7 +89,7 @@ TEST_F(ShapeRecogniseTest, TheRegistryHoldsTheShapesInTheirFixedOrder) {
         names.push_back(factory->name);
         EXPECT_EQ(&factory->Create(), &factory->Create()) << "one prototype each";
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"circle", "fail", "line"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"circle", "fail", "line", "scribble", "spiral", "star"}));
 }
 
 TEST_F(ShapeRecogniseTest, TheStrictlyBestShapeRunsItsSpell) {
@@ -165,22 +166,53 @@ TEST_F(ShapeRecogniseTest, APrototypeInTheStrokesListLeavesIt) {
     EXPECT_EQ(list.Count(), 1);
 }
 
+// The values each shape measures, as its spell below reads them, the
+// shape's number first.
+std::vector<double> Measured(int shape, CShape& prototype, const std::vector<Vec2>& points, CKestWorld& world) {
+    prototype.points = points;
+    EXPECT_GT(prototype.Score(world), 0.0f) << shape;
+    if (auto* s = dynamic_cast<CScribbleShape*>(&prototype)) return {4, s->x, s->y, s->rad, s->density};
+    if (auto* s = dynamic_cast<CSpiralShape*>(&prototype))
+        return {5, s->xIn, s->yIn, s->xOut, s->yOut, s->rad, s->turns, static_cast<double>(s->inward),
+                static_cast<double>(s->leftHanded)};
+    auto* star = dynamic_cast<CStarShape*>(&prototype);
+    std::vector<double> values{6, star->x, star->y};
+    values.insert(values.end(), star->corners.begin(), star->corners.end());
+    return values;
+}
+
 TEST_F(ShapeRecogniseTest, TheSpellReadsTheWinnersMeasuredValues) {
     struct Case {
         const char* name;
         std::vector<Vec2> points;
-        std::string shape;
         std::vector<double> probe;
     };
+    CScribbleShape scribble;
+    CSpiralShape spiral;
+    CStarShape star;
+    const std::vector<Vec2> hatch = strokes::Hatch(8, 6.0f, 0.8f);
+    const std::vector<Vec2> coil = strokes::Spiral(2.5f, 2.0f, 0.25f, true, true, {-4.0f, 1.0f});
+    const std::vector<Vec2> pentagram = strokes::Pentagram(5.0f, {1.0f, 1.0f});
     const Case cases[] = {
-        {"circle", strokes::Circle(24, 4.0f, {10.0f, 6.0f}), "circle", {10.0, 6.0, 4.0, 1.0}},
-        {"line", strokes::Line(12, {1.0f, 2.0f}), "line", {1.0, 2.0, 6.5, 2.0, 1.0}},
-        {"a few points", {{1.0f, 2.0f}, {2.0f, 3.5f}, {4.0f, 3.0f}}, "fail", {1.0, 2.0, 4.0, 3.0, 3.0}},
-        {"no points", {}, "fail", {0.0, 0.0, 0.0, 0.0, 0.0}},
+        {"circle", strokes::Circle(24, 4.0f, {10.0f, 6.0f}), {1, 10.0, 6.0, 4.0, 1.0}},
+        {"line", strokes::Line(12, {1.0f, 2.0f}), {3, 1.0, 2.0, 6.5, 2.0, 1.0}},
+        {"a few points", {{1.0f, 2.0f}, {2.0f, 3.5f}, {4.0f, 3.0f}}, {2, 1.0, 2.0, 4.0, 3.0, 3.0}},
+        {"no points", {}, {2, 0.0, 0.0, 0.0, 0.0, 0.0}},
+        {"scribble", hatch, Measured(4, scribble, hatch, world)},
+        {"spiral", coil, Measured(5, spiral, coil, world)},
+        {"star", pentagram, Measured(6, star, pentagram, world)},
     };
-    const SpellMap spells{{"circle", "shapetest_probe(*x, *y, *rad, *quality);"},
-                          {"line", "shapetest_probe(*x1, *y1, *x2, *y2, *quality);"},
-                          {"fail", "shapetest_probe(*x_start, *y_start, *x_end, *y_end, *size);"}};
+    ASSERT_EQ(cases[6].probe.size(), 13u) << "the star's ten corner numbers";
+    const SpellMap spells{
+        {"circle", "shapetest_probe(1, *x, *y, *rad, *quality);"},
+        {"fail", "shapetest_probe(2, *x_start, *y_start, *x_end, *y_end, *size);"},
+        {"line", "shapetest_probe(3, *x1, *y1, *x2, *y2, *quality);"},
+        {"scribble", "shapetest_probe(4, *x, *y, *rad, *density);"},
+        {"spiral", "shapetest_probe(5, *x_in, *y_in, *x_out, *y_out, *rad, *turns, *inward, *left_handed);"},
+        {"star", "var c = *corners;\n"
+                 "shapetest_probe(6, *x, *y, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9]);\n"
+                 "*corners = {};"},
+    };
     for (const Case& c : cases) {
         Probes().clear();
         CShape stroke;
@@ -192,6 +224,10 @@ TEST_F(ShapeRecogniseTest, TheSpellReadsTheWinnersMeasuredValues) {
         ExpectPrototypesEmpty(c.name);
     }
     EXPECT_TRUE(MessageBoxJournal().empty());
+    // The spell read the star's corners and its clearing them changed nothing.
+    const auto* starPrototype = dynamic_cast<const CStarShape*>(&ShapeRegistry()[5]->Create());
+    ASSERT_NE(starPrototype, nullptr);
+    EXPECT_EQ(starPrototype->corners.size(), 10u);
 }
 
 // The brush's own path: a circle traced by the brush position frame by

@@ -246,6 +246,26 @@ TEST(QelRun, ListFields) {
     EXPECT_EQ(names.size(), 2u);
 }
 
+// A published float list reaches the script with its elements, and nothing
+// the script does to it comes back into the field.
+TEST(QelRun, APublishedListIsReadAndNeverWrittenBack) {
+    std::vector<float> corners = {1.5f, -2.0f, 3.0f};
+    double first = 0.0, count = 0.0;
+    PropertyBinder binder;
+    binder.PublishFloatList("corners", &corners);
+    binder.BindDouble("first", &first);
+    binder.BindDouble("count", &count);
+    CommandTable table;
+    ClearMessageBoxJournal();
+    ASSERT_TRUE(table.RunScriptText("var c = *corners; *first = c[1]; push_back(corners, 9); *count = 1;"
+                                    "*corners = {};",
+                                    binder));
+    EXPECT_TRUE(MessageBoxJournal().empty());
+    EXPECT_EQ(first, -2.0);
+    EXPECT_EQ(count, 1.0);
+    EXPECT_EQ(corners, (std::vector<float>{1.5f, -2.0f, 3.0f}));
+}
+
 TEST(QelRun, FailuresAndTheirBoxes) {
     TempDir dir;
     float width = 1.0f;

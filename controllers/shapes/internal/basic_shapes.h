@@ -13,6 +13,9 @@
 
 #include <vector>
 
+// The centre of the points (not empty), summed in double.
+void MeanOf(const std::vector<Vec2>& points, double& mx, double& my);
+
 // How straight the points lie: the larger eigenvalue of their scatter
 // matrix over its trace, 1.0 for collinear points, 0.5 for points spread
 // evenly in every direction, not a number when all points coincide (which
