@@ -35,10 +35,40 @@ const char* const kFail =
     "particle_make(\"dust_small\", *x_end, *y_end, z, 0.2, 0, 0.3);\n"
     "particle_make(\"dust_small\", *x_end, *y_end, z, -0.2, 0.1, 0.3);\n";
 
+// A cloud of dust bursting from the middle of the tangle.
+const char* const kScribble =
+    "var z = add(get_land_height(*x, *y), 0.2);\n"
+    "var v = mult(*rad, 0.3);\n"
+    "particle_make(\"dust_01\", *x, *y, z, v, 0, 0.5);\n"
+    "particle_make(\"dust_01\", *x, *y, z, mult(v, -0.5), mult(v, 0.87), 0.5);\n"
+    "particle_make(\"dust_01\", *x, *y, z, mult(v, -0.5), mult(v, -0.87), 0.5);\n";
+
+// Wisps of light rising from the spiral's centre, a violet glow among them.
+const char* const kSpiral =
+    "var z = add(get_land_height(*x_in, *y_in), 0.3);\n"
+    "particle_make(\"whisp_01\", *x_in, *y_in, z, 0.2, 0, 0.9);\n"
+    "particle_make(\"whisp_01\", *x_in, *y_in, z, -0.1, 0.17, 0.9);\n"
+    "particle_make(\"whisp_01\", *x_in, *y_in, z, -0.1, -0.17, 0.9);\n"
+    "particle_make(\"spell_glow\", *x_in, *y_in, z, 0, 0, 1.2);\n";
+
+// Violet light at each of the star's five tips, a flash at its centre.
+const char* const kStar =
+    "var c = *corners;\n"
+    "var z = add(get_land_height(*x, *y), 0.4);\n"
+    "particle_make(\"spell_glow\", c[0], c[1], z, 0, 0, 0.4);\n"
+    "particle_make(\"spell_glow\", c[2], c[3], z, 0, 0, 0.4);\n"
+    "particle_make(\"spell_glow\", c[4], c[5], z, 0, 0, 0.4);\n"
+    "particle_make(\"spell_glow\", c[6], c[7], z, 0, 0, 0.4);\n"
+    "particle_make(\"spell_glow\", c[8], c[9], z, 0, 0, 0.4);\n"
+    "particle_make(\"bomb_01\", *x, *y, z);\n";
+
 } // namespace
 
 void GiveIntroSpells(CPaintBrush& brush) {
     brush.SetSpellEvent("circle", kCircle);
     brush.SetSpellEvent("line", kLine);
     brush.SetSpellEvent("fail", kFail);
+    brush.SetSpellEvent("scribble", kScribble);
+    brush.SetSpellEvent("spiral", kSpiral);
+    brush.SetSpellEvent("star", kStar);
 }
