@@ -31,6 +31,8 @@ constexpr float kStandAt = 8.0f;
 constexpr Vec2 kCrateAt{1.35f, 0.5f};
 constexpr Vec2 kBrushLoopAt{-2.0f, -1.0f};
 constexpr int kTileSize = 256;
+// The camera's vertical field of view, degrees.
+constexpr float kFieldOfView = 25.0f;
 
 // The figure's light: a pool of light 2.5 wide at its feet from 4 above,
 // its level swelling towards kCastLight while casting and sinking to 0
@@ -162,11 +164,20 @@ bool CIntroScene::Start() {
     m_figureLight.light.castsShadows = false; // the pool lies under the figure
     m_world.lightSprites.Add(&m_figureLight);
 
-    CCamera3D& camera = m_world.camera;
-    camera.eye = centre.PlusXYZ(0.0f, -12.0f, 6.0f);
-    camera.target = centre.PlusXYZ(0.3f, 0.0f, 0.6f);
-    camera.targetAbsolute = 1;
-    camera.up = {0.0f, 0.0f, 1.0f};
+    // The world's camera from the game's settings, then held in free
+    // position and absolute look mode: from the front, looking at the
+    // figure's side of the stage, through a narrow field of view.
+    CCameraController& camera = m_world.camera;
+    camera.Reset();
+    camera.positionMode = CCameraController::kPositionFree;
+    camera.lookMode = CCameraController::kLookAbsolute;
+    camera.eye.Clear();
+    camera.eye.AddKey(centre.PlusXYZ(0.0f, -12.0f, 6.0f), 0.0f);
+    camera.absoluteLook.Clear();
+    camera.absoluteLook.AddKey(centre.PlusXYZ(0.3f, 0.0f, 0.6f), 0.0f);
+    camera.fieldOfView.Clear();
+    camera.fieldOfView.AddKey(kFieldOfView, 0.0f);
+    camera.Update(0.0f);
     return shown;
 }
 

@@ -15,11 +15,26 @@ const struct ScreenFXSource {
     ScreenFXSource() { SetScreenFXManagerSource(ActionWorldScreenEffects); }
 } s_screenFXSource;
 
+// The camera_* commands act on the action world's camera, and a camera
+// follows the action world's characters.
+CCameraController* ActionWorldCamera() { return ActionWorld ? &ActionWorld->camera : nullptr; }
+CCameraSubject* ActionWorldCharacter(const std::string& name) {
+    return ActionWorld ? ActionWorld->FindCharacter(name) : nullptr;
+}
+
+const struct CameraHooks {
+    CameraHooks() {
+        SetCameraSource(ActionWorldCamera);
+        SetCameraSubjectFinder(ActionWorldCharacter);
+    }
+} s_cameraHooks;
+
 } // namespace
 
 CKestWorld::CKestWorld(DirectSoundManager* soundManagerIn) : soundManager(soundManagerIn) {
     SetContextId(GetWorldContextId().id);
     ShowTerrain(true);
+    camera.audioManager = soundManager; // the listener it moves
     // The overlays' draw order.
     sceneRenderer.AddOverlay(&strokes);
     sceneRenderer.AddOverlay(&strokeRenderer);

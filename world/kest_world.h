@@ -18,8 +18,8 @@
 // (world/world_character.h).
 //
 // Until the level file and world frame issues, NewLevel, Update and Draw are
-// the stand-in's, on the real members; the camera controller and the
-// dialogue window join as their issues land, in their table places.
+// the stand-in's, on the real members; the dialogue window joins as its
+// issue lands, in its table place.
 //
 // Ownership: the world owns every obstacle, character and entity in its lists and every
 // per-type list; it deletes them in its destructor (the lists emptied before
@@ -31,6 +31,7 @@
 #include "core/color_rgba.h"
 #include "core/handle_list.h"
 #include "core/vector.h"
+#include "effects/camera_controller.h"
 #include "effects/light_sprites.h"
 #include "effects/particle_system.h"
 #include "effects/screen_fx_manager.h"
@@ -40,7 +41,6 @@
 #include "render/convex_volume.h"
 #include "render/resource_list.h"
 #include "scene/scene_renderer.h"
-#include "shell/camera.h"
 #include "shell/gui/widget_container.h"
 #include "terrain/terrain.h"
 #include "world/class_id.h"
@@ -85,15 +85,15 @@ public:
     // Steps the terrain, the collision world, the particles, the light sprites, the
     // entities (deleting those that died), applies the time of day while
     // playing, steps the stroke renderer, the indicators, the floating
-    // texts, the screen effects and the scene renderer, then sets the renderer's outline,
-    // shadow and highlight switches from the integer globals gfx_outlines,
-    // gfx_shadows and gfx_highlights (non-zero is on; a missing one is
-    // reported once and leaves its switch as it was), and updates the
-    // widgets.
+    // texts, the screen effects and the scene renderer, then the camera,
+    // then sets the renderer's outline, shadow and highlight switches from
+    // the integer globals gfx_outlines, gfx_shadows and gfx_highlights
+    // (non-zero is on; a missing one is reported once and leaves its switch
+    // as it was), and updates the widgets.
     void Update(float dt);
-    // Applies the camera, hands the renderer its view matrix, that matrix's
-    // inverse and the highlight distance, marks the terrain's chunks and
-    // cells in the camera's view volume, draws the scene (its overlays
+    // Applies the camera's view, hands the renderer its view matrix, that
+    // matrix's inverse and the camera's look distance, marks the terrain's
+    // chunks and cells in the camera's view volume, draws the scene (its overlays
     // last), then the editor displays the switches ask for, then the
     // widgets in 2D pixels.
     void Draw();
@@ -246,7 +246,7 @@ private:
 public:
     bool showObstacleOutlines = false; // Draw shows every obstacle's outline
     bool showLightIcons = true;        // Draw shows every light object's icon
-    CCamera3D camera;
+    CCameraController camera;          // the game camera; follows the action world's characters
     SceneRenderer sceneRenderer;
     THandleList<CPushable> pushables;  // every object pushing effects can move
     CLightSpriteManager lightSprites{&sceneRenderer};

@@ -37,6 +37,7 @@ void CKestWorld::Update(float dt) {
     floatingTexts.Update(dt);
     screenEffects.Update(dt);
     sceneRenderer.Update(dt);
+    camera.Update(dt);
 
     const struct {
         const char* name;

@@ -6,7 +6,10 @@
 // terrain, collision world, scene renderer, light sprites, pushable list and
 // replication registry, and the few values its lookups read (name, dead
 // flag, creation value, active flag), and what indicators need: the owner
-// list their markers join and the health their tint reads. characters/ installs the one
+// list their markers join and the health their tint reads. A character is
+// what a camera follows (effects/camera_controller.h): its name and body
+// come from that base, which also owns the list of cameras following it
+// and lets them go when the character is destroyed. characters/ installs the one
 // CCharacterFactory at start-up with a static registrar; until one is
 // installed the world makes no character.
 //
@@ -16,6 +19,7 @@
 #pragma once
 
 #include "core/handle_list.h"
+#include "effects/camera_controller.h"
 
 #include <string>
 
@@ -25,23 +29,20 @@ class CPushable;
 class CRenderable;
 class CTerrainContact;
 class CViewable;
-class CWorldObject;
 
-class CWorldCharacter {
+class CWorldCharacter : public CCameraSubject {
 public:
     CWorldCharacter() = default;
     // Leaves the world's character list.
-    virtual ~CWorldCharacter();
+    ~CWorldCharacter() override;
     CWorldCharacter(const CWorldCharacter&) = delete;
     CWorldCharacter& operator=(const CWorldCharacter&) = delete;
 
-    virtual CWorldObject& WorldObject() = 0;
     virtual CTerrainContact& TerrainContact() = 0;
     virtual CRenderable& Renderable() = 0;
     virtual CPushable& Pushable() = 0;
     virtual CLightSpriteEmitter& Emitter() = 0;
     virtual CViewable& Viewable() = 0;
-    virtual const std::string& CharacterName() const = 0;
     // The value the world handed at creation (a joining player's id, else 0).
     virtual int CreationValue() const = 0;
     // Whether its top controller runs.

@@ -5,6 +5,7 @@
 #include "platform/gl.h"
 #include "render/convex_volume.h"
 #include "scene/view_volume.h"
+#include "shell/camera.h"
 #include "shell/font.h"
 #include "shell/screen.h"
 
@@ -12,23 +13,21 @@
 
 namespace {
 
-// The distance from the eye at which highlight textures are made; the camera
-// controller keeps it once it exists, starting at this value.
-constexpr float kHighlightDistance = 20.0f;
-
 // The colour of the painted stroke the stroke renderer draws.
 const ColorRGBA kStrokeColour = ColorRGBA().Set(1.0f, 1.0f, 0.75f, 0.04f);
 
 } // namespace
 
 void CKestWorld::Draw() {
-    camera.Apply();
-    sceneRenderer.viewMatrix = camera.ViewMatrix();
+    camera.ApplyView();
+    sceneRenderer.viewMatrix = camera.viewMatrix;
     sceneRenderer.inverseViewMatrix = sceneRenderer.viewMatrix;
     InvertMatrix4(sceneRenderer.inverseViewMatrix);
-    sceneRenderer.highlightDistance = kHighlightDistance;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    sceneRenderer.highlightDistance = camera.lookDistance;
 
-    BuildViewVolume(m_viewVolume, MultiplyMatrix4(camera.ProjectionMatrix(), sceneRenderer.viewMatrix));
+    BuildViewVolume(m_viewVolume, camera.viewProjectionMatrix);
     terrain.MarkVisibleChunks(m_viewVolume);
     terrain.MarkVisibleCells(m_viewVolume);
 

@@ -7,6 +7,7 @@
 #include "fuzz/support/fuzz_support.h"
 
 #include "characters/character.h"
+#include "effects/camera_controller.h"
 #include "net/session_packets.h"
 #include "objects/lights/light_object.h"
 #include "objects/physical_items/physical_item.h"
@@ -232,6 +233,18 @@ void Records() {
         std::string iconed = Written([&](std::ostream& out) { indicators.Save(out); });
         iconed.pop_back();
         Seed("record_indicators", "foreign_icon.bin", iconed + "elsewhere/icon.tga" + '\0');
+    }
+
+    {
+        CCameraController fresh;
+        Seed("record_camera", "fresh.bin", Written([&](std::ostream& out) { fresh.Save(out); }));
+        CCameraController moving;
+        moving.Reset();
+        moving.positionMode = CCameraController::kPositionFollow;
+        moving.eye.AddKey({3, 4, 5}, 1.0f);
+        moving.Shake(0.5f, 1.0f);
+        moving.Update(0.25f);
+        Seed("record_camera", "moving.bin", Written([&](std::ostream& out) { moving.Save(out); }));
     }
 
     {

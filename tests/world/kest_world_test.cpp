@@ -10,9 +10,11 @@
 #include "terrain/internal/terrain_chunk.h"
 #include "terrain/land_type.h"
 #include "tests/common/gl_window.h"
+#include "tests/effects/camera_fixtures.h"
 #include "world_fixtures.h"
 #include "tests/common/temp_dir.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -75,25 +77,23 @@ TEST_F(KestWorldTest, AMissingSwitchIsReportedOnceAndKeepsItsValue) {
 
 class KestWorldDrawTest : public GLTest {};
 
-TEST_F(KestWorldDrawTest, DrawHandsTheRendererTheCamerasViewItsInverseAndTheHighlightDistance) {
+TEST_F(KestWorldDrawTest, DrawHandsTheRendererTheCamerasViewItsInverseAndLookDistance) {
     if (!ScreenLockReady()) InitScreenLock();
     SetScreenSize(800, 600);
     CKestWorld world;
-    world.camera.eye = {2, -9, 4};
-    world.camera.target = {0, 1, 0.5f};
-    world.camera.targetAbsolute = 1;
-    world.camera.up = {0, 0, 1};
+    AimCamera(world.camera, {2, -9, 4}, {0, 1, 0.5f});
     world.sceneRenderer.highlightDistance = 3.0f;
     world.sceneRenderer.outlinesEnabled = false;
     world.Draw();
 
-    const Matrix4 view = world.camera.ViewMatrix();
+    const Matrix4 view = world.camera.viewMatrix;
     Matrix4 product = MultiplyMatrix4(world.sceneRenderer.viewMatrix, world.sceneRenderer.inverseViewMatrix);
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(world.sceneRenderer.viewMatrix.m[i], view.m[i]) << i;
         EXPECT_NEAR(product.m[i], (i % 5 == 0) ? 1.0f : 0.0f, 1e-5f) << i;
     }
-    EXPECT_EQ(world.sceneRenderer.highlightDistance, 20.0f);
+    // The camera's look distance, eye to the point it looks at.
+    EXPECT_NEAR(world.sceneRenderer.highlightDistance, std::sqrt(4.0f + 100.0f + 12.25f), 1e-5f);
     // The scene draw ran: the camera's projection with its far plane gone.
     Matrix4 projection;
     glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
@@ -169,10 +169,7 @@ TEST_F(KestWorldDrawTest, ANewLevelIsFlatAtTheTopAndDrawsTheChunksInView) {
     // Looking back at the corner at the origin: its chunk is drawn, the far
     // one behind the eye not.
     world.sceneRenderer.outlinesEnabled = false;
-    world.camera.eye = {2, 6, 30};
-    world.camera.target = {2, 2, 20};
-    world.camera.targetAbsolute = 1;
-    world.camera.up = {0, 0, 1};
+    AimCamera(world.camera, {2, 6, 30}, {2, 2, 20});
     world.Draw(); // every chunk drawn and built: none has a size to test yet
     for (const auto& chunk : world.terrain.Chunks()) EXPECT_TRUE(chunk->visible);
     world.Draw();

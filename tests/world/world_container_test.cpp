@@ -10,6 +10,7 @@
 #include "script/global_var.h"
 #include "shell/screen.h"
 #include "tests/common/gl_window.h"
+#include "tests/effects/camera_fixtures.h"
 #include "tests/common/temp_dir.h"
 #include "tests/render/image_fixtures.h"
 #include "world/world_net_view.h"
@@ -326,10 +327,7 @@ TEST_F(WorldParticleTest, DrawShowsTheSpawnMarkersWhileTheirSwitchIsOn) {
         world.ShowTerrain(false);
         world.showSpawnPoints = shown;
         ASSERT_TRUE(world.AddSpawnPoint(0.0f, 0.0f));
-        world.camera.eye = {0.0f, 0.0f, 10.0f};
-        world.camera.target = {0.0f, 0.0f, 0.0f};
-        world.camera.targetAbsolute = 1;
-        world.camera.up = {0.0f, 1.0f, 0.0f};
+        AimCamera(world.camera, {0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f});
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         world.Draw();
