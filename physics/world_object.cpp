@@ -16,6 +16,9 @@ constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr float kSmallestSize = 0.0001f;
 
 float WrapAngle(float a) {
+    // Far beyond a turn the product below loses the remainder (a record's
+    // heading of -1.7e38 stayed out of range); fmod keeps it exactly.
+    if (std::fabs(a) > 1.0e6f) a = std::fmod(a, kTwoPi);
     a -= std::floor(a / kTwoPi) * kTwoPi;
     // Rounding can land exactly on 2 pi from just below 0.
     return a >= kTwoPi ? 0.0f : a;

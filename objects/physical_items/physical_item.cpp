@@ -127,11 +127,16 @@ void CPhysicalItem::ApplyDesc(const CItemDesc& source) {
     }
 
     // The shape takes the radius rad. A shape without size (or a broken
-    // radius from a record) cannot be scaled to it and keeps its size.
+    // radius from a record) cannot be scaled to it and keeps its size. The
+    // circle ends at rad exactly: times rad / r it may land a rounding step
+    // away, and an item read back from its record would drift by a step.
     const float size = GetSize();
     const float factor = desc.rad / (0.5f * size);
     SetMoved(true);
-    if (size > 0.0f && std::isfinite(factor)) ScaleBody(factor);
+    if (size > 0.0f && std::isfinite(factor)) {
+        ScaleBody(factor);
+        if (CWorldObjectCircle* circle = CircleShape()) circle->radius = desc.rad;
+    }
 
     MakeRigidBody();
     SetMass(desc.mass);
