@@ -174,6 +174,7 @@ public:
     THandleList<THandleListMember>& OwnerList() override { return attached; }
     double HealthValue() override { return attributes.Get("health").Value(); }
     float HurtTotal() const override { return hurtTotal; }
+    void FadeBrushTo(float target, float seconds) override { brush.FadeTo(target, seconds); }
 
     bool IsPlayer() const { return name == "player"; }
     bool IsDead() const { return dead; }

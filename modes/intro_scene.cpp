@@ -91,6 +91,12 @@ const Vec2 kSwirlCentre{13.75f, 6.1f};
 constexpr float kSwirlRadius = 0.9f;
 constexpr float kSwirlTwist = 160.0f;
 
+// Once the scene has run this long, its script requests the bundled event
+// "intro" (tools/make_events.sh): the dialogue holds the scene until the
+// player has answered.
+constexpr float kGreetAt = 5.5f;
+const char* const kGreeting = "load_event(\"intro\");\n";
+
 // An even spread over -0.5..0.5.
 float Spread() { return static_cast<float>(KestRand() % 1001 - 500) * 0.001f; }
 
@@ -209,6 +215,12 @@ std::string CIntroScene::MarkScript() {
 }
 
 void CIntroScene::Update(float dt) {
+    // A dialogue holds the scene as it holds the world: only the world's
+    // update runs, which shows the dialogue and ends it once answered.
+    if (m_world.DialogueHolds()) {
+        m_world.Update(dt);
+        return;
+    }
     m_clock += dt;
     if (m_figure.desc) {
         if (m_clock >= kCastEvery) {
@@ -230,6 +242,7 @@ void CIntroScene::Update(float dt) {
     MakeParticles(dt);
     PourWater(dt);
     PaintGround(dt);
+    Greet();
     m_world.Update(dt);
     m_world.ApplyTimeOfDay(m_world.clock.time);
     MoveCrate(dt);
@@ -324,4 +337,14 @@ void CIntroScene::PaintGround(float dt) {
         swirl->CaptureFromTerrain(m_world.terrain);
         m_world.terrain.QueuePaint(std::move(swirl));
     }
+}
+
+void CIntroScene::Greet() {
+    if (m_greeted || m_age < kGreetAt) return;
+    m_greeted = true;
+    // The script requests the event on the action world: only when that is this one.
+    if (ActionWorld != &m_world) return;
+    CScriptInstance script;
+    std::istringstream text(kGreeting);
+    script.Run(text); // a failing command has shown its box
 }

@@ -24,7 +24,9 @@
 // Once its first frames have painted the ground, a script text stamps a
 // scorch mark in front of the crate, then the figure leaves a flat imprint
 // of its pose in front of the crate, beside a swirl that twists the
-// scorch's rim.
+// scorch's rim. A little later a script text requests the bundled event
+// "intro": the world shows it in its dialogue window, and the scene stands
+// still until the player has answered.
 //
 // The scene owns its world (and through it the terrain), both model
 // instances, the light and the figure's emitter; the model descriptions and
@@ -100,6 +102,7 @@ private:
     float m_pourLeft = kPourSeconds; // seconds of pouring left
     float m_age = 0.0f;              // seconds since the start
     int m_paintStep = 0;             // the ground paint made so far: 0 none, 1 the scorch, 2 all
+    bool m_greeted = false;          // the greeting event has been requested
 
     void MakeParticles(float dt);
     void PourWater(float dt);
@@ -109,4 +112,6 @@ private:
     // height.
     void MoveCrate(float dt);
     void PaintGround(float dt);
+    // Requests the greeting event once, when due.
+    void Greet();
 };

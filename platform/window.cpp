@@ -16,6 +16,7 @@ SDL_GLContext g_context = nullptr;
 bool g_videoUp = false;
 std::deque<PlatformMessage> g_queue;
 std::optional<std::string> g_extensionOverride;
+int g_cursorCount = 0; // the display count: shown while 0 or more
 
 // Mesa's software renderer takes a fresh 64 KB block for each draw that
 // follows a state change and frees them all once the frame is drawn. With
@@ -195,6 +196,14 @@ void PlatformPostQuitMessage(int exitCode) { Post(WM_QUIT, static_cast<std::uint
 void PlatformShowCursor(bool show) {
     if (g_videoUp) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
+
+int PlatformShowCursorNested(bool show) {
+    g_cursorCount += show ? 1 : -1;
+    PlatformShowCursor(g_cursorCount >= 0);
+    return g_cursorCount;
+}
+
+int PlatformCursorDisplayCount() { return g_cursorCount; }
 
 void PlatformSetCursorPos(int x, int y) {
     if (g_window) SDL_WarpMouseInWindow(g_window, x, y);

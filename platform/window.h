@@ -83,8 +83,14 @@ bool PlatformPeekMessage(PlatformMessage& msg);
 void PlatformPostMessage(const PlatformMessage& msg);
 void PlatformPostQuitMessage(int exitCode);
 
-// The mouse cursor, in client coordinates.
+// The mouse cursor, in client coordinates. PlatformShowCursor shows or
+// hides it outright.
 void PlatformShowCursor(bool show);
+// The cursor's display count, which lets screens nest their shows and hides:
+// show adds one, hide takes one away, and the cursor shows while the count
+// is 0 or more (0 at start, the cursor shown). Answers the new count.
+int PlatformShowCursorNested(bool show);
+int PlatformCursorDisplayCount();
 void PlatformSetCursorPos(int x, int y);
 
 // The GL extension string of the current context, or the override tests set.

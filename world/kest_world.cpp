@@ -45,6 +45,8 @@ CKestWorld::CKestWorld(DirectSoundManager* soundManagerIn) : soundManager(soundM
 }
 
 CKestWorld::~CKestWorld() {
+    // The cursor, the clock and the player's brush come back before anything goes.
+    if (widgets.Contains(&dialogue)) EndEvent();
     // No script or timer may reach a world that has gone.
     if (ActionWorld == this) ActionWorld = nullptr;
     DeleteContents();

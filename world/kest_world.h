@@ -18,8 +18,13 @@
 // (world/world_character.h).
 //
 // Until the level file and world frame issues, NewLevel, Update and Draw are
-// the stand-in's, on the real members; the dialogue window joins as its
-// issue lands, in its table place.
+// the stand-in's, on the real members.
+//
+// Dialogues: run_event, load_event and interactions set the pending event;
+// the next update starts it in the dialogue window (StartEvent), and the
+// update after its event finishes ends it (EndEvent). While the window's
+// event runs the dialogue holds the world: the update steps only the
+// camera and the widgets, the world's clock is paused and the cursor shown.
 //
 // Ownership: the world owns every obstacle, character and entity in its lists and every
 // per-type list; it deletes them in its destructor (the lists emptied before
@@ -32,6 +37,7 @@
 #include "core/handle_list.h"
 #include "core/vector.h"
 #include "effects/camera_controller.h"
+#include "effects/dialogue_window.h"
 #include "effects/light_sprites.h"
 #include "effects/particle_system.h"
 #include "effects/screen_fx_manager.h"
@@ -67,29 +73,35 @@ public:
     static constexpr float kSpawnRadius = 1.0f;
 
     explicit CKestWorld(DirectSoundManager* soundManager = nullptr);
-    // Clears ActionWorld when it points here, deletes the obstacles, the
-    // entities and the per-type lists, then the members in reverse order.
+    // Ends a shown dialogue, clears ActionWorld when it points here, deletes
+    // the obstacles, the entities and the per-type lists, then the members in
+    // reverse order.
     ~CKestWorld() override;
     CKestWorld(const CKestWorld&) = delete;
     CKestWorld& operator=(const CKestWorld&) = delete;
 
     // ---- the frame (kest_world_frame.cpp, world_draw.cpp)
 
-    // Clears the world (obstacles, entities, type lists, spawn points), sets
+    // Ends a shown dialogue, clears the world (obstacles, entities, type
+    // lists, spawn points), sets
     // the player counts to 2 and 16 and makes a flat terrain of width ×
     // height cells of 1.0 at the greatest height (raw 10000, world 20) of the
     // first loaded land type (none when none is loaded); rebuilds the
     // collision world's quadtree over the terrain grown by a tenth on every
     // side and turns the ambient term on.
     void NewLevel(int width, int height);
-    // Steps the terrain, the collision world, the particles, the light sprites, the
+    // Ends a finished dialogue, starts the pending event (emptied whatever
+    // came of it); then, unless a dialogue holds the world, steps the
+    // terrain, the collision world, the particles, the light sprites, the
     // entities (deleting those that died), applies the time of day while
     // playing, steps the stroke renderer, the indicators, the floating
-    // texts, the screen effects and the scene renderer, then the camera,
-    // then sets the renderer's outline, shadow and highlight switches from
-    // the integer globals gfx_outlines, gfx_shadows and gfx_highlights
-    // (non-zero is on; a missing one is reported once and leaves its switch
-    // as it was), and updates the widgets.
+    // texts, the screen effects and the scene renderer, and sets the script
+    // runtime's time scale to 1 (0 while a dialogue holds the world). Then
+    // updates the camera (during dialogues too), sets the renderer's
+    // outline, shadow and highlight switches from the integer globals
+    // gfx_outlines, gfx_shadows and gfx_highlights (non-zero is on; a
+    // missing one is reported once and leaves its switch as it was), offers
+    // the mouse to the widgets and updates them.
     void Update(float dt);
     // Applies the camera's view, hands the renderer its view matrix, that
     // matrix's inverse and the camera's look distance, marks the terrain's
@@ -189,6 +201,22 @@ public:
     // The event to start at the next update: a file under path_event when
     // fromFile, else the event's text.
     void SetPendingEvent(const std::string& text, bool fromFile);
+
+    // ---- dialogues (world_dialogue.cpp)
+
+    // Loads the event (path_event + name + ".ded" through the path resolver,
+    // or the text itself), starts it and shows it in the dialogue window,
+    // laid out from the screen size; when no dialogue ran before, shows the
+    // cursor (nested, PlatformShowCursorNested). Pauses the world's clock
+    // and fades the player's brush out over 1 s. False when the event does
+    // not load (after its message): nothing changes.
+    bool StartEvent(const std::string& nameOrText, bool fromFile);
+    // Empties the window; when it was shown, takes it away, hides the cursor
+    // again, restarts the clock and fades the player's brush back in over
+    // 4 s. False (nothing else changes) when no window was shown.
+    bool EndEvent();
+    // Whether a dialogue holds the world: the window's event runs.
+    bool DialogueHolds() const { return !dialogue.Event().Finished(); }
     // Hands the light manager at once (no fade) the ambient light of a clock
     // time: the day's colour at that time, wrapped into one day, mixed with
     // the world's ambient colour by the time-of-day weight
@@ -215,6 +243,7 @@ public:
     std::string onLoadScript;          // global script started when entered from a save
     int minPlayers = 2;
     int maxPlayers = 16;
+    CDialogueWindow dialogue;          // among the widgets while a dialogue shows
     std::string pendingEvent;          // started at the next update
     bool pendingEventFromFile = false;
     std::string pendingLevel;          // read at the next update
@@ -279,6 +308,10 @@ private:
     CWorldObstacle* AddObstacle(CWorldObstacle* obstacle);
     // Deletes every obstacle, character, entity and per-type list.
     void DeleteContents();
+    // The update's steps that a dialogue holds still, and the graphics
+    // switches from their globals (kest_world_frame.cpp).
+    void StepWorld(float dt);
+    void UpdateGraphicsSwitches();
     void DrawObstacleOutlines();
 
     bool m_switchReported[3] = {};

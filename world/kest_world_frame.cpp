@@ -3,9 +3,12 @@
 #include "world/kest_world.h"
 
 #include "script/global_var.h"
+#include "script/script_runtime.h"
+#include "shell/mouse.h"
 #include "terrain/land_type.h"
 
 void CKestWorld::NewLevel(int width, int height) {
+    if (widgets.Contains(&dialogue)) EndEvent();
     DeleteContents();
     m_spawnPoints.clear();
     minPlayers = 2;
@@ -19,6 +22,27 @@ void CKestWorld::NewLevel(int width, int height) {
 }
 
 void CKestWorld::Update(float dt) {
+    // Requests left since the last frame: a finished dialogue ends before the
+    // pending event starts, so a dialogue that has just started holds the
+    // world already in this frame.
+    if (dialogue.Event().Finished() && widgets.Contains(&dialogue)) EndEvent();
+    if (!pendingEvent.empty()) {
+        const std::string request = pendingEvent; // the event's scripts may request again
+        StartEvent(request, pendingEventFromFile);
+        pendingEvent.clear();
+    }
+    if (DialogueHolds()) SetScriptTimeScale(0.0f);
+    else StepWorld(dt);
+
+    camera.Update(dt); // the camera moves during dialogues too
+    UpdateGraphicsSwitches();
+    // The world's 2D widgets (the clock among them, once a mode places it;
+    // the dialogue window while a dialogue shows).
+    widgets.DispatchMouse(g_Mouse, 0.0f, 0.0f);
+    widgets.Update(dt);
+}
+
+void CKestWorld::StepWorld(float dt) {
     terrain.Update(dt);
     collisionWorld.Update(dt);
     particleSystem.Update(dt);
@@ -37,8 +61,10 @@ void CKestWorld::Update(float dt) {
     floatingTexts.Update(dt);
     screenEffects.Update(dt);
     sceneRenderer.Update(dt);
-    camera.Update(dt);
+    SetScriptTimeScale(1.0f);
+}
 
+void CKestWorld::UpdateGraphicsSwitches() {
     const struct {
         const char* name;
         bool* on;
@@ -56,6 +82,4 @@ void CKestWorld::Update(float dt) {
         const int* value = static_cast<const int*>(table.GetGlobalVar(switches[i].name, GVT_INT));
         if (value) *switches[i].on = *value != 0;
     }
-    // The world's 2D widgets (the clock among them, once a mode places it).
-    widgets.Update(dt);
 }

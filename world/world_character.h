@@ -4,12 +4,13 @@
 // The character class lives above the world (characters/), so the world
 // holds characters through this interface: the parts it links into its
 // terrain, collision world, scene renderer, light sprites, pushable list and
-// replication registry, and the few values its lookups read (name, dead
-// flag, creation value, active flag), and what indicators need: the owner
-// list their markers join and the health their tint reads. A character is
-// what a camera follows (effects/camera_controller.h): its name and body
-// come from that base, which also owns the list of cameras following it
-// and lets them go when the character is destroyed. characters/ installs the one
+// replication registry, the few values its lookups read (name, dead flag,
+// creation value, active flag), what indicators need (the owner list their
+// markers join and the health their tint reads) and its brush's fade, which
+// dialogues drive. A character is what a camera follows
+// (effects/camera_controller.h): its name and body come from that base,
+// which also owns the list of cameras following it and lets them go when
+// the character is destroyed. characters/ installs the one
 // CCharacterFactory at start-up with a static registrar; until one is
 // installed the world makes no character.
 //
@@ -54,6 +55,10 @@ public:
     // damage it has taken.
     virtual double HealthValue() = 0;
     virtual float HurtTotal() const = 0;
+    // Restarts its paint brush's fade from where it stands, reaching target
+    // after seconds of brush updates: a dialogue fades the player's brush
+    // out and back in.
+    virtual void FadeBrushTo(float target, float seconds) = 0;
 
     // The world whose character list holds it and its place there.
     CKestWorld* World() const { return m_world; }

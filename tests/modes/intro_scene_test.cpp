@@ -31,7 +31,7 @@ namespace {
 constexpr const char* kSwitches[] = {"gfx_outlines", "gfx_shadows", "gfx_highlights"};
 constexpr std::pair<const char*, const char*> kFolders[] = {
     {"path_model", "Data/models/"}, {"path_particle", "Data/particles/"}, {"path_texture", "Data/textures/"},
-    {"path_land_type", "Data/land_types/"}, {"path_obstacle", "Data/obstacles/"}};
+    {"path_land_type", "Data/land_types/"}, {"path_obstacle", "Data/obstacles/"}, {"path_event", "Data/events/"}};
 
 class IntroSceneTest : public GLTest {
 protected:

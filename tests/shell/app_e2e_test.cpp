@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
@@ -362,4 +363,47 @@ TEST(Tarrowmere, TheIntroLaysAGemOnTheGround) {
         }
     EXPECT_GT(near, 150) << "the gem"; // about 250
     EXPECT_LT(elsewhere, near / 4);   // about 50: its rim
+}
+
+// 5.5 s in, the intro's script requests the bundled event "intro" and the
+// world shows it in its dialogue window, 740 × 285 at (30, 285): the
+// prompt's letters on the text box's pale face, and below it the answers,
+// the first highlighted white. The dialogue holds the scene (the crate and
+// the figure stand still) until it is answered, and the run still ends
+// after its frames.
+TEST(Tarrowmere, TheIntroGreetsWithADialogueThatHoldsTheScene) {
+    TempDir dir;
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (int count : {116, 128}) {
+        frames.push_back(FrameAfter(count, dir));
+        ASSERT_EQ(frames.back().size(), 800u * 600u * 3u);
+    }
+    for (const std::vector<std::uint8_t>& rgb : frames) {
+        const auto at = [&rgb](int x, int y) { return &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3]; };
+        int face = 0, ink = 0, highlight = 0;
+        for (int y = 320; y < 440; ++y)
+            for (int x = 46; x < 754; ++x) {
+                const std::uint8_t* p = at(x, y);
+                face += p[0] > 170 && p[1] > 170 && p[2] > 200;
+                ink += p[0] < 60 && p[1] < 60 && p[2] < 90;
+            }
+        for (int y = 462; y < 478; ++y)
+            for (int x = 300; x < 750; ++x) {
+                const std::uint8_t* p = at(x, y);
+                highlight += p[0] > 235 && p[1] > 235 && p[2] > 235;
+            }
+        // Measured: 34,249 face, 2,844 ink and 7,196 highlight pixels.
+        EXPECT_GT(face, 25000) << "the text box";
+        EXPECT_GT(ink, 1500) << "the prompt";
+        EXPECT_GT(highlight, 5000) << "the first answer";
+    }
+    int moved = 0;
+    for (int y = 200; y < 285; ++y)
+        for (int x = 200; x < 560; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * 800 + x) * 3;
+            int d = 0;
+            for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(frames[0][i + c]) - int(frames[1][i + c])));
+            moved += d > 24;
+        }
+    EXPECT_LT(moved, 50) << "the scene above the window stands still"; // about 8,000 while it runs
 }

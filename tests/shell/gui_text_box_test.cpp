@@ -242,14 +242,7 @@ TEST(TextBox, ScrollOffsetIsPulledBackAfterShorterText) {
     EXPECT_FALSE(box.w.VerticalBarAttached());
 }
 
-class TextBoxPixels : public GuiPixelTest {
-protected:
-    void SetUp() override {
-        GuiPixelTest::SetUp();
-        BuildFont(); // without its texture each glyph is a solid block
-    }
-    void TearDown() override { DeleteFont(); }
-};
+using TextBoxPixels = GuiTextPixelTest;
 
 TEST_F(TextBoxPixels, RunsStandOnTheirLineAndPercentSignsAreText) {
     CTextBoxWindow w;

@@ -1,0 +1,77 @@
+// The world's dialogues: an event shown in the dialogue window, and what a
+// dialogue does around it (the cursor, the world's clock, the player's brush).
+
+#include "world/kest_world.h"
+
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/window.h"
+#include "script/global_var.h"
+#include "shell/screen.h"
+
+#include <sstream>
+
+namespace {
+
+// The window stands this far from the screen's sides and bottom, and takes
+// this share of the screen's height.
+constexpr float kScreenMargin = 30.0f;
+constexpr float kHeightShare = 0.475f;
+// The player's brush fades out over this many seconds, and back in over
+// that many.
+constexpr float kBrushFadeOut = 1.0f;
+constexpr float kBrushFadeIn = 4.0f;
+
+// Reads the event file path_event + name + ".ded". A name that would leave
+// the event folder is a file that does not open.
+bool LoadEventFile(CKestEvent& event, const std::string& name) {
+    const std::string* folder = GetGlobalVarString("path_event");
+    if (!folder) return false; // after the "Global Var Error" box
+    std::string path;
+    if (!ResolvePath(*folder, name + ".ded", path)) {
+        ShowMessageBox("Could Not Open File.", "DED Parsing Error In " + *folder + name + ".ded",
+                       MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    return event.LoadFile(path);
+}
+
+} // namespace
+
+bool CKestWorld::StartEvent(const std::string& nameOrText, bool fromFile) {
+    const bool wasIdle = dialogue.Event().Finished();
+    CKestEvent event;
+    if (fromFile) {
+        if (!LoadEventFile(event, nameOrText)) return false;
+    } else {
+        std::istringstream text(nameOrText);
+        if (!event.LoadFromStream(text)) return false;
+    }
+    event.Start(); // an event that offers nothing shows its text until the next update
+    dialogue.SetEvent(event);
+    if (!widgets.Contains(&dialogue)) widgets.AddChild(&dialogue);
+
+    const float screenWidth = static_cast<float>(GetScreenWidth());
+    const float screenHeight = static_cast<float>(GetScreenHeight());
+    dialogue.width = screenWidth - 2.0f * kScreenMargin;
+    dialogue.height = screenHeight * kHeightShare;
+    dialogue.y = screenHeight - dialogue.height - kScreenMargin;
+    CenterWidgetX(dialogue, 0.0f, screenWidth);
+    dialogue.SetState(0);
+
+    // A dialogue replacing a running one shows the cursor only once.
+    if (wasIdle) PlatformShowCursorNested(true);
+    clock.paused = true;
+    if (CWorldCharacter* player = FindCharacter("player")) player->FadeBrushTo(0.0f, kBrushFadeOut);
+    return true;
+}
+
+bool CKestWorld::EndEvent() {
+    dialogue.SetEvent(CKestEvent());
+    if (!widgets.Contains(&dialogue)) return false;
+    widgets.RemoveChild(&dialogue);
+    PlatformShowCursorNested(false);
+    clock.paused = false;
+    if (CWorldCharacter* player = FindCharacter("player")) player->FadeBrushTo(1.0f, kBrushFadeIn);
+    return true;
+}
