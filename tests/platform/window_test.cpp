@@ -84,3 +84,19 @@ TEST_F(WindowTest, PostedQuitMessageComesBackWithItsCode) {
     EXPECT_EQ(msg.message, WM_QUIT);
     EXPECT_EQ(msg.wParam, 3u);
 }
+
+// Shows and hides nest: the cursor shows while its display count is 0 or
+// more, so a hide answering a show leaves the cursor as an earlier screen
+// left it, shown or hidden.
+TEST_F(WindowTest, TheCursorShowsWhileItsDisplayCountIsNotBelowZero) {
+    const int start = PlatformCursorDisplayCount();
+    const struct {
+        bool show;
+        int count;
+    } steps[] = {{true, 1}, {false, 0}, {false, -1}, {true, 0}, {false, -1}, {false, -2}, {true, -1}, {true, 0}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(PlatformShowCursorNested(step.show), start + step.count);
+        EXPECT_EQ(PlatformCursorDisplayCount(), start + step.count);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE, start + step.count >= 0) << step.count;
+    }
+}
