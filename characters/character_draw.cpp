@@ -106,11 +106,15 @@ void CCharacter::Draw(CRenderState* given) {
         return;
     }
     model.Draw(&state);
-    if (state.additive) return;
+    // The glow: the light above half the maximum added over the model as
+    // white emission, in the passes that set the emission term.
+    if (state.additive || state.emissionScale < 0.0f) return;
+    const float g = std::min(level / half - 1.0f, 1.0f) * state.emissionScale;
     CRenderState glow = state;
+    glow.additive = true;
     glow.overrideEmission = true;
-    glow.ambientColor = glow.diffuseColor = glow.specularColor = glow.emissionColor = ColorRGBA{1.0f, 1.0f, 1.0f};
-    glow.emissionScale = level / half - 1.0f;
+    glow.ambientColor = glow.diffuseColor = glow.specularColor = ColorRGBA{1.0f, 1.0f, 1.0f};
+    glow.emissionColor = ColorRGBA{g, g, g};
     glow.ambientScale = glow.diffuseScale = 0.001f;
     glow.textured = false;
     model.Draw(&glow);

@@ -1,6 +1,6 @@
 // The character's per-step update as far as the core goes: the queued
 // control changes, the top controller and the body step with the ground's
-// traction. The contact with the ground and the water, the actions
+// traction, then the contact with the ground and the water. The actions
 // (close combat, skills, light, animation, roll, hands, death) and the
 // bookkeeping after them (regeneration, bleeding, the player's detector and
 // levels) join with the character actions.
@@ -36,4 +36,5 @@ void CCharacter::Update(float dt) {
         inverseWorldDirty = true;
         worldBoxDirty = true;
     }
+    HandleContact(dt, this, this, this);
 }

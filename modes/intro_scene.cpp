@@ -34,13 +34,19 @@ constexpr int kTileSize = 256;
 // The camera's vertical field of view, degrees.
 constexpr float kFieldOfView = 25.0f;
 
-// The figure's light: a pool of light 2.5 wide at its feet from 4 above,
-// its level swelling towards kCastLight while casting and sinking to 0
-// (dark) while walking, by kLightRate a second.
+// Where the figure stands from the centre.
+constexpr Vec2 kFigureAt{-0.55f, 0.0f};
+// The player's light: a pool of light 2.5 wide at its feet from 4 above.
+// While walking its level rests at half the maximum, where the figure is
+// drawn in full and the pool is dark; while casting it swells to
+// kCastLight of the maximum (the pool lit, the figure glowing), by
+// kLightRate of the maximum a second.
 constexpr float kLightOffset = 4.0f;
 constexpr float kLightRange = 2.5f;
-constexpr float kCastLight = 60.0f;
-constexpr float kLightRate = 40.0f;
+constexpr float kWalkLight = 0.5f;
+constexpr float kCastLight = 0.65f;
+constexpr float kLightRate = 0.4f;
+constexpr float kPi = 3.14159265358979f;
 
 // The lamp: where it stands from the centre, how high its light and how
 // wide the pool it lights on the ground (radius).
@@ -136,20 +142,9 @@ bool CIntroScene::Start() {
     // its body in the collision world the world steps.
     if (const CObstacleDesc* crate = ObstacleDescRegistry::Find("crate"))
         m_crateObstacle = m_world.MakeObstacle(centre.x + kCrateAt.x, centre.y + kCrateAt.y, crate->index);
-    if (CModelDesc* figure = ModelLibrary::Find("figure"); figure && figure->Attach(&m_figure)) {
-        m_figure.Place(centre.PlusXYZ(-0.55f, 0.0f, 0.0f), -0.5f);
-        m_figure.SetAnimationByName("walk", 1.0f, 0.0f);
-        scene.AddRenderable(&m_figure);
-        shown = true;
-    }
-
-    if (CModelDesc* grasper = ModelLibrary::Find("grasper"); grasper && grasper->Attach(&m_brush.grasper))
-        scene.AddRenderable(&m_brush.grasper);
-    m_brush.grasper.paintLevel = m_brush.grasper.paintMax;
-    m_brush.hoverHeight = 0.333f;
-    GiveIntroSpells(m_brush);
-    m_brush.SetTarget(centre.x + kBrushLoopAt.x, centre.y + kBrushLoopAt.y);
-    m_world.strokeRenderer.brushModel = &m_brush.grasper;
+    // The player: the world places it, the scene moves it to its spot.
+    m_player = dynamic_cast<CCharacter*>(m_world.MakeCharacter(0));
+    if (m_player) shown = SetUpPlayer() || shown;
 
     m_light.position = centre.PlusXYZ(-3.0f, -6.0f, 6.5f);
     m_light.diffuse = ColorRGBA(1.0f, 0.95f, 0.85f);
@@ -163,12 +158,6 @@ bool CIntroScene::Start() {
     m_world.clock.time = kStartTime;
     m_world.ApplyTimeOfDay(m_world.clock.time);
     scene.lightManager.SetAmbientOn(true);
-
-    m_figureLight.offset = kLightOffset;
-    m_figureLight.range = kLightRange;
-    m_figureLight.position = m_figure.position;
-    m_figureLight.light.castsShadows = false; // the pool lies under the figure
-    m_world.lightSprites.Add(&m_figureLight);
 
     // The world's camera from the game's settings, then held in free
     // position and absolute look mode: from the front, looking at the
@@ -184,6 +173,38 @@ bool CIntroScene::Start() {
     camera.fieldOfView.Clear();
     camera.fieldOfView.AddKey(kFieldOfView, 0.0f);
     camera.Update(0.0f);
+    return shown;
+}
+
+bool CIntroScene::SetUpPlayer() {
+    CCharacter& player = *m_player;
+    player.name = "player";
+    const Vec2 at{m_centre.x + kFigureAt.x, m_centre.y + kFigureAt.y};
+    player.SetPosition(at.x, at.y);
+    player.SetZ(m_world.terrain.GetHeight(at.x, at.y));
+    m_heading = -0.5f;
+    bool shown = false;
+    if (CModelDesc* figure = ModelLibrary::Find("figure"); figure && figure->Attach(&player.model)) {
+        player.model.SetAnimationByName("walk", 1.0f, 0.0f);
+        shown = true;
+    }
+    CPaintBrush& brush = player.brush;
+    if (CModelDesc* grasper = ModelLibrary::Find("grasper"); grasper && grasper->Attach(&brush.grasper))
+        m_world.sceneRenderer.AddRenderable(&brush.grasper);
+    brush.grasper.paintLevel = brush.grasper.paintMax;
+    brush.hoverHeight = 0.333f;
+    GiveIntroSpells(brush);
+    brush.SetTarget(m_centre.x + kBrushLoopAt.x, m_centre.y + kBrushLoopAt.y);
+    m_world.strokeRenderer.brushModel = &brush.grasper;
+
+    // The world keeps the player's light among its light sprites.
+    CLightSpriteEmitter& light = player.emitter;
+    light.offset = kLightOffset;
+    light.range = kLightRange;
+    light.glowLevel = kWalkLight * light.maximum;
+    light.SetLevel(kWalkLight * light.maximum);
+    light.light.castsShadows = false; // the pool lies under the figure
+    AnimatePlayer(0.0f);
     return shown;
 }
 
@@ -221,22 +242,7 @@ void CIntroScene::Update(float dt) {
         m_world.Update(dt);
         return;
     }
-    m_clock += dt;
-    if (m_figure.desc) {
-        if (m_clock >= kCastEvery) {
-            m_clock -= kCastEvery;
-            m_casting = !m_casting;
-            m_figure.SetAnimationByName("cast", m_casting ? 1.0f : 0.0f, kCrossFade);
-            m_figure.SetAnimationByName("walk", m_casting ? 0.0f : 1.0f, kCrossFade);
-        }
-        m_figure.Place(m_figure.position, m_figure.heading + kTurnRate * dt);
-        m_figure.Update(dt);
-        const float target = m_casting ? kCastLight : 0.0f;
-        const float step = kLightRate * dt;
-        m_figureLight.level = std::clamp(target, m_figureLight.level - step, m_figureLight.level + step);
-        m_figureLight.total = m_figureLight.level;
-        m_figureLight.position = m_figure.position;
-    }
+    AnimatePlayer(dt);
     if (m_crate.desc) m_crate.Update(dt);
     MoveBrush(dt);
     MakeParticles(dt);
@@ -246,6 +252,32 @@ void CIntroScene::Update(float dt) {
     m_world.Update(dt);
     m_world.ApplyTimeOfDay(m_world.clock.time);
     MoveCrate(dt);
+}
+
+void CIntroScene::AnimatePlayer(float dt) {
+    if (!m_player) return;
+    CCharacter& player = *m_player;
+    m_clock += dt;
+    if (player.model.desc) {
+        if (m_clock >= kCastEvery) {
+            m_clock -= kCastEvery;
+            m_casting = !m_casting;
+            player.model.SetAnimationByName("cast", m_casting ? 1.0f : 0.0f, kCrossFade);
+            player.model.SetAnimationByName("walk", m_casting ? 0.0f : 1.0f, kCrossFade);
+        }
+        player.model.Update(dt);
+    }
+    // The figure faces m_heading: the character turns its model by its own
+    // rotation offset (degrees) on top of its heading.
+    m_heading += kTurnRate * dt;
+    player.rotation = m_heading - player.modelRotation * kPi / 180.0f;
+    player.localBoundsDirty = player.worldMatrixDirty = player.inverseWorldDirty = player.worldBoxDirty = true;
+
+    CLightSpriteEmitter& light = player.emitter;
+    const float target = (m_casting ? kCastLight : kWalkLight) * light.maximum;
+    const float step = kLightRate * light.maximum * dt;
+    light.SetLevel(std::clamp(target, light.level - step, light.level + step));
+    light.position = {player.GetX(), player.GetY(), player.GetZ()};
 }
 
 void CIntroScene::MoveCrate(float dt) {
@@ -263,21 +295,23 @@ void CIntroScene::MoveCrate(float dt) {
 
 void CIntroScene::MoveBrush(float dt) {
     // The hand controls' rule: paint while casting, let go while walking.
-    const std::size_t n = m_brush.Commands().size() + m_brush.Poses().size();
-    if (m_casting && n == 1) m_brush.Queue(HandCommand::Push, new CPaintingPose(), kBrushBlendRate);
-    if (!m_casting && m_brush.Poses().size() > 1 && m_brush.Commands().empty())
-        m_brush.Queue(HandCommand::Pop, nullptr, kBrushBlendRate);
+    if (!m_player) return;
+    CPaintBrush& brush = m_player->brush;
+    const std::size_t n = brush.Commands().size() + brush.Poses().size();
+    if (m_casting && n == 1) brush.Queue(HandCommand::Push, new CPaintingPose(), kBrushBlendRate);
+    if (!m_casting && brush.Poses().size() > 1 && brush.Commands().empty())
+        brush.Queue(HandCommand::Pop, nullptr, kBrushBlendRate);
     // A loop in front of the figure, the hand at full reach.
     m_brushAngle += kBrushTurnRate * dt;
-    m_brush.SetTarget(m_centre.x + kBrushLoopAt.x + kBrushLoop * std::cos(m_brushAngle),
+    brush.SetTarget(m_centre.x + kBrushLoopAt.x + kBrushLoop * std::cos(m_brushAngle),
                       m_centre.y + kBrushLoopAt.y + kBrushLoop * 0.6f * std::sin(m_brushAngle));
-    m_brush.Update(dt, m_world);
+    brush.Update(dt, m_world);
 }
 
 void CIntroScene::MakeParticles(float dt) {
-    if (m_figure.desc) {
-        const Vec3 top = m_figure.WorldBoxMax();
-        const Vec3 at = m_figure.position;
+    if (m_player && m_player->model.desc) {
+        const Vec3 top = m_player->WorldBoxMax();
+        const Vec3 at = m_player->emitter.position;
         // Dust kicked up at the walking figure's feet, settling again.
         EmitEvery(m_world, m_dustDue, dt, kDustEvery, !m_casting, "dust_grass", [&](CParticleHandle& h) {
             h->SetPosition({at.x + Spread() * 0.5f, at.y + Spread() * 0.5f, 0.05f});
@@ -323,11 +357,11 @@ void CIntroScene::PaintGround(float dt) {
     }
     if (m_paintStep == 1 && m_age >= kPrintAt) {
         m_paintStep = 2;
-        if (m_figure.desc) {
+        if (m_player && m_player->model.desc) {
             auto imprint = std::make_unique<CModelImprint>();
             imprint->position = kImprintAt;
-            imprint->rotation = {0.0f, 0.0f, m_figure.heading};
-            imprint->CopyPose(m_figure);
+            imprint->rotation = {0.0f, 0.0f, m_heading};
+            imprint->CopyPose(m_player->model);
             m_world.terrain.QueuePaint(std::move(imprint));
         }
         auto swirl = std::make_unique<CPaintSwirl>();

@@ -1,20 +1,22 @@
 // What the intro shows until the front end exists: a small stand-in level in
-// a world of its own. The bundled figure walks on the spot, turning slowly
-// and now and then casting, beside the bundled crate (also an obstacle of
-// its description in the level, when that is loaded) in the middle of a new
-// level's flat terrain, painted with the first land type at the terrain
-// detail the options ask, lit by one shadow-casting light and the ambient
-// term, with the scene draw's shadows, outlines and highlights as the
-// options set them. Particles show the world's effects: grass dust at the
-// walking figure's feet, wisps of light rising while it casts, and the glint
-// of something to pick up on the crate; while casting, the figure's own
-// light (a light-sprite emitter) swells into a pool of light at its feet and
-// fades when it walks again. In front of the figure, off to its side, a lamp
-// lights a warm pool on the ground: a light object the level's script makes
-// with light_make (LampScript), as a level's own script would; the same
-// way an indicator marks the crate (MarkScript). For its first
-// seconds it pours water into the bowl the intro's land script digs beside
-// the crate, and the water flows. While the figure casts, its paint brush (the bundled
+// a world of its own. Its player, the world's character "player" drawn with
+// the bundled figure, walks on the spot, turning slowly and now and then
+// casting, beside the bundled crate (also an obstacle of its description in
+// the level, when that is loaded) in the middle of a new level's terrain,
+// painted with the first land type at the terrain detail the options ask,
+// lit by one shadow-casting light and the ambient term, with the scene
+// draw's shadows, outlines and highlights as the options set them. The
+// ground holds the player as it holds every character. Particles show the
+// world's effects: grass dust at the walking figure's feet, wisps of light
+// rising while it casts, and the glint of something to pick up on the
+// crate; while casting, the player's own light swells into a pool of light
+// at its feet and a glow on the figure, and fades when it walks again. In
+// front of the figure, off to its side, a lamp lights a warm pool on the
+// ground: a light object the level's script makes with light_make
+// (LampScript), as a level's own script would; the same way an indicator
+// marks the crate (MarkScript). For its first seconds it pours water into
+// the bowl the intro's land script digs beside the crate, and the water
+// flows. While the figure casts, the player's paint brush (the bundled
 // grasper model) paints a loop on the ground beside it, steered by a
 // scripted target: ink splats, swirls and steam along the way; the stroke
 // ends as the figure walks again. When the crate stands in the level as an
@@ -28,14 +30,13 @@
 // "intro": the world shows it in its dialogue window, and the scene stands
 // still until the player has answered.
 //
-// The scene owns its world (and through it the terrain), both model
-// instances, the light and the figure's emitter; the model descriptions and
-// land types stay the libraries' and the particles the world's. Window
-// thread only.
+// The scene owns its world (and through it the terrain and the player), the
+// crate's model instance and the light; the model descriptions and land
+// types stay the libraries' and the particles the world's. Window thread
+// only.
 #pragma once
 
-#include "characters/paint_brush.h"
-#include "effects/light_sprites.h"
+#include "characters/character.h"
 #include "scene/light.h"
 #include "scene/placed_model.h"
 #include "world/kest_world.h"
@@ -48,11 +49,13 @@ public:
     CIntroScene(const CIntroScene&) = delete;
     CIntroScene& operator=(const CIntroScene&) = delete;
 
-    // Makes the new level and its paint tiles, requests "crate" and
-    // "figure", loads them and attaches the instances; a model whose file
-    // fails (after its box) is left out. False when neither could be shown.
+    // Makes the new level, its paint tiles and its player, requests
+    // "crate", "figure" and "grasper", loads them and attaches the crate and
+    // the player's figure and grasper; a model whose file fails (after its
+    // box) is left out. False when neither the crate nor the figure could be
+    // shown.
     bool Start();
-    // Animates the figure, then runs the world's update.
+    // Animates the player, then runs the world's update.
     void Update(float dt);
     // The world's draw.
     void Draw() { m_world.Draw(); }
@@ -67,10 +70,10 @@ public:
 
     CKestWorld& World() { return m_world; }
     const CPlacedModel& Crate() const { return m_crate; }
-    const CPlacedModel& Figure() const { return m_figure; }
+    // The world's character "player" (the world owns it), or null when the
+    // world could make no character.
+    CCharacter* Player() const { return m_player; }
     const CLight& Light() const { return m_light; }
-    const CLightSpriteEmitter& FigureLight() const { return m_figureLight; }
-    const CPaintBrush& Brush() const { return m_brush; }
     // The crate's obstacle in the level, or null without its description.
     CWorldObstacle* CrateObstacle() const { return m_crateObstacle; }
 
@@ -84,11 +87,10 @@ private:
     // Declared first, destroyed last: its members leave it as they go.
     CKestWorld m_world;
     CPlacedModel m_crate;
-    CPlacedModel m_figure;
+    CCharacter* m_player = nullptr; // the world's
+    float m_heading = 0.0f;         // the way the figure faces, radians
     CLight m_light;
-    CLightSpriteEmitter m_figureLight;
     Vec3 m_centre; // on the ground, between the models
-    CPaintBrush m_brush;
     float m_brushAngle = 0.0f;
     CWorldObstacle* m_crateObstacle = nullptr; // the world's
     float m_tossDue = kFirstToss;
@@ -104,6 +106,10 @@ private:
     int m_paintStep = 0;             // the ground paint made so far: 0 none, 1 the scorch, 2 all
     bool m_greeted = false;          // the greeting event has been requested
 
+    // Names, places and dresses the new player; true when its figure shows.
+    bool SetUpPlayer();
+    // The figure's animation, its turn and its light.
+    void AnimatePlayer(float dt);
     void MakeParticles(float dt);
     void PourWater(float dt);
     // The brush's scripted target and pose changes, then its update.

@@ -1,6 +1,6 @@
-// The intro's scene through the real world and scene draw: the figure and
-// the crate on the painted ground of a new level, lit, with the figure's
-// shadow and the outlines that the option switches turn on and off.
+// The intro's scene through the real world and scene draw: the player's
+// figure and the crate on the painted ground of a new level, lit, with the
+// figure's shadow and the outlines that the option switches turn on and off.
 #include "modes/intro_scene.h"
 
 #include "objects/lights/light_object.h"
@@ -9,6 +9,7 @@
 #include "physics/rigid_body.h"
 #include "physics/world_object.h"
 #include "platform/msgbox.h"
+#include "platform/random.h"
 #include "scene/model_library.h"
 #include "script/global_var.h"
 #include "script/script_instance.h"
@@ -39,6 +40,9 @@ protected:
         GLTest::SetUp();
         readback::ResetScreen();
         ClearMessageBoxJournal();
+        // The ground's splats are scattered at random: every test paints the
+        // same ground, whichever ran before it.
+        KestSeedRandom(1);
         ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
         ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0); // the bundled models and textures
         for (const auto& [name, folder] : kFolders) {
@@ -50,6 +54,8 @@ protected:
         for (const char* name : {"col_time", "update_time"}) AddGlobalVar(name, GVT_FLOAT, false);
         AddGlobalVar("spell_add_point_dist", GVT_FLOAT, false);
         *static_cast<float*>(GetGlobalVar("spell_add_point_dist", GVT_FLOAT)) = 0.5f;
+        // Read by every new character, as the player is.
+        AddGlobalVar("ch_int_detect_range", GVT_FLOAT, false);
         AddGlobalVar("gfx_terrain_detail", GVT_INT, false);
         *static_cast<int*>(GetGlobalVar("gfx_terrain_detail", GVT_INT)) = 4;
         ModelLibrary::Clear();
@@ -63,6 +69,7 @@ protected:
         ClearLandTypes();
         for (const auto& [name, folder] : kFolders) GlobalVars().Remove(name);
         GlobalVars().Remove("gfx_terrain_detail");
+        GlobalVars().Remove("ch_int_detect_range");
         for (const char* name : kSwitches) GlobalVars().Remove(name);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_EQ(chdir(m_oldDir), 0);
@@ -96,7 +103,8 @@ TEST_F(IntroSceneTest, FigureAndCrateStandLitShadowedAndOutlined) {
     CIntroScene scene;
     ASSERT_TRUE(scene.Start());
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
-    ASSERT_NE(scene.Figure().desc, nullptr);
+    ASSERT_NE(scene.Player(), nullptr);
+    ASSERT_NE(scene.Player()->model.desc, nullptr);
     ASSERT_NE(scene.Crate().desc, nullptr);
     EXPECT_TRUE(scene.Light().castsShadows);
     scene.Update(0.3f); // the figure walks a little
@@ -131,31 +139,36 @@ TEST_F(IntroSceneTest, ParticlesAndTheFigureLightShowTheEffects) {
         for (const CParticleDesc* d : world.particleSystem.Descriptions()) out.insert(d->name);
         return out;
     };
-    auto lightOn = [&world, &scene] {
+    ASSERT_NE(scene.Player(), nullptr);
+    const CCharacter& player = *scene.Player();
+    const CPaintBrush& brush = player.brush;
+    auto lightOn = [&world, &player] {
         for (const CLight* l : world.sceneRenderer.lightManager)
-            if (l == &scene.FigureLight().light) return true;
+            if (l == &player.emitter.light) return true;
         return false;
     };
     for (int frame = 0; frame < 20; ++frame) scene.Update(0.05f);
-    // Walking: dust at the feet and the crate's glint; the figure gives no light.
+    // Walking: dust at the feet and the crate's glint; the figure gives no
+    // light, its level resting at half the maximum.
     EXPECT_EQ(names(), (std::set<std::string>{"dust_grass", "sparkle_01"}));
     const int live = world.particleSystem.Particles().Count();
     EXPECT_GT(live, 3);
     EXPECT_EQ(world.sceneRenderer.Blended().size(), static_cast<std::size_t>(live));
     EXPECT_FALSE(lightOn());
+    EXPECT_FLOAT_EQ(player.emitter.level, 50.0f);
 
     // Casting from 5 s on: wisps rise and the light swells to its level.
     for (int frame = 0; frame < 120; ++frame) scene.Update(0.05f);
     EXPECT_TRUE(names().count("whisp_01"));
-    EXPECT_FLOAT_EQ(scene.FigureLight().level, 60.0f);
+    EXPECT_FLOAT_EQ(player.emitter.level, 65.0f);
     // The brush paints while the figure casts: a stroke in the world's list,
     // steam from the grasper, and paint spent.
-    EXPECT_EQ(scene.Brush().CurrentPoseName(), "painting");
-    EXPECT_GT(scene.Brush().stroke.points.size(), 3u);
-    EXPECT_EQ(scene.Brush().stroke.owner, &world.strokes);
+    EXPECT_EQ(brush.CurrentPoseName(), "painting");
+    EXPECT_GT(brush.stroke.points.size(), 3u);
+    EXPECT_EQ(brush.stroke.owner, &world.strokes);
     EXPECT_TRUE(names().count("steam_01"));
-    EXPECT_LT(scene.Brush().grasper.paintLevel, scene.Brush().grasper.paintMax);
-    EXPECT_NE(scene.Brush().grasper.desc, nullptr);
+    EXPECT_LT(brush.grasper.paintLevel, brush.grasper.paintMax);
+    EXPECT_NE(brush.grasper.desc, nullptr);
     EXPECT_TRUE(lightOn());
 
     // The particles are seen: the frame changes when they leave the renderer.
@@ -317,7 +330,7 @@ TEST_F(IntroSceneTest, TheLoopThePlayerPaintsCastsTheCircleSpellOnRelease) {
         if (frame == 120) ActionWorld = &scene.World();
         scene.Update(0.05f);
         ASSERT_EQ(glows(nullptr), 0) << "frame " << frame;
-        painted = std::max(painted, scene.Brush().stroke.points.size());
+        painted = std::max(painted, scene.Player()->brush.stroke.points.size());
     }
     EXPECT_GE(painted, 15u);
     int most = 0;
@@ -326,7 +339,42 @@ TEST_F(IntroSceneTest, TheLoopThePlayerPaintsCastsTheCircleSpellOnRelease) {
         most = std::max(most, glows(nullptr));
     }
     EXPECT_EQ(most, 8);
-    EXPECT_TRUE(scene.Brush().stroke.points.empty());
+    EXPECT_TRUE(scene.Player()->brush.stroke.points.empty());
     ActionWorld = nullptr;
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
+}
+
+// The figure is the world's character "player", drawn by the world's scene
+// renderer; the ground holds it as it holds every character: dropped from
+// above it falls back and stands on the ground again.
+TEST_F(IntroSceneTest, TheFigureIsTheWorldsPlayerStandingOnTheGround) {
+    const float oldGravity = PhysicsGravity;
+    PhysicsGravity = -9.81f;
+    {
+        CIntroScene scene;
+        ASSERT_TRUE(scene.Start());
+        CKestWorld& world = scene.World();
+        CCharacter* player = scene.Player();
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(world.FindCharacter("player"), player);
+        EXPECT_TRUE(player->IsPlayer());
+        EXPECT_EQ(player->Owner(), &world.sceneRenderer);
+        ASSERT_NE(player->shape, nullptr);
+        EXPECT_EQ(player->shape->world, &world.collisionWorld);
+        const float ground = world.terrain.GetHeight(player->GetX(), player->GetY());
+        EXPECT_FLOAT_EQ(player->GetZ(), ground);
+
+        player->SetZ(ground + 1.5f);
+        player->Body()->airborne = true;
+        float highest = 0.0f;
+        for (int frame = 0; frame < 30; ++frame) {
+            scene.Update(0.05f);
+            highest = std::max(highest, player->GetZ() - ground);
+        }
+        EXPECT_GT(highest, 1.0f);
+        EXPECT_NEAR(player->GetZ(), world.terrain.GetHeight(player->GetX(), player->GetY()), 1e-4f);
+        EXPECT_FALSE(player->Body()->airborne);
+    }
+    PhysicsGravity = oldGravity;
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }
