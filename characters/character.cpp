@@ -152,12 +152,6 @@ void CCharacter::OnCollide(CCollisionShape* other) {
     if (registry && registry->IsServer() && shape) ComputeCollisionDamage(shape, other);
 }
 
-void CCharacter::Push(float, float, float, float, float, float) {}
-
-float CCharacter::TakeDamage(float, DamageType) { return 0.0f; }
-
-float CCharacter::Heal(float) { return 0.0f; }
-
 Vec3 CCharacter::GetPosition() const {
     if (!shape) return {};
     return {GetX(), GetY(), GetZ()};

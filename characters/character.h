@@ -14,7 +14,9 @@
 //
 // The record (Save, Load) is part of level and save files: see
 // character_record.cpp for its layout. The per-frame update, damage, the
-// character file and the actions join this class from their own files.
+// character file (a .npc file under path_character, read by the parser in
+// characters/internal/npc_file_parser.h) and the actions join this class
+// from their own files.
 //
 // Ownership: a character owns its skills, its controllers, its pending
 // control commands, its carried-item records, its sensors, its brush, its
@@ -97,8 +99,16 @@ public:
     // Reads a character record over this character; false on the first
     // failing or out-of-bounds part (the character is then partly loaded).
     bool Load(std::istream& in) override;
-    // Stores the name and checks that path_character + name + ".npc" opens.
+    // Stores the name and reads path_character + name + ".npc" into the
+    // character (characters/npc_file_parser.cpp). False, after the box, when
+    // the file does not open or an entry stops it; what earlier entries set
+    // stays.
     bool LoadNpcFile(const std::string& fileName);
+    // Runs the text of a .npc file's general entry with its keys bound and
+    // the terrain contact's commands, then applies the body, factions,
+    // model, texture, grasper and death mode (character_general.cpp). False
+    // when the run fails; nothing after the run is applied then.
+    bool ParseNpcGeneral(std::istream& in);
     // Creates the controller the command names, pushes it and hands it its
     // parameter text; the command's parameters become the source name
     // ("inline", "local" or the file name). False for an unknown controller
@@ -142,13 +152,18 @@ public:
     void Draw() override;
     void DrawDebug();
     void OnCollide(CCollisionShape* other) override;
-    // CPushable
+    // CPushable: moves the character from point a towards point b within
+    // time t, its velocity change limited by force / mass × t; a limited push
+    // also spins it (character_damage.cpp). Only a movable shape is pushed.
     void Push(float fromX, float fromY, float toX, float toY, float force, float dt) override;
     CModelInstance* GetModelInstance() override { return &model; }
     CRenderable* GetRenderable() override { return static_cast<CRenderable*>(this); }
     CDamageReceiver* GetDamageReceiver() override { return this; }
-    // CDamageReceiver: damage and healing come with the damage rules; until
-    // then they change nothing.
+    // CDamageReceiver (character_damage.cpp). TakeDamage divides by "res",
+    // shows the number, lets the brush's paint soak the hit, runs the
+    // on-damage script, bleeds, and kills the character when its health is
+    // used up; it answers the damage taken. Heal lowers the hurt total, never
+    // below 0, and answers the amount given.
     float TakeDamage(float amount, DamageType kind) override;
     float Heal(float amount) override;
     // CCollisionProps

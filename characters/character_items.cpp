@@ -19,9 +19,6 @@ namespace {
 
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
-// rand() % 1001 × 0.001 style draws: a whole number 0..n.
-int RandomUpTo(int n) { return KestRand() % (n + 1); }
-
 } // namespace
 
 // ---- items
@@ -145,10 +142,10 @@ CParticleHandle CCharacter::EmitParticles(const std::string& particleName) {
         const float h = shape ? shape->height : 0.0f;
         point = {GetX(), GetY(), GetZ() + (h > 0.0f ? h * 0.5f : 0.0f)};
     }
-    point.x += (0.5f - static_cast<float>(RandomUpTo(1000)) * 0.001f) * 0.25f;
-    point.y += (0.5f - static_cast<float>(RandomUpTo(1000)) * 0.001f) * 0.25f;
-    point.z += (0.5f - static_cast<float>(RandomUpTo(1000)) * 0.001f) * 0.25f;
-    const int r = RandomUpTo(1000);
+    point.x += (0.5f - static_cast<float>(KestRandUpTo(1000)) * 0.001f) * 0.25f;
+    point.y += (0.5f - static_cast<float>(KestRandUpTo(1000)) * 0.001f) * 0.25f;
+    point.z += (0.5f - static_cast<float>(KestRandUpTo(1000)) * 0.001f) * 0.25f;
+    const int r = KestRandUpTo(1000);
     if (CParticle* particle = handle.Particle()) {
         particle->SetPosition(point);
         particle->spin = (0.5f - static_cast<float>(r) * 0.001f) * 30.0f;
@@ -158,7 +155,7 @@ CParticleHandle CCharacter::EmitParticles(const std::string& particleName) {
 
 CGroundDecal* CCharacter::MakeLeakDecal(const std::string& textureName, float width, float height) {
     const float w = shape ? GetSize() : 0.0f;
-    const float distance = static_cast<float>(RandomUpTo(1000)) * 0.6f * w * 0.001f;
+    const float distance = static_cast<float>(KestRandUpTo(1000)) * 0.6f * w * 0.001f;
     auto decal = std::make_unique<CGroundDecal>();
     const std::string* folder = GetGlobalVarString("path_texture");
     decal->texture = GetTextureFromData(folder ? *folder : std::string(), textureName);
@@ -166,8 +163,8 @@ CGroundDecal* CCharacter::MakeLeakDecal(const std::string& textureName, float wi
     decal->color = ColorRGBA{1.0f, 1.0f, 1.0f};
     decal->additive = false;
     decal->shine = -0.25f;
-    const float angle = static_cast<float>(RandomUpTo(359)) * kDegreesToRadians;
-    decal->rotation = static_cast<float>(RandomUpTo(359)) * kDegreesToRadians;
+    const float angle = static_cast<float>(KestRandUpTo(359)) * kDegreesToRadians;
+    decal->rotation = static_cast<float>(KestRandUpTo(359)) * kDegreesToRadians;
     decal->position = {GetX() + distance * std::cos(angle), GetY() + distance * std::sin(angle)};
     CGroundDecal* made = decal.get();
     CKestWorld* world = GetWorld();

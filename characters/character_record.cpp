@@ -1,5 +1,5 @@
 // The character record inside level and save files, the control commands
-// it restores, and the character file lookup.
+// it restores.
 //
 // Record, little-endian, strings NUL-terminated:
 //   the world object record; hurt total f32; squash fade f32; death state
@@ -181,12 +181,6 @@ bool CCharacter::Load(std::istream& in) {
         return false;
     std::uint8_t endMark = 1;
     return bin::ReadU8(in, active) && bin::ReadU8(in, endMark) && endMark == 0;
-}
-
-bool CCharacter::LoadNpcFile(const std::string& fileName) {
-    npcName = fileName;
-    std::string path;
-    return JoinUnder("path_character", fileName + ".npc", path) && PlatformIsRegularFile(path);
 }
 
 bool CCharacter::PushControlFromCommand(CControlCommand& command) {

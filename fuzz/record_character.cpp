@@ -6,7 +6,6 @@
 #include "fuzz/support/fuzz_support.h"
 
 #include "characters/character.h"
-#include "script/global_var.h"
 
 #include <filesystem>
 #include <sstream>
@@ -22,10 +21,7 @@ void SetUpFolders() {
     FuzzWriteFile("folk.npc", "");
     std::filesystem::create_directory(FuzzFolder() + "den.gus");
     FuzzWriteFile("gem.itm", "#general\n*name = \"Gem\";\n");
-    if (GlobalVars().GetType("ch_int_detect_range") == 0) {
-        AddGlobalVar("ch_int_detect_range", GVT_FLOAT, false);
-        *static_cast<float*>(GetGlobalVar("ch_int_detect_range", GVT_FLOAT)) = 2.0f;
-    }
+    FuzzCharacterTunables();
 }
 
 } // namespace

@@ -34,6 +34,8 @@ constexpr int kTileSize = 256;
 // The camera's vertical field of view, degrees.
 constexpr float kFieldOfView = 25.0f;
 
+// The player's character file (tools/make_characters.sh).
+const char* const kPlayerFile = "player";
 // Where the figure stands from the centre.
 constexpr Vec2 kFigureAt{-0.55f, 0.0f};
 // The player's light: a pool of light 2.5 wide at its feet from 4 above.
@@ -129,8 +131,6 @@ bool CIntroScene::Start() {
     m_centre = centre;
 
     ModelLibrary::Request("crate");
-    ModelLibrary::Request("figure");
-    ModelLibrary::Request("grasper");
     ModelLibrary::LoadRequested();
     bool shown = false;
     if (CModelDesc* crate = ModelLibrary::Find("crate"); crate && crate->Attach(&m_crate)) {
@@ -178,19 +178,24 @@ bool CIntroScene::Start() {
 
 bool CIntroScene::SetUpPlayer() {
     CCharacter& player = *m_player;
-    player.name = "player";
+    // Its name, body, figure, grasper and attributes come from its character
+    // file; a file that fails has shown its box, and the scene shows what it
+    // set.
+    player.LoadNpcFile(kPlayerFile);
     const Vec2 at{m_centre.x + kFigureAt.x, m_centre.y + kFigureAt.y};
     player.SetPosition(at.x, at.y);
     player.SetZ(m_world.terrain.GetHeight(at.x, at.y));
     m_heading = -0.5f;
-    bool shown = false;
-    if (CModelDesc* figure = ModelLibrary::Find("figure"); figure && figure->Attach(&player.model)) {
+    const bool shown = player.model.desc != nullptr;
+    if (shown) {
         player.model.SetAnimationByName("walk", 1.0f, 0.0f);
-        shown = true;
+        // The body stands as tall as the figure: its damage numbers rise
+        // from its middle.
+        Vec3 low, high;
+        player.model.ComputeLocalBounds(&low, &high);
+        player.shape->height = high.z;
     }
     CPaintBrush& brush = player.brush;
-    if (CModelDesc* grasper = ModelLibrary::Find("grasper"); grasper && grasper->Attach(&brush.grasper))
-        m_world.sceneRenderer.AddRenderable(&brush.grasper);
     brush.grasper.paintLevel = brush.grasper.paintMax;
     brush.hoverHeight = 0.333f;
     GiveIntroSpells(brush);
@@ -243,6 +248,7 @@ void CIntroScene::Update(float dt) {
         return;
     }
     AnimatePlayer(dt);
+    HitPlayer(dt);
     if (m_crate.desc) m_crate.Update(dt);
     MoveBrush(dt);
     MakeParticles(dt);
@@ -278,6 +284,14 @@ void CIntroScene::AnimatePlayer(float dt) {
     const float step = kLightRate * light.maximum * dt;
     light.SetLevel(std::clamp(target, light.level - step, light.level + step));
     light.position = {player.GetX(), player.GetY(), player.GetZ()};
+}
+
+void CIntroScene::HitPlayer(float dt) {
+    if (!m_player) return;
+    m_hitDue -= dt;
+    if (m_hitDue > 0.0f) return;
+    m_hitDue += kHitEvery;
+    m_player->TakeDamage(kHitDamage, kDamageBlunt);
 }
 
 void CIntroScene::MoveCrate(float dt) {

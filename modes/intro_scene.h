@@ -1,12 +1,15 @@
 // What the intro shows until the front end exists: a small stand-in level in
-// a world of its own. Its player, the world's character "player" drawn with
-// the bundled figure, walks on the spot, turning slowly and now and then
+// a world of its own. Its player, the world's character made from the
+// bundled character file "player" (the figure and grasper models, its body
+// and attributes), walks on the spot, turning slowly and now and then
 // casting, beside the bundled crate (also an obstacle of its description in
 // the level, when that is loaded) in the middle of a new level's terrain,
 // painted with the first land type at the terrain detail the options ask,
 // lit by one shadow-casting light and the ambient term, with the scene
 // draw's shadows, outlines and highlights as the options set them. The
-// ground holds the player as it holds every character. Particles show the
+// ground holds the player as it holds every character. Now and then the
+// player takes a blow: its brush's paint soaks it up and the damage number
+// rises from it. Particles show the
 // world's effects: grass dust at the walking figure's feet, wisps of light
 // rising while it casts, and the glint of something to pick up on the
 // crate; while casting, the player's own light swells into a pool of light
@@ -49,11 +52,11 @@ public:
     CIntroScene(const CIntroScene&) = delete;
     CIntroScene& operator=(const CIntroScene&) = delete;
 
-    // Makes the new level, its paint tiles and its player, requests
-    // "crate", "figure" and "grasper", loads them and attaches the crate and
-    // the player's figure and grasper; a model whose file fails (after its
-    // box) is left out. False when neither the crate nor the figure could be
-    // shown.
+    // Makes the new level, its paint tiles and its player (from its
+    // character file "player", which names the figure and grasper models),
+    // loads the crate's model and attaches it; a model whose file fails
+    // (after its box) is left out. False when neither the crate nor the
+    // figure could be shown.
     bool Start();
     // Animates the player, then runs the world's update.
     void Update(float dt);
@@ -82,6 +85,11 @@ public:
     static constexpr float kFirstToss = 3.0f;
     static constexpr float kTossEvery = 8.0f;
     static constexpr float kTossSpeed = 6.0f;
+    // Seconds from the start to the first blow the player takes, between
+    // blows, and the damage each deals (its paint soaks it up).
+    static constexpr float kFirstHit = 1.5f;
+    static constexpr float kHitEvery = 8.0f;
+    static constexpr float kHitDamage = 50.0f;
 
 private:
     // Declared first, destroyed last: its members leave it as they go.
@@ -94,6 +102,7 @@ private:
     float m_brushAngle = 0.0f;
     CWorldObstacle* m_crateObstacle = nullptr; // the world's
     float m_tossDue = kFirstToss;
+    float m_hitDue = kFirstHit;
     float m_clock = 0.0f;
     bool m_casting = false;
     // Seconds until the next particle of each kind.
@@ -106,7 +115,8 @@ private:
     int m_paintStep = 0;             // the ground paint made so far: 0 none, 1 the scorch, 2 all
     bool m_greeted = false;          // the greeting event has been requested
 
-    // Names, places and dresses the new player; true when its figure shows.
+    // Reads the new player's character file and places it; true when its
+    // figure shows.
     bool SetUpPlayer();
     // The figure's animation, its turn and its light.
     void AnimatePlayer(float dt);
@@ -114,6 +124,8 @@ private:
     void PourWater(float dt);
     // The brush's scripted target and pose changes, then its update.
     void MoveBrush(float dt);
+    // Deals the player its blow when due.
+    void HitPlayer(float dt);
     // Tosses the crate's obstacle when due; its model takes the obstacle's
     // height.
     void MoveCrate(float dt);

@@ -9,3 +9,5 @@ constexpr int KEST_RAND_MAX = 32767;
 
 int KestRand();
 void KestSeedRandom(std::uint32_t seed);
+// A random whole number 0..n: KestRand() % (n + 1).
+inline int KestRandUpTo(int n) { return KestRand() % (n + 1); }

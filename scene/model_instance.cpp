@@ -53,6 +53,12 @@ float CModelInstance::SegmentDistance(const Vec3& start, const Vec3& offset) {
     return nearest;
 }
 
+void CModelInstance::SetScale(float newScale) {
+    ScaleVec3List(vertices.positions, newScale / scale);
+    MarkGeometryChanged();
+    scale = newScale;
+}
+
 void CModelInstance::Update(float dt) {
     if (desc && animateFrames > 0) desc->Animate(this, dt);
     if (animateFrames > 0) --animateFrames;

@@ -81,6 +81,10 @@ public:
     // start); −1 without a description or when none is met.
     float SegmentDistance(const Vec3& start, const Vec3& offset);
 
+    // Multiplies every vertex of the copy by newScale / scale, marks the
+    // geometry changed and keeps newScale as the scale.
+    void SetScale(float newScale);
+
     // Once a frame from the owner: one animation step while the instance was
     // drawn within the last two updates, then the shadow-volume sweep.
     void Update(float dt);

@@ -56,6 +56,12 @@ void FuzzScriptFolder() {
     FuzzFolderVars({"path_script"});
 }
 
+void FuzzCharacterTunables() {
+    if (GlobalVars().GetType("ch_int_detect_range") != 0) return;
+    AddGlobalVar("ch_int_detect_range", GVT_FLOAT, false);
+    *static_cast<float*>(GetGlobalVar("ch_int_detect_range", GVT_FLOAT)) = 2.0f;
+}
+
 std::string FuzzWriteFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
     const std::string path = Folder() + name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

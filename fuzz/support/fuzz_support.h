@@ -49,6 +49,10 @@ void FuzzFolderVars(std::initializer_list<const char*> names);
 // into the folder; idempotent.
 void FuzzScriptFolder();
 
+// The tunable every new character reads with a box when it is missing:
+// ch_int_detect_range (2.0), made unless it exists; idempotent.
+void FuzzCharacterTunables();
+
 // Reports a broken property on standard error and aborts.
 [[noreturn]] void FuzzFail(const char* what, const char* file, int line);
 #define FUZZ_CHECK(condition) \

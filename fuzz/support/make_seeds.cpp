@@ -111,6 +111,12 @@ void Texts(const std::filesystem::path& repo) {
          "#prompt \"start\";\n#text \"Hello.\";\n#action avar(\"met\", 1);\n#response \"more\";\n#text \"More?\";\n"
          "#response\n#text \"Hidden.\";\n#guard 0;\n#prompt \"more\";\n#text \"There is more.\";\n#response\n#text \"Bye.\";\n");
     SeedFile("factions", "default.fac", repo / "Data/factions/default.fac");
+    SeedFile("npc_file", "player.npc", repo / "Data/characters/player.npc");
+    Seed("npc_file", "blocks.npc",
+         "#general *name = \"miller\"; *rad = 0.4; *dam_part_vec = {\"blood\"};\n"
+         "#attribute \"health\";\n#help \"Harm.\";\n#base 20;\n#step 5;\n"
+         "#interaction\n#action run();\n#event\n##begin\n#prompt \"start\";\n#text \"Hi.\";\n##end\n"
+         "#on_spell_circle heal();\n#control \"do nothing\";\n##begin\n#sequence \"s\";\n##end\n");
     SeedFile("land_type", "grass.qel", repo / "Data/land_types/grass.qel");
     SeedFile("land_type", "dirt.qel", repo / "Data/land_types/dirt.qel");
     SeedFile("particles", "bomb_01.qel", repo / "Data/particles/bomb_01.qel");

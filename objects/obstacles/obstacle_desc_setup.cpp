@@ -51,9 +51,7 @@ CLightSpriteEmitter* CObstacleDesc::MakeLightEmitter() const {
 }
 
 void CObstacleDesc::Rescale(CModelInstance& instance) const {
-    ScaleVec3List(instance.vertices.positions, modelScale / instance.scale);
-    instance.MarkGeometryChanged();
-    instance.scale = modelScale;
+    instance.SetScale(modelScale);
 }
 
 void CObstacleDesc::SetUpModel(CModelInstance& instance) const {

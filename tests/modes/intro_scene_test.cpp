@@ -10,6 +10,7 @@
 #include "physics/world_object.h"
 #include "platform/msgbox.h"
 #include "platform/random.h"
+#include "scene/model_desc.h"
 #include "scene/model_library.h"
 #include "script/global_var.h"
 #include "script/script_instance.h"
@@ -32,7 +33,8 @@ namespace {
 constexpr const char* kSwitches[] = {"gfx_outlines", "gfx_shadows", "gfx_highlights"};
 constexpr std::pair<const char*, const char*> kFolders[] = {
     {"path_model", "Data/models/"}, {"path_particle", "Data/particles/"}, {"path_texture", "Data/textures/"},
-    {"path_land_type", "Data/land_types/"}, {"path_obstacle", "Data/obstacles/"}, {"path_event", "Data/events/"}};
+    {"path_land_type", "Data/land_types/"}, {"path_obstacle", "Data/obstacles/"}, {"path_event", "Data/events/"},
+    {"path_character", "Data/characters/"}};
 
 class IntroSceneTest : public GLTest {
 protected:
@@ -43,6 +45,9 @@ protected:
         // The ground's splats are scattered at random: every test paints the
         // same ground, whichever ran before it.
         KestSeedRandom(1);
+        // Gravity pulls down, as the frame sets it from the bundled globals.
+        m_oldGravity = PhysicsGravity;
+        PhysicsGravity = -9.81f;
         ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
         ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0); // the bundled models and textures
         for (const auto& [name, folder] : kFolders) {
@@ -73,6 +78,7 @@ protected:
         for (const char* name : kSwitches) GlobalVars().Remove(name);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_EQ(chdir(m_oldDir), 0);
+        PhysicsGravity = m_oldGravity;
     }
 
     // One frame with the switches as given; the scene does not move (dt 0).
@@ -87,6 +93,7 @@ protected:
     }
 
     char m_oldDir[4096] = {};
+    float m_oldGravity = 0.0f;
 };
 
 // Pixels where b is darker than a by more than `by` in green.
@@ -265,8 +272,6 @@ TEST_F(IntroSceneTest, TheEveningLightFollowsTheWorldsClock) {
 TEST_F(IntroSceneTest, TheCrateIsTossedAndLandsWithDust) {
     ObstacleDescRegistry::Request("crate");
     ObstacleDescRegistry::LoadRequested();
-    const float oldGravity = PhysicsGravity;
-    PhysicsGravity = -9.81f; // as the frame copies it from the bundled globals
     {
         CIntroScene scene;
         ASSERT_TRUE(scene.Start());
@@ -300,7 +305,6 @@ TEST_F(IntroSceneTest, TheCrateIsTossedAndLandsWithDust) {
         EXPECT_FALSE(crate.Body()->airborne);
     }
     EXPECT_EQ(ActionWorld, nullptr);
-    PhysicsGravity = oldGravity;
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
     ObstacleDescRegistry::Clear();
 }
@@ -344,12 +348,11 @@ TEST_F(IntroSceneTest, TheLoopThePlayerPaintsCastsTheCircleSpellOnRelease) {
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }
 
-// The figure is the world's character "player", drawn by the world's scene
-// renderer; the ground holds it as it holds every character: dropped from
-// above it falls back and stands on the ground again.
+// The figure is the world's character "player", made from the bundled
+// character file and drawn by the world's scene renderer; the ground holds it
+// as it holds every character: dropped from above it falls back and stands
+// on the ground again.
 TEST_F(IntroSceneTest, TheFigureIsTheWorldsPlayerStandingOnTheGround) {
-    const float oldGravity = PhysicsGravity;
-    PhysicsGravity = -9.81f;
     {
         CIntroScene scene;
         ASSERT_TRUE(scene.Start());
@@ -359,6 +362,20 @@ TEST_F(IntroSceneTest, TheFigureIsTheWorldsPlayerStandingOnTheGround) {
         EXPECT_EQ(world.FindCharacter("player"), player);
         EXPECT_TRUE(player->IsPlayer());
         EXPECT_EQ(player->Owner(), &world.sceneRenderer);
+        // What its file player.npc gives it.
+        EXPECT_EQ(player->npcName, "player");
+        ASSERT_NE(player->model.desc, nullptr);
+        EXPECT_EQ(player->model.desc->name, "figure");
+        ASSERT_NE(player->brush.grasper.desc, nullptr);
+        EXPECT_EQ(player->brush.grasper.desc->name, "grasper");
+        EXPECT_EQ(player->brush.grasper.Owner(), &world.sceneRenderer);
+        EXPECT_FLOAT_EQ(player->CircleShape()->radius, 0.35f);
+        EXPECT_FLOAT_EQ(player->Body()->mass, 70.0f);
+        EXPECT_EQ(player->categoryFlags, kCharacterCategory);
+        EXPECT_EQ(player->deathMode, 1);
+        EXPECT_DOUBLE_EQ(player->attributes.Get("health").Value(), 100.0);
+        EXPECT_EQ(player->attributes.LevelInfo().size(), 2u);
+        EXPECT_GT(player->shape->height, 1.0f); // as tall as the figure
         ASSERT_NE(player->shape, nullptr);
         EXPECT_EQ(player->shape->world, &world.collisionWorld);
         const float ground = world.terrain.GetHeight(player->GetX(), player->GetY());
@@ -374,7 +391,30 @@ TEST_F(IntroSceneTest, TheFigureIsTheWorldsPlayerStandingOnTheGround) {
         EXPECT_GT(highest, 1.0f);
         EXPECT_NEAR(player->GetZ(), world.terrain.GetHeight(player->GetX(), player->GetY()), 1e-4f);
         EXPECT_FALSE(player->Body()->airborne);
+        // Its file's first behaviour tops its control stack.
+        ASSERT_EQ(player->controllers.size(), 1u);
+        EXPECT_EQ(player->controllers[0]->name, "do nothing");
     }
-    PhysicsGravity = oldGravity;
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
+}
+
+// At 1.5 s the player takes its blow: the brush's paint soaks it up, and the
+// number rises from the middle of the figure, half red half green.
+TEST_F(IntroSceneTest, ThePlayersBlowShowsItsNumberAndSpendsPaint) {
+    CIntroScene scene;
+    ASSERT_TRUE(scene.Start());
+    CCharacter& player = *scene.Player();
+    const std::vector<FloatingText>& texts = scene.World().floatingTexts.Texts();
+    for (int frame = 0; frame < 29; ++frame) scene.Update(0.05f);
+    EXPECT_TRUE(texts.empty());
+    for (int frame = 0; frame < 2; ++frame) scene.Update(0.05f); // 1.5 s, give or take rounding
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "-50");
+    EXPECT_NEAR(texts[0].colour.r, 0.5f, 1e-5f);
+    EXPECT_NEAR(texts[0].colour.g, 0.5f, 1e-5f);
+    // Placed at the middle of the figure's height, risen a frame or two since.
+    EXPECT_NEAR(texts[0].position.z, player.GetZ() + 0.5f * player.shape->height + 0.15f, 0.06f);
+    EXPECT_FLOAT_EQ(player.hurtTotal, 0.0f);
+    EXPECT_FLOAT_EQ(player.brush.grasper.paintLevel, player.brush.grasper.paintMax - 50.0f);
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }

@@ -221,7 +221,9 @@ TEST(Tarrowmere, TheIntrosLandScriptCutsAValleyAndFillsAPond) {
 // The intro's world keeps the time of day: its clock stands at the bottom
 // centre over the scene (a framed window, light inside, the time in black),
 // the name a script floated over the figure has faded in above it, and so
-// has the indicator a script set over the crate.
+// has the indicator a script set over the crate. The player, made from its
+// character file Data/characters/player.npc, took a blow of 50 at 1.5 s:
+// its number, half red half green (olive), rises past the figure's head.
 TEST(Tarrowmere, TheIntroWorldShowsItsClockAFloatingTextAndAnIndicator) {
     TempDir dir;
     const std::vector<std::uint8_t> rgb = FrameAfter(40, dir);
@@ -268,6 +270,16 @@ TEST(Tarrowmere, TheIntroWorldShowsItsClockAFloatingTextAndAnIndicator) {
         }
     EXPECT_GT(arrow, 400) << "the indicator's arrow";
     EXPECT_GT(icon, 60) << "the indicator's icon";
+
+    // The player's damage number: about 540 olive pixels; 7 in the same box
+    // two frames before the blow.
+    int number = 0;
+    for (int y = 60; y < 300; ++y)
+        for (int x = 360; x < 640; ++x) {
+            const std::uint8_t* p = at(x, y);
+            number += p[0] >= 90 && p[0] <= 170 && p[1] >= 90 && p[1] <= 170 && p[2] < 60 && std::abs(p[0] - p[1]) < 20;
+        }
+    EXPECT_GT(number, 250) << "the player's damage number";
 }
 
 // The ground holds the intro's crate under the shipped gravity, and the

@@ -1,0 +1,101 @@
+// The general entry of a character file: its keys and what they set.
+#include "characters/character.h"
+
+#include "render/texture_manager.h"
+#include "scene/model_desc.h"
+#include "scene/model_library.h"
+#include "scene/scene_renderer.h"
+#include "script/ded_parser.h"
+#include "script/global_var.h"
+#include "script/script_instance.h"
+#include "terrain/surface_sounds.h"
+
+#include <memory>
+
+namespace {
+
+// The category bit of every character but the player.
+constexpr std::uint32_t kNonPlayerBit = 0x80000;
+
+// The model of that name from the library, loaded on first use; null when
+// its file fails (after the loader's box). Names reach the loader through
+// the path gate.
+CModelDesc* LoadModel(const std::string& name) {
+    ModelLibrary::Request(name);
+    ModelLibrary::LoadRequested();
+    // The library keeps its names with A to Z lowered.
+    return ModelLibrary::Find(CDedParser::LowerEntryName(name));
+}
+
+} // namespace
+
+bool CCharacter::ParseNpcGeneral(std::istream& in) {
+    std::string faction, enemyFaction, modelName, textureName, grasperName;
+    float rad = 1.0f, mass = 1.0f, elasticity = 1.0f, dragValue = 1.0f, friction = 8.0f, modelScale = 1.0f;
+    std::int32_t modelColour = 0;
+    std::int32_t smoosh = 0; // absent: the burst
+
+    CScriptInstance script;
+    PropertyBinder& keys = script.Properties();
+    keys.BindString("name", &name);
+    keys.BindString("faction", &faction);
+    keys.BindString("enemy_faction", &enemyFaction);
+    keys.BindFloat("rad", &rad);
+    keys.BindFloat("mass", &mass);
+    keys.BindFloat("elasticity", &elasticity);
+    keys.BindFloat("drag", &dragValue);
+    keys.BindFloat("friction", &friction);
+    keys.BindFloat("hardness", &hardnessValue);
+    keys.BindFloat("col_dam_ignore", &damageIgnore);
+    keys.BindFloat("col_dam_cap", &damageCap);
+    keys.Bind("roll", &roll, PROP_UINT32);
+    keys.BindString("model", &modelName);
+    keys.BindFloat("model_rot", &modelRotation);
+    keys.BindFloat("model_scale", &modelScale);
+    keys.Bind("model_col", &modelColour, PROP_INT32);
+    keys.BindString("tex", &textureName);
+    keys.BindString("grasper_model", &grasperName);
+    keys.BindFloat("bleed_rate", &bleedRate);
+    keys.BindStringList("dam_part_vec", &damageParticles);
+    keys.BindStringList("leak_decal_vec", &leakDecals);
+    keys.Bind("smoosh", &smoosh, PROP_INT32);
+    keys.BindStringList("cc_sound_vec", &combatSensor.sounds);
+    keys.BindString("level_sound", &levelSound);
+    keys.BindString("level_part", &levelParticles);
+    // add_move_sounds, add_impact_sounds and `stride` act on this character's contact.
+    script.Binders().push_back(std::make_unique<CTerrainContactBinder>(static_cast<CTerrainContact*>(this)));
+    if (!script.Run(in) || script.LastRunFailed()) return false;
+
+    if (!IsPlayer()) AddCategoryFlags(kNonPlayerBit);
+    SetFaction(faction); // an unknown name leaves the set as it was
+    combatSensor.enemyMask = GetFactionBits(enemyFaction);
+
+    ScaleBody(rad / (0.5f * GetSize()));
+    MakeRigidBody();
+    SetMass(mass);
+    SetElasticity(elasticity);
+    drag = dragValue;
+    staticFriction = kineticFriction = friction;
+
+    if (!modelName.empty()) {
+        if (CModelDesc* desc = LoadModel(modelName); desc && desc->Attach(&model)) {
+            castsShadow = model.castsShadow;
+            mutualShadows = model.mutualShadows;
+        }
+        model.SetScale(modelScale);
+        if (modelColour != 0) {
+            colourOverride = 1;
+            overrideColour.SetPackedRGB(static_cast<std::uint32_t>(modelColour));
+        }
+    }
+    if (!textureName.empty()) {
+        const std::string* folder = GetGlobalVarString("path_texture");
+        texture = GetTextureFromData(folder ? *folder : std::string(), textureName);
+    }
+    if (!grasperName.empty()) {
+        if (CModelDesc* desc = LoadModel(grasperName)) desc->Attach(&brush.grasper);
+        if (SceneRenderer* renderer = CRenderable::Owner()) renderer->AddRenderable(&brush.grasper);
+    }
+    deathMode = smoosh != 0 ? 1 : 3;
+    return true;
+}

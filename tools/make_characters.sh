@@ -1,0 +1,62 @@
+#!/bin/sh
+# Writes the game's character files, Data/characters/<type>.npc: the
+# character types a level, a script or a game mode makes characters of. Each
+# is a list of "#" entries: #general binds the character's keys (name,
+# factions, body, looks, bleeding, death), #attribute blocks declare the
+# attributes with their help text, base value and level step, #control names
+# the behaviour pushed first, its parameters in the ##begin/##end block that
+# follows. The models, particles and textures they name come from
+# tools/make_models.sh, tools/make_particles.sh and tools/make_textures.sh.
+# Each file is replaced only once it is fully written. Run from the
+# repository root.
+set -eu
+out=Data/characters
+mkdir -p "$out"
+
+# write <type> <what it is>, the entries on standard input.
+write() {
+    file="$out/$1.npc"
+    tmp=$(mktemp "$file.XXXXXX")
+    {
+        echo "// $1: $2 (made by tools/make_characters.sh)."
+        echo
+        cat
+    } >"$tmp"
+    chmod 644 "$tmp"
+    mv "$tmp" "$file"
+}
+
+write player "the figure the player plays, a painter in a green tunic" <<'NPC'
+#general
+*name = "player";
+*faction = "player";
+*enemy_faction = "evil";
+*rad = 0.35; *mass = 70.0; *elasticity = 0.1;
+*drag = 1.0; *friction = 8.0;
+*hardness = 2.0; *col_dam_ignore = 15.0; *col_dam_cap = 500.0;
+*model = "figure"; *model_scale = 1.0;
+*grasper_model = "grasper";
+*bleed_rate = 5.0;
+*dam_part_vec = { "dust_small" };
+*leak_decal_vec = { "splat_blotch.tga" };
+*smoosh = 1;
+*level_part = "sparkle_01";
+*stride = 1.2;
+
+#attribute "health";
+#help "How much harm you can take before you fall.";
+#base 100.0;
+#step 10.0;
+
+#attribute "res";
+#help "Every blow is divided by your resistance.";
+#base 1.0;
+#step 0.1;
+
+#attribute "display damage";
+#base 1.0;
+
+#control "do nothing";
+##begin
+##end
+NPC
