@@ -1,7 +1,9 @@
 #include "modes/intro_scene.h"
 
 #include "modes/intro_spells.h"
+#include "objects/obstacles/obstacle.h"
 #include "objects/obstacles/obstacle_desc.h"
+#include "physics/damage_receiver.h"
 #include "physics/rigid_body.h"
 #include "physics/world_object.h"
 #include "platform/random.h"
@@ -29,6 +31,7 @@ constexpr int kLevelDepth = 14;
 constexpr float kStandAt = 8.0f;
 // Where the crate stands from the centre, and the middle of the brush's loop.
 constexpr Vec2 kCrateAt{1.35f, 0.5f};
+constexpr float kCrateTurn = 0.35f; // radians, counter-clockwise seen from above
 constexpr Vec2 kBrushLoopAt{-2.0f, -1.0f};
 constexpr int kTileSize = 256;
 // The camera's vertical field of view, degrees.
@@ -130,18 +133,21 @@ bool CIntroScene::Start() {
     const Vec3 centre{middle, kStandAt, m_world.terrain.GetHeight(middle, kStandAt)};
     m_centre = centre;
 
+    m_registry.RegisterContext(&m_world);
     ModelLibrary::Request("crate");
     ModelLibrary::LoadRequested();
     bool shown = false;
-    if (CModelDesc* crate = ModelLibrary::Find("crate"); crate && crate->Attach(&m_crate)) {
-        m_crate.Place(centre.PlusXYZ(kCrateAt.x, kCrateAt.y, 0.0f), 0.35f);
+    // The crate stands in the level as an obstacle of its description, its
+    // body in the collision world the world steps, drawn by its obstacle;
+    // without the description the scene draws the model itself.
+    MakeCrate();
+    if (m_crateObstacle) {
+        shown = m_crateObstacle->Renderable().Owner() == &scene;
+    } else if (CModelDesc* crate = ModelLibrary::Find("crate"); crate && crate->Attach(&m_crate)) {
+        m_crate.Place(centre.PlusXYZ(kCrateAt.x, kCrateAt.y, 0.0f), kCrateTurn);
         scene.AddRenderable(&m_crate);
         shown = true;
     }
-    // The crate also stands in the level as an obstacle of its description,
-    // its body in the collision world the world steps.
-    if (const CObstacleDesc* crate = ObstacleDescRegistry::Find("crate"))
-        m_crateObstacle = m_world.MakeObstacle(centre.x + kCrateAt.x, centre.y + kCrateAt.y, crate->index);
     // The player: the world places it, the scene moves it to its spot.
     m_player = dynamic_cast<CCharacter*>(m_world.MakeCharacter(0));
     if (m_player) shown = SetUpPlayer() || shown;
@@ -211,6 +217,19 @@ bool CIntroScene::SetUpPlayer() {
     light.light.castsShadows = false; // the pool lies under the figure
     AnimatePlayer(0.0f);
     return shown;
+}
+
+void CIntroScene::MakeCrate() {
+    const CObstacleDesc* crate = ObstacleDescRegistry::Find("crate");
+    m_crateObstacle = crate ? m_world.MakeObstacle(m_centre.x + kCrateAt.x, m_centre.y + kCrateAt.y, crate->index)
+                            : nullptr;
+    // The model is drawn turned by minus the rotation.
+    if (m_crateObstacle) m_crateObstacle->WorldObject().Rotate(-kCrateTurn);
+}
+
+const CModelInstance& CIntroScene::Crate() const {
+    if (auto* crate = dynamic_cast<CObstacle*>(m_crateObstacle)) return crate->model;
+    return m_crate;
 }
 
 std::string CIntroScene::LampScript() const {
@@ -295,16 +314,29 @@ void CIntroScene::HitPlayer(float dt) {
 }
 
 void CIntroScene::MoveCrate(float dt) {
-    if (!m_crateObstacle) return;
+    m_tossDue -= dt;
+    if (!m_crateObstacle) {
+        // A broken crate is replaced at the next toss.
+        if (m_tossDue <= 0.0f && ObstacleDescRegistry::Find("crate")) {
+            m_tossDue = kTossEvery;
+            MakeCrate();
+        }
+        return;
+    }
     CWorldObject& crate = m_crateObstacle->WorldObject();
     CRigidBody* body = crate.Body();
-    m_tossDue -= dt;
-    if (body && !body->airborne && m_tossDue <= 0.0f) {
-        m_tossDue = kTossEvery;
-        body->airborne = true;
-        body->verticalVelocity = kTossSpeed;
+    if (!body || body->airborne || m_tossDue > 0.0f) return;
+    m_tossDue = kTossEvery;
+    // Struck from the figure's side: debris flies off towards it.
+    if (CDamageReceiver* receiver = FindDamageReceiver(crate.shape))
+        receiver->Damage(kStrike, kDamageBlunt, {1.0f, 0.0f, 0.0f});
+    if (!crate.shape || crate.shape->dead) {
+        // The world deletes the broken crate at its next step.
+        m_crateObstacle = nullptr;
+        return;
     }
-    if (m_crate.desc) m_crate.Place({m_crate.position.x, m_crate.position.y, crate.GetZ()}, m_crate.heading);
+    body->airborne = true;
+    body->verticalVelocity = kTossSpeed;
 }
 
 void CIntroScene::MoveBrush(float dt) {
@@ -340,9 +372,10 @@ void CIntroScene::MakeParticles(float dt) {
             h->spin = Spread() * 3.0f;
         });
     }
-    if (m_crate.desc) {
+    CRenderable* crate = m_crateObstacle ? &m_crateObstacle->Renderable() : m_crate.desc ? &m_crate : nullptr;
+    if (crate) {
         // The glint of something to pick up, on the crate's lid.
-        const Vec3 lo = m_crate.WorldBoxMin(), hi = m_crate.WorldBoxMax();
+        const Vec3 lo = crate->WorldBoxMin(), hi = crate->WorldBoxMax();
         EmitEvery(m_world, m_glintDue, dt, kGlintEvery, true, "sparkle_01", [&](CParticleHandle& h) {
             h->SetPosition({(lo.x + hi.x) * 0.5f + Spread() * (hi.x - lo.x), (lo.y + hi.y) * 0.5f + Spread() * (hi.y - lo.y),
                             hi.z + 0.1f});

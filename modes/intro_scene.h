@@ -43,6 +43,7 @@
 #include "scene/light.h"
 #include "scene/placed_model.h"
 #include "world/kest_world.h"
+#include "world/replication/view_registry.h"
 
 #include <string>
 
@@ -72,7 +73,9 @@ public:
     std::string MarkScript();
 
     CKestWorld& World() { return m_world; }
-    const CPlacedModel& Crate() const { return m_crate; }
+    // The crate's model: its obstacle's while it stands in the level, else
+    // the scene's own.
+    const CModelInstance& Crate() const;
     // The world's character "player" (the world owns it), or null when the
     // world could make no character.
     CCharacter* Player() const { return m_player; }
@@ -85,6 +88,8 @@ public:
     static constexpr float kFirstToss = 3.0f;
     static constexpr float kTossEvery = 8.0f;
     static constexpr float kTossSpeed = 6.0f;
+    // The strike that comes with each toss (from the figure's side).
+    static constexpr float kStrike = 30.0f;
     // Seconds from the start to the first blow the player takes, between
     // blows, and the damage each deals (its paint soaks it up).
     static constexpr float kFirstHit = 1.5f;
@@ -92,7 +97,16 @@ public:
     static constexpr float kHitDamage = 50.0f;
 
 private:
-    // Declared first, destroyed last: its members leave it as they go.
+    // Sends nothing: the scene's world is the server of no session, so that
+    // its obstacles take damage.
+    class CLocalRegistry : public CViewRegistry {
+    public:
+        void Send(const NetMessage&, int) override {}
+    };
+
+    // Declared first, destroyed last: the world and its objects leave it.
+    CLocalRegistry m_registry;
+    // Destroyed after the models: its members leave it as they go.
     CKestWorld m_world;
     CPlacedModel m_crate;
     CCharacter* m_player = nullptr; // the world's
@@ -126,8 +140,11 @@ private:
     void MoveBrush(float dt);
     // Deals the player its blow when due.
     void HitPlayer(float dt);
-    // Tosses the crate's obstacle when due; its model takes the obstacle's
-    // height.
+    // The crate's obstacle at its place, turned as the scene's crate; none
+    // without its description.
+    void MakeCrate();
+    // Strikes and tosses the crate's obstacle when due, and makes a fresh
+    // one in place of a broken crate.
     void MoveCrate(float dt);
     void PaintGround(float dt);
     // Requests the greeting event once, when due.

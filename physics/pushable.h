@@ -83,6 +83,7 @@ public:
     CPuller* Puller() const;
 
     CPushLink link;
+    float pushFactor = 1.0f; // how far pushes move the owner (an obstacle's stretchiness)
     float radius = 1.0f; // the pull reaches 2 × radius beyond the nearest vertex
     CVertexList storedVertices;
     std::int32_t trackedVertex = 0;

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Writes the game's obstacle descriptions, Data/obstacles/<name>.qel: a small
-# movable rock, a fixed crate and a lamp post that hoards light. Each draws
+# movable rock, a heavy crate and a lamp post that hoards light. Each draws
 # with a bundled model from tools/make_models.sh, which carries the
 # animations its keys ask for ("damage" while life is above 0, "idle" for
 # the idle mode, "hide" and "unhide" while hide_life is above 0). Debris
@@ -42,12 +42,12 @@ write rock "a boulder that rolls when pushed and breaks into pebbles and dust" <
 *vis_res_model_scale = 1.0;
 EOF
 
-write crate "a wooden crate fixed in place that splinters into dust" <<'EOF'
+write crate "a heavy wooden crate that slides when pushed and splinters into dust" <<'EOF'
 *shape = "polygon";
 *vert_x = { -0.5, 0.5, 0.5, -0.5 };
 *vert_y = { -0.5, -0.5, 0.5, 0.5 };
 *height = 1.0;
-*is_physical = 1; *is_mobile = 0;
+*is_physical = 1; *is_mobile = 1;
 *mass = 200.0; *hardness = 1.5;
 *life = 80.0;
 *col_dam_ignore = 8.0; *col_dam_cap = 150.0;

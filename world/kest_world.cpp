@@ -128,6 +128,7 @@ CWorldObstacle* CKestWorld::AddObstacle(CWorldObstacle* obstacle) {
     if (m_obstaclesShown) sceneRenderer.AddRenderable(&obstacle->Renderable());
     if (CLightSpriteEmitter* emitter = obstacle->Emitter()) lightSprites.Add(emitter);
     pushables.Add(&obstacle->Pushable());
+    if (IsServerSide()) CViewContext::Registry()->RegisterViewable(&obstacle->Viewable());
     return obstacle;
 }
 
@@ -157,7 +158,7 @@ void CKestWorld::FindObstaclesInRect(std::vector<CWorldObstacle*>& out, float x1
 void CKestWorld::FindObstaclesByType(std::vector<CWorldObstacle*>& out, const std::string& typeName) const {
     out.clear();
     for (CWorldObstacle* obstacle : m_obstacles)
-        if (obstacle->DescName() == typeName) out.push_back(obstacle);
+        if (obstacle->TypeName() == typeName) out.push_back(obstacle);
 }
 
 bool CKestWorld::DeleteObject(CWorldObstacle* obstacle) {

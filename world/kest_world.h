@@ -143,8 +143,8 @@ public:
     // Empties out, then adds in list order every obstacle whose shape
     // overlaps the rectangle (x1, y1)-(x2, y2).
     void FindObstaclesInRect(std::vector<CWorldObstacle*>& out, float x1, float y1, float x2, float y2) const;
-    // Empties out, then adds in list order every obstacle whose description
-    // name is exactly typeName.
+    // Empties out, then adds in list order every obstacle whose type name
+    // is exactly typeName.
     void FindObstaclesByType(std::vector<CWorldObstacle*>& out, const std::string& typeName) const;
     // Deletes the obstacle (it leaves its lists itself); null is ignored.
     // Always true.
@@ -303,8 +303,8 @@ private:
     std::vector<CWorldObstacle*>& ListOf(CWorldObstacle*) { return m_obstacles; }
     std::vector<CWorldCharacter*>& ListOf(CWorldCharacter*) { return m_characters; }
     // Puts a new obstacle into the list, the terrain, the collision world,
-    // the renderer (while obstacles are shown), the light sprites and the
-    // pushable list.
+    // the renderer (while obstacles are shown), the light sprites, the
+    // pushable list and, on the server side, the replication registry.
     CWorldObstacle* AddObstacle(CWorldObstacle* obstacle);
     // Deletes every obstacle, character, entity and per-type list.
     void DeleteContents();

@@ -4,8 +4,10 @@
 //
 // The obstacle class lives above the world (objects/), so the world holds
 // obstacles through this interface: the parts it links into its collision
-// world, terrain, scene renderer, light sprites and pushable list, the name
-// of the obstacle's description, and the outline the level editor shows.
+// world, terrain, scene renderer, light sprites and pushable list, the
+// replicated object it registers on the server side, the name of the
+// obstacle's description, the type name scripts select obstacles by, and the
+// outline the level editor shows.
 // objects/ installs the one CObstacleFactory at start-up with a static
 // registrar; until one is installed the world can make no obstacle.
 //
@@ -23,6 +25,7 @@ class CLightSpriteEmitter;
 class CPushable;
 class CRenderable;
 class CTerrainContact;
+class CViewable;
 class CWorldObject;
 
 class CWorldObstacle {
@@ -39,10 +42,14 @@ public:
     virtual CTerrainContact& TerrainContact() = 0;
     virtual CRenderable& Renderable() = 0;
     virtual CPushable& Pushable() = 0;
+    // Registered with the world's replication registry on the server side.
+    virtual CViewable& Viewable() = 0;
     // The obstacle's light, or null when it has none.
     virtual CLightSpriteEmitter* Emitter() = 0;
     // The name of its description; empty without one.
     virtual std::string DescName() const = 0;
+    // The name scripts select obstacles by (may be empty).
+    virtual const std::string& TypeName() const = 0;
     // The collision outline, for the level editor.
     virtual void DrawOutline() = 0;
 

@@ -8,8 +8,10 @@
 
 #include "characters/character.h"
 #include "effects/camera_controller.h"
+#include "fuzz/support/obstacle_descriptions.h"
 #include "net/session_packets.h"
 #include "objects/lights/light_object.h"
+#include "objects/obstacles/obstacle.h"
 #include "objects/physical_items/physical_item.h"
 #include "objects/regions/region.h"
 #include "physics/object_ref.h"
@@ -324,6 +326,25 @@ void Records() {
     Seed("region_file", "examine.drd",
          "#CHAR_OVER \"player\";\n#Action avar(\"x\", this_x());\n#char_examine\n#action\nnop();\n"
          "#continuous\n#action\nnop();\n#bogus\n");
+
+    // Against the target's own descriptions: a plain rock, a named and timed
+    // rock, a lamp post with its light, and one saved while hiding.
+    FuzzObstacleDescriptions();
+    {
+        CObstacle rock, lamp;
+        rock.SetUp(*ObstacleDescRegistry::Find("rock"), 3.0f, 4.0f);
+        Seed("record_obstacle", "rock.bin", Written([&](std::ostream& out) { rock.Save(out); }));
+        rock.SetTypeName("gate");
+        rock.lifetimeActive = true;
+        rock.lifetimeLeft = 5.0f;
+        rock.life = 20.0f;
+        Seed("record_obstacle", "timed.bin", Written([&](std::ostream& out) { rock.Save(out); }));
+        lamp.SetUp(*ObstacleDescRegistry::Find("lamp"), 6.0f, 6.0f);
+        Seed("record_obstacle", "lamp.bin", Written([&](std::ostream& out) { lamp.Save(out); }));
+        lamp.hideLife = 0.0f;
+        for (int i = 0; i < 4; ++i) lamp.UpdateHiding(0.02f);
+        Seed("record_obstacle", "hidden.bin", Written([&](std::ostream& out) { lamp.Save(out); }));
+    }
 
     ResourceList list;
     ResetResourceList(list);

@@ -1,28 +1,36 @@
-// The obstacle stand-in's parts and the factory the world makes obstacles
-// through.
+// The obstacle's construction, set-up from its description, its casters and
+// small operations, and the factory the world makes obstacles through.
 #include "objects/obstacles/obstacle.h"
 
 #include "objects/obstacles/obstacle_desc.h"
-
-#include <cstring>
-
-const float* CObstacle::CNoDraw::ComputeWorldMatrix(float* scratch) {
-    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    std::memcpy(scratch, kIdentity, sizeof kIdentity);
-    return scratch;
-}
-
-void CObstacle::CNoDraw::ComputeLocalBounds(Vec3* min, Vec3* max) {
-    *min = {-0.5f, -0.5f, -0.5f};
-    *max = {0.5f, 0.5f, 0.5f};
-}
-
-void CObstacle::Update(float dt) {
-    CWorldObject::Update(dt);
-    HandleContact(dt, this, nullptr, nullptr);
-}
+#include "physics/collision_shape.h"
 
 namespace {
+
+struct ObstacleBodyCaster : CBodyCaster {
+    CDamageReceiver* FindReceiver(CCollisionShape* shape) override {
+        CObstacle* obstacle = CObstacle::FromBody(shape);
+        return obstacle ? static_cast<CDamageReceiver*>(obstacle) : nullptr;
+    }
+};
+
+struct ObstaclePropsCaster : CCollisionPropsCaster {
+    CCollisionProps* FindProps(CCollisionShape* shape) override {
+        CObstacle* obstacle = CObstacle::FromBody(shape);
+        return obstacle ? static_cast<CCollisionProps*>(obstacle) : nullptr;
+    }
+};
+
+// Once per run, at the first construction; the casters live until exit.
+void RegisterCasters() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    static ObstaclePropsCaster props;
+    static ObstacleBodyCaster body;
+    GetCollisionPropsCasterList().push_back(&props);
+    GetBodyCasterList().push_back(&body);
+}
 
 class CObstacleMaker : public CObstacleFactory {
 public:
@@ -32,8 +40,7 @@ public:
         const CObstacleDesc* desc = ObstacleDescRegistry::At(index);
         if (!desc || !desc->IsValid()) return nullptr;
         auto* obstacle = new CObstacle;
-        obstacle->descName = desc->GetName();
-        desc->SetUpBody(*obstacle, x, y);
+        obstacle->SetUp(*desc, x, y);
         return obstacle;
     }
 };
@@ -46,3 +53,68 @@ const struct ObstacleFactoryInstaller {
 } s_obstacleFactory;
 
 } // namespace
+
+CObstacle::CObstacle() {
+    RegisterCasters();
+    SetCategoryFlags(kObstacleCategory);
+    debugColor.Set(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+CObstacle::~CObstacle() {
+    // The light leaves the light sprites before anything else goes; the
+    // world's list, the renderer, the terrain, the pushable list and the
+    // registry are left by the parts' own destructors.
+    emitter.reset();
+}
+
+CObstacle* CObstacle::FromBody(CCollisionShape* s) {
+    if (!s || !(s->categoryFlags & kObstacleBit)) return nullptr;
+    CWorldObject* owner = nullptr;
+    if (s->kind == kShapeCircle) {
+        if (auto* circle = dynamic_cast<CWorldObjectCircle*>(s)) owner = circle->owner;
+    } else if (s->kind == kShapePolygon) {
+        if (auto* polygon = dynamic_cast<CWorldObjectPolygon*>(s)) owner = polygon->owner;
+    }
+    return owner ? dynamic_cast<CObstacle*>(owner) : nullptr;
+}
+
+void CObstacle::SetUp(const CObstacleDesc& desc, float x, float y) {
+    desc.SetUpBody(*this, x, y);
+    m_desc = &desc;
+    pushFactor = desc.stretchiness;
+    life = desc.life;
+    hideLife = hideLifeInitial = desc.hideLife;
+    hideTime = desc.hideTime;
+    emitter.reset(desc.MakeLightEmitter());
+    if (emitter) emitter->ownerObject = static_cast<CRenderable*>(this);
+    desc.SetUpModel(model);
+    castsShadow = model.castsShadow;
+    mutualShadows = model.mutualShadows;
+    desc.StartIdleAnimation(model);
+    MarkGeometryChanged();
+}
+
+float CObstacle::GetMaxLife() const { return m_desc ? m_desc->life : -1.0f; }
+
+std::string CObstacle::DescName() const { return m_desc ? m_desc->GetName() : std::string(); }
+
+float CObstacle::GetHardness() const { return m_desc ? m_desc->hardness : 0.0f; }
+float CObstacle::GetDamageIgnore() const { return m_desc ? m_desc->colDamIgnore : 0.0f; }
+float CObstacle::GetDamageCap() const { return m_desc ? m_desc->colDamCap : 0.0f; }
+
+void CObstacle::OnCollide(CCollisionShape* other) {
+    CWorldObject::OnCollide(other);
+    if (shape) ComputeCollisionDamage(shape, other);
+}
+
+float CObstacle::ShapeWidth() const {
+    if (const CWorldObjectCircle* c = CircleShape()) return 2.0f * c->radius;
+    if (const CWorldObjectPolygon* p = PolygonShape()) return p->maxX - p->minX;
+    return 0.0f;
+}
+
+float CObstacle::ShapeDepth() const {
+    if (const CWorldObjectCircle* c = CircleShape()) return 2.0f * c->radius;
+    if (const CWorldObjectPolygon* p = PolygonShape()) return p->maxY - p->minY;
+    return 0.0f;
+}

@@ -1,64 +1,213 @@
-// The obstacle: a rock, crate or tree placed in a level, standing on the
-// terrain, blocking in the collision world and movable by pushing effects.
-// Stand-in until the obstacle object exists: only what the world links and
-// asks of it: its physical part (whose record is the obstacle's record in a
-// level), its terrain contact (held on the ground every update), its
-// pushable part, a renderable that draws nothing, no light, the name of its
-// description and its outline. Made from a loaded description
-// (objects/obstacles/obstacle_desc.h), it takes the description's name and
-// body (shape, rigid body, movable flag); the model, light, damage and
-// debris join with the obstacle object.
+// The obstacle: a rock, crate, lamp post or tree placed in a level. One
+// class serves every obstacle type; what differs lies in its description
+// (objects/obstacles/obstacle_desc.h), which the obstacle only refers to.
+// An obstacle is a replicated object, a renderable drawing its own model
+// instance, a world object owning its circle or polygon, a member of the
+// terrain's contacts, a holder of object references, a pushable, a damage
+// receiver and a set of collision properties; the world holds it through
+// CWorldObstacle (world/world_obstacle.h) and makes it through the factory
+// this folder installs.
 //
-// The world owns its obstacles (world/kest_world.h) and makes them through
-// the factory this folder installs; an obstacle leaves every list in its
-// destructor. Window thread only.
+// Each collision step (Update) the obstacle shows its damage on the model
+// (the "damage" animation advanced towards the lost share of its life),
+// deforms, keeps its shape as tall as its model, hides while hit hard (the
+// shape shrinks away, ignores every collision, waits, and grows back), runs
+// its timed removal, stands on the ground (a fixed one keeps its base 100
+// below it) and carries its light. Damage is taken only on the server side
+// of replication; a directed hit knocks debris off, and death leaves the
+// description's death debris (items, obstacles or particles).
+//
+// Record inside level and save files (little-endian; strings are their bytes
+// and one 0 byte, at most kObstacleNameMaxBytes): the description name, the
+// shape's centre x and y (f32), the world object record
+// (physics/world_object.h), the type name, the life fraction (f32; 0 for a
+// description whose life is 0), the lifetime flag (u8) and, only when it is
+// set, the lifetime left (f32), hide life initial, hide life, hide time,
+// hidden time and hide area (f32 each), the saved ignore mask (u32), the
+// light fraction (f32, only for a light-hoarding description), the object
+// reference record (physics/object_ref.h) and an end byte 0. The reader
+// decides on the light field by the description it finds, so a
+// description's light hoarding must not change between writing and reading.
+//
+// Ownership: the world owns its obstacles; once an obstacle's shape is in a
+// collision world, marking the shape dead has the collision world delete
+// the obstacle at the end of its step. The obstacle owns its model instance,
+// its light emitter and its shape; the description is the registry's and
+// must outlive it. The destructor leaves every list. Window thread only.
 #pragma once
 
+#include "effects/light_sprites.h"
+#include "physics/damage_receiver.h"
+#include "physics/object_ref.h"
 #include "physics/pushable.h"
 #include "physics/world_object.h"
+#include "scene/model_instance.h"
 #include "scene/renderable.h"
 #include "terrain/terrain_contact.h"
+#include "world/replication/view_registry.h"
 #include "world/world_obstacle.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <limits>
+#include <memory>
 #include <string>
 
-class CObstacle : public CWorldObject, public CTerrainContact, public CPushable, public CWorldObstacle {
-public:
-    CObstacle() = default;
-    ~CObstacle() override = default;
+class CKestWorld;
+class CObstacleDesc;
 
+// The obstacle's collision category word; kObstacleBit marks a shape as an
+// obstacle's, kHidingBit is added while the obstacle hides.
+constexpr std::uint32_t kObstacleCategory = 0x8183;
+constexpr std::uint32_t kObstacleBit = 0x100;
+constexpr std::uint32_t kObstacleHidingBit = 0x40;
+// The longest description or type name a record may carry.
+constexpr std::size_t kObstacleNameMaxBytes = 1024;
+// The most debris pieces one hit knocks off, and one death entry makes.
+constexpr int kMaxDebrisPerHit = 32;
+constexpr int kMaxDebrisPerDeathEntry = 32;
+
+// Hide states.
+enum : std::int32_t { kHideVisible = 0, kHideShrinking = 1, kHideHidden = 2, kHideGrowing = 3 };
+
+class CObstacle : public CViewable,
+                  public CRenderable,
+                  public CWorldObject,
+                  public CTerrainContact,
+                  public CObjectRefList,
+                  public CPushable,
+                  public CDamageReceiver,
+                  public CCollisionProps,
+                  public CWorldObstacle {
+public:
+    // No shape, no description, in no list; registers the obstacle type's
+    // collision-property and body casters at the first construction.
+    CObstacle();
+    // Deletes the light, leaves the world's list, then every other list.
+    ~CObstacle() override;
+
+    // The obstacle owning a circle or polygon shape whose category word has
+    // kObstacleBit; null for any other shape.
+    static CObstacle* FromBody(CCollisionShape* shape);
+
+    // Everything that comes from the description, the shape placed at
+    // (x, y), for an obstacle in no collision world: body, description
+    // link, push factor, life and hiding values, light emitter (the old one
+    // deleted), model and idle animation.
+    void SetUp(const CObstacleDesc& desc, float x, float y);
+    const CObstacleDesc* GetDesc() const { return m_desc; }
+    // The description's life, or -1 without a description.
+    float GetMaxLife() const;
+    void SetTypeName(const std::string& name) { typeName = name; }
+
+    // ---- the step, damage, hiding and debris (obstacle_update.cpp, obstacle_debris.cpp)
+
+    // One collision step: damage animation, deformation, shape height,
+    // hiding, timed removal, spin and drag, the ground and the light.
+    void Update(float dt) override;
+    // Server side only, with a description: the damage sound, the life lost
+    // (death when none is left, unless the description's life is 0 or
+    // less) and the hide life lost. The amount, or 0 when nothing was taken.
+    float TakeDamage(float amount, DamageType kind) override;
+    // A hit travelling along direction: debris knocked off on the side the
+    // hit came from, then TakeDamage.
+    float Damage(float amount, DamageType kind, const Vec3& direction) override;
+    // Life up by amount, at most the description's life.
+    float Heal(float amount) override;
+    // Marks the shape dead and makes the death debris; nothing without a
+    // shape or once dead.
+    void Die();
+    // One debris piece of entry i at (x, y), launched along direction at
+    // speedFactor times the entry's speed; false when none could be made.
+    bool SpawnDebris(int i, float x, float y, const Vec3& direction, float speedFactor);
+    // One step of hiding: shrink at 1600 area units a second down to 0.2,
+    // stay hidden for the hide time, grow back at the same rate.
+    void UpdateHiding(float dt);
+    // The shape's bounding extent in x and y (2 × radius for a circle).
+    float ShapeWidth() const;
+    float ShapeDepth() const;
+
+    // ---- the record (obstacle_record.cpp)
+
+    // Writes the record; false at once when the world object or reference
+    // record fails.
+    bool Save(std::ostream& out) const override;
+    // Reads a record into this new obstacle (set up from the description it
+    // names); false on an unknown description, a short or hostile record,
+    // a failing part or a non-zero end byte. A record saved while hiding
+    // comes back hidden or growing, as it was.
+    bool Load(std::istream& in) override;
+
+    // ---- parts
+
+    // No view until the obstacle view exists.
+    std::unique_ptr<CViewBase> MakeView() override { return nullptr; }
+    // CRenderable: the model placed at the shape (obstacle_draw.cpp).
+    void Draw(CRenderState* state) override;
+    void DrawOutline(float eyeX, float eyeY, float eyeZ) override;
+    void DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded) override;
+    const float* ComputeWorldMatrix(float* scratch) override;
+    void ComputeLocalBounds(Vec3* min, Vec3* max) override;
+    bool HitSegment(const Vec3* start, const Vec3* end) override;
+    // CWorldObject: the friction response, then collision damage.
+    void OnCollide(CCollisionShape* other) override;
+    // The collision outline.
+    void Draw() override { CWorldObject::Draw(); }
+    // CPushable: obstacles are not moved by pushes yet.
+    void Push(float, float, float, float, float, float) override {}
+    CModelInstance* GetModelInstance() override { return &model; }
+    CRenderable* GetRenderable() override { return static_cast<CRenderable*>(this); }
+    CDamageReceiver* GetDamageReceiver() override { return this; }
+    // CCollisionProps: the description's values, 0 without one.
+    float GetHardness() const override;
+    float GetDamageIgnore() const override;
+    float GetDamageCap() const override;
     // CWorldObstacle
     CWorldObject& WorldObject() override { return *this; }
     CTerrainContact& TerrainContact() override { return *this; }
-    CRenderable& Renderable() override { return m_renderable; }
+    CRenderable& Renderable() override { return *this; }
     CPushable& Pushable() override { return *this; }
-    CLightSpriteEmitter* Emitter() override { return nullptr; }
-    std::string DescName() const override { return descName; }
-    // The collision outline, through the debug-draw sink.
+    CViewable& Viewable() override { return *this; }
+    CLightSpriteEmitter* Emitter() override { return emitter.get(); }
+    std::string DescName() const override;
+    const std::string& TypeName() const override { return typeName; }
     void DrawOutline() override { CWorldObject::Draw(); }
 
-    // The world object's update, then the ground's hold on it: it falls,
-    // lands with dust and rests on the terrain (no landing damage yet).
-    void Update(float dt) override;
+    // ---- members, in the obstacle's order
 
-    // CPushable: not moved by pushes yet; no model, no damage.
-    void Push(float, float, float, float, float, float) override {}
-    CModelInstance* GetModelInstance() override { return nullptr; }
-    CRenderable* GetRenderable() override { return &m_renderable; }
-    CDamageReceiver* GetDamageReceiver() override { return nullptr; }
-
-    std::string descName;
+    CModelInstance model;
+    bool selected = false; // set by the level editor
+    std::string typeName;  // what the obs_* commands select by
+    float life = 0.0f;
+    float lifetimeLeft = 0.0f;
+    bool lifetimeActive = false;
+    float hideLife = 0.0f;
+    float hideLifeInitial = 0.0f; // hiding is off unless above 0
+    float hideArea = 0.0f;        // the shape's area when hiding began
+    std::uint32_t savedIgnoreMask = 0;
+    float hiddenTime = 0.0f;
+    float hideTime = 0.0f;
+    std::int32_t hideState = kHideVisible;
+    std::unique_ptr<CLightSpriteEmitter> emitter; // a light hoarder's
 
 private:
-    // Draws nothing, hit by nothing, a unit box at the origin.
-    class CNoDraw : public CRenderable {
-    public:
-        void Draw(CRenderState*) override {}
-        void DrawOutline(float, float, float) override {}
-        void DrawShadowVolume(float, float, float, bool) override {}
-        const float* ComputeWorldMatrix(float* scratch) override;
-        void ComputeLocalBounds(Vec3* min, Vec3* max) override;
-        bool HitSegment(const Vec3*, const Vec3*) override { return false; }
-    };
-    CNoDraw m_renderable;
+    // Step 1 of Update: the damage animation towards the lost share of life.
+    void AdvanceDamageAnimation(float dt);
+    // Steps 9 and 10 of Update: the ground (a fixed obstacle is set on it
+    // again once moved) and the light.
+    void HoldOnGround(float dt, bool moved);
+    void PlaceLight();
+    // True, with the matrix and boxes marked stale, when the shape's place,
+    // base height or the turn changed since the last call.
+    bool TrackPlacement();
+    // Marks the renderable's matrix and boxes stale, drawn from arrays.
+    void MarkPlacementChanged();
+    // A hidden or half-grown obstacle read from a record resumes hiding.
+    void ResumeHiding(float storedHiddenTime, std::uint32_t loadedIgnoreMask);
+
+    const CObstacleDesc* m_desc = nullptr;
+    // x, y, base height and rotation when last placed; none at first.
+    float m_placement[4] = {kNoPlace, kNoPlace, kNoPlace, kNoPlace};
+    static constexpr float kNoPlace = std::numeric_limits<float>::quiet_NaN();
 };

@@ -4,6 +4,7 @@
 #include "modes/intro_scene.h"
 
 #include "objects/lights/light_object.h"
+#include "objects/obstacles/obstacle.h"
 #include "objects/obstacles/obstacle_desc.h"
 #include "physics/collision_world.h"
 #include "physics/rigid_body.h"
@@ -208,8 +209,12 @@ TEST_F(IntroSceneTest, TheCrateIsAnObstacleOfItsDescription) {
     const CWorldObject& body = obstacles[0]->WorldObject();
     ASSERT_NE(body.shape, nullptr);
     EXPECT_EQ(body.shape->world, &scene.World().collisionWorld);
-    EXPECT_NEAR(body.GetX(), scene.Crate().position.x, 1e-4f);
-    EXPECT_NEAR(body.GetY(), scene.Crate().position.y, 1e-4f);
+    // The obstacle draws the crate's model where its body stands.
+    CRenderable& drawn = obstacles[0]->Renderable();
+    EXPECT_EQ(drawn.Owner(), &scene.World().sceneRenderer);
+    EXPECT_EQ(&scene.Crate(), &dynamic_cast<CObstacle*>(obstacles[0])->model);
+    EXPECT_NEAR(drawn.WorldMatrix()[12], body.GetX(), 1e-4f);
+    EXPECT_NEAR(drawn.WorldMatrix()[13], body.GetY(), 1e-4f);
     scene.Update(0.05f); // the world steps the crate's body
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
     ObstacleDescRegistry::Clear();
@@ -297,7 +302,8 @@ TEST_F(IntroSceneTest, TheCrateIsTossedAndLandsWithDust) {
             }
             highest = std::max(highest, crate.GetZ() - ground);
             mostDust = std::max(mostDust, dustAtCrate());
-            EXPECT_FLOAT_EQ(scene.Crate().position.z, crate.GetZ());
+            CRenderable& drawn = scene.CrateObstacle()->Renderable();
+            EXPECT_FLOAT_EQ(drawn.WorldMatrix()[14], crate.GetZ());
         }
         EXPECT_GT(highest, 1.5f); // 6² / (2 × 9.81) = 1.83
         EXPECT_EQ(mostDust, 4);   // 4 × (int)sqrt(6 / 4)
@@ -417,4 +423,49 @@ TEST_F(IntroSceneTest, ThePlayersBlowShowsItsNumberAndSpendsPaint) {
     EXPECT_FLOAT_EQ(player.hurtTotal, 0.0f);
     EXPECT_FLOAT_EQ(player.brush.grasper.paintLevel, player.brush.grasper.paintMax - 50.0f);
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
+}
+
+// Every toss strikes the crate: the hit knocks dust off its struck side and
+// shows on its model; the third strike breaks it into a burst of dust, and a
+// fresh crate stands in its place at the next toss.
+TEST_F(IntroSceneTest, TheCrateIsStruckAtEveryTossBreaksAndIsReplaced) {
+    ObstacleDescRegistry::Request("crate");
+    ObstacleDescRegistry::LoadRequested();
+    const float oldGravity = PhysicsGravity;
+    PhysicsGravity = -9.81f; // the crate lands between tosses
+    {
+        CIntroScene scene;
+        ASSERT_TRUE(scene.Start());
+        ActionWorld = &scene.World(); // the player's greeting acts on it
+        auto* first = dynamic_cast<CObstacle*>(scene.CrateObstacle());
+        ASSERT_NE(first, nullptr);
+        const float life = first->life;
+        auto dust = [&] {
+            int n = 0;
+            for (CParticle* p : scene.World().particleSystem.Particles())
+                n += p->Description() && p->Description()->name == "dust_01";
+            return n;
+        };
+        int frame = 0;
+        auto runTo = [&](float seconds) {
+            for (; 0.05f * static_cast<float>(frame) < seconds - 0.001f; ++frame) scene.Update(0.05f);
+        };
+        runTo(CIntroScene::kFirstToss + 0.1f);
+        EXPECT_FLOAT_EQ(first->life, life - CIntroScene::kStrike);
+        EXPECT_GT(first->model.GetAnimationTime(first->model.FindAnimation("damage"), true), 0.0f);
+        runTo(CIntroScene::kFirstToss + 2 * CIntroScene::kTossEvery - 0.1f);
+        EXPECT_EQ(scene.CrateObstacle(), first);
+        runTo(CIntroScene::kFirstToss + 2 * CIntroScene::kTossEvery + 0.1f);
+        EXPECT_EQ(scene.CrateObstacle(), nullptr);
+        EXPECT_TRUE(scene.World().Obstacles().empty());
+        EXPECT_GE(dust(), 6); // the death burst
+        runTo(CIntroScene::kFirstToss + 3 * CIntroScene::kTossEvery + 0.1f);
+        ASSERT_NE(scene.CrateObstacle(), nullptr);
+        EXPECT_EQ(scene.World().Obstacles().size(), 1u);
+        EXPECT_FLOAT_EQ(dynamic_cast<CObstacle*>(scene.CrateObstacle())->life, life);
+        ActionWorld = nullptr;
+    }
+    PhysicsGravity = oldGravity;
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
+    ObstacleDescRegistry::Clear();
 }

@@ -67,7 +67,7 @@ TEST_F(BundledObstacles, LoadCleanlyWithTheModelsTheirKeysNeed) {
     const CObstacleDesc& crate = *ObstacleDescRegistry::Find("crate");
     EXPECT_EQ(crate.shapeKind, kObstacleShapePolygon);
     EXPECT_EQ(crate.vertices.size(), 4u);
-    EXPECT_FALSE(crate.isMobile);
+    EXPECT_TRUE(crate.isMobile); // the intro tosses it
     const CObstacleDesc& lamp = *ObstacleDescRegistry::Find("lamp_post");
     EXPECT_TRUE(lamp.isLightHoarder);
     EXPECT_EQ(lamp.animMode, kObstacleAnimIdle);

@@ -308,6 +308,31 @@ TEST(Tarrowmere, TheIntroCrateRestsOnTheGroundAndIsTossedUp) {
     EXPECT_LT(woodY[1], woodY[0] - 40.0) << "rested at row " << woodY[0] << ", tossed at row " << woodY[1];
 }
 
+// The toss at 3 s strikes the intro's crate (an obstacle of its bundled
+// description): once it rests again its wood shows the damage, sagging at
+// the top and bulging out on the struck side.
+TEST(Tarrowmere, TheIntroCrateIsBatteredByItsStrike) {
+    TempDir dir;
+    int top[2] = {0, 0}, left[2] = {0, 0};
+    const int frames[2] = {50, 110};
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<std::uint8_t> rgb = FrameAfter(frames[i], dir);
+        ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
+        top[i] = 600;
+        left[i] = 400;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
+                if (p[0] > 90 && p[0] > p[1] + 20 && p[1] > p[2] + 10) {
+                    top[i] = std::min(top[i], y);
+                    left[i] = std::min(left[i], x);
+                }
+            }
+    }
+    EXPECT_GE(top[1], top[0] + 3) << "whole top at row " << top[0] << ", battered at " << top[1];
+    EXPECT_LE(left[1], left[0] - 6) << "whole side at column " << left[0] << ", battered at " << left[1];
+}
+
 // The intro leaves paint on its ground: a scorch mark its script text
 // stamps in front of the crate (at the left edge of the frame), then the
 // figure's flat imprint in front of the crate and a swirl twisting the

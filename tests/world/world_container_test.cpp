@@ -1,6 +1,6 @@
 // The world container: a new world's parts, switches and overlays; spawn
 // points; obstacles linked into every part of the world, found by rectangle
-// and by description, shown and hidden; and a world destroyed with
+// and by type name, shown and hidden; and a world destroyed with
 // obstacles, entities and particles in its lists.
 #include "world_fixtures.h"
 
@@ -158,7 +158,7 @@ TEST_F(ContainerTest, AMadeObstacleJoinsEveryPartOfTheWorld) {
     EXPECT_EQ(world.pushables.Count(), 1);
 }
 
-TEST_F(ContainerTest, ObstaclesAreFoundByRectangleAndByExactDescriptionName) {
+TEST_F(ContainerTest, ObstaclesAreFoundByRectangleAndByExactTypeName) {
     CKestWorld world;
     CWorldObstacle* rock = world.MakeObstacle(1.0f, 1.0f, 0);
     CWorldObstacle* bigRock = world.MakeObstacle(5.0f, 1.0f, 1);
@@ -223,7 +223,7 @@ TEST_F(ContainerTest, DeletingAnObstacleMovesTheLastIntoItsPlaceAndUnlinksIt) {
 }
 
 TEST_F(ContainerTest, ReadObstacleLinksARecordThatLoadsAndDropsOneThatDoesNot) {
-    CObstacle source;
+    TestObstacle source;
     source.MakeCircle(4.0f, 6.0f, 0.75f);
     std::ostringstream record;
     ASSERT_TRUE(source.WorldObject().Save(record));

@@ -1,17 +1,24 @@
 // Doubles around the world container: entity types that journal what the
 // world does to them (their ids registered for the test run only), and an
-// obstacle factory with named descriptions installed in place of the game's.
+// obstacle factory with named descriptions installed in place of the game's,
+// making obstacles of the world's own interface.
 #pragma once
 
 #include "effects/light_sprites.h"
-#include "objects/obstacles/obstacle.h"
+#include "physics/pushable.h"
+#include "physics/world_object.h"
+#include "scene/renderable.h"
 #include "script/global_var.h"
+#include "terrain/terrain_contact.h"
 #include "world/kest_world.h"
+#include "world/replication/view_registry.h"
 #include "world/world_entity.h"
+#include "world/world_obstacle.h"
 
 #include <gtest/gtest.h>
 
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -99,8 +106,54 @@ public:
     bool Init(CKestWorld*) override { return true; }
 };
 
+// An obstacle of the world's interface alone: a world object owning its
+// shape, a terrain contact, a pushable, a renderable drawing nothing (a unit
+// box at the origin), a description name and a type name.
+class TestObstacle : public CViewable,
+                     public CWorldObject,
+                     public CTerrainContact,
+                     public CPushable,
+                     public CWorldObstacle {
+public:
+    std::unique_ptr<CViewBase> MakeView() override { return nullptr; }
+    CWorldObject& WorldObject() override { return *this; }
+    CTerrainContact& TerrainContact() override { return *this; }
+    CRenderable& Renderable() override { return m_renderable; }
+    CPushable& Pushable() override { return *this; }
+    CViewable& Viewable() override { return *this; }
+    CLightSpriteEmitter* Emitter() override { return nullptr; }
+    std::string DescName() const override { return descName; }
+    const std::string& TypeName() const override { return typeName; }
+    void DrawOutline() override { CWorldObject::Draw(); }
+    void Push(float, float, float, float, float, float) override {}
+    CModelInstance* GetModelInstance() override { return nullptr; }
+    CRenderable* GetRenderable() override { return &m_renderable; }
+    CDamageReceiver* GetDamageReceiver() override { return nullptr; }
+
+    std::string descName;
+    std::string typeName;
+
+private:
+    class CNoDraw : public CRenderable {
+    public:
+        void Draw(CRenderState*) override {}
+        void DrawOutline(float, float, float) override {}
+        void DrawShadowVolume(float, float, float, bool) override {}
+        const float* ComputeWorldMatrix(float* scratch) override {
+            for (int i = 0; i < 16; ++i) scratch[i] = i % 5 == 0 ? 1.0f : 0.0f;
+            return scratch;
+        }
+        void ComputeLocalBounds(Vec3* min, Vec3* max) override {
+            *min = {-0.5f, -0.5f, -0.5f};
+            *max = {0.5f, 0.5f, 0.5f};
+        }
+        bool HitSegment(const Vec3*, const Vec3*) override { return false; }
+    };
+    CNoDraw m_renderable;
+};
+
 // An obstacle with a light of its own.
-class LitObstacle : public CObstacle {
+class LitObstacle : public TestObstacle {
 public:
     CLightSpriteEmitter* Emitter() override { return &emitter; }
     CLightSpriteEmitter emitter;
@@ -113,14 +166,14 @@ public:
     // With a unit circle at the origin for a record to move, as a real
     // obstacle makes its shape before it reads its record.
     CWorldObstacle* MakeEmpty() override {
-        auto* obstacle = new CObstacle;
+        auto* obstacle = new TestObstacle;
         obstacle->MakeCircle(0.0f, 0.0f, 0.5f);
         return obstacle;
     }
     CWorldObstacle* MakeFromDescription(int index, float x, float y) override {
         if (index < 0 || index >= static_cast<int>(names.size())) return nullptr;
-        CObstacle* obstacle = lit ? new LitObstacle : new CObstacle;
-        obstacle->descName = names[static_cast<std::size_t>(index)];
+        TestObstacle* obstacle = lit ? new LitObstacle : new TestObstacle;
+        obstacle->descName = obstacle->typeName = names[static_cast<std::size_t>(index)];
         obstacle->MakeCircle(x, y, radius);
         return obstacle;
     }

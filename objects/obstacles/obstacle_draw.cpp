@@ -1,0 +1,44 @@
+// The obstacle as a renderable: its model instance placed at the shape and
+// turned with the world object.
+#include "objects/obstacles/obstacle.h"
+
+#include "physics/collision_shape.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kFixedDrawLift = 100.0f;
+constexpr float kRadiansToDegrees = 57.2958f;
+constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+
+} // namespace
+
+const float* CObstacle::ComputeWorldMatrix(float* scratch) {
+    // A fixed obstacle keeps its collision base 100 below the ground; its
+    // model stands on the ground.
+    float z = shape ? shape->z : 0.0f;
+    if (shape && !shape->movable && z < 0.0f) z += kFixedDrawLift;
+    // Turned by -57.2958 × rotation degrees about the vertical axis.
+    const float a = -kRadiansToDegrees * rotation * kDegreesToRadians;
+    const float c = std::cos(a), s = std::sin(a);
+    const float m[16] = {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, GetX(), GetY(), z, 1};
+    for (int i = 0; i < 16; ++i) scratch[i] = m[i];
+    return scratch;
+}
+
+void CObstacle::Draw(CRenderState* state) { model.Draw(state); }
+
+void CObstacle::DrawOutline(float eyeX, float eyeY, float eyeZ) { model.DrawOutline(eyeX, eyeY, eyeZ); }
+
+void CObstacle::DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded) {
+    model.DrawShadowVolume(lx, ly, lz, noCapsNeeded);
+}
+
+void CObstacle::ComputeLocalBounds(Vec3* min, Vec3* max) {
+    model.UpdateLocalBounds();
+    *min = model.localMin;
+    *max = model.localMax;
+}
+
+bool CObstacle::HitSegment(const Vec3* start, const Vec3* end) { return model.HitSegment(start, end); }
