@@ -1,36 +1,11 @@
-// The obstacle's construction, set-up from its description, its casters and
-// small operations, and the factory the world makes obstacles through.
+// The obstacle's construction, set-up from its description, its small
+// operations, and the factory the world makes obstacles through.
 #include "objects/obstacles/obstacle.h"
 
 #include "objects/obstacles/obstacle_desc.h"
 #include "physics/collision_shape.h"
 
 namespace {
-
-struct ObstacleBodyCaster : CBodyCaster {
-    CDamageReceiver* FindReceiver(CCollisionShape* shape) override {
-        CObstacle* obstacle = CObstacle::FromBody(shape);
-        return obstacle ? static_cast<CDamageReceiver*>(obstacle) : nullptr;
-    }
-};
-
-struct ObstaclePropsCaster : CCollisionPropsCaster {
-    CCollisionProps* FindProps(CCollisionShape* shape) override {
-        CObstacle* obstacle = CObstacle::FromBody(shape);
-        return obstacle ? static_cast<CCollisionProps*>(obstacle) : nullptr;
-    }
-};
-
-// Once per run, at the first construction; the casters live until exit.
-void RegisterCasters() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    static ObstaclePropsCaster props;
-    static ObstacleBodyCaster body;
-    GetCollisionPropsCasterList().push_back(&props);
-    GetBodyCasterList().push_back(&body);
-}
 
 class CObstacleMaker : public CObstacleFactory {
 public:
@@ -55,7 +30,7 @@ const struct ObstacleFactoryInstaller {
 } // namespace
 
 CObstacle::CObstacle() {
-    RegisterCasters();
+    RegisterDamageCasters<CObstacle, &CObstacle::FromBody>();
     SetCategoryFlags(kObstacleCategory);
     debugColor.Set(1.0f, 1.0f, 1.0f, 1.0f);
 }
@@ -69,13 +44,7 @@ CObstacle::~CObstacle() {
 
 CObstacle* CObstacle::FromBody(CCollisionShape* s) {
     if (!s || !(s->categoryFlags & kObstacleBit)) return nullptr;
-    CWorldObject* owner = nullptr;
-    if (s->kind == kShapeCircle) {
-        if (auto* circle = dynamic_cast<CWorldObjectCircle*>(s)) owner = circle->owner;
-    } else if (s->kind == kShapePolygon) {
-        if (auto* polygon = dynamic_cast<CWorldObjectPolygon*>(s)) owner = polygon->owner;
-    }
-    return owner ? dynamic_cast<CObstacle*>(owner) : nullptr;
+    return dynamic_cast<CObstacle*>(WorldObjectOwning(s));
 }
 
 void CObstacle::SetUp(const CObstacleDesc& desc, float x, float y) {

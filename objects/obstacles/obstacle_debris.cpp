@@ -3,7 +3,9 @@
 // obstacle or a particle) with its launch.
 #include "objects/obstacles/obstacle.h"
 
+#include "objects/items/item_desc.h"
 #include "objects/obstacles/obstacle_desc.h"
+#include "objects/physical_items/physical_item.h"
 #include "physics/collision_shape.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
@@ -26,10 +28,18 @@ T EntryOf(const std::vector<T>& list, int i) {
 float Between(float low, float high, int k) { return low + static_cast<float>(k) / 1000.0f * (high - low); }
 
 // An item piece: the named item description applied to a new physical item
-// at (x, y) on the ground; its world object, or null when none is made.
-// Items join the world with the physical items; until then no item piece
-// is made, and the other pieces are still attempted.
-CWorldObject* MakeItemPiece(CKestWorld&, const std::string&, float, float) { return nullptr; }
+// at (x, y) on the ground; its world object, or null when the description
+// does not load or the world makes no item.
+CWorldObject* MakeItemPiece(CKestWorld& world, const std::string& name, float x, float y) {
+    CItemDesc desc;
+    if (!desc.LoadFile(name)) return nullptr;
+    auto* item = dynamic_cast<CPhysicalItem*>(world.CreateObject(CPhysicalItem::GetClass()->Id()));
+    if (!item) return nullptr;
+    item->ApplyDesc(desc);
+    item->SetPosition(x, y);
+    item->SetZ(0.0f);
+    return item;
+}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "objects/obstacles/obstacle.h"
 
 #include "objects/obstacles/obstacle_desc.h"
+#include "objects/physical_items/physical_item.h"
 #include "physics/rigid_body.h"
 #include "platform/binstream.h"
 #include "tests/objects/obstacle_fixtures_world.h"
@@ -310,6 +311,30 @@ TEST_F(Obstacles, HitsKnockDebrisOffTheStruckSideAndDeathLeavesItsPieces) {
     dust->Damage(50.0f, kDamageBlunt, {0.0f, 1.0f, 0.0f});
     EXPECT_EQ(CountOf("chip"), 8 + kMaxDebrisPerHit + kMaxDebrisPerDeathEntry);
     EXPECT_FLOAT_EQ(dust->life, 10.0f);
+}
+
+TEST_F(Obstacles, ItemDebrisIsAPhysicalItemOfTheNamedItemFile) {
+    obstaclefx::SetStringVar("path_item", dir.Path() + "items/");
+    dir.Write("items/shard.itm", "#general\n*name = \"Shard\"; *model = \"full\"; *rad = 0.1; *mass = 3;\n");
+    ASSERT_NE(Load("urn", std::string(kRock) +
+                              "*deb_types = {\"item\", \"item\"}; *deb_names = {\"shard\", \"nothing\"}; "
+                              "*deb_time_ls = {0, 0}; *deb_time_hs = {0, 0}; *deb_speed_ls = {2, 2}; "
+                              "*deb_speed_hs = {2, 2}; *deb_life_ls = {10, 10}; *deb_life_hs = {10, 10}; "
+                              "*deb_die_nums = {3, 1};"),
+              nullptr);
+    CObstacle* urn = Make("urn", 10.0f, 10.0f);
+    urn->Die();
+    // Three shards; the item file that does not open makes none (after its box).
+    ASSERT_EQ(world->Entities().size(), 3u);
+    for (CWorldEntity* e : world->Entities()) {
+        auto* shard = dynamic_cast<CPhysicalItem*>(e);
+        ASSERT_NE(shard, nullptr);
+        EXPECT_NEAR(shard->GetX(), 10.0f, 0.5f);
+        EXPECT_TRUE(shard->Body()->airborne); // lighter than 20: thrown up from the urn
+        EXPECT_NEAR(std::hypot(shard->Body()->velocity.x, shard->Body()->velocity.y), 1.0f, 1e-4f); // 0.5 × 2
+    }
+    EXPECT_EQ(MessageBoxJournal().size(), 1u);
+    GlobalVars().Remove("path_item");
 }
 
 TEST_F(Obstacles, ATimedObstacleFadesOverItsLastSecondAndDies) {
