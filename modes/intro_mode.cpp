@@ -30,7 +30,11 @@ const std::string kIntroEffects =
     "screenFX_move(\"intro_bars\", 1);\n"
     // The figure's name rising over its head, fading in and out.
     "floating_text_make(\"Tarrowmere\", 11.45, 8, add(get_land_height(11.45, 8), 2.1), 0, 0, 0.1, 20,\n"
-    "                   colorRGB(1, 0.95, 0.8), 8, 1.5, 2, 1);\n";
+    "                   colorRGB(1, 0.95, 0.8), 8, 1.5, 2, 1);\n"
+    // A boulder behind the figure, made by the level's script and set in
+    // its place.
+    "obs_make(\"rock\", \"intro_rock\", 9.6, 11.8, 0, 40);\n"
+    "obs_move_to(\"intro_rock\", 9.8, 11.2);\n";
 
 // The clock's distance from the window's bottom edge: clear of the
 // letter-box bar (24 rows at 600).

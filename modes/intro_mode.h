@@ -20,7 +20,8 @@
 // the world's manager: thin cinematic bars and a warm light from the top
 // left, fading in, over a glow that clears in the first moments, drawn by
 // the world as its last overlay. The same text lights the scene's lamp with
-// light_make and marks the crate with an indicator (indicator_pos_make).
+// light_make, marks the crate with an indicator (indicator_pos_make) and
+// sets a boulder behind the figure with obs_make and obs_move_to.
 #pragma once
 
 #include "modes/menu_button.h"

@@ -68,6 +68,10 @@ constexpr std::size_t kObstacleNameMaxBytes = 1024;
 constexpr int kMaxDebrisPerHit = 32;
 constexpr int kMaxDebrisPerDeathEntry = 32;
 
+// Enters the obs_* script commands (obstacle_commands.cpp) into the command
+// registry; a static registrar runs it before the program starts.
+void RegisterObstacleCommands();
+
 // Hide states.
 enum : std::int32_t { kHideVisible = 0, kHideShrinking = 1, kHideHidden = 2, kHideGrowing = 3 };
 
@@ -143,8 +147,13 @@ public:
 
     // No view until the obstacle view exists.
     std::unique_ptr<CViewBase> MakeView() override { return nullptr; }
-    // CRenderable: the model placed at the shape (obstacle_draw.cpp).
+    // CRenderable: the model placed at the shape (obstacle_draw.cpp); a
+    // fixed obstacle (base below 0) is drawn 100 higher, on the ground.
     void Draw(CRenderState* state) override;
+    // Draws the instance with state and, for a selected obstacle outside an
+    // additive pass, once more as the editor's highlight: additive,
+    // untextured, no ambient light, emission (0.3, 0.2, 0.2).
+    static void DrawModel(CRenderable& instance, const CRenderState& state, bool selected);
     void DrawOutline(float eyeX, float eyeY, float eyeZ) override;
     void DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded) override;
     const float* ComputeWorldMatrix(float* scratch) override;
@@ -152,10 +161,14 @@ public:
     bool HitSegment(const Vec3* start, const Vec3* end) override;
     // CWorldObject: the friction response, then collision damage.
     void OnCollide(CCollisionShape* other) override;
-    // The collision outline.
-    void Draw() override { CWorldObject::Draw(); }
-    // CPushable: obstacles are not moved by pushes yet.
-    void Push(float, float, float, float, float, float) override {}
+    // The drawable slot: the model drawn on its own under the world matrix,
+    // outside the scene renderer.
+    void Draw() override;
+    // CPushable (obstacle_push.cpp): a movable obstacle's body is pushed
+    // towards (toX, toY) by at most force / mass × dt of velocity a push;
+    // a push that had to be held to that also turns it. A fixed obstacle,
+    // one without a body and a dt of 0 or less ignore pushes.
+    void Push(float fromX, float fromY, float toX, float toY, float force, float dt) override;
     CModelInstance* GetModelInstance() override { return &model; }
     CRenderable* GetRenderable() override { return static_cast<CRenderable*>(this); }
     CDamageReceiver* GetDamageReceiver() override { return this; }
@@ -172,12 +185,14 @@ public:
     CLightSpriteEmitter* Emitter() override { return emitter.get(); }
     std::string DescName() const override;
     const std::string& TypeName() const override { return typeName; }
-    void DrawOutline() override { CWorldObject::Draw(); }
+    // The collision outline, untextured, one pixel wide; its alpha is the
+    // fade of timed removal.
+    void DrawOutline() override;
 
     // ---- members, in the obstacle's order
 
     CModelInstance model;
-    bool selected = false; // set by the level editor
+    std::uint8_t selected = 0; // set by the level editor
     std::string typeName;  // what the obs_* commands select by
     float life = 0.0f;
     float lifetimeLeft = 0.0f;

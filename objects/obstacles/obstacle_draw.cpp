@@ -1,8 +1,11 @@
 // The obstacle as a renderable: its model instance placed at the shape and
-// turned with the world object.
+// turned with the world object, highlighted while the level editor has it
+// selected; drawn on its own, and its collision outline.
 #include "objects/obstacles/obstacle.h"
 
 #include "physics/collision_shape.h"
+#include "platform/gl.h"
+#include "render/render_state.h"
 
 #include <cmath>
 
@@ -27,7 +30,34 @@ const float* CObstacle::ComputeWorldMatrix(float* scratch) {
     return scratch;
 }
 
-void CObstacle::Draw(CRenderState* state) { model.Draw(state); }
+void CObstacle::DrawModel(CRenderable& instance, const CRenderState& state, bool selected) {
+    CRenderState pass = state;
+    instance.Draw(&pass);
+    if (!selected || state.additive) return;
+    // The highlight: added on top, untextured, lit only by its emission.
+    CRenderState highlight = state;
+    highlight.additive = true;
+    highlight.textured = false;
+    highlight.ambientScale = 0.0f;
+    highlight.overrideEmission = true;
+    highlight.emissionColor.Set(0.3f, 0.2f, 0.2f, 1.0f);
+    instance.Draw(&highlight);
+}
+
+void CObstacle::Draw(CRenderState* state) { DrawModel(model, state ? *state : CRenderState(), selected != 0); }
+
+void CObstacle::Draw() {
+    glPushMatrix();
+    glMultMatrixf(WorldMatrix().m);
+    DrawModel(model, CRenderState(), selected != 0);
+    glPopMatrix();
+}
+
+void CObstacle::DrawOutline() {
+    glDisable(GL_TEXTURE_2D);
+    glLineWidth(1.0f);
+    CWorldObject::Draw();
+}
 
 void CObstacle::DrawOutline(float eyeX, float eyeY, float eyeZ) { model.DrawOutline(eyeX, eyeY, eyeZ); }
 

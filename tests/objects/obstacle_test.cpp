@@ -47,10 +47,14 @@ Tail ReadTail(const std::string& bytes, std::size_t nameBytes, bool light) {
     in.seekg(static_cast<std::streamoff>(nameBytes + 8 + 73)); // the name, x, y, the world object with its body
     Tail t;
     EXPECT_TRUE(bin::ReadString(in, t.typeName) && bin::ReadF32(in, t.fraction) && bin::ReadU8(in, t.timed));
-    if (t.timed) EXPECT_TRUE(bin::ReadF32(in, t.lifetime));
+    if (t.timed) {
+        EXPECT_TRUE(bin::ReadF32(in, t.lifetime));
+    }
     for (float& h : t.hide) EXPECT_TRUE(bin::ReadF32(in, h));
     EXPECT_TRUE(bin::ReadU32(in, t.mask));
-    if (light) EXPECT_TRUE(bin::ReadF32(in, t.light));
+    if (light) {
+        EXPECT_TRUE(bin::ReadF32(in, t.light));
+    }
     EXPECT_TRUE(bin::ReadU32(in, t.refs) && bin::ReadU8(in, t.end));
     EXPECT_EQ(in.peek(), std::char_traits<char>::eof());
     return t;

@@ -1,0 +1,222 @@
+// The obs_* script commands: scripts count, find, move, turn, make and
+// remove the obstacles of the action world, selected by type name (byte for
+// byte, in the world's list order). Each checks its arguments and the
+// action world, shows the first fault ("QEL <command>: ...") and answers
+// -1; otherwise it answers a Number. Degrees turn an obstacle's model
+// counter-clockwise seen from above for obs_make, clockwise for obs_rotate
+// and obs_rotate_to (their angles are negated), and obs_rotate turns a
+// group about its mean centre.
+#include "objects/obstacles/obstacle.h"
+#include "objects/obstacles/obstacle_desc.h"
+#include "physics/collision_shape.h"
+#include "physics/rigid_body.h"
+#include "script/command_registry.h"
+#include "script/qel_command_table.h"
+#include "world/kest_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kDegreesToRadians = 0.0174533f;
+constexpr float kTwoPi = 6.28318530717958647692f;
+
+void Fault(const char* command, const std::string& what) { ReportScriptError(std::string("QEL ") + command + ": " + what); }
+
+// Exactly `count` arguments, the first a string and the rest Numbers, and an
+// action world; null after the fault's message.
+CKestWorld* Check(const ScriptCallContext* ctx, const char* command, std::size_t count) {
+    if (ctx->args.size() != count) {
+        Fault(command, "Requires Exactly " + std::to_string(count) + (count == 1 ? " Arg." : " Args."));
+        return nullptr;
+    }
+    if (!ctx->args[0].Is(SK_STRING)) {
+        Fault(command, "Arg 1 Must Be A String.");
+        return nullptr;
+    }
+    for (std::size_t i = 1; i < count; ++i) {
+        if (!ctx->args[i].Is(SK_NUMBER)) {
+            Fault(command, "Arg " + std::to_string(i + 1) + " Must Be A Number.");
+            return nullptr;
+        }
+    }
+    if (!ActionWorld) Fault(command, "No Kest World Specified.");
+    return ActionWorld;
+}
+
+float Arg(const ScriptCallContext* ctx, std::size_t i) { return static_cast<float>(ctx->args[i].AsNumber()); }
+
+// The checked world's obstacles of the type name in argument 1.
+std::vector<CWorldObstacle*> Selected(CKestWorld& world, const ScriptCallContext* ctx) {
+    std::vector<CWorldObstacle*> found;
+    world.FindObstaclesByType(found, ctx->args[0].AsString());
+    return found;
+}
+
+int Answer(ScriptCallContext* ctx, double value) {
+    ctx->result.SetNumber(value);
+    return 1;
+}
+
+int ObsTotal(ScriptCallContext* ctx) {
+    CKestWorld* world = Check(ctx, "obs_total", 1);
+    return world ? Answer(ctx, static_cast<double>(Selected(*world, ctx).size())) : -1;
+}
+
+// The mean of one coordinate of the shape centres; 0 when none bears the
+// name.
+int MeanCoordinate(ScriptCallContext* ctx, const char* command, float Vec2::*coordinate) {
+    CKestWorld* world = Check(ctx, command, 1);
+    if (!world) return -1;
+    const std::vector<CWorldObstacle*> found = Selected(*world, ctx);
+    float sum = 0.0f;
+    for (CWorldObstacle* o : found) sum += o->WorldObject().GetPosition2D().*coordinate;
+    return Answer(ctx, found.empty() ? 0.0 : static_cast<double>(sum / static_cast<float>(found.size())));
+}
+
+int ObsGetX(ScriptCallContext* ctx) { return MeanCoordinate(ctx, "obs_get_x", &Vec2::x); }
+int ObsGetY(ScriptCallContext* ctx) { return MeanCoordinate(ctx, "obs_get_y", &Vec2::y); }
+
+int ObsMove(ScriptCallContext* ctx) {
+    CKestWorld* world = Check(ctx, "obs_move", 3);
+    if (!world) return -1;
+    const std::vector<CWorldObstacle*> found = Selected(*world, ctx);
+    for (CWorldObstacle* o : found) {
+        CWorldObject& body = o->WorldObject();
+        body.SetPosition(body.GetX() + Arg(ctx, 1), body.GetY() + Arg(ctx, 2));
+    }
+    return Answer(ctx, static_cast<double>(found.size()));
+}
+
+int ObsMoveTo(ScriptCallContext* ctx) {
+    CKestWorld* world = Check(ctx, "obs_move_to", 3);
+    if (!world) return -1;
+    const std::vector<CWorldObstacle*> found = Selected(*world, ctx);
+    for (CWorldObstacle* o : found) o->WorldObject().SetPosition(Arg(ctx, 1), Arg(ctx, 2));
+    return Answer(ctx, static_cast<double>(found.size()));
+}
+
+int ObsRotateTo(ScriptCallContext* ctx) {
+    CKestWorld* world = Check(ctx, "obs_rotate_to", 2);
+    if (!world) return -1;
+    const float a = Arg(ctx, 1) * -kDegreesToRadians;
+    const std::vector<CWorldObstacle*> found = Selected(*world, ctx);
+    for (CWorldObstacle* o : found) o->WorldObject().Rotate(a - o->WorldObject().rotation);
+    return Answer(ctx, static_cast<double>(found.size()));
+}
+
+// Each turns by the angle, and the group's centres turn the other way about
+// their mean, so that the group turns as one body.
+int ObsRotate(ScriptCallContext* ctx) {
+    CKestWorld* world = Check(ctx, "obs_rotate", 2);
+    if (!world) return -1;
+    const float a = Arg(ctx, 1) * -kDegreesToRadians;
+    const float theta = -a;
+    const std::vector<CWorldObstacle*> found = Selected(*world, ctx);
+    if (found.empty()) return Answer(ctx, 0.0);
+    float cx = 0.0f, cy = 0.0f;
+    for (CWorldObstacle* o : found) {
+        cx += o->WorldObject().GetX();
+        cy += o->WorldObject().GetY();
+    }
+    cx /= static_cast<float>(found.size());
+    cy /= static_cast<float>(found.size());
+    const float c = std::cos(theta), s = std::sin(theta);
+    for (CWorldObstacle* o : found) {
+        CWorldObject& body = o->WorldObject();
+        body.Rotate(a); // the rotation wrapped into [0, 2π), a polygon's points turned with it
+        const float dx = body.GetX() - cx, dy = body.GetY() - cy;
+        body.SetPosition(cx + dx * c - dy * s, cy + dx * s + dy * c);
+    }
+    return Answer(ctx, static_cast<double>(found.size()));
+}
+
+// obs_make(description, type name, x, y, z, degrees[, life fraction[,
+// lifetime[, vx, vy, vz[, spin]]]]): 1 when made, 0 when the world made none.
+int ObsMake(ScriptCallContext* ctx) {
+    constexpr std::uint32_t kMasks[] = {SK_STRING, SK_STRING, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER,
+                                        SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER};
+    if (CheckScriptArgs(ctx, "obs_make", 6, 12, kMasks) < 0) return -1;
+    if (!ActionWorld) {
+        Fault("obs_make", "No Kest World Specified.");
+        return -1;
+    }
+    const std::string descName = ctx->args[0].AsString();
+    const CObstacleDesc* desc = ObstacleDescRegistry::Find(descName);
+    if (!desc) {
+        Fault("obs_make", "Unknown Obstacle Type: " + descName);
+        return -1;
+    }
+    const float x = Arg(ctx, 2), y = Arg(ctx, 3);
+    auto* made = dynamic_cast<CObstacle*>(ActionWorld->MakeObstacle(x, y, desc->index));
+    if (!made) return Answer(ctx, 0.0);
+    made->SetTypeName(ctx->args[1].AsString());
+
+    // On the ground when asked for below it, else left to fall.
+    made->SetMoved(true);
+    const float ground = ActionWorld->terrain.GetHeight(x, y);
+    const float z = Arg(ctx, 4);
+    if (made->shape) made->shape->z = ground >= z ? ground : z;
+    if (ground < z)
+        if (CRigidBody* body = made->Body()) body->airborne = true;
+    made->Rotate(Arg(ctx, 5) * kDegreesToRadians - made->rotation);
+
+    const std::size_t n = ctx->args.size();
+    if (n >= 7) made->life = std::min(Arg(ctx, 6) * desc->life, made->GetMaxLife());
+    if (n >= 8 && Arg(ctx, 7) > 0.0f) {
+        made->lifetimeLeft = Arg(ctx, 7);
+        made->lifetimeActive = true;
+    }
+    // With 9 or 10 arguments the velocities are checked but not used.
+    if (n >= 11)
+        if (CRigidBody* body = made->Body()) {
+            body->velocity = {Arg(ctx, 8), Arg(ctx, 9)};
+            body->verticalVelocity = Arg(ctx, 10);
+        }
+    if (n >= 12) made->spin = Arg(ctx, 11) * kDegreesToRadians;
+    return Answer(ctx, 1.0);
+}
+
+// Marked dead, they leave at the end of the next collision step, without
+// debris or sound.
+int ObsKill(ScriptCallContext* ctx) {
+    constexpr std::uint32_t kMasks[] = {SK_STRING};
+    if (CheckScriptArgs(ctx, "obs_kill", 1, 1, kMasks) < 0) return -1;
+    if (!ActionWorld) {
+        Fault("obs_kill", "No Kest World Specified.");
+        return -1;
+    }
+    const std::vector<CWorldObstacle*> found = Selected(*ActionWorld, ctx);
+    for (CWorldObstacle* o : found) {
+        CWorldObject& body = o->WorldObject();
+        body.dead = true;
+        if (body.shape) body.shape->dead = true;
+    }
+    return Answer(ctx, static_cast<double>(found.size()));
+}
+
+} // namespace
+
+void RegisterObstacleCommands() {
+    RegisterScriptCommand(ObsTotal, "obs_total");
+    RegisterScriptCommand(ObsGetX, "obs_get_x");
+    RegisterScriptCommand(ObsGetY, "obs_get_y");
+    RegisterScriptCommand(ObsMove, "obs_move");
+    RegisterScriptCommand(ObsMoveTo, "obs_move_to");
+    RegisterScriptCommand(ObsRotate, "obs_rotate");
+    RegisterScriptCommand(ObsRotateTo, "obs_rotate_to");
+    RegisterScriptCommand(ObsMake, "obs_make");
+    RegisterScriptCommand(ObsKill, "obs_kill");
+}
+
+namespace {
+
+const struct ObstacleCommands {
+    ObstacleCommands() { RegisterObstacleCommands(); }
+} s_obstacleCommands;
+
+} // namespace
