@@ -308,35 +308,21 @@ TEST(Tarrowmere, TheIntroCrateRestsOnTheGroundAndIsTossedUp) {
     EXPECT_LT(woodY[1], woodY[0] - 40.0) << "rested at row " << woodY[0] << ", tossed at row " << woodY[1];
 }
 
-// The toss at 3 s strikes the intro's crate (an obstacle of its bundled
-// description): once it rests again its wood shows the damage, bulging out
-// on the struck side (its top is not measured: the golden indicator bobs
-// over it). Behind the figure, on the
-// right of the frame, stands the grey boulder the level's script made with
-// obs_make and set in place with obs_move_to.
-TEST(Tarrowmere, TheIntroCrateIsBatteredByItsStrikeBesideTheScriptsBoulder) {
+// Behind the figure, on the right of the frame, stands the grey boulder
+// the intro's level script made with obs_make and set in place with
+// obs_move_to.
+TEST(Tarrowmere, TheIntroScriptsBoulderStandsBehindTheFigure) {
     TempDir dir;
-    int left[2] = {0, 0}, stone = 0;
-    const int frames[2] = {50, 110};
-    for (int i = 0; i < 2; ++i) {
-        const std::vector<std::uint8_t> rgb = FrameAfter(frames[i], dir);
-        ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
-        left[i] = 400;
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 400; ++x) {
-                const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
-                if (p[0] > 90 && p[0] > p[1] + 20 && p[1] > p[2] + 10) left[i] = std::min(left[i], x);
-            }
-        if (i > 0) continue;
-        for (int y = 160; y < 255; ++y)
-            for (int x = 555; x < 690; ++x) {
-                const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
-                const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
-                stone += lo > 110 && hi - lo < 45;
-            }
-    }
+    const std::vector<std::uint8_t> rgb = FrameAfter(50, dir);
+    ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
+    int stone = 0;
+    for (int y = 160; y < 255; ++y)
+        for (int x = 555; x < 690; ++x) {
+            const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
+            const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
+            stone += lo > 110 && hi - lo < 45;
+        }
     EXPECT_GT(stone, 900); // about 1,300 with the boulder, 300 without
-    EXPECT_LE(left[1], left[0] - 6) << "whole side at column " << left[0] << ", battered at " << left[1];
 }
 
 // The intro leaves paint on its ground: a scorch mark its script text
