@@ -3,8 +3,7 @@
 // rigid body), a drawable model, a replicated object, a member of factions,
 // a target of damage, pushes and interaction, and the owner of attributes,
 // skills, carried items, a paint brush, a light and a stack of behaviour
-// controllers. The
-// player is the character named exactly "player".
+// controllers. The player is the character named exactly "player".
 //
 // The world makes characters through the factory this folder installs
 // (world/world_character.h) and holds them through CWorldCharacter; code
