@@ -6,9 +6,8 @@
 
 namespace {
 
-constexpr int kRays = 16;           // ⌊2π / 0.4⌋ + 1
+constexpr int kRays = 16;           // ⌊2π / 0.4⌋ + 1: every ray within one turn
 constexpr float kRayStep = 0.4f;    // radians between rays
-constexpr float kFullTurn = 6.283185f;
 constexpr float kSteep = 1000000.0f; // the slope taken for a horizontal direction
 
 // The ratio x / y of a direction, or x × 1000000 when y is 0.
@@ -19,7 +18,7 @@ float Slope(const Vec2& v) { return v.y != 0.0f ? v.x / v.y : v.x * kSteep; }
 bool CSpiralShape::ScanRays(const std::vector<Vec2>& r) {
     Vec2 dir{1.0f, 0.0f};
     float sumTurns = 0.0f, sumRad = 0.0f;
-    for (float angle = 0.0f; angle <= kFullTurn; angle += kRayStep) {
+    for (int ray = 0; ray < kRays; ++ray) {
         int crossings = 0;
         float last = 0.0f;
         const float k1 = Slope(dir);
