@@ -30,20 +30,9 @@ void Fault(const char* command, const std::string& what) { ReportScriptError(std
 // Exactly `count` arguments, the first a string and the rest Numbers, and an
 // action world; null after the fault's message.
 CKestWorld* Check(const ScriptCallContext* ctx, const char* command, std::size_t count) {
-    if (ctx->args.size() != count) {
-        Fault(command, "Requires Exactly " + std::to_string(count) + (count == 1 ? " Arg." : " Args."));
-        return nullptr;
-    }
-    if (!ctx->args[0].Is(SK_STRING)) {
-        Fault(command, "Arg 1 Must Be A String.");
-        return nullptr;
-    }
-    for (std::size_t i = 1; i < count; ++i) {
-        if (!ctx->args[i].Is(SK_NUMBER)) {
-            Fault(command, "Arg " + std::to_string(i + 1) + " Must Be A Number.");
-            return nullptr;
-        }
-    }
+    constexpr std::uint32_t kMasks[] = {SK_STRING, SK_NUMBER, SK_NUMBER};
+    const int n = static_cast<int>(count);
+    if (CheckScriptArgs(ctx, command, n, n, kMasks) < 0) return nullptr;
     if (!ActionWorld) Fault(command, "No Kest World Specified.");
     return ActionWorld;
 }
@@ -184,13 +173,9 @@ int ObsMake(ScriptCallContext* ctx) {
 // Marked dead, they leave at the end of the next collision step, without
 // debris or sound.
 int ObsKill(ScriptCallContext* ctx) {
-    constexpr std::uint32_t kMasks[] = {SK_STRING};
-    if (CheckScriptArgs(ctx, "obs_kill", 1, 1, kMasks) < 0) return -1;
-    if (!ActionWorld) {
-        Fault("obs_kill", "No Kest World Specified.");
-        return -1;
-    }
-    const std::vector<CWorldObstacle*> found = Selected(*ActionWorld, ctx);
+    CKestWorld* world = Check(ctx, "obs_kill", 1);
+    if (!world) return -1;
+    const std::vector<CWorldObstacle*> found = Selected(*world, ctx);
     for (CWorldObstacle* o : found) {
         CWorldObject& body = o->WorldObject();
         body.dead = true;
