@@ -33,12 +33,7 @@ float Between(float low, float high, int k) { return low + static_cast<float>(k)
 CWorldObject* MakeItemPiece(CKestWorld& world, const std::string& name, float x, float y) {
     CItemDesc desc;
     if (!desc.LoadFile(name)) return nullptr;
-    auto* item = dynamic_cast<CPhysicalItem*>(world.CreateObject(CPhysicalItem::GetClass()->Id()));
-    if (!item) return nullptr;
-    item->ApplyDesc(desc);
-    item->SetPosition(x, y);
-    item->SetZ(0.0f);
-    return item;
+    return MakePhysicalItem(world, desc, x, y);
 }
 
 } // namespace

@@ -26,14 +26,11 @@ int ItemMake(ScriptCallContext* ctx) {
         ctx->result.SetNumber(0.0);
         return 1;
     }
-    auto* item = dynamic_cast<CPhysicalItem*>(ActionWorld->CreateObject(CPhysicalItem::GetClass()->Id()));
-    if (!item) {
+    if (!MakePhysicalItem(*ActionWorld, loaded, static_cast<float>(ctx->args[1].AsNumber()),
+                          static_cast<float>(ctx->args[2].AsNumber()))) {
         ReportScriptError("QEL item_make: Error Creating Physical Item Shell Object.");
         return -1;
     }
-    item->ApplyDesc(loaded);
-    item->SetPosition(static_cast<float>(ctx->args[1].AsNumber()), static_cast<float>(ctx->args[2].AsNumber()));
-    item->SetZ(0.0f);
     ctx->result.SetNumber(1.0);
     return 1;
 }

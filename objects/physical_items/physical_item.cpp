@@ -56,6 +56,15 @@ TObjectList* GetWorldItemList(CKestWorld* world) {
     return world ? world->GetTypeList(kPhysicalItemClassId) : nullptr;
 }
 
+CPhysicalItem* MakePhysicalItem(CKestWorld& world, const CItemDesc& desc, float x, float y) {
+    auto* item = dynamic_cast<CPhysicalItem*>(world.CreateObject(CPhysicalItem::GetClass()->Id()));
+    if (!item) return nullptr;
+    item->ApplyDesc(desc);
+    item->SetPosition(x, y);
+    item->SetZ(0.0f);
+    return item;
+}
+
 // ---- the entity
 
 void CPhysicalItem::AttachToCollisionWorld(CCollisionWorld* collisionWorld) {

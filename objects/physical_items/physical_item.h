@@ -179,3 +179,7 @@ private:
 
 // The world's list of items (made on first use), or null without a world.
 TObjectList* GetWorldItemList(CKestWorld* world);
+
+// A new item of world set up from desc, lying on the ground plane at
+// (x, y); null when the world makes no item.
+CPhysicalItem* MakePhysicalItem(CKestWorld& world, const CItemDesc& desc, float x, float y);
