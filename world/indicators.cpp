@@ -42,18 +42,7 @@ float HealthLeft(double health, float hurt) {
     return static_cast<float>((health - hurt) / health);
 }
 
-float HeadingDegrees(float u, float v) {
-    constexpr double kTwoPi = 6.283185307179586;
-    constexpr double kHalfPi = 1.5707963267948966;
-    const double l = std::sqrt(static_cast<double>(u) * u + static_cast<double>(v) * v);
-    // Rounding may take a ratio a hair past 1.
-    const double s = std::asin(std::clamp(u / l, -1.0, 1.0));
-    const double c = std::acos(std::clamp(-v / l, -1.0, 1.0));
-    double h;
-    if (s > 0.0) h = c;
-    else h = c < kHalfPi ? s + kTwoPi : kTwoPi - c;
-    return static_cast<float>(h) * 57.29578f;
-}
+float HeadingDegrees(float u, float v) { return Vec2{u, v}.Heading() * 57.29578f; }
 
 void CIndicator::InitMarker(CIndicatorMarker& marker) const {
     marker.size = size;

@@ -131,7 +131,8 @@ private:
 // health, and 0 when the health is not above 0.
 float HealthLeft(double health, float hurt);
 // The heading of (u, v) in degrees, 0 < h ≤ 360: the angle h for which
-// (u, v) is a positive multiple of (sin h, −cos h). (u, v) must not be 0.
+// (u, v) is a positive multiple of (sin h, −cos h): Vec2::Heading in
+// degrees. (u, v) must not be 0.
 float HeadingDegrees(float u, float v);
 
 class CIndicatorList : public CSceneOverlay {
