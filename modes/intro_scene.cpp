@@ -120,6 +120,15 @@ void EmitEvery(CKestWorld& world, float& due, float dt, float every, bool on, co
     due = std::max(due, 0.0f);
 }
 
+// Runs a script text as the level's script would. Its commands act on the
+// action world, so it runs only while that is the scene's world.
+void RunOnActionWorld(const CKestWorld& world, const char* source) {
+    if (ActionWorld != &world) return;
+    CScriptInstance script;
+    std::istringstream text(source);
+    script.Run(text); // a failing command has shown its box
+}
+
 } // namespace
 
 bool CIntroScene::Start() {
@@ -396,11 +405,7 @@ void CIntroScene::PaintGround(float dt) {
     m_age += dt;
     if (m_paintStep == 0 && m_age >= kStampAt) {
         m_paintStep = 1;
-        // The script paints on the action world: only when that is this one.
-        if (ActionWorld != &m_world) return;
-        CScriptInstance script;
-        std::istringstream text(kStampScorch);
-        script.Run(text); // a failing command has shown its box
+        RunOnActionWorld(m_world, kStampScorch);
     }
     if (m_paintStep == 1 && m_age >= kPrintAt) {
         m_paintStep = 2;
@@ -423,9 +428,5 @@ void CIntroScene::PaintGround(float dt) {
 void CIntroScene::Greet() {
     if (m_greeted || m_age < kGreetAt) return;
     m_greeted = true;
-    // The script requests the event on the action world: only when that is this one.
-    if (ActionWorld != &m_world) return;
-    CScriptInstance script;
-    std::istringstream text(kGreeting);
-    script.Run(text); // a failing command has shown its box
+    RunOnActionWorld(m_world, kGreeting);
 }
