@@ -132,11 +132,6 @@ void SetContactParticleSource(ContactParticleSource source) { g_particleSource =
 
 CContactParticles* CurrentContactParticles() { return g_particleSource ? g_particleSource() : nullptr; }
 
-CTerrainContact::~CTerrainContact() {
-    impactSounds.clear();
-    moveSounds.clear();
-}
-
 void CTerrainContact::HandleContact(float dt, CWorldObject* object, CDamageReceiver* receiver,
                                     CCollisionProps* props) {
     if (!owner || !object) return;

@@ -64,9 +64,7 @@ CContactParticles* CurrentContactParticles();
 class CTerrainContact : public THandleListMember {
 public:
     CTerrainContact() = default;
-    // Clears the impact sounds, then the move sounds; leaving the list is the
-    // member part's.
-    ~CTerrainContact() override;
+    ~CTerrainContact() override = default;
 
     // One frame of the object's contact with the ground and the water under
     // its shape's centre (see terrain_contact.cpp). The receiver and the
