@@ -424,3 +424,49 @@ TEST_F(IntroSceneTest, ThePlayersBlowShowsItsNumberAndSpendsPaint) {
     EXPECT_FLOAT_EQ(player.brush.grasper.paintLevel, player.brush.grasper.paintMax - 50.0f);
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }
+
+// Every toss strikes the crate: the hit knocks dust off its struck side and
+// shows on its model; the third strike breaks it into a burst of dust, and a
+// fresh crate stands in its place at the next toss. The greeting's dialogue
+// is answered as soon as it shows, so it holds no part of the timeline.
+TEST_F(IntroSceneTest, TheCrateIsStruckAtEveryTossBreaksAndIsReplaced) {
+    ObstacleDescRegistry::Request("crate");
+    ObstacleDescRegistry::LoadRequested();
+    {
+        CIntroScene scene;
+        ASSERT_TRUE(scene.Start());
+        ActionWorld = &scene.World(); // the player's spells act on it
+        auto* first = dynamic_cast<CObstacle*>(scene.CrateObstacle());
+        ASSERT_NE(first, nullptr);
+        const float life = first->life;
+        auto dust = [&] {
+            int n = 0;
+            for (CParticle* p : scene.World().particleSystem.Particles())
+                n += p->Description() && p->Description()->name == "dust_01";
+            return n;
+        };
+        int frame = 0;
+        auto runTo = [&](float seconds) {
+            for (; 0.05f * static_cast<float>(frame) < seconds - 0.001f; ++frame) {
+                scene.Update(0.05f);
+                if (scene.World().DialogueHolds()) scene.World().EndEvent();
+            }
+        };
+        runTo(CIntroScene::kFirstToss + 0.1f);
+        EXPECT_FLOAT_EQ(first->life, life - CIntroScene::kStrike);
+        EXPECT_GT(first->model.GetAnimationTime(first->model.FindAnimation("damage"), true), 0.0f);
+        runTo(CIntroScene::kFirstToss + 2 * CIntroScene::kTossEvery - 0.1f);
+        EXPECT_EQ(scene.CrateObstacle(), first);
+        runTo(CIntroScene::kFirstToss + 2 * CIntroScene::kTossEvery + 0.1f);
+        EXPECT_EQ(scene.CrateObstacle(), nullptr);
+        EXPECT_TRUE(scene.World().Obstacles().empty());
+        EXPECT_GE(dust(), 6); // the death burst
+        runTo(CIntroScene::kFirstToss + 3 * CIntroScene::kTossEvery + 0.1f);
+        ASSERT_NE(scene.CrateObstacle(), nullptr);
+        EXPECT_EQ(scene.World().Obstacles().size(), 1u);
+        EXPECT_FLOAT_EQ(dynamic_cast<CObstacle*>(scene.CrateObstacle())->life, life);
+        ActionWorld = nullptr;
+    }
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
+    ObstacleDescRegistry::Clear();
+}
