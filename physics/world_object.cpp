@@ -167,6 +167,11 @@ void CWorldObject::SetMoved(bool flag) {
     if (shape) shape->SetMoved(flag);
 }
 
+void CWorldObject::SetCollides(bool on) {
+    collides = on;
+    if (shape) shape->collides = on;
+}
+
 bool CWorldObject::ContainsPoint(float x, float y) const {
     if (const CWorldObjectCircle* c = CircleShape()) {
         CCollisionCircle probe;

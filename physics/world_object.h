@@ -65,6 +65,9 @@ public:
     // Refuses a restitution that is not finite.
     void SetElasticity(float e);
     void SetMoved(bool flag);
+    // Sets the collides flag of this object and of its shape: the collision
+    // queries skip a shape whose flag is clear (the editor's selection).
+    void SetCollides(bool on);
     bool ContainsPoint(float x, float y) const;
 
     // The category operations change this object's bits and the shape's.
