@@ -10,6 +10,11 @@ std::vector<CInteractableCaster*>& GetInteractableCasterList() {
     return *list;
 }
 
+std::vector<CAttractedItemCaster*>& GetAttractedItemCasterList() {
+    static auto* list = new std::vector<CAttractedItemCaster*>;
+    return *list;
+}
+
 CFactionSet* FindFactionSet(CCollisionShape* shape) {
     for (CFactionCaster* caster : GetFactionCasterList())
         if (CFactionSet* set = caster->FindFactions(shape)) return set;
@@ -19,5 +24,11 @@ CFactionSet* FindFactionSet(CCollisionShape* shape) {
 CInteractable* FindInteractable(CCollisionShape* shape) {
     for (CInteractableCaster* caster : GetInteractableCasterList())
         if (CInteractable* found = caster->FindInteractable(shape)) return found;
+    return nullptr;
+}
+
+CWorldObject* FindAttractedItem(CCollisionShape* shape) {
+    for (CAttractedItemCaster* caster : GetAttractedItemCasterList())
+        if (CWorldObject* found = caster->FindAttracted(shape)) return found;
     return nullptr;
 }

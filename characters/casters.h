@@ -6,7 +6,9 @@
 // folder, register interactable casters too.
 //
 // CInteractable, what the player can interact with, lives here because the
-// character is one and the interaction detector is a character part.
+// character is one and the interaction detector is a character part. The
+// attracted-item casters answer the body of an item that the player's item
+// pull sensor draws in (items register theirs).
 //
 // Ownership: the lists point at casters that live for the whole run (static
 // objects of their types); the lists are made on first use and never freed.
@@ -16,6 +18,7 @@
 
 class CCollisionShape;
 class CFactionSet;
+class CWorldObject;
 
 class CInteractable {
 public:
@@ -40,8 +43,17 @@ public:
     virtual CInteractable* FindInteractable(CCollisionShape* shape) = 0;
 };
 
+class CAttractedItemCaster {
+public:
+    virtual ~CAttractedItemCaster() = default;
+    // The world object of the item owning the shape when its description
+    // asks to be attracted, else null.
+    virtual CWorldObject* FindAttracted(CCollisionShape* shape) = 0;
+};
+
 std::vector<CFactionCaster*>& GetFactionCasterList();
 std::vector<CInteractableCaster*>& GetInteractableCasterList();
+std::vector<CAttractedItemCaster*>& GetAttractedItemCasterList();
 
 // The interactable caster of a type T whose objects Find finds from the
 // shapes they own, and its registration: the first call appends it to the
@@ -61,3 +73,4 @@ void RegisterInteractableCaster() {
 // The first answer of the casters in list order, or null.
 CFactionSet* FindFactionSet(CCollisionShape* shape);
 CInteractable* FindInteractable(CCollisionShape* shape);
+CWorldObject* FindAttractedItem(CCollisionShape* shape);

@@ -3,14 +3,17 @@
 #include "characters/character.h"
 
 #include "characters/character_net_proxy.h"
+#include "characters/internal/this_binding.h"
 #include "characters/skill.h"
 #include "physics/collision_circle.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
 #include "script/global_var.h"
+#include "script/script_instance.h"
 #include "world/kest_world.h"
 
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -112,6 +115,7 @@ CCharacter::CCharacter(int creationValueIn) : creationValue(creationValueIn) {
 }
 
 CCharacter::~CCharacter() {
+    CThisCommandsBinder::Forget(this);
     ClearSkills();
     ClearControllers();
     // Leaving the world's list is CWorldCharacter's; the rest leave their
@@ -169,7 +173,34 @@ void CCharacter::Highlight(float strength) {
     for (int i = 0; i < 3; ++i) EmitParticles("sparkle_01");
 }
 
-bool CCharacter::Interact() { return false; }
+// The action script runs with the top controller's this_* commands; an
+// action that stops at a statement it cannot read fails the interaction and
+// starts no event.
+bool CCharacter::Interact() {
+    CScriptInstance script;
+    if (!controllers.empty()) controllers.back()->RegisterThisCommands(script);
+    std::istringstream in(interactionAction);
+    if (!script.Run(in) || script.LastRunFailed()) return false;
+    if (!interactionEvent.empty())
+        if (CKestWorld* world = GetWorld()) world->SetPendingEvent(interactionEvent, false);
+    return true;
+}
+
+void CCharacter::SetOverrideColour(double packed) {
+    // Truncated through a 64-bit integer to its low 32 bits; a number out of
+    // that range (or not a number) counts as 0.
+    std::uint32_t c = 0;
+    if (packed > -9223372036854775808.0 && packed < 9223372036854775808.0)
+        c = static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(packed)));
+    const auto channel = [c](int shift) { return static_cast<float>((c >> shift) & 0xFFu) / 255.0f; };
+    overrideColour = ColorRGBA{channel(0), channel(8), channel(16)};
+    colourOverride = 1;
+}
+
+void CCharacter::MarkDead() {
+    dead = true;
+    if (shape) shape->dead = true;
+}
 
 CCharacter* CharacterFromWorldObject(CCollisionShape* shape) {
     if (!shape || !(shape->categoryFlags & kCharacterBit)) return nullptr;

@@ -90,6 +90,32 @@ public:
         commandQueue.emplace_back(CControlCommand::Push, controller, parameters, flag);
     }
 
+    // ---- the actions in the update (character_actions.cpp)
+
+    // Steers a client replica's body towards its replication target; the
+    // update runs it only outside the server side of a view registry.
+    void ApplyNetCorrection(float dt);
+    // The combat sensor looks for enemies one frame in every 0.4 s, the
+    // character faces the enemy it holds and strikes it every 1 / ccspeed
+    // seconds with an explosion and a push circle; the player's item pull
+    // sensor follows it.
+    void UpdateCloseCombat(float dt);
+    void UpdateSkills(float dt);
+    // The light follows the character 1.75 above its base; its attraction
+    // is the attribute "attract".
+    void UpdateLightAttraction(float dt);
+    // Attack, breathe and run weights, the walk clock, the model's update
+    // inside the deformation, and the body's height from the model.
+    void UpdateAnimation(float dt);
+    // A rolling character turns over as it moves and rights itself when slow,
+    // fighting or squashed.
+    void UpdateRoll(float dt);
+    // The player's interaction detector follows it in its collision world.
+    void PlaceInteractionDetector();
+    // Close combat's blow at the held target: an explosion and a push circle
+    // there, a sound, and the attack timer set to the attack period.
+    void Strike();
+
     // ---- the record (character_record.cpp)
 
     // Writes the character record; purges gone items first. False when a
@@ -135,6 +161,14 @@ public:
     void ScaleMoveBySpeed(Vec2& move);
     CParticleHandle EmitParticles(const std::string& particleName);
     CGroundDecal* MakeLeakDecal(const std::string& textureName, float width, float height);
+    // Gives the character count new items of the named item file (count
+    // truncated and held to 0..1000); answers how many loaded.
+    int GiveItems(const std::string& itemName, double count);
+    // The override colour from a packed script colour (red in the low byte,
+    // alpha 1; the top byte and anything beyond 32 bits ignored), flag set.
+    void SetOverrideColour(double packed);
+    // Flags the world object and its shape dead.
+    void MarkDead();
 
     // ---- parts
 

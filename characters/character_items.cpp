@@ -25,6 +25,19 @@ constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
 void CCharacter::AddItem(const CItemDesc& item) { inventory.push_back(item); }
 
+int CCharacter::GiveItems(const std::string& itemName, double count) {
+    // The description's own loader keeps the name inside the item folder.
+    const int n = count >= 1000.0 ? 1000 : count > 0.0 ? static_cast<int>(count) : 0;
+    int given = 0;
+    for (int i = 0; i < n; ++i) {
+        CItemDesc loaded;
+        if (!loaded.LoadFile(itemName)) continue;
+        AddItem(loaded);
+        ++given;
+    }
+    return given;
+}
+
 void CCharacter::PurgeItems() {
     std::size_t i = 0;
     while (i < inventory.size()) {

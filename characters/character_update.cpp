@@ -1,9 +1,9 @@
-// The character's per-step update as far as the core goes: the queued
-// control changes, the top controller and the body step with the ground's
-// traction, then the contact with the ground and the water. The actions
-// (close combat, skills, light, animation, roll, hands, death) and the
-// bookkeeping after them (regeneration, bleeding, the player's detector and
-// levels) join with the character actions.
+// The character's per-step update: the queued control changes, the top
+// controller, a replica's correction, the body step with the ground's
+// traction, the contact with the ground and the water, the actions (close
+// combat, skills, light, animation, roll) and the player's interaction
+// detector. The hands, death and the bookkeeping after them (regeneration,
+// bleeding, levels) join with the update and death sequence.
 #include "characters/character.h"
 
 #include "terrain/terrain.h"
@@ -20,6 +20,10 @@ void CCharacter::Update(float dt) {
         if (command.op == CControlCommand::Jump || command.op == CControlCommand::Push) PushControlFromCommand(command);
     }
     if (!controllers.empty() && active) controllers.back()->Update(dt);
+    // Only a client replica is corrected; the game's own session is the
+    // server side.
+    CViewRegistry* registry = CViewable::Registry();
+    if (!registry || !registry->IsServer()) ApplyNetCorrection(dt);
 
     // The body step, its friction scaled by the ground's traction.
     const float kept = kineticFriction;
@@ -37,4 +41,11 @@ void CCharacter::Update(float dt) {
         worldBoxDirty = true;
     }
     HandleContact(dt, this, this, this);
+
+    UpdateCloseCombat(dt);
+    UpdateSkills(dt);
+    UpdateLightAttraction(dt);
+    UpdateAnimation(dt);
+    UpdateRoll(dt);
+    if (IsPlayer()) PlaceInteractionDetector();
 }

@@ -9,7 +9,6 @@ void CController::Update(float) {}
 bool CController::ParseParameters(const std::string&, const std::string&) { return true; }
 bool CController::Save(std::ostream&) const { return true; }
 bool CController::Load(std::istream&) { return true; }
-void CController::RegisterThisCommands(CScriptInstance&) {}
 
 ControllerRegistry& GetControllerRegistry() {
     static ControllerRegistry* registry = new ControllerRegistry;

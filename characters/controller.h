@@ -9,10 +9,26 @@
 //
 //   static const TControllerRegistrar<CJumper> s_jumper("jumper");
 //
+// Scripts that run for one character (a controller's parameter text, an
+// action script, the character's damage, interaction and death scripts) reach
+// it through the this_* commands, which are not in the program-wide registry:
+// RegisterThisCommands binds them into the running script's instance and
+// makes the controller's owner ThisCharacter (characters/this_commands.cpp).
+// The binding stays with the instance and holds ThisCharacter for the length
+// of each of its runs, giving the previous character back when the run ends,
+// so a script started from inside another character's run leaves the outer
+// run acting on its own character.
+//
+// The targeting helpers of the behaviour controllers (the nearest living
+// member of a faction, the point where a moving character can be met) live
+// with the base (characters/targeting.cpp).
+//
 // Ownership: a character owns the controllers on its stack; the registry
 // owns its factories, made before the program entry and never destroyed.
 // Window thread only.
 #pragma once
+
+#include "core/vector.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -38,15 +54,34 @@ public:
     // writes and reads nothing.
     virtual bool Save(std::ostream& out) const;
     virtual bool Load(std::istream& in);
-    // Binds the this_* commands of the controller's character in the
-    // instance; nothing is bound yet.
+    // Makes the owner ThisCharacter and binds the fourteen this_* commands
+    // into the instance (this_x, this_y, this_z, this_c_name,
+    // this_get_attribute, this_set_attribute, this_control_jump,
+    // this_control_push, this_control_pop, this_override_color,
+    // this_item_make, this_sees_char, this_damage, this_kill); each later run
+    // of the instance binds them again and gives the previous ThisCharacter
+    // back when it ends.
     virtual void RegisterThisCommands(CScriptInstance& instance);
+
+    // The nearest character of the owner's world whose factions include
+    // every bit of mask, other than excluded, whose health minus hurt total
+    // is above 0; the later of equally near ones. Null for a mask of 0 or
+    // an owner in no world.
+    CCharacter* FindNearestFactionTarget(std::uint32_t mask, const CCharacter* excluded) const;
+    // Where a shot leaving from at the speed meets the target if it keeps its
+    // velocity; the shot is taken to be at least 0.1 faster than the target.
+    static Vec2 PredictIntercept(const CCharacter& target, const Vec2& from, float speed);
 
     CCharacter* const owner;
     std::string name;
     std::string parameters;
     std::uint8_t flag = 0; // 1: the parameters name a script file ("" the local control text)
 };
+
+// The character the this_* commands act on, or null: set by every binding
+// and every run of a bound instance, given back when the run ends, and
+// cleared when the character it points at is destroyed.
+extern CCharacter* ThisCharacter;
 
 class CControllerFactory {
 public:

@@ -1,8 +1,16 @@
 // The three sensor circles a character owns: the combat sensor (close
 // combat), the item pull sensor (the player pulling items in) and the
 // interaction detector (what the player could interact with). Each is a
-// world object with a circle of category bits 0x40 and no body; their touch
-// callbacks and per-frame steps belong to the character's actions.
+// world object with a circle of category bits 0x40 and no body. The
+// character's actions place them and put them into its collision world; the
+// world's overlap pass calls their touch callbacks.
+//
+// The combat sensor keeps the enemy it touched most nearly in front of its
+// owner for two collision steps (a newcomer within 0.1 radian of the held
+// one's bearing wins). The item pull sensor draws attracted items towards the
+// player in an arc 1.8 high. The interaction detector makes what the player
+// could interact with sparkle, fully within half its radius and fading to
+// nothing at its edge.
 //
 // Ownership: the character embeds them, so a sensor never deletes itself
 // when its shape leaves a collision world. Window thread only.
@@ -22,6 +30,16 @@ class CCombatSensor : public CWorldObject {
 public:
     explicit CCombatSensor(CCharacter* ownerCharacter);
 
+    // A touched enemy character (every bit of the enemy mask, not the owner)
+    // becomes the target when none is held or it lies no more than 0.1
+    // radian further from straight ahead than the held one.
+    void OnTouch(CCollisionShape* other) override;
+    // One step less to hold the target.
+    void Update(float dt) override;
+    // The bearing of a point from the sensor's centre relative to the
+    // owner's facing, in (-pi, pi].
+    float BearingOf(const Vec3& point) const;
+
     CCharacter* const owner;
     std::int32_t enemyMask = 0;
     float attackTimer = 0.0f;
@@ -33,6 +51,9 @@ public:
 class CItemPullSensor : public CWorldObject {
 public:
     CItemPullSensor();
+
+    // Pulls an attracted item towards the centre and lifts it on its way.
+    void OnTouch(CCollisionShape* other) override;
 };
 
 class CInteractionDetector : public CWorldObject {
@@ -40,4 +61,7 @@ public:
     // The radius is the float global ch_int_detect_range; without it (after
     // the global variable box) 0, which detects nothing.
     CInteractionDetector();
+
+    // Highlights the touched interactable by its distance from the centre.
+    void OnTouch(CCollisionShape* other) override;
 };

@@ -56,6 +56,26 @@ write player "the figure the player plays, a painter in a green tunic" <<'NPC'
 #attribute "display damage";
 #base 1.0;
 
+#attribute "attract";
+#base 1.0;
+
+#attribute "ccrange";
+#help "How far your blows reach.";
+#base 1.2;
+
+#attribute "ccdamage";
+#help "How hard each of your blows lands.";
+#base 5.0;
+#step 1.0;
+
+#attribute "ccspeed";
+#help "How many blows you land in a second.";
+#base 2.0;
+
+#attribute "item range";
+#help "How far you draw loose things towards you.";
+#base 3.0;
+
 #control "do nothing";
 ##begin
 ##end

@@ -20,6 +20,20 @@ namespace {
 
 const TClassRegistrar<CPhysicalItem> s_physicalItemClass(kPhysicalItemClassId);
 
+// The player's item pull draws in the items whose description asks for it.
+struct AttractedCaster : CAttractedItemCaster {
+    CWorldObject* FindAttracted(CCollisionShape* shape) override {
+        CPhysicalItem* item = CPhysicalItem::FromBody(shape);
+        return item && item->desc.attracted != 0 ? static_cast<CItemBody*>(item) : nullptr;
+    }
+};
+
+void RegisterAttractedCaster() {
+    static AttractedCaster caster;
+    static const bool registered = (GetAttractedItemCasterList().push_back(&caster), true);
+    (void)registered;
+}
+
 } // namespace
 
 CPhysicalItem::CPhysicalItem() {
@@ -36,6 +50,7 @@ CPhysicalItem::CPhysicalItem() {
     emitter.ownerObject = static_cast<CRenderable*>(this);
     RegisterDamageCasters<CPhysicalItem, &CPhysicalItem::FromBody>();
     RegisterInteractableCaster<CPhysicalItem, &CPhysicalItem::FromBody>();
+    RegisterAttractedCaster();
 }
 
 // The parts leave their lists in their own destructors: the emitter the

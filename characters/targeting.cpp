@@ -1,0 +1,103 @@
+// The targeting helpers: the nearest living member of a faction and the
+// point where a moving character can be met (what the behaviour controllers
+// aim with), and the sight test of this_sees_char.
+#include "characters/character.h"
+#include "characters/internal/this_binding.h"
+
+#include "physics/rigid_body.h"
+#include "scene/scene_renderer.h"
+#include "world/kest_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr float kDegreesPerRadian = 57.2958f;
+
+// The centre at half the height; a character without a shape counts as
+// standing at the origin with height -1.
+Vec3 MiddleOf(const CCharacter& c) {
+    if (!c.shape) return {0.0f, 0.0f, -0.5f};
+    return {c.GetX(), c.GetY(), c.shape->z + 0.5f * c.shape->height};
+}
+
+// Into [-180, 180).
+float WrapDegrees(float a) { return a - std::floor((a + 180.0f) / 360.0f) * 360.0f; }
+
+} // namespace
+
+CCharacter* CController::FindNearestFactionTarget(std::uint32_t mask, const CCharacter* excluded) const {
+    CKestWorld* world = owner ? owner->GetWorld() : nullptr;
+    if (!world) return nullptr;
+    const Vec2 from = owner->GetPosition2D();
+    float best = std::numeric_limits<float>::max();
+    CCharacter* found = nullptr;
+    for (CWorldCharacter* member : world->Characters()) {
+        auto* c = dynamic_cast<CCharacter*>(member);
+        if (!c || !c->IncludesAll(static_cast<std::int32_t>(mask)) || c == excluded) continue;
+        const float dx = c->GetX() - from.x, dy = c->GetY() - from.y;
+        const float score = dx * dx + dy * dy;
+        // Health only for one that would win: reading it costs a look-up by
+        // name, and the distance decides first either way.
+        if (score > best) continue;
+        if (!(c->HealthValue() - c->hurtTotal > 0.0)) continue;
+        best = score;
+        found = c;
+    }
+    return found;
+}
+
+Vec2 CController::PredictIntercept(const CCharacter& target, const Vec2& from, float speed) {
+    const CRigidBody* body = target.Body();
+    const Vec2 v = body ? body->velocity : Vec2{};
+    const float targetSpeed = std::sqrt(v.Dot(v));
+    if (targetSpeed + 0.1f > speed) speed = targetSpeed + 0.1f;
+    const Vec2 t = target.GetPosition2D();
+    const Vec2 offset = t - from;
+    const float a = v.Dot(v) - speed * speed;
+    const float b = 2.0f * v.Dot(offset);
+    const float c = offset.Dot(offset);
+    const float disc = b * b - 4.0f * a * c;
+    float time = 0.0f;
+    if (disc > 0.0f) {
+        const float root = std::sqrt(disc);
+        time = std::max((-b + root) / (2.0f * a), (-b - root) / (2.0f * a));
+    }
+    return t + v.Scaled(time);
+}
+
+double DistanceToSeenCharacter(CCharacter& viewer, CKestWorld& world, const std::string& name, float minDegrees,
+                               float maxDegrees) {
+    std::vector<CWorldCharacter*> candidates;
+    world.FindCharacters(candidates, name);
+    float lowest = WrapDegrees(minDegrees), highest = WrapDegrees(maxDegrees);
+    if (lowest > highest) std::swap(lowest, highest);
+
+    const Vec3 eye = MiddleOf(viewer);
+    SceneRenderer* scene = viewer.CRenderable::Owner();
+    std::vector<CRenderable*> ignore{static_cast<CRenderable*>(&viewer)};
+    double result = -1.0;
+    for (CWorldCharacter* member : candidates) {
+        auto* c = dynamic_cast<CCharacter*>(member);
+        if (!c) continue;
+        const Vec3 d = MiddleOf(*c) - eye;
+        const float distance = std::sqrt(d.Dot(d));
+        // One at exactly the best distance is still tested.
+        if (result >= 0.0 && distance > result) continue;
+        Vec2 v{d.x, d.y};
+        v.Rotate(viewer.rotation);
+        float bearing = v.Heading() * kDegreesPerRadian;
+        if (bearing > 180.0f) bearing -= 360.0f;
+        if (bearing < lowest || bearing > highest) continue;
+        // Without a scene renderer nothing can stand in the way.
+        ignore.push_back(static_cast<CRenderable*>(c));
+        const Vec3 to = eye + d;
+        const bool clear = !scene || scene->PickAlongSegment(eye.x, eye.y, eye.z, to.x, to.y, to.z, ignore);
+        ignore.pop_back();
+        if (clear) result = distance;
+    }
+    return result;
+}
