@@ -233,4 +233,5 @@ void CCharacter::PlaceInteractionDetector() {
     if (!shape || !shape->world) return;
     JoinBodyWorld(*this, interactionDetector);
     interactionDetector.SetPosition(GetX(), GetY());
+    interactionDetector.SetZ(GetZ());
 }

@@ -77,8 +77,9 @@ void CItemPullSensor::OnTouch(CCollisionShape* other) {
 void CInteractionDetector::OnTouch(CCollisionShape* other) {
     CInteractable* interactable = FindInteractable(other);
     if (!interactable) return;
-    // The point lies on the ground plane's zero, whatever the detector's height.
-    const float d = interactable->DistanceTo(GetX(), GetY(), 0.0f);
+    // From the detector's height (the player's base height), not from 0: a
+    // level's ground lies well above 0, where nothing would ever be near.
+    const float d = interactable->DistanceTo(GetX(), GetY(), GetZ());
     const float strength = 2.0f * (1.0f - d / (0.5f * GetSize()));
     if (strength > 0.0f) interactable->Highlight(std::min(strength, 1.0f));
 }

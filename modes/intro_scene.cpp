@@ -299,7 +299,6 @@ void CIntroScene::AnimatePlayer(float dt) {
             player.model.SetAnimationByName("cast", m_casting ? 1.0f : 0.0f, kCrossFade);
             player.model.SetAnimationByName("walk", m_casting ? 0.0f : 1.0f, kCrossFade);
         }
-        player.model.Update(dt);
     }
     // The figure faces m_heading: the character turns its model by its own
     // rotation offset (degrees) on top of its heading.
@@ -311,7 +310,6 @@ void CIntroScene::AnimatePlayer(float dt) {
     const float target = (m_casting ? kCastLight : kWalkLight) * light.maximum;
     const float step = kLightRate * light.maximum * dt;
     light.SetLevel(std::clamp(target, light.level - step, light.level + step));
-    light.position = {player.GetX(), player.GetY(), player.GetZ()};
 }
 
 void CIntroScene::HitPlayer(float dt) {

@@ -11,8 +11,9 @@
 // player takes a blow: its brush's paint soaks it up and the damage number
 // rises from it. Particles show the
 // world's effects: grass dust at the walking figure's feet, wisps of light
-// rising while it casts, and the glint of something to pick up on the
-// crate; while casting, the player's own light swells into a pool of light
+// rising while it casts, the glint of something to pick up on the crate,
+// and the sparkle of the gem beside the figure, which the player's
+// interaction detector finds within its reach; while casting, the player's own light swells into a pool of light
 // at its feet and a glow on the figure, and fades when it walks again. In
 // front of the figure, off to its side, a lamp lights a warm pool on the
 // ground: a light object the level's script makes with light_make

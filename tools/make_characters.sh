@@ -66,7 +66,6 @@ write player "the figure the player plays, a painter in a green tunic" <<'NPC'
 #attribute "ccdamage";
 #help "How hard each of your blows lands.";
 #base 5.0;
-#step 1.0;
 
 #attribute "ccspeed";
 #help "How many blows you land in a second.";

@@ -272,10 +272,7 @@ TEST_F(CloseCombat, TheDetectorSparklesInteractablesByDistance) {
     edge->interactionAction = "x = 1;";
     CCharacter* high = Make("high", 11.0f, 10.0f); // 0.9 away on the ground, but 3 up
     high->interactionEvent = "hi";
-    // The probe point lies at height 0, whatever the ground's height: the
-    // others stand at 0.
-    for (CCharacter* c : {talker, mute, edge}) c->SetZ(0.0f);
-    high->SetZ(3.0f);
+    high->SetZ(player->GetZ() + 3.0f);
 
     const auto sparkles = [&](CCharacter* c, int touches) {
         const int before = world.particleSystem.Particles().Count();
@@ -285,7 +282,7 @@ TEST_F(CloseCombat, TheDetectorSparklesInteractablesByDistance) {
     EXPECT_EQ(sparkles(talker, 10), 30); // every touch, three sparkles
     EXPECT_EQ(sparkles(mute, 10), 0);
     EXPECT_EQ(sparkles(edge, 10), 0);
-    // Its surface 3.16 - 0.1 from the point at height 0: strength below 0.
+    // Its surface 3.16 - 0.1 from the detector at the player's height: none.
     EXPECT_EQ(sparkles(high, 10), 0);
 }
 

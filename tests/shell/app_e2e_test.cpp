@@ -394,6 +394,26 @@ TEST(Tarrowmere, TheIntroLaysAGemOnTheGround) {
     EXPECT_LT(elsewhere, near / 4);   // about 50: its rim
 }
 
+// The gem lies within the player's reach: its interaction detector finds it
+// at every step and it sparkles, golden glints over the violet crystal.
+TEST(Tarrowmere, TheIntroPlayerFindsTheGemBesideItAndItSparkles) {
+    TempDir dir;
+    const std::vector<std::uint8_t> rgb = FrameAfter(60, dir);
+    ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
+    const auto glints = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
+                n += p[0] > 200 && p[1] > 160 && p[2] < 170 && p[0] > p[2] + 70;
+            }
+        return n;
+    };
+    const int onGem = glints(450, 320, 620, 450);
+    EXPECT_GT(onGem, 200) << "golden sparkles on the gem"; // about 760
+    EXPECT_LT(glints(600, 430, 780, 560), onGem / 10) << "bare ground beside it";
+}
+
 // 5.5 s in, the intro's script requests the bundled event "intro" and the
 // world shows it in its dialogue window, 740 × 285 at (30, 285): the
 // prompt's letters on the text box's pale face, and below it the answers,
