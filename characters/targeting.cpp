@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -24,6 +25,23 @@ Vec3 MiddleOf(const CCharacter& c) {
     return {c.GetX(), c.GetY(), c.shape->z + 0.5f * c.shape->height};
 }
 
+// The character behind a member of a world's list; the exact type is
+// checked first, which costs far less than the cast, since a world's
+// characters are all made by this folder's factory.
+CCharacter* AsCharacter(CWorldCharacter* member) {
+    if (member && typeid(*member) == typeid(CCharacter)) return static_cast<CCharacter*>(member);
+    return dynamic_cast<CCharacter*>(member);
+}
+
+// The shape's centre, read in place for a circle.
+Vec2 CentreOf(const CCharacter& c) {
+    if (c.shape && c.kind == kShapeCircle) {
+        const auto* circle = static_cast<const CCollisionCircle*>(c.shape);
+        return {circle->x, circle->y};
+    }
+    return c.GetPosition2D();
+}
+
 // Into [-180, 180).
 float WrapDegrees(float a) { return a - std::floor((a + 180.0f) / 360.0f) * 360.0f; }
 
@@ -31,14 +49,19 @@ float WrapDegrees(float a) { return a - std::floor((a + 180.0f) / 360.0f) * 360.
 
 CCharacter* CController::FindNearestFactionTarget(std::uint32_t mask, const CCharacter* excluded) const {
     CKestWorld* world = owner ? owner->GetWorld() : nullptr;
-    if (!world) return nullptr;
-    const Vec2 from = owner->GetPosition2D();
+    // A mask of 0 includes nothing (CFactionSet::IncludesAll).
+    if (!world || mask == 0) return nullptr;
+    const auto bits = static_cast<std::int32_t>(mask);
+    const Vec2 from = CentreOf(*owner);
     float best = std::numeric_limits<float>::max();
     CCharacter* found = nullptr;
+    // Every controller asks once a frame: the test of each member is kept to
+    // reads of the member itself (IncludesAll's test, the centre).
     for (CWorldCharacter* member : world->Characters()) {
-        auto* c = dynamic_cast<CCharacter*>(member);
-        if (!c || !c->IncludesAll(static_cast<std::int32_t>(mask)) || c == excluded) continue;
-        const float dx = c->GetX() - from.x, dy = c->GetY() - from.y;
+        CCharacter* c = AsCharacter(member);
+        if (!c || (c->CFactionSet::bits & bits) != bits || c == excluded) continue;
+        const Vec2 at = CentreOf(*c);
+        const float dx = at.x - from.x, dy = at.y - from.y;
         const float score = dx * dx + dy * dy;
         // Health only for one that would win: reading it costs a look-up by
         // name, and the distance decides first either way.
