@@ -1,6 +1,7 @@
 // The character's actions in the collision world's step: close combat (the
 // sensor's look-out rhythm, the cadence of strikes, what a strike makes,
-// the choice between enemies, no enemies, a missing attribute), the
+// the choice between enemies, no enemies, a missing attribute, the blow's
+// sound), the
 // player's item pull, the interaction detector's sparkles, the animation
 // weights through a model carrying the named animations, rolling and
 // righting, and a replica's correction.
@@ -13,6 +14,7 @@
 #include "scene/model_desc.h"
 #include "scene/model_library.h"
 #include "tests/scene/model_fixtures.h"
+#include "tests/terrain/contact_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -94,8 +96,13 @@ TEST_F(CloseCombat, AnEnemyInRangeIsStruckOnceTheSensorLooksThenEveryPeriod) {
     CCharacter* a = Fighter(10.0f, 10.0f);
     CCharacter* b = Make("enemy", 11.5f, 10.0f, 2 | 4);
     b->Body()->mass = 1e6f; // stands its ground
-    a->combatSensor.sounds.clear();
+    a->combatSensor.sounds = {"thud", "clang"};
+    contacttest::SoundRecorder audio;
+    SetStringVar("path_sound", "sounds/");
+    SetScriptAudio(&audio);
     Run(48); // 3 s
+    SetScriptAudio(nullptr);
+    GlobalVars().Remove("path_sound");
 
     // The idle timer runs below -0.4 in step 6; the sensor looks in step 7,
     // finds the enemy in step 8's touches and the blow falls at once; then
@@ -126,6 +133,13 @@ TEST_F(CloseCombat, AnEnemyInRangeIsStruckOnceTheSensorLooksThenEveryPeriod) {
     // The attacker turned to face the enemy: +x is heading pi / 2.
     EXPECT_NEAR(a->rotation, 1.5707963f, 1e-4f);
     EXPECT_FLOAT_EQ(a->combatSensor.CircleShape()->radius, 2.0f);
+
+    // One of the close-combat sounds at each blow, where the attacker stands.
+    ASSERT_EQ(audio.sounds.size(), strikes.size());
+    for (std::size_t i = 0; i < strikes.size(); ++i) {
+        EXPECT_TRUE(audio.sounds[i].file == "thud" || audio.sounds[i].file == "clang") << audio.sounds[i].file;
+        EXPECT_FLOAT_EQ(audio.sounds[i].position.x, strikes[i].attacker.x);
+    }
 }
 
 TEST_F(CloseCombat, NoEnemyFactionNeverLooksNorReadsTheRange) {
