@@ -7,6 +7,7 @@
 #include "script/global_var.h"
 #include "script/qel_command_table.h"
 #include "script/script_instance.h"
+#include "shell/keyboard.h"
 #include "shell/screen.h"
 #include "world/level_descriptions.h"
 
@@ -102,6 +103,7 @@ bool CIntroMode::Enter() {
 
 bool CIntroMode::Leave() {
     if (widgetRoot.Contains(&quitButton)) widgetRoot.RemoveChild(&quitButton);
+    characterPanels.Close();
     if (CFrontEndBackdrop* backdrop = GetFrontEndBackdrop()) backdrop->Stop();
     m_scene.reset(); // its world clears ActionWorld
     FreeLevelDescriptions();
@@ -116,6 +118,8 @@ bool CIntroMode::Draw() {
 
 bool CIntroMode::Update(float dt) {
     UpdateFrontEndScreen(dt);
-    if (m_scene) m_scene->Update(dt);
+    if (m_scene && g_Keyboard.Pressed(CIntroCharacterPanels::kToggleKey))
+        characterPanels.Toggle(widgetRoot, m_scene->Player());
+    if (m_scene && !characterPanels.IsOpen()) m_scene->Update(dt);
     return true;
 }

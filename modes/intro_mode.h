@@ -21,9 +21,12 @@
 // left, fading in, over a glow that clears in the first moments, drawn by
 // the world as its last overlay. The same text lights the scene's lamp with
 // light_make, marks the crate with an indicator (indicator_pos_make) and
-// sets a boulder behind the figure with obs_make and obs_move_to.
+// sets a boulder behind the figure with obs_make and obs_move_to. The key C
+// opens the character screen's panels over the scene (and closes them), the
+// scene standing still while they are open (modes/intro_character_panels.h).
 #pragma once
 
+#include "modes/intro_character_panels.h"
 #include "modes/menu_button.h"
 #include "shell/game_mode.h"
 
@@ -42,6 +45,7 @@ public:
     bool Update(float dt) override;
 
     CBackButton quitButton;
+    CIntroCharacterPanels characterPanels;
 
 private:
     std::unique_ptr<CIntroScene> m_scene;

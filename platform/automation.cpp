@@ -30,8 +30,34 @@ AutomationSettings FromEnvironment() {
         if (ec == std::errc() && end != v && d >= 0.0 && d < 10.0) s.fixedDt = d;
     }
     if (const char* v = std::getenv("KEST_SCREENSHOT")) s.screenshot = v;
+    if (const char* v = std::getenv("KEST_PRESS_KEYS")) s.keyPresses = ParseKeyPresses(v);
     return s;
 }
+
+} // namespace
+
+std::vector<AutomationSettings::KeyPress> ParseKeyPresses(const std::string& text) {
+    std::vector<AutomationSettings::KeyPress> presses;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find(',', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string entry = text.substr(at, end - at);
+        at = end + 1;
+        const std::size_t colon = entry.find(':');
+        if (colon == std::string::npos || colon + 2 != entry.size()) continue;
+        long long frame = -1;
+        const auto [stop, ec] = std::from_chars(entry.data(), entry.data() + colon, frame);
+        if (ec != std::errc() || stop != entry.data() + colon || frame < 0) continue;
+        char key = entry[colon + 1];
+        if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+        if (!((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) continue;
+        presses.push_back({frame, key});
+    }
+    return presses;
+}
+
+namespace {
 
 void PutU32BE(std::string& out, std::uint32_t v) {
     out += static_cast<char>(v >> 24);

@@ -5,6 +5,8 @@
 //   KEST_QUIT_AFTER_FRAMES=N   the frame loop ends after N frames
 //   KEST_FIXED_DT=seconds      every frame's time step is this value
 //   KEST_SCREENSHOT=file.png   the last frame drawn before quitting is saved
+//   KEST_PRESS_KEYS=N:K,...    key K (a letter or digit) is pressed after frame
+//                              N and let go after the next one
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,15 @@ struct AutomationSettings {
     long long quitAfterFrames = -1; // below 0: run until told to quit
     double fixedDt = -1.0;          // below 0: measured
     std::string screenshot;         // empty: none
+    struct KeyPress {
+        long long frame = 0; // pressed once this many frames are made
+        int key = 0;         // its virtual key: the capital letter or digit
+    };
+    std::vector<KeyPress> keyPresses;
 };
+
+// Reads a KEST_PRESS_KEYS list; entries that do not read are skipped.
+std::vector<AutomationSettings::KeyPress> ParseKeyPresses(const std::string& text);
 
 // Read from the environment once.
 const AutomationSettings& Automation();

@@ -115,6 +115,13 @@ bool CModelInstance::SetAnimationSpeed(std::int32_t index, float speed) {
     return true;
 }
 
+bool CModelInstance::SetAnimationState(std::int32_t index, std::int32_t value) {
+    if (!ValidState(index) || std::find(activeAnimations.begin(), activeAnimations.end(), index) == activeAnimations.end())
+        return false;
+    animationStates[static_cast<std::size_t>(index)].value = value;
+    return true;
+}
+
 float CModelInstance::GetAnimationTime(std::int32_t index, bool normalised) const {
     if (!desc || !ValidState(index) || static_cast<std::size_t>(index) >= desc->animations.size()) return -1.0f;
     const float position = animationStates[static_cast<std::size_t>(index)].position;

@@ -34,6 +34,7 @@ struct CAnimationState {
     float weight = 0.0f;
     float targetWeight = 0.0f;
     float fadeRate = 0.0f; // weight change per second
+    std::int32_t value = 0; // the owner's own state value; nothing here reads it
 };
 
 // A skin drawn at a weight.
@@ -97,6 +98,9 @@ public:
     bool SetAnimationWeight(std::int32_t index, float weight, float fadeTime);
     bool SetAnimationByName(const std::string& name, float weight, float fadeTime);
     bool SetAnimationSpeed(std::int32_t index, float speed);
+    // Stores the owner's state value with an active animation; false (and
+    // nothing written) for an index that names no active animation.
+    bool SetAnimationState(std::int32_t index, std::int32_t value);
     // The position in seconds, or 0..1 when normalised; −1 without a
     // description or for a bad index.
     float GetAnimationTime(std::int32_t index, bool normalised) const;

@@ -32,7 +32,7 @@ EOF2
 
 write pebble "a small stone knocked off a boulder, gone after a while" <<'EOF2'
 *name = "Pebble"; *desc = "A small grey stone."; *stackable = 1;
-*model = "pebble"; *model_scale = 1.0;
+*model = "pebble"; *model_scale = 1.0; *tex = "rock.tga";
 *color = colorRGB(0.85, 0.85, 0.8);
 *rad = 0.15; *mass = 3.0; *elasticity = 0.3; *drag = 0.5; *friction = 4.0; *hardness = 3.0;
 *lifetime = 40;

@@ -1,7 +1,8 @@
 // Makes the game's bundled models under Data/models/: crate.dam, a textured
 // box of one material that sags and bulges as it is damaged ("damage"),
 // figure.dam, a character-sized figure of about a thousand triangles with
-// two skins and two animations ("walk" and "cast"), and the models of the
+// two skins and four animations ("walk", "cast", "breathe" and "look", the
+// last two for the character screen's view), and the models of the
 // bundled obstacles: rock.dam, a lumpy boulder that chips as it is damaged
 // ("damage"), and lamp_post.dam, an iron post with a glowing lamp that sways
 // ("idle"), bends when hit ("damage") and sinks into the ground and rises
@@ -214,6 +215,7 @@ Mesh BuildFigure() {
 // -y), roll about y (negative lifts the left arm outward).
 struct Pose {
     float head = 0.0f;
+    float headTurn = 0.0f; // about the vertical axis, towards +x for positive
     float torso = 0.0f;
     float armPitch[2] = {0.0f, 0.0f}; // left, right
     float armRoll[2] = {0.0f, 0.0f};
@@ -242,8 +244,15 @@ CVertexList PoseFigure(const Mesh& m, const Pose& pose) {
         default: pitch = pose.legPitch[part - kLegLeft]; break;
         }
         const Vec3 pivot = kPivots[part];
-        Vec3 p = pivot + Turn(list.positions[i] - pivot, pitch, roll);
-        Vec3 n = Turn(list.normals[i], pitch, roll);
+        Vec3 d = list.positions[i] - pivot;
+        Vec3 n = list.normals[i];
+        // The head turns about its neck first, then nods.
+        if (part == kHead && pose.headTurn != 0.0f) {
+            d.RotateAboutAxis(0.0f, 0.0f, 1.0f, pose.headTurn);
+            n.RotateAboutAxis(0.0f, 0.0f, 1.0f, pose.headTurn);
+        }
+        Vec3 p = pivot + Turn(d, pitch, roll);
+        n = Turn(n, pitch, roll);
         // The head and arms ride on the torso's lean.
         if (part == kHead || part == kArmLeft || part == kArmRight) {
             p = kPivots[kTorso] + Turn(p - kPivots[kTorso], pose.torso, 0.0f);
@@ -482,12 +491,29 @@ bool MakeFigure(DamFile& f) {
     castHigh.armRoll[1] = 0.45f;
     castHigh.head = 0.15f;
     castHigh.bob = 0.03f;
-    const Pose poses[] = {stand, stepLeft, passing, stepRight, passing, castLow, castHigh};
-    for (std::size_t i = 0; i < std::size(poses); ++i) f.frames.push_back({PoseFigure(m, poses[i]), i >= 5 ? 1 : 0});
+    // 7 breathes in: the chest rises and the arms ease out; 8 and 9 look
+    // over either shoulder, the head tipped a little.
+    Pose breatheIn;
+    breatheIn.bob = 0.02f;
+    breatheIn.torso = 0.04f;
+    breatheIn.armRoll[0] = -0.06f;
+    breatheIn.armRoll[1] = 0.06f;
+    Pose lookLeft;
+    lookLeft.headTurn = 0.75f;
+    lookLeft.head = 0.12f;
+    Pose lookRight = lookLeft;
+    lookRight.headTurn = -0.75f;
+    const Pose poses[] = {stand, stepLeft, passing, stepRight, passing, castLow, castHigh, breatheIn, lookLeft, lookRight};
+    for (std::size_t i = 0; i < std::size(poses); ++i)
+        f.frames.push_back({PoseFigure(m, poses[i]), i == 5 || i == 6 ? 1 : 0});
 
     f.reservedVector = {0.9f, 0.42f, 1.86f};
     f.animations.push_back({"walk", 1.0f, {1, 2, 3, 4}, {0.25f, 0.25f, 0.25f, 0.25f}});
     f.animations.push_back({"cast", 1.2f, {5, 6}, {0.6f, 0.6f}});
+    // Breathing loops; the look plays once, from standing over the left
+    // shoulder and the right back to standing.
+    f.animations.push_back({"breathe", 3.0f, {0, 7}, {1.5f, 1.5f}});
+    f.animations.push_back({"look", 4.0f, {0, 8, 9, 0}, {1.2f, 1.4f, 1.4f, kHeld}});
     return true;
 }
 

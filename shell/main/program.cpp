@@ -77,6 +77,10 @@ LoopPass MakeFrame(FrameLoop& loop) {
         }
     }
 
+    for (const AutomationSettings::KeyPress& press : automation.keyPresses) {
+        if (press.frame == loop.framesMade) PlatformSetKeyDown(press.key, true);
+        if (press.frame + 1 == loop.framesMade) PlatformSetKeyDown(press.key, false);
+    }
     g_Mouse.RollOver(loop.dt);
     g_Keyboard.Poll(loop.dt);
     return LoopPass::Frame;

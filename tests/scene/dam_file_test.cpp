@@ -162,9 +162,9 @@ TEST(DamFile, TheBundledModelsAreWhatTheGameExpects) {
     EXPECT_GE(triangles, 900u);
     EXPECT_LE(triangles, 1100u);
     EXPECT_EQ(figure.skins.size(), 2u);
-    ASSERT_EQ(figure.animations.size(), 2u);
-    EXPECT_EQ(figure.animations[0].name, "walk");
-    EXPECT_EQ(figure.animations[1].name, "cast");
+    std::vector<std::string> figureAnimations;
+    for (const CModelAnimation& a : figure.animations) figureAnimations.push_back(a.name);
+    EXPECT_EQ(figureAnimations, (std::vector<std::string>{"walk", "cast", "breathe", "look"}));
     for (const DamMaterial& m : figure.materials) {
         EXPECT_EQ(m.texturePath.rfind("Data/textures/", 0), 0u) << m.texturePath;
         std::ifstream texture(std::string(KEST_SOURCE_DIR) + "/" + m.texturePath);

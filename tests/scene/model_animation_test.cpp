@@ -149,6 +149,11 @@ TEST_F(ModelAnimationTest, TimesAreCheckedClampedAndInSeconds) {
     EXPECT_FALSE(instance.SetAnimationByName("run", 1.0f, 0.0f));
     EXPECT_TRUE(instance.SetAnimationByName("wave", 1.0f, 0.0f));
     EXPECT_EQ(instance.activeAnimations, std::vector<std::int32_t>{1});
+    // The state value goes only to an active animation.
+    EXPECT_TRUE(instance.SetAnimationState(1, 7));
+    EXPECT_EQ(instance.animationStates[1].value, 7);
+    for (const std::int32_t bad : {-1, 0, 2}) EXPECT_FALSE(instance.SetAnimationState(bad, 3));
+    EXPECT_EQ(instance.animationStates[0].value, 0);
 
     CModelInstance loose;
     EXPECT_EQ(loose.GetAnimationTime(0, true), -1.0f);

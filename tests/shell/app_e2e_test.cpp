@@ -456,3 +456,48 @@ TEST(Tarrowmere, TheIntroGreetsWithADialogueThatHoldsTheScene) {
         }
     EXPECT_LT(moved, 50) << "the scene above the window stands still"; // about 8,000 while it runs
 }
+
+// The key C opens the character screen's panels over the intro: the
+// player's figure in its own view at (40, 60), 260 × 340, and the pebble in
+// the item preview at (320, 60) beside it; pressed again, it closes them.
+TEST(Tarrowmere, TheKeyCOpensTheCharacterPanelsOverTheIntroAndClosesThem) {
+    TempDir dir;
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (const char* keys : {"20:C", "20:C,40:C"}) {
+        const std::string shot = dir.File("panels.png");
+        const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=60", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot,
+                                     std::string("KEST_PRESS_KEYS=") + keys},
+                                    dir.File("stderr.txt"));
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
+        frames.push_back(DecodeRgb(TempDir::Read(shot), 800, 600));
+        ASSERT_EQ(frames.back().size(), 800u * 600u * 3u);
+    }
+    struct Counts {
+        int tunic = 0, face = 0, pebble = 0;
+    };
+    Counts counts[2];
+    for (int i = 0; i < 2; ++i) {
+        const auto at = [&rgb = frames[i]](int x, int y) { return &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3]; };
+        for (int y = 82; y < 398; ++y)
+            for (int x = 42; x < 298; ++x) {
+                const std::uint8_t* p = at(x, y);
+                counts[i].tunic += p[1] > p[0] + 30 && p[1] > p[2] + 30 && p[1] < 200;
+                counts[i].face += p[0] > 215 && p[1] > 215 && p[2] > 215;
+            }
+        for (int y = 82; y < 258; ++y)
+            for (int x = 322; x < 518; ++x) {
+                const std::uint8_t* p = at(x, y);
+                counts[i].pebble += std::abs(p[0] - p[1]) < 20 && std::abs(p[1] - p[2]) < 20 && p[0] < 150;
+            }
+    }
+    // Measured: open, 4,147 tunic pixels on 69,873 of the view's pale
+    // background, and 155 of the pebble's on the preview's; closed again, 52
+    // and none, the scene showing where the panels stood.
+    EXPECT_GT(counts[0].tunic, 2500) << "the figure";
+    EXPECT_GT(counts[0].face, 50000) << "the view's background";
+    EXPECT_GT(counts[0].pebble, 60) << "the pebble";
+    EXPECT_LT(counts[0].pebble, 1000) << "the preview's background";
+    EXPECT_LT(counts[1].tunic, 500);
+    EXPECT_LT(counts[1].face, 1000);
+}
