@@ -14,12 +14,15 @@
 #include "scene/model_library.h"
 #include "script/global_var.h"
 #include "shell/gui/text_box_window.h"
+#include "render/texture_manager.h"
+#include "tests/render/image_fixtures.h"
 #include "tests/scene/model_fixtures.h"
 #include "tests/shell/gui_pixels.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -352,6 +355,28 @@ TEST_F(PanelPixelTest, ThePreviewLoadsItsModelOnceAndDrawsItInTheItemsColour) {
     }
     EXPECT_GT(tinted[0].red, 4 * tinted[0].blue);
     EXPECT_GT(tinted[1].blue, 4 * tinted[1].red);
+
+    // A white item with a green texture is drawn green.
+    folder.dir.Write("green.tga", fixture::Tga(4, 4, 24, [](int, int) { return fixture::RGBA{0, 255, 0, 255}; }));
+    GlobalVars().Remove("path_texture");
+    AddGlobalVar("path_texture", GVT_STRING, false);
+    *GetGlobalVarString("path_texture") = folder.dir.Path();
+    item.color = ColorRGBA{1.0f, 1.0f, 1.0f};
+    item.tex = "green.tga";
+    testgl::ResetForPixels();
+    root.Draw();
+    long green = 0, other = 0;
+    for (int y = kTop + 2; y < kTop + kHeight - 2; ++y)
+        for (int x = kLeft + 2; x < kLeft + kWidth - 2; ++x) {
+            const std::array<std::uint8_t, 4> p = testgl::ReadPixel(x, y);
+            green += p[1];
+            other += p[0] + p[2];
+        }
+    EXPECT_GT(green, 4 * other);
+    EXPECT_TRUE(MessageBoxJournal().empty());
+    ReleaseTexture(folder.dir.Path() + "green.tga");
+    GlobalVars().Remove("path_texture");
+    glDisable(GL_TEXTURE_2D);
     root.RemoveChild(&panel);
 }
 
