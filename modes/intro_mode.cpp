@@ -63,7 +63,8 @@ void RunScriptFolderFile(const std::string& name) {
 } // namespace
 
 CIntroMode::CIntroMode() = default;
-CIntroMode::~CIntroMode() = default;
+// The panels reach the scene's player: they go first.
+CIntroMode::~CIntroMode() { characterPanels.Close(); }
 
 bool CIntroMode::Enter() {
     quitButton.application = owner;
