@@ -77,12 +77,14 @@ LoopPass MakeFrame(FrameLoop& loop) {
         }
     }
 
-    for (const AutomationSettings::KeyPress& press : automation.keyPresses) {
-        if (press.frame == loop.framesMade) PlatformSetKeyDown(press.key, true);
-        if (press.frame + 1 == loop.framesMade) PlatformSetKeyDown(press.key, false);
-    }
     g_Mouse.RollOver(loop.dt);
     g_Keyboard.Poll(loop.dt);
+    // Unattended presses go into the key table itself: with several games on
+    // one display the window need not have the keyboard focus.
+    for (const AutomationSettings::KeyPress& press : automation.keyPresses) {
+        if (press.frame == loop.framesMade) g_Keyboard.current[press.key] = 1;
+        if (press.frame + 1 == loop.framesMade) g_Keyboard.current[press.key] = 0;
+    }
     return LoopPass::Frame;
 }
 
