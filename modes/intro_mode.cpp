@@ -78,13 +78,7 @@ bool CIntroMode::Enter() {
         backdrop->banner.alpha = backdrop->banner.targetAlpha = 1.0f;
     }
 
-    // The list loads last first: grass gets index 0.
-    ResourceList level;
-    ResetResourceList(level);
-    for (const char* obstacle : {"rock", "crate", "lamp_post"}) level.Add("obstacle", obstacle);
-    level.Add("landtype", "dirt");
-    level.Add("landtype", "grass");
-    const bool ground = LoadRequiredDescriptions(level);
+    const bool ground = LoadRequiredDescriptions(CIntroScene::Descriptions());
     // Models that fail have shown their boxes; the intro goes on without them.
     m_scene = std::make_unique<CIntroScene>();
     m_scene->Start();

@@ -6,12 +6,14 @@
 #include "physics/damage_receiver.h"
 #include "physics/rigid_body.h"
 #include "physics/world_object.h"
+#include "platform/msgbox.h"
 #include "platform/random.h"
 #include "scene/model_desc.h"
 #include "scene/model_library.h"
 #include "script/global_var.h"
 #include "script/script_instance.h"
 #include "terrain/paint_items.h"
+#include "world/level_descriptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +60,9 @@ constexpr float kPi = 3.14159265358979f;
 constexpr Vec2 kLampAt{-4.5f, -3.5f};
 constexpr float kLampHeight = 4.0f;
 constexpr float kLampPool = 3.0f;
+// The level's boulder stands in front of the figure off to its side, from
+// the centre.
+constexpr Vec2 kBoulderAt{-2.0f, -2.0f};
 
 // The spring in the middle of the bowl the land script digs: raw water
 // units a second, for the scene's first seconds.
@@ -131,9 +136,48 @@ void RunOnActionWorld(const CKestWorld& world, const char* source) {
 
 } // namespace
 
+ResourceList CIntroScene::Descriptions() {
+    // The list loads last first: grass gets index 0, the ground of a new level.
+    ResourceList list;
+    ResetResourceList(list);
+    for (const char* obstacle : {"rock", "crate", "lamp_post"}) list.Add("obstacle", obstacle);
+    list.Add("landtype", "dirt");
+    list.Add("landtype", "grass");
+    return list;
+}
+
+void CIntroScene::BuildLevel(CKestWorld& world) {
+    // The boulder takes a random turn: the level comes out the same whenever
+    // it is built.
+    KestSeedRandom(1);
+    world.NewLevel(kLevelName, kLevelWidth, kLevelDepth);
+    const float middle = 0.5f * static_cast<float>(kLevelWidth);
+    const Vec2 centre{middle, kStandAt};
+    // The crate, turned as the scene's own crate would stand, and a boulder.
+    if (const CObstacleDesc* crate = ObstacleDescRegistry::Find("crate"))
+        if (CWorldObstacle* obstacle = world.MakeObstacle(centre.x + kCrateAt.x, centre.y + kCrateAt.y, crate->index))
+            obstacle->WorldObject().Rotate(-kCrateTurn); // the model is drawn turned by minus the rotation
+    if (const CObstacleDesc* rock = ObstacleDescRegistry::Find("rock"))
+        world.MakeObstacle(centre.x + kBoulderAt.x, centre.y + kBoulderAt.y, rock->index);
+    // The level's own ambient colour, half the light the time of day's: at
+    // the evening hour the intro starts at, the bluish grey (0.3, 0.3, 0.36);
+    // darker and bluer as the night comes on.
+    world.ambient = ColorRGBA(0.3f, 0.3f, 0.42f);
+    world.timeOfDayWeight = kTimeOfDayWeight;
+    world.sceneRenderer.lightManager.SetAmbientOn(true);
+}
+
 bool CIntroScene::Start() {
     SceneRenderer& scene = m_world.sceneRenderer;
-    m_world.NewLevel(kLevelWidth, kLevelDepth);
+    // The world is the server of its registry before its level's obstacles
+    // come, so that they register and take damage.
+    m_registry.RegisterContext(&m_world);
+    // The intro's world is its level; without it (after the reader's box,
+    // if any) the intro goes on in an empty new level of its size.
+    if (!m_world.ReadLevel(kLevelName, "")) {
+        ShowMessageBox(std::string("Failed Loading Starting Level: ") + kLevelName, "Level Loading Errror!", MB_OK);
+        m_world.NewLevel(kLevelName, kLevelWidth, kLevelDepth);
+    }
     // A missing option has shown the table's box: no chunks, no ground.
     const int* detail = static_cast<const int*>(GetGlobalVar("gfx_terrain_detail", GVT_INT));
     const int paint = (detail ? *detail : 0) * 255;
@@ -142,14 +186,14 @@ bool CIntroScene::Start() {
     const Vec3 centre{middle, kStandAt, m_world.terrain.GetHeight(middle, kStandAt)};
     m_centre = centre;
 
-    m_registry.RegisterContext(&m_world);
     ModelLibrary::Request("crate");
     ModelLibrary::LoadRequested();
     bool shown = false;
     // The crate stands in the level as an obstacle of its description, its
     // body in the collision world the world steps, drawn by its obstacle;
-    // without the description the scene draws the model itself.
-    MakeCrate();
+    // without it the scene draws the model itself.
+    for (CWorldObstacle* obstacle : m_world.Obstacles())
+        if (!m_crateObstacle && obstacle->DescName() == "crate") m_crateObstacle = obstacle;
     if (m_crateObstacle) {
         shown = m_crateObstacle->Renderable().Owner() == &scene;
     } else if (CModelDesc* crate = ModelLibrary::Find("crate"); crate && crate->Attach(&m_crate)) {
@@ -165,14 +209,9 @@ bool CIntroScene::Start() {
     m_light.diffuse = ColorRGBA(1.0f, 0.95f, 0.85f);
     m_light.specular = ColorRGBA(1.0f, 1.0f, 0.9f);
     scene.lightManager.Add(&m_light);
-    // The level's own ambient colour, half the light the time of day's: at
-    // the evening hour the intro starts at, the bluish grey (0.3, 0.3, 0.36);
-    // darker and bluer as the night comes on.
-    m_world.ambient = ColorRGBA(0.3f, 0.3f, 0.42f);
-    m_world.timeOfDayWeight = kTimeOfDayWeight;
+    // The level's ambient light under the time of day the intro starts at.
     m_world.clock.time = kStartTime;
     m_world.ApplyTimeOfDay(m_world.clock.time);
-    scene.lightManager.SetAmbientOn(true);
 
     // The world's camera from the game's settings, then held in free
     // position and absolute look mode: from the front, looking at the

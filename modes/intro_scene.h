@@ -1,5 +1,6 @@
 // What the intro shows until the front end exists: a small stand-in level in
-// a world of its own. Its player, the world's character made from the
+// a world of its own, read from its level file (BuildLevel makes it for
+// tools/make_levels.sh). Its player, the world's character made from the
 // bundled character file "player" (the figure and grasper models, its body
 // and attributes), walks on the spot, turning slowly and now and then
 // casting, beside the bundled crate (also an obstacle of its description in
@@ -50,15 +51,30 @@
 
 class CIntroScene {
 public:
+    // The intro's level under path_level, written by tools/make_levels.sh.
+    static constexpr const char* kLevelName = "intro";
+
     CIntroScene() = default;
     CIntroScene(const CIntroScene&) = delete;
     CIntroScene& operator=(const CIntroScene&) = delete;
 
-    // Makes the new level, its paint tiles and its player (from its
-    // character file "player", which names the figure and grasper models),
-    // loads the crate's model and attaches it; a model whose file fails
-    // (after its box) is left out. False when neither the crate nor the
-    // figure could be shown.
+    // What the intro needs loaded before Start: the bundled obstacle
+    // descriptions and land types, in a level's resource list (grass
+    // loading first, as index 0).
+    static ResourceList Descriptions();
+    // Makes the intro's level in world from the loaded descriptions: a new
+    // level "intro" of 24 × 14 cells, the crate standing turned beside the
+    // figure's place, a boulder in front of the figure off to its side,
+    // and the level's own ambient light (0.3, 0.3, 0.42) weighing half the
+    // time of day's.
+    static void BuildLevel(CKestWorld& world);
+    // Reads the level "intro" (on failure, after "Failed Loading Starting
+    // Level: intro", an empty new level of its size), makes its paint tiles
+    // and its player (from its character file "player", which names the
+    // figure and grasper models), finds the level's crate or else loads the
+    // crate's model and attaches it; a model whose file fails (after its box)
+    // is left out. False when neither the crate nor the figure could be
+    // shown.
     bool Start();
     // Animates the player, then runs the world's update.
     void Update(float dt);

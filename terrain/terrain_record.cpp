@@ -156,8 +156,10 @@ bool CTerrain::Load(std::istream& in) {
 
     const std::string folder = TextureFolder();
     m_waterTexture = LoadedTexture(folder, record.textureNames[0]);
-    m_sparkleTexture = LoadedTexture(folder, record.textureNames[1]);
-    m_rippleTexture = LoadedTexture(folder, record.textureNames[2]);
+    // In the order Save writes them, so a level saved again after loading
+    // keeps both names where they were.
+    m_rippleTexture = LoadedTexture(folder, record.textureNames[1]);
+    m_sparkleTexture = LoadedTexture(folder, record.textureNames[2]);
 
     Resize(record.width, record.height, record.cellSizeX, record.cellSizeY);
     for (std::size_t c = 0; c < record.cells.size(); ++c) {

@@ -7,8 +7,8 @@
 // Little-endian, no padding, in this order:
 //   reserved i32 (written 0, ignored),
 //   three texture names, each its bytes and a 0 byte, with the texture
-//       folder (path_texture) left off: water, ripple, sparkle as Save
-//       writes them (Load takes the second as sparkle, the third as ripple),
+//       folder (path_texture) left off: water, ripple, sparkle (Save writes
+//       and Load reads them in this order),
 //   land type count u16, each: i16 index as the cells store it, name and a
 //       0 byte,
 //   width i32, height i32, cell size x f32, cell size y f32,

@@ -17,8 +17,8 @@
 // Characters come through the character factory characters/ installs
 // (world/world_character.h).
 //
-// Until the level file and world frame issues, NewLevel, Update and Draw are
-// the stand-in's, on the real members.
+// Until the world frame issue, Update and Draw are the stand-in's, on the
+// real members.
 //
 // Dialogues: run_event, load_event and interactions set the pending event;
 // the next update starts it in the dialogue window (StartEvent), and the
@@ -82,14 +82,6 @@ public:
 
     // ---- the frame (kest_world_frame.cpp, world_draw.cpp)
 
-    // Ends a shown dialogue, clears the world (obstacles, entities, type
-    // lists, spawn points), sets
-    // the player counts to 2 and 16 and makes a flat terrain of width ×
-    // height cells of 1.0 at the greatest height (raw 10000, world 20) of the
-    // first loaded land type (none when none is loaded); rebuilds the
-    // collision world's quadtree over the terrain grown by a tenth on every
-    // side and turns the ambient term on.
-    void NewLevel(int width, int height);
     // Ends a finished dialogue, starts the pending event (emptied whatever
     // came of it); then, unless a dialogue holds the world, steps the
     // terrain, the collision world, the particles, the light sprites, the
@@ -109,6 +101,56 @@ public:
     // last), then the editor displays the switches ask for, then the
     // widgets in 2D pixels.
     void Draw();
+
+    // ---- levels (level_io.cpp, required_resources.cpp; world/level_file.h)
+
+    // Empties the world for a new level named name: the required resources
+    // reset to the six empty kinds, no on-load script, 2 and 16 players, no
+    // obstacle, character, entity, spawn point, light sprite or particle;
+    // the ambient term on at (0.6, 0.6, 0.6) (faded in over 0.5 s, the
+    // time-of-day weight 1); a flat terrain of width × height cells of 1.0
+    // at raw height 10000 of the first loaded land type (none when none is
+    // loaded), the collision quadtree over it grown by a tenth on every
+    // side; a shown dialogue ended.
+    void NewLevel(const std::string& name, int width, int height);
+    // The same under the level's present name.
+    void NewLevel(int width, int height) { NewLevel(levelName, width, height); }
+    // Gathers the required resources afresh (a failure shows "Error Getting
+    // Required Resources." and the list gathered so far is written), then
+    // writes the level to folder + level name + ".lvl", path_level when the
+    // folder is empty. The file is replaced only once every record is
+    // written: a failure leaves any old file as it was. False when a record
+    // fails or the file cannot be written ("Could Not Create: " + path).
+    bool WriteLevel(const std::string& folder);
+    // Replaces the world's level by the stored level of that name: folder's
+    // copy when the folder is given and has one, else path_level's. False
+    // without a message when it is found nowhere or its name is refused; a
+    // level needing resources the catalogue lacks shows the missing report
+    // and a damaged file says so (both "LevelIO Error"). Nothing changes
+    // before the header and resource list are read and checked; a body
+    // failing part-way is undone (the old level, its player and its on-load
+    // script stay). On success the descriptions the list names are loaded,
+    // the level takes name, the old on-load script's stop is queued and,
+    // when a folder was given, the new one's start.
+    bool ReadLevel(const std::string& name, const std::string& folder);
+    // The body alone, on any stream (the editor's undo keeps it in memory).
+    // Writing sets the ambient alpha to the time-of-day weight while the
+    // ambient term is on. Reading empties the world first and leaves what it
+    // got to when it fails.
+    bool WriteLevelBody(std::ostream& out);
+    bool ReadLevelBody(std::istream& in);
+    // Requests and loads every obstacle description and land type the list
+    // names; false when it lacks the kind "obstacle" or "landtype".
+    bool LoadRequiredDescriptions(const ResourceList& list);
+    // Adds what the level needs to a list ResetResourceList prepared: the
+    // terrain's water textures, the land types of its cells, the obstacles'
+    // descriptions, what entities name, then ExpandRequiredResources. False
+    // when the terrain has no land-type layer, an obstacle has no
+    // description, or a named description or land type is not loaded.
+    bool GatherRequiredResources(ResourceList& list);
+    // Adds what the listed obstacle descriptions need (their debris
+    // descriptions in turn, each once) and the listed land types' textures.
+    bool ExpandRequiredResources(ResourceList& list);
 
     // ---- display switches
 

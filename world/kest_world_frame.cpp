@@ -1,25 +1,10 @@
-// The world's new level and its per-frame update.
+// The world's per-frame update.
 
 #include "world/kest_world.h"
 
 #include "script/global_var.h"
 #include "script/script_runtime.h"
 #include "shell/mouse.h"
-#include "terrain/land_type.h"
-
-void CKestWorld::NewLevel(int width, int height) {
-    if (widgets.Contains(&dialogue)) EndEvent();
-    DeleteContents();
-    m_spawnPoints.clear();
-    minPlayers = 2;
-    maxPlayers = 16;
-    const CLandType* landType = LandTypeList.empty() ? nullptr : LandTypeList.front().get();
-    terrain.MakeFlat(width, height, 1.0f, 1.0f, landType, 10000.0f);
-    const float w = static_cast<float>(width);
-    const float h = static_cast<float>(height);
-    collisionWorld.RebuildQuadtree(-0.1f * w, -0.1f * h, 1.1f * w, 1.1f * h, 1.2f * w * h / 640.0f);
-    sceneRenderer.lightManager.SetAmbientOn(true);
-}
 
 void CKestWorld::Update(float dt) {
     // Requests left since the last frame: a finished dialogue ends before the

@@ -4,7 +4,7 @@
 // The character class lives above the world (characters/), so the world
 // holds characters through this interface: the parts it links into its
 // terrain, collision world, scene renderer, light sprites, pushable list and
-// replication registry, the few values its lookups read (name, dead flag,
+// replication registry, its record in level files, the few values its lookups read (name, dead flag,
 // creation value, active flag), what indicators need (the owner list their
 // markers join and the health their tint reads) and its brush's fade, which
 // dialogues drive. A character is what a camera follows
@@ -22,6 +22,7 @@
 #include "core/handle_list.h"
 #include "effects/camera_controller.h"
 
+#include <iosfwd>
 #include <string>
 
 class CKestWorld;
@@ -59,6 +60,10 @@ public:
     // after seconds of brush updates: a dialogue fades the player's brush
     // out and back in.
     virtual void FadeBrushTo(float target, float seconds) = 0;
+    // The character's record in level and save files; Load reads one over
+    // this character (false leaves it partly loaded).
+    virtual bool Save(std::ostream& out) = 0;
+    virtual bool Load(std::istream& in) = 0;
 
     // The world whose character list holds it and its place there.
     CKestWorld* World() const { return m_world; }

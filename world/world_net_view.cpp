@@ -41,11 +41,14 @@ void CWorldNetView::ApplyUpdate(const NetMessage& payload) {
     if (!world || !payload.data || payload.size <= 0) return;
     // The authoritative end decides its level; a peer does not.
     if (CViewRegistry* registry = Registry(); registry && registry->IsServer()) return;
-    // Received bytes: the name ends at its NUL or at the end of the payload.
+    // Received bytes: a name is taken only with its terminating NUL.
     const void* end = std::memchr(payload.data, 0, static_cast<std::size_t>(payload.size));
-    const std::size_t length = end ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - payload.data)
-                                   : static_cast<std::size_t>(payload.size);
-    levelName.assign(reinterpret_cast<const char*>(payload.data), length);
+    if (!end) return;
+    levelName.assign(reinterpret_cast<const char*>(payload.data),
+                     static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - payload.data));
+    // The reader takes the name through the path resolver; a level found
+    // nowhere leaves the world as it is.
+    world->ReadLevel(levelName, "");
 }
 
 void CWorldNetView::ApplyCreate(const NetMessage& payload) {

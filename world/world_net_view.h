@@ -1,7 +1,7 @@
 // The world's replication view: on the authoritative end it sends the name of
 // the level the world holds whenever it changes; on a receiving end the view
-// finds the local world (the context registered under the world context id)
-// and takes the name over.
+// finds the local world (the context registered under the world context id),
+// takes the name over and reads that level.
 //
 // The world makes its view through CKestWorld::MakeView; a receiving handler
 // makes it through the world view maker. The maker's index travels in Create
@@ -30,8 +30,9 @@ public:
     std::unique_ptr<NetMessage> MakeUpdate() override;
     std::unique_ptr<NetMessage> MakeCreate() override;
     std::unique_ptr<NetMessage> MakeDelete() override;
-    // Takes the received level name over (up to its first NUL); ignored on
-    // the authoritative end, which no peer tells what level to hold.
+    // Takes the received level name over (a payload without its NUL is
+    // ignored) and reads that level from path_level; ignored on the
+    // authoritative end, which no peer tells what level to hold.
     void ApplyUpdate(const NetMessage& payload) override;
     // Finds the local world through the handler's registry, then applies the
     // payload as an update.

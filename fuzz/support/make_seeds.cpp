@@ -29,6 +29,7 @@
 #include "tests/audio/audio_fixtures.h"
 #include "tests/render/image_fixtures.h"
 #include "tests/scene/model_fixtures.h"
+#include "world/kest_world.h"
 #include "world/level_descriptions.h"
 
 #include <cstdio>
@@ -170,6 +171,29 @@ void Characters() {
     folk.colourOverride = 1;
     folk.overrideColour.Set(0.5f, 0.25f, 1.0f, 0.75f);
     Seed("record_character", "folk.bin", Written([&](std::ostream& out) { folk.Save(out); }));
+}
+
+// Level bodies against the target's descriptions: a small level with a
+// rock, a character, a light object and two spawn points under its own
+// ambient light, and a bare one with the ambient term off.
+void LevelBodies() {
+    FuzzObstacleDescriptions();
+    FuzzCharacterTunables();
+    CKestWorld world;
+    world.NewLevel("meadow", 3, 2);
+    world.onLoadScript = "patrol";
+    world.MakeObstacle(1.5f, 0.5f, ObstacleDescRegistry::Find("rock")->index);
+    if (auto* folk = dynamic_cast<CCharacter*>(world.MakeCharacter(0))) folk->name = "miller";
+    if (auto* lamp = dynamic_cast<CLightObject*>(world.CreateObject(kLightObjectClassId))) lamp->name = "lamp";
+    world.AddSpawnPoint(0.5f, 0.5f);
+    world.AddSpawnPoint(2.5f, 1.5f);
+    world.ambient = ColorRGBA(0.3f, 0.3f, 0.4f);
+    world.timeOfDayWeight = 0.5f;
+    Seed("level_body", "meadow.bin", Written([&](std::ostream& out) { world.WriteLevelBody(out); }));
+    CKestWorld bare;
+    bare.NewLevel("bare", 1, 1);
+    bare.sceneRenderer.lightManager.SetAmbientOn(false);
+    Seed("level_body", "bare.bin", Written([&](std::ostream& out) { bare.WriteLevelBody(out); }));
 }
 
 // Item records: a gem set up from its file, aged and lit, and a pebble with
@@ -385,6 +409,7 @@ void Records() {
 
     Characters();
     Items();
+    LevelBodies();
 }
 
 } // namespace

@@ -73,6 +73,11 @@ public:
     bool Request(const std::string& name) override { return ObstacleDescRegistry::Request(name); }
     void LoadRequested() override { ObstacleDescRegistry::LoadRequested(); }
     void Clear() override { ObstacleDescRegistry::Clear(); }
+    bool AddRequiredResources(const std::string& name, ResourceList& list) override {
+        const CObstacleDesc* desc = ObstacleDescRegistry::Find(name);
+        if (desc) desc->AddRequiredResources(list);
+        return desc != nullptr;
+    }
 };
 
 const struct ObstacleDescLoaderInstaller {

@@ -16,7 +16,9 @@
 #include "script/global_var.h"
 #include "script/script_instance.h"
 #include "terrain/land_type.h"
+#include "tests/common/temp_dir.h"
 #include "tests/scene/scene_fixtures.h"
+#include "world/level_descriptions.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +37,7 @@ constexpr const char* kSwitches[] = {"gfx_outlines", "gfx_shadows", "gfx_highlig
 constexpr std::pair<const char*, const char*> kFolders[] = {
     {"path_model", "Data/models/"}, {"path_particle", "Data/particles/"}, {"path_texture", "Data/textures/"},
     {"path_land_type", "Data/land_types/"}, {"path_obstacle", "Data/obstacles/"}, {"path_event", "Data/events/"},
-    {"path_character", "Data/characters/"}};
+    {"path_character", "Data/characters/"}, {"path_level", "Data/levels/"}, {"path_sound", "Data/sounds/"}};
 
 class IntroSceneTest : public GLTest {
 protected:
@@ -65,12 +67,16 @@ protected:
         AddGlobalVar("gfx_terrain_detail", GVT_INT, false);
         *static_cast<int*>(GetGlobalVar("gfx_terrain_detail", GVT_INT)) = 4;
         ModelLibrary::Clear();
+        // The intro's level is checked against the bundled data.
+        ResourceCatalogue.Clear();
         // The ground of a new level, as the intro loads it.
         ClearLandTypes();
         LoadLandTypeIfNeeded("grass");
         LoadLandType();
     }
     void TearDown() override {
+        ObstacleDescRegistry::Clear(); // the level's
+        ResourceCatalogue.Clear();
         ModelLibrary::Clear();
         ClearLandTypes();
         for (const auto& [name, folder] : kFolders) GlobalVars().Remove(name);
@@ -190,22 +196,33 @@ TEST_F(IntroSceneTest, ParticlesAndTheFigureLightShowTheEffects) {
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }
 
-// With the bundled crate's description loaded, the crate is also an obstacle
-// of the level where its model stands, its body in the world's collision
-// world; without it the scene has no obstacle.
-TEST_F(IntroSceneTest, TheCrateIsAnObstacleOfItsDescription) {
+// The intro's world is read from its bundled level: the crate is an
+// obstacle of the level, its body in the world's collision world, and a
+// boulder stands in front of the figure. Without the level the intro says
+// so and goes on in a new level without obstacles, drawing the crate's
+// model itself.
+TEST_F(IntroSceneTest, TheCrateAndABoulderComeFromTheIntroLevel) {
     {
+        *GetGlobalVarString("path_level") = "Data/nowhere/";
         CIntroScene bare;
-        ASSERT_TRUE(bare.Start());
+        EXPECT_TRUE(bare.Start());
         EXPECT_TRUE(bare.World().Obstacles().empty());
+        EXPECT_EQ(bare.CrateObstacle(), nullptr);
+        EXPECT_NE(bare.Crate().desc, nullptr);
+        ASSERT_EQ(MessageBoxJournal().size(), 1u);
+        EXPECT_EQ(MessageBoxJournal()[0].caption, "Level Loading Errror!");
+        EXPECT_EQ(MessageBoxJournal()[0].text, "Failed Loading Starting Level: intro");
+        *GetGlobalVarString("path_level") = "Data/levels/";
+        ClearMessageBoxJournal();
     }
-    ObstacleDescRegistry::Request("crate");
-    ObstacleDescRegistry::LoadRequested();
     CIntroScene scene;
     ASSERT_TRUE(scene.Start());
+    EXPECT_EQ(scene.World().levelName, "intro");
     const std::vector<CWorldObstacle*>& obstacles = scene.World().Obstacles();
-    ASSERT_EQ(obstacles.size(), 1u);
+    ASSERT_EQ(obstacles.size(), 2u);
     EXPECT_EQ(obstacles[0]->DescName(), "crate");
+    EXPECT_EQ(obstacles[1]->DescName(), "rock");
+    EXPECT_EQ(scene.CrateObstacle(), obstacles[0]);
     const CWorldObject& body = obstacles[0]->WorldObject();
     ASSERT_NE(body.shape, nullptr);
     EXPECT_EQ(body.shape->world, &scene.World().collisionWorld);
@@ -215,9 +232,29 @@ TEST_F(IntroSceneTest, TheCrateIsAnObstacleOfItsDescription) {
     EXPECT_EQ(&scene.Crate(), &dynamic_cast<CObstacle*>(obstacles[0])->model);
     EXPECT_NEAR(drawn.WorldMatrix()[12], body.GetX(), 1e-4f);
     EXPECT_NEAR(drawn.WorldMatrix()[13], body.GetY(), 1e-4f);
+    // The level's own ambient light.
+    EXPECT_EQ(scene.World().timeOfDayWeight, 0.5f);
+    EXPECT_EQ(scene.World().ambient.b, 0.42f);
     scene.Update(0.05f); // the world steps the crate's body
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
-    ObstacleDescRegistry::Clear();
+}
+
+// The bundled level is what the intro's level builder writes, and it reads
+// back and writes again to the same bytes.
+TEST_F(IntroSceneTest, TheBundledLevelIsWhatTheBuilderWrites) {
+    const std::string shipped = TempDir::Read("Data/levels/intro.lvl");
+    ASSERT_FALSE(shipped.empty());
+    LoadRequiredDescriptions(CIntroScene::Descriptions());
+    TempDir dir;
+    CKestWorld built;
+    CIntroScene::BuildLevel(built);
+    ASSERT_TRUE(built.WriteLevel(dir.Path()));
+    EXPECT_EQ(TempDir::Read(dir.File("intro.lvl")), shipped) << "run tools/make_levels.sh";
+    CKestWorld read;
+    ASSERT_TRUE(read.ReadLevel("intro", ""));
+    ASSERT_TRUE(read.WriteLevel(dir.Path()));
+    EXPECT_EQ(TempDir::Read(dir.File("intro.lvl")), shipped);
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }
 
 // The level script's lamp: light_make makes "intro_lamp" in the action
@@ -459,11 +496,11 @@ TEST_F(IntroSceneTest, TheCrateIsStruckAtEveryTossBreaksAndIsReplaced) {
         EXPECT_EQ(scene.CrateObstacle(), first);
         runTo(CIntroScene::kFirstToss + 2 * CIntroScene::kTossEvery + 0.1f);
         EXPECT_EQ(scene.CrateObstacle(), nullptr);
-        EXPECT_TRUE(scene.World().Obstacles().empty());
+        EXPECT_EQ(scene.World().Obstacles().size(), 1u); // the level's boulder
         EXPECT_GE(dust(), 6); // the death burst
         runTo(CIntroScene::kFirstToss + 3 * CIntroScene::kTossEvery + 0.1f);
         ASSERT_NE(scene.CrateObstacle(), nullptr);
-        EXPECT_EQ(scene.World().Obstacles().size(), 1u);
+        EXPECT_EQ(scene.World().Obstacles().size(), 2u);
         EXPECT_FLOAT_EQ(dynamic_cast<CObstacle*>(scene.CrateObstacle())->life, life);
         ActionWorld = nullptr;
     }

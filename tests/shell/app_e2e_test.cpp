@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,12 +22,14 @@ struct GameRun {
     std::string errors; // standard error: the logged message boxes
 };
 
-GameRun RunGame(const std::vector<std::string>& settings, const std::string& errorFile) {
+// Runs the program in workDir (the repository root, on the bundled data, unless given).
+GameRun RunGame(const std::vector<std::string>& settings, const std::string& errorFile,
+                const std::string& workDir = KEST_SOURCE_DIR) {
     GameRun run;
     const pid_t pid = fork();
     if (pid == 0) {
         const int fd = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || dup2(fd, 2) < 0 || chdir(KEST_SOURCE_DIR) != 0) _exit(127);
+        if (fd < 0 || dup2(fd, 2) < 0 || chdir(workDir.c_str()) != 0) _exit(127);
         setenv("KEST_MESSAGE_BOXES", "log", 1);
         for (const std::string& s : settings) putenv(const_cast<char*>(s.c_str()));
         execl(KEST_BINARY_DIR "/tarrowmere", "tarrowmere", static_cast<char*>(nullptr));
@@ -500,4 +503,51 @@ TEST(Tarrowmere, TheKeyCOpensTheCharacterPanelsOverTheIntroAndClosesThem) {
     EXPECT_LT(counts[0].pebble, 1000) << "the preview's background";
     EXPECT_LT(counts[1].tunic, 500);
     EXPECT_LT(counts[1].face, 1000);
+}
+
+// The intro's world is read from the bundled level Data/levels/intro.lvl:
+// a boulder, an obstacle only the level holds, stands in front of the
+// figure on the right of the frame. With that file cut in half the program
+// says so (the reader's box, then the intro's), goes on in an empty new
+// level and shows no boulder.
+TEST(Tarrowmere, TheIntroReadsItsWorldFromItsLevelFile) {
+    // The boulder's grey stone in the lower right.
+    const auto stone = [](const std::vector<std::uint8_t>& rgb) {
+        int n = 0;
+        for (int y = 360; y < 500; ++y)
+            for (int x = 580; x < 760; ++x) {
+                const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
+                const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
+                n += lo > 110 && hi - lo < 45;
+            }
+        return n;
+    };
+    TempDir dir;
+    const std::vector<std::uint8_t> shipped = FrameAfter(10, dir);
+    ASSERT_EQ(shipped.size(), 800u * 600u * 3u);
+    EXPECT_GT(stone(shipped), 1000) << "the level's boulder"; // about 1,700
+
+    // The same data but for the damaged level.
+    const std::string data = dir.File("game/Data/");
+    std::filesystem::create_directories(data + "levels");
+    for (const auto& entry : std::filesystem::directory_iterator(KEST_SOURCE_DIR "/Data"))
+        if (entry.path().filename() != "levels")
+            std::filesystem::create_directory_symlink(entry.path(), data + entry.path().filename().string());
+    const std::string level = TempDir::Read(KEST_SOURCE_DIR "/Data/levels/intro.lvl");
+    ASSERT_GT(level.size(), 100u);
+    dir.Write("game/Data/levels/intro.lvl", level.substr(0, level.size() / 2));
+    const std::string shot = dir.File("damaged.png");
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=10", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot},
+                                dir.File("stderr.txt"), dir.File("game"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.errors.find("MessageBox [LevelIO Error] The level\\n  intro\\ncould not be opened because its file "
+                              "is damaged."),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("MessageBox [Level Loading Errror!] Failed Loading Starting Level: intro"),
+              std::string::npos)
+        << run.errors;
+    const std::vector<std::uint8_t> damaged = DecodeRgb(TempDir::Read(shot), 800, 600);
+    ASSERT_EQ(damaged.size(), 800u * 600u * 3u);
+    EXPECT_LT(stone(damaged), 100); // none
 }

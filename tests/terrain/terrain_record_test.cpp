@@ -107,18 +107,18 @@ TEST_F(TerrainRecordTest, RoundTripRemapsLandTypesByNameAndTruncates) {
     EXPECT_EQ(loaded.Splats().size(), 6u); // scattered anew
     EXPECT_TRUE(loaded.GroundRenderable().localBoundsDirty);
 
-    // The loader takes the second name as sparkle and the third as ripple.
+    // The loader takes the names in the order the saver writes them.
     ASSERT_TRUE(loaded.SparkleTexture() && loaded.RippleTexture());
-    EXPECT_NE(loaded.SparkleTexture()->name.find("water_ripple.tga"), std::string::npos);
-    EXPECT_NE(loaded.RippleTexture()->name.find("water_sparkle.tga"), std::string::npos);
+    EXPECT_NE(loaded.RippleTexture()->name.find("water_ripple.tga"), std::string::npos);
+    EXPECT_NE(loaded.SparkleTexture()->name.find("water_sparkle.tga"), std::string::npos);
 
-    // Saved again: the same record but for the exchanged names and the
-    // dropped fractions (the indices are the new ones).
+    // Saved again: the same record but for the dropped fractions (the
+    // indices are the new ones); the texture names stay where they were.
     TerrainRecord again;
     std::istringstream resaved(Saved(loaded));
     ASSERT_TRUE(ReadTerrainRecord(resaved, again));
-    EXPECT_EQ(again.textureNames[1], "water_sparkle.tga");
-    EXPECT_EQ(again.textureNames[2], "water_ripple.tga");
+    EXPECT_EQ(again.textureNames[1], "water_ripple.tga");
+    EXPECT_EQ(again.textureNames[2], "water_sparkle.tga");
     ASSERT_EQ(again.landTypes.size(), 2u);
     EXPECT_EQ(again.landTypes[0].name, "dirt");
     EXPECT_EQ(again.landTypes[1].name, "grass");

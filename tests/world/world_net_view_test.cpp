@@ -61,6 +61,10 @@ TEST_F(WorldNetViewTest, TheNameGoesOutWithItsNulOnlyWhenItChanged) {
 }
 
 TEST_F(WorldNetViewTest, AReceivingWorldTakesTheNameOverFromTheCreateMessage) {
+    // The received level is looked for there (and found nowhere: no box).
+    GlobalVars().Remove("path_level");
+    AddGlobalVar("path_level", GVT_STRING, false);
+    *GetGlobalVarString("path_level") = "/nonexistent/levels/";
     RecordingRegistry server;
     CKestWorld world;
     world.levelName = "meadow";
@@ -80,10 +84,10 @@ TEST_F(WorldNetViewTest, AReceivingWorldTakesTheNameOverFromTheCreateMessage) {
     EXPECT_EQ(view->world, &remote);
     EXPECT_EQ(view->levelName, "meadow");
 
-    // Received bytes without their NUL end with the payload.
+    // Received bytes without their NUL are no name: nothing is taken.
     const Bytes raw{'b', 'o', 'g'};
     view->ApplyUpdate(NetMessage::Borrow(const_cast<std::uint8_t*>(raw.data()), 3));
-    EXPECT_EQ(view->levelName, "bog");
+    EXPECT_EQ(view->levelName, "meadow");
     EXPECT_TRUE(Boxes().empty());
 
     // The server's own view takes no level from a peer.
@@ -91,6 +95,7 @@ TEST_F(WorldNetViewTest, AReceivingWorldTakesTheNameOverFromTheCreateMessage) {
     ASSERT_NE(served, nullptr);
     served->ApplyUpdate(NetMessage::Borrow(const_cast<std::uint8_t*>(raw.data()), 3));
     EXPECT_EQ(served->levelName, "meadow");
+    GlobalVars().Remove("path_level");
 }
 
 } // namespace

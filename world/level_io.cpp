@@ -1,0 +1,242 @@
+// Levels: a new level, the level file written and read, and the body on any
+// stream (world/level_file.h holds the layout).
+
+#include "world/kest_world.h"
+
+#include "physics/world_object.h"
+#include "platform/atomic_save.h"
+#include "platform/binstream.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/read_file.h"
+#include "script/global_var.h"
+#include "script/script_runtime.h"
+#include "terrain/land_type.h"
+#include "world/level_descriptions.h"
+#include "world/level_file.h"
+
+#include <sstream>
+
+namespace {
+
+// The name a character must have to be the player, who no level holds.
+const char* const kPlayerName = "player";
+
+const char* const kLevelIOCaption = "LevelIO Error";
+
+void RebuildQuadtreeOver(CCollisionWorld& collision, const CTerrain& terrain, float areaDivisor) {
+    const float w = static_cast<float>(terrain.Width()) * terrain.CellSizeX();
+    const float h = static_cast<float>(terrain.Height()) * terrain.CellSizeY();
+    collision.RebuildQuadtree(-0.1f * w, -0.1f * h, 1.1f * w, 1.1f * h, 1.2f * w * h / areaDivisor);
+}
+
+// The level file of a name under a folder, through the path resolver; false
+// when the name is refused.
+bool LevelPath(const std::string& folder, const std::string& name, std::string& path) {
+    return ResolvePath(folder, name + kLevelFileExtension, path);
+}
+
+} // namespace
+
+void CKestWorld::NewLevel(const std::string& name, int width, int height) {
+    ResetResourceList(requiredResources);
+    onLoadScript.clear();
+    minPlayers = 2;
+    maxPlayers = 16;
+    DeleteContents();
+    m_spawnPoints.clear();
+    const ColorRGBA grey = ColorRGBA().Set(0.6f, 0.6f, 0.6f, 1.0f);
+    sceneRenderer.lightManager.SetAmbientOn(true);
+    sceneRenderer.lightManager.SetAmbient(grey, 0.5f);
+    ambient = grey;
+    timeOfDayWeight = 1.0f;
+    levelName = name;
+    // Without a land type loaded the cells have none.
+    const CLandType* landType = LandTypeList.empty() ? nullptr : LandTypeList.front().get();
+    terrain.MakeFlat(width, height, 1.0f, 1.0f, landType, 10000.0f);
+    lightSprites.Clear();
+    RebuildQuadtreeOver(collisionWorld, terrain, 640.0f);
+    particleSystem.DeleteAllParticles();
+    if (widgets.Contains(&dialogue)) EndEvent();
+}
+
+bool CKestWorld::WriteLevel(const std::string& folder) {
+    ResetResourceList(requiredResources);
+    if (!GatherRequiredResources(requiredResources))
+        ShowMessageBox("Error Getting Required Resources.", "Saving Error", MB_OK);
+
+    std::string base = folder;
+    if (base.empty()) {
+        const std::string* levels = GetGlobalVarString("path_level");
+        if (!levels) return false; // after the table's box
+        base = *levels;
+    }
+    std::string path;
+    if (!LevelPath(base, levelName, path)) {
+        ShowMessageBox("Could Not Create: " + base + levelName + kLevelFileExtension,
+                       "CFileHandler::CreateFile( ) Error", MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    bool recordsFailed = false;
+    const bool saved = AtomicSave(path, [&](std::ostream& out) {
+        LevelFileHeader header;
+        header.minPlayers = minPlayers;
+        header.maxPlayers = maxPlayers;
+        recordsFailed = !WriteLevelHeader(out, header) || !requiredResources.Save(out) || !WriteLevelBody(out);
+        return !recordsFailed;
+    });
+    // A record that could not be written says nothing, as each record's
+    // writer does; a file that could not be made or replaced says so.
+    if (!saved && !recordsFailed)
+        ShowMessageBox("Could Not Create: " + path, "CFileHandler::CreateFile( ) Error", MB_OK | MB_ICONWARNING);
+    return saved;
+}
+
+bool CKestWorld::ReadLevel(const std::string& name, const std::string& folder) {
+    // The folder's copy first, then the level folder's; found nowhere is the
+    // caller's to report.
+    std::string bytes, path;
+    bool found = !folder.empty() && LevelPath(folder, name, path) && PlatformReadFile(path, bytes);
+    if (!found) {
+        const std::string* levels = GetGlobalVarString("path_level");
+        found = levels && LevelPath(*levels, name, path) && PlatformReadFile(path, bytes);
+    }
+    if (!found) return false;
+
+    const auto damaged = [&name] {
+        ShowMessageBox("The level\n  " + name + "\ncould not be opened because its file is damaged.",
+                       kLevelIOCaption, MB_OK | MB_ICONWARNING);
+        return false;
+    };
+    std::istringstream in(bytes);
+    LevelFileHeader header;
+    ResourceList needs;
+    if (!ReadLevelHeader(in, header) || !needs.Load(in)) return damaged();
+    const ResourceList& catalogue = GetResourceCatalogue();
+    if (catalogue.LacksAny(needs)) {
+        needs.RemoveAll(catalogue);
+        ShowMessageBox("The level\n  " + name +
+                           "\ncould not be opened because you are missing the following resources:\n" +
+                           needs.MissingReport("\n"),
+                       kLevelIOCaption, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    ::LoadRequiredDescriptions(needs); // a kind the list lacks requests nothing
+
+    // What a damaged body is undone with: the old body and, beside it, the
+    // player, whom no body holds.
+    std::ostringstream oldBody, oldPlayer;
+    const bool undoable = WriteLevelBody(oldBody);
+    CWorldCharacter* player = FindCharacter(kPlayerName);
+    const bool hadPlayer = player && player->Save(oldPlayer);
+    const std::string oldLevelName = levelName;
+    const std::string oldScript = onLoadScript;
+
+    if (!ReadLevelBody(in)) {
+        if (undoable) {
+            std::istringstream body(oldBody.str());
+            ReadLevelBody(body);
+            if (hadPlayer) {
+                std::istringstream record(oldPlayer.str());
+                if (CWorldCharacter* back = MakeCharacter(0); back && !back->Load(record)) DeleteObject(back);
+            }
+        }
+        levelName = oldLevelName;
+        onLoadScript = oldScript;
+        return damaged();
+    }
+    minPlayers = header.minPlayers;
+    maxPlayers = header.maxPlayers;
+    requiredResources = std::move(needs);
+    levelName = name;
+    if (!oldScript.empty()) QueueGlobalScriptKill(oldScript);
+    if (!folder.empty() && !onLoadScript.empty()) QueueGlobalScriptLoad(onLoadScript);
+    return true;
+}
+
+bool CKestWorld::WriteLevelBody(std::ostream& out) {
+    if (!bin::WriteString(out, levelName) || !bin::WriteString(out, onLoadScript) || !terrain.Save(out)) return false;
+
+    if (!WriteLevelCount(out, m_obstacles.size())) return false;
+    for (CWorldObstacle* obstacle : m_obstacles)
+        if (!obstacle->WorldObject().Save(out)) return false;
+
+    std::vector<CWorldCharacter*> kept;
+    for (CWorldCharacter* character : m_characters)
+        if (character->CharacterName() != kPlayerName) kept.push_back(character);
+    if (!WriteLevelCount(out, kept.size())) return false;
+    for (CWorldCharacter* character : kept)
+        if (!character->Save(out)) return false;
+
+    if (!WriteLevelCount(out, m_entities.size())) return false;
+    for (CWorldEntity* entity : m_entities)
+        if (!WriteClassId(out, entity->classId) || !entity->Save(out)) return false;
+
+    if (!WriteLevelCount(out, m_spawnPoints.size())) return false;
+    for (const Vec2& point : m_spawnPoints)
+        if (!WriteLevelSpawnPoint(out, {point.x, point.y})) return false;
+
+    const bool ambientOn = sceneRenderer.lightManager.AmbientOn();
+    if (ambientOn) ambient.a = timeOfDayWeight;
+    return WriteLevelAmbient(out, ambientOn, {ambient.r, ambient.g, ambient.b, ambient.a}) &&
+           bin::WriteU8(out, kLevelEndMarker);
+}
+
+bool CKestWorld::ReadLevelBody(std::istream& in) {
+    if (widgets.Contains(&dialogue)) EndEvent();
+    if (!bin::ReadString(in, levelName) || !bin::ReadString(in, onLoadScript) || !terrain.Load(in)) return false;
+
+    lightSprites.Clear();
+    while (!m_obstacles.empty()) DeleteObject(m_obstacles.back());
+    while (!m_characters.empty()) DeleteObject(m_characters.back());
+    while (!m_entities.empty()) DeleteEntity(m_entities.back());
+    collisionWorld.RemoveDead();
+    RebuildQuadtreeOver(collisionWorld, terrain, 600.0f);
+    particleSystem.DeleteAllParticles();
+
+    std::int32_t count = 0;
+    if (!ReadLevelCount(in, count, kLevelMinObstacleBytes)) return false;
+    for (std::int32_t i = 0; i < count; ++i)
+        if (!ReadObstacle(in)) return false;
+
+    if (!ReadLevelCount(in, count, kLevelMinCharacterBytes)) return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        CWorldCharacter* character = MakeCharacter(0);
+        if (!character) return false;
+        if (!character->Load(in)) return false;
+    }
+
+    if (!ReadLevelCount(in, count, kLevelMinEntityBytes)) return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        ClassId id;
+        if (!ReadClassId(in, id)) return false;
+        CWorldEntity* entity = CreateObject(id);
+        if (!entity || !entity->Load(in)) return false;
+    }
+
+    if (!ReadLevelCount(in, count, kLevelSpawnPointBytes)) return false;
+    m_spawnPoints.clear();
+    for (std::int32_t i = 0; i < count; ++i) {
+        LevelSpawnPoint point;
+        if (!ReadLevelSpawnPoint(in, point)) return false;
+        m_spawnPoints.push_back({point.x, point.y});
+    }
+
+    bool ambientOn = false;
+    LevelAmbient light;
+    if (!ReadLevelAmbient(in, ambientOn, light)) return false;
+    sceneRenderer.lightManager.SetAmbientOn(ambientOn);
+    if (ambientOn) {
+        ambient.Set(light.red, light.green, light.blue, light.weight);
+        timeOfDayWeight = light.weight;
+        sceneRenderer.lightManager.SetAmbient(ambient, 0.5f);
+    }
+    std::uint8_t end = 1;
+    return bin::ReadU8(in, end) && end == kLevelEndMarker;
+}
+
+bool CKestWorld::LoadRequiredDescriptions(const ResourceList& list) {
+    if (!list.FindKind("obstacle")) return false;
+    ::LoadRequiredDescriptions(list);
+    return list.FindKind("landtype") != nullptr;
+}
