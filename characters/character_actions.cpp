@@ -91,8 +91,7 @@ void CCharacter::UpdateCloseCombat(float dt) {
     PlaceSensor(*this, sensor);
     if (sensor.shape && shape) sensor.shape->height = shape->height;
     const bool looking = sensor.enemyMask != 0 && sensor.attackTimer > 0.0f;
-    sensor.collides = looking;
-    if (sensor.shape) sensor.shape->collides = looking;
+    sensor.SetCollides(looking);
     if (looking) {
         SetSensorRadius(sensor, std::max(static_cast<float>(attributes.Get("ccrange").Value()), kLeastSensorRadius));
     }
