@@ -5,6 +5,7 @@
 #include "objects/regions/region.h"
 
 #include "characters/character.h"
+#include "effects/particle_system.h"
 #include "physics/rigid_body.h"
 #include "platform/binstream.h"
 #include "script/command_registry.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <tuple>
@@ -377,4 +379,33 @@ TEST_F(RegionTest, ACharacterWalkingThroughTheWorldEntersAndLeavesOnce) {
     }
     // The circle (radius 0.1) overlaps the square from x = 6 to 10.
     EXPECT_EQ(seen, (Strings{"4 enter", "9 exit"}));
+}
+
+// Highlighting a region that can be examined sparkles inside its polygon
+// (here an L, whose bounding box holds a corner outside it), 1 to 2 above
+// the ground; without examine actions, or at strength 0, nothing shows.
+TEST_F(RegionTest, HighlightSparklesInsideThePolygonWhenItCanBeExamined) {
+    SetStringVar("path_particle", dir.Path() + "particles/");
+    dir.Write("particles/sparkle_01.qel", "*min_life = 5; *max_life = 5;"); // untextured: one box
+    CKestWorld world;
+    auto* region = dynamic_cast<CRegion*>(world.CreateObject(kRegionClassId));
+    ASSERT_TRUE(region);
+    region->SetVertices({{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}});
+    const auto sparkles = [&world] { return world.particleSystem.Particles().Count(); };
+    region->Highlight(1.0f);
+    EXPECT_EQ(sparkles(), 0);
+    region->examineActions = {Note("look")};
+    region->Highlight(0.0f);
+    EXPECT_EQ(sparkles(), 0);
+    for (int i = 0; i < 5; ++i) region->Highlight(1.0f);
+    ASSERT_EQ(sparkles(), 15);
+    for (int i = 0; i < sparkles(); ++i) {
+        const CParticle* p = world.particleSystem.Particles().At(i);
+        EXPECT_TRUE(region->ContainsPoint(p->position.x, p->position.y)) << p->position.x << ", " << p->position.y;
+        EXPECT_GE(p->position.z, 1.0f);
+        EXPECT_LE(p->position.z, 2.0f);
+        EXPECT_LE(std::fabs(p->spin), 15.0f);
+    }
+    EXPECT_TRUE(Notes().empty());
+    GlobalVars().Remove("path_particle");
 }
