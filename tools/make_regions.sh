@@ -28,9 +28,10 @@ write() {
     mv "$tmp" "$file"
 }
 
-# The intro's gate: the player stepping in is counted in the action variable
-# "intro_greetings", greeted by a burst of sparkles and a floating welcome
-# over the region's centre, and then by a short dialogue.
+# The intro's gate, around the spot where the intro's player stands: the
+# player stepping in is counted in the action variable "intro_greetings" and
+# greeted by a burst of sparkles and a floating welcome over the region's
+# centre.
 write intro_gate "the greeting at the intro's gate" <<'DRD'
 #char_enter
 "player";
@@ -47,6 +48,15 @@ particle_make("sparkle_01", this_x(), this_y(), h, 0.6, -0.6, 2.2, 4);
 particle_make("sparkle_01", this_x(), this_y(), h, -0.6, -0.6, 2.2, -4);
 floating_text_make("Welcome, traveller", this_x(), this_y(), add(h, 1.6), 0, 0, 0.15, 14,
                    colorRGB(1, 0.9, 0.5), 5, 0.5, 1.5, 1);
+DRD
+
+# A level's greeting: the player stepping in is counted in "greetings" and
+# met by a short dialogue, an inline event that the world starts.
+write greeting "a greeting with a dialogue" <<'DRD'
+#char_enter
+"player";
+#action
+avar("greetings", add(avar("greetings"), 1));
 #event
 ##begin
 #prompt "start";
@@ -56,8 +66,8 @@ floating_text_make("Welcome, traveller", this_x(), this_y(), add(h, 1.6), 0, 0, 
 ##end
 DRD
 
-# The intro's lamp: examining it tells what it is.
-write intro_lamp "what the intro's lamp says when examined" <<'DRD'
+# A lamp: examining it tells what it is.
+write lamp "what a lamp says when examined" <<'DRD'
 #char_examine
 #action
 floating_text_make("An old lamp, still warm", this_x(), this_y(), add(get_land_height(this_x(), this_y()), 2.5),

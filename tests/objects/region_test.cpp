@@ -5,11 +5,13 @@
 #include "objects/regions/region.h"
 
 #include "characters/character.h"
+#include "effects/kest_event.h"
 #include "effects/particle_system.h"
 #include "physics/rigid_body.h"
 #include "platform/binstream.h"
 #include "script/command_registry.h"
 #include "script/script_instance.h"
+#include "script/script_runtime.h"
 #include "tests/objects/region_fixtures.h"
 #include "world/kest_world.h"
 
@@ -408,4 +410,56 @@ TEST_F(RegionTest, HighlightSparklesInsideThePolygonWhenItCanBeExamined) {
     }
     EXPECT_TRUE(Notes().empty());
     GlobalVars().Remove("path_particle");
+}
+
+// The shipped region files: the player walking through a level's greeting
+// region is counted once and met by its dialogue, whose event the world
+// holds as its pending event until it starts it; the lamp's region, solid,
+// floats its words when examined.
+TEST_F(RegionTest, TheShippedGreetingCountsThePlayerOnceAndHandsItsEventToTheWorld) {
+    SetStringVar("path_region", std::string(KEST_SOURCE_DIR) + "/Data/regions/");
+    TheScriptRuntime().avars.Remove("greetings");
+    CKestWorld world;
+    world.NewLevel(16, 16);
+    ClearMessageBoxJournal(); // the bare world's textures and options
+    ActionWorld = &world;
+    auto* greeting = dynamic_cast<CRegion*>(world.CreateObject(kRegionClassId));
+    auto* lamp = dynamic_cast<CRegion*>(world.CreateObject(kRegionClassId));
+    ASSERT_TRUE(greeting && lamp);
+    greeting->SetVertices({{6, 6}, {10, 6}, {10, 10}, {6, 10}});
+    ASSERT_TRUE(greeting->LoadRegionFile("greeting"));
+    lamp->SetVertices({{12, 12}, {13, 12}, {13, 13}, {12, 13}});
+    lamp->ResetBody();
+    ASSERT_TRUE(lamp->LoadRegionFile("lamp"));
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+    auto* player = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
+    ASSERT_TRUE(player);
+    player->name = "player";
+    for (int step = 0; step <= 14; ++step) {
+        player->SetPosition(2.0f + static_cast<float>(step), 8.0f);
+        world.Update(0.05f);
+        if (step == 4) {
+            EXPECT_FALSE(world.pendingEvent.empty()) << "the event waits from the frame of entering";
+        }
+        world.pendingEvent.clear();
+    }
+    EXPECT_EQ(TheScriptRuntime().avars.GetNumber("greetings"), 1.0);
+    ASSERT_EQ(greeting->passTriggers.size(), 1u);
+    ASSERT_EQ(greeting->passTriggers[0].enterActions.size(), 2u);
+    CKestEvent event;
+    std::istringstream text(greeting->passTriggers[0].enterActions[1].text);
+    ASSERT_TRUE(event.LoadFromStream(text));
+    ASSERT_TRUE(event.Start());
+    EXPECT_EQ(event.Shown().text, "Welcome to Tarrowmere, traveller. The lamp by the road will light your way.");
+    ASSERT_EQ(event.Shown().responses.size(), 1u);
+    EXPECT_EQ(event.Shown().responses[0].text, "Thank you.");
+
+    ClearMessageBoxJournal(); // the bare world's updates
+
+    EXPECT_TRUE(lamp->Interact());
+    ASSERT_EQ(world.floatingTexts.Texts().size(), 1u);
+    EXPECT_EQ(world.floatingTexts.Texts()[0].text, "An old lamp, still warm");
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+    ActionWorld = nullptr;
+    TheScriptRuntime().avars.Remove("greetings");
 }
