@@ -23,24 +23,10 @@ const TClassRegistrar<CRegion> s_regionClass(kRegionClassId);
 constexpr std::size_t kVertexBytes = 9;
 constexpr float kSolidMass = 1e11f;
 
-// A region's interaction answers for the polygons that carry the region bit.
-struct RegionInteractableCaster : CInteractableCaster {
-    CInteractable* FindInteractable(CCollisionShape* shape) override {
-        if (!shape || !(shape->categoryFlags & kRegionBit)) return nullptr;
-        CWorldObject* owner = nullptr;
-        if (auto* polygon = dynamic_cast<CWorldObjectPolygon*>(shape)) owner = polygon->owner;
-        else if (auto* circle = dynamic_cast<CWorldObjectCircle*>(shape)) owner = circle->owner;
-        auto* region = dynamic_cast<CRegion*>(owner);
-        return region ? static_cast<CInteractable*>(region) : nullptr;
-    }
-};
-
-void RegisterRegionCaster() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    static RegionInteractableCaster caster;
-    GetInteractableCasterList().push_back(&caster);
+// The region owning a shape that carries the region bit, or null.
+CRegion* RegionFromShape(CCollisionShape* shape) {
+    if (!shape || !(shape->categoryFlags & kRegionBit)) return nullptr;
+    return dynamic_cast<CRegion*>(WorldObjectOwning(shape));
 }
 
 // A fraction 0..1 in steps of 0.001 from the project's random source.
@@ -55,7 +41,7 @@ void CRegionShape::Update(float dt) {
 
 CRegion::CRegion() {
     classId = GetClass(&kRegionClassId)->Id();
-    RegisterRegionCaster();
+    RegisterInteractableCaster<CRegion, RegionFromShape>();
     SetCategoryFlags(kRegionCategory);
     ignoreMask = 0;
     movable = false;
