@@ -29,6 +29,11 @@ constexpr float kStrikeTimeB = 0.002f;
 constexpr float kStrikeDiameter = 0.2f;
 constexpr float kStrikePushPerDamage = 7.5f;
 
+// Seconds between strikes: 1 / ccspeed, the speed held to the least.
+float AttackPeriod(CCharacter& c) {
+    return 1.0f / std::max(static_cast<float>(c.attributes.Get("ccspeed").Value()), kLeastAttackSpeed);
+}
+
 // Sets a circle sensor's radius (and the world object's scale with it).
 void SetSensorRadius(CWorldObject& sensor, float radius) {
     CWorldObjectCircle* circle = sensor.CircleShape();
@@ -130,8 +135,7 @@ void CCharacter::Strike() {
     if (!sensor.sounds.empty())
         PlayScriptSound(sensor.sounds[static_cast<std::size_t>(KestRand()) % sensor.sounds.size()],
                         Vec3{GetX(), GetY(), GetZ()}, false, 1.0f);
-    sensor.attackTimer =
-        1.0f / std::max(static_cast<float>(attributes.Get("ccspeed").Value()), kLeastAttackSpeed);
+    sensor.attackTimer = AttackPeriod(*this);
 }
 
 void CCharacter::UpdateSkills(float dt) {
@@ -151,9 +155,7 @@ void CCharacter::UpdateAnimation(float dt) {
         model.SetAnimationTime(model.FindAnimation(name), t, true);
     };
     if (timer > 0.001f) {
-        const float period =
-            1.0f / std::max(static_cast<float>(attributes.Get("ccspeed").Value()), kLeastAttackSpeed);
-        const float phase = 1.0f - timer / period;
+        const float phase = 1.0f - timer / AttackPeriod(*this);
         weight("attack", phase < 0.1f ? phase / 0.1f * 25.0f : phase > 0.9f ? (1.0f - phase) * 250.0f : 25.0f);
         time("attack", phase);
     } else {
