@@ -19,8 +19,8 @@ void CEditorToggleButton::OnClick() {
 }
 
 void CEditorToggleButton::Update(float dt) {
+    CButton::Update(dt);
     if (on) pressed = true;
-    else CButton::Update(dt);
 }
 
 CModeBarButton::CModeBarButton(CEditorToolPanel** selectionVar, std::uint8_t key)

@@ -147,6 +147,7 @@ TEST_F(EditorButtons, AToggleStaysPressedWhileOnAndLooksOrdinaryOnceOff) {
     EXPECT_TRUE(toggle.on);
     for (int i = 0; i < 3; ++i) Frame(root, p, 700, 500, false);
     EXPECT_TRUE(toggle.pressed) << "on, the pointer far away";
+    EXPECT_FALSE(toggle.hover) << "on, it stops looking hovered once the pointer leaves";
 
     Click(root, p, 0, 0);
     EXPECT_FALSE(toggle.on);
