@@ -36,7 +36,6 @@ void CItemPickerBase::AddItemBase(CPickerItem* item) {
     items.push_back(item);
     if (!current) current = item;
     pageCount = (ItemCount() - 1) / perPage + 1;
-    if (pageCount < 1) pageCount = 1;
 }
 
 void CItemPickerBase::Clear() {
