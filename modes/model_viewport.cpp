@@ -2,8 +2,6 @@
 
 #include "shell/gui/widget.h"
 
-#include <cmath>
-
 PanelScreenRect WidgetScreenRect(const CWidget& widget) {
     const CWidget* parent = widget.parent;
     const auto screenX = [parent](float x) { return parent ? parent->GetScreenX(x) : x; };
