@@ -2,7 +2,8 @@
 // fills its client area and shows the 3D model of the item set on it, in the
 // same small 3D view as the character view (modes/internal/model_viewport.h),
 // tinted with the item's colour and drawn with its texture. The model is
-// requested from the model library when first drawn and stays loaded; a
+// requested from the model library when first drawn and stays loaded; the
+// widget's own instance stays attached to it until another model shows. A
 // model whose file failed stays in the library empty and draws nothing. While
 // the mouse is over the preview, the item's description fills the screen's
 // text box.
@@ -13,6 +14,7 @@
 // inventory, when it rebuilds its list). Window thread only.
 #pragma once
 
+#include "scene/model_instance.h"
 #include "shell/gui/gui_window.h"
 #include "shell/gui/widget.h"
 
@@ -35,6 +37,9 @@ public:
 
     CTextBoxWindow* textBox; // not owned; may be null
     CItemDesc* item = nullptr; // not owned; null shows nothing
+
+private:
+    CModelInstance instance; // attached to the shown item's model while drawn
 };
 
 class CModelPreviewPanel : public CGuiWindow {

@@ -12,11 +12,13 @@
 
 void CModelPreviewWidget::Draw() {
     if (!item || item->GetModelName().empty()) return;
-    CModelInstance instance;
     ModelLibrary::Request(item->GetModelName());
     ModelLibrary::LoadRequested();
     CModelDesc* desc = ModelLibrary::Find(item->GetModelName());
-    if (!desc || !desc->Attach(&instance)) return;
+    if (!desc) return;
+    // The instance stays attached while the same model shows; another item's
+    // model moves it over (attaching detaches it from the old one).
+    if (instance.desc != desc && !desc->Attach(&instance)) return;
 
     CModelViewport viewport(*this);
     CRenderState state;
