@@ -8,12 +8,12 @@
 // under 0.5 ms), and one whole collision step of the same world with the
 // look-ups (the characters' updates, close combat's sensors and strikes, the
 // world's broad phase).
-#include "characters/character.h"
+#include "character_fixture.h"
 
+#include "characters/character.h"
 #include "platform/msgbox.h"
 #include "script/global_var.h"
 #include "world/kest_world.h"
-#include "world/replication/view_registry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,16 +24,7 @@ namespace {
 constexpr int kCharacters = 200;
 constexpr float kStep = 1.0f / 60.0f;
 
-class LocalRegistry : public CViewRegistry {
-public:
-    void Send(const NetMessage&, int) override {}
-};
-
-void Set(CCharacter& c, const char* name, double base) {
-    CStat& stat = c.attributes.Insert(name);
-    stat.base = base;
-    stat.dirty = true;
-}
+using benchchar::LocalRegistry;
 
 struct FightingWorld {
     FightingWorld() {
@@ -43,12 +34,8 @@ struct FightingWorld {
         registry.RegisterContext(&world);
         world.NewLevel(64, 64);
         for (int i = 0; i < kCharacters; ++i) {
-            auto* c = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
+            CCharacter* c = benchchar::MakeFighter(world, i, 100.0);
             const bool red = i % 2 == 0;
-            c->CFactionSet::bits = red ? 1 : 2;
-            c->combatSensor.enemyMask = red ? 2 : 1;
-            for (const char* name : {"ccrange", "ccdamage", "ccspeed", "attract", "item range"}) Set(*c, name, 1.0);
-            Set(*c, "health", 100.0);
             // Pairs 0.8 apart in the first half, the rest 3 apart in a grid.
             const int k = i / 2;
             const float x = i < kCharacters / 2 ? 4.0f + 4.0f * static_cast<float>(k % 10) + (red ? 0.0f : 0.8f)

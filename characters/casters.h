@@ -8,7 +8,8 @@
 // CInteractable, what the player can interact with, lives here because the
 // character is one and the interaction detector is a character part. The
 // attracted-item casters answer the body of an item that the player's item
-// pull sensor draws in (items register theirs).
+// pull sensor draws in (items register theirs), and the loose-item maker
+// scatters a dying character's carried items as items of its world.
 //
 // Ownership: the lists point at casters that live for the whole run (static
 // objects of their types); the lists are made on first use and never freed.
@@ -18,6 +19,8 @@
 
 class CCollisionShape;
 class CFactionSet;
+class CItemDesc;
+class CKestWorld;
 class CWorldObject;
 
 class CInteractable {
@@ -74,3 +77,10 @@ void RegisterInteractableCaster() {
 CFactionSet* FindFactionSet(CCollisionShape* shape);
 CInteractable* FindInteractable(CCollisionShape* shape);
 CWorldObject* FindAttractedItem(CCollisionShape* shape);
+
+// Makes a loose item of the world from a carried-item record, lying at
+// (x, y), and answers its world object; null when the world makes none.
+// The item lives above this folder: objects/ installs the maker with a
+// static registrar. Answers the one installed before; null uninstalls.
+using LooseItemMaker = CWorldObject* (*)(CKestWorld& world, const CItemDesc& desc, float x, float y);
+LooseItemMaker SetLooseItemMaker(LooseItemMaker maker);

@@ -54,6 +54,7 @@
 
 class CGroundDecal;
 class CInventoryList;
+struct MouseState;
 class CKestWorld;
 class CSkill;
 class CTexture;
@@ -81,9 +82,13 @@ public:
 
     // ---- the update (character_update.cpp)
 
-    // The collision world's per-step update: queued control changes, the
-    // top controller (while active) and the body step with the ground's
-    // traction.
+    // The collision world's per-step update, in this order: the queued
+    // control changes (a jump or pop on an empty stack is dropped; a jump to
+    // an unknown kind still removes the top), the top controller while
+    // active, a replica's correction, the body step with the ground's
+    // traction, the ground contact, the actions (close combat, skills,
+    // light, animation, roll, hands, death), regeneration, bleeding while
+    // badly hurt and, for the player, the interaction detector and levelling.
     void Update(float dt) override;
     // Queues a push of the named controller for the next update.
     void QueuePushControl(const std::string& controller, const std::string& parameters, std::uint8_t flag) {
@@ -112,6 +117,21 @@ public:
     void UpdateRoll(float dt);
     // The player's interaction detector follows it in its collision world.
     void PlaceInteractionDetector();
+
+    // ---- the hands and death (character_hands.cpp, character_death.cpp)
+
+    // The player's mouse buttons become pose changes of its brush (the left
+    // one paints; releasing every button lets go, never during a punch or a
+    // hurt pose); the brush gets its target from the aim point, its paint
+    // values from the attributes and its reach from the distance, then
+    // updates. Only the player in a world; the first form reads g_Mouse.
+    void UpdateHands(float dt);
+    void UpdateHands(float dt, const MouseState& mouse);
+    // While a death state is set: a non-player's carried items scattered
+    // once, the squash fading into an imprint on the ground after landing,
+    // then (squashed or burst) the dead flags, the death script and the
+    // experience handed to the player.
+    void UpdateDeath(float dt);
     // Close combat's blow at the held target: an explosion and a push circle
     // there, a sound, and the attack timer set to the attack period.
     void Strike();
@@ -289,6 +309,17 @@ public:
 
 private:
     Matrix4 m_worldMatrix;
+
+    // The bookkeeping after the actions (character_update.cpp).
+    void Regenerate(float dt);
+    void Bleed(float dt);
+    void LevelUp(float dt);
+    // The death sequence's parts (character_death.cpp).
+    void DropCarriedItems();
+    void LeaveImprint();
+    void Burst();
+    void RunDeathScript();
+    void GiveExperience();
 };
 
 // The character owning the shape (a circle or polygon carrying the

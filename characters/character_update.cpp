@@ -1,12 +1,37 @@
 // The character's per-step update: the queued control changes, the top
 // controller, a replica's correction, the body step with the ground's
 // traction, the contact with the ground and the water, the actions (close
-// combat, skills, light, animation, roll) and the player's interaction
-// detector. The hands, death and the bookkeeping after them (regeneration,
-// bleeding, levels) join with the update and death sequence.
+// combat, skills, light, animation, roll, hands, death), then the
+// bookkeeping: regeneration, bleeding while badly hurt, and the player's
+// interaction detector and levels.
+//
+// The collision world runs it for the character's shape in its step, not
+// the world's entity pass: a character killed here is removed with its
+// shape at the end of that step.
 #include "characters/character.h"
 
+#include "platform/random.h"
+#include "script/script_audio.h"
 #include "terrain/terrain.h"
+
+#include <cstddef>
+
+namespace {
+
+// Above this share of its health taken a character bleeds.
+constexpr float kBleedingRatio = 0.666f;
+// The shortest time between two drops of blood.
+constexpr float kShortestBleedInterval = 0.02f;
+// Seconds the level-up sparkles run, and how many each update makes.
+constexpr float kLevelUpSeconds = 2.0f;
+constexpr int kLevelUpParticles = 4;
+
+// The entry at a random draw of a list that is not empty.
+const std::string& RandomEntry(const std::vector<std::string>& list) {
+    return list[static_cast<std::size_t>(KestRand()) % list.size()];
+}
+
+} // namespace
 
 void CCharacter::Update(float dt) {
     while (!commandQueue.empty()) {
@@ -47,5 +72,62 @@ void CCharacter::Update(float dt) {
     UpdateLightAttraction(dt);
     UpdateAnimation(dt);
     UpdateRoll(dt);
-    if (IsPlayer()) PlaceInteractionDetector();
+    UpdateHands(dt);
+    UpdateDeath(dt);
+
+    Regenerate(dt);
+    Bleed(dt);
+    if (!IsPlayer()) return;
+    PlaceInteractionDetector();
+    LevelUp(dt);
+}
+
+void CCharacter::Regenerate(float dt) {
+    // Only a character that has the attribute heals by itself.
+    CStat* regen = attributes.Find("regen");
+    if (!regen) return;
+    hurtTotal -= static_cast<float>(regen->Value()) * dt;
+    if (hurtTotal < 0.0f) hurtTotal = 0.0f;
+}
+
+void CCharacter::Bleed(float dt) {
+    // A character without health (or with none left to lose) has no share
+    // of it taken, so it does not bleed.
+    const double health = attributes.Get("health").Value();
+    if (!(health > 0.0)) return;
+    const float r = static_cast<float>(hurtTotal / health);
+    if (!(r > kBleedingRatio) || (leakDecals.empty() && damageParticles.empty())) return;
+    bleedTimer -= dt;
+    float interval = (1.0f - r) * kBleedingRatio;
+    if (interval < kShortestBleedInterval) interval = kShortestBleedInterval;
+    while (bleedTimer < 0.0f) {
+        bleedTimer += interval;
+        if (!leakDecals.empty()) {
+            const float size = static_cast<float>(KestRandUpTo(750)) * 0.001f + 0.5f;
+            MakeLeakDecal(RandomEntry(leakDecals), size, size);
+        }
+        if (!damageParticles.empty()) EmitParticles(RandomEntry(damageParticles));
+    }
+}
+
+void CCharacter::LevelUp(float dt) {
+    CStat& exp = attributes.Get("exp");
+    CStat& skill = attributes.Get("skill");
+    CStat& level = attributes.Get("level");
+    // One level at most per update.
+    if (10.0 * level.base <= exp.base) {
+        exp.base -= 10.0 * level.base;
+        skill.base += 1.0;
+        level.base += 1.0;
+        exp.dirty = skill.dirty = level.dirty = true;
+        levelUpTimer = kLevelUpSeconds;
+        // The sound's name goes to sound_play as its one argument, never
+        // into script text.
+        if (!levelSound.empty()) PlayPlainScriptSound(levelSound);
+    }
+    if (levelUpTimer > 0.0f) {
+        levelUpTimer -= dt;
+        if (!levelParticles.empty())
+            for (int i = 0; i < kLevelUpParticles; ++i) EmitParticles(levelParticles);
+    }
 }

@@ -249,11 +249,16 @@ bool CIntroScene::SetUpPlayer() {
         player.model.ComputeLocalBounds(&low, &high);
         player.shape->height = high.z;
     }
+    // The scene plays the figure: the mouse does not drive its hands, the
+    // scene aims them and changes their poses itself (MoveBrush), and the
+    // character's own update moves the brush.
+    player.SetActive(false);
     CPaintBrush& brush = player.brush;
     brush.grasper.paintLevel = brush.grasper.paintMax;
     brush.hoverHeight = 0.333f;
     GiveIntroSpells(brush);
-    brush.SetTarget(m_centre.x + kBrushLoopAt.x, m_centre.y + kBrushLoopAt.y);
+    player.aimPoint = {m_centre.x + kBrushLoopAt.x, m_centre.y + kBrushLoopAt.y};
+    brush.SetTarget(player.aimPoint.x, player.aimPoint.y);
     m_world.strokeRenderer.brushModel = &brush.grasper;
 
     // The world keeps the player's light among its light sprites.
@@ -393,11 +398,11 @@ void CIntroScene::MoveBrush(float dt) {
     if (m_casting && n == 1) brush.Queue(HandCommand::Push, new CPaintingPose(), kBrushBlendRate);
     if (!m_casting && brush.Poses().size() > 1 && brush.Commands().empty())
         brush.Queue(HandCommand::Pop, nullptr, kBrushBlendRate);
-    // A loop in front of the figure, the hand at full reach.
+    // A loop in front of the figure; the player's update in the world's
+    // step aims the brush there and moves it.
     m_brushAngle += kBrushTurnRate * dt;
-    brush.SetTarget(m_centre.x + kBrushLoopAt.x + kBrushLoop * std::cos(m_brushAngle),
-                      m_centre.y + kBrushLoopAt.y + kBrushLoop * 0.6f * std::sin(m_brushAngle));
-    brush.Update(dt, m_world);
+    m_player->aimPoint = {m_centre.x + kBrushLoopAt.x + kBrushLoop * std::cos(m_brushAngle),
+                          m_centre.y + kBrushLoopAt.y + kBrushLoop * 0.6f * std::sin(m_brushAngle)};
 }
 
 void CIntroScene::MakeParticles(float dt) {

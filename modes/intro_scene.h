@@ -153,7 +153,7 @@ private:
     void AnimatePlayer(float dt);
     void MakeParticles(float dt);
     void PourWater(float dt);
-    // The brush's scripted target and pose changes, then its update.
+    // The brush's scripted aim and pose changes (the player's update moves it).
     void MoveBrush(float dt);
     // Deals the player its blow when due.
     void HitPlayer(float dt);

@@ -355,6 +355,16 @@ double DrawScriptRandom() {
     return static_cast<double>(low | (high << 15)) / 1073741824.0;
 }
 
+namespace {
+
+// sound_play run on prepared arguments: the handle, or 0.0 after its box.
+double RunSoundPlay(ScriptCallContext& ctx) {
+    if (SoundPlay(&ctx) < 0) return 0.0;
+    return ctx.result.AsNumber();
+}
+
+} // namespace
+
 double PlayScriptSound(const std::string& name, const Vec3& position, bool loop, float volume) {
     ScriptCallContext ctx;
     ctx.args.resize(7);
@@ -365,6 +375,12 @@ double PlayScriptSound(const std::string& name, const Vec3& position, bool loop,
     ctx.args[4].SetNumber(24.0);
     ctx.args[5].SetNumber(loop ? 1.0 : 0.0);
     ctx.args[6].SetNumber(volume);
-    if (SoundPlay(&ctx) < 0) return 0.0;
-    return ctx.result.AsNumber();
+    return RunSoundPlay(ctx);
+}
+
+double PlayPlainScriptSound(const std::string& name) {
+    ScriptCallContext ctx;
+    ctx.args.resize(1);
+    ctx.args[0].SetString(name);
+    return RunSoundPlay(ctx);
 }

@@ -45,3 +45,7 @@ ScriptAudio* GetScriptAudio();
 // distance 24), through the runtime's audio. The sound handle, or 0.0 when
 // the sound could not be played (its box has been shown).
 double PlayScriptSound(const std::string& name, const Vec3& position, bool loop, float volume);
+// Plays a sound everywhere at once, as sound_play with the name as its one
+// argument does (not looped, full volume). The handle, or 0.0 when it could
+// not be played (its box has been shown).
+double PlayPlainScriptSound(const std::string& name);

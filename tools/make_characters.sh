@@ -41,6 +41,7 @@ write player "the figure the player plays, a painter in a green tunic" <<'NPC'
 *leak_decal_vec = { "splat_blotch.tga" };
 *smoosh = 1;
 *level_part = "sparkle_01";
+*level_sound = "level_up.wav";
 *stride = 1.2;
 
 #attribute "health";
@@ -74,6 +75,36 @@ write player "the figure the player plays, a painter in a green tunic" <<'NPC'
 #attribute "item range";
 #help "How far you draw loose things towards you.";
 #base 3.0;
+
+#attribute "regen";
+#base 0.5;
+
+#attribute "exp";
+#base 0.0;
+
+#attribute "skill";
+#base 0.0;
+
+#attribute "level";
+#base 1.0;
+
+#attribute "pull";
+#base 1.0;
+
+#attribute "punch";
+#base 1.0;
+
+#attribute "paint max";
+#base 500.0;
+
+#attribute "paint refill level";
+#base 0.2;
+
+#attribute "paint refill rate";
+#base 25.0;
+
+#attribute "paint rate";
+#base 0.5;
 
 #control "do nothing";
 ##begin

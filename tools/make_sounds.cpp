@@ -3,7 +3,9 @@
 // loops without a seam (the game plays it looping, raising its pitch as the
 // brush rolls and its volume as it speeds up); splash_small.wav and
 // splash_big.wav, the splashes of objects plunging into water (a rush of
-// spray with rising drops; the big one over a deep thump). 16-bit mono PCM
+// spray with rising drops; the big one over a deep thump); level_up.wav, the
+// player's rise to a new level (three bell notes climbing a major chord,
+// ringing into each other). 16-bit mono PCM
 // at 22050 Hz. A run gives the same bytes every time. Build and run with
 // tools/make_sounds.sh.
 #include "platform/atomic_save.h"
@@ -91,6 +93,18 @@ float SplashBigAt(float t) {
     return 0.45f * thump + 0.5f * rush + 0.15f * drops;
 }
 
+// A bell note: the tone and its octave, struck at start and dying away.
+float Bell(float t, float start, float pitch) {
+    const float u = t - start;
+    if (u < 0.0f) return 0.0f;
+    const float ring = std::exp(-5.0f * u) * std::fmin(1.0f, u * 400.0f);
+    return ring * (std::sin(2.0f * kPi * pitch * u) + 0.3f * std::sin(4.0f * kPi * pitch * u));
+}
+
+float LevelUpAt(float t) {
+    return 0.35f * (Bell(t, 0.0f, 523.25f) + Bell(t, 0.12f, 659.25f) + Bell(t, 0.24f, 783.99f));
+}
+
 // seconds of a synthesiser, faded out over its last 5 ms, at the level
 // WriteWave boosts by 1.8.
 std::vector<float> Render(float (*synth)(float), float seconds) {
@@ -141,5 +155,6 @@ int main(int argc, char** argv) {
     bool ok = WriteWave(folder + "brush_move.wav", BrushSwish());
     ok = WriteWave(folder + "splash_small.wav", Render(SplashSmallAt, 0.3f)) && ok;
     ok = WriteWave(folder + "splash_big.wav", Render(SplashBigAt, 0.7f)) && ok;
+    ok = WriteWave(folder + "level_up.wav", Render(LevelUpAt, 1.0f)) && ok;
     return ok ? 0 : 1;
 }

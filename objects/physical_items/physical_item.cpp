@@ -28,6 +28,16 @@ struct AttractedCaster : CAttractedItemCaster {
     }
 };
 
+// A dying character's carried items are scattered as physical items.
+CWorldObject* MakeLooseItem(CKestWorld& world, const CItemDesc& desc, float x, float y) {
+    CPhysicalItem* item = MakePhysicalItem(world, desc, x, y);
+    return item ? static_cast<CItemBody*>(item) : nullptr;
+}
+
+const struct LooseItems {
+    LooseItems() { SetLooseItemMaker(MakeLooseItem); }
+} s_looseItems;
+
 void RegisterAttractedCaster() {
     static AttractedCaster caster;
     static const bool registered = (GetAttractedItemCasterList().push_back(&caster), true);

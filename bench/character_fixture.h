@@ -1,0 +1,36 @@
+// What the character benchmarks share: a replication registry standing for
+// the game's own session (so no character is steered as a replica), setting
+// an attribute's base as a character file does, and the fighters of two
+// enemy factions.
+#pragma once
+
+#include "characters/character.h"
+#include "world/kest_world.h"
+#include "world/replication/view_registry.h"
+
+namespace benchchar {
+
+class LocalRegistry : public CViewRegistry {
+public:
+    void Send(const NetMessage&, int) override {}
+};
+
+inline void Set(CCharacter& c, const char* name, double base) {
+    CStat& stat = c.attributes.Insert(name);
+    stat.base = base;
+    stat.dirty = true;
+}
+
+// The world's i-th fighter: even ones of faction 1 against 2, odd ones the
+// other way round, with close combat's attributes at 1 and that health.
+inline CCharacter* MakeFighter(CKestWorld& world, int i, double health) {
+    auto* c = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
+    const bool red = i % 2 == 0;
+    c->CFactionSet::bits = red ? 1 : 2;
+    c->combatSensor.enemyMask = red ? 2 : 1;
+    for (const char* name : {"ccrange", "ccdamage", "ccspeed", "attract", "item range"}) Set(*c, name, 1.0);
+    Set(*c, "health", health);
+    return c;
+}
+
+} // namespace benchchar
