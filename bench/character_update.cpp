@@ -7,7 +7,7 @@
 // Two cases: with the models animated, and with the animation left out (no
 // model attached). The counters split each step: update_ms is the per-shape
 // update pass (the characters' updates, with their sensors following them),
-// col_ms the broad and narrow phase before it.
+// col_ms the broad and narrow phase before it, blows the strikes a step.
 #include "character_fixture.h"
 #include "figure_fixture.h"
 
@@ -39,7 +39,7 @@ struct Crowd {
     explicit Crowd(CModelDesc* figure) {
         SetMessageBoxLogMode(true);
         g_FrameTimer.Reset(); // the step's timings come from it
-        for (const char* name : {"col_time", "update_time"})
+        for (const char* name : {"col_time", "update_time", "ch_int_detect_range"})
             if (GlobalVars().GetType(name) == 0) AddGlobalVar(name, GVT_FLOAT, false);
         registry.RegisterContext(&world);
         world.NewLevel(kLevelSize, kLevelSize);
@@ -64,10 +64,13 @@ struct Crowd {
         for (int i = 0; i < 30; ++i) Step(); // the sensors join and start looking
     }
 
-    void Step() {
+    // One step; answers how many objects the strikes made in it, which go
+    // as at the world's entity pass.
+    int Step() {
         world.collisionWorld.Update(kStep);
-        // What the strikes made goes at the world's entity pass.
+        const int made = static_cast<int>(world.Entities().size());
         while (!world.Entities().empty()) world.DeleteEntity(world.Entities().back());
+        return made;
     }
 
     LocalRegistry registry;
@@ -83,15 +86,17 @@ void BM_CharacterStep(benchmark::State& state) {
         return;
     }
     Crowd crowd(figure);
-    double update = 0.0, collision = 0.0;
+    double update = 0.0, collision = 0.0, made = 0.0;
     for (auto _ : state) {
-        crowd.Step();
+        made += crowd.Step();
         update += Timing("update_time");
         collision += Timing("col_time");
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["update_ms"] = update / n;
     state.counters["col_ms"] = collision / n;
+    // An explosion and a push circle a blow: the fighting half's strikes.
+    state.counters["blows"] = made / 2.0 / n;
 }
 BENCHMARK(BM_CharacterStep)->ArgName("animated")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

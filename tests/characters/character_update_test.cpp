@@ -45,6 +45,8 @@ int Updates(const CCharacter& c, std::size_t i) { return static_cast<CountingCon
 
 TEST_F(ActionsTest, OnlyTheTopControllerRunsAndOnlyWhileActive) {
     CCharacter* c = Make("walker", 10.0f, 10.0f);
+    // A pop on the empty stack is dropped; the pushes after it apply in order.
+    c->commandQueue.emplace_back(CControlCommand::Pop, "", "", 0);
     c->commandQueue.emplace_back(CControlCommand::Push, "counter", "", 0);
     c->commandQueue.emplace_back(CControlCommand::Push, "counter", "", 0);
     c->Update(0.1f);
@@ -61,6 +63,12 @@ TEST_F(ActionsTest, OnlyTheTopControllerRunsAndOnlyWhileActive) {
     c->SetActive(true);
     c->Update(0.1f);
     EXPECT_EQ(Updates(*c, 1), 1);
+
+    // A jump to a kind nobody registered still removes the top.
+    c->commandQueue.emplace_back(CControlCommand::Jump, "nobody", "", 0);
+    c->Update(0.1f);
+    ASSERT_EQ(c->controllers.size(), 1u);
+    EXPECT_EQ(Updates(*c, 0), 1);
 }
 
 TEST_F(CharacterTest, TheBodyStepScalesItsFrictionByTheGroundsTraction) {
