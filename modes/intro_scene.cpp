@@ -3,6 +3,7 @@
 #include "modes/intro_spells.h"
 #include "objects/obstacles/obstacle.h"
 #include "objects/obstacles/obstacle_desc.h"
+#include "objects/regions/region.h"
 #include "physics/damage_receiver.h"
 #include "physics/rigid_body.h"
 #include "physics/world_object.h"
@@ -58,6 +59,12 @@ constexpr float kPi = 3.14159265358979f;
 // The lamp: where it stands from the centre, how high its light and how
 // wide the pool it lights on the ground (radius).
 constexpr Vec2 kLampAt{-4.5f, -3.5f};
+// The gate region around the figure's spot: from the centre, its corners'
+// least and greatest x and y (it reaches off to the figure's side away from
+// the crate, where its greeting shows), and the half width of the solid
+// region at the lamp's foot.
+constexpr float kGateX0 = -3.15f, kGateX1 = -0.05f, kGateY0 = -0.5f, kGateY1 = 0.5f;
+constexpr float kLampBase = 0.35f;
 constexpr float kLampHeight = 4.0f;
 constexpr float kLampPool = 3.0f;
 // The level's boulder stands in front of the figure off to its side, from
@@ -327,6 +334,9 @@ void CIntroScene::Update(float dt) {
     PourWater(dt);
     PaintGround(dt);
     Greet();
+    // The regions' actions act on the action world: they are placed once
+    // this world is it, as a level's are when the level starts.
+    if (!m_regionsPlaced && ActionWorld == &m_world) PlaceRegions();
     m_world.Update(dt);
     m_world.ApplyTimeOfDay(m_world.clock.time);
     MoveCrate(dt);
@@ -362,6 +372,31 @@ void CIntroScene::HitPlayer(float dt) {
     if (m_hitDue > 0.0f) return;
     m_hitDue += kHitEvery;
     m_player->TakeDamage(kHitDamage, kDamageBlunt);
+}
+
+void CIntroScene::PlaceRegions() {
+    m_regionsPlaced = true;
+    const Vec2 lamp{m_centre.x + kLampAt.x, m_centre.y + kLampAt.y};
+    const auto box = [](float x0, float y0, float x1, float y1) {
+        return std::vector<Vec2>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    };
+    struct Placed {
+        std::vector<Vec2> corners;
+        const char* file;
+        bool solid;
+    };
+    const Placed regions[] = {
+        {box(m_centre.x + kGateX0, m_centre.y + kGateY0, m_centre.x + kGateX1, m_centre.y + kGateY1), "intro_gate",
+         false},
+        {box(lamp.x - kLampBase, lamp.y - kLampBase, lamp.x + kLampBase, lamp.y + kLampBase), "lamp", true},
+    };
+    for (const Placed& placed : regions) {
+        auto* region = dynamic_cast<CRegion*>(m_world.CreateObject(kRegionClassId));
+        if (!region) continue;
+        region->SetVertices(placed.corners);
+        if (placed.solid) region->ResetBody();
+        region->LoadRegionFile(placed.file); // a file that fails has shown its box
+    }
 }
 
 void CIntroScene::MoveCrate(float dt) {

@@ -31,9 +31,12 @@
 // Once its first frames have painted the ground, a script text stamps a
 // scorch mark in front of the crate, then the figure leaves a flat imprint
 // of its pose in front of the crate, beside a swirl that twists the
-// scorch's rim. A little later a script text requests the bundled event
-// "intro": the world shows it in its dialogue window, and the scene stands
-// still until the player has answered.
+// scorch's rim. The level's regions stand on the ground once the world is
+// the action world: the player, standing in the gate at its spot, is
+// greeted with sparkles and a floating welcome beside it, and the lamp's
+// foot is solid and can be examined. A little later a script text requests
+// the bundled event "intro": the world shows it in its dialogue window, and
+// the scene stands still until the player has answered.
 //
 // The scene owns its world (and through it the terrain and the player), the
 // crate's model instance and the light; the model descriptions and land
@@ -145,6 +148,7 @@ private:
     float m_age = 0.0f;              // seconds since the start
     int m_paintStep = 0;             // the ground paint made so far: 0 none, 1 the scorch, 2 all
     bool m_greeted = false;          // the greeting event has been requested
+    bool m_regionsPlaced = false;    // the level's regions stand in the world
 
     // Reads the new player's character file and places it; true when its
     // figure shows.
@@ -166,4 +170,8 @@ private:
     void PaintGround(float dt);
     // Requests the greeting event once, when due.
     void Greet();
+    // The level's regions (Data/regions/): the gate around the player's
+    // spot, which greets it as it walks in, and the solid foot of the lamp,
+    // which tells what it is when examined.
+    void PlaceRegions();
 };

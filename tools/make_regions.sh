@@ -37,16 +37,20 @@ write intro_gate "the greeting at the intro's gate" <<'DRD'
 "player";
 #action
 avar("intro_greetings", add(avar("intro_greetings"), 1));
-var h = add(get_land_height(this_x(), this_y()), 0.4);
-particle_make("sparkle_01", this_x(), this_y(), h, 0.9, 0, 1.6, 6);
-particle_make("sparkle_01", this_x(), this_y(), h, -0.9, 0, 1.6, -6);
-particle_make("sparkle_01", this_x(), this_y(), h, 0, 0.9, 1.6, 6);
-particle_make("sparkle_01", this_x(), this_y(), h, 0, -0.9, 1.6, -6);
-particle_make("sparkle_01", this_x(), this_y(), h, 0.6, 0.6, 2.2, 4);
-particle_make("sparkle_01", this_x(), this_y(), h, -0.6, 0.6, 2.2, -4);
-particle_make("sparkle_01", this_x(), this_y(), h, 0.6, -0.6, 2.2, 4);
-particle_make("sparkle_01", this_x(), this_y(), h, -0.6, -0.6, 2.2, -4);
-floating_text_make("Welcome, traveller", this_x(), this_y(), add(h, 1.6), 0, 0, 0.15, 14,
+var h = add(get_land_height(this_x(), this_y()), 0.8);
+particle_make("sparkle_01", this_x(), this_y(), h, 1.2, 0, 1.2, 6);
+particle_make("sparkle_01", this_x(), this_y(), h, -1.2, 0, 1.2, -6);
+particle_make("sparkle_01", this_x(), this_y(), h, 0, 1.2, 1.2, 6);
+particle_make("sparkle_01", this_x(), this_y(), h, 0, -1.2, 1.2, -6);
+particle_make("sparkle_01", this_x(), this_y(), h, 0.85, 0.85, 1.8, 4);
+particle_make("sparkle_01", this_x(), this_y(), h, -0.85, 0.85, 1.8, -4);
+particle_make("sparkle_01", this_x(), this_y(), h, 0.85, -0.85, 1.8, 4);
+particle_make("sparkle_01", this_x(), this_y(), h, -0.85, -0.85, 1.8, -4);
+particle_make("whisp_01", this_x(), this_y(), h, 0.4, 0, 0.9, 3);
+particle_make("whisp_01", this_x(), this_y(), h, -0.4, 0, 0.9, -3);
+particle_make("whisp_01", this_x(), this_y(), h, 0, 0.4, 0.9, 3);
+particle_make("whisp_01", this_x(), this_y(), h, 0, -0.4, 0.9, -3);
+floating_text_make("Welcome, traveller", this_x(), this_y(), add(h, 0.6), 0, 0, 0.1, 20,
                    colorRGB(1, 0.9, 0.5), 5, 0.5, 1.5, 1);
 DRD
 

@@ -6,6 +6,7 @@
 #include "objects/lights/light_object.h"
 #include "objects/obstacles/obstacle.h"
 #include "objects/obstacles/obstacle_desc.h"
+#include "objects/regions/region.h"
 #include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "physics/world_object.h"
@@ -15,6 +16,7 @@
 #include "scene/model_library.h"
 #include "script/global_var.h"
 #include "script/script_instance.h"
+#include "script/script_runtime.h"
 #include "terrain/land_type.h"
 #include "tests/common/temp_dir.h"
 #include "tests/scene/scene_fixtures.h"
@@ -37,7 +39,8 @@ constexpr const char* kSwitches[] = {"gfx_outlines", "gfx_shadows", "gfx_highlig
 constexpr std::pair<const char*, const char*> kFolders[] = {
     {"path_model", "Data/models/"}, {"path_particle", "Data/particles/"}, {"path_texture", "Data/textures/"},
     {"path_land_type", "Data/land_types/"}, {"path_obstacle", "Data/obstacles/"}, {"path_event", "Data/events/"},
-    {"path_character", "Data/characters/"}, {"path_level", "Data/levels/"}, {"path_sound", "Data/sounds/"}};
+    {"path_character", "Data/characters/"}, {"path_region", "Data/regions/"}, {"path_level", "Data/levels/"},
+    {"path_sound", "Data/sounds/"}};
 
 class IntroSceneTest : public GLTest {
 protected:
@@ -460,6 +463,44 @@ TEST_F(IntroSceneTest, ThePlayersBlowShowsItsNumberAndSpendsPaint) {
     EXPECT_FLOAT_EQ(player.hurtTotal, 0.0f);
     EXPECT_FLOAT_EQ(player.brush.grasper.paintLevel, player.brush.grasper.paintMax - 50.0f);
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
+}
+
+// The level's regions stand once the scene's world is the action world: the
+// player, standing in the gate, is greeted once however long it stays (the
+// action counts in "intro_greetings" and floats its welcome once), and the
+// lamp's solid foot tells what it is when examined.
+TEST_F(IntroSceneTest, TheGateGreetsThePlayerOnceAndTheLampCanBeExamined) {
+    CIntroScene scene;
+    ASSERT_TRUE(scene.Start());
+    CKestWorld& world = scene.World();
+    scene.Update(0.05f);
+    EXPECT_EQ(world.GetTypeList(kRegionClassId)->Count(), 0) << "not yet the action world";
+    TheScriptRuntime().avars.Remove("intro_greetings");
+    ActionWorld = &world;
+    const auto welcomes = [&world] {
+        int n = 0;
+        for (const FloatingText& t : world.floatingTexts.Texts()) n += t.text == "Welcome, traveller";
+        return n;
+    };
+    for (int frame = 0; frame < 60; ++frame) {
+        scene.Update(0.05f);
+        EXPECT_EQ(welcomes(), 1) << "frame " << frame;
+    }
+    EXPECT_EQ(TheScriptRuntime().avars.GetNumber("intro_greetings"), 1.0);
+    const TObjectList* regions = world.GetTypeList(kRegionClassId);
+    ASSERT_EQ(regions->Count(), 2);
+    auto* gate = regions->As<CRegion>(0);
+    auto* lamp = regions->As<CRegion>(1);
+    EXPECT_EQ(gate->fileName, "intro_gate");
+    EXPECT_FALSE(gate->Body());
+    EXPECT_TRUE(gate->ContainsPoint(scene.Player()->GetX(), scene.Player()->GetY()));
+    EXPECT_EQ(lamp->fileName, "lamp");
+    EXPECT_TRUE(lamp->Body());
+    EXPECT_TRUE(lamp->Interact());
+    EXPECT_EQ(world.floatingTexts.Texts().back().text, "An old lamp, still warm");
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
+    ActionWorld = nullptr;
+    TheScriptRuntime().avars.Remove("intro_greetings");
 }
 
 // Every toss strikes the crate: the hit knocks dust off its struck side and

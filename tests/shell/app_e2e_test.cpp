@@ -551,3 +551,29 @@ TEST(Tarrowmere, TheIntroReadsItsWorldFromItsLevelFile) {
     ASSERT_EQ(damaged.size(), 800u * 600u * 3u);
     EXPECT_LT(stone(damaged), 100); // none
 }
+
+// The intro's player stands in the gate region of the level: stepping in,
+// it is greeted once by its region file's action (Data/regions/
+// intro_gate.drd): a burst of sparkles and rising wisps right of the figure
+// in the frame, then a warm "Welcome, traveller" beside it. By 7 s both are
+// gone: the action ran once, not again each frame or second the player
+// stands there.
+TEST(Tarrowmere, TheIntrosGateRegionGreetsThePlayerOnce) {
+    TempDir dir;
+    const int frames[3] = {6, 30, 140};
+    int burst[3] = {}, welcome[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        const std::vector<std::uint8_t> rgb = FrameAfter(frames[k], dir);
+        ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
+        for (int y = 195; y < 300; ++y)
+            for (int x = 490; x < 710; ++x) {
+                const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
+                if (y >= 235 && x >= 540 && x < 680) burst[k] += p[0] >= 200 && p[1] >= 200 && p[2] >= 150;
+                if (y < 230) welcome[k] += p[0] >= 190 && p[1] >= 160 && p[2] <= 150 && p[0] - p[2] >= 70;
+            }
+    }
+    // Measured: burst 537, 0, 0; welcome 111, 548, 1.
+    EXPECT_GT(burst[0], 100) << "the burst";
+    EXPECT_GT(welcome[1], 300) << "the welcome";
+    EXPECT_LT(burst[2] + welcome[2], 40) << "gone again";
+}
