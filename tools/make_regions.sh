@@ -51,7 +51,7 @@ particle_make("whisp_01", this_x(), this_y(), h, -0.4, 0, 0.9, -3);
 particle_make("whisp_01", this_x(), this_y(), h, 0, 0.4, 0.9, 3);
 particle_make("whisp_01", this_x(), this_y(), h, 0, -0.4, 0.9, -3);
 floating_text_make("Welcome, traveller", this_x(), this_y(), add(h, 0.6), 0, 0, 0.1, 20,
-                   colorRGB(1, 0.9, 0.5), 5, 0.5, 1.5, 1);
+                   colorRGB(1, 0.9, 0.5), 3, 0.5, 1, 1);
 DRD
 
 # A level's greeting: the player stepping in is counted in "greetings" and

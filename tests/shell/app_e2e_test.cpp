@@ -555,25 +555,26 @@ TEST(Tarrowmere, TheIntroReadsItsWorldFromItsLevelFile) {
 // The intro's player stands in the gate region of the level: stepping in,
 // it is greeted once by its region file's action (Data/regions/
 // intro_gate.drd): a burst of sparkles and rising wisps right of the figure
-// in the frame, then a warm "Welcome, traveller" beside it. By 7 s both are
-// gone: the action ran once, not again each frame or second the player
+// in the frame, and a warm "Welcome, traveller" beside it (counted clear
+// of the figure's face as it turns). By 3.5 s both
+// are gone: the action ran once, not again each frame or second the player
 // stands there.
 TEST(Tarrowmere, TheIntrosGateRegionGreetsThePlayerOnce) {
     TempDir dir;
-    const int frames[3] = {6, 30, 140};
-    int burst[3] = {}, welcome[3] = {};
-    for (int k = 0; k < 3; ++k) {
+    const int frames[2] = {12, 70};
+    int burst[2] = {}, welcome[2] = {};
+    for (int k = 0; k < 2; ++k) {
         const std::vector<std::uint8_t> rgb = FrameAfter(frames[k], dir);
         ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
         for (int y = 195; y < 300; ++y)
             for (int x = 490; x < 710; ++x) {
                 const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
                 if (y >= 235 && x >= 540 && x < 680) burst[k] += p[0] >= 200 && p[1] >= 200 && p[2] >= 150;
-                if (y < 230) welcome[k] += p[0] >= 190 && p[1] >= 160 && p[2] <= 150 && p[0] - p[2] >= 70;
+                if (y < 230 && x >= 535) welcome[k] += p[0] >= 190 && p[1] >= 160 && p[2] <= 150 && p[0] - p[2] >= 70;
             }
     }
-    // Measured: burst 537, 0, 0; welcome 111, 548, 1.
-    EXPECT_GT(burst[0], 100) << "the burst";
-    EXPECT_GT(welcome[1], 300) << "the welcome";
-    EXPECT_LT(burst[2] + welcome[2], 40) << "gone again";
+    // Measured: burst 566 then 0, welcome 395 then 0.
+    EXPECT_GT(burst[0], 150) << "the burst";
+    EXPECT_GT(welcome[0], 150) << "the welcome";
+    EXPECT_LT(burst[1] + welcome[1], 40) << "gone again";
 }
