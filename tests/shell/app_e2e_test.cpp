@@ -485,7 +485,12 @@ TEST(Tarrowmere, TheKeyCOpensTheCharacterPanelsOverTheIntroAndClosesThem) {
         for (int y = 82; y < 398; ++y)
             for (int x = 42; x < 298; ++x) {
                 const std::uint8_t* p = at(x, y);
-                counts[i].tunic += p[1] > p[0] + 30 && p[1] > p[2] + 30 && p[1] < 200;
+                // The tunic under the view's light has about as much blue as
+                // red; the intro's grass, which shows here once the panels
+                // close, has far less blue than red. Its amount there depends
+                // on the ground the land script's changers scatter from the
+                // game's random source, so it must not count.
+                counts[i].tunic += p[1] > p[0] + 30 && p[1] > p[2] + 30 && p[1] < 200 && p[2] > p[0] - 5;
                 counts[i].face += p[0] > 215 && p[1] > 215 && p[2] > 215;
             }
         for (int y = 82; y < 258; ++y)
@@ -494,15 +499,15 @@ TEST(Tarrowmere, TheKeyCOpensTheCharacterPanelsOverTheIntroAndClosesThem) {
                 counts[i].pebble += std::abs(p[0] - p[1]) < 20 && std::abs(p[1] - p[2]) < 20 && p[0] < 150;
             }
     }
-    // Measured: open, 4,147 tunic pixels on 69,873 of the view's pale
-    // background, and 155 of the pebble's on the preview's; closed again, 52
-    // and none, the scene showing where the panels stood.
+    // Measured: open, 4,223 tunic pixels on 69,861 of the view's pale
+    // background, and 155 of the pebble's on the preview's; closed again,
+    // none and 15, the scene showing where the panels stood.
     EXPECT_GT(counts[0].tunic, 2500) << "the figure";
     EXPECT_GT(counts[0].face, 50000) << "the view's background";
     EXPECT_GT(counts[0].pebble, 60) << "the pebble";
     EXPECT_LT(counts[0].pebble, 1000) << "the preview's background";
-    EXPECT_LT(counts[1].tunic, 500);
-    EXPECT_LT(counts[1].face, 1000);
+    EXPECT_LT(counts[1].tunic, 100) << "the figure gone";
+    EXPECT_LT(counts[1].face, 1000) << "the view gone";
 }
 
 // The intro's world is read from the bundled level Data/levels/intro.lvl:
