@@ -139,7 +139,7 @@ public:
     // polygon's width.
     float DistanceTo(float x, float y, float z) override;
     // With examine actions, the closer the more often: three sparkles at
-    // random points inside the polygon.
+    // random points inside the polygon, 1 to 2 above the ground there.
     void Highlight(float strength) override;
     // The examine actions' FireActions; false without any.
     bool Interact() override;

@@ -390,6 +390,7 @@ TEST_F(RegionTest, HighlightSparklesInsideThePolygonWhenItCanBeExamined) {
     SetStringVar("path_particle", dir.Path() + "particles/");
     dir.Write("particles/sparkle_01.qel", "*min_life = 5; *max_life = 5;"); // untextured: one box
     CKestWorld world;
+    world.NewLevel(16, 16); // its ground stands at 20
     auto* region = dynamic_cast<CRegion*>(world.CreateObject(kRegionClassId));
     ASSERT_TRUE(region);
     region->SetVertices({{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}});
@@ -404,8 +405,10 @@ TEST_F(RegionTest, HighlightSparklesInsideThePolygonWhenItCanBeExamined) {
     for (int i = 0; i < sparkles(); ++i) {
         const CParticle* p = world.particleSystem.Particles().At(i);
         EXPECT_TRUE(region->ContainsPoint(p->position.x, p->position.y)) << p->position.x << ", " << p->position.y;
-        EXPECT_GE(p->position.z, 1.0f);
-        EXPECT_LE(p->position.z, 2.0f);
+        const float ground = world.terrain.GetHeight(p->position.x, p->position.y);
+        EXPECT_NEAR(ground, 20.0f, 0.01f);
+        EXPECT_GE(p->position.z, ground + 1.0f);
+        EXPECT_LE(p->position.z, ground + 2.0f);
         EXPECT_LE(std::fabs(p->spin), 15.0f);
     }
     EXPECT_TRUE(Notes().empty());
