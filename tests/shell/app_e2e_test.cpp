@@ -208,17 +208,20 @@ TEST(Tarrowmere, TheIntrosLandScriptCutsAValleyAndFillsAPond) {
     const std::vector<std::uint8_t> rgb = FrameAfter(100, dir);
     ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
     int backdrop = 0, water = 0;
-    for (int y = 200; y < 420; ++y)
+    for (int y = 200; y < 430; ++y)
         for (int x = 0; x < 800; ++x) {
             const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
             const int r = p[0], g = p[1], b = p[2];
             if (x >= 700 && y < 260 && b > r + 15) ++backdrop;
-            if (x < 100 && y >= 300 && r >= 80 && r <= 120 && g >= 80 && g <= 120 && b >= 80 && b <= 120 &&
-                std::abs(r - b) <= 8 && std::abs(g - r) <= 10)
-                ++water;
+            const int lo = std::min({r, g, b}), hi = std::max({r, g, b});
+            if (x < 250 && y >= 280 && lo >= 60 && hi <= 130 && hi - lo <= 15) ++water;
         }
     EXPECT_GT(backdrop, 3000) << "the valley"; // about 5,300; none on a flat level
-    EXPECT_GT(water, 2000) << "the pond";    // about 4,000
+    // The water's spread and the ground under it follow the game's random
+    // source (the flow's refill, the changed ground's splats), which every
+    // sparkle also draws from: the grey anywhere over the bowl counts.
+    // Measured 3,200 to 10,300 as the draws fall; about 100 unpoured.
+    EXPECT_GT(water, 1500) << "the pond";
 }
 
 // The intro's world keeps the time of day: its clock stands at the bottom
@@ -389,12 +392,15 @@ TEST(Tarrowmere, TheIntroLaysAGemOnTheGround) {
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) {
             const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
-            if (!(p[0] > p[1] + 50 && p[2] > p[1] + 60)) continue;
+            // Violet, or violet under a glint: the gem sparkles at every step
+            // (see below), and where the glints fall follows the game's
+            // random source.
+            if (!(p[0] > p[1] + 30 && p[2] > p[1] + 30)) continue;
             if (x >= 480 && x < 600 && y >= 330 && y < 430) ++near;
             else ++elsewhere;
         }
-    EXPECT_GT(near, 150) << "the gem"; // about 250
-    EXPECT_LT(elsewhere, near / 4);   // about 50: its rim
+    EXPECT_GT(near, 150) << "the gem"; // 220 to 330 as the glints fall
+    EXPECT_LT(elsewhere, near / 4);   // none
 }
 
 // The gem lies within the player's reach: its interaction detector finds it
