@@ -116,3 +116,13 @@ void DirectSoundManager::StopMusic(std::int16_t id, float fadeSeconds) {
 }
 
 bool DirectSoundManager::IsMusicPlaying(std::int16_t id) const { return m_music && m_music->IsPlaying(id); }
+
+namespace {
+
+DirectSoundManager* g_applicationAudio = nullptr;
+
+} // namespace
+
+void SetApplicationAudio(DirectSoundManager* manager) { g_applicationAudio = manager; }
+
+DirectSoundManager* GetApplicationAudio() { return g_applicationAudio; }

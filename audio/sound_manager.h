@@ -62,3 +62,10 @@ private:
     std::unique_ptr<SoundListenerParams> m_listenerParams;
     std::unique_ptr<DMusicEngine> m_music;
 };
+
+// The application's audio manager, handed over at start-up once sound runs
+// (and taken back at shut-down), for the session objects that build worlds
+// with it: modes sit above the application and never reach it themselves.
+// Null when there is none. Not owned.
+void SetApplicationAudio(DirectSoundManager* manager);
+DirectSoundManager* GetApplicationAudio();

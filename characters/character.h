@@ -243,6 +243,9 @@ public:
     double HealthValue() override { return attributes.Get("health").Value(); }
     float HurtTotal() const override { return hurtTotal; }
     void FadeBrushTo(float target, float seconds) override { brush.FadeTo(target, seconds); }
+    void UpdateBrush(float dt, CKestWorld& world) override { brush.Update(dt, world); }
+    CModelInstance* BrushModel() override { return &brush.grasper; }
+    std::int16_t DeathState() const override { return deathState; }
 
     bool IsPlayer() const { return name == "player"; }
     bool IsDead() const { return dead; }

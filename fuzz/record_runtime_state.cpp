@@ -3,7 +3,7 @@
 // folder), then a few runtime steps that fire the timers and run the scripts.
 #include "fuzz/support/fuzz_support.h"
 
-#include "script/internal/runtime_state.h"
+#include "script/runtime_state.h"
 #include "script/script_runtime.h"
 
 #include <sstream>

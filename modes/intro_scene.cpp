@@ -176,9 +176,6 @@ void CIntroScene::BuildLevel(CKestWorld& world) {
 
 bool CIntroScene::Start() {
     SceneRenderer& scene = m_world.sceneRenderer;
-    // The world is the server of its registry before its level's obstacles
-    // come, so that they register and take damage.
-    m_registry.RegisterContext(&m_world);
     // The intro's world is its level; without it (after the reader's box,
     // if any) the intro goes on in an empty new level of its size.
     if (!m_world.ReadLevel(kLevelName, "")) {
@@ -323,7 +320,7 @@ void CIntroScene::Update(float dt) {
     // A dialogue holds the scene as it holds the world: only the world's
     // update runs, which shows the dialogue and ends it once answered.
     if (m_world.DialogueHolds()) {
-        m_world.Update(dt);
+        m_universe.Update(dt);
         return;
     }
     AnimatePlayer(dt);
@@ -337,7 +334,7 @@ void CIntroScene::Update(float dt) {
     // The regions' actions act on the action world: they are placed once
     // this world is it, as a level's are when the level starts.
     if (!m_regionsPlaced && ActionWorld == &m_world) PlaceRegions();
-    m_world.Update(dt);
+    m_universe.Update(dt);
     m_world.ApplyTimeOfDay(m_world.clock.time);
     MoveCrate(dt);
 }

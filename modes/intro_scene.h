@@ -38,17 +38,18 @@
 // the bundled event "intro": the world shows it in its dialogue window, and
 // the scene stands still until the player has answered.
 //
-// The scene owns its world (and through it the terrain and the player), the
-// crate's model instance and the light; the model descriptions and land
-// types stay the libraries' and the particles the world's. Window thread
-// only.
+// The scene owns its session object, which owns its world (and through it
+// the terrain and the player), the crate's model instance and the light;
+// the model descriptions and land types stay the libraries' and the
+// particles the world's. Window thread only.
 #pragma once
 
+#include "audio/sound_manager.h"
 #include "characters/character.h"
+#include "net/world_universe.h"
 #include "scene/light.h"
 #include "scene/placed_model.h"
 #include "world/kest_world.h"
-#include "world/replication/view_registry.h"
 
 #include <string>
 
@@ -79,7 +80,8 @@ public:
     // is left out. False when neither the crate nor the figure could be
     // shown.
     bool Start();
-    // Animates the player, then runs the world's update.
+    // Animates the player, then runs the session object's update, which
+    // runs the world's whole frame.
     void Update(float dt);
     // The world's draw.
     void Draw() { m_world.Draw(); }
@@ -117,17 +119,12 @@ public:
     static constexpr float kHitDamage = 50.0f;
 
 private:
-    // Sends nothing: the scene's world is the server of no session, so that
-    // its obstacles take damage.
-    class CLocalRegistry : public CViewRegistry {
-    public:
-        void Send(const NetMessage&, int) override {}
-    };
-
-    // Declared first, destroyed last: the world and its objects leave it.
-    CLocalRegistry m_registry;
-    // Destroyed after the models: its members leave it as they go.
-    CKestWorld m_world;
+    // The session object holding the scene's world, built with the
+    // application's audio manager (the camera moves its listener). Its
+    // world is the server of no session, so its obstacles take damage.
+    // Destroyed after the models: the world's members leave it as they go.
+    CWorldUniverse m_universe{GetApplicationAudio()};
+    CKestWorld& m_world = m_universe.GetWorld();
     CPlacedModel m_crate;
     CCharacter* m_player = nullptr; // the world's
     float m_heading = 0.0f;         // the way the figure faces, radians

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 constexpr std::size_t kMaxPathName = 255;   // longest accepted name
 constexpr std::size_t kMaxPathTotal = 4095; // longest joined path
@@ -14,3 +15,11 @@ bool ResolvePath(const std::string& base, const std::string& name, std::string& 
 
 // "\" to "/" in a trusted path (a base folder, or a path the program built).
 std::string NormalizeSlashes(std::string path);
+
+// Whether emptying folder can only lose what lies under root (a trusted base
+// such as the saves folder): folder lies strictly below root, no part of it
+// below root is a link or a file, and it neither is nor holds the working
+// folder or any of the kept folders (the game's data folders). Parts that do
+// not exist yet pass.
+bool PlatformFolderSafeToEmpty(const std::string& root, const std::string& folder,
+                               const std::vector<std::string>& kept);

@@ -1,4 +1,4 @@
-#include "script/internal/runtime_state.h"
+#include "script/runtime_state.h"
 
 #include "platform/binstream.h"
 #include "script/script_runtime.h"

@@ -17,8 +17,9 @@
 // Characters come through the character factory characters/ installs
 // (world/world_character.h).
 //
-// Until the world frame issue, Update and Draw are the stand-in's, on the
-// real members.
+// Level changes: teleport_player sets the pending level, the save folder
+// and the wipe flag; the next update carries the player over into the next
+// level, autosaving into the save folder first (world/save_game_file.h).
 //
 // Dialogues: run_event, load_event and interactions set the pending event;
 // the next update starts it in the dialogue window (StartEvent), and the
@@ -82,18 +83,22 @@ public:
 
     // ---- the frame (kest_world_frame.cpp, world_draw.cpp)
 
-    // Ends a finished dialogue, starts the pending event (emptied whatever
-    // came of it); then, unless a dialogue holds the world, steps the
-    // terrain, the collision world, the particles, the light sprites, the
-    // entities (deleting those that died), applies the time of day while
-    // playing, steps the stroke renderer, the indicators, the floating
-    // texts, the screen effects and the scene renderer, and sets the script
-    // runtime's time scale to 1 (0 while a dialogue holds the world). Then
-    // updates the camera (during dialogues too), sets the renderer's
-    // outline, shadow and highlight switches from the integer globals
-    // gfx_outlines, gfx_shadows and gfx_highlights (non-zero is on; a
-    // missing one is reported once and leaves its switch as it was), offers
-    // the mouse to the widgets and updates them.
+    // First a pending level change (ChangeLevel). Then ends a finished
+    // dialogue and starts the pending event (emptied whatever came of it);
+    // then, unless a dialogue holds the world, steps the terrain
+    // (maps_time), the collision world, the particles (part_time), the
+    // light sprites (light_time), the entities (world_time; those that die
+    // are deleted at once, those made meanwhile updated in the same pass),
+    // applies the time of day while playing, steps the stroke renderer, the
+    // indicators, the floating texts, the screen effects and the scene
+    // renderer, and sets the script runtime's time scale to 1 (0 while a
+    // dialogue holds the world). Timings are milliseconds, written only to
+    // float globals that exist. Then, during dialogues too: the player's
+    // brush, the camera, the renderer's outline, shadow and highlight
+    // switches from the integer globals gfx_outlines, gfx_shadows and
+    // gfx_highlights (non-zero is on; a missing one is reported once and
+    // leaves its switch as it was), the mouse offered to the widgets and
+    // their update.
     void Update(float dt);
     // Applies the camera's view, hands the renderer its view matrix, that
     // matrix's inverse and the camera's look distance, marks the terrain's
@@ -162,6 +167,21 @@ public:
     void ShowObstacles(bool show);
     bool TerrainShown() const { return m_terrainShown; }
     bool ObstaclesShown() const { return m_obstaclesShown; }
+
+    // ---- saved games (save_game.cpp; world/save_game_file.h)
+
+    // Saves the game into folder: the current level as its .lvl first, then
+    // lump.sav naming nextLevel (empty: the current level), each replacing
+    // its file only once all of it is written. False, nothing written, when
+    // the world is not in play, has no player, its player is in a death
+    // sequence or the folder is empty; false when any record fails.
+    bool WriteSaveGame(const std::string& folder, const std::string& nextLevel);
+    // Reads lump.sav from folder, the level it names (the folder's copy,
+    // else path_level's), the clock (its light applied at once), a new
+    // player from its record and the other records; a save made at a level
+    // change queues the level's on-load script once more. False at the
+    // first failure (the world as far as the read came) or an empty folder.
+    bool ReadSaveGame(const std::string& folder);
 
     // ---- spawn points, the player's start positions
 
@@ -353,6 +373,18 @@ private:
     // The update's steps that a dialogue holds still, and the graphics
     // switches from their globals (kest_world_frame.cpp).
     void StepWorld(float dt);
+    // The pending level change: with the wipe flag, the save folder emptied
+    // (EmptySaveFolder), the indicators cleared, the script runtime reset
+    // and the global script "main" queued; the player written into memory;
+    // the autosave (save folder set, no wipe, the player written and alive;
+    // its result unchecked); the next level read (unchecked); the time of
+    // day applied; the player made and read back when the world then has no
+    // living player; the pending level and save folder emptied.
+    void ChangeLevel();
+    // Empties the save folder only when it lies strictly inside path_save
+    // (no link followed) and holds neither the working folder nor a data
+    // folder (any other path_* folder); false otherwise, nothing touched.
+    bool EmptySaveFolder();
     void UpdateGraphicsSwitches();
     void DrawObstacleOutlines();
 

@@ -1,15 +1,82 @@
-// The world's per-frame update.
+// The world's per-frame update: the requests left since the last frame (a
+// level change, a dialogue's end and start), the steps a dialogue holds
+// still, and what runs every frame (the player's brush, the camera, the
+// graphics switches, the widgets).
 
 #include "world/kest_world.h"
 
+#include "core/frame_timer.h"
+#include "platform/paths.h"
 #include "script/global_var.h"
 #include "script/script_runtime.h"
+#include "shell/file_handler.h"
 #include "shell/mouse.h"
 
+#include <sstream>
+
+namespace {
+
+const char* const kPlayerName = "player";
+
+// Writes milliseconds into a timing variable the program made at start-up;
+// without it (a test, a tool) the reading goes nowhere.
+void StoreTiming(const char* name, double ms) {
+    GlobalVarTable& table = GlobalVars();
+    if (table.GetType(name) != GVT_FLOAT) return;
+    if (auto* v = static_cast<float*>(table.GetGlobalVar(name, GVT_FLOAT))) *v = static_cast<float>(ms);
+}
+
+// The game's data folders, which no save folder may hold: every path_*
+// folder but the saves root itself.
+std::vector<std::string> DataFolders() {
+    std::vector<std::string> folders;
+    GlobalVarTable& table = GlobalVars();
+    CLockGuard guard(table.Lock());
+    for (const GlobalVar& var : table.Records())
+        if (var.name.rfind("path_", 0) == 0 && var.name != "path_save" && var.Type() == GVT_STRING)
+            folders.push_back(*static_cast<const std::string*>(var.GetData(GVT_STRING)));
+    return folders;
+}
+
+} // namespace
+
+bool CKestWorld::EmptySaveFolder() {
+    // The folder comes from a game's name: only a folder inside the saves
+    // root, holding no data of the game, is ever emptied.
+    const std::string* root = GlobalVars().GetType("path_save") == GVT_STRING ? GetGlobalVarString("path_save")
+                                                                                : nullptr;
+    if (!root || !PlatformFolderSafeToEmpty(*root, saveFolder, DataFolders())) return false;
+    return CFileHandler::CreateDirectory(saveFolder, true);
+}
+
+void CKestWorld::ChangeLevel() {
+    if (wipe) {
+        EmptySaveFolder();
+        indicators.Clear();
+        ResetScriptRuntime();
+        QueueGlobalScriptLoad("main");
+    }
+    // The player's record is carried over in memory; one that cannot be
+    // written is left behind.
+    CWorldCharacter* player = FindCharacter(kPlayerName);
+    std::stringstream carried;
+    const bool written = player && player->Save(carried);
+    if (!saveFolder.empty() && !wipe && written && player->HealthValue() - player->HurtTotal() > 0.0)
+        WriteSaveGame(saveFolder, pendingLevel);
+    ReadLevel(pendingLevel, saveFolder);
+    pendingLevel.clear();
+    ApplyTimeOfDay(clock.time);
+    // A read that failed left the old level with its player: no second one.
+    if (written && !FindCharacter(kPlayerName)) {
+        if (CWorldCharacter* back = MakeCharacter(0)) back->Load(carried);
+    }
+    saveFolder.clear();
+}
+
 void CKestWorld::Update(float dt) {
-    // Requests left since the last frame: a finished dialogue ends before the
-    // pending event starts, so a dialogue that has just started holds the
-    // world already in this frame.
+    if (!pendingLevel.empty()) ChangeLevel();
+    // A finished dialogue ends before the pending event starts, so a
+    // dialogue that has just started holds the world already in this frame.
     if (dialogue.Event().Finished() && widgets.Contains(&dialogue)) EndEvent();
     if (!pendingEvent.empty()) {
         const std::string request = pendingEvent; // the event's scripts may request again
@@ -19,27 +86,38 @@ void CKestWorld::Update(float dt) {
     if (DialogueHolds()) SetScriptTimeScale(0.0f);
     else StepWorld(dt);
 
-    camera.Update(dt); // the camera moves during dialogues too
+    // These go on during dialogues: the brush's fades, the camera, the
+    // widgets (the dialogue window among them).
+    if (CWorldCharacter* player = FindCharacter(kPlayerName)) player->UpdateBrush(dt, *this);
+    camera.Update(dt);
     UpdateGraphicsSwitches();
-    // The world's 2D widgets (the clock among them, once a mode places it;
-    // the dialogue window while a dialogue shows).
     widgets.DispatchMouse(g_Mouse, 0.0f, 0.0f);
     widgets.Update(dt);
 }
 
 void CKestWorld::StepWorld(float dt) {
+    double t0 = g_FrameTimer.GetMilliseconds();
     terrain.Update(dt);
+    StoreTiming("maps_time", g_FrameTimer.GetMilliseconds() - t0);
     collisionWorld.Update(dt);
+    t0 = g_FrameTimer.GetMilliseconds();
     particleSystem.Update(dt);
+    StoreTiming("part_time", g_FrameTimer.GetMilliseconds() - t0);
+    t0 = g_FrameTimer.GetMilliseconds();
     lightSprites.Update(dt);
+    StoreTiming("light_time", g_FrameTimer.GetMilliseconds() - t0);
+
     // An entity that dies in its update goes at once; the one moved into its
     // place is updated next, and entities made meanwhile join the pass.
+    t0 = g_FrameTimer.GetMilliseconds();
     for (std::size_t i = 0; i < m_entities.size();) {
         CWorldEntity* entity = m_entities[i];
         entity->Update(dt);
         if (entity->dead) delete entity;
         else ++i;
     }
+    StoreTiming("world_time", g_FrameTimer.GetMilliseconds() - t0);
+
     if (playing) ApplyTimeOfDay(clock.time);
     strokeRenderer.Update(dt);
     indicators.Update(dt);

@@ -6,8 +6,9 @@
 // terrain, collision world, scene renderer, light sprites, pushable list and
 // replication registry, its record in level files, the few values its lookups read (name, dead flag,
 // creation value, active flag), what indicators need (the owner list their
-// markers join and the health their tint reads) and its brush's fade, which
-// dialogues drive. A character is what a camera follows
+// markers join and the health their tint reads), its brush (its fade, which
+// dialogues drive, and its step, which the world frame runs) and its death
+// state, which saving reads. A character is what a camera follows
 // (effects/camera_controller.h): its name and body come from that base,
 // which also owns the list of cameras following it and lets them go when
 // the character is destroyed. characters/ installs the one
@@ -22,11 +23,13 @@
 #include "core/handle_list.h"
 #include "effects/camera_controller.h"
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
 class CKestWorld;
 class CLightSpriteEmitter;
+class CModelInstance;
 class CPushable;
 class CRenderable;
 class CTerrainContact;
@@ -60,6 +63,14 @@ public:
     // after seconds of brush updates: a dialogue fades the player's brush
     // out and back in.
     virtual void FadeBrushTo(float target, float seconds) = 0;
+    // One step of its paint brush in that world: the world frame steps the
+    // player's brush also while a dialogue holds the world, so the fades go
+    // on. The brush's model, which the stroke renderer draws the stroke
+    // from (null without one).
+    virtual void UpdateBrush(float dt, CKestWorld& world) = 0;
+    virtual CModelInstance* BrushModel() = 0;
+    // 0 while alive and in no death sequence; a saved game refuses any other.
+    virtual std::int16_t DeathState() const = 0;
     // The character's record in level and save files; Load reads one over
     // this character (false leaves it partly loaded).
     virtual bool Save(std::ostream& out) = 0;

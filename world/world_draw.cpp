@@ -28,12 +28,13 @@ void CKestWorld::Draw() {
     sceneRenderer.highlightDistance = camera.lookDistance;
 
     BuildViewVolume(m_viewVolume, camera.viewProjectionMatrix);
-    terrain.MarkVisibleChunks(m_viewVolume);
     terrain.MarkVisibleCells(m_viewVolume);
+    terrain.MarkVisibleChunks(m_viewVolume);
 
-    // No player walks the world yet: nothing to draw round.
-    strokeRenderer.character = nullptr;
-    strokeRenderer.brushModel = nullptr;
+    // The stroke is drawn round the player and from its brush.
+    CWorldCharacter* player = FindCharacter("player");
+    strokeRenderer.character = player ? &player->Renderable() : nullptr;
+    strokeRenderer.brushModel = player ? player->BrushModel() : nullptr;
     strokeRenderer.strokeColour = kStrokeColour;
 
     sceneRenderer.Draw();

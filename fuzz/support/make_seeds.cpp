@@ -20,7 +20,7 @@
 #include "render/key_track.h"
 #include "render/resource_list.h"
 #include "script/global_var.h"
-#include "script/internal/runtime_state.h"
+#include "script/runtime_state.h"
 #include "script/script_instance.h"
 #include "script/script_runtime.h"
 #include "terrain/terrain_record.h"
@@ -31,6 +31,7 @@
 #include "tests/scene/model_fixtures.h"
 #include "world/kest_world.h"
 #include "world/level_descriptions.h"
+#include "world/save_game_file.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -194,6 +195,28 @@ void LevelBodies() {
     bare.NewLevel("bare", 1, 1);
     bare.sceneRenderer.lightManager.SetAmbientOn(false);
     Seed("level_body", "bare.bin", Written([&](std::ostream& out) { bare.WriteLevelBody(out); }));
+}
+
+// Saved games: a player in a small level "meadow" (the name the target's
+// own level file has), saved by the game's writer in the same level and at
+// a level change, with a running global script.
+void SavedGames() {
+    FuzzCharacterTunables();
+    FuzzScriptFolder();
+    const std::string folder = FuzzFolder() + "saved/";
+    std::filesystem::create_directories(folder);
+    CKestWorld world;
+    world.NewLevel("meadow", 2, 2);
+    world.playing = true;
+    world.clock.time = 615.0f;
+    if (auto* player = dynamic_cast<CCharacter*>(world.MakeCharacter(0))) player->name = "player";
+    QueueGlobalScriptLoad("patrol");
+    UpdateScriptRuntime(0.5f);
+    for (const char* next : {"", "meadow"}) {
+        if (!world.WriteSaveGame(folder, next)) std::exit(1);
+        SeedFile("save_game", *next ? "level_change.sav" : "same_level.sav", folder + kSaveGameFileName);
+    }
+    ResetScriptRuntime();
 }
 
 // Item records: a gem set up from its file, aged and lit, and a pebble with
@@ -410,6 +433,7 @@ void Records() {
     Characters();
     Items();
     LevelBodies();
+    SavedGames();
 }
 
 } // namespace

@@ -13,7 +13,10 @@ CApplication::CApplication() {
 CApplication::~CApplication() {
     // Before the members go: a mode's Leave may still stop its sounds.
     DropAllModes();
-    if (m_soundHandedOver) SetScriptSoundHandler(nullptr);
+    if (m_soundHandedOver) {
+        SetScriptSoundHandler(nullptr);
+        SetApplicationAudio(nullptr);
+    }
     if (GetFrontEndBackdrop() == &backdrop) SetFrontEndBackdrop(nullptr);
 }
 
@@ -28,6 +31,7 @@ bool CApplication::Startup(void* window) {
     // either way, or the screen would stay empty.
     if (sound) {
         SetScriptSoundHandler(&audio);
+        SetApplicationAudio(&audio);
         m_soundHandedOver = true;
     }
     CGameMode* intro = new (std::nothrow) CIntroMode();

@@ -16,7 +16,8 @@ public:
     // goes, then the backdrop.
     ~CApplication() override;
 
-    // Starts sound, hands the audio manager to the script runtime and files
+    // Starts sound, hands the audio manager to the script runtime and to the
+    // session objects (SetApplicationAudio), and files
     // the intro mode, which becomes top in the first update. Without sound
     // the game still starts: the intro mode is filed and no sound handler is
     // handed over. True when it all started; a second call does nothing and

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
 TEST(ResolvePath, JoinsGoodNamesUnderTheBase) {
     struct Case { const char* base; const char* name; const char* expected; };
     const Case cases[] = {
@@ -37,4 +42,44 @@ TEST(ResolvePath, RefusesHostileNames) {
 TEST(ResolvePath, RefusesAJoinedPathThatIsTooLong) {
     std::string out;
     EXPECT_FALSE(ResolvePath(std::string(kMaxPathTotal, 'b'), "x", out));
+}
+
+// Only a folder strictly below the root, reached without a link, holding
+// neither the working folder nor a kept folder may be emptied; a folder not
+// made yet passes. A root given as "" is the working folder.
+TEST(PlatformFolderSafeToEmpty, AllowsOnlyAPlainFolderBelowTheRoot) {
+    namespace fs = std::filesystem;
+    const fs::path tmp = fs::temp_directory_path() / ("kest_guard_" + std::to_string(::getpid()));
+    fs::create_directories(tmp / "saves/game");
+    fs::create_directories(tmp / "saves/data/levels");
+    fs::create_directories(tmp / "saves/here");
+    fs::create_directories(tmp / "other");
+    fs::create_symlink(tmp / "other", tmp / "saves/linked");
+    const std::string root = (tmp / "saves").string() + "/";
+    const std::vector<std::string> kept = {root + "data/levels/"};
+    const fs::path old = fs::current_path();
+    fs::current_path(tmp / "saves/here");
+
+    const struct {
+        std::string folder;
+        bool safe;
+    } cases[] = {
+        {root + "game/", true},        {root + "game", true},         {root + "new/", true},
+        {root, false},                 {root + ".", false},           {root + "game/../", false},
+        {root + "../other/", false},   {(tmp / "other").string(), false}, {root + "linked/", false},
+        {root + "linked/deeper/", false}, {root + "data/", false},    {root + "here/", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(PlatformFolderSafeToEmpty(root, c.folder, kept), c.safe);
+    }
+    // Relative to a working folder given as the root "": "Data" holds the
+    // game's data, and the working folder itself is never emptied.
+    fs::create_directories("Data/levels");
+    EXPECT_FALSE(PlatformFolderSafeToEmpty("", "Data", {"Data/levels/"}));
+    EXPECT_FALSE(PlatformFolderSafeToEmpty("", ".", {}));
+    EXPECT_TRUE(PlatformFolderSafeToEmpty("", "slot1/", {"Data/levels/"}));
+    fs::current_path(old);
+    fs::remove_all(tmp);
 }

@@ -2,7 +2,7 @@
 // of scripts at their saved steps, and records that are cut off or corrupt.
 #include "tests/script/runtime_fixture.h"
 
-#include "script/internal/runtime_state.h"
+#include "script/runtime_state.h"
 
 #include <gtest/gtest.h>
 

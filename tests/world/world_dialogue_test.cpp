@@ -253,3 +253,32 @@ TEST_F(WorldDialogueTest, TheUpdateStartsHoldsForAndEndsADialogue) {
     EXPECT_FALSE(world.widgets.Contains(&world.dialogue));
     EXPECT_EQ(Cursor(), 0);
 }
+
+// An event requested as the running one finishes: the update ends the old
+// dialogue and starts the new one, and the world does not step in it. The
+// world's update fades the player's brush out meanwhile.
+TEST_F(WorldDialogueTest, AnEndAndAStartInOneUpdateKeepTheWorldHeld) {
+    CKestWorld world;
+    CCharacter* player = MakePlayer(world);
+    ASSERT_NE(player, nullptr);
+    auto* entity = static_cast<JournalEntity*>(world.CreateObject(JournalEntity::kId));
+    ASSERT_NE(entity, nullptr);
+    world.SetPendingEvent("greet", true);
+    world.Update(0.5f);
+    EXPECT_LT(player->brush.fade.Evaluate(), 1.0f) << "the brush fades while the world is held";
+    for (int click = 0; click < 2; ++click) {
+        g_Mouse.prevLeft = 1;
+        world.Update(0.1f);
+    }
+    g_Mouse.prevLeft = 0;
+    ASSERT_FALSE(world.DialogueHolds());
+    ASSERT_TRUE(world.widgets.Contains(&world.dialogue));
+
+    world.SetPendingEvent("greet", true);
+    world.Update(0.1f);
+    EXPECT_TRUE(world.DialogueHolds());
+    EXPECT_EQ(world.dialogue.TextBox().text, "Evening.");
+    EXPECT_EQ(entity->updates, 0);
+    EXPECT_EQ(Cursor(), 1);
+    world.EndEvent();
+}

@@ -1,0 +1,157 @@
+// The world's frame: a 128 by 128 level held by a game's session object,
+// with 200 characters of two enemy factions wearing the bundled figure (the
+// first half in pairs within each other's close-combat reach, fighting),
+// 2,000 particles and 100 entities of a test type that drift and turn.
+//
+// BM_WorldUpdate is CWorldUniverse::Update on one core: the session's own
+// update, then the whole CKestWorld::Update (terrain, collision step with
+// every character's update, particles, light sprites, the entity pass, the
+// overlays, the player's brush, the camera). It should stay well under
+// 2 ms. BM_WorldDraw is CKestWorld::Draw at 800x600 ended by glFinish,
+// through the camera following the crowd. Both need a GL window (the
+// figure's and the particles' textures): run under scripts/headless.sh with
+// LP_NUM_THREADS=2.
+#include "bench/character_fixture.h"
+#include "bench/figure_fixture.h"
+#include "net/world_universe.h"
+#include "platform/binstream.h"
+#include "platform/gl.h"
+#include "platform/random.h"
+#include "script/global_var.h"
+#include "world/world_entity.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kCharacters = 200;
+constexpr int kParticles = 2000;
+constexpr int kEntities = 100;
+constexpr float kStep = 1.0f / 60.0f;
+
+// A world entity that drifts in a circle and turns: a little work per
+// update, as a projectile or a push circle does.
+class DriftingEntity : public CWorldEntity {
+public:
+    static constexpr ClassId kId{0x10000044, 0x0044, 0x00be, {0xbe, 4, 4, 4, 4, 4, 4, 4}};
+    static CClassRegistration* GetClass(const ClassId* id = nullptr) { return ClassRegistrationOf<DriftingEntity>(id); }
+    DriftingEntity() { classId = GetClass()->Id(); }
+    bool Save(std::ostream& out) const override { return bin::WriteF32(out, angle); }
+    bool Load(std::istream& in) override { return bin::ReadF32(in, angle); }
+    bool Init(CKestWorld* world) override { return JoinTypeList(world); }
+    void Update(float dt) override {
+        angle += dt;
+        position = {64.0f + 20.0f * std::cos(angle), 64.0f + 20.0f * std::sin(angle), 0.0f};
+    }
+
+    float angle = 0.0f;
+    Vec3 position;
+};
+
+const TClassRegistrar<DriftingEntity> s_driftingEntity(DriftingEntity::kId);
+
+void SetVar(const char* name, int code) {
+    if (GlobalVars().GetType(name) == 0) AddGlobalVar(name, code, false);
+}
+
+// The particle description in a fresh folder and the variables the frame
+// reads, once; false without a window.
+bool Ready() {
+    static const bool ready = [] {
+        if (!benchfigure::Figure()) return false;
+        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kest_bench_world_frame";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "bench_spark.qel")
+            << "*texture = \"particles_01.tga\"; *tex_right = 0.5; *tex_bottom = 0.5;\n"
+            << "*width = 0.3; *height = 0.3; *min_life = 1000; *max_life = 1000; *lit = 0;\n";
+        SetVar("path_particle", GVT_STRING);
+        *GetGlobalVarString("path_particle") = folder.string() + "/";
+        SetVar("path_texture", GVT_STRING);
+        *GetGlobalVarString("path_texture") = "Data/textures/";
+        for (const char* name : {"col_time", "update_time", "maps_time", "part_time", "light_time", "world_time",
+                                 "ch_int_detect_range"})
+            SetVar(name, GVT_FLOAT);
+        for (const char* name : {"gfx_outlines", "gfx_shadows", "gfx_highlights"}) SetVar(name, GVT_INT);
+        return true;
+    }();
+    return ready;
+}
+
+struct BusyWorld {
+    BusyWorld() : universe(nullptr), world(universe.GetWorld()) {
+        KestSeedRandom(1);
+        world.NewLevel("bench", 128, 128);
+        for (int i = 0; i < kCharacters; ++i) {
+            CCharacter* c = benchchar::MakeFighter(world, i, 100.0);
+            // Pairs 0.8 apart in the first half, the rest 3 apart in a grid.
+            const bool fighting = i < kCharacters / 2;
+            const int k = i / 2;
+            const float x = fighting ? 4.0f + 4.0f * static_cast<float>(k % 10) + static_cast<float>(i % 2) * 0.8f
+                                     : 4.0f + 3.0f * static_cast<float>(i % 19);
+            const float y = fighting ? 4.0f + 3.0f * static_cast<float>(k / 10)
+                                     : 24.0f + 3.0f * static_cast<float>(i / 19 - 5);
+            c->SetPosition(x, y);
+            c->SetZ(world.terrain.GetHeight(x, y));
+            c->controllers.push_back(new CController(c));
+            benchfigure::Figure()->Attach(&c->model);
+            benchfigure::StartBlend(c->model);
+        }
+        for (int i = 0; i < kParticles; ++i) {
+            CParticleHandle h = world.MakeParticle("bench_spark");
+            if (!h) break;
+            h->SetPosition({4.0f + static_cast<float>(i % 50), 4.0f + static_cast<float>(i / 50), 1.0f});
+            h->velocity = {0.0f, 0.0f, 0.01f};
+        }
+        for (int i = 0; i < kEntities; ++i)
+            if (auto* e = static_cast<DriftingEntity*>(world.CreateObject(DriftingEntity::kId)))
+                e->angle = static_cast<float>(i) * 0.0628f;
+        // The camera over the fighting half, from the south.
+        world.camera.Reset();
+        world.camera.positionMode = CCameraController::kPositionFree;
+        world.camera.lookMode = CCameraController::kLookAbsolute;
+        world.camera.eye.Clear();
+        world.camera.eye.AddKey({24.0f, -10.0f, 20.0f}, 0.0f);
+        world.camera.absoluteLook.Clear();
+        world.camera.absoluteLook.AddKey({24.0f, 14.0f, 0.0f}, 0.0f);
+        // The sensors join and the fights start.
+        for (int i = 0; i < 30; ++i) universe.Update(kStep);
+    }
+
+    CWorldUniverse universe;
+    CKestWorld& world;
+};
+
+void BM_WorldUpdate(benchmark::State& state) {
+    if (!Ready()) {
+        state.SkipWithError("no GL window (run under scripts/headless.sh)");
+        return;
+    }
+    BusyWorld w;
+    for (auto _ : state) w.universe.Update(kStep);
+    state.counters["characters"] = static_cast<double>(w.world.Characters().size());
+    state.counters["particles"] = static_cast<double>(w.world.particleSystem.Particles().Count());
+    state.counters["entities"] = static_cast<double>(w.world.Entities().size());
+}
+BENCHMARK(BM_WorldUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_WorldDraw(benchmark::State& state) {
+    if (!Ready()) {
+        state.SkipWithError("no GL window (run under scripts/headless.sh)");
+        return;
+    }
+    BusyWorld w;
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        w.world.Draw();
+        glFinish();
+    }
+}
+BENCHMARK(BM_WorldDraw)->Unit(benchmark::kMicrosecond);
+
+} // namespace

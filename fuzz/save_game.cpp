@@ -1,0 +1,49 @@
+// A saved game's lump.sav, read into a world from a save folder as loading a
+// game reads it: the level it names (a small level the target writes into
+// the folder once, needing no resources), the clock, the player and the
+// other records. A save that reads holds its player.
+#include "fuzz/support/fuzz_support.h"
+
+#include "platform/binstream.h"
+#include "render/resource_list.h"
+#include "script/script_runtime.h"
+#include "world/kest_world.h"
+#include "world/level_descriptions.h"
+#include "world/level_file.h"
+#include "world/save_game_file.h"
+
+#include <sstream>
+
+namespace {
+
+// The level the seeds name, "meadow", in the private folder.
+void WriteMeadow() {
+    static bool written = false;
+    if (written) return;
+    written = true;
+    FuzzFolderVars({"path_level"});
+    CKestWorld world;
+    world.NewLevel("meadow", 2, 2);
+    std::ostringstream out;
+    ResourceList none;
+    ResetResourceList(none);
+    if (!WriteLevelHeader(out, {}) || !none.Save(out) || !world.WriteLevelBody(out)) FUZZ_CHECK(!"meadow written");
+    FuzzWriteFile(std::string("meadow") + kLevelFileExtension, out.str());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const FuzzInput input;
+    FuzzCharacterTunables();
+    FuzzScriptFolder();
+    WriteMeadow();
+    if (size > 1 << 20) return 0;
+    FuzzWriteFile(kSaveGameFileName, data, size);
+    {
+        CKestWorld world;
+        if (world.ReadSaveGame(FuzzFolder())) FUZZ_CHECK(!world.Characters().empty());
+    }
+    ResetScriptRuntime();
+    return 0;
+}

@@ -1,0 +1,315 @@
+// The world's frame: the order of its steps, the timing variables, and the
+// level change with its autosave, its wipe and the player carried over.
+#include "world/kest_world.h"
+
+#include "characters/character.h"
+#include "level_fixtures.h"
+#include "physics/collision_shape.h"
+#include "shell/gui/widget.h"
+#include "shell/mouse.h"
+#include "world/save_game_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using levelfx::LevelTest;
+using levelfx::Strings;
+
+Strings& Steps() {
+    static Strings steps;
+    return steps;
+}
+
+// A circle that notes each collision step it is updated in.
+class NotingCircle : public CCollisionCircle {
+public:
+    NotingCircle() {
+        x = 2.5f;
+        y = 1.5f;
+        radius = 0.25f;
+    }
+    void Update(float) override { Steps().push_back("collision"); }
+};
+
+// An entity that notes its update.
+class NotingEntity : public CWorldEntity {
+public:
+    static constexpr ClassId kId{0x10000044, 0x0044, 0x0001, {4, 4, 4, 4, 4, 4, 4, 4}};
+    static CClassRegistration* GetClass(const ClassId* id = nullptr) { return ClassRegistrationOf<NotingEntity>(id); }
+    NotingEntity() { classId = GetClass()->Id(); }
+    bool Save(std::ostream&) const override { return true; }
+    bool Load(std::istream&) override { return true; }
+    bool Init(CKestWorld*) override { return true; }
+    void Update(float) override { Steps().push_back("entity"); }
+};
+
+const TClassRegistrar<NotingEntity> s_notingEntity(NotingEntity::kId);
+
+// A hand pose that notes each brush update that shows it.
+class NotingPose : public CHandPose {
+public:
+    NotingPose() : CHandPose("noting", "idle", "idle") {}
+    void Update(float, CKestWorld&) override { Steps().push_back("brush"); }
+};
+
+class NotingWidget : public CWidget {
+public:
+    void Draw() override {}
+    void Update(float) override { Steps().push_back("widgets"); }
+};
+
+// Where a step was noted first and last (-1 when never).
+int First(const std::string& step) {
+    for (std::size_t i = 0; i < Steps().size(); ++i)
+        if (Steps()[i] == step) return static_cast<int>(i);
+    return -1;
+}
+int Last(const std::string& step) {
+    for (std::size_t i = Steps().size(); i-- > 0;)
+        if (Steps()[i] == step) return static_cast<int>(i);
+    return -1;
+}
+
+// An event that never finishes: its one answer leads back to it.
+const char* const kEndless = "#prompt \"p\";\n#text \"Hello.\";\n#response \"p\";\n#text \"Again.\";\n";
+
+const char* const kTimings[] = {"maps_time", "part_time", "light_time", "world_time"};
+
+class WorldFrameTest : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        Steps().clear();
+        for (const char* name : kTimings) {
+            GlobalVars().Remove(name);
+            AddGlobalVar(name, GVT_FLOAT, false);
+        }
+        for (const char* name : {"gfx_outlines", "gfx_shadows", "gfx_highlights"}) AddGlobalVar(name, GVT_INT, false);
+        levelfx::SetStringVar("path_save", dir.Path() + "saves/");
+        levelfx::SetStringVar("path_script", dir.Path() + "scripts/");
+        std::filesystem::create_directories(dir.File("saves"));
+        g_Mouse = MouseState();
+    }
+    void TearDown() override {
+        for (const char* name : kTimings) GlobalVars().Remove(name);
+        for (const char* name : {"gfx_outlines", "gfx_shadows", "gfx_highlights", "path_save", "path_script"})
+            GlobalVars().Remove(name);
+        SetScriptTimeScale(1.0f);
+        LevelTest::TearDown();
+    }
+
+    static float Timing(const char* name) { return *static_cast<float*>(GetGlobalVar(name, GVT_FLOAT)); }
+
+    // A world in play on the level "here" with a player that has taken
+    // hurt damage, and the level "next" (without a player) stored under
+    // path_level.
+    CCharacter* StartGame(CKestWorld& world, float hurt = 7.0f) {
+        CKestWorld next;
+        BuildLevel(next, "next");
+        EXPECT_TRUE(next.WriteLevel(""));
+        world.NewLevel("here", 3, 2);
+        world.playing = true;
+        auto* player = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
+        EXPECT_NE(player, nullptr);
+        if (!player) return nullptr;
+        player->name = "player";
+        CStat& health = player->attributes.Insert("health");
+        health.base = 20.0;
+        health.dirty = true;
+        player->hurtTotal = hurt;
+        ClearMessageBoxJournal();
+        return player;
+    }
+    void RequestLevel(CKestWorld& world, const std::string& level, const std::string& folder, bool wipe) {
+        world.pendingLevel = level;
+        world.saveFolder = folder;
+        world.wipe = wipe;
+    }
+    // The characters named "player" in the world, dead ones too.
+    static int Players(CKestWorld& world) {
+        int n = 0;
+        for (CWorldCharacter* c : world.Characters()) n += c->CharacterName() == "player" ? 1 : 0;
+        return n;
+    }
+    std::string Game() const { return dir.File("saves/game/"); }
+};
+
+} // namespace
+
+// One update runs the collision step, the entity pass, the player's brush
+// and the widgets in that order; a dialogue holds the first two only. (The
+// player's hand controls may step its brush in the collision step too.)
+TEST_F(WorldFrameTest, TheStepsRunInOrderAndADialogueHoldsOnlyTheWorldsOwn) {
+    CKestWorld world;
+    world.NewLevel("here", 3, 2);
+    NotingCircle circle; // leaves the collision world before it goes
+    world.collisionWorld.Add(&circle);
+    ASSERT_NE(world.CreateObject(NotingEntity::kId), nullptr);
+    auto* player = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
+    ASSERT_NE(player, nullptr);
+    player->name = "player";
+    player->brush.Queue(HandCommand::Push, new NotingPose, 1000.0f);
+    player->brush.Update(0.0f, world);
+    NotingWidget widget;
+    world.widgets.AddChild(&widget);
+    Steps().clear();
+
+    world.Update(0.02f);
+    EXPECT_EQ(First("collision"), 0);
+    EXPECT_LT(First("collision"), First("entity"));
+    EXPECT_LT(First("entity"), Last("brush"));
+    EXPECT_EQ(Last("widgets"), static_cast<int>(Steps().size()) - 1);
+    EXPECT_EQ(Last("brush"), Last("widgets") - 1);
+    Steps().clear();
+
+    // A dialogue's text held by the world: only the brush and widgets go on.
+    ASSERT_TRUE(world.StartEvent(kEndless, false));
+    world.Update(0.02f);
+    EXPECT_EQ(Steps(), (Strings{"brush", "widgets"}));
+    EXPECT_EQ(GetScriptTimeScale(), 0.0f);
+    world.EndEvent();
+    world.widgets.RemoveChild(&widget);
+}
+
+// The four timing variables get the milliseconds of their steps each
+// stepped frame and stand still while a dialogue holds the world; without
+// the variables the update goes on silently.
+TEST_F(WorldFrameTest, TheTimingVariablesMeasureTheSteppedFrames) {
+    CKestWorld world;
+    world.NewLevel("here", 3, 2);
+    for (const char* name : kTimings) *static_cast<float*>(GetGlobalVar(name, GVT_FLOAT)) = -1.0f;
+    world.Update(0.02f);
+    for (const char* name : kTimings) EXPECT_GE(Timing(name), 0.0f) << name;
+
+    for (const char* name : kTimings) *static_cast<float*>(GetGlobalVar(name, GVT_FLOAT)) = -1.0f;
+    ASSERT_TRUE(world.StartEvent(kEndless, false));
+    world.Update(0.02f);
+    for (const char* name : kTimings) EXPECT_EQ(Timing(name), -1.0f) << name;
+    world.EndEvent();
+
+    for (const char* name : kTimings) GlobalVars().Remove(name);
+    world.Update(0.02f);
+    EXPECT_TRUE(MessageBoxJournal().empty());
+}
+
+// A change with a living player autosaves into the save folder (lump.sav
+// naming the next level, the current level's file beside it), reads the
+// next level, carries the player with its damage and empties the request.
+TEST_F(WorldFrameTest, ALevelChangeAutosavesReadsTheNextLevelAndCarriesThePlayer) {
+    CKestWorld world;
+    ASSERT_NE(StartGame(world), nullptr);
+    RequestLevel(world, "next", Game(), false);
+    std::filesystem::create_directories(Game());
+    world.Update(0.02f);
+
+    EXPECT_EQ(world.levelName, "next");
+    EXPECT_EQ(world.pendingLevel, "");
+    EXPECT_EQ(world.saveFolder, "");
+    ASSERT_EQ(Players(world), 1);
+    EXPECT_FLOAT_EQ(dynamic_cast<CCharacter*>(world.FindCharacter("player"))->hurtTotal, 7.0f);
+    EXPECT_NE(world.FindCharacter("Ann"), nullptr);
+    const std::string lump = TempDir::Read(Game() + kSaveGameFileName);
+    ASSERT_FALSE(lump.empty());
+    EXPECT_EQ(lump.substr(0, 5), std::string("next\0", 5));
+    EXPECT_EQ(lump.back(), '\x01');
+    EXPECT_TRUE(std::filesystem::exists(Game() + "here.lvl"));
+    EXPECT_FALSE(std::filesystem::exists(Game() + "next.lvl"));
+}
+
+// No autosave for a dead player, none without a save folder, and none
+// without a player, who is then not made either.
+TEST_F(WorldFrameTest, ADeadPlayerIsCarriedWithoutAutosaveAndNoPlayerMeansNone) {
+    {
+        CKestWorld world;
+        ASSERT_NE(StartGame(world, 20.0f), nullptr);
+        std::filesystem::create_directories(Game());
+        RequestLevel(world, "next", Game(), false);
+        world.Update(0.02f);
+        EXPECT_EQ(world.levelName, "next");
+        EXPECT_EQ(Players(world), 1);
+        EXPECT_FALSE(std::filesystem::exists(Game() + kSaveGameFileName));
+    }
+    {
+        CKestWorld world;
+        StartGame(world)->name = "Bob";
+        RequestLevel(world, "next", Game(), false);
+        world.Update(0.02f);
+        EXPECT_EQ(world.levelName, "next");
+        EXPECT_EQ(Players(world), 0);
+        EXPECT_FALSE(std::filesystem::exists(Game() + kSaveGameFileName));
+    }
+}
+
+// A next level that cannot be read leaves the old level and its player:
+// no second player is made.
+TEST_F(WorldFrameTest, AFailedReadKeepsTheOldLevelWithOnePlayer) {
+    CKestWorld world;
+    ASSERT_NE(StartGame(world), nullptr);
+    RequestLevel(world, "nowhere", "", false);
+    world.Update(0.02f);
+    EXPECT_EQ(world.levelName, "here");
+    EXPECT_EQ(world.pendingLevel, "");
+    EXPECT_EQ(Players(world), 1);
+}
+
+// The wipe empties the save folder without an autosave, clears the
+// indicators, resets the script runtime and queues "main"; the player is
+// still carried over.
+TEST_F(WorldFrameTest, AWipeEmptiesTheSaveFolderAndStartsTheScriptsAfresh) {
+    CKestWorld world;
+    ASSERT_NE(StartGame(world), nullptr);
+    dir.Write("saves/game/old.lvl", "old");
+    world.indicators.MakePositionIndicator("spot", 0.0f, 0.0f, {}, ColorRGBA(), true, 1.0f, nullptr);
+    TheScriptRuntime().timers["t"].time = 5.0f;
+    RequestLevel(world, "next", Game(), true);
+    world.Update(0.02f);
+
+    EXPECT_TRUE(std::filesystem::is_directory(Game()));
+    EXPECT_TRUE(std::filesystem::is_empty(Game()));
+    EXPECT_TRUE(world.indicators.Indicators().empty());
+    EXPECT_TRUE(TheScriptRuntime().timers.empty());
+    // The new game's "main", then the next level's own script.
+    EXPECT_EQ(TheScriptRuntime().loadQueue, (Strings{"main", "wake"}));
+    EXPECT_EQ(world.levelName, "next");
+    EXPECT_EQ(Players(world), 1);
+}
+
+// The wipe empties nothing outside the saves root, the root itself, a
+// folder reached through a link or one holding the game's data; the change
+// goes on all the same.
+TEST_F(WorldFrameTest, AWipeEmptiesOnlyAFolderInsideTheSavesRoot) {
+    dir.Write("saves/kept.txt", "k");
+    dir.Write("outside/kept.txt", "k");
+    dir.Write("saves/data/levels/kept.txt", "k");
+    std::filesystem::create_symlink(dir.File("outside"), dir.File("saves/linked"));
+    const std::string saves = dir.File("saves/");
+    const struct {
+        std::string folder;
+        std::string kept;
+    } cases[] = {
+        {dir.File("outside/"), dir.File("outside/kept.txt")},
+        {saves, saves + "kept.txt"},
+        {saves + "./", saves + "kept.txt"},
+        {saves + "game/../", saves + "kept.txt"},
+        {saves + "linked/", dir.File("outside/kept.txt")},
+        {saves + "data/", saves + "data/levels/kept.txt"},
+    };
+    levelfx::SetStringVar("path_level", saves + "data/levels/");
+    CKestWorld next;
+    BuildLevel(next, "next");
+    ASSERT_TRUE(next.WriteLevel(""));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        CKestWorld world;
+        world.NewLevel("here", 3, 2);
+        RequestLevel(world, "next", c.folder, true);
+        world.Update(0.02f);
+        EXPECT_EQ(world.levelName, "next");
+        EXPECT_TRUE(std::filesystem::exists(c.kept));
+    }
+}
