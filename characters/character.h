@@ -94,6 +94,9 @@ public:
     void QueuePushControl(const std::string& controller, const std::string& parameters, std::uint8_t flag) {
         commandQueue.emplace_back(CControlCommand::Push, controller, parameters, flag);
     }
+    // Queues a pop: a controller ends itself with it, and is deleted at the
+    // start of the next update.
+    void QueuePopControl() { commandQueue.emplace_back(CControlCommand::Pop, "", "", 0); }
 
     // ---- the actions in the update (character_actions.cpp)
 

@@ -82,13 +82,13 @@ void CCharacter::Clone(const CCharacter& source, CCharacter& target) {
     target.ClearControllers();
     for (CController* controller : source.controllers) {
         std::stringstream record;
-        CControlCommand(CControlCommand::Push, controller->name, controller->parameters, controller->flag).Save(record);
-        controller->Save(record);
+        CControlCommand(CControlCommand::Push, controller->name, controller->parameters, controller->flag).Write(record);
+        controller->SaveState(record);
         CControlCommand command;
-        if (!command.Load(record)) continue;
+        if (!command.Read(record)) continue;
         const std::size_t before = target.controllers.size();
         target.PushControlFromCommand(command);
-        if (target.controllers.size() > before) target.controllers.back()->Load(record);
+        if (target.controllers.size() > before) target.controllers.back()->LoadState(record);
     }
 
     target.active = source.active;

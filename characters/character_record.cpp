@@ -74,7 +74,7 @@ bool CCharacter::Save(std::ostream& out) {
     bin::WriteCount(out, controllers.size());
     for (CController* controller : controllers) {
         CControlCommand command(CControlCommand::Push, controller->name, controller->parameters, controller->flag);
-        if (!command.Save(out) || !controller->Save(out)) return false;
+        if (!command.Write(out) || !controller->SaveState(out)) return false;
     }
     if (!emitter.Save(out)) return false;
     bin::WriteCount(out, values.Stats().size());
@@ -147,8 +147,8 @@ bool CCharacter::Load(std::istream& in) {
     if (!bin::ReadCount(in, count, kMinController)) return false;
     for (std::uint32_t i = 0; i < count; ++i) {
         CControlCommand command;
-        if (!command.Load(in) || !PushControlFromCommand(command)) return false;
-        if (!controllers.back()->Load(in)) return false;
+        if (!command.Read(in) || !PushControlFromCommand(command)) return false;
+        if (!controllers.back()->LoadState(in)) return false;
     }
 
     if (!emitter.Load(in)) return false;
@@ -184,10 +184,9 @@ bool CCharacter::Load(std::istream& in) {
 }
 
 bool CCharacter::PushControlFromCommand(CControlCommand& command) {
-    ControllerRegistry& registry = GetControllerRegistry();
-    auto it = registry.find(command.name);
-    if (it == registry.end()) return false;
-    CController* controller = it->second->Create(this);
+    const CControllerFactory* factory = ControllerRegistry::Find(command.name);
+    if (!factory) return false;
+    CController* controller = factory->Create(this);
     if (!controller) return false;
     controllers.push_back(controller);
     controller->name = command.name;

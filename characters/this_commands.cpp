@@ -107,7 +107,7 @@ int ThisControlPop(ScriptCallContext* ctx) {
     if (!NoArgs(ctx, "this_control_pop", "")) return -1;
     CCharacter* c = Bound(ctx);
     if (!c) return 1;
-    c->commandQueue.emplace_back(CControlCommand::Pop, "", "", 0);
+    c->QueuePopControl();
     ctx->result.SetNumber(1.0);
     return 1;
 }

@@ -247,7 +247,7 @@ void CCameraController::Shake(float magnitude, float time) {
     shake.AddKey(0.0f, time);
 }
 
-Vec2 CCameraController::ScreenToWorldRay(int x, int y) const {
+Vec2 CCameraController::ScreenToWorldRay(int x, int y, float height) const {
     CConvexVolume volume;
     BuildViewVolume(volume, MultiplyMatrix4(projectionMatrix, viewMatrix));
     // Corner bits: 1 top, 2 right, 4 far.
@@ -258,7 +258,7 @@ Vec2 CCameraController::ScreenToWorldRay(int x, int y) const {
     const Vec3 farAt = c[5] + (c[4] - c[5]) * v + (c[7] - c[5]) * u;
     const Vec3 d = farAt - nearAt;
     if (d.z == 0.0f) return {nearAt.x, nearAt.y};
-    const float t = -nearAt.z / d.z;
+    const float t = (height - nearAt.z) / d.z;
     return {nearAt.x + t * d.x, nearAt.y + t * d.y};
 }
 

@@ -110,9 +110,11 @@ public:
     // at most 0.1 s, holds, and falls to 0 at time seconds.
     void Shake(float magnitude, float time);
     // Where the ray through the window pixel (x, y) (top left (0, 0)) meets
-    // the ground plane z = 0, by the matrices of the last ApplyView. A ray
-    // parallel to the ground answers the pixel's point on the near plane.
-    Vec2 ScreenToWorldRay(int x, int y) const;
+    // the ground plane z = height (0 unless given: the player's steering
+    // gives the ground's height under the player), by the matrices of the
+    // last ApplyView. A ray parallel to the ground answers the pixel's point
+    // on the near plane.
+    Vec2 ScreenToWorldRay(int x, int y, float height = 0.0f) const;
     // A different name clears arrived; the character is looked up at the
     // next follow computation.
     void SetFollowName(const std::string& name);

@@ -9,10 +9,11 @@
 void CCharacterViewWidget::Draw() {
     if (!player) return;
     CModelViewport viewport(*this);
-    // At the view's origin, turned as the character's model always is, so
-    // the figure faces the camera as it faces the game's camera.
+    // At the view's origin, turned as the character's model is when it
+    // faces +y (towards the game's following camera), so the figure faces
+    // the view's camera as it faces the game's.
     glPushMatrix();
-    glRotatef(player->modelRotation, 0.0f, 0.0f, 1.0f);
+    glRotatef(180.0f + player->modelRotation, 0.0f, 0.0f, 1.0f);
     CRenderState state;
     player->Draw(&state);
     glPopMatrix();

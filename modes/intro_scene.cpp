@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr float kTurnRate = 0.35f; // radians a second
+constexpr float kStartHeading = -0.5f; // radians
 constexpr float kCastEvery = 5.0f; // seconds between changes of animation
 constexpr float kCrossFade = 0.6f;
 // The level: cells across and deep (its far edge in view, the backdrop above
@@ -243,7 +243,11 @@ bool CIntroScene::SetUpPlayer() {
     const Vec2 at{m_centre.x + kFigureAt.x, m_centre.y + kFigureAt.y};
     player.SetPosition(at.x, at.y);
     player.SetZ(m_world.terrain.GetHeight(at.x, at.y));
-    m_heading = -0.5f;
+    // It starts facing kStartHeading (the character turns its model by its
+    // own rotation offset, degrees, on top of its heading); from then on the
+    // controller its file names, the player's steering, walks and turns it.
+    player.rotation = kStartHeading - player.modelRotation * kPi / 180.0f;
+    player.localBoundsDirty = player.worldMatrixDirty = player.inverseWorldDirty = player.worldBoxDirty = true;
     const bool shown = player.model.desc != nullptr;
     if (shown) {
         player.model.SetAnimationByName("walk", 1.0f, 0.0f);
@@ -351,12 +355,6 @@ void CIntroScene::AnimatePlayer(float dt) {
             player.model.SetAnimationByName("walk", m_casting ? 0.0f : 1.0f, kCrossFade);
         }
     }
-    // The figure faces m_heading: the character turns its model by its own
-    // rotation offset (degrees) on top of its heading.
-    m_heading += kTurnRate * dt;
-    player.rotation = m_heading - player.modelRotation * kPi / 180.0f;
-    player.localBoundsDirty = player.worldMatrixDirty = player.inverseWorldDirty = player.worldBoxDirty = true;
-
     CLightSpriteEmitter& light = player.emitter;
     const float target = (m_casting ? kCastLight : kWalkLight) * light.maximum;
     const float step = kLightRate * light.maximum * dt;
@@ -486,7 +484,7 @@ void CIntroScene::PaintGround(float dt) {
         if (m_player && m_player->model.desc) {
             auto imprint = std::make_unique<CModelImprint>();
             imprint->position = kImprintAt;
-            imprint->rotation = {0.0f, 0.0f, m_heading};
+            imprint->rotation = {0.0f, 0.0f, m_player->rotation + m_player->modelRotation * kPi / 180.0f};
             imprint->CopyPose(m_player->model);
             m_world.terrain.QueuePaint(std::move(imprint));
         }

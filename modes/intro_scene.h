@@ -2,8 +2,9 @@
 // a world of its own, read from its level file (BuildLevel makes it for
 // tools/make_levels.sh). Its player, the world's character made from the
 // bundled character file "player" (the figure and grasper models, its body
-// and attributes), walks on the spot, turning slowly and now and then
-// casting, beside the bundled crate (also an obstacle of its description in
+// and attributes), walks where the player's keys and right clicks send it
+// and turns to the pointer (the human controller its file names), now and
+// then casting, beside the bundled crate (also an obstacle of its description in
 // the level, when that is loaded) in the middle of a new level's terrain,
 // painted with the first land type at the terrain detail the options ask,
 // lit by one shadow-casting light and the ambient term, with the scene
@@ -127,7 +128,6 @@ private:
     CKestWorld& m_world = m_universe.GetWorld();
     CPlacedModel m_crate;
     CCharacter* m_player = nullptr; // the world's
-    float m_heading = 0.0f;         // the way the figure faces, radians
     CLight m_light;
     Vec3 m_centre; // on the ground, between the models
     float m_brushAngle = 0.0f;

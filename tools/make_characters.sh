@@ -26,6 +26,8 @@ write() {
     mv "$tmp" "$file"
 }
 
+# The figure model faces -y, the way a character of rotation 0 faces, so it
+# needs no turn of its own (model_rot 0).
 write player "the figure the player plays, a painter in a green tunic" <<'NPC'
 #general
 *name = "player";
@@ -34,7 +36,7 @@ write player "the figure the player plays, a painter in a green tunic" <<'NPC'
 *rad = 0.35; *mass = 70.0; *elasticity = 0.1;
 *drag = 1.0; *friction = 8.0;
 *hardness = 2.0; *col_dam_ignore = 15.0; *col_dam_cap = 500.0;
-*model = "figure"; *model_scale = 1.0;
+*model = "figure"; *model_scale = 1.0; *model_rot = 0.0;
 *grasper_model = "grasper";
 *bleed_rate = 5.0;
 *dam_part_vec = { "dust_small" };
@@ -106,7 +108,14 @@ write player "the figure the player plays, a painter in a green tunic" <<'NPC'
 #attribute "paint rate";
 #base 0.5;
 
-#control "do nothing";
+#attribute "speed";
+#help "How fast you walk.";
+#base 27.0;
+
+#attribute "rot_speed";
+#base 40.0;
+
+#control "human";
 ##begin
 ##end
 NPC

@@ -54,8 +54,8 @@ public:
         parsedSource = source;
         return text != "refuse";
     }
-    bool Save(std::ostream& out) const override { return bin::WriteI32(out, state); }
-    bool Load(std::istream& in) override { return bin::ReadI32(in, state); }
+    bool SaveState(std::ostream& out) const override { return bin::WriteI32(out, state); }
+    bool LoadState(std::istream& in) override { return bin::ReadI32(in, state); }
 
     std::string parsedText;
     std::string parsedSource;

@@ -256,17 +256,17 @@ TEST_F(CharacterTest, ControlCommandsKeepTheirFlagInTheFirstByte) {
     for (std::uint8_t flag : {0, 1}) {
         CControlCommand command(CControlCommand::Push, "recorder", "a(2)", flag);
         std::stringstream bytes;
-        ASSERT_TRUE(command.Save(bytes));
+        ASSERT_TRUE(command.Write(bytes));
         EXPECT_EQ(bytes.str(), std::string(flag ? "" : std::string(1, '\0')) + "recorder" + '\0' + "a(2)" + '\0');
         CControlCommand back;
-        ASSERT_TRUE(back.Load(bytes));
+        ASSERT_TRUE(back.Read(bytes));
         EXPECT_EQ(back.flag, flag);
         EXPECT_EQ(back.name, "recorder");
         EXPECT_EQ(back.parameters, "a(2)");
     }
     CControlCommand shortOne;
     std::istringstream cut(std::string("\0rec", 4));
-    EXPECT_FALSE(shortOne.Load(cut));
+    EXPECT_FALSE(shortOne.Read(cut));
 }
 
 TEST_F(CharacterTest, PushControlFromCommandFindsItsParameterText) {

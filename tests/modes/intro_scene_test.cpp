@@ -17,6 +17,8 @@
 #include "script/global_var.h"
 #include "script/script_instance.h"
 #include "script/script_runtime.h"
+#include "shell/keyboard.h"
+#include "shell/mouse.h"
 #include "terrain/land_type.h"
 #include "tests/common/temp_dir.h"
 #include "tests/scene/scene_fixtures.h"
@@ -439,7 +441,7 @@ TEST_F(IntroSceneTest, TheFigureIsTheWorldsPlayerStandingOnTheGround) {
         EXPECT_FALSE(player->Body()->airborne);
         // Its file's first behaviour tops its control stack.
         ASSERT_EQ(player->controllers.size(), 1u);
-        EXPECT_EQ(player->controllers[0]->name, "do nothing");
+        EXPECT_EQ(player->controllers[0]->name, "human");
     }
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }
@@ -547,4 +549,48 @@ TEST_F(IntroSceneTest, TheCrateIsStruckAtEveryTossBreaksAndIsReplaced) {
     }
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
     ObstacleDescRegistry::Clear();
+}
+
+// The player's figure is steered by the player: W held through the key table
+// walks it towards -y (towards the camera), and a right click far away walks
+// it to the ground point under the pointer, where it stops within half a
+// unit.
+TEST_F(IntroSceneTest, ThePlayerWalksWithTheKeysAndToARightClick) {
+    CIntroScene scene;
+    ASSERT_TRUE(scene.Start());
+    CCharacter* player = scene.Player();
+    ASSERT_NE(player, nullptr);
+    g_Keyboard.Clear();
+    g_Mouse = MouseState();
+    Frame(scene, 1, 1); // the camera's matrices, for the pointer
+    const Vec2 start{player->GetX(), player->GetY()};
+    g_Keyboard.current['W'] = 1;
+    for (int frame = 0; frame < 20; ++frame) scene.Update(0.05f);
+    g_Keyboard.current['W'] = 0;
+    EXPECT_LT(player->GetY(), start.y - 1.5f);
+    EXPECT_NEAR(player->GetX(), start.x, 0.1f);
+    // Meanwhile it has turned to face the ground point under the pointer.
+    const Vec2 at{player->GetX(), player->GetY()};
+    EXPECT_LT(std::fabs(WrapTurn((player->aimPoint - at).Heading() - player->rotation)), 0.3f);
+
+    // A right click on the ground near the window's lower left corner: the
+    // camera mirrors x, so the point lies to the figure's +x side, nearer
+    // the camera.
+    g_Mouse.x = 20;
+    g_Mouse.y = 580;
+    CKestWorld& world = scene.World();
+    const Vec2 target = world.camera.ScreenToWorldRay(g_Mouse.x, g_Mouse.y,
+                                                      world.terrain.GetHeight(player->GetX(), player->GetY()));
+    EXPECT_GT(std::hypot(target.x - player->GetX(), target.y - player->GetY()), 3.5f);
+    g_Mouse.right = 1;
+    scene.Update(0.05f);
+    g_Mouse.right = 0;
+    g_Mouse.prevRight = 1;
+    for (int frame = 0; frame < 100 && player->steering.mode == SteeringState::kWalkToPoint; ++frame)
+        scene.Update(0.05f);
+    EXPECT_EQ(player->steering.mode, SteeringState::kMoveDirection);
+    for (int frame = 0; frame < 10; ++frame) scene.Update(0.05f);
+    EXPECT_LT(std::hypot(player->GetX() - target.x, player->GetY() - target.y), 0.5f);
+    g_Mouse = MouseState();
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }

@@ -98,7 +98,7 @@ TEST(Tarrowmere, StartsShowsTheIntroSceneAndShutsDownInOrder) {
             if (x >= 520 && y >= 370 && p[0] > 100 && p[0] > p[2] + 50) ++pool;
         }
     EXPECT_GT(wood, 9000);
-    EXPECT_GT(tunic, 2000);
+    EXPECT_GT(tunic, 300); // side-on: it turns to the pointer, at the window's corner
     EXPECT_GT(ground, 60000);
     EXPECT_GT(shadow, 14000); // about 11,000 with the shadows off
     EXPECT_GT(ink, 17000);    // about 13,000 with the outlines off
@@ -588,4 +588,34 @@ TEST(Tarrowmere, TheIntrosGateRegionGreetsThePlayerOnce) {
     EXPECT_GT(burst[0], 150) << "the burst";
     EXPECT_GT(welcome[0], 150) << "the welcome";
     EXPECT_LT(burst[1] + welcome[1], 40) << "gone again";
+}
+
+// The player steers the intro's figure: W held through the key table from
+// frame 5 to frame 29 walks it towards -y, towards the camera, so its tunic
+// shows lower in the window (about 260 pixels down standing, 450 after the
+// walk), seen from behind: it has turned to the ground point under the
+// pointer, which has not left the window's corner.
+TEST(Tarrowmere, WHeldWalksTheIntrosPlayerTowardsTheCamera) {
+    TempDir dir;
+    const std::string shot = dir.File("walked.png");
+    std::string keys = "KEST_PRESS_KEYS=";
+    for (int frame = 5; frame < 30; ++frame) keys += std::to_string(frame) + ":W,";
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=40", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot, keys},
+                                dir.File("stderr.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
+    const std::vector<std::uint8_t> rgb = DecodeRgb(TempDir::Read(shot), 800, 600);
+    ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
+    long tunic = 0, rows = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 400; x < 800; ++x) {
+            const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
+            // The tunic from behind, in its own shade: greener than the grass's blue allows.
+            if (p[1] > 60 && p[1] > p[0] + 20 && p[2] > p[0] - 15) {
+                ++tunic;
+                rows += y;
+            }
+        }
+    ASSERT_GT(tunic, 2000);
+    EXPECT_GT(rows / tunic, 380);
 }
