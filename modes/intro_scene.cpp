@@ -257,10 +257,12 @@ bool CIntroScene::SetUpPlayer() {
         player.model.ComputeLocalBounds(&low, &high);
         player.shape->height = high.z;
     }
-    // The scene plays the figure: the mouse does not drive its hands, the
-    // scene aims them and changes their poses itself (MoveBrush), and the
-    // character's own update moves the brush.
-    player.SetActive(false);
+    // While the figure walks the player steers it and its hands follow the
+    // pointer; while it casts the scene plays it: its controller rests, the
+    // mouse does not drive its hands, the scene aims them and changes their
+    // poses itself (MoveBrush), and the character's own update moves the
+    // brush.
+    player.SetActive(!m_casting);
     CPaintBrush& brush = player.brush;
     brush.grasper.paintLevel = brush.grasper.paintMax;
     brush.hoverHeight = 0.333f;
@@ -351,6 +353,7 @@ void CIntroScene::AnimatePlayer(float dt) {
         if (m_clock >= kCastEvery) {
             m_clock -= kCastEvery;
             m_casting = !m_casting;
+            player.SetActive(!m_casting);
             player.model.SetAnimationByName("cast", m_casting ? 1.0f : 0.0f, kCrossFade);
             player.model.SetAnimationByName("walk", m_casting ? 0.0f : 1.0f, kCrossFade);
         }

@@ -3,8 +3,8 @@
 // tools/make_levels.sh). Its player, the world's character made from the
 // bundled character file "player" (the figure and grasper models, its body
 // and attributes), walks where the player's keys and right clicks send it
-// and turns to the pointer (the human controller its file names), now and
-// then casting, beside the bundled crate (also an obstacle of its description in
+// and turns to the pointer (the human controller its file names), and every
+// five seconds stands casting for five, the scene playing it, beside the bundled crate (also an obstacle of its description in
 // the level, when that is loaded) in the middle of a new level's terrain,
 // painted with the first land type at the terrain detail the options ask,
 // lit by one shadow-casting light and the ambient term, with the scene

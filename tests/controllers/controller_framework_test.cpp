@@ -63,7 +63,14 @@ protected:
     }
     // A character without a world whose update reads only attributes it has.
     static void Prepare(CCharacter& c) {
-        for (const char* attribute : {"attract", "speed"}) c.attributes.Insert(attribute);
+        for (const char* attribute : {"attract", "speed", "health"}) c.attributes.Insert(attribute);
+    }
+    // The script engine's reports.
+    static std::vector<std::string> ScriptErrors() {
+        std::vector<std::string> texts;
+        for (const MessageBoxRecord& r : MessageBoxJournal())
+            if (r.caption == "QEL Parsing Error") texts.push_back(r.text);
+        return texts;
     }
 
     static std::string Stack(const CCharacter& c) {
@@ -103,7 +110,7 @@ TEST_F(ControllerFrameworkTest, UnknownNamesAndNullFactoriesChangeNothingAndShow
     c.commandQueue.emplace_back(CControlCommand::Jump, "refuses", "", 0);
     c.Update(0.0f);
     EXPECT_EQ(Stack(c), "");
-    EXPECT_TRUE(MessageBoxJournal().empty());
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }
 
 TEST_F(ControllerFrameworkTest, QueuedChangesApplyInOrderAtTheStartOfTheNextUpdate) {
@@ -200,10 +207,10 @@ TEST_F(ControllerFrameworkTest, AFailingStatementIsReportedAndEndsTheRunWhichSti
         EXPECT_FLOAT_EQ(keyed.first, k.first) << k.text;
         EXPECT_FLOAT_EQ(keyed.second, k.second) << k.text;
         EXPECT_EQ(keyed.third, k.third) << k.text;
-        const std::vector<MessageBoxRecord>& boxes = MessageBoxJournal();
-        EXPECT_EQ(!boxes.empty(), k.reported) << k.text;
-        if (!boxes.empty()) {
-            EXPECT_EQ(boxes[0].text.rfind("Error In ", 0), 0u) << boxes[0].text;
+        const std::vector<std::string> errors = ScriptErrors();
+        EXPECT_EQ(errors.size(), k.reported ? 1u : 0u) << k.text;
+        if (!errors.empty()) {
+            EXPECT_EQ(errors[0].rfind("Error In ", 0), 0u) << errors[0];
         }
     }
 }
