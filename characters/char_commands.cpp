@@ -1,0 +1,355 @@
+// The char_* family: the script commands through which any script reads and
+// changes the characters of the action world by name (their position, names,
+// paint, attributes, velocity, control stack, activity, colour, carried
+// items and health), and makes, clones and kills characters.
+//
+// The commands keep no character between calls. The getters and
+// char_set_paint take the first living character of the name, char_kill
+// every one in turn, char_clone its source by c_name (dead or not), and the
+// rest act on every living character of the name and answer how many they
+// found or what they summed. Finding nobody is no error: the result then
+// tells (0, -1 or ""). Control changes only queue; the character's next
+// update applies them.
+#include "characters/character.h"
+
+#include "physics/rigid_body.h"
+#include "script/command_registry.h"
+#include "world/kest_world.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kName[] = {SK_STRING};
+constexpr std::uint32_t kNameNumber[] = {SK_STRING, SK_NUMBER};
+constexpr std::uint32_t kNameText[] = {SK_STRING, SK_STRING};
+constexpr std::uint32_t kAttribute[] = {SK_STRING, SK_STRING, SK_NUMBER};
+constexpr std::uint32_t kVelocity[] = {SK_STRING, SK_NUMBER, SK_NUMBER, SK_NUMBER};
+constexpr std::uint32_t kControl[] = {SK_STRING, SK_STRING, SK_STRING, SK_NUMBER};
+constexpr std::uint32_t kItems[] = {SK_STRING, SK_STRING, SK_NUMBER};
+constexpr std::uint32_t kClone[] = {SK_STRING, SK_NUMBER, SK_NUMBER, SK_STRING};
+constexpr std::uint32_t kMake[] = {SK_STRING, SK_NUMBER, SK_NUMBER, SK_STRING, SK_NUMBER};
+
+// The most items one call makes or removes per character.
+constexpr double kMaxItemCount = 1000.0;
+// The time step of a hidden character's two updates.
+constexpr float kHiddenStep = 0.001f;
+
+// The arguments' check, then the world's: bad arguments show only their own
+// message, even without a world.
+int CheckCharCommandArgs(const ScriptCallContext* ctx, const std::string& name, int minArgs, int maxArgs,
+                         const std::uint32_t* kinds) {
+    if (CheckScriptArgs(ctx, name, minArgs, maxArgs, kinds) < 0) return -1;
+    if (!ActionWorld) {
+        ReportScriptError("QEL " + name + ": No Kest World Specified.");
+        return -1;
+    }
+    return 1;
+}
+
+std::string Text(const ScriptCallContext* ctx, std::size_t i) { return ctx->args[i].AsString(); }
+double Number(const ScriptCallContext* ctx, std::size_t i) { return ctx->args[i].AsNumber(); }
+
+// The world's characters are the character factory's.
+CCharacter* First(const std::string& name) { return dynamic_cast<CCharacter*>(ActionWorld->FindCharacter(name)); }
+
+std::vector<CCharacter*> All(const std::string& name) {
+    std::vector<CWorldCharacter*> found;
+    ActionWorld->FindCharacters(found, name);
+    std::vector<CCharacter*> out;
+    for (CWorldCharacter* c : found)
+        if (auto* character = dynamic_cast<CCharacter*>(c)) out.push_back(character);
+    return out;
+}
+
+// A count argument (default 1) truncated toward zero and held to
+// 0..kMaxItemCount before it becomes an integer.
+int ItemCount(const ScriptCallContext* ctx) {
+    const double count = ctx->args.size() > 2 ? Number(ctx, 2) : 1.0;
+    return count >= kMaxItemCount ? static_cast<int>(kMaxItemCount) : count > 0.0 ? static_cast<int>(count) : 0;
+}
+
+// Moves a new character to (x, y) and stands it on the action world's ground.
+void PlaceOnGround(CCharacter& c, float x, float y) {
+    c.SetPosition(x, y);
+    c.SetZ(ActionWorld->terrain.GetHeight(c.GetX(), c.GetY()));
+}
+
+// ---- getters
+
+int CharGetPosition(ScriptCallContext* ctx, const char* name, int axis) {
+    if (CheckCharCommandArgs(ctx, name, 1, 1, kName) < 0) return -1;
+    const CCharacter* c = First(Text(ctx, 0));
+    ctx->result.SetNumber(!c ? 0.0 : axis == 0 ? c->GetX() : axis == 1 ? c->GetY() : c->GetZ());
+    return 1;
+}
+
+int CharGetX(ScriptCallContext* ctx) { return CharGetPosition(ctx, "char_get_x", 0); }
+int CharGetY(ScriptCallContext* ctx) { return CharGetPosition(ctx, "char_get_y", 1); }
+int CharGetZ(ScriptCallContext* ctx) { return CharGetPosition(ctx, "char_get_z", 2); }
+
+int CharGetCName(ScriptCallContext* ctx) {
+    if (CheckCharCommandArgs(ctx, "char_get_c_name", 1, 1, kName) < 0) return -1;
+    const CCharacter* c = First(Text(ctx, 0));
+    ctx->result.SetString(c ? c->cName : std::string());
+    return 1;
+}
+
+int CharGetPaint(ScriptCallContext* ctx) {
+    if (CheckCharCommandArgs(ctx, "char_get_paint", 1, 1, kName) < 0) return -1;
+    const CCharacter* c = First(Text(ctx, 0));
+    ctx->result.SetNumber(c ? c->brush.grasper.paintLevel : -1.0);
+    return 1;
+}
+
+int CharSetPaint(ScriptCallContext* ctx) {
+    if (CheckCharCommandArgs(ctx, "char_set_paint", 2, 2, kNameNumber) < 0) return -1;
+    CCharacter* c = First(Text(ctx, 0));
+    if (c) {
+        // Refilling starts afresh from the new level.
+        c->brush.grasper.paintLevel = static_cast<float>(Number(ctx, 1));
+        c->brush.grasper.refillDelay = 0.0f;
+    }
+    ctx->result.SetNumber(c ? c->brush.grasper.paintLevel : -1.0);
+    return 1;
+}
+
+int CharGetAttribute(ScriptCallContext* ctx) {
+    if (CheckCharCommandArgs(ctx, "char_get_attribute", 2, 2, kNameText) < 0) return -1;
+    const CCharacter* c = First(Text(ctx, 0));
+    // The base without modifiers; a missing attribute is not made.
+    const CStat* stat = c ? c->attributes.Find(Text(ctx, 1)) : nullptr;
+    ctx->result.SetNumber(stat ? stat->base : -1.0);
+    return 1;
+}
+
+// ---- setters on every living character of the name
+
+int CharSetAttribute(ScriptCallContext* ctx) {
+    if (CheckCharCommandArgs(ctx, "char_set_attribute", 3, 3, kAttribute) < 0) return -1;
+    const std::vector<CCharacter*> found = All(Text(ctx, 0));
+    for (CCharacter* c : found) {
+        CStat& stat = c->attributes.Get(Text(ctx, 1)); // made when missing, after the tracker's warning
+        stat.base = Number(ctx, 2);
+        stat.dirty = true;
+    }
+    ctx->result.SetNumber(static_cast<double>(found.size()));
+    return 1;
+}
+
+int CharSetVel(ScriptCallContext* ctx) {
+    if (CheckCharCommandArgs(ctx, "char_set_vel", 4, 4, kVelocity) < 0) return -1;
+    const std::vector<CCharacter*> found = All(Text(ctx, 0));
+    for (CCharacter* c : found) {
+        CRigidBody* body = c->Body();
+        if (!body) continue; // counted all the same
+        body->velocity = {static_cast<float>(Number(ctx, 1)), static_cast<float>(Number(ctx, 2))};
+        body->verticalVelocity = static_cast<float>(Number(ctx, 3));
+        body->airborne = true;
+    }
+    ctx->result.SetNumber(static_cast<double>(found.size()));
+    return 1;
+}
+
+int CharControl(ScriptCallContext* ctx, const char* name, std::int32_t op) {
+    if (CheckCharCommandArgs(ctx, name, 2, 4, kControl) < 0) return -1;
+    const std::string controller = Text(ctx, 1);
+    const std::string parameters = ctx->args.size() > 2 ? Text(ctx, 2) : std::string();
+    // The text names a script file unless a fourth argument other than 0
+    // says it is the script itself.
+    const std::uint8_t fromFile = ctx->args.size() > 3 && Number(ctx, 3) != 0.0 ? 0 : 1;
+    const std::vector<CCharacter*> found = All(Text(ctx, 0));
+    for (CCharacter* c : found) {
+        if (op == CControlCommand::Push)
+            c->QueuePushControl(controller, parameters, fromFile);
+        else
+            c->commandQueue.emplace_back(op, controller, parameters, fromFile);
+    }
+    ctx->result.SetNumber(static_cast<double>(found.size()));
+    return 1;
+}
+
+int CharControlJump(ScriptCallContext* ctx) { return CharControl(ctx, "char_control_jump", CControlCommand::Jump); }
+int CharControlPush(ScriptCallContext* ctx) { return CharControl(ctx, "char_control_push", CControlCommand::Push); }
+
+int CharControlPop(ScriptCallContext* ctx) {
+    if (CheckCharCommandArgs(ctx, "char_control_pop", 1, 1, kName) < 0) return -1;
+    const std::vector<CCharacter*> found = All(Text(ctx, 0));
+    for (CCharacter* c : found) c->commandQueue.emplace_back(CControlCommand::Pop, "", "", 0);
+    ctx->result.SetNumber(static_cast<double>(found.size()));
+    return 1;
+}
+
+int CharActivate(ScriptCallContext* ctx) {
+    if (CheckCharCommandArgs(ctx, "char_activate", 2, 2, kNameNumber) < 0) return -1;
+    const std::vector<CCharacter*> found = All(Text(ctx, 0));
+    for (CCharacter* c : found) c->SetActive(Number(ctx, 1) != 0.0);
+    ctx->result.SetNumber(found.empty() ? 0.0 : 1.0);
+    return 1;
+}
+
+int CharOverrideColor(ScriptCallContext* ctx) {
+    if (CheckCharCommandArgs(ctx, "char_override_color", 1, 2, kNameNumber) < 0) return -1;
+    const std::vector<CCharacter*> found = All(Text(ctx, 0));
+    for (CCharacter* c : found) {
+        if (ctx->args.size() > 1)
+            c->SetOverrideColour(Number(ctx, 1));
+        else
+            c->colourOverride = 0; // the colour stays for the next override
+    }
+    ctx->result.SetNumber(static_cast<double>(found.size()));
+    return 1;
+}
+
+// ---- carried items
+
+int CharItems(ScriptCallContext* ctx, const char* name, bool make) {
+    if (CheckCharCommandArgs(ctx, name, 2, 3, kItems) < 0) return -1;
+    const std::string item = Text(ctx, 1);
+    const int count = ItemCount(ctx);
+    int total = 0;
+    std::vector<CItemDesc*> carried;
+    for (CCharacter* c : All(Text(ctx, 0))) {
+        if (make) {
+            total += c->GiveItems(item, count);
+            continue;
+        }
+        c->FindItemsByName(item, carried);
+        const std::size_t n = std::min(carried.size(), static_cast<std::size_t>(count));
+        for (std::size_t i = 0; i < n; ++i) carried[i]->kill = 1;
+        total += static_cast<int>(n);
+        c->PurgeItems();
+    }
+    ctx->result.SetNumber(total);
+    return 1;
+}
+
+int CharItemMake(ScriptCallContext* ctx) { return CharItems(ctx, "char_item_make", true); }
+int CharItemKill(ScriptCallContext* ctx) { return CharItems(ctx, "char_item_kill", false); }
+
+int CharItemTotal(ScriptCallContext* ctx) {
+    if (CheckCharCommandArgs(ctx, "char_item_total", 2, 2, kNameText) < 0) return -1;
+    std::size_t total = 0;
+    std::vector<CItemDesc*> carried;
+    for (CCharacter* c : All(Text(ctx, 0))) {
+        c->FindItemsByName(Text(ctx, 1), carried);
+        total += carried.size();
+    }
+    ctx->result.SetNumber(static_cast<double>(total));
+    return 1;
+}
+
+// ---- health
+
+int CharHealth(ScriptCallContext* ctx, const char* name, bool damage) {
+    if (CheckCharCommandArgs(ctx, name, 2, 2, kNameNumber) < 0) return -1;
+    const float amount = static_cast<float>(Number(ctx, 1));
+    double total = 0.0;
+    for (CCharacter* c : All(Text(ctx, 0)))
+        total += damage ? c->TakeDamage(amount, kDamagePiercing) : c->Heal(amount);
+    ctx->result.SetNumber(total);
+    return 1;
+}
+
+int CharDamage(ScriptCallContext* ctx) { return CharHealth(ctx, "char_damage", true); }
+int CharHeal(ScriptCallContext* ctx) { return CharHealth(ctx, "char_heal", false); }
+
+// ---- making, cloning and killing
+
+int CharClone(ScriptCallContext* ctx) {
+    if (CheckCharCommandArgs(ctx, "char_clone", 3, 4, kClone) < 0) return -1;
+    ctx->result.SetNumber(0.0);
+    const std::string sourceName = Text(ctx, 0);
+    const CCharacter* source = nullptr;
+    for (CWorldCharacter* c : ActionWorld->Characters()) {
+        auto* character = dynamic_cast<CCharacter*>(c);
+        if (character && character->cName == sourceName) {
+            source = character;
+            break;
+        }
+    }
+    if (!source) return 1;
+    auto* copy = dynamic_cast<CCharacter*>(ActionWorld->MakeCharacter(0));
+    if (!copy) return 1;
+    CCharacter::Clone(*source, *copy);
+    copy->SetActive(true);
+    PlaceOnGround(*copy, static_cast<float>(Number(ctx, 1)), static_cast<float>(Number(ctx, 2)));
+    copy->cName = ctx->args.size() > 3 ? Text(ctx, 3) : sourceName;
+    ctx->result.SetNumber(1.0);
+    return 1;
+}
+
+int CharMake(ScriptCallContext* ctx) {
+    if (CheckCharCommandArgs(ctx, "char_make", 3, 5, kMake) < 0) return -1;
+    ctx->result.SetNumber(0.0);
+    auto* c = dynamic_cast<CCharacter*>(ActionWorld->MakeCharacter(0));
+    if (!c) return 1;
+    PlaceOnGround(*c, static_cast<float>(Number(ctx, 1)), static_cast<float>(Number(ctx, 2)));
+    const std::string file = Text(ctx, 0);
+    if (c->LoadNpcFile(file)) {
+        c->SetActive(true);
+        ctx->result.SetNumber(1.0);
+    } else {
+        // The character stays with its defaults for the script to decide;
+        // its record names no character file, so a level saved with it
+        // still reads back.
+        c->npcName.clear();
+    }
+    c->cName = ctx->args.size() > 3 ? Text(ctx, 3) : file;
+    if (ctx->args.size() > 4 && Number(ctx, 4) != 0.0) {
+        // Hidden: set up by two short updates, then out of collisions, the
+        // picture and pushes, and idle; still in the list and found by name.
+        c->Update(kHiddenStep);
+        c->Update(kHiddenStep);
+        c->SetCollides(false);
+        ActionWorld->sceneRenderer.RemoveRenderable(static_cast<CRenderable*>(c));
+        ActionWorld->pushables.Remove(static_cast<CPushable*>(c));
+        c->SetActive(false);
+    }
+    return 1;
+}
+
+int CharKill(ScriptCallContext* ctx) {
+    if (CheckCharCommandArgs(ctx, "char_kill", 1, 1, kName) < 0) return -1;
+    const std::string name = Text(ctx, 0);
+    double killed = 0.0;
+    // The dead flag hides each one from the next search.
+    while (CCharacter* c = First(name)) {
+        c->MarkDead();
+        killed = 1.0;
+    }
+    ctx->result.SetNumber(killed);
+    return 1;
+}
+
+const struct RegisterCharCommands {
+    RegisterCharCommands() {
+        RegisterScriptCommand(CharGetX, "char_get_x");
+        RegisterScriptCommand(CharGetY, "char_get_y");
+        RegisterScriptCommand(CharGetZ, "char_get_z");
+        RegisterScriptCommand(CharGetCName, "char_get_c_name");
+        RegisterScriptCommand(CharGetPaint, "char_get_paint");
+        RegisterScriptCommand(CharSetPaint, "char_set_paint");
+        RegisterScriptCommand(CharGetAttribute, "char_get_attribute");
+        RegisterScriptCommand(CharSetAttribute, "char_set_attribute");
+        RegisterScriptCommand(CharSetVel, "char_set_vel");
+        RegisterScriptCommand(CharControlJump, "char_control_jump");
+        RegisterScriptCommand(CharControlPush, "char_control_push");
+        RegisterScriptCommand(CharControlPop, "char_control_pop");
+        RegisterScriptCommand(CharActivate, "char_activate");
+        RegisterScriptCommand(CharOverrideColor, "char_override_color");
+        RegisterScriptCommand(CharItemMake, "char_item_make");
+        RegisterScriptCommand(CharItemKill, "char_item_kill");
+        RegisterScriptCommand(CharItemTotal, "char_item_total");
+        RegisterScriptCommand(CharDamage, "char_damage");
+        RegisterScriptCommand(CharHeal, "char_heal");
+        RegisterScriptCommand(CharClone, "char_clone");
+        RegisterScriptCommand(CharMake, "char_make");
+        RegisterScriptCommand(CharKill, "char_kill");
+    }
+} s_charCommands;
+
+} // namespace
