@@ -7,7 +7,9 @@
 # at its middle, (18, 10). The bowl keeps the pond below the water's
 # ceiling (19.4).
 # Then it lays two bundled items on the ground with item_make (name, x, y):
-# a gem in front of the figure and a pebble in front of the crate.
+# a gem a step in front of the player, whose place it reads by name with
+# char_get_x and char_get_y, and a pebble in front of the crate; and it puts
+# two pebbles in the player's pockets with char_item_make.
 # land_changer_make takes x, y, two radii in cells (the smaller is the inner
 # one), raise, additive, two heights (the smaller is the low one), ignore
 # dig, smoothing and a duration in seconds (0 or less: at once). Each file
@@ -32,6 +34,7 @@ write intro_land "the intro's valley, hill and bowl, and its items" <<'QEL'
 land_changer_make(4, 12, 2, 5, 0, 0, 16, 20, 1, 0, 0);
 land_changer_make(4, 12, 1, 3, 1, 0, 16, 19.5, 1, 0.5, 4);
 land_changer_make(18, 10, 1, 4, 0, 0, 16, 20, 1, 0, 0);
-item_make("gem", 11.0, 6.8);
+item_make("gem", sub(char_get_x("player"), 0.45), sub(char_get_y("player"), 1.2));
 item_make("pebble", 14.4, 7.4);
+char_item_make("player", "pebble", 2);
 QEL

@@ -285,9 +285,9 @@ TEST_F(CharCommands, ItemsAreMadeKilledAndCountedPerCharacter) {
 }
 
 TEST_F(CharCommands, MakePlacesOnTheGroundNamesAndHides) {
-    // The update of a hidden one reads "attract".
-    dir.Write("npc/wanderer.npc",
-              "#general\n*name = \"wanderer\";\n*rad = 0.4;\n#attribute \"attract\";\n#base 1.0;\n");
+    // The update of a hidden one reads "attract" and "health".
+    dir.Write("npc/wanderer.npc", "#general\n*name = \"wanderer\";\n*rad = 0.4;\n#attribute \"attract\";\n#base 1.0;\n"
+                                  "#attribute \"health\";\n#base 50.0;\n");
     // A dip under (10, 20), so standing on the ground there is not standing
     // where the world put it first.
     world.terrain.RaiseGround(10, 20, -3000.0f);

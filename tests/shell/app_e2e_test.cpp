@@ -54,6 +54,24 @@ std::vector<std::uint8_t> FrameAfter(int frames, const TempDir& dir) {
     return DecodeRgb(TempDir::Read(shot), 800, 600);
 }
 
+// The gem's violet pixels in front of the figure, and elsewhere.
+struct GemCount {
+    int near = 0, elsewhere = 0;
+};
+GemCount GemPixels(const std::vector<std::uint8_t>& rgb) {
+    GemCount n;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
+            // Violet, or violet under a glint: the gem sparkles at every step,
+            // and where the glints fall follows the game's random source.
+            if (!(p[0] > p[1] + 30 && p[2] > p[1] + 30)) continue;
+            if (x >= 480 && x < 600 && y >= 330 && y < 430) ++n.near;
+            else ++n.elsewhere;
+        }
+    return n;
+}
+
 } // namespace
 
 TEST(Tarrowmere, StartsShowsTheIntroSceneAndShutsDownInOrder) {
@@ -388,19 +406,35 @@ TEST(Tarrowmere, TheIntroLaysAGemOnTheGround) {
     TempDir dir;
     const std::vector<std::uint8_t> rgb = FrameAfter(60, dir);
     ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
-    int near = 0, elsewhere = 0;
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) {
-            const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
-            // Violet, or violet under a glint: the gem sparkles at every step
-            // (see below), and where the glints fall follows the game's
-            // random source.
-            if (!(p[0] > p[1] + 30 && p[2] > p[1] + 30)) continue;
-            if (x >= 480 && x < 600 && y >= 330 && y < 430) ++near;
-            else ++elsewhere;
-        }
-    EXPECT_GT(near, 150) << "the gem"; // 220 to 330 as the glints fall
-    EXPECT_LT(elsewhere, near / 4);   // none
+    const GemCount gem = GemPixels(rgb);
+    EXPECT_GT(gem.near, 150) << "the gem"; // 220 to 330 as the glints fall
+    EXPECT_LT(gem.elsewhere, gem.near / 4); // none
+}
+
+// The intro's land script finds the player by name with char_get_x and
+// char_get_y and lays the gem a step in front of it, then puts two pebbles
+// in its pockets with char_item_make. With a character file that names the
+// player otherwise, the script finds no "player": the gem goes to the
+// origin, off the level, and none lies in front of the figure.
+TEST(Tarrowmere, TheIntroLaysTheGemInFrontOfThePlayerItFindsByName) {
+    TempDir dir;
+    const std::string data = dir.File("game/Data/");
+    std::filesystem::create_directories(data + "characters");
+    for (const auto& entry : std::filesystem::directory_iterator(KEST_SOURCE_DIR "/Data"))
+        if (entry.path().filename() != "characters")
+            std::filesystem::create_directory_symlink(entry.path(), data + entry.path().filename().string());
+    std::string npc = TempDir::Read(KEST_SOURCE_DIR "/Data/characters/player.npc");
+    const std::size_t at = npc.find("*name = \"player\";");
+    ASSERT_NE(at, std::string::npos);
+    dir.Write("game/Data/characters/player.npc", npc.replace(at, 17, "*name = \"painter\";"));
+    const std::string shot = dir.File("renamed.png");
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=60", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot},
+                                dir.File("stderr.txt"), dir.File("game"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
+    const std::vector<std::uint8_t> rgb = DecodeRgb(TempDir::Read(shot), 800, 600);
+    ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
+    EXPECT_LT(GemPixels(rgb).near, 20) << "no gem in front of the figure"; // 220 to 330 with the player found
 }
 
 // The gem lies within the player's reach: its interaction detector finds it
