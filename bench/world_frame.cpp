@@ -13,7 +13,7 @@
 // LP_NUM_THREADS=2.
 #include "bench/character_fixture.h"
 #include "bench/figure_fixture.h"
-#include "net/world_universe.h"
+#include "net/game/world_universe.h"
 #include "platform/binstream.h"
 #include "platform/gl.h"
 #include "platform/random.h"

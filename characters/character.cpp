@@ -2,7 +2,6 @@
 // the registrations of the character unit.
 #include "characters/character.h"
 
-#include "characters/character_net_proxy.h"
 #include "characters/internal/this_binding.h"
 #include "characters/skill.h"
 #include "physics/collision_circle.h"
@@ -133,12 +132,13 @@ void CCharacter::ClearControllers() {
 
 // ---- parts
 
-std::unique_ptr<CViewBase> CCharacter::MakeView() {
-    auto view = std::make_unique<CCharacterNetProxy>();
-    view->character = this;
-    view->creationValue = creationValue;
-    return view;
-}
+namespace {
+CharacterViewFactory g_viewFactory = nullptr;
+} // namespace
+
+void SetCharacterViewFactory(CharacterViewFactory factory) { g_viewFactory = factory; }
+
+std::unique_ptr<CViewBase> CCharacter::MakeView() { return g_viewFactory ? g_viewFactory(*this) : nullptr; }
 
 void CCharacter::DrawOutline(float eyeX, float eyeY, float eyeZ) { model.DrawOutline(eyeX, eyeY, eyeZ); }
 

@@ -346,6 +346,8 @@ public:
     virtual void Layout() = 0;
 };
 
-// The character view maker (wire index 0), built on first call; only the
-// start-up initialiser in net/ that orders the makers calls it first.
-CViewMaker& GetCharacterViewMaker();
+// What makes a character's replication view: the character view lives in
+// net/, above this folder, which installs it at start-up. Without one a
+// character makes no view (it still registers, and replicates nothing).
+using CharacterViewFactory = std::unique_ptr<CViewBase> (*)(CCharacter& character);
+void SetCharacterViewFactory(CharacterViewFactory factory);

@@ -47,7 +47,7 @@
 
 #include "audio/sound_manager.h"
 #include "characters/character.h"
-#include "net/world_universe.h"
+#include "net/game/world_universe.h"
 #include "scene/light.h"
 #include "scene/placed_model.h"
 #include "world/kest_world.h"

@@ -164,6 +164,9 @@ protected:
     bool JoinOn(std::unique_ptr<CNetTransport> transport, const NetAddress& host,
                 const std::vector<std::uint8_t>& connectData);
     bool EnumerateHostsOn(std::unique_ptr<CNetTransport> transport, const NetAddress& host);
+    // The settings of the transport Host (listen) and Join make, for a
+    // caller that wraps that transport before handing it in.
+    NetTransportSettings TransportSettings(bool listen, const NetAddress& address) const;
 
 private:
     enum class Object { None, Server, Client };
@@ -184,7 +187,6 @@ private:
         int bytes = 0;
     };
 
-    NetTransportSettings TransportSettings(bool listen, const NetAddress& address) const;
     bool EnsureClientObject(std::unique_ptr<CNetTransport> transport);
     void ServiceTransport();
     bool IncomingRoomLeft() const;

@@ -326,6 +326,13 @@ void Records() {
     Seed("world_view", "two_levels.bin", std::string("start\0", 6) + std::string("caves\0", 6));
     Seed("world_view", "no_nul.bin", "startcaves");
 
+    // A character's Create (owner 1, place (3.5, 4.25), light 63), then a
+    // move with velocity and a light change, as the character view writes them.
+    Seed("character_view", "create_move_light.bin",
+         std::string("\x0e\x01\x00\x00\x00\x05\x5e\x01\xa9\x01\x00\x00\x00\x00\x3f", 15) +
+             std::string("\x09\x01\x64\x00\xc8\x00\xfa\x00\xff\xff", 10) + std::string("\x02\x04\xff", 3));
+    Seed("character_view", "owner_only.bin", std::string("\x04\x05\x00\x00\x00\x09\x00\x00\x00\x00\x00\x00\x00\x00\x00", 15));
+
     // The first byte picks the reader: connect, welcome, query, answer.
     auto packet = [](char kind, const std::vector<std::uint8_t>& bytes) {
         return std::string(1, kind) + std::string(bytes.begin(), bytes.end());

@@ -4,7 +4,7 @@
 #include "world_fixtures.h"
 
 #include "characters/character.h"
-#include "characters/character_net_proxy.h"
+#include "net/game/character_net_proxy.h"
 #include "world/world_net_view.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,207 @@
+#include "net/game/character_net_proxy.h"
+
+#include "characters/character.h"
+#include "net/dplay_universe.h"
+#include "physics/rigid_body.h"
+#include "world/kest_world.h"
+#include "world/replication/view_registry.h"
+
+#include <cmath>
+
+namespace {
+
+class CCharacterViewMaker : public CViewMaker {
+public:
+    std::unique_ptr<CViewBase> Create() override { return std::make_unique<CCharacterNetProxy>(); }
+};
+
+// Every character's view comes from here: characters/ sits below this folder.
+const struct CharacterViewInstaller {
+    CharacterViewInstaller() {
+        SetCharacterViewFactory(
+            [](CCharacter& character) -> std::unique_ptr<CViewBase> {
+                return std::make_unique<CCharacterNetProxy>(&character, character.creationValue);
+            });
+    }
+} s_characterViews;
+
+void Put16(std::uint8_t* at, std::int16_t value) {
+    const auto bits = static_cast<std::uint16_t>(value);
+    at[0] = static_cast<std::uint8_t>(bits & 0xFF);
+    at[1] = static_cast<std::uint8_t>(bits >> 8);
+}
+
+float Get16(const std::uint8_t* at) {
+    const auto bits = static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+    return static_cast<float>(static_cast<std::int16_t>(bits)) * 0.01f;
+}
+
+} // namespace
+
+CViewMaker& GetCharacterViewMaker() {
+    static CCharacterViewMaker maker;
+    return maker;
+}
+
+void FollowWithCamera(CKestWorld& world, CCharacter& character) {
+    CCameraController& camera = world.camera;
+    camera.positionMode = CCameraController::kPositionFollow;
+    camera.arrived = 0;
+    camera.lookMode = CCameraController::kLookFollow;
+    camera.absoluteLook.Clear();
+    camera.SetFollowName(character.name);
+    // Bound to this very character: another of the same name (every joining
+    // player's is the default figure) must not take the camera.
+    camera.SetFollowedCharacter(&character);
+}
+
+CCharacterNetProxy::CCharacterNetProxy() : CViewBase(GetCharacterViewMaker().Index()) {}
+
+CCharacterNetProxy::CCharacterNetProxy(CCharacter* character, int ownerId)
+    : CViewBase(GetCharacterViewMaker().Index()), m_character(character), m_listed(character), m_ownerId(ownerId) {}
+
+std::int16_t CCharacterNetProxy::Hundredths(float value) {
+    const double scaled = static_cast<double>(value) * 100.0;
+    if (std::isnan(scaled)) return 0;
+    if (scaled <= -32768.0) return -32768;
+    if (scaled >= 32767.0) return 32767;
+    return static_cast<std::int16_t>(std::trunc(scaled));
+}
+
+std::uint8_t CCharacterNetProxy::LightByte(float level, float maximum) {
+    if (!(maximum > 0.0f)) return 0;
+    const double scaled = 255.0 * static_cast<double>(level) / static_cast<double>(maximum);
+    if (!(scaled > 0.0)) return 0;
+    if (scaled >= 255.0) return 255;
+    return static_cast<std::uint8_t>(scaled);
+}
+
+bool CCharacterNetProxy::Authoritative() const {
+    const CViewRegistry* registry = Registry();
+    return registry && registry->IsServer();
+}
+
+int CCharacterNetProxy::LocalPlayerId() const {
+    const auto* session = dynamic_cast<const CDPlayUniverse*>(Registry());
+    if (!session || !session->IsActive() || !session->HasClientObject()) return 0;
+    return session->LocalPlayerId();
+}
+
+CKestWorld* CCharacterNetProxy::ReceivingWorld() const {
+    CViewRegistry* registry = Registry();
+    return registry ? dynamic_cast<CKestWorld*>(registry->GetContext(GetWorldContextId().id)) : nullptr;
+}
+
+bool CCharacterNetProxy::StillBound() {
+    if (!m_character) return false;
+    if (Authoritative()) return true; // the character unregisters, and so ends its views, as it goes
+    // A receiving world may delete its characters (a level read clears
+    // them): the view lets go of one its world no longer lists.
+    CKestWorld* world = ReceivingWorld();
+    if (world) {
+        for (const CWorldCharacter* listed : world->Characters())
+            if (listed == m_listed) return true;
+    }
+    m_character = nullptr;
+    m_listed = nullptr;
+    return false;
+}
+
+std::unique_ptr<NetMessage> CCharacterNetProxy::MakeUpdate() {
+    if (!StillBound()) return nullptr;
+    if (!Authoritative()) {
+        // The owner's heartbeat; the authoritative end ignores it.
+        if (LocalPlayerId() != m_ownerId) return nullptr;
+        return std::make_unique<NetMessage>(1 + kPositionBytes);
+    }
+    const float x = m_character->GetX();
+    const float y = m_character->GetY();
+    const bool moved = !(m_lastX - kMoveThreshold < x && x < m_lastX + kMoveThreshold &&
+                         m_lastY - kMoveThreshold < y && y < m_lastY + kMoveThreshold);
+    const float light = m_character->emitter.level;
+    const bool lightChanged = light != m_lastLight;
+    if (!moved && !lightChanged) return nullptr;
+
+    auto payload = std::make_unique<NetMessage>(1 + (moved ? kPositionBytes : 0) + (lightChanged ? 1 : 0));
+    std::uint8_t* at = payload->data;
+    *at++ = static_cast<std::uint8_t>((moved ? kPositionFlag : 0) | (lightChanged ? kLightFlag : 0));
+    if (moved) {
+        m_lastX = x;
+        m_lastY = y;
+        float vx = 0.0f, vy = 0.0f;
+        if (const CRigidBody* body = m_character->Body()) {
+            vx = body->velocity.x;
+            vy = body->velocity.y;
+        }
+        for (const float value : {x, y, vx, vy}) {
+            Put16(at, Hundredths(value));
+            at += 2;
+        }
+    }
+    if (lightChanged) {
+        m_lastLight = light;
+        *at = LightByte(light, m_character->emitter.maximum);
+    }
+    return payload;
+}
+
+std::unique_ptr<NetMessage> CCharacterNetProxy::MakeCreate() {
+    const std::unique_ptr<NetMessage> update = MakeUpdate();
+    const int updateSize = update ? update->size : 0;
+    auto payload = std::make_unique<NetMessage>(kOwnerBytes + updateSize);
+    const auto owner = static_cast<std::uint32_t>(m_ownerId);
+    for (int i = 0; i < kOwnerBytes; ++i) payload->data[i] = static_cast<std::uint8_t>(owner >> (8 * i));
+    for (int i = 0; i < updateSize; ++i) payload->data[kOwnerBytes + i] = update->data[i];
+    return payload;
+}
+
+void CCharacterNetProxy::ApplyCreate(const NetMessage& payload) {
+    if (!payload.data || payload.size < kOwnerBytes || m_character) return;
+    const std::uint8_t* p = payload.data;
+    m_ownerId = static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                                          (static_cast<std::uint32_t>(p[2]) << 16) |
+                                          (static_cast<std::uint32_t>(p[3]) << 24));
+    CKestWorld* world = ReceivingWorld();
+    if (!world) return;
+    CWorldCharacter* made = world->MakeCharacter(m_ownerId);
+    m_character = dynamic_cast<CCharacter*>(made);
+    if (!m_character) {
+        if (made) world->DeleteObject(made);
+        return;
+    }
+    m_listed = made;
+    if (m_ownerId == LocalPlayerId()) FollowWithCamera(*world, *m_character);
+    ApplyUpdate(NetMessage::Borrow(payload.data + kOwnerBytes, payload.size - kOwnerBytes));
+}
+
+void CCharacterNetProxy::ApplyUpdate(const NetMessage& payload) {
+    if (Authoritative() || !StillBound() || !payload.data || payload.size < 1) return;
+    const std::uint8_t flags = payload.data[0];
+    const bool position = (flags & kPositionFlag) != 0;
+    const bool light = (flags & kLightFlag) != 0;
+    const int needed = 1 + (position ? kPositionBytes : 0) + (light ? 1 : 0);
+    if (payload.size < needed) return;
+
+    const std::uint8_t* at = payload.data + 1;
+    if (position) {
+        m_lastX = Get16(at);
+        m_lastY = Get16(at + 2);
+        m_character->replicationTarget = Vec2{m_lastX, m_lastY};
+        m_character->targetVelocity = Vec2{Get16(at + 4), Get16(at + 6)};
+        m_character->blendTime = kCorrectionTime;
+        at += kPositionBytes;
+    }
+    if (light) {
+        const float l = static_cast<float>(*at) / 255.0f;
+        m_lastLight = l;
+        // The setter moves the current light by the same change.
+        m_character->emitter.SetLevel(l * m_character->emitter.maximum);
+    }
+}
+
+void CCharacterNetProxy::ApplyDelete(const NetMessage&) {
+    if (!StillBound()) return;
+    if (CKestWorld* world = ReceivingWorld()) world->DeleteObject(m_listed);
+    m_character = nullptr;
+    m_listed = nullptr;
+}
