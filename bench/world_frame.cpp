@@ -8,7 +8,7 @@
 // every character's update, particles, light sprites, the entity pass, the
 // overlays, the player's brush, the camera). It should stay well under
 // 2 ms. BM_WorldDraw is CKestWorld::Draw at 800x600 ended by glFinish,
-// through the camera following the crowd. Both need a GL window (the
+// through a camera held above the fighting half. Both need a GL window (the
 // figure's and the particles' textures): run under scripts/headless.sh with
 // LP_NUM_THREADS=2.
 #include "bench/character_fixture.h"
@@ -116,9 +116,12 @@ struct BusyWorld {
         world.camera.positionMode = CCameraController::kPositionFree;
         world.camera.lookMode = CCameraController::kLookAbsolute;
         world.camera.eye.Clear();
-        world.camera.eye.AddKey({24.0f, -10.0f, 20.0f}, 0.0f);
+        const float ground = world.terrain.GetHeight(24.0f, 14.0f);
+        world.camera.eye.AddKey({24.0f, -10.0f, ground + 20.0f}, 0.0f);
         world.camera.absoluteLook.Clear();
-        world.camera.absoluteLook.AddKey({24.0f, 14.0f, 0.0f}, 0.0f);
+        world.camera.absoluteLook.AddKey({24.0f, 14.0f, ground}, 0.0f);
+        world.camera.fieldOfView.Clear();
+        world.camera.fieldOfView.AddKey(45.0f, 0.0f);
         // The sensors join and the fights start.
         for (int i = 0; i < 30; ++i) universe.Update(kStep);
     }

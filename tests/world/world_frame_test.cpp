@@ -157,9 +157,18 @@ TEST_F(WorldFrameTest, TheStepsRunInOrderAndADialogueHoldsOnlyTheWorldsOwn) {
     player->brush.Update(0.0f, world);
     NotingWidget widget;
     world.widgets.AddChild(&widget);
+    // An overlay fading in, and the camera on a timed eye track.
+    ASSERT_TRUE(world.screenEffects.MakeEffect("bars", "letter box", ""));
+    ASSERT_TRUE(world.screenEffects.SetFade("bars", 1.0f, 1.0f));
+    world.camera.positionMode = CCameraController::kPositionFree;
+    world.camera.eye.Clear();
+    world.camera.eye.AddKey({0.0f, 0.0f, 5.0f}, 0.0f);
+    world.camera.eye.AddKey({10.0f, 0.0f, 5.0f}, 10.0f);
     Steps().clear();
 
     world.Update(0.02f);
+    const float strength = world.screenEffects.FindEffect("bars")->strength;
+    EXPECT_GT(strength, 0.0f);
     EXPECT_EQ(First("collision"), 0);
     EXPECT_LT(First("collision"), First("entity"));
     EXPECT_LT(First("entity"), Last("brush"));
@@ -172,6 +181,8 @@ TEST_F(WorldFrameTest, TheStepsRunInOrderAndADialogueHoldsOnlyTheWorldsOwn) {
     world.Update(0.02f);
     EXPECT_EQ(Steps(), (Strings{"brush", "widgets"}));
     EXPECT_EQ(GetScriptTimeScale(), 0.0f);
+    EXPECT_EQ(world.screenEffects.FindEffect("bars")->strength, strength) << "the overlays stand still";
+    EXPECT_FLOAT_EQ(world.camera.eye.clock, 0.04f) << "the camera goes on";
     world.EndEvent();
     world.widgets.RemoveChild(&widget);
 }
