@@ -152,6 +152,37 @@ public:
     // not open, or at the first bad entry (the triggers read before it stay).
     bool LoadRegionFile(const std::string& name);
 
+    // ---- the level editor's region tool (region_edit.cpp)
+
+    // The first vertex, in list order, strictly closer to (x, y) than r; -1
+    // when none.
+    int FindVertex(float x, float y, float r) const;
+    // Open: a point within r of the first vertex closes the region (the
+    // polygon rebuilt, which keeps the placeholder below three vertices),
+    // any other point is appended. Closed: the point becomes a vertex of the
+    // first edge, starting with the closing one (last to first, so the point
+    // becomes vertex 0), that passes within r of it. False when a closed
+    // region has no edge near the point.
+    bool InsertVertexOnEdge(float x, float y, float r);
+    // False for an index outside the list; rebuilds when three or more remain.
+    bool RemoveVertex(int index);
+    void ClearSelection();
+    // When the polygon overlaps the rectangle, every vertex within it (grown
+    // by 0.25 on each side) gets the select flag; others keep theirs.
+    void SelectVerticesInRect(Vec2 min, Vec2 max, bool select);
+    // Both do nothing without a selected vertex, else change the selected
+    // ones and rebuild. The rotation turns by a radians about the centre in
+    // the sense of Vec2::Rotate.
+    void MoveSelected(float dx, float dy);
+    void RotateSelected(float a, float cx, float cy);
+    // Drops the selected vertices (the rest keep their order), clears the
+    // selection and rebuilds when three or more remain.
+    void DeleteSelected();
+    // Asks for a region file in the Open dialog, starting in path_region, and
+    // loads it (its triggers join those held). False when cancelled, when the
+    // file lies outside path_region or when it does not load.
+    bool ChooseSourceFile();
+
     // ---- the level editor's map view (region_draw.cpp)
 
     // The outline, the corners and the file name at the centroid, in the
