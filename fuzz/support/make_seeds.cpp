@@ -333,6 +333,16 @@ void Records() {
              std::string("\x09\x01\x64\x00\xc8\x00\xfa\x00\xff\xff", 10) + std::string("\x02\x04\xff", 3));
     Seed("character_view", "owner_only.bin", std::string("\x04\x05\x00\x00\x00\x09\x00\x00\x00\x00\x00\x00\x00\x00\x00", 15));
 
+    // The Create's length, the Create (x, y, description), then the Update (x, y, vx, vy).
+    auto words = [](std::initializer_list<int> values) {
+        std::string out;
+        for (int v : values) out += {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+        return out;
+    };
+    Seed("obstacle_view", "create_move.bin", "\x06" + words({150, -200, 0}) + words({-3000, 32767, 10, -10}));
+    Seed("obstacle_view", "lamp_short_update.bin", "\x06" + words({0, 0, 1}) + words({5, 5, 5}));
+    Seed("obstacle_view", "unknown_description.bin", "\x06" + words({0, 0, -1}) + words({1, 1, 1, 1}));
+
     // The first byte picks the reader: connect, welcome, query, answer.
     auto packet = [](char kind, const std::vector<std::uint8_t>& bytes) {
         return std::string(1, kind) + std::string(bytes.begin(), bytes.end());

@@ -145,8 +145,8 @@ public:
 
     // ---- parts
 
-    // No view until the obstacle view exists.
-    std::unique_ptr<CViewBase> MakeView() override { return nullptr; }
+    // A new CObstacleNetView bound to this obstacle (obstacle_net_view.cpp).
+    std::unique_ptr<CViewBase> MakeView() override;
     // CRenderable: the model placed at the shape (obstacle_draw.cpp); a
     // fixed obstacle (base below 0) is drawn 100 higher, on the ground.
     void Draw(CRenderState* state) override;
