@@ -22,13 +22,13 @@ TEST_F(WorldNetViewTest, MakersStandInWireOrderBeforeTheProgramRuns) {
     ASSERT_GE(makers.size(), 3u);
     EXPECT_EQ(GetWorldViewMaker().Index(), 1);
     EXPECT_EQ(makers[1], &GetWorldViewMaker());
-    // The character view is 0; the obstacle view's place is kept, it makes no view yet.
+    // The character view is 0; the obstacle view is 2 (its own tests are the obstacles').
     EXPECT_EQ(makers[0], &GetCharacterViewMaker());
     const std::unique_ptr<CViewBase> character = makers[0]->Create();
     ASSERT_NE(dynamic_cast<CCharacterNetProxy*>(character.get()), nullptr);
     EXPECT_EQ(character->MakerIndex(), 0);
     ASSERT_NE(makers[2], nullptr);
-    EXPECT_EQ(makers[2]->Create(), nullptr);
+    EXPECT_EQ(makers[2]->Create()->MakerIndex(), 2);
     const std::unique_ptr<CViewBase> made = GetWorldViewMaker().Create();
     ASSERT_NE(dynamic_cast<CWorldNetView*>(made.get()), nullptr);
     EXPECT_EQ(made->MakerIndex(), 1);
