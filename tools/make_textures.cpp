@@ -378,6 +378,25 @@ Pixel Stroke(float u, float v) {
     return {0.06f, 0.05f, 0.05f, across * ends * ink};
 }
 
+// The brush's glow: soft magic dust, a white radial sprite whose alpha falls
+// off smoothly from the middle to nothing at the rim, with faint specks.
+Pixel MagicDust(float u, float v) {
+    const float d = std::min(1.0f, std::hypot(u - 0.5f, v - 0.5f) * 2.0f);
+    const float fall = 1.0f - SmoothStep(0.0f, 1.0f, d);
+    const float specks = 0.8f + 0.2f * Noise2(u, v, 12.0f, 101);
+    return {1.0f, 1.0f, 1.0f, fall * fall * specks};
+}
+
+// The outline strokes of the player (a dark soft line) and of the brush (a
+// lighter, warmer one): white in the middle of v, fading to both edges.
+Pixel OutlineStroke(float v, float r, float g, float b, int seed, float u) {
+    const float across = 1.0f - SmoothStep(0.08f, 0.48f, std::abs(v - 0.5f));
+    const float grain = 0.85f + 0.15f * ValueNoise(u * 8.0f, v * 2.0f, seed);
+    return {r, g, b, across * grain};
+}
+Pixel StrokeBody(float u, float v) { return OutlineStroke(v, 0.05f, 0.04f, 0.06f, 102, u); }
+Pixel StrokeBrush(float u, float v) { return OutlineStroke(v, 0.95f, 0.85f, 0.55f, 103, u); }
+
 // ------------------------------------------------------------- decals
 
 // A scorch mark for ground decals: a sooty centre fading into a ragged,
@@ -488,6 +507,9 @@ const TextureEntry kTextures[] = {
     {"menu/ovalgrim.tga", 128, MenuOvalgrim},
     {"menu/brackfern.tga", 128, MenuBrackfern},
     {"stroke_01.tga", 64, Stroke},
+    {"stroke_02.tga", 64, StrokeBody},
+    {"stroke_03.tga", 64, StrokeBrush},
+    {"particles/magic_dust_01.tga", 64, MagicDust},
     {"decal_scorch.tga", 128, DecalScorch},
     {"decals/ink_01.tga", 64, DecalInk},
     {"sky_01.tga", 128, Sky},

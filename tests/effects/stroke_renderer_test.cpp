@@ -1,0 +1,235 @@
+// The stroke renderer: its pulse timer, and what it draws around a brush
+// cube and a body cube seen from above (the game's own textures, a fixed
+// random source): nothing and no state change without a brush, the glow
+// around the brush and over the body but never on the brush, the black
+// pass, the outlines, the state it leaves and no GL error.
+#include "effects/stroke_renderer.h"
+
+#include "platform/gl.h"
+#include "platform/random.h"
+#include "scene/model_desc.h"
+#include "scene/model_instance.h"
+#include "tests/common/gl_window.h"
+#include "tests/scene/mesh_fixtures.h"
+
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Pixel = std::array<std::uint8_t, 4>;
+
+TEST(StrokeRendererTimer, RisesTwiceAsFastAsTimeAndWrapsToMinusOne) {
+    CStrokeRenderer renderer;
+    EXPECT_EQ(renderer.pulseTimer, 0.0f);
+    EXPECT_EQ(renderer.strokeColour.a, 0.06f);
+    EXPECT_EQ(renderer.brushModel, nullptr);
+    for (int i = 0; i < 5; ++i) renderer.Update(0.1f);
+    EXPECT_NEAR(renderer.pulseTimer, 1.0f, 1e-5f) << "0.5 s from 0 reaches 1, not above it";
+    renderer.Update(0.01f);
+    EXPECT_EQ(renderer.pulseTimer, -1.0f);
+    renderer.Update(0.25f);
+    EXPECT_NEAR(renderer.pulseTimer, -0.5f, 1e-5f);
+}
+
+// A cube model attached to an instance.
+struct Cube {
+    Cube(float h, const Vec3& centre) {
+        std::ostringstream out;
+        EXPECT_TRUE(WriteDamFile(out, meshfx::ModelOf(meshfx::Cube(h, centre))));
+        std::istringstream in(out.str());
+        EXPECT_TRUE(desc.Read(in));
+        EXPECT_TRUE(desc.Attach(&instance));
+    }
+    CModelDesc desc;
+    CModelInstance instance;
+};
+
+class StrokeRendererDraw : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        m_cwd = getcwd(nullptr, 0);
+        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0); // the renderer's textures are Data/ paths
+        KestSeedRandom(5);
+    }
+    void TearDown() override {
+        if (m_cwd) {
+            EXPECT_EQ(chdir(m_cwd), 0);
+            free(m_cwd);
+        }
+    }
+    // The scene's camera looking down at the origin, the state the scene
+    // draw leaves its overlays, the frame cleared to grey.
+    static void Scene() {
+        testgl::ResetForPixels();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(45.0, 800.0 / 600.0, 1.0, 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(0, 0, 20, 0, 0, 0, 0, 1, 0);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_CULL_FACE);
+        glEnable(GL_TEXTURE_2D);
+        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    static Pixel At(double x, double y, double z = 0.0) {
+        const auto w = testgl::ToWindow(x, y, z);
+        return testgl::ReadPixel(static_cast<int>(w[0]), static_cast<int>(w[1]));
+    }
+    static int Brightness(const Pixel& p) { return p[0] + p[1] + p[2]; }
+
+    const Vec3 brushAt{3.0f, 0.0f, 0.0f};
+    const Vec3 bodyAt{0.5f, 0.0f, 0.0f};
+
+private:
+    char* m_cwd = nullptr;
+};
+
+TEST_F(StrokeRendererDraw, WithoutABrushNothingIsDrawnAndNoStateChanges) {
+    Cube body(1.0f, bodyAt);
+    CStrokeRenderer renderer;
+    renderer.character = &body.instance;
+    Scene();
+    glStencilMask(0x0F);
+    renderer.Draw();
+    EXPECT_EQ(At(bodyAt.x, bodyAt.y), (Pixel{128, 128, 128, 255}));
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    GLint mask = 0, src = 0, dst = 0;
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &mask);
+    glGetIntegerv(GL_BLEND_SRC, &src);
+    glGetIntegerv(GL_BLEND_DST, &dst);
+    EXPECT_EQ(mask, 0x0F);
+    EXPECT_EQ(src, GL_SRC_ALPHA);
+    EXPECT_EQ(dst, GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glStencilMask(~0u);
+}
+
+TEST_F(StrokeRendererDraw, GlowsAroundTheBrushAndOverTheBodyButNeverOnTheBrush) {
+    Cube body(1.0f, bodyAt);
+    Cube brush(0.5f, brushAt);
+    body.instance.outlineWeight = 0.0f;
+    brush.instance.outlineWeight = 0.0f;
+    CStrokeRenderer renderer;
+    renderer.character = &body.instance;
+    renderer.brushModel = &brush.instance;
+    renderer.strokeColour.Set(1.0f, 1.0f, 0.75f, 0.5f); // bright enough to measure
+    renderer.pulseTimer = 1.0f;
+
+    // The brush alone in the stencil: with the black pass turned off by an
+    // empty body and brush colour, the glow's reach is what changes.
+    Scene();
+    renderer.Draw();
+    const Pixel beside = At(brushAt.x, brushAt.y + 1.2f);
+    const Pixel onBody = At(bodyAt.x - 0.5f, bodyAt.y);
+    const Pixel onBrush = At(brushAt.x, brushAt.y);
+    const Pixel far = At(-6.0f, 5.0f);
+    EXPECT_GT(Brightness(beside), 3 * 128 + 30) << "the glow brightens beside the brush";
+    EXPECT_GT(Brightness(onBody), 3 * 128) << "the glow covers the body";
+    // The brush shows only its tint pass: the same as with no glow at all.
+    renderer.strokeColour.a = 0.0f;
+    KestSeedRandom(5);
+    Scene();
+    renderer.Draw();
+    EXPECT_EQ(onBrush, At(brushAt.x, brushAt.y)) << "no glow on the brush";
+    EXPECT_NE(onBrush, (Pixel{128, 128, 128, 255})) << "the tint pass covers the brush";
+    EXPECT_LT(Brightness(At(bodyAt.x - 0.5f, bodyAt.y)), Brightness(onBody)) << "the glow brightened the body";
+    EXPECT_EQ(far, (Pixel{128, 128, 128, 255})) << "nothing far from the brush";
+
+    // The state left for what follows.
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_MATERIAL));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    GLint stencilMask = -1, src = 0, dst = 0;
+    GLboolean colourMask[4] = {};
+    GLboolean depthMask = GL_FALSE;
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+    glGetIntegerv(GL_BLEND_SRC, &src);
+    glGetIntegerv(GL_BLEND_DST, &dst);
+    glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    EXPECT_EQ(stencilMask, 0);
+    EXPECT_EQ(src, GL_SRC_ALPHA);
+    EXPECT_EQ(dst, GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_TRUE(colourMask[0] && colourMask[1] && colourMask[2] && colourMask[3]);
+    EXPECT_TRUE(depthMask);
+    // Every covered brush pixel holds the stencil reference.
+    GLubyte stencil = 0;
+    const auto w = testgl::ToWindow(brushAt.x, brushAt.y, 0.0);
+    glReadPixels(static_cast<int>(w[0]), 599 - static_cast<int>(w[1]), 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE,
+                 &stencil);
+    EXPECT_EQ(stencil, 100);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glStencilMask(~0u);
+}
+
+TEST_F(StrokeRendererDraw, TheGlowPulsesWithTheTimer) {
+    Cube brush(0.5f, brushAt);
+    brush.instance.outlineWeight = 0.0f;
+    CStrokeRenderer renderer;
+    renderer.brushModel = &brush.instance;
+    renderer.strokeColour.Set(1.0f, 1.0f, 1.0f, 0.3f);
+    int brightness[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        renderer.pulseTimer = i == 0 ? 0.0f : -1.0f;
+        KestSeedRandom(5);
+        Scene();
+        renderer.Draw();
+        brightness[i] = Brightness(At(brushAt.x, brushAt.y + 1.2f));
+    }
+    EXPECT_GT(brightness[1], brightness[0] + 10) << "full glow at -1, half at 0";
+    EXPECT_GT(brightness[0], 3 * 128);
+    glStencilMask(~0u);
+}
+
+TEST_F(StrokeRendererDraw, OutlinesDrawWithTheirStrokes) {
+    // Counts of the body's dark strokes and the brush's pale gold ones,
+    // seen a little from the side, with and without outlines.
+    auto count = [&](float weight) {
+        Cube body(1.0f, bodyAt);
+        Cube brush(0.5f, brushAt);
+        body.instance.outlineWeight = weight;
+        brush.instance.outlineWeight = weight;
+        CStrokeRenderer renderer;
+        renderer.character = &body.instance;
+        renderer.brushModel = &brush.instance;
+        renderer.strokeColour.Set(1.0f, 1.0f, 1.0f, 0.0f); // no glow
+        Scene();
+        glLoadIdentity();
+        gluLookAt(4, -6, 18, 1.5, 0, 0, 0, 1, 0);
+        renderer.Draw();
+        std::vector<unsigned char> px(800 * 600 * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        std::array<int, 2> counts{};
+        for (std::size_t i = 0; i < px.size(); i += 4) {
+            const int r = px[i], g = px[i + 1], b = px[i + 2];
+            if (r + g + b < 150) ++counts[0];
+            if (r > 200 && g > 170 && b < 170) ++counts[1];
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return counts;
+    };
+    const std::array<int, 2> with = count(1.0f);
+    const std::array<int, 2> without = count(0.0f);
+    EXPECT_EQ(without, (std::array<int, 2>{0, 0}));
+    EXPECT_GT(with[0], 300) << "the body's dark outline";
+    EXPECT_GT(with[1], 150) << "the brush's pale outline";
+    glStencilMask(~0u);
+}
+
+} // namespace
