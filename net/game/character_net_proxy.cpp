@@ -61,11 +61,7 @@ CCharacterNetProxy::CCharacterNetProxy(CCharacter* character, int ownerId)
     : CViewBase(GetCharacterViewMaker().Index()), m_character(character), m_listed(character), m_ownerId(ownerId) {}
 
 std::int16_t CCharacterNetProxy::Hundredths(float value) {
-    const double scaled = static_cast<double>(value) * 100.0;
-    if (std::isnan(scaled)) return 0;
-    if (scaled <= -32768.0) return -32768;
-    if (scaled >= 32767.0) return 32767;
-    return static_cast<std::int16_t>(std::trunc(scaled));
+    return ViewMessage::Hundredths(value);
 }
 
 std::uint8_t CCharacterNetProxy::LightByte(float level, float maximum) {

@@ -40,11 +40,7 @@ CObstacleNetView::CObstacleNetView(CObstacle* obstacle)
     : CViewBase(GetObstacleViewMaker().Index()), m_obstacle(obstacle) {}
 
 std::int16_t CObstacleNetView::Hundredths(float value) {
-    const double scaled = static_cast<double>(value) * 100.0;
-    if (std::isnan(scaled)) return 0;
-    if (scaled <= -32768.0) return -32768;
-    if (scaled >= 32767.0) return 32767;
-    return static_cast<std::int16_t>(std::trunc(scaled));
+    return ViewMessage::Hundredths(value);
 }
 
 bool CObstacleNetView::IsServerSide() const {

@@ -1,5 +1,6 @@
 #include "world/replication/view_message.h"
 
+#include <cmath>
 #include <cstring>
 
 NetMessage::NetMessage(int size) {
@@ -34,6 +35,14 @@ std::uint16_t GetField(const std::uint8_t* at) {
 void PutField(std::uint8_t* at, std::uint16_t value) {
     at[0] = static_cast<std::uint8_t>(value & 0xFF);
     at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+std::int16_t Hundredths(float value) {
+    const double scaled = static_cast<double>(value) * 100.0;
+    if (std::isnan(scaled)) return 0;
+    if (scaled <= -32768.0) return -32768;
+    if (scaled >= 32767.0) return 32767;
+    return static_cast<std::int16_t>(std::trunc(scaled));
 }
 
 bool ReadCode(const NetMessage& message, std::uint16_t& code) {

@@ -62,6 +62,9 @@ constexpr int kUpdateHeader = 2;
 // 16-bit little-endian fields inside a block.
 std::uint16_t GetField(const std::uint8_t* at);
 void PutField(std::uint8_t* at, std::uint16_t value);
+// A coordinate as the 16-bit hundredths views send: value x 100 truncated
+// toward zero, held to the field's range (NaN sends 0).
+std::int16_t Hundredths(float value);
 
 // The readers fail without touching their output.
 // The first field; fails below 2 bytes.
