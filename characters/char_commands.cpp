@@ -178,7 +178,7 @@ int CharControlPush(ScriptCallContext* ctx) { return CharControl(ctx, "char_cont
 int CharControlPop(ScriptCallContext* ctx) {
     if (CheckCharCommandArgs(ctx, "char_control_pop", 1, 1, kName) < 0) return -1;
     const std::vector<CCharacter*> found = All(Text(ctx, 0));
-    for (CCharacter* c : found) c->commandQueue.emplace_back(CControlCommand::Pop, "", "", 0);
+    for (CCharacter* c : found) c->QueuePopControl();
     ctx->result.SetNumber(static_cast<double>(found.size()));
     return 1;
 }
