@@ -4,20 +4,10 @@
 
 namespace {
 
-// A ring of violet light spreading from the circle's centre at a speed that
-// grows with its radius.
-const char* const kCircle =
-    "var z = add(get_land_height(*x, *y), 0.4);\n"
-    "var v = mult(*rad, 0.8);\n"
-    "var w = mult(*rad, 0.57);\n"
-    "particle_make(\"spell_glow\", *x, *y, z, v, 0, 0.6);\n"
-    "particle_make(\"spell_glow\", *x, *y, z, mult(v, -1), 0, 0.6);\n"
-    "particle_make(\"spell_glow\", *x, *y, z, 0, v, 0.6);\n"
-    "particle_make(\"spell_glow\", *x, *y, z, 0, mult(v, -1), 0.6);\n"
-    "particle_make(\"spell_glow\", *x, *y, z, w, w, 0.6);\n"
-    "particle_make(\"spell_glow\", *x, *y, z, mult(w, -1), w, 0.6);\n"
-    "particle_make(\"spell_glow\", *x, *y, z, w, mult(w, -1), 0.6);\n"
-    "particle_make(\"spell_glow\", *x, *y, z, mult(w, -1), mult(w, -1), 0.6);\n";
+// A blast filling the circle and a little beyond, sparing the player's
+// own faction: it shoves loose things out, scorches the ground, and hurts
+// and stuns whoever else it catches.
+const char* const kCircle = "explosion_make(*x, *y, mult(*rad, 1.5), 0.6, 15, 0, 2, \"player\");\n";
 
 // A bolt: light running from the line's start to its end, and a flame where
 // it lands.
@@ -51,7 +41,8 @@ const char* const kSpiral =
     "particle_make(\"whisp_01\", *x_in, *y_in, z, -0.1, -0.17, 0.9);\n"
     "particle_make(\"spell_glow\", *x_in, *y_in, z, 0, 0, 1.2);\n";
 
-// Violet light at each of the star's five tips, a flash at its centre.
+// Violet light at each of the star's five tips, and a whirlwind as wide as
+// the star that swirls loose things about and lifts the light ones.
 const char* const kStar =
     "var c = *corners;\n"
     "var z = add(get_land_height(*x, *y), 0.4);\n"
@@ -60,7 +51,9 @@ const char* const kStar =
     "particle_make(\"spell_glow\", c[4], c[5], z, 0, 0, 0.4);\n"
     "particle_make(\"spell_glow\", c[6], c[7], z, 0, 0, 0.4);\n"
     "particle_make(\"spell_glow\", c[8], c[9], z, 0, 0, 0.4);\n"
-    "particle_make(\"bomb_01\", *x, *y, z);\n";
+    "var dx = sub(c[0], *x);\n"
+    "var dy = sub(c[1], *y);\n"
+    "vortex_make(*x, *y, sqrt(add(mult(dx, dx), mult(dy, dy))), 0.5, 1.5, 15, 1, 5);\n";
 
 } // namespace
 

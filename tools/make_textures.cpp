@@ -512,6 +512,7 @@ const TextureEntry kTextures[] = {
     {"particles/magic_dust_01.tga", 64, MagicDust},
     {"decal_scorch.tga", 128, DecalScorch},
     {"decals/ink_01.tga", 64, DecalInk},
+    {"decals/explosion.tga", 128, DecalScorch},
     {"sky_01.tga", 128, Sky},
     {"water_sparkle.tga", 64, WaterSparkle},
     {"water_ripple.tga", 64, WaterRipple},

@@ -10,6 +10,8 @@
 #include "effects/camera_controller.h"
 #include "fuzz/support/obstacle_descriptions.h"
 #include "net/session_packets.h"
+#include "objects/effects/explosion.h"
+#include "objects/effects/vortex.h"
 #include "objects/lights/light_object.h"
 #include "objects/obstacles/obstacle.h"
 #include "objects/physical_items/physical_item.h"
@@ -241,6 +243,38 @@ void Items() {
     Seed("record_physical_item", "pebble.bin", Written([&](std::ostream& out) { stone.Save(out); }));
 }
 
+// Effect records: a fresh explosion and one half grown, loud, with its
+// own particles and a spared faction; a fresh vortex and one pulsing with
+// no visuals.
+void Effects() {
+    CExplosion fresh;
+    Seed("record_explosion", "fresh.bin", Written([&](std::ostream& out) { fresh.Save(out); }));
+    CExplosion blast;
+    blast.SetPosition(6.0f, 7.0f);
+    blast.maxRadius = 4.0f;
+    blast.duration = 0.8f;
+    blast.elapsed = 0.4f;
+    blast.firstParticle = "spark";
+    blast.quiet = true;
+    blast.emitter.SetLevel(50.0f);
+    Seed("record_explosion", "half_grown.bin", Written([&](std::ostream& out) { blast.Save(out); }));
+
+    CVortex calm;
+    Seed("record_vortex", "fresh.bin", Written([&](std::ostream& out) { calm.Save(out); }));
+    CVortex whirl;
+    whirl.SetPosition(3.0f, 4.0f);
+    whirl.SetRadius(2.5f);
+    whirl.radialStrength = -1.0f;
+    whirl.swirlStrength = 2.0f;
+    whirl.lift = 5.0f;
+    whirl.balance = 0.5f;
+    whirl.pulseTimer = 0.3f;
+    whirl.life = 6.0f;
+    whirl.fadeTime = 4.8f;
+    whirl.noVisuals = true;
+    Seed("record_vortex", "pulsing.bin", Written([&](std::ostream& out) { whirl.Save(out); }));
+}
+
 void Records() {
     GlobalVarTable vars;
     vars.AddGlobalVar("gold", GVT_DOUBLE, true);
@@ -447,6 +481,7 @@ void Records() {
     dig.radius = 3;
     Seed("land_changer_record", "instant_dig.bin", Written([&](std::ostream& out) { dig.Save(out); }));
 
+    Effects();
     Characters();
     Items();
     LevelBodies();
