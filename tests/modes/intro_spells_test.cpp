@@ -12,6 +12,7 @@
 #include "script/global_var.h"
 #include "tests/common/gl_window.h"
 #include "tests/controllers/stroke_fixtures.h"
+#include "world/faction_file.h"
 #include "world/kest_world.h"
 
 #include <gtest/gtest.h>
