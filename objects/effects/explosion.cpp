@@ -103,6 +103,7 @@ bool CExplosion::Load(std::istream& in) {
 void CExplosion::SetUpStrike(const Vec3& at, float timeA, float timeB, float amount, bool flag,
                              std::int32_t sparedFactions) {
     SetPosition(at.x, at.y);
+    SetZ(at.z);
     maxRadius = timeA;
     duration = timeB;
     damage = amount;

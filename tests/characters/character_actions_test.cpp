@@ -63,11 +63,11 @@ protected:
             }
             if (blast) {
                 ASSERT_NE(push, nullptr);
-                EXPECT_FLOAT_EQ(push->position.x, blast->position.x);
-                EXPECT_FLOAT_EQ(push->position.y, blast->position.y);
+                EXPECT_FLOAT_EQ(push->position.x, blast->GetX());
+                EXPECT_FLOAT_EQ(push->position.y, blast->GetY());
                 strikes.push_back({m_step,
-                                   {blast->position, blast->timeA, blast->timeB, blast->damage, blast->flag,
-                                    blast->sparedFactions},
+                                   {Vec3{blast->GetX(), blast->GetY(), blast->GetZ()}, blast->maxRadius,
+                                    blast->duration, blast->damage, blast->quiet, blast->factionMask},
                                    {push->diameter, push->push, push->ignored, push->flag},
                                    m_fighter ? m_fighter->GetPosition() : Vec3{}});
             }

@@ -3,6 +3,7 @@
 // figure's shadow and the outlines that the option switches turn on and off.
 #include "modes/intro_scene.h"
 
+#include "objects/effects/explosion.h"
 #include "objects/lights/light_object.h"
 #include "objects/obstacles/obstacle.h"
 #include "objects/obstacles/obstacle_desc.h"
@@ -360,7 +361,7 @@ TEST_F(IntroSceneTest, TheCrateIsTossedAndLandsWithDust) {
 // The loop the figure paints while casting is recognised as a circle when
 // the cast ends: its spell spreads one ring of violet light from the loop's
 // middle, once. The whole intro scene under Xvfb.
-TEST_F(IntroSceneTest, TheLoopThePlayerPaintsCastsTheCircleSpellOnRelease) {
+TEST_F(IntroSceneTest, TheLoopThePlayerPaintsCastsTheCircleSpellsExplosionOnRelease) {
     CIntroScene scene;
     ASSERT_TRUE(scene.Start());
     auto glows = [&scene](Vec2* middle) {
@@ -385,12 +386,19 @@ TEST_F(IntroSceneTest, TheLoopThePlayerPaintsCastsTheCircleSpellOnRelease) {
         painted = std::max(painted, scene.Player()->brush.stroke.points.size());
     }
     EXPECT_GE(painted, 15u);
-    int most = 0;
+    // The circle spell sets off an explosion where the loop was drawn: it
+    // grows, throws fire and goes.
+    int blasts = 0;
+    int fires = 0;
     for (int frame = 200; frame <= 230; ++frame) {
         scene.Update(0.05f);
-        most = std::max(most, glows(nullptr));
+        blasts = std::max(blasts, scene.World().GetTypeList(kExplosionClassId)->Count());
+        for (CParticle* p : scene.World().particleSystem.Particles())
+            fires += p->Description() && p->Description()->name == "fire_01";
     }
-    EXPECT_EQ(most, 8);
+    EXPECT_EQ(blasts, 1);
+    EXPECT_GT(fires, 0);
+    EXPECT_EQ(scene.World().GetTypeList(kExplosionClassId)->Count(), 0);
     EXPECT_TRUE(scene.Player()->brush.stroke.points.empty());
     ActionWorld = nullptr;
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;

@@ -21,6 +21,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace effectfx {
@@ -125,6 +126,22 @@ protected:
         std::vector<std::string> texts;
         for (const MessageBoxRecord& r : MessageBoxJournal()) texts.push_back(r.text);
         return texts;
+    }
+    // The command's faults, each a call and the message it must show: the
+    // argument faults, a world that makes no such object, and no action
+    // world (the last case); none makes an object.
+    void ExpectFaults(const std::vector<std::pair<std::string, std::string>>& faults, const ClassId& id) {
+        for (std::size_t i = 0; i < faults.size(); ++i) {
+            const auto& [call, text] = faults[i];
+            const bool refuse = i + 2 == faults.size();
+            std::unique_ptr<RefusedType> refused(refuse ? new RefusedType(id) : nullptr);
+            if (i + 1 == faults.size()) ActionWorld = nullptr;
+            ClearMessageBoxJournal();
+            EXPECT_EQ(Run("*r = " + call + ";"), 0.0) << call;
+            ASSERT_FALSE(Boxes().empty()) << call;
+            EXPECT_NE(Boxes()[0].find(text), std::string::npos) << Boxes()[0];
+        }
+        EXPECT_EQ(world.GetTypeList(id)->Count(), 0);
     }
     // A body of the world at (x, y), in its collision world.
     std::unique_ptr<Loose> AddBody(float x, float y, float radius, float mass, bool hurtable = true) {

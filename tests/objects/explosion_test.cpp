@@ -306,30 +306,12 @@ TEST_F(ExplosionTest, ExplosionMakeSetsItsArgumentsAndReportsEveryFault) {
     }
     EXPECT_TRUE(Boxes().empty());
 
-    const std::pair<const char*, const char*> faults[] = {
-        {"explosion_make(5, 6, 2, 0.5);", "QEL explosion_make: Requires 5 To 10 Args."},
-        {"explosion_make(5, 6, 2, 0.5, \"x\");", "QEL explosion_make: Arg 5 Must Be A Number."},
-        {"explosion_make(5, 6, 2, 0.5, 7, 0, 0, 3);", "QEL explosion_make: Arg 8 Must Be A String."},
-    };
-    for (const auto& [call, text] : faults) {
-        ClearMessageBoxJournal();
-        Run(call);
-        ASSERT_FALSE(Boxes().empty()) << call;
-        EXPECT_NE(Boxes()[0].find(text), std::string::npos) << Boxes()[0];
-    }
-    {
-        effectfx::RefusedType refused(kExplosionClassId);
-        ClearMessageBoxJournal();
-        EXPECT_EQ(Run("*r = explosion_make(5, 6, 2, 0.5, 7);"), 0.0);
-        ASSERT_FALSE(Boxes().empty());
-        EXPECT_NE(Boxes()[0].find("QEL explosion_make: Error Creating Explosion Object."), std::string::npos);
-    }
-    ActionWorld = nullptr;
-    ClearMessageBoxJournal();
-    Run("explosion_make(5, 6, 2, 0.5, 7);");
-    ASSERT_FALSE(Boxes().empty());
-    EXPECT_NE(Boxes()[0].find("QEL explosion_make: No Action World Specified."), std::string::npos);
-    EXPECT_EQ(world.GetTypeList(kExplosionClassId)->Count(), 0);
+    ExpectFaults({{"explosion_make(5, 6, 2, 0.5)", "QEL explosion_make: Requires 5 To 10 Args."},
+                  {"explosion_make(5, 6, 2, 0.5, \"x\")", "QEL explosion_make: Arg 5 Must Be A Number."},
+                  {"explosion_make(5, 6, 2, 0.5, 7, 0, 0, 3)", "QEL explosion_make: Arg 8 Must Be A String."},
+                  {"explosion_make(5, 6, 2, 0.5, 7)", "QEL explosion_make: Error Creating Explosion Object."},
+                  {"explosion_make(5, 6, 2, 0.5, 7)", "QEL explosion_make: No Action World Specified."}},
+                 kExplosionClassId);
 }
 
 TEST_F(ExplosionTest, CloseCombatSetsUpAQuietBlastSparingItsFactions) {

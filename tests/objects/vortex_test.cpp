@@ -280,27 +280,11 @@ TEST_F(VortexTest, VortexMakeSetsItsArgumentsAndReportsEveryFault) {
     EXPECT_FALSE(v->noVisuals);
     EXPECT_TRUE(Boxes().empty());
 
-    const std::pair<const char*, const char*> faults[] = {
-        {"vortex_make(5, 6, 2, 1, 2, 3, 0.5);", "QEL vortex_make: Requires 8 To 9 Args."},
-        {"vortex_make(5, 6, 2, 1, 2, 3, 0.5, \"x\");", "QEL vortex_make: Arg 8 Must Be A Number."},
-        {"vortex_make(5, 6, 2, 1, 2, 3, 0.5, 4, 5);", "QEL vortex_make: Arg 9 Must Be A String."},
-    };
-    for (const auto& [call, text] : faults) {
-        ClearMessageBoxJournal();
-        Run(call);
-        ASSERT_FALSE(Boxes().empty()) << call;
-        EXPECT_NE(Boxes()[0].find(text), std::string::npos) << Boxes()[0];
-    }
-    {
-        effectfx::RefusedType refused(kVortexClassId);
-        ClearMessageBoxJournal();
-        EXPECT_EQ(Run("*r = vortex_make(5, 6, 2, 1, 2, 3, 0.5, 4);"), 0.0);
-        ASSERT_FALSE(Boxes().empty());
-        EXPECT_NE(Boxes()[0].find("QEL vortex_make: Error Creating Vortex Object."), std::string::npos);
-    }
-    ActionWorld = nullptr;
-    ClearMessageBoxJournal();
-    Run("vortex_make(5, 6, 2, 1, 2, 3, 0.5, 4);");
-    ASSERT_FALSE(Boxes().empty());
-    EXPECT_NE(Boxes()[0].find("QEL vortex_make: No Action World Specified."), std::string::npos);
+    world.DeleteEntity(v);
+    ExpectFaults({{"vortex_make(5, 6, 2, 1, 2, 3, 0.5)", "QEL vortex_make: Requires 8 To 9 Args."},
+                  {"vortex_make(5, 6, 2, 1, 2, 3, 0.5, \"x\")", "QEL vortex_make: Arg 8 Must Be A Number."},
+                  {"vortex_make(5, 6, 2, 1, 2, 3, 0.5, 4, 5)", "QEL vortex_make: Arg 9 Must Be A String."},
+                  {"vortex_make(5, 6, 2, 1, 2, 3, 0.5, 4)", "QEL vortex_make: Error Creating Vortex Object."},
+                  {"vortex_make(5, 6, 2, 1, 2, 3, 0.5, 4)", "QEL vortex_make: No Action World Specified."}},
+                 kVortexClassId);
 }
