@@ -24,13 +24,24 @@ fs::path Trimmed(const std::string& text) {
     return fs::path(t.empty() ? "." : t).lexically_normal();
 }
 
+// Under the working folder when relative, so that a relative root and an
+// absolute folder (the working folder + the root + a name) compare.
+fs::path Absolute(const std::string& text) {
+    std::error_code ec;
+    fs::path p = fs::absolute(Trimmed(text), ec);
+    if (ec) return Trimmed(text);
+    p = p.lexically_normal();
+    if (p.filename().empty() && p.has_relative_path()) p = p.parent_path();
+    return p;
+}
+
 } // namespace
 
 bool PlatformFolderSafeToEmpty(const std::string& root, const std::string& folder,
                                const std::vector<std::string>& kept) {
     if (folder.empty()) return false;
-    const fs::path base = Trimmed(root);
-    const fs::path target = Trimmed(folder);
+    const fs::path base = Absolute(root);
+    const fs::path target = Absolute(folder);
     const fs::path rest = target.lexically_relative(base);
     if (rest.empty() || rest == ".") return false;
     for (const fs::path& part : rest)

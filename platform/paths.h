@@ -20,6 +20,7 @@ std::string NormalizeSlashes(std::string path);
 // such as the saves folder): folder lies strictly below root, no part of it
 // below root is a link or a file, and it neither is nor holds the working
 // folder or any of the kept folders (the game's data folders). Parts that do
-// not exist yet pass.
+// not exist yet pass. Relative paths are taken under the working folder, so a
+// relative root and an absolute folder compare.
 bool PlatformFolderSafeToEmpty(const std::string& root, const std::string& folder,
                                const std::vector<std::string>& kept);

@@ -80,6 +80,12 @@ TEST(PlatformFolderSafeToEmpty, AllowsOnlyAPlainFolderBelowTheRoot) {
     EXPECT_FALSE(PlatformFolderSafeToEmpty("", "Data", {"Data/levels/"}));
     EXPECT_FALSE(PlatformFolderSafeToEmpty("", ".", {}));
     EXPECT_TRUE(PlatformFolderSafeToEmpty("", "slot1/", {"Data/levels/"}));
+    // A relative root against the folder a game builds: the working folder,
+    // the root and a name.
+    const std::string here = fs::current_path().string() + "/";
+    EXPECT_TRUE(PlatformFolderSafeToEmpty("slots/", here + "slots/one/", {}));
+    EXPECT_FALSE(PlatformFolderSafeToEmpty("slots/", here + "slots/", {}));
+    EXPECT_FALSE(PlatformFolderSafeToEmpty(here + "slots/", "slots/../", {}));
     fs::current_path(old);
     fs::remove_all(tmp);
 }

@@ -1,0 +1,88 @@
+// The HUD panel's values and its step: what it reads from a character, the
+// blink, the bottom edge and the slide.
+#include "modes/hud_stats.h"
+
+#include "characters/character.h"
+#include "shell/screen.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+const ColorRGBA CHudStats::kNormalBackground = ColorRGBA().Set(0.1f, 0.1f, 0.1f, 0.2f);
+const ColorRGBA CHudStats::kBlinkBackground = ColorRGBA().Set(1.0f, 0.0f, 0.0f, 0.5f);
+const ColorRGBA CHudStats::kFrame = ColorRGBA().Set(0.1f, 0.1f, 0.1f, 0.9f);
+const ColorRGBA CHudStats::kGauge = ColorRGBA().Set(0.975f, 1.0f, 0.975f, 0.8f);
+const ColorRGBA CHudStats::kMoneyShadow = ColorRGBA().Set(0.0f, 0.0f, 0.0f, 1.0f);
+const ColorRGBA CHudStats::kMoneyText = ColorRGBA().Set(1.0f, 1.0f, 1.0f, 1.0f);
+
+namespace {
+
+// part / whole, or 0 when whole is not a positive number (or the quotient
+// is not finite).
+float Fraction(double part, double whole) {
+    if (!(whole > 0.0) || !std::isfinite(whole)) return 0.0f;
+    const double f = part / whole;
+    return std::isfinite(f) ? static_cast<float>(f) : 0.0f;
+}
+
+// Truncated toward zero after being held to the int range; not a number is 0.
+int ToInt(double v) {
+    if (std::isnan(v)) return 0;
+    v = std::clamp(v, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX));
+    return static_cast<int>(v);
+}
+
+} // namespace
+
+CHudStats::CHudStats() {
+    width = kWidth;
+    height = 100.0f * kHeightPerPaint;
+    framed = true;
+    filled = true;
+    hasTitleBar = false;
+    clipClient = true;
+    backgroundColor = kNormalBackground;
+    frameColor = kFrame;
+}
+
+void CHudStats::ReadStats(CCharacter& character) {
+    const double health = character.attributes.Get("health").Value();
+    const double paintMax = character.attributes.Get("paint max").Value();
+    healthFraction = Fraction(health - character.hurtTotal, health);
+    paintFraction = Fraction(character.brush.grasper.paintLevel, paintMax);
+    money = ToInt(character.attributes.Get("money").Value());
+    const double h = paintMax * kHeightPerPaint;
+    height = std::isfinite(h) && h > 0.0 ? static_cast<float>(h) : 0.0f;
+}
+
+void CHudStats::Update(float dt) {
+    CGuiWindow::Update(dt);
+
+    if (healthFraction < kBlinkBelow) {
+        flashTimer -= dt;
+        if (flashTimer < 0.0f) {
+            flashOn = !flashOn;
+            flashTimer = kBlinkPhase;
+        }
+        backgroundColor = flashOn ? kBlinkBackground : kNormalBackground;
+    } else {
+        backgroundColor = kNormalBackground;
+    }
+
+    y = static_cast<float>(GetScreenHeight()) - height;
+
+    if (visible) {
+        if (x < 0.0f) x = std::min(x + kSlideSpeed * dt, 0.0f);
+    } else if (x > kHiddenX) {
+        x = std::max(x - kSlideSpeed * dt, kHiddenX);
+    }
+}
+
+CHudStats::Rect CHudStats::GaugeRect() const {
+    const float b = FrameInset();
+    const float t = hasTitleBar ? kTitleBarHeight : b;
+    const float bottom = GetClientHeight(); // height − b − the horizontal bar
+    const float c = bottom - GetTopInset();
+    return {b, t + (1.0f - paintFraction) * c, GetClientWidth(), bottom};
+}

@@ -1,0 +1,157 @@
+// The playing-mode script commands. Each acts on the current playing mode
+// (the last of PlayingModeList) and, where it needs a world, on the action
+// world; every failed check reports "QEL <command>..." and answers -1 with
+// nothing changed. Level names from scripts become paths under the save
+// folder and the level folder, so a name the path resolver refuses is
+// reported as an invalid level name.
+#include "modes/hud_stats.h"
+#include "modes/playing_mode_list.h"
+#include "physics/world_object.h"
+#include "platform/paths.h"
+#include "script/command_registry.h"
+#include "script/qel_command_table.h"
+#include "shell/file_handler.h"
+#include "shell/mode_stack.h"
+#include "world/kest_world.h"
+
+#include <cstdint>
+#include <string>
+
+std::vector<CPlayingModeLink*>& PlayingModeList() {
+    static std::vector<CPlayingModeLink*> list;
+    return list;
+}
+
+CPlayingModeLink* CurrentPlayingMode() {
+    const std::vector<CPlayingModeLink*>& list = PlayingModeList();
+    return list.empty() ? nullptr : list.back();
+}
+
+void LeavePlayingModeList(CPlayingModeLink* mode) {
+    std::vector<CPlayingModeLink*>& list = PlayingModeList();
+    while (!list.empty() && list.back() != mode) list.pop_back();
+    if (!list.empty()) list.pop_back();
+}
+
+namespace {
+
+bool Fail(const std::string& message) {
+    ReportScriptError(message);
+    return false;
+}
+
+// The current playing mode, or null after the command's message.
+CPlayingModeLink* RequireMode(const std::string& command) {
+    CPlayingModeLink* mode = CurrentPlayingMode();
+    if (!mode) Fail("QEL " + command + ": No Playing Game Mode Specified.");
+    return mode;
+}
+
+CKestWorld* RequireWorld(const std::string& command) {
+    if (!ActionWorld) Fail("QEL " + command + ": No Kest World Specified.");
+    return ActionWorld;
+}
+
+// The level file of the name in folder; false after the message when the
+// name is refused.
+bool LevelPath(const std::string& command, const std::string& folder, const std::string& level, std::string& path) {
+    if (ResolvePath(folder, level, path)) {
+        path += ".lvl";
+        return true;
+    }
+    return Fail("QEL " + command + ": Invalid Level Name.");
+}
+
+int MovePlayer(ScriptCallContext* ctx, const std::string& command, bool wipe) {
+    static const std::uint32_t kinds[] = {SK_STRING, SK_NUMBER, SK_NUMBER};
+    if (CheckScriptArgs(ctx, command, 3, 3, kinds) < 0) return -1;
+    CPlayingModeLink* mode = RequireMode(command);
+    if (!mode) return -1;
+    CKestWorld* world = RequireWorld(command);
+    if (!world) return -1;
+    CWorldCharacter* player = world->FindCharacter("player");
+    if (!player) return Fail("QEL " + command + ": No Player Character Specified."), -1;
+    const std::string level = ctx->args[0].AsString();
+    std::string path;
+    if (!LevelPath(command, mode->SaveFolder(), level, path)) return -1;
+
+    CWorldObject& body = player->WorldObject();
+    if (level != world->levelName || wipe) {
+        // The player leaves the collision queries until the next level takes it.
+        body.SetCollides(false);
+        world->pendingLevel = level;
+        world->saveFolder = mode->SaveFolder();
+        world->wipe = wipe;
+    }
+    body.SetPosition(static_cast<float>(ctx->args[1].AsNumber()), static_cast<float>(ctx->args[2].AsNumber()));
+    body.SetZ(0.0f);
+    ctx->result.SetNumber(1.0);
+    return 1;
+}
+
+int TeleportPlayer(ScriptCallContext* ctx) { return MovePlayer(ctx, "teleport_player", false); }
+int Repaint(ScriptCallContext* ctx) { return MovePlayer(ctx, "repaint", true); }
+
+int SaveOrLoad(ScriptCallContext* ctx, const std::string& command, bool save) {
+    if (!ctx->args.empty()) return Fail("QEL " + command + ": Requires 0 Args."), -1;
+    CPlayingModeLink* mode = RequireMode(command);
+    if (!mode) return -1;
+    CKestWorld* world = RequireWorld(command);
+    if (!world) return -1;
+    if (save) {
+        ctx->result.SetNumber(world->WriteSaveGame(mode->SaveFolder(), "") ? 1.0 : 0.0);
+    } else {
+        mode->RequestLoad();
+        ctx->result.SetNumber(1.0);
+    }
+    return 1;
+}
+
+int GameSave(ScriptCallContext* ctx) { return SaveOrLoad(ctx, "game_save", true); }
+int GameLoad(ScriptCallContext* ctx) { return SaveOrLoad(ctx, "game_load", false); }
+
+int GameQuit(ScriptCallContext* ctx) {
+    if (!ctx->args.empty()) return Fail("QEL game_quit: Requires 0 Args."), -1;
+    CPlayingModeLink* mode = CurrentPlayingMode();
+    if (!mode) return Fail("QEL game_quit: No Playing Game Mode Specified."), -1;
+    // The stack pops after this frame's update; RequestPop does nothing on
+    // an empty stack.
+    if (CModeStack* stack = ModeStackOf(mode->Application())) stack->RequestPop();
+    ctx->result.SetNumber(1.0);
+    return 1;
+}
+
+int GameResetLevel(ScriptCallContext* ctx) {
+    static const std::uint32_t kinds[] = {SK_STRING};
+    if (CheckScriptArgs(ctx, "game_reset_level", 1, 1, kinds) < 0) return -1;
+    CPlayingModeLink* mode = CurrentPlayingMode();
+    if (!mode) return Fail("QEL game_reset_level: No Playing Game Mode Specified."), -1;
+    std::string path;
+    if (!LevelPath("game_reset_level", mode->SaveFolder(), ctx->args[0].AsString(), path)) return -1;
+    ctx->result.SetNumber(CFileHandler::DeleteFile(path) ? 1.0 : 0.0);
+    return 1;
+}
+
+int HudSetVisible(ScriptCallContext* ctx) {
+    static const std::uint32_t kinds[] = {SK_NUMBER};
+    if (CheckScriptArgs(ctx, "HUD_set_visible", 1, 1, kinds) < 0) return -1;
+    CPlayingModeLink* mode = CurrentPlayingMode();
+    if (!mode) return Fail("QEL HUD_set_visible: No Playing Game Mode Specified."), -1;
+    mode->Hud().visible = ctx->args[0].AsNumber() != 0.0;
+    ctx->result.SetNumber(1.0);
+    return 1;
+}
+
+const struct PlayingModeCommands {
+    PlayingModeCommands() {
+        RegisterScriptCommand(TeleportPlayer, "teleport_player");
+        RegisterScriptCommand(Repaint, "repaint");
+        RegisterScriptCommand(GameSave, "game_save");
+        RegisterScriptCommand(GameLoad, "game_load");
+        RegisterScriptCommand(GameQuit, "game_quit");
+        RegisterScriptCommand(GameResetLevel, "game_reset_level");
+        RegisterScriptCommand(HudSetVisible, "HUD_set_visible");
+    }
+} s_playingModeCommands;
+
+} // namespace

@@ -1,0 +1,258 @@
+// The HUD stat panel on its own with a character: what it reads, its blink,
+// its bottom edge, its slide, and its gauge and money line by pixels.
+#include "modes/hud_stats.h"
+
+#include "characters/character.h"
+#include "platform/gl.h"
+#include "platform/msgbox.h"
+#include "render/texture_manager.h"
+#include "script/global_var.h"
+#include "shell/font.h"
+#include "shell/gui/widget_container.h"
+#include "shell/screen.h"
+#include "tests/common/gl_window.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <unistd.h>
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+bool Same(const ColorRGBA& a, const ColorRGBA& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+class HudStatsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetMessageBoxLogMode(true);
+        ClearMessageBoxJournal();
+        // Read by every new character.
+        GlobalVars().Remove("ch_int_detect_range");
+        GlobalVars().AddGlobalVar("ch_int_detect_range", GVT_FLOAT, false);
+        SetScreenSize(800, 600);
+    }
+    void TearDown() override {
+        GlobalVars().Remove("ch_int_detect_range");
+        SetScreenSize(800, 600);
+    }
+
+    static void SetStat(CCharacter& c, const char* name, double value) {
+        CStat& s = c.attributes.Get(name);
+        s.base = value;
+        s.dirty = true;
+    }
+    static void SetStats(CCharacter& c, double health, float hurt, double paintMax, float paint, double money) {
+        SetStat(c, "health", health);
+        SetStat(c, "paint max", paintMax);
+        SetStat(c, "money", money);
+        c.hurtTotal = hurt;
+        c.brush.grasper.paintLevel = paint;
+    }
+};
+
+TEST_F(HudStatsTest, ANewPanelIsTheSmallFramedWindow) {
+    CHudStats hud;
+    EXPECT_EQ(hud.width, 30.0f);
+    EXPECT_FLOAT_EQ(hud.height, 34.0f);
+    EXPECT_TRUE(hud.framed && hud.filled && hud.clipClient);
+    EXPECT_FALSE(hud.hasTitleBar);
+    EXPECT_TRUE(Same(hud.backgroundColor, CHudStats::kNormalBackground));
+    EXPECT_TRUE(Same(hud.frameColor, CHudStats::kFrame));
+    EXPECT_EQ(hud.healthFraction, 1.0f);
+    EXPECT_EQ(hud.paintFraction, 0.0f);
+    EXPECT_EQ(hud.money, 0);
+    EXPECT_TRUE(hud.visible);
+    EXPECT_FALSE(hud.flashOn);
+}
+
+// Bad stats give a fraction of 0 and no negative height; the money is held
+// to the int range before it is truncated.
+TEST_F(HudStatsTest, ReadStatsCopiesFractionsMoneyAndHeight) {
+    struct Case {
+        double health;
+        float hurt;
+        double paintMax;
+        float paint;
+        double money;
+        float healthFraction, paintFraction;
+        int money_;
+        float height;
+    } cases[] = {
+        {100, 25, 100, 50, 12.9, 0.75f, 0.5f, 12, 34.0f},
+        {200, 0, 1000, 1000, -3.7, 1.0f, 1.0f, -3, 340.0f},
+        {0, 5, 0, 10, 1e20, 0.0f, 0.0f, INT_MAX, 0.0f},
+        {-10, 0, -50, 10, -1e20, 0.0f, 0.0f, INT_MIN, 0.0f},
+        {kNaN, 0, kNaN, 10, kNaN, 0.0f, 0.0f, 0, 0.0f},
+        {kInf, 0, kInf, 10, kInf, 0.0f, 0.0f, INT_MAX, 0.0f},
+    };
+    for (const Case& k : cases) {
+        CCharacter c;
+        SetStats(c, k.health, k.hurt, k.paintMax, k.paint, k.money);
+        ClearMessageBoxJournal(); // the stats' creation
+        CHudStats hud;
+        hud.ReadStats(c);
+        SCOPED_TRACE(k.health);
+        EXPECT_FLOAT_EQ(hud.healthFraction, k.healthFraction);
+        EXPECT_FLOAT_EQ(hud.paintFraction, k.paintFraction);
+        EXPECT_EQ(hud.money, k.money_);
+        EXPECT_FLOAT_EQ(hud.height, k.height);
+    }
+    EXPECT_TRUE(MessageBoxJournal().empty());
+}
+
+TEST_F(HudStatsTest, BelowNinetyPercentTheBackgroundBlinksEveryFifthOfASecond) {
+    CHudStats hud;
+    hud.healthFraction = 0.89f;
+    // Steps of 0.15 s: the phase turns when the timer goes below 0.
+    const bool red[] = {true, true, false, false, true, true};
+    for (bool want : red) {
+        hud.Update(0.15f);
+        EXPECT_EQ(hud.flashOn, want);
+        EXPECT_TRUE(Same(hud.backgroundColor, want ? CHudStats::kBlinkBackground : CHudStats::kNormalBackground));
+    }
+    // At the threshold the colour is normal; the blink keeps its state.
+    hud.healthFraction = 0.9f;
+    const float timer = hud.flashTimer;
+    hud.Update(0.15f);
+    EXPECT_TRUE(Same(hud.backgroundColor, CHudStats::kNormalBackground));
+    EXPECT_TRUE(hud.flashOn);
+    EXPECT_EQ(hud.flashTimer, timer);
+}
+
+TEST_F(HudStatsTest, TheBottomEdgeStaysOnTheScreensWhateverTheCapacity) {
+    struct Case {
+        double paintMax;
+        int screenHeight;
+        float y;
+    } cases[] = {{100, 600, 566.0f}, {1000, 600, 260.0f}, {100, 768, 734.0f}, {500, 1024, 854.0f}, {0, 600, 600.0f}};
+    for (const Case& k : cases) {
+        CCharacter c;
+        SetStats(c, 100, 0, k.paintMax, 0, 0);
+        CHudStats hud;
+        hud.ReadStats(c);
+        SetScreenSize(800, k.screenHeight);
+        hud.Update(0.0f);
+        EXPECT_FLOAT_EQ(hud.y, k.y) << k.paintMax << " " << k.screenHeight;
+    }
+}
+
+TEST_F(HudStatsTest, HiddenItSlidesToFourWidthsLeftAndShownItComesBack) {
+    CHudStats hud;
+    hud.visible = false;
+    for (float want : {-15.0f, -30.0f, -45.0f, -60.0f, -75.0f, -90.0f, -105.0f, -120.0f, -120.0f}) {
+        hud.Update(0.1f);
+        EXPECT_NEAR(hud.x, want, 1e-4f);
+    }
+    hud.visible = true;
+    for (float want : {-105.0f, -90.0f, -75.0f, -60.0f, -45.0f, -30.0f, -15.0f, 0.0f, 0.0f}) {
+        hud.Update(0.1f);
+        EXPECT_NEAR(hud.x, want, 1e-4f);
+    }
+    // A long frame does not overshoot either way.
+    hud.visible = false;
+    hud.Update(5.0f);
+    EXPECT_EQ(hud.x, CHudStats::kHiddenX);
+}
+
+// Drawn as the GUI root draws it: blended, translated by a container.
+class HudStatsDrawTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        SetMessageBoxLogMode(true);
+        m_oldDir = get_current_dir_name();
+        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0); // the bundled font
+        ReleaseTexture(kFontTexturePath);
+        ASSERT_TRUE(LoadFontTexture());
+        BuildFont();
+        SetScreenSize(800, 600);
+    }
+    void TearDown() override {
+        DeleteFont();
+        ReleaseTexture(kFontTexturePath);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        if (m_oldDir) {
+            EXPECT_EQ(chdir(m_oldDir), 0);
+            free(m_oldDir);
+        }
+    }
+
+    // The panel at (100, 500) over a grey screen.
+    void Draw(CHudStats& hud) {
+        testgl::ResetForPixels();
+        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        CWidgetContainer root;
+        hud.x = 100.0f;
+        hud.y = 500.0f;
+        root.AddChild(&hud);
+        root.Draw();
+        root.RemoveChild(&hud);
+        glDisable(GL_BLEND);
+    }
+
+    char* m_oldDir = nullptr;
+};
+
+bool Bright(const std::array<std::uint8_t, 4>& p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
+// Well below the grey screen: the shadow (its glyph edges are soft).
+bool Dark(const std::array<std::uint8_t, 4>& p) { return p[0] < 100 && p[1] < 100 && p[2] < 100; }
+
+TEST_F(HudStatsDrawTest, TheGaugeFillsFromTheBottomInsideTheFrame) {
+    for (float fraction : {0.0f, 0.5f, 1.0f}) {
+        CHudStats hud;
+        hud.paintFraction = fraction;
+        Draw(hud);
+        // The client spans rows 502..532; the gauge's top is 2 + (1 − f) × 30.
+        const int top = 500 + 2 + static_cast<int>((1.0f - fraction) * 30.0f);
+        for (int row = 503; row < 532; ++row) {
+            EXPECT_EQ(Bright(testgl::ReadPixel(115, row)), row >= top) << fraction << " row " << row;
+        }
+        // Columns 102..127 are the gauge's; the frame and the screen beside it are not.
+        if (fraction > 0.0f) {
+            EXPECT_TRUE(Bright(testgl::ReadPixel(103, 530)));
+            EXPECT_TRUE(Bright(testgl::ReadPixel(126, 530)));
+        }
+        EXPECT_FALSE(Bright(testgl::ReadPixel(100, 530)));
+        EXPECT_FALSE(Bright(testgl::ReadPixel(129, 530)));
+        EXPECT_FALSE(Bright(testgl::ReadPixel(115, 533)));
+    }
+}
+
+TEST_F(HudStatsDrawTest, TheMoneyLineStands340AboveTheBottomEdgeWithItsShadow) {
+    CHudStats hud;
+    hud.money = 47;
+    Draw(hud);
+    // "$:47" in set 0 from (100, 534 − 340): white text, the black shadow one
+    // pixel right and down (under the text or beside it), nothing elsewhere
+    // in the rows around it.
+    int white = 0, dark = 0, shadowed = 0;
+    for (int row = 180; row < 240; ++row) {
+        for (int col = 90; col < 170; ++col) {
+            const auto p = testgl::ReadPixel(col, row);
+            const bool inLine = row >= 194 && row <= 194 + 33 && col >= 100 && col <= 100 + 4 * 14;
+            if (Bright(p)) {
+                ++white;
+                EXPECT_TRUE(inLine) << col << "," << row;
+                const auto below = testgl::ReadPixel(col + 1, row + 1);
+                shadowed += below[0] < 124 || below[0] > 131; // not the plain grey
+            }
+            if (Dark(p)) {
+                ++dark;
+                EXPECT_TRUE(inLine) << col << "," << row;
+            }
+        }
+    }
+    EXPECT_GT(white, 40);
+    EXPECT_GT(dark, 10);
+    EXPECT_GE(shadowed, white * 95 / 100);
+}
+
+} // namespace
