@@ -7,9 +7,9 @@
 // HUD never decides a playing frame's rate at 60 frames per second. Needs
 // a GL window: run it under scripts/headless.sh, with LP_NUM_THREADS=2 for
 // a modest machine.
+#include "bench/text_window.h"
 #include "modes/hud_stats.h"
 #include "platform/gl.h"
-#include "platform/msgbox.h"
 #include "platform/window.h"
 #include "shell/font.h"
 #include "shell/gui/gui_root.h"
@@ -17,32 +17,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 namespace {
-
-bool Ready() {
-    static const bool ready = [] {
-        SetMessageBoxLogMode(true);
-        if (chdir(KEST_SOURCE_DIR) != 0) return false;
-        WindowRequest request;
-        request.title = "HUD benchmark";
-        if (!PlatformCreateWindow(request, nullptr)) return false;
-        LoadFontTexture();
-        BuildFont();
-        SetScreenSize(800, 600);
-        glViewport(0, 0, 800, 600);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_BLEND);
-        return FontFirstList() != 0;
-    }();
-    return ready;
-}
 
 enum class Content { kNone, kHud, kHudAndText };
 
 void Frame(benchmark::State& state, Content content) {
-    if (!Ready()) {
+    if (!benchtext::Ready("HUD benchmark")) {
         state.SkipWithError("no GL window (run under scripts/headless.sh)");
         return;
     }

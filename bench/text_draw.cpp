@@ -3,8 +3,8 @@
 // frame with no text. The difference of the two is what text costs a frame.
 // Needs a GL window: run it under scripts/headless.sh, with LP_NUM_THREADS=2
 // for the frame rate of a modest machine. Reports frames per second.
+#include "bench/text_window.h"
 #include "platform/gl.h"
-#include "platform/msgbox.h"
 #include "platform/window.h"
 #include "shell/font.h"
 #include "shell/screen.h"
@@ -12,32 +12,12 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int kLines = 40;
 constexpr int kColumns = 60;
-
-// Opens the window once, in the source folder so the bundled font loads.
-bool Ready() {
-    static const bool ready = [] {
-        SetMessageBoxLogMode(true);
-        if (chdir(KEST_SOURCE_DIR) != 0) return false;
-        WindowRequest request;
-        request.title = "text benchmark";
-        if (!PlatformCreateWindow(request, nullptr)) return false;
-        LoadFontTexture();
-        BuildFont();
-        SetScreenSize(800, 600);
-        glViewport(0, 0, 800, 600);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_BLEND);
-        return FontFirstList() != 0;
-    }();
-    return ready;
-}
 
 // Every printable character of the small set, in a different order each line.
 std::vector<std::string> Lines() {
@@ -51,7 +31,7 @@ std::vector<std::string> Lines() {
 }
 
 void Frame(benchmark::State& state, bool text) {
-    if (!Ready()) {
+    if (!benchtext::Ready("text benchmark")) {
         state.SkipWithError("no GL window (run under scripts/headless.sh)");
         return;
     }
