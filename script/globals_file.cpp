@@ -6,6 +6,7 @@
 #include "script/internal/qel_run.h"
 #include "script/property_binder.h"
 #include "script/qel_command_table.h"
+#include "script/qel_literal.h"
 #include "script/qel_value.h"
 
 #include <cmath>
@@ -62,18 +63,6 @@ int AddVarCommand(ScriptCallContext* ctx) {
     }
     PendingVars().push_back(std::move(v));
     return 1;
-}
-
-// The text as a QEL string literal: quotes and backslashes escaped, and the
-// zero byte too (a bare one ends a QEL string); every other byte (line feeds
-// too) as it is.
-void WriteQuoted(std::ostream& out, const std::string& text) {
-    out << '"';
-    for (char c : text) {
-        if (c == '"' || c == '\\' || c == '\0') out << '\\';
-        out << c;
-    }
-    out << '"';
 }
 
 // A float or double in the form add_var reads back to the same value: the
@@ -173,7 +162,7 @@ bool GlobalVar::WriteAddVarLine(std::ostream& out) const {
     std::ostringstream line;
     line.imbue(std::locale::classic());
     line << "add_var( ";
-    WriteQuoted(line, name);
+    WriteQelStringLiteral(line, name);
     line << ", \"" << typeName << "\", ";
     switch (Type()) {
     case GVT_BOOL: line << (Load<std::uint8_t>(d) ? 1 : 0); break;
@@ -188,7 +177,7 @@ bool GlobalVar::WriteAddVarLine(std::ostream& out) const {
     case GVT_FLOAT: WriteReal(line, static_cast<double>(Load<float>(d)), true); break;
     case GVT_DOUBLE:
     case GVT_LONG_DOUBLE: WriteReal(line, Load<double>(d), false); break;
-    case GVT_STRING: WriteQuoted(line, *static_cast<const std::string*>(d)); break;
+    case GVT_STRING: WriteQelStringLiteral(line, *static_cast<const std::string*>(d)); break;
     default: break;
     }
     line << " );\n";

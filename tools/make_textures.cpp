@@ -430,6 +430,21 @@ Pixel DecalInk(float u, float v) {
     return {sheen, sheen, sheen * 1.3f, cover};
 }
 
+// The goo a rolling ball smears on the ground: a slimy green blob, thick
+// and glossy in the middle with a lumpy, thinning edge and a few bubbles;
+// the cover in alpha.
+Pixel DecalGoo(float u, float v) {
+    const float dx = u - 0.5f, dy = v - 0.5f;
+    const float d = std::hypot(dx, dy);
+    const float angle = std::atan2(dy, dx);
+    const float edge = 0.34f + 0.1f * (ValueNoise(std::cos(angle) * 2.0f + 3.0f, std::sin(angle) * 2.0f + 3.0f, 111) - 0.5f);
+    const float cover = 1.0f - SmoothStep(edge * 0.55f, edge, d);
+    const float thick = 0.6f + 0.4f * Noise2(u, v, 7.0f, 112);
+    const float bubbles = SmoothStep(0.8f, 0.9f, Noise2(u, v, 14.0f, 113));
+    const float gloss = 0.25f * SmoothStep(0.2f, 0.0f, std::hypot(dx + 0.08f, dy + 0.08f)) + 0.3f * bubbles;
+    return {0.22f + gloss, 0.55f * thick + gloss, 0.12f + gloss, std::clamp(cover * (0.7f + 0.3f * thick), 0.0f, 1.0f)};
+}
+
 // ------------------------------------------------------------- indicators
 
 // The icon an indicator shows over what it marks: a round badge, a golden
@@ -513,6 +528,7 @@ const TextureEntry kTextures[] = {
     {"decal_scorch.tga", 128, DecalScorch},
     {"decals/ink_01.tga", 64, DecalInk},
     {"decals/explosion.tga", 128, DecalScorch},
+    {"decals/goo_02.tga", 64, DecalGoo},
     {"sky_01.tga", 128, Sky},
     {"water_sparkle.tga", 64, WaterSparkle},
     {"water_ripple.tga", 64, WaterRipple},

@@ -12,7 +12,7 @@
 #include "shell/keyboard.h"
 #include "shell/mouse.h"
 #include "shell/screen.h"
-#include "tests/characters/actions_fixture.h"
+#include "tests/controllers/mover_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +30,7 @@ protected:
         m_oldWidth = GetScreenWidth();
         m_oldHeight = GetScreenHeight();
         SetScreenSize(800, 600);
-        // Clip x = x / 40 - 1, clip y = 1 - y / 30, depth along -z.
-        Matrix4 down;
-        down.m[0] = 2.0f / 80.0f;
-        down.m[5] = -2.0f / 60.0f;
-        down.m[10] = -0.01f;
-        down.m[12] = -1.0f;
-        down.m[13] = 1.0f;
-        down.m[15] = 1.0f;
-        Matrix4 identity;
-        for (int i : {0, 5, 10, 15}) identity.m[i] = 1.0f;
-        world.camera.projectionMatrix = down;
-        world.camera.viewMatrix = identity;
+        moverfx::LookStraightDown(world);
         player = Make("player", 20.0f, 20.0f);
         ASSERT_NE(player, nullptr);
         Set(*player, "speed", 2.0);
