@@ -119,3 +119,81 @@ write player "the figure the player plays, a painter in a green tunic" <<'NPC'
 ##begin
 ##end
 NPC
+
+# The rolling boulder: a rock that hunts the player's faction, circling it
+# and rolling into it as a ball that leaves goo (the roller's pinball). It
+# tumbles as it moves (roll).
+write roller "a boulder that circles the player and rolls into it" <<'NPC'
+#general
+*name = "roller";
+*faction = "monster";
+*rad = 0.5; *mass = 90.0; *elasticity = 0.3;
+*drag = 1.0; *friction = 8.0;
+*hardness = 4.0; *col_dam_ignore = 15.0; *col_dam_cap = 500.0;
+*model = "rock"; *model_scale = 0.8; *model_rot = 0.0;
+*roll = 1;
+*bleed_rate = 5.0;
+*dam_part_vec = { "rock_dust_01" };
+*stride = 1.0;
+
+#attribute "health";
+#base 60.0;
+
+#attribute "res";
+#base 1.5;
+
+#attribute "display damage";
+#base 1.0;
+
+#attribute "attract";
+#base 1.0;
+
+#attribute "speed";
+#base 14.0;
+
+#attribute "rot_speed";
+#base 20.0;
+
+#control "roller";
+##begin
+*faction = "player"; *attack_freq = 0.6; *hardness = 4; *impulse = 18; *time = 0.6;
+##end
+NPC
+
+# The hopper: a small rock that hops towards the player's faction again and
+# again, coming down hard without hurting itself.
+write jumper "a stone that hops after the player" <<'NPC'
+#general
+*name = "jumper";
+*faction = "monster";
+*rad = 0.4; *mass = 50.0; *elasticity = 0.1;
+*drag = 1.0; *friction = 8.0;
+*hardness = 3.0; *col_dam_ignore = 15.0; *col_dam_cap = 500.0;
+*model = "rock"; *model_scale = 0.6; *model_rot = 0.0;
+*bleed_rate = 5.0;
+*dam_part_vec = { "rock_dust_01" };
+*stride = 1.0;
+
+#attribute "health";
+#base 40.0;
+
+#attribute "res";
+#base 1.0;
+
+#attribute "display damage";
+#base 1.0;
+
+#attribute "attract";
+#base 1.0;
+
+#attribute "speed";
+#base 10.0;
+
+#attribute "rot_speed";
+#base 20.0;
+
+#control "jumper";
+##begin
+*faction = "player"; *jumps = 100000; *vel = 9; *speed_mult = 0.8;
+##end
+NPC

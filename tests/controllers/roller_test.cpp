@@ -1,7 +1,8 @@
 // The roller: the chance's clamp, the decisions of the circling mode with a
 // seeded random source, the ring round the victim, the wind-up and the lead
-// of a launch, the pinball's parameter text byte for byte, and a whole
-// attack in a small world, after which it circles again.
+// of a launch, the pinball's parameter text byte for byte, a whole attack
+// in a small world, after which it circles again, and the bundled hunters.
+#include "controllers/internal/jumper_controller.h"
 #include "controllers/internal/pinball_controller.h"
 #include "controllers/internal/roller_controller.h"
 
@@ -248,6 +249,26 @@ TEST_F(RollerTest, AttacksItsVictimWithAPinballAndCirclesAgainWhenItPops) {
     EXPECT_LE(r->timer, 1.25f);
     EXPECT_GE(Length(r->aimPoint - victim->GetPosition2D()), 14.0f - 1e-3f);
     EXPECT_LE(Length(r->aimPoint - victim->GetPosition2D()), 17.0f + 1e-3f);
+}
+
+} // namespace
+
+namespace {
+
+// The bundled hunters: their files run their kinds at the player's faction.
+TEST_F(RollerTest, TheBundledRollerAndJumperHuntThePlayersFaction) {
+    charfx::SetStringVar("path_character", KEST_SOURCE_DIR "/Data/characters/");
+    Factions().Add("player", 4 | 1);
+    for (const char* npc : {"roller", "jumper"}) {
+        CCharacter* c = Make("", 5.0f, 5.0f);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(c->LoadNpcFile(npc)) << npc;
+        c->Update(0.05f); // its control entry's push
+        ASSERT_EQ(c->controllers.size(), 1u) << npc;
+        EXPECT_EQ(c->controllers[0]->name, npc);
+        if (auto* r = dynamic_cast<CRollerController*>(c->controllers[0])) EXPECT_EQ(r->factionMask, 5u);
+        if (auto* j = dynamic_cast<CJumperController*>(c->controllers[0])) EXPECT_EQ(j->factionMask, 5u);
+    }
 }
 
 } // namespace
