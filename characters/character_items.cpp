@@ -89,10 +89,7 @@ bool CCharacter::SetSkill(int index, const std::string& descName) {
     CSkill*& slot = skillSlots[static_cast<std::size_t>(index)];
     delete slot;
     slot = nullptr;
-    if (CSkillDesc* desc = FindSkillDesc(descName)) {
-        slot = desc->CreateSkill(this);
-        if (slot) slot->descName = desc->name;
-    }
+    if (CSkillDesc* desc = FindSkillDesc(descName)) slot = desc->CreateSkill(this);
     return slot != nullptr;
 }
 

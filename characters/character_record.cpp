@@ -59,7 +59,7 @@ bool CCharacter::Save(std::ostream& out) {
     bin::WriteI32(out, static_cast<std::int32_t>(skillSlots.size()));
     for (CSkill* skill : skillSlots) {
         bin::WriteU8(out, skill ? 1 : 0);
-        if (skill) bin::WriteString(out, skill->descName.empty() ? std::string("none") : skill->descName);
+        if (skill) bin::WriteString(out, skill->Desc() ? skill->Desc()->name : std::string("none"));
     }
     bin::WriteI32(out, selectedSkill);
     bin::WriteString(out, name);

@@ -83,9 +83,11 @@ int ColorRGBCommand(ScriptCallContext* ctx);
 // before its last "/". False when the variable is missing (after its box),
 // the name is refused (reported as the file not opening) or the file does
 // not open. *stoppedUnread (when given) tells whether the run stopped at a
-// statement it could not read; the run still answers true then.
+// statement it could not read; the run still answers true then. A loader
+// whose file has commands of its own hands in its table (holding what it
+// registered; colorRGB is not added then).
 bool RunDataFile(const std::string& folderVar, const std::string& name, PropertyBinder& binder,
-                 bool* stoppedUnread = nullptr);
+                 bool* stoppedUnread = nullptr, CommandTable* ownTable = nullptr);
 
 // Shows a script fault in the "QEL Parsing Error" box.
 void ReportScriptError(const std::string& text);

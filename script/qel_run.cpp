@@ -33,7 +33,7 @@ bool CommandTable::RunScriptFile(const std::string& path, PropertyBinder& proper
 }
 
 bool RunDataFile(const std::string& folderVar, const std::string& name, PropertyBinder& binder,
-                 bool* stoppedUnread) {
+                 bool* stoppedUnread, CommandTable* ownTable) {
     if (stoppedUnread) *stoppedUnread = false;
     const std::string* folder = GetGlobalVarString(folderVar);
     if (!folder) return false; // after the table's box
@@ -47,8 +47,9 @@ bool RunDataFile(const std::string& folderVar, const std::string& name, Property
         ReportScriptError("Could Not Open " + *folder + name + ".qel.");
         return false;
     }
-    CommandTable table;
-    table.Register(ColorRGBCommand, "colorRGB");
+    CommandTable freshTable;
+    if (!ownTable) freshTable.Register(ColorRGBCommand, "colorRGB");
+    CommandTable& table = ownTable ? *ownTable : freshTable;
     if (!table.RunScriptFile(path, binder)) return false;
     if (stoppedUnread) *stoppedUnread = table.LastRunFailed();
     return true;

@@ -126,6 +126,11 @@ void Texts(const std::filesystem::path& repo) {
     SeedFile("land_type", "grass.qel", repo / "Data/land_types/grass.qel");
     SeedFile("land_type", "dirt.qel", repo / "Data/land_types/dirt.qel");
     SeedFile("particles", "bomb_01.qel", repo / "Data/particles/bomb_01.qel");
+    SeedFile("skill_desc", "interact.qel", repo / "Data/skills/interact.qel");
+    Seed("skill_desc", "modifiers.qel",
+         "*activation_scheme = \"Timed\"; *active_time = 0.5; *min_light_bracket = 1; *max_light_bracket = 5;\n"
+         "*continuous_health_leak = 0.5; *health_activation_cost = 1; *animations = {\"cast\"};\n"
+         "add_active_att_modifier(\"speed\", 2, 1);\nadd_continuous_att_modifier(\"res\", 0.5, 0);\n");
     // The obstacle target's folder holds the model "m".
     Seed("obstacle_desc", "rock.qel",
          "*shape = \"circle\"; *rad = 0.5; *vis_res_model = \"m\"; *mass = 40;\n"

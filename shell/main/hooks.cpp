@@ -1,6 +1,6 @@
 #include "shell/main/hooks.h"
 
-#include "controllers/skill_descs.h"
+#include "characters/skill.h"
 #include "core/frame_timer.h"
 #include "physics/collision_world.h"
 #include "platform/gl.h"

@@ -55,7 +55,8 @@ TEST_F(CharacterTest, ANewCharacterHasItsValuesAndReadsItsTunables) {
     EXPECT_EQ(c.name, "Veska");
     ASSERT_EQ(c.skillSlots.size(), 3u);
     ASSERT_NE(c.skillSlots[0], nullptr);
-    EXPECT_EQ(c.skillSlots[0]->descName, "interact");
+    ASSERT_NE(c.skillSlots[0]->Desc(), nullptr);
+    EXPECT_EQ(c.skillSlots[0]->Desc()->name, "interact");
     EXPECT_EQ(c.skillSlots[0]->selected, 1);
     EXPECT_EQ(c.selectedSkill, 0);
     EXPECT_FLOAT_EQ(c.GetHardness(), 3.5f);
@@ -244,7 +245,8 @@ TEST_F(CharacterTest, CountsOutOfBoundsFailTheLoad) {
 
 TEST_F(CharacterTest, ASlotHoldingNoneReportsTheSkillAndStaysEmpty) {
     CCharacter c;
-    c.skillSlots[0]->descName = "none";
+    // A skill whose description is gone is saved as "none".
+    c.skillSlots[0]->Desc()->Remove(c.skillSlots[0]);
     CCharacter back;
     ClearMessageBoxJournal();
     ASSERT_TRUE(LoadRecord(back, Record(c)));

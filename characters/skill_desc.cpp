@@ -1,0 +1,150 @@
+// The skill description registry and the description file: its keys, the
+// two modifier commands that exist only while a description loads, and the
+// activation scheme's text.
+#include "characters/skill.h"
+
+#include "platform/msgbox.h"
+#include "script/property_binder.h"
+#include "script/qel_command_table.h"
+
+#include <map>
+
+namespace {
+
+// In name order; made on first use (the types' registrars run before the
+// program entry) and never destroyed.
+std::map<std::string, std::unique_ptr<CSkillDesc>>& Registry() {
+    static auto* descs = new std::map<std::string, std::unique_ptr<CSkillDesc>>;
+    return *descs;
+}
+
+// The lists the modifier commands append to while a description loads.
+std::vector<AttModifierSpec>* g_loadingActive = nullptr;
+std::vector<AttModifierSpec>* g_loadingContinuous = nullptr;
+
+// {attribute, mult, add} from a call, or the command's message and false.
+bool ReadModifierArgs(const ScriptCallContext* ctx, AttModifierSpec& spec) {
+    const char* fault = nullptr;
+    if (ctx->args.size() != 3)
+        fault = "Requires Exactly 3 Arguments.";
+    else if (!ctx->args[0].Is(SK_STRING))
+        fault = "Arg 1 Not An Attribute Name.";
+    else if (!ctx->args[1].Is(SK_NUMBER))
+        fault = "Arg 2 Not A Number.";
+    else if (!ctx->args[2].Is(SK_NUMBER))
+        fault = "Arg 3 Not A Number.";
+    if (fault) {
+        // The one message both commands share, spelling and all.
+        ReportScriptError(std::string("QEL add_***_att_modifer: ") + fault);
+        return false;
+    }
+    spec.attribute = ctx->args[0].AsString();
+    spec.mult = static_cast<float>(ctx->args[1].AsNumber());
+    spec.add = static_cast<float>(ctx->args[2].AsNumber());
+    return true;
+}
+
+int AddModifier(ScriptCallContext* ctx, std::vector<AttModifierSpec>* list) {
+    AttModifierSpec spec;
+    if (!list || !ReadModifierArgs(ctx, spec)) return -1;
+    list->push_back(std::move(spec));
+    ctx->result.SetNumber(1.0);
+    return 1;
+}
+
+int AddActiveAttModifier(ScriptCallContext* ctx) { return AddModifier(ctx, g_loadingActive); }
+int AddContinuousAttModifier(ScriptCallContext* ctx) { return AddModifier(ctx, g_loadingContinuous); }
+
+// Points the commands at a description's lists for the length of its load.
+class CLoadingLists {
+public:
+    explicit CLoadingLists(CSkillDesc& desc) {
+        g_loadingActive = &desc.activeModifiers;
+        g_loadingContinuous = &desc.continuousModifiers;
+    }
+    ~CLoadingLists() { g_loadingActive = g_loadingContinuous = nullptr; }
+    CLoadingLists(const CLoadingLists&) = delete;
+    CLoadingLists& operator=(const CLoadingLists&) = delete;
+};
+
+} // namespace
+
+std::int32_t CSkillDesc::SchemeFromText(const std::string& text) {
+    std::string lower = text;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (lower == "toggle") return kToggle;
+    if (lower == "hold") return kHold;
+    if (lower == "timed") return kTimed;
+    if (lower == "custom") return kCustom;
+    return 0;
+}
+
+bool CSkillDesc::Load(const std::string& typeName) {
+    name = typeName;
+    std::string icon;            // read and thrown away
+    std::string scheme = "custom";
+    PropertyBinder binder;
+    binder.BindString("help_message", &helpMessage);
+    binder.BindString("icon", &icon);
+    binder.BindFloat("active_light_leak", &activeLightLeak);
+    binder.BindFloat("active_health_leak", &activeHealthLeak);
+    binder.BindFloat("continuous_light_leak", &continuousLightLeak);
+    binder.BindFloat("continuous_health_leak", &continuousHealthLeak);
+    binder.BindFloat("light_activation_cost", &lightActivationCost);
+    binder.BindFloat("health_activation_cost", &healthActivationCost);
+    CommandTable table;
+    table.Register(AddActiveAttModifier, "add_active_att_modifier");
+    table.Register(AddContinuousAttModifier, "add_continuous_att_modifier");
+    binder.BindString("activation_scheme", &scheme);
+    binder.BindFloat("active_time", &activeTime);
+    binder.BindInt("min_light_bracket", &minLightBracket);
+    binder.BindInt("max_light_bracket", &maxLightBracket);
+    binder.BindStringList("animations", &animations);
+    BindTypeKeys(binder);
+
+    bool stopped = false;
+    {
+        const CLoadingLists lists(*this);
+        if (!RunDataFile("path_skill", typeName, binder, &stopped, &table)) return false;
+    }
+    if (stopped) return false;
+
+    if (const std::int32_t number = SchemeFromText(scheme)) {
+        activationScheme = number;
+    } else {
+        ReportScriptError("SkillDescLoading Error:\n"
+                          "  activation_scheme string must be one of the following values:\n"
+                          "    \"toggle\"\n"
+                          "    \"hold\"\n"
+                          "    \"timed\"\n"
+                          "    \"custom\"");
+    }
+    AfterLoad();
+    return true;
+}
+
+void CSkillDesc::BindTypeKeys(PropertyBinder&) {}
+void CSkillDesc::AfterLoad() {}
+
+void RegisterSkillDesc(const std::string& typeName, std::unique_ptr<CSkillDesc> desc) {
+    if (!desc) return;
+    desc->name = typeName;
+    Registry()[typeName] = std::move(desc);
+}
+
+CSkillDesc* FindSkillDesc(const std::string& name) {
+    auto it = Registry().find(name);
+    if (it != Registry().end()) return it->second.get();
+    ShowMessageBox(name + " is an unrecognized skill identifier.", "Skill Desc Error!");
+    return nullptr;
+}
+
+void LoadAllSkillDescs() {
+    for (auto& [typeName, desc] : Registry()) desc->Load(typeName);
+}
+
+void FreeAllSkillDescs() {
+    auto& registry = Registry();
+    while (!registry.empty()) registry.erase(registry.begin());
+}
