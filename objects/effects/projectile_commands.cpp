@@ -1,0 +1,46 @@
+// projectile_make(x, y, z, vx, vy, vz, ax, ay, az, damage [, trail [, impact]]):
+// a projectile of the action world at (x, y, z) with that velocity,
+// acceleration and damage, its life the default 7 s. The trail particle is
+// the eleventh argument ("laser_01" without it), the impact particle the
+// twelfth ("fire_01" without it). Answers 1.0; a wrong call, no action
+// world or a world that makes no projectile is reported and answers -1.
+#include "objects/effects/projectile.h"
+
+#include "script/command_registry.h"
+#include "script/qel_command_table.h"
+#include "world/kest_world.h"
+
+namespace {
+
+constexpr std::uint32_t kProjectileMakeArgs[] = {SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER,
+                                                 SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_STRING, SK_STRING};
+
+int ProjectileMake(ScriptCallContext* ctx) {
+    if (CheckScriptArgs(ctx, "projectile_make", 10, 12, kProjectileMakeArgs) < 0) return -1;
+    if (!ActionWorld) {
+        ReportScriptError("QEL projectile_make: No Action World Specified.");
+        return -1;
+    }
+    auto* projectile = dynamic_cast<CProjectile*>(ActionWorld->CreateObject(kProjectileClassId));
+    if (!projectile) {
+        ReportScriptError("QEL projectile_make: Error Creating Projectile Object.");
+        return -1;
+    }
+    const auto number = [ctx](std::size_t i) { return static_cast<float>(ctx->args[i].AsNumber()); };
+    ProjectileLaunch launch;
+    launch.position = {number(0), number(1), number(2)};
+    launch.velocity = {number(3), number(4), number(5)};
+    launch.acceleration = {number(6), number(7), number(8)};
+    launch.damage = number(9);
+    if (ctx->args.size() > 10) launch.trailParticle = ctx->args[10].AsString();
+    if (ctx->args.size() > 11) launch.impactParticle = ctx->args[11].AsString();
+    projectile->Launch(launch);
+    ctx->result.SetNumber(1.0);
+    return 1;
+}
+
+const struct ProjectileCommands {
+    ProjectileCommands() { RegisterScriptCommand(ProjectileMake, "projectile_make"); }
+} s_projectileCommands;
+
+} // namespace
