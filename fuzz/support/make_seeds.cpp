@@ -11,6 +11,7 @@
 #include "fuzz/support/obstacle_descriptions.h"
 #include "net/session_packets.h"
 #include "objects/effects/explosion.h"
+#include "objects/effects/projectile.h"
 #include "objects/effects/vortex.h"
 #include "objects/lights/light_object.h"
 #include "objects/obstacles/obstacle.h"
@@ -405,6 +406,8 @@ void Records() {
     SeedFile("dam", "crate.dam", g_seeds.parent_path().parent_path() / "Data/models/crate.dam");
 
     CLightObject lamp;
+    CProjectile projectile;
+    Seed("record_projectile", "end.bin", Written([&](std::ostream& out) { projectile.Save(out); }));
     Seed("record_light_object", "unnamed.bin", Written([&](std::ostream& out) { lamp.Save(out); }));
     lamp.name = "lamp";
     lamp.emitter.position.Set(3.0f, 4.0f, 4.0f);
