@@ -13,9 +13,6 @@
 #include "effects/particle_system.h"
 #include "objects/effects/projectile.h"
 #include "physics/pushable.h"
-#include "scene/dam_file.h"
-#include "scene/model_desc.h"
-#include "scene/model_instance.h"
 #include "script/global_var.h"
 #include "tests/scene/mesh_fixtures.h"
 #include "world/kest_world.h"
@@ -26,7 +23,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -62,25 +58,13 @@ meshfx::Mesh Ball() {
     return m;
 }
 
-class PlacedBall : public CModelInstance {
-public:
-    const float* ComputeWorldMatrix(float* m) override {
-        CModelInstance::ComputeWorldMatrix(m);
-        m[12] = at.x;
-        m[13] = at.y;
-        m[14] = at.z;
-        return m;
-    }
-    Vec3 at;
-};
-
-class Ball_ : public CPushable {
+class BallPushable : public CPushable {
 public:
     void Push(float, float, float, float, float, float) override {}
     CModelInstance* GetModelInstance() override { return &instance; }
     CRenderable* GetRenderable() override { return &instance; }
     CDamageReceiver* GetDamageReceiver() override { return nullptr; }
-    PlacedBall instance;
+    meshfx::PlacedInstance instance;
 };
 
 void BM_ProjectileStep(benchmark::State& state) {
@@ -91,10 +75,7 @@ void BM_ProjectileStep(benchmark::State& state) {
     *GetGlobalVarString("path_particle") = folder.string() + "/";
 
     CModelDesc ball;
-    std::ostringstream out;
-    WriteDamFile(out, meshfx::ModelOf(Ball()));
-    std::istringstream in(out.str());
-    if (!ball.Read(in)) {
+    if (!meshfx::ReadModel(ball, meshfx::ModelOf(Ball()))) {
         state.SkipWithError("the ball model did not read");
         return;
     }
@@ -102,11 +83,11 @@ void BM_ProjectileStep(benchmark::State& state) {
     world.NewLevel(64, 64);
     const float ground = world.terrain.GetHeight(32.0f, 32.0f);
     // 20 columns by 10 rows, 3 apart; the balls' centres 1 above the ground.
-    std::vector<std::unique_ptr<Ball_>> balls;
+    std::vector<std::unique_ptr<BallPushable>> balls;
     for (int i = 0; i < kPushables; ++i) {
-        balls.push_back(std::make_unique<Ball_>());
+        balls.push_back(std::make_unique<BallPushable>());
         ball.Attach(&balls.back()->instance);
-        balls.back()->instance.at = {2.0f + 3.0f * static_cast<float>(i % 20), 4.0f + 3.0f * static_cast<float>(i / 20),
+        balls.back()->instance.offset = {2.0f + 3.0f * static_cast<float>(i % 20), 4.0f + 3.0f * static_cast<float>(i / 20),
                                      ground + 1.0f};
         world.pushables.Add(balls.back().get());
     }

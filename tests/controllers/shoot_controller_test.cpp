@@ -7,35 +7,18 @@
 #include "effects/particle_system.h"
 #include "objects/effects/projectile.h"
 #include "physics/rigid_body.h"
-#include "scene/dam_file.h"
-#include "scene/model_desc.h"
-#include "scene/model_instance.h"
 #include "tests/characters/actions_fixture.h"
 #include "tests/scene/mesh_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-// A unit cube standing in the scene at a point.
-class Wall : public CModelInstance {
-public:
-    const float* ComputeWorldMatrix(float* m) override {
-        CModelInstance::ComputeWorldMatrix(m);
-        m[12] = at.x;
-        m[13] = at.y;
-        m[14] = at.z;
-        return m;
-    }
-    Vec3 at;
-};
 
 class ShootControllerTest : public charfx::ActionsTest {
 protected:
@@ -233,14 +216,11 @@ TEST_F(ShootControllerTest, EmissionsFollowTheirRateAndTheSlowestIsEvery200Secon
 
 TEST_F(ShootControllerTest, TheLineOfSightIsTestedOnceAndABlockedOnePopsWithoutFiring) {
     CModelDesc cube;
-    std::ostringstream out;
-    ASSERT_TRUE(WriteDamFile(out, meshfx::ModelOf(meshfx::Cube())));
-    std::istringstream in(out.str());
-    ASSERT_TRUE(cube.Read(in));
-    Wall wall;
+    ASSERT_TRUE(meshfx::ReadModel(cube, meshfx::ModelOf(meshfx::Cube())));
+    meshfx::PlacedInstance wall; // a unit cube standing in the scene
     ASSERT_TRUE(cube.Attach(&wall));
     const float z = shooter->GetZ();
-    wall.at = {20.0f, 10.0f, z}; // 10 north of the shooter
+    wall.offset = {20.0f, 10.0f, z}; // 10 north of the shooter
 
     struct Case {
         const char* what;

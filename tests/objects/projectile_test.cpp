@@ -8,9 +8,6 @@
 #include "physics/damage_receiver.h"
 #include "physics/pushable.h"
 #include "platform/msgbox.h"
-#include "scene/dam_file.h"
-#include "scene/model_desc.h"
-#include "scene/model_instance.h"
 #include "script/global_var.h"
 #include "script/script_instance.h"
 #include "tests/common/temp_dir.h"
@@ -27,18 +24,6 @@
 namespace {
 
 using Strings = std::vector<std::string>;
-
-class PlacedInstance : public CModelInstance {
-public:
-    const float* ComputeWorldMatrix(float* m) override {
-        CModelInstance::ComputeWorldMatrix(m);
-        m[12] = offset.x;
-        m[13] = offset.y;
-        m[14] = offset.z;
-        return m;
-    }
-    Vec3 offset;
-};
 
 class RecordingReceiver : public CDamageReceiver {
 public:
@@ -63,7 +48,7 @@ public:
     CRenderable* GetRenderable() override { return &instance; }
     CDamageReceiver* GetDamageReceiver() override { return hasReceiver ? &receiver : nullptr; }
 
-    PlacedInstance instance;
+    meshfx::PlacedInstance instance;
     RecordingReceiver receiver;
     bool hasReceiver = true;
 };
@@ -76,10 +61,7 @@ protected:
         *GlobalVars().GetGlobalVarString("path_particle") = dir.Path();
         for (const char* name : {"laser_01", "fire_01", "smoke"})
             dir.Write(std::string(name) + ".qel", "*min_life = 50; *max_life = 50;\n");
-        std::ostringstream out;
-        ASSERT_TRUE(WriteDamFile(out, meshfx::ModelOf(meshfx::Cube())));
-        std::istringstream in(out.str());
-        ASSERT_TRUE(cube.Read(in));
+        ASSERT_TRUE(meshfx::ReadModel(cube, meshfx::ModelOf(meshfx::Cube())));
         world.NewLevel(40, 40);
         ground = world.terrain.GetHeight(10.0f, 10.0f);
         ActionWorld = &world;

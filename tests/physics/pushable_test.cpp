@@ -13,18 +13,7 @@
 
 namespace {
 
-// A model instance placed at an offset, as the owners place theirs.
-class PlacedInstance : public CModelInstance {
-public:
-    const float* ComputeWorldMatrix(float* m) override {
-        CModelInstance::ComputeWorldMatrix(m);
-        m[12] = offset.x;
-        m[13] = offset.y;
-        m[14] = offset.z;
-        return m;
-    }
-    Vec3 offset;
-};
+using meshfx::PlacedInstance;
 
 class FakePushable : public CPushable {
 public:

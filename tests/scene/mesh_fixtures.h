@@ -1,14 +1,18 @@
 // Closed triangle meshes for the silhouette, shadow-volume and deformation
 // tests: a tetrahedron and a cube, wound as the game winds its models
 // (clockwise seen from outside), with edge neighbours worked out from the
-// triangles.
+// triangles; and a model instance standing at a point, as game objects
+// place theirs, for the tests that aim rays at models.
 #pragma once
 
 #include "core/vector.h"
 #include "scene/dam_file.h"
+#include "scene/model_desc.h"
+#include "scene/model_instance.h"
 
 #include <cstdint>
 #include <map>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -104,5 +108,26 @@ inline DamFile ModelOf(const Mesh& m) {
     f.animations.push_back({"bob", 2.0f, {0, 1}, {1.0f, 1.0f}});
     return f;
 }
+
+// Reads the model into desc as a loaded file would be; false when it does not read.
+inline bool ReadModel(CModelDesc& desc, const DamFile& file) {
+    std::ostringstream out;
+    if (!WriteDamFile(out, file)) return false;
+    std::istringstream in(out.str());
+    return desc.Read(in);
+}
+
+// A model instance whose world matrix puts it at offset.
+class PlacedInstance : public CModelInstance {
+public:
+    const float* ComputeWorldMatrix(float* m) override {
+        CModelInstance::ComputeWorldMatrix(m);
+        m[12] = offset.x;
+        m[13] = offset.y;
+        m[14] = offset.z;
+        return m;
+    }
+    Vec3 offset;
+};
 
 } // namespace meshfx
