@@ -31,6 +31,7 @@ AutomationSettings FromEnvironment() {
     }
     if (const char* v = std::getenv("KEST_SCREENSHOT")) s.screenshot = v;
     if (const char* v = std::getenv("KEST_PRESS_KEYS")) s.keyPresses = ParseKeyPresses(v);
+    if (const char* v = std::getenv("KEST_RIGHT_CLICKS")) s.rightClicks = ParseClicks(v);
     return s;
 }
 
@@ -55,6 +56,31 @@ std::vector<AutomationSettings::KeyPress> ParseKeyPresses(const std::string& tex
         presses.push_back({frame, key});
     }
     return presses;
+}
+
+std::vector<AutomationSettings::Click> ParseClicks(const std::string& text) {
+    std::vector<AutomationSettings::Click> clicks;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find(',', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string entry = text.substr(at, end - at);
+        at = end + 1;
+        // Three whole numbers split by colons, nothing after them.
+        long long parts[3] = {-1, -1, -1};
+        const char* p = entry.data();
+        const char* last = entry.data() + entry.size();
+        bool ok = true;
+        for (int i = 0; i < 3 && ok; ++i) {
+            const auto [stop, ec] = std::from_chars(p, last, parts[i]);
+            ok = ec == std::errc() && stop != p && parts[i] >= 0 && parts[i] <= 100000;
+            p = stop;
+            if (ok && i < 2) ok = p != last && *p++ == ':';
+        }
+        if (!ok || p != last) continue;
+        clicks.push_back({parts[0], static_cast<int>(parts[1]), static_cast<int>(parts[2])});
+    }
+    return clicks;
 }
 
 namespace {

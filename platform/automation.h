@@ -7,6 +7,9 @@
 //   KEST_SCREENSHOT=file.png   the last frame drawn before quitting is saved
 //   KEST_PRESS_KEYS=N:K,...    key K (a letter or digit) is pressed after frame
 //                              N and let go after the next one
+//   KEST_RIGHT_CLICKS=N:X:Y,... the pointer goes to pixel (X, Y) of the window
+//                              and the right button is pressed after frame N,
+//                              let go after the next one
 #pragma once
 
 #include <cstdint>
@@ -22,10 +25,17 @@ struct AutomationSettings {
         int key = 0;         // its virtual key: the capital letter or digit
     };
     std::vector<KeyPress> keyPresses;
+    struct Click {
+        long long frame = 0; // pressed once this many frames are made
+        int x = 0, y = 0;    // window pixel, from the top left
+    };
+    std::vector<Click> rightClicks;
 };
 
 // Reads a KEST_PRESS_KEYS list; entries that do not read are skipped.
 std::vector<AutomationSettings::KeyPress> ParseKeyPresses(const std::string& text);
+// Reads a KEST_RIGHT_CLICKS list; entries that do not read are skipped.
+std::vector<AutomationSettings::Click> ParseClicks(const std::string& text);
 
 // Read from the environment once.
 const AutomationSettings& Automation();

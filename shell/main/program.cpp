@@ -85,6 +85,14 @@ LoopPass MakeFrame(FrameLoop& loop) {
         if (press.frame == loop.framesMade) g_Keyboard.current[press.key] = 1;
         if (press.frame + 1 == loop.framesMade) g_Keyboard.current[press.key] = 0;
     }
+    for (const AutomationSettings::Click& click : automation.rightClicks) {
+        if (click.frame == loop.framesMade) {
+            g_Mouse.x = click.x;
+            g_Mouse.y = click.y;
+            g_Mouse.right = 1;
+        }
+        if (click.frame + 1 == loop.framesMade) g_Mouse.right = 0;
+    }
     return LoopPass::Frame;
 }
 

@@ -57,3 +57,15 @@ TEST(Automation, KeyPressesReadFrameAndKeyAndSkipWhatDoesNotRead) {
     EXPECT_EQ(presses[2].key, '0');
     EXPECT_TRUE(ParseKeyPresses("").empty());
 }
+
+TEST(Automation, RightClicksReadFrameAndPixelAndSkipWhatDoesNotRead) {
+    const std::vector<AutomationSettings::Click> clicks =
+        ParseClicks("40:300:200,7:1,x:1:2,-2:1:2,3:1:2:4,5:1:,9:0:0,6:1:2x");
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(clicks[0].frame, 40);
+    EXPECT_EQ(clicks[0].x, 300);
+    EXPECT_EQ(clicks[0].y, 200);
+    EXPECT_EQ(clicks[1].frame, 9);
+    EXPECT_EQ(clicks[1].x, 0);
+    EXPECT_TRUE(ParseClicks("").empty());
+}

@@ -653,3 +653,31 @@ TEST(Tarrowmere, WHeldWalksTheIntrosPlayerTowardsTheCamera) {
     ASSERT_GT(tunic, 2000);
     EXPECT_GT(rows / tunic, 380);
 }
+
+// A right click on the ground in front of the intro's player: the click
+// triggers the player's selected skill, the interact skill, whose probe finds
+// nothing to act on there, and walks the player towards the point (towards
+// the camera); no box is shown. Without the click the tunic's rows centre
+// near 240.
+TEST(Tarrowmere, ARightClickOnTheGroundWalksTheIntrosPlayerThere) {
+    TempDir dir;
+    const std::string shot = dir.File("clicked.png");
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=40", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot,
+                                 "KEST_RIGHT_CLICKS=5:430:470"},
+                                dir.File("stderr.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
+    const std::vector<std::uint8_t> rgb = DecodeRgb(TempDir::Read(shot), 800, 600);
+    ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
+    long tunic = 0, rows = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 400; x < 800; ++x) {
+            const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
+            if (p[1] > 60 && p[1] > p[0] + 20 && p[2] > p[0] - 15) {
+                ++tunic;
+                rows += y;
+            }
+        }
+    ASSERT_GT(tunic, 800);
+    EXPECT_GT(rows / tunic, 300); // about 327
+}

@@ -166,8 +166,10 @@ TEST_F(MainDoOnceTest, MakesTheShellVariablesAndCopiesPenaltiesOfAnyNumericType)
               "add_var( \"path_factions\", \"string\", \"Data/factions/\" );\n"
               "add_var( \"path_var\", \"string\", \"Data/var/\" );\n"
               "add_var( \"coldet_overlap_penalty\", \"float\", 1.5 );\n"
-              "add_var( \"coldet_max_overlap_penalty\", \"double\", 640 );\n");
+              "add_var( \"coldet_max_overlap_penalty\", \"double\", 640 );\n"
+              "add_var( \"path_skill\", \"string\", \"Data/skills/\" );\n");
     dir.Write("Data/var/terrain_sounds.qel", "*splash = { \"plop.wav\" };\n");
+    dir.Write("Data/skills/interact.qel", "*activation_scheme = \"hold\";\n"); // start-up loads every skill
     ASSERT_EQ(chdir(dir.Path().c_str()), 0);
     EXPECT_TRUE(MainDoOnce());
     EXPECT_TRUE(MessageBoxJournal().empty());
