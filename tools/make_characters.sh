@@ -42,7 +42,7 @@ write player "the figure the player plays, a painter in a green tunic" <<'NPC'
 *dam_part_vec = { "dust_small" };
 *leak_decal_vec = { "splat_blotch.tga" };
 *smoosh = 1;
-*level_part = "sparkle_01";
+*level_part = "level_up_01";
 *level_sound = "level_up.wav";
 *stride = 1.2;
 
@@ -115,7 +115,86 @@ write player "the figure the player plays, a painter in a green tunic" <<'NPC'
 #attribute "rot_speed";
 #base 40.0;
 
+#on_spell_circle
+particle_make("level_up_01", this_x(), this_y(), add(this_z(), 1));
+
 #control "human";
+##begin
+##end
+NPC
+
+# The elder of the demo level: stands where it is placed and, spoken to,
+# opens its event of two prompts. It carries no light of its own, so the
+# level is not brightened by it.
+write elder "the village elder in a plum robe, who greets travellers" <<'NPC'
+#general
+*name = "elder";
+*faction = "villager";
+*enemy_faction = "monster";
+*rad = 0.35; *mass = 60.0; *elasticity = 0.1;
+*drag = 1.0; *friction = 8.0;
+*hardness = 2.0; *col_dam_ignore = 15.0; *col_dam_cap = 500.0;
+*model = "elder"; *model_scale = 1.0; *model_rot = 0.0;
+*bleed_rate = 5.0;
+*dam_part_vec = { "damage_01" };
+*leak_decal_vec = { "splat_blotch.tga" };
+*stride = 1.0;
+
+#attribute "health";
+#base 80.0;
+
+#attribute "res";
+#base 1.0;
+
+#attribute "display damage";
+#base 1.0;
+
+#attribute "attract";
+#base 1.0;
+
+#attribute "ccrange";
+#base 1.0;
+
+#attribute "ccdamage";
+#base 2.0;
+
+#attribute "ccspeed";
+#base 1.0;
+
+#attribute "item range";
+#base 2.0;
+
+#attribute "regen";
+#base 0.5;
+
+#attribute "pull";
+#base 1.0;
+
+#attribute "punch";
+#base 1.0;
+
+#attribute "speed";
+#base 10.0;
+
+#attribute "rot_speed";
+#base 20.0;
+
+#interaction
+#event
+##begin
+#prompt "hello";
+#text "<color=602050><b>The elder:</b></color> Welcome to Tarrowmere, young painter. Have you come to learn the brush?";
+#response "learn";
+#text "I have. Teach me.";
+#response
+#text "Not today.";
+#prompt "learn";
+#text "<color=602050><b>The elder:</b></color> Then draw a circle on the ground, and see what your paint remembers.";
+#response
+#text "I will try.";
+##end
+
+#control "do nothing";
 ##begin
 ##end
 NPC

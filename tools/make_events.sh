@@ -4,7 +4,8 @@
 # with "#": a prompt names itself, its text and each response follow it; a
 # response whose entry holds ";" names the prompt it leads to, one without
 # ends the event. Every name and text is QEL ("*str = " is put in front).
-# The intro requests intro.ded once its scene has run a while. Each file is
+# The intro requests intro.ded once its scene has run a while; every new
+# game's main script shows welcome.ded. Each file is
 # replaced only once it is fully written. Run from the repository root.
 set -eu
 out=Data/events
@@ -37,4 +38,11 @@ write intro "the greeting at the intro's lamp" <<'DED'
 #text "<color=000080><b>The wanderer:</b></color> Mind the pond beside the crate: the spring fills it faster than the ground drinks.";
 #response
 #text "Farewell.";
+DED
+
+write welcome "the greeting of a new game on the demo level" <<'DED'
+#prompt "welcome";
+#text "<color=000080><b>Tarrowmere</b></color>: The village lies quiet under the hills. The elder waits by the path; walk up to him and speak.";
+#response
+#text "Onward.";
 DED

@@ -1,8 +1,11 @@
 // Makes the game's bundled models under Data/models/: crate.dam, a textured
 // box of one material that sags and bulges as it is damaged ("damage"),
-// figure.dam, a character-sized figure of about a thousand triangles with
-// two skins and four animations ("walk", "cast", "breathe" and "look", the
-// last two for the character screen's view), and the models of the
+// figure.dam, the hero, a character-sized figure of about a thousand
+// triangles with two skins and the animations "walk", "cast", "breathe" and
+// "look" (the last two for the character screen's view) and the moving and
+// fighting ones a character plays ("runf", "runb", "runl", "runr",
+// "attack"); elder.dam, the same figure stooped in an elder's robe; the
+// models of the
 // bundled obstacles: rock.dam, a lumpy boulder that chips as it is damaged
 // ("damage"), and lamp_post.dam, an iron post with a glowing lamp that sways
 // ("idle"), bends when hit ("damage") and sinks into the ground and rises
@@ -450,12 +453,14 @@ bool MakeCrate(DamFile& f) {
     return true;
 }
 
-bool MakeFigure(DamFile& f) {
+// A character-sized figure of the figure mesh in its own clothes (texture),
+// bent forward by stoop (radians, 0 upright): the hero and the elder.
+bool MakeFigureModel(DamFile& f, const char* name, const char* texture, float stoop) {
     const Mesh m = BuildFigure();
-    if (!StartFile(m, f, "figure")) return false;
+    if (!StartFile(m, f, name)) return false;
     // 0 cloth, 1 face and hands, 2 the glowing mantle of the cast.
-    f.materials.push_back(Material("Data/textures/figure.tga", {0.0f, 0.0f, 0.0f}));
-    f.materials.push_back(Material("Data/textures/figure.tga", {0.18f, 0.16f, 0.15f}));
+    f.materials.push_back(Material(texture, {0.0f, 0.0f, 0.0f}));
+    f.materials.push_back(Material(texture, {0.18f, 0.16f, 0.15f}));
     f.materials.push_back(Material("Data/textures/figure_glow.tga", {0.7f, 0.75f, 0.9f}, {0.25f, 0.4f, 0.75f}));
     std::vector<std::int32_t> plain, glowing;
     for (const int part : m.trianglePart) {
@@ -503,7 +508,22 @@ bool MakeFigure(DamFile& f) {
     lookLeft.head = 0.12f;
     Pose lookRight = lookLeft;
     lookRight.headTurn = -0.75f;
-    const Pose poses[] = {stand, stepLeft, passing, stepRight, passing, castLow, castHigh, breatheIn, lookLeft, lookRight};
+    // 10 and 11 the blow: the right arm drawn back, then thrust forward with
+    // the body leaning into it.
+    Pose windUp;
+    windUp.armPitch[1] = 0.9f;
+    windUp.torso = 0.05f;
+    Pose thrust;
+    thrust.armPitch[1] = -1.5f;
+    thrust.armPitch[0] = 0.3f;
+    thrust.torso = -0.15f;
+    thrust.legPitch[0] = -0.3f;
+    Pose poses[] = {stand,    stepLeft, passing,  stepRight, passing, castLow,
+                    castHigh, breatheIn, lookLeft, lookRight, windUp, thrust};
+    for (Pose& pose : poses) {
+        pose.torso += stoop;
+        pose.head += 0.5f * stoop;
+    }
     for (std::size_t i = 0; i < std::size(poses); ++i)
         f.frames.push_back({PoseFigure(m, poses[i]), i == 5 || i == 6 ? 1 : 0});
 
@@ -514,6 +534,13 @@ bool MakeFigure(DamFile& f) {
     // shoulder and the right back to standing.
     f.animations.push_back({"breathe", 3.0f, {0, 7}, {1.5f, 1.5f}});
     f.animations.push_back({"look", 4.0f, {0, 8, 9, 0}, {1.2f, 1.4f, 1.4f, kHeld}});
+    // What a character plays as it moves and fights: running forward, back
+    // (the stride reversed) and to either side, and the blow.
+    f.animations.push_back({"runf", 1.0f, {1, 2, 3, 4}, {0.25f, 0.25f, 0.25f, 0.25f}});
+    f.animations.push_back({"runb", 1.0f, {4, 3, 2, 1}, {0.25f, 0.25f, 0.25f, 0.25f}});
+    f.animations.push_back({"runl", 1.0f, {1, 2, 3, 4}, {0.25f, 0.25f, 0.25f, 0.25f}});
+    f.animations.push_back({"runr", 1.0f, {3, 4, 1, 2}, {0.25f, 0.25f, 0.25f, 0.25f}});
+    f.animations.push_back({"attack", 0.5f, {0, 10, 11, 0}, {0.15f, 0.1f, 0.25f, kHeld}});
     return true;
 }
 
@@ -642,9 +669,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    DamFile crate, figure, rock, lampPost, grasper, gem, pebble;
+    DamFile crate, figure, elder, rock, lampPost, grasper, gem, pebble;
     bool ok = MakeCrate(crate) && Write(folder + "crate.dam", crate);
-    ok = MakeFigure(figure) && Write(folder + "figure.dam", figure) && ok;
+    ok = MakeFigureModel(figure, "figure", "Data/textures/figure.tga", 0.0f) && Write(folder + "figure.dam", figure) && ok;
+    ok = MakeFigureModel(elder, "elder", "Data/textures/elder.tga", 0.22f) && Write(folder + "elder.dam", elder) && ok;
     ok = MakeRock(rock) && Write(folder + "rock.dam", rock) && ok;
     ok = MakeLampPost(lampPost) && Write(folder + "lamp_post.dam", lampPost) && ok;
     ok = MakeGrasper(grasper) && Write(folder + "grasper.dam", grasper) && ok;

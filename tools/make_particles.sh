@@ -41,7 +41,9 @@ whisp_01|a drifting wisp of light|glow|0.30 0.30|1.4|1.5 2.5|0.4 1.0|0.0|0 1 0|0
 dust_grass|bits of grass and earth thrown up from grass|puff|0.25 0.25|1.6|0.5 0.9|0.05 0.4|0.6|1 0 1|0.40 0.50 0.26|0.10 0.12 0.06|0.40 0.50 0.26
 dust_dirt|dust thrown up from bare earth|puff|0.30 0.30|1.8|0.6 1.2|0.05 0.6|0.6|1 0 1|0.55 0.43 0.30|0.14 0.11 0.08|0.55 0.43 0.30
 dust_small|a little puff of fine dust|puff|0.12 0.12|1.5|0.4 0.7|0.05 0.3|0.6|1 0 1|0.58 0.50 0.38|0.14 0.12 0.10|0.58 0.50 0.38
-spell_glow|the violet light a cast spell gives off|glow|0.28 0.28|1.5|1.6 2.4|0.05 1.0|0.0|0 1 1|0 0 0|0.80 0.35 1.0|0.80 0.35 1.0'
+spell_glow|the violet light a cast spell gives off|glow|0.28 0.28|1.5|1.6 2.4|0.05 1.0|0.0|0 1 1|0 0 0|0.80 0.35 1.0|0.80 0.35 1.0
+damage_01|the red spray of a character taking a hit|spark|0.14 0.14|1.5|0.3 0.6|0.02 0.3|0.5|0 1 1|0 0 0|0.95 0.20 0.15|0.95 0.20 0.15
+level_up_01|the golden burst of a character gaining a level|glow|0.45 0.45|1.6|1.0 1.6|0.1 0.8|0.0|0 1 1|0 0 0|1.0 0.90 0.40|1.0 0.90 0.40'
 
 colour() { set -- $1; echo "colorRGB( $1, $2, $3 )"; }
 

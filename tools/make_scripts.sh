@@ -12,21 +12,27 @@
 # two pebbles in the player's pockets with char_item_make.
 # land_changer_make takes x, y, two radii in cells (the smaller is the inner
 # one), raise, additive, two heights (the smaller is the low one), ignore
-# dig, smoothing and a duration in seconds (0 or less: at once). Each file
-# is replaced only once it is fully written. Run from the repository root.
+# dig, smoothing and a duration in seconds (0 or less: at once).
+# The global scripts, Data/scripts/<name>.gus, run as sequences: main.gus,
+# which every new game queues, greets the player with the bundled event
+# "welcome" once the game has run three seconds, then ends. Each file is
+# replaced only once it is fully written. Run from the repository root.
 set -eu
 out=Data/scripts
 mkdir -p "$out"
 
-# write <name> <what it is>, the script on standard input.
+# write <name> <what it is> [gus], the script on standard input. A global
+# script's first line is plain text: its entries start at the first "#".
 write() {
-    file="$out/$1.qel"
+    file="$out/$1.${3:-qel}"
     tmp=$(mktemp "$file.XXXXXX")
     {
-        echo "// $1: $2 (made by tools/make_scripts.sh)."
+        if [ "${3:-qel}" = gus ]; then echo "$1: $2 (made by tools/make_scripts.sh)."
+        else echo "// $1: $2 (made by tools/make_scripts.sh)."; fi
         echo
         cat
     } >"$tmp"
+    chmod 644 "$tmp"
     mv "$tmp" "$file"
 }
 
@@ -38,3 +44,9 @@ item_make("gem", sub(char_get_x("player"), 0.45), sub(char_get_y("player"), 1.2)
 item_make("pebble", 14.4, 7.4);
 char_item_make("player", "pebble", 2);
 QEL
+
+write main "the script of every new game: the welcome" gus <<'GUS'
+#sequence "main";
+# wait(3);
+# load_event("welcome"); kill_this();
+GUS

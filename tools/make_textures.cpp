@@ -176,6 +176,29 @@ Pixel Figure(float u, float v) {
     return Scale(Opaque(0.36f, 0.28f, 0.20f), cloth);
 }
 
+// The elder's picture in the figure's rows: white hair and beard over the
+// face, a long plum robe with a rope belt down to the boots.
+Pixel Elder(float u, float v) {
+    const float cloth = 0.88f + 0.12f * Noise2(u, v, 24.0f, 53);
+    const Pixel skin = Opaque(0.80f, 0.62f, 0.50f);
+    const Pixel robe = Scale(Opaque(0.42f, 0.16f, 0.34f), cloth);
+    const Pixel white = Scale(Opaque(0.90f, 0.90f, 0.86f), 0.9f + 0.1f * cloth);
+    if (v < 0.25f) {
+        const float front = std::abs(u - 0.75f);
+        if (v < 0.07f || (front > 0.2f && v < 0.17f)) return white;
+        for (const float eye : {0.72f, 0.78f})
+            if (std::hypot((u - eye) * 2.0f, v - 0.115f) < 0.014f) return Opaque(0.1f, 0.1f, 0.12f);
+        if (front < 0.12f && v > 0.15f) return white; // the beard
+        return skin;
+    }
+    if (v < 0.75f) {
+        if (std::abs(v - 0.5f) < 0.015f) return Opaque(0.70f, 0.60f, 0.40f);
+        return v > 0.71f ? skin : robe;
+    }
+    if (v > 0.93f) return Scale(Opaque(0.16f, 0.11f, 0.08f), cloth);
+    return robe;
+}
+
 // The mantle the figure's cast shows: pale blue cloth crossed by glowing
 // bands and runes.
 Pixel FigureGlow(float u, float v) {
@@ -514,6 +537,7 @@ const TextureEntry kTextures[] = {
     {"crate.tga", 128, CrateWood},
     {"figure.tga", 128, Figure},
     {"figure_glow.tga", 128, FigureGlow},
+    {"elder.tga", 128, Elder},
     {"rock.tga", 128, Rock},
     {"lamp_post.tga", 64, LampPost},
     {"particles_01.tga", 128, ParticleSheet},

@@ -1,0 +1,148 @@
+// A new game on the bundled data, headless: the program's start-up, the
+// start-level and playing modes on the demo level the build writes, frames
+// at a fixed step, the elder's dialogue, and a saved game read back.
+#include "modes/playing_game_mode.h"
+#include "modes/start_level_mode.h"
+
+#include "characters/character.h"
+#include "physics/collision_shape.h"
+#include "physics/collision_world.h"
+#include "platform/msgbox.h"
+#include "script/global_var.h"
+#include "script/globals_file.h"
+#include "script/script_runtime.h"
+#include "shell/main/application.h"
+#include "shell/main/hooks.h"
+#include "shell/mouse.h"
+#include "tests/common/gl_window.h"
+#include "tests/common/temp_dir.h"
+#include "world/level_descriptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <new>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr float kStep = 0.05f;
+
+bool InCollisionWorld(const CKestWorld& world, const CCharacter* character) {
+    const CCollisionShape* shape = character ? character->shape : nullptr;
+    for (auto* node = world.collisionWorld.Shapes().head; shape && node; node = node->next)
+        if (node->payload == shape) return true;
+    return false;
+}
+
+class NewGameTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        ResetHookState();
+        GlobalVars().Clear();
+        ClearMessageBoxJournal();
+        CreateGlobalLock();
+        ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
+        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0); // the bundled data and the built demo level
+        ResourceCatalogue.Clear();
+        ASSERT_TRUE(MainDoOnce());
+        ASSERT_TRUE(MainWindowStartUp());
+    }
+    void TearDown() override {
+        g_Mouse = MouseState();
+        MainEndModes();
+        MainShutDown();
+        ResourceCatalogue.Clear();
+        DeleteGlobalLock();
+        GlobalVars().Clear();
+        EXPECT_EQ(chdir(m_oldDir), 0);
+    }
+
+    // A frame as the program runs it.
+    static bool Frame() { return MainDrawFrame(kStep) && MainUpdate(kStep); }
+
+    // Starts a new game in place of the pending first mode; the playing
+    // mode, or null.
+    static CPlayingGameMode* StartNewGame(const std::string& name) {
+        CApplication& app = TheApplication();
+        app.RequestPush(new (std::nothrow) CStartLevelMode(&app, name, true));
+        if (!MainUpdate(kStep)) return nullptr;
+        return dynamic_cast<CPlayingGameMode*>(app.Top());
+    }
+
+    char m_oldDir[4096] = {};
+};
+
+} // namespace
+
+TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) {
+    CPlayingGameMode* playing = StartNewGame("Wren");
+    ASSERT_NE(playing, nullptr);
+    ASSERT_NE(ActionWorld, nullptr);
+    CKestWorld& world = *ActionWorld;
+    EXPECT_EQ(world.levelName, "demo");
+    EXPECT_TRUE(world.playing);
+    EXPECT_TRUE(world.widgets.Contains(&world.clock));
+
+    CCharacter* player = playing->Player();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->name, "player");
+    EXPECT_EQ(player->cName, "Wren");
+    auto* elder = dynamic_cast<CCharacter*>(world.FindCharacter("elder"));
+    ASSERT_NE(elder, nullptr);
+    EXPECT_EQ(world.Characters().size(), 2u);
+    // The elder carries no light of its own; the player carries the shipped one.
+    EXPECT_EQ(elder->emitter.level, 0.0f);
+
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(Frame());
+    for (CCharacter* c : {player, elder}) {
+        EXPECT_TRUE(InCollisionWorld(world, c)) << c->name;
+        EXPECT_NEAR(c->GetZ(), world.terrain.GetHeight(c->GetX(), c->GetY()), 0.05f) << c->name;
+    }
+    // The camera follows the player: above it, tilted back along +y.
+    const Vec3 eye = world.camera.eye.Evaluate();
+    EXPECT_NEAR(eye.x, player->GetX(), 0.5f);
+    EXPECT_GT(eye.y, player->GetY());
+    EXPECT_GT(eye.z, player->GetZ() + 2.0f);
+
+    // The elder spoken to, as the interact skill's probe speaks: its event
+    // shows at the next update and holds the world; a click answers each
+    // prompt, and the update after the last answer ends it.
+    ASSERT_TRUE(elder->Interact());
+    ASSERT_TRUE(MainUpdate(kStep));
+    ASSERT_TRUE(world.DialogueHolds());
+    EXPECT_NE(world.dialogue.TextBox().text.find("Welcome to Tarrowmere"), std::string::npos);
+    g_Mouse.prevLeft = 1;
+    ASSERT_TRUE(MainUpdate(kStep));
+    EXPECT_NE(world.dialogue.TextBox().text.find("draw a circle"), std::string::npos);
+    ASSERT_TRUE(MainUpdate(kStep));
+    g_Mouse.prevLeft = 0;
+    EXPECT_FALSE(world.DialogueHolds());
+    ASSERT_TRUE(MainUpdate(kStep));
+    EXPECT_FALSE(world.widgets.Contains(&world.dialogue));
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
+
+    // Saved, read into a fresh world and saved again: the same bytes, with
+    // both characters where they stood.
+    TempDir first, second;
+    ASSERT_TRUE(world.WriteSaveGame(first.Path(), ""));
+    CWorldUniverse restored(GetApplicationAudio());
+    CKestWorld& again = restored.GetWorld();
+    ASSERT_TRUE(again.ReadSaveGame(first.Path()));
+    again.playing = true;
+    ASSERT_TRUE(again.WriteSaveGame(second.Path(), ""));
+    for (const char* file : {"lump.sav", "demo.lvl"}) {
+        const std::string bytes = TempDir::Read(first.File(file));
+        EXPECT_FALSE(bytes.empty()) << file;
+        EXPECT_EQ(bytes, TempDir::Read(second.File(file))) << file;
+    }
+    for (const CCharacter* c : {static_cast<const CCharacter*>(player), static_cast<const CCharacter*>(elder)}) {
+        const auto* copy = dynamic_cast<const CCharacter*>(again.FindCharacter(c->name));
+        ASSERT_NE(copy, nullptr) << c->name;
+        EXPECT_FLOAT_EQ(copy->GetX(), c->GetX()) << c->name;
+        EXPECT_FLOAT_EQ(copy->GetY(), c->GetY()) << c->name;
+    }
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
+}

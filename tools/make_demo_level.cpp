@@ -1,0 +1,105 @@
+// Writes the demo level, the level a new game starts on, into Data/levels/
+// (or the folder given) as demo.lvl. The build runs it (CMakeLists.txt), so
+// the file always matches the level writer and lists the resources it needs.
+//
+// It starts as the game does: the bundled globals file, the faction file,
+// then every obstacle description and land type of the resource catalogue
+// (the new level's ground is the first land type loaded, as in the game). It
+// makes a new level with one spawn point, places the characters of
+// kCharacters from their character files, each facing the spawn point, and
+// writes the level through the world's level writer. Texture and model
+// files load with the hidden window the tests use, under the same display
+// (the build runs it through scripts/headless.sh).
+//
+// Run from the repository root. Exits 1 when the level could not be written
+// cleanly (any box shown).
+#include "characters/character.h"
+#include "platform/msgbox.h"
+#include "platform/random.h"
+#include "platform/window.h"
+#include "script/global_var.h"
+#include "script/globals_file.h"
+#include "world/faction_file.h"
+#include "world/kest_world.h"
+#include "world/level_descriptions.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr const char* kLevelName = "demo";
+constexpr int kLevelWidth = 32;
+constexpr int kLevelDepth = 24;
+// Where a new game's player starts.
+constexpr float kSpawnX = 16.0f;
+constexpr float kSpawnY = 10.0f;
+
+// The characters standing in the demo level: their character file under
+// path_character, where they stand, and the level of the light each carries
+// (0: none; the shipped start level would light the level at half strength
+// through every character). Add a row to show a new character in the game.
+struct PlacedCharacter {
+    const char* npc;
+    float x, y;
+    float light;
+};
+constexpr PlacedCharacter kCharacters[] = {
+    {"elder", 18.0f, 12.0f, 0.0f},
+};
+
+// Places one character of the table, facing the spawn point; false when
+// the world could make none or its file failed (after its box).
+bool Place(CKestWorld& world, const PlacedCharacter& placed) {
+    CCharacter* character = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
+    if (!character) return false;
+    if (!character->LoadNpcFile(placed.npc)) return false;
+    character->SetPosition(placed.x, placed.y);
+    character->SetZ(world.terrain.GetHeight(placed.x, placed.y));
+    // A character of heading 0 faces -y; its model turns by its own offset.
+    const float heading = std::atan2(kSpawnX - placed.x, -(kSpawnY - placed.y));
+    character->rotation = -heading - character->modelRotation * kPi / 180.0f;
+    character->localBoundsDirty = character->worldMatrixDirty = character->inverseWorldDirty =
+        character->worldBoxDirty = true;
+    character->emitter.SetLevel(placed.light);
+    return true;
+}
+
+bool WriteDemoLevel(const std::string& folder) {
+    // Random turns and placements come out the same on every build.
+    KestSeedRandom(1);
+    CKestWorld world;
+    world.NewLevel(kLevelName, kLevelWidth, kLevelDepth);
+    if (!world.AddSpawnPoint(kSpawnX, kSpawnY)) return false;
+    for (const PlacedCharacter& placed : kCharacters)
+        if (!Place(world, placed)) return false;
+    return world.WriteLevel(folder);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string folder = argc > 1 ? argv[1] : "";
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    CreateGlobalLock(); // as the program entry makes it, for the globals file
+    GlobalVars().LoadGlobalVars("Data/global_vars/kest_globals.qel");
+    if (const std::string* factions = GetGlobalVarString("path_factions")) LoadFactionFile(*factions + "default.fac");
+    bool written = false;
+    WindowRequest window; // as the tests open theirs
+    window.title = "make_demo_level";
+    window.fullScreen = false;
+    if (PlatformCreateWindow(window, nullptr)) {
+        LoadRequiredDescriptions(GetResourceCatalogue());
+        written = WriteDemoLevel(folder);
+        FreeLevelDescriptions();
+        PlatformDestroyWindow();
+    }
+    DeleteGlobalLock();
+    if (!written || !MessageBoxJournal().empty()) {
+        std::fprintf(stderr, "make_demo_level: the demo level was not written cleanly\n");
+        return 1;
+    }
+    return 0;
+}
