@@ -27,6 +27,7 @@
 #include "platform/atomic_save.h"
 #include "scene/dam_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -527,7 +528,13 @@ bool MakeFigureModel(DamFile& f, const char* name, const char* texture, float st
     for (std::size_t i = 0; i < std::size(poses); ++i)
         f.frames.push_back({PoseFigure(m, poses[i]), i == 5 || i == 6 ? 1 : 0});
 
-    f.reservedVector = {0.9f, 0.42f, 1.86f};
+    // The upright figure is 1.86 tall; a stooped one as tall as it stands.
+    float top = 1.86f;
+    if (stoop != 0.0f) {
+        top = 0.0f;
+        for (const Vec3& p : f.frames[0].vertexList.positions) top = std::max(top, p.z);
+    }
+    f.reservedVector = {0.9f, 0.42f, top};
     f.animations.push_back({"walk", 1.0f, {1, 2, 3, 4}, {0.25f, 0.25f, 0.25f, 0.25f}});
     f.animations.push_back({"cast", 1.2f, {5, 6}, {0.6f, 0.6f}});
     // Breathing loops; the look plays once, from standing over the left

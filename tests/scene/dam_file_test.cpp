@@ -157,27 +157,33 @@ TEST(DamFile, TheBundledModelsAreWhatTheGameExpects) {
         ExpectClosedAndWoundForTheCamera(model);
     }
 
-    const DamFile figure = ReadBundled("figure");
-    const std::size_t triangles = figure.indices.size() / 3;
-    EXPECT_GE(triangles, 900u);
-    EXPECT_LE(triangles, 1100u);
-    EXPECT_EQ(figure.skins.size(), 2u);
-    std::vector<std::string> figureAnimations;
-    for (const CModelAnimation& a : figure.animations) figureAnimations.push_back(a.name);
-    EXPECT_EQ(figureAnimations, (std::vector<std::string>{"walk", "cast", "breathe", "look"}));
-    for (const DamMaterial& m : figure.materials) {
-        EXPECT_EQ(m.texturePath.rfind("Data/textures/", 0), 0u) << m.texturePath;
-        std::ifstream texture(std::string(KEST_SOURCE_DIR) + "/" + m.texturePath);
-        EXPECT_TRUE(texture) << m.texturePath;
-    }
-    // Character-sized, standing on the ground; the reserved vector is its size.
-    ExpectStandingAsTallAsItsSize(figure);
-    ExpectClosedAndWoundForTheCamera(figure);
+    // The characters' figures, the hero and the elder: what a character
+    // plays as it stands, moves and fights, besides the intro's own.
+    for (const char* name : {"figure", "elder"}) {
+        SCOPED_TRACE(name);
+        const DamFile figure = ReadBundled(name);
+        const std::size_t triangles = figure.indices.size() / 3;
+        EXPECT_GE(triangles, 900u);
+        EXPECT_LE(triangles, 1100u);
+        EXPECT_EQ(figure.skins.size(), 2u);
+        std::vector<std::string> figureAnimations;
+        for (const CModelAnimation& a : figure.animations) figureAnimations.push_back(a.name);
+        EXPECT_EQ(figureAnimations, (std::vector<std::string>{"walk", "cast", "breathe", "look", "runf", "runb",
+                                                              "runl", "runr", "attack"}));
+        for (const DamMaterial& m : figure.materials) {
+            EXPECT_EQ(m.texturePath.rfind("Data/textures/", 0), 0u) << m.texturePath;
+            std::ifstream texture(std::string(KEST_SOURCE_DIR) + "/" + m.texturePath);
+            EXPECT_TRUE(texture) << m.texturePath;
+        }
+        // Character-sized, standing on the ground; the reserved vector is its size.
+        ExpectStandingAsTallAsItsSize(figure);
+        ExpectClosedAndWoundForTheCamera(figure);
 
-    // The generator writes what the writer makes of the file it read.
-    std::ifstream in(std::string(KEST_SOURCE_DIR) + "/Data/models/figure.dam", std::ios::binary);
-    const std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(Bytes(figure), onDisk);
+        // The generator writes what the writer makes of the file it read.
+        std::ifstream in(std::string(KEST_SOURCE_DIR) + "/Data/models/" + name + ".dam", std::ios::binary);
+        const std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(Bytes(figure), onDisk);
+    }
 }
 
 TEST(DamFile, RefusesTheFileCutAtEveryLength) {
