@@ -3,6 +3,7 @@
 #include "characters/character.h"
 #include "net/game/world_universe.h"
 #include "script/script_runtime.h"
+#include "shell/keyboard.h"
 #include "shell/screen.h"
 
 #include <cmath>
@@ -10,6 +11,8 @@
 
 CPlayingGameMode::CPlayingGameMode(CWorldUniverse* universe, std::string gameName, bool newGame)
     : m_universe(universe), m_gameName(std::move(gameName)), m_newGame(newGame) {}
+
+CPlayingGameMode::~CPlayingGameMode() { characterPanels.Close(); }
 
 bool CPlayingGameMode::Enter() {
     if (!m_universe) return false;
@@ -29,6 +32,7 @@ bool CPlayingGameMode::Enter() {
     camera.absoluteLook.Clear();
     camera.SnapToCharacter();
     world.playing = true;
+    world.showSpawnPoints = world.showLightIcons = false; // the editor's marks
 
     CWorldClock& clock = world.clock;
     clock.x = std::floor((static_cast<float>(GetScreenWidth()) - clock.width) * 0.5f);
@@ -39,6 +43,7 @@ bool CPlayingGameMode::Enter() {
 }
 
 bool CPlayingGameMode::Leave() {
+    characterPanels.Close();
     if (!m_universe) return true;
     CKestWorld& world = m_universe->GetWorld();
     world.playing = false;
@@ -58,6 +63,8 @@ bool CPlayingGameMode::Draw() {
 }
 
 bool CPlayingGameMode::Update(float dt) {
+    if (g_Keyboard.Pressed(CIntroCharacterPanels::kToggleKey)) characterPanels.Toggle(widgetRoot, m_player);
+    if (characterPanels.IsOpen()) return true;
     UpdateScriptRuntime(dt);
     if (m_universe) m_universe->Update(dt);
     return true;

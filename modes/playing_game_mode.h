@@ -5,8 +5,10 @@
 // snaps it there, sets the world's playing flag, puts the world's clock
 // among its widgets and queues the global script "main". Each frame it steps
 // the script runtime and the session object (which runs the world's frame);
-// it draws the world with the camera kept inside the level. Leaving clears
-// the playing flag and takes the clock down.
+// it draws the world with the camera kept inside the level. The key C opens
+// the character screen's panels over the game (and closes them), the world
+// standing still while they are open. Leaving closes them, clears the
+// playing flag and takes the clock down.
 //
 // Save folders, the HUD, Escape and resumed games belong to the full game
 // modes; this is the least the start-level mode needs to run a new game.
@@ -15,6 +17,7 @@
 // the start-level mode's; this mode only points at it. Window thread only.
 #pragma once
 
+#include "modes/intro_character_panels.h"
 #include "shell/game_mode.h"
 
 #include <string>
@@ -32,6 +35,8 @@ public:
     static constexpr float kClockAboveBottom = 12.0f;
 
     CPlayingGameMode(CWorldUniverse* universe, std::string gameName, bool newGame);
+    // The panels reach the player: they close first.
+    ~CPlayingGameMode() override;
 
     bool Enter() override;
     bool Leave() override;
@@ -40,6 +45,8 @@ public:
 
     // The player character of a new game (the world's), or null.
     CCharacter* Player() const { return m_player; }
+
+    CIntroCharacterPanels characterPanels;
 
 private:
     CWorldUniverse* m_universe; // the start-level mode's

@@ -5,9 +5,9 @@
 // It starts as the game does: the bundled globals file, the faction file,
 // then every obstacle description and land type of the resource catalogue
 // (the new level's ground is the first land type loaded, as in the game). It
-// makes a new level with one spawn point, places the characters of
-// kCharacters from their character files, each facing the spawn point, and
-// writes the level through the world's level writer. Texture and model
+// makes a new level with one spawn point and its own ambient light, places
+// the characters of kCharacters from their character files, each facing the
+// spawn point, and writes the level through the world's level writer. Texture and model
 // files load with the hidden window the tests use, under the same display
 // (the build runs it through scripts/headless.sh).
 //
@@ -19,23 +19,27 @@
 #include "platform/window.h"
 #include "script/global_var.h"
 #include "script/globals_file.h"
+#include "script/script_instance.h"
 #include "world/faction_file.h"
 #include "world/kest_world.h"
 #include "world/level_descriptions.h"
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr const char* kLevelName = "demo";
-constexpr int kLevelWidth = 32;
-constexpr int kLevelDepth = 24;
+// Wide enough for the following camera's view to stay inside the level
+// around the start.
+constexpr int kLevelWidth = 48;
+constexpr int kLevelDepth = 48;
 // Where a new game's player starts.
-constexpr float kSpawnX = 16.0f;
-constexpr float kSpawnY = 10.0f;
+constexpr float kSpawnX = 24.0f;
+constexpr float kSpawnY = 24.0f;
 
 // The characters standing in the demo level: their character file under
 // path_character, where they stand, and the level of the light each carries
@@ -46,8 +50,13 @@ struct PlacedCharacter {
     float x, y;
     float light;
 };
+// The level's light object "sun", towards the camera from the village
+// centre: x, y, height (10 over the ground, which
+// stands at 20), colour, not a spot.
+constexpr const char* kSunScript = "light_make(\"sun\", 25, 30, 30, 1, 0.95, 0.85, 0);";
+
 constexpr PlacedCharacter kCharacters[] = {
-    {"elder", 18.0f, 12.0f, 0.0f},
+    {"elder", 26.0f, 26.0f, 0.0f},
 };
 
 // Places one character of the table, facing the spawn point; false when
@@ -73,6 +82,19 @@ bool WriteDemoLevel(const std::string& folder) {
     CKestWorld world;
     world.NewLevel(kLevelName, kLevelWidth, kLevelDepth);
     if (!world.AddSpawnPoint(kSpawnX, kSpawnY)) return false;
+    // The level's own daylight weighs as much as the time of day's, so the
+    // village stays in sight through the night.
+    world.ambient = ColorRGBA(0.7f, 0.7f, 0.66f);
+    world.timeOfDayWeight = 0.5f;
+    world.sceneRenderer.lightManager.SetAmbientOn(true);
+    // The sun: a warm light high over the village, made as a level script
+    // makes its lights, so the level keeps it.
+    ActionWorld = &world;
+    CScriptInstance script;
+    std::istringstream sun(kSunScript);
+    const bool lit = script.Run(sun) && !script.LastRunFailed();
+    ActionWorld = nullptr;
+    if (!lit) return false;
     for (const PlacedCharacter& placed : kCharacters)
         if (!Place(world, placed)) return false;
     return world.WriteLevel(folder);

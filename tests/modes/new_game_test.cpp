@@ -1,10 +1,12 @@
 // A new game on the bundled data, headless: the program's start-up, the
-// start-level and playing modes on the demo level the build writes, frames
+// intro's new game through the start-level and playing modes on the demo
+// level the build writes, frames
 // at a fixed step, the elder's dialogue, and a saved game read back.
+#include "modes/intro_mode.h"
 #include "modes/playing_game_mode.h"
-#include "modes/start_level_mode.h"
 
 #include "characters/character.h"
+#include "net/game/world_universe.h"
 #include "physics/collision_shape.h"
 #include "physics/collision_world.h"
 #include "platform/msgbox.h"
@@ -16,12 +18,12 @@
 #include "shell/mouse.h"
 #include "tests/common/gl_window.h"
 #include "tests/common/temp_dir.h"
+#include "world/kest_world.h"
 #include "world/level_descriptions.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -63,13 +65,11 @@ protected:
     // A frame as the program runs it.
     static bool Frame() { return MainDrawFrame(kStep) && MainUpdate(kStep); }
 
-    // Starts a new game in place of the pending first mode; the playing
-    // mode, or null.
-    static CPlayingGameMode* StartNewGame(const std::string& name) {
-        CApplication& app = TheApplication();
-        app.RequestPush(new (std::nothrow) CStartLevelMode(&app, name, true));
+    // The first update of the program: the intro the start-up filed enters
+    // and starts a new game; the playing mode on top, or null.
+    static CPlayingGameMode* StartNewGame() {
         if (!MainUpdate(kStep)) return nullptr;
-        return dynamic_cast<CPlayingGameMode*>(app.Top());
+        return dynamic_cast<CPlayingGameMode*>(TheApplication().Top());
     }
 
     char m_oldDir[4096] = {};
@@ -78,8 +78,9 @@ protected:
 } // namespace
 
 TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) {
-    CPlayingGameMode* playing = StartNewGame("Wren");
+    CPlayingGameMode* playing = StartNewGame();
     ASSERT_NE(playing, nullptr);
+    EXPECT_EQ(TheApplication().Count(), 3) << "the intro, the start-level mode and the playing mode";
     ASSERT_NE(ActionWorld, nullptr);
     CKestWorld& world = *ActionWorld;
     EXPECT_EQ(world.levelName, "demo");
@@ -89,7 +90,7 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
     CCharacter* player = playing->Player();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->name, "player");
-    EXPECT_EQ(player->cName, "Wren");
+    EXPECT_EQ(player->cName, CIntroMode::kNewGameName);
     auto* elder = dynamic_cast<CCharacter*>(world.FindCharacter("elder"));
     ASSERT_NE(elder, nullptr);
     EXPECT_EQ(world.Characters().size(), 2u);

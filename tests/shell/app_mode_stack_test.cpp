@@ -6,6 +6,7 @@
 #include "shell/mode_stack.h"
 
 #include "modes/intro_mode.h"
+#include "modes/start_level_mode.h"
 #include "platform/msgbox.h"
 #include "script/script_audio.h"
 
@@ -286,8 +287,14 @@ TEST_F(ModeStackTest, StartupFilesTheIntroModeWithOrWithoutSound) {
         EXPECT_NE(dynamic_cast<CIntroMode*>(fresh.PendingMode()), nullptr) << "sound " << sound;
         EXPECT_TRUE(fresh.Startup(nullptr)) << "a second start does nothing";
         EXPECT_EQ(fresh.soundStarts_calls, 1);
-        EXPECT_TRUE(fresh.Update(0.02f));
-        EXPECT_NE(dynamic_cast<CIntroMode*>(fresh.Top()), nullptr);
+        // The intro enters and starts a new game at once; without the
+        // globals file there is no start level, so that update fails after
+        // the boxes, the start-level mode left over the intro.
+        EXPECT_FALSE(fresh.Update(0.02f));
+        EXPECT_FALSE(MessageBoxJournal().empty());
+        ClearMessageBoxJournal();
+        EXPECT_EQ(fresh.Count(), 2);
+        EXPECT_NE(dynamic_cast<CStartLevelMode*>(fresh.Top()), nullptr);
         EXPECT_TRUE(fresh.Shutdown());
         EXPECT_FALSE(fresh.Shutdown()) << "not started any more";
     }
