@@ -310,7 +310,10 @@ TEST(Application, StartsTheRealSoundDeviceAndStopsIt) {
         ASSERT_NE(GetScriptAudio(), nullptr);
         // Scripts reach the application's own manager: its music slots.
         EXPECT_EQ(GetScriptAudio()->LoadMusic("no/such/file.wav", false), 0);
-        EXPECT_TRUE(app.Update(0.05f));
+        // The update steps the audio; the intro it enters starts a new game,
+        // which fails here without the globals file (after its boxes).
+        EXPECT_FALSE(app.Update(0.05f));
+        ClearMessageBoxJournal();
         EXPECT_TRUE(app.Shutdown());
         EXPECT_FALSE(app.audio.Initialised());
     }
