@@ -256,12 +256,12 @@ TEST(Tarrowmere, WHeldWalksThePlayerAwayFromWhereItStood) {
     EXPECT_GT(counts[1].robe, 100) << "the elder stays";
 }
 
-// A right click on the ground in front of the intro's player: the click
+// A right click on the ground below the player in the frame: the click
 // triggers the player's selected skill, the interact skill, whose probe finds
 // nothing to act on there, and walks the player towards the point (towards
-// the camera); no box is shown. Without the click the tunic's rows centre
-// near 240.
-TEST(Tarrowmere, ARightClickOnTheGroundWalksTheIntrosPlayerThere) {
+// the camera): its figure leaves the spot where it stood and its green tunic
+// shows below it; no box is shown.
+TEST(Tarrowmere, ARightClickOnTheGroundWalksThePlayerThere) {
     TempDir dir;
     const std::string shot = dir.File("clicked.png");
     const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=40", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot,
@@ -271,15 +271,13 @@ TEST(Tarrowmere, ARightClickOnTheGroundWalksTheIntrosPlayerThere) {
     EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
     const std::vector<std::uint8_t> rgb = DecodeRgb(TempDir::Read(shot), 800, 600);
     ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
-    long tunic = 0, rows = 0;
-    for (int y = 0; y < 600; ++y)
-        for (int x = 400; x < 800; ++x) {
+    const DemoCounts n = CountDemo(rgb);
+    EXPECT_LT(n.ink + n.tunic, 60) << "gone from where it stood"; // 1,254 + 228 standing
+    int below = 0;
+    for (int y = 160; y < 560; ++y)
+        for (int x = 300; x < 600; ++x) {
             const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
-            if (p[1] > 60 && p[1] > p[0] + 20 && p[2] > p[0] - 15) {
-                ++tunic;
-                rows += y;
-            }
+            below += p[1] > 50 && p[1] > p[0] + 20 && p[2] > p[0] - 5;
         }
-    ASSERT_GT(tunic, 800);
-    EXPECT_GT(rows / tunic, 300); // about 327
+    EXPECT_GT(below, 30) << "the tunic nearer the camera";
 }
