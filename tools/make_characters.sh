@@ -276,3 +276,44 @@ write jumper "a stone that hops after the player" <<'NPC'
 *faction = "player"; *jumps = 100000; *vel = 9; *speed_mult = 0.8;
 ##end
 NPC
+
+# A villager who walks a beat under the "script" controller: it notes where it
+# was placed, walks 6 east, faces south, looks about (the figure's "look"
+# animation), waits, walks home, faces north and waits again, for ever.
+write patroller "a villager in a russet tunic who walks a beat" <<'NPC'
+#general
+*name = "patroller";
+*faction = "villager";
+*rad = 0.35; *mass = 70.0; *elasticity = 0.1;
+*drag = 1.0; *friction = 8.0;
+*model = "figure"; *model_scale = 1.0; *model_rot = 0.0;
+*model_col = 3364266;
+*bleed_rate = 5.0;
+*dam_part_vec = { "dust_small" };
+
+#attribute "health";
+#base 60.0;
+
+#attribute "attract";
+#base 1.0;
+
+#attribute "speed";
+#base 8.0;
+
+#attribute "rot_speed";
+#base 30.0;
+
+#control "script";
+##begin
+#sequence "start";
+# lvar("home_x", this_x()); lvar("home_y", this_y()); seq_jump("beat");
+#sequence "beat";
+# move_to(add(lvar("home_x"), 6), lvar("home_y"));
+# rotate_to(180);
+# animate("look");
+# wait(1);
+# move_to(lvar("home_x"), lvar("home_y"));
+# rotate_to(0);
+# wait(1.5);
+##end
+NPC

@@ -7,6 +7,7 @@
 #include "fuzz/support/fuzz_support.h"
 
 #include "characters/character.h"
+#include "controllers/internal/script_controller.h"
 #include "effects/camera_controller.h"
 #include "fuzz/support/obstacle_descriptions.h"
 #include "net/session_packets.h"
@@ -180,6 +181,21 @@ void Characters() {
     folk.colourOverride = 1;
     folk.overrideColour.Set(0.5f, 0.25f, 1.0f, 0.75f);
     Seed("record_character", "folk.bin", Written([&](std::ostream& out) { folk.Save(out); }));
+    // A script controller half way through its patrol: a pushed sequence, a
+    // walk, a turn and an animation timer in its motion state.
+    CCharacter walker;
+    walker.name = "walker";
+    CControlCommand script(CControlCommand::Push, "script", kFuzzPatrolGus, 0);
+    if (walker.PushControlFromCommand(script)) {
+        auto* running = static_cast<CScriptController*>(walker.controllers.back());
+        running->ExecuteOperation("seq_push(\"idle\");");
+        ScriptMotionState& motion = running->Motion();
+        motion.target = {4.0f, 2.5f};
+        motion.turnMode = ScriptMotionState::kTurnBy;
+        motion.turnValue = 1.5f;
+        motion.timers = {{0, 2.0f}, {3, 0.5f}};
+        Seed("record_character", "scripted.bin", Written([&](std::ostream& out) { walker.Save(out); }));
+    }
 }
 
 // Level bodies against the target's descriptions: a small level with a
