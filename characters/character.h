@@ -97,6 +97,9 @@ public:
     // Queues a pop: a controller ends itself with it, and is deleted at the
     // start of the next update.
     void QueuePopControl() { commandQueue.emplace_back(CControlCommand::Pop, "", "", 0); }
+    // The "health" stat's value less the hurt total; a missing stat is made
+    // (after the tracker's warning box, when it warns).
+    float GetRemainingHealth() { return static_cast<float>(attributes.Get("health").Value()) - hurtTotal; }
 
     // ---- the actions in the update (character_actions.cpp)
 

@@ -317,3 +317,76 @@ write patroller "a villager in a russet tunic who walks a beat" <<'NPC'
 # wait(1.5);
 ##end
 NPC
+
+# A skirmisher of the wilds under the "range faction" controller: it keeps 8
+# to 15 from the nearest of the player's faction, rim to rim, jukes while in
+# range, and from there flings a bolt of light at its target every 2 s.
+write skirmisher "a raider in a dark red tunic who keeps its distance and shoots" <<'NPC'
+#general
+*name = "skirmisher";
+*faction = "monster";
+*enemy_faction = "good";
+*rad = 0.35; *mass = 60.0; *elasticity = 0.1;
+*drag = 1.0; *friction = 8.0;
+*model = "figure"; *model_scale = 1.0; *model_rot = 0.0;
+*model_col = 2105488;
+*bleed_rate = 5.0;
+*dam_part_vec = { "dust_small" };
+
+#attribute "health";
+#base 40.0;
+
+#attribute "attract";
+#base 1.0;
+
+#attribute "speed";
+#base 10.0;
+
+#attribute "rot_speed";
+#base 30.0;
+
+#control "range faction";
+##begin
+*faction = "player";
+*min_dist = 8; *max_dist = 15;
+*aggressive = 0; *juke = 1;
+*avoid_faction = "monster"; *avoid_dist = 2;
+*predict_dist = 20; *predict_weight = 0.5;
+*action = "particle_make(\"laser_01\", *x, *y, add(*z, 1)); char_damage(\"player\", 2); *wait = 2;";
+##end
+NPC
+
+# A guard under the "wait for faction" controller: it stands still until
+# one of the player's faction comes within 6 of it (or it is hurt), then
+# closes in on the player and keeps 2 to 3 from it, facing it.
+write guard "a watchman in a slate-blue tunic who wakes when approached" <<'NPC'
+#general
+*name = "guard";
+*faction = "guard";
+*rad = 0.35; *mass = 80.0; *elasticity = 0.1;
+*drag = 1.0; *friction = 8.0;
+*model = "figure"; *model_scale = 1.0; *model_rot = 0.0;
+*model_col = 10053171;
+*bleed_rate = 5.0;
+*dam_part_vec = { "dust_small" };
+
+#attribute "health";
+#base 120.0;
+
+#attribute "attract";
+#base 1.0;
+
+#attribute "speed";
+#base 12.0;
+
+#attribute "rot_speed";
+#base 30.0;
+
+#control "wait for faction";
+##begin
+*faction = "player";
+*range = 6;
+*control = "range faction";
+*init = "*faction = \"player\"; *min_dist = 2; *max_dist = 3;";
+##end
+NPC
