@@ -83,14 +83,14 @@ void CRangeFactionController::Decide(float dt) {
     const float gap2 = m.Dot(m) + dz * dz;
 
     // Away from every member of the avoided faction within avoid_dist, rim to
-    // rim, the more the nearer. Every character of the world is looked at,
-    // wherever the terrain reaches.
+    // rim, the more the nearer. Every character of the world with a shape is
+    // looked at, wherever it stands, however far the terrain reaches.
     Vec2 avoid;
     if (avoidMask != 0) {
         const auto bits = static_cast<std::int32_t>(avoidMask);
         for (CWorldCharacter* member : owner->GetWorld()->Characters()) {
             CCharacter* c = AsCharacter(member);
-            if (!c || c == owner || (c->CFactionSet::bits & bits) != bits) continue;
+            if (!c || !c->shape || c == owner || (c->CFactionSet::bits & bits) != bits) continue;
             const Vec2 away = at - c->GetPosition2D();
             const float e = LengthOf(away) - 0.5f * owner->GetSize() - 0.5f * c->GetSize();
             if (e <= avoidDist) avoid.Add(NormalizedOrUp(away).Scaled(avoidDist - e));
