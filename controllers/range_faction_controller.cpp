@@ -88,11 +88,16 @@ void CRangeFactionController::Decide(float dt) {
     Vec2 avoid;
     if (avoidMask != 0) {
         const auto bits = static_cast<std::int32_t>(avoidMask);
+        const float ownSize = owner->GetSize();
         for (CWorldCharacter* member : owner->GetWorld()->Characters()) {
             CCharacter* c = AsCharacter(member);
             if (!c || !c->shape || c == owner || (c->CFactionSet::bits & bits) != bits) continue;
             const Vec2 away = at - c->GetPosition2D();
-            const float e = LengthOf(away) - 0.5f * owner->GetSize() - 0.5f * c->GetSize();
+            const float rims = 0.5f * (ownSize + c->GetSize());
+            // Beyond reach for certain: no root taken.
+            const float reach = avoidDist + rims;
+            if (reach >= 0.0f && away.Dot(away) > reach * reach) continue;
+            const float e = LengthOf(away) - rims;
             if (e <= avoidDist) avoid.Add(NormalizedOrUp(away).Scaled(avoidDist - e));
         }
         if (!NearZero(avoid)) avoid = NormalizedOrUp(avoid);
