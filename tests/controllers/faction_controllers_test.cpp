@@ -11,6 +11,7 @@
 #include "platform/random.h"
 #include "script/script_runtime.h"
 #include "tests/characters/actions_fixture.h"
+#include "tests/common/source_dir.h"
 #include "world/faction_file.h"
 
 #include <gtest/gtest.h>
@@ -426,6 +427,8 @@ namespace {
 // The bundled guard stands until the player comes within 6 of it, then
 // closes in under "range faction"; the bundled skirmisher keeps 8 to 15.
 TEST_F(WaitForFactionTest, TheBundledGuardWakesWhenThePlayerComesNear) {
+    const InSourceDir root; // the figure's texture is a Data/ path
+    ASSERT_TRUE(root.Ok());
     ASSERT_TRUE(LoadFactionFile(std::string(KEST_SOURCE_DIR) + "/Data/factions/default.fac"));
     charfx::SetStringVar("path_character", std::string(KEST_SOURCE_DIR) + "/Data/characters/");
     charfx::SetStringVar("path_model", std::string(KEST_SOURCE_DIR) + "/Data/models/");

@@ -12,6 +12,7 @@
 #include "scene/model_desc.h"
 #include "scene/model_library.h"
 #include "tests/characters/actions_fixture.h"
+#include "tests/common/source_dir.h"
 #include "tests/scene/model_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -428,6 +429,8 @@ namespace {
 // The bundled patroller walks its beat from where it stands: 6 east, a look
 // about, and home again, without a box.
 TEST_F(ScriptControllerTest, TheBundledPatrollerWalksItsBeatAndComesHome) {
+    const InSourceDir root; // the figure's texture is a Data/ path
+    ASSERT_TRUE(root.Ok());
     charfx::SetStringVar("path_character", std::string(KEST_SOURCE_DIR) + "/Data/characters/");
     charfx::SetStringVar("path_model", std::string(KEST_SOURCE_DIR) + "/Data/models/");
     Set(*walker, "attract", 1.0); // the fixture's walker stands in the same world
