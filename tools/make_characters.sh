@@ -294,11 +294,35 @@ write patroller "a villager in a russet tunic who walks a beat" <<'NPC'
 #attribute "health";
 #base 60.0;
 
+#attribute "res";
+#base 1.0;
+
+#attribute "display damage";
+#base 1.0;
+
 #attribute "attract";
 #base 1.0;
 
+#attribute "ccrange";
+#base 1.0;
+
+#attribute "ccdamage";
+#base 2.0;
+
+#attribute "ccspeed";
+#base 1.0;
+
+#attribute "regen";
+#base 0.5;
+
+#attribute "pull";
+#base 1.0;
+
+#attribute "punch";
+#base 1.0;
+
 #attribute "speed";
-#base 8.0;
+#base 12.0;
 
 #attribute "rot_speed";
 #base 30.0;
@@ -325,7 +349,6 @@ write skirmisher "a raider in a dark red tunic who keeps its distance and shoots
 #general
 *name = "skirmisher";
 *faction = "monster";
-*enemy_faction = "good";
 *rad = 0.35; *mass = 60.0; *elasticity = 0.1;
 *drag = 1.0; *friction = 8.0;
 *model = "figure"; *model_scale = 1.0; *model_rot = 0.0;
@@ -336,7 +359,31 @@ write skirmisher "a raider in a dark red tunic who keeps its distance and shoots
 #attribute "health";
 #base 40.0;
 
+#attribute "res";
+#base 1.0;
+
+#attribute "display damage";
+#base 1.0;
+
 #attribute "attract";
+#base 1.0;
+
+#attribute "ccrange";
+#base 1.0;
+
+#attribute "ccdamage";
+#base 2.0;
+
+#attribute "ccspeed";
+#base 1.0;
+
+#attribute "regen";
+#base 0.5;
+
+#attribute "pull";
+#base 1.0;
+
+#attribute "punch";
 #base 1.0;
 
 #attribute "speed";
@@ -352,7 +399,7 @@ write skirmisher "a raider in a dark red tunic who keeps its distance and shoots
 *aggressive = 0; *juke = 1;
 *avoid_faction = "monster"; *avoid_dist = 2;
 *predict_dist = 20; *predict_weight = 0.5;
-*action = "particle_make(\"laser_01\", *x, *y, add(*z, 1)); char_damage(\"player\", 2); *wait = 2;";
+*action = "particle_make(\"laser_01\", *x, *y, add(*z, 1)); *wait = 2;";
 ##end
 NPC
 
@@ -373,7 +420,31 @@ write guard "a watchman in a slate-blue tunic who wakes when approached" <<'NPC'
 #attribute "health";
 #base 120.0;
 
+#attribute "res";
+#base 1.0;
+
+#attribute "display damage";
+#base 1.0;
+
 #attribute "attract";
+#base 1.0;
+
+#attribute "ccrange";
+#base 1.0;
+
+#attribute "ccdamage";
+#base 2.0;
+
+#attribute "ccspeed";
+#base 1.0;
+
+#attribute "regen";
+#base 0.5;
+
+#attribute "pull";
+#base 1.0;
+
+#attribute "punch";
 #base 1.0;
 
 #attribute "speed";
