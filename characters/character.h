@@ -90,6 +90,11 @@ public:
     // light, animation, roll, hands, death), regeneration, bleeding while
     // badly hurt and, for the player, the interaction detector and levelling.
     void Update(float dt) override;
+    // Carries out the queued control commands in order, as the update does
+    // first: a jump or pop removes the top (dropped on an empty stack), a
+    // jump or push makes the named controller. A level writer calls it so
+    // that a character placed from its file stores the controller it names.
+    void ApplyControlCommands();
     // Queues a push of the named controller for the next update.
     void QueuePushControl(const std::string& controller, const std::string& parameters, std::uint8_t flag) {
         commandQueue.emplace_back(CControlCommand::Push, controller, parameters, flag);

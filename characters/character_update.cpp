@@ -33,7 +33,7 @@ const std::string& RandomEntry(const std::vector<std::string>& list) {
 
 } // namespace
 
-void CCharacter::Update(float dt) {
+void CCharacter::ApplyControlCommands() {
     while (!commandQueue.empty()) {
         CControlCommand command = commandQueue.front();
         commandQueue.pop_front();
@@ -44,6 +44,10 @@ void CCharacter::Update(float dt) {
         }
         if (command.op == CControlCommand::Jump || command.op == CControlCommand::Push) PushControlFromCommand(command);
     }
+}
+
+void CCharacter::Update(float dt) {
+    ApplyControlCommands();
     if (!controllers.empty() && active) controllers.back()->Update(dt);
     // Only a client replica is corrected; the game's own session is the
     // server side.
