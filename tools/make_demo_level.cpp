@@ -57,6 +57,9 @@ constexpr const char* kSunScript = "light_make(\"sun\", 25, 30, 30, 1, 0.95, 0.8
 
 constexpr PlacedCharacter kCharacters[] = {
     {"elder", 26.0f, 26.0f, 0.0f},
+    {"patroller", 15.0f, 28.0f, 0.0f},   // walks 6 east and back
+    {"guard", 36.0f, 18.0f, 0.0f},       // wakes when the player comes within 6
+    {"skirmisher", 42.0f, 40.0f, 0.0f},  // keeps 8 to 15 from the player
 };
 
 // Places one character of the table, facing the spawn point; false when
@@ -73,6 +76,9 @@ bool Place(CKestWorld& world, const PlacedCharacter& placed) {
     character->localBoundsDirty = character->worldMatrixDirty = character->inverseWorldDirty =
         character->worldBoxDirty = true;
     character->emitter.SetLevel(placed.light);
+    // The controller its file names is only queued; the level stores the
+    // control stack itself.
+    character->ApplyControlCommands();
     return true;
 }
 

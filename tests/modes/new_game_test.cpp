@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unistd.h>
@@ -93,7 +94,7 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
     EXPECT_EQ(player->cName, CIntroMode::kNewGameName);
     auto* elder = dynamic_cast<CCharacter*>(world.FindCharacter("elder"));
     ASSERT_NE(elder, nullptr);
-    EXPECT_EQ(world.Characters().size(), 2u);
+    EXPECT_EQ(world.Characters().size(), 5u); // the player and the four of the demo level's table
     // The elder carries no light of its own; the player carries the shipped one.
     EXPECT_EQ(elder->emitter.level, 0.0f);
 
@@ -146,4 +147,53 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
         EXPECT_FLOAT_EQ(copy->GetY(), c->GetY()) << c->name;
     }
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
+}
+
+// The demo level's behaviours, update by update as the program runs them
+// (no drawing: the behaviours need none), the welcome answered when it
+// shows: the patroller walks 6 east of where it stands and back, the
+// skirmisher closes to 8 to 15 from the player and holds there, and the
+// guard sleeps until the player comes within 6 of it, then closes in.
+TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlayer) {
+    CPlayingGameMode* playing = StartNewGame();
+    ASSERT_NE(playing, nullptr);
+    CKestWorld& world = *ActionWorld;
+    CCharacter* player = playing->Player();
+    ASSERT_NE(player, nullptr);
+    auto find = [&](const char* name) { return dynamic_cast<CCharacter*>(world.FindCharacter(name)); };
+    CCharacter* patroller = find("patroller");
+    CCharacter* guard = find("guard");
+    CCharacter* skirmisher = find("skirmisher");
+    ASSERT_TRUE(patroller && guard && skirmisher);
+    const auto update = [&] {
+        // A click answers whatever dialogue holds the world.
+        g_Mouse.prevLeft = world.DialogueHolds() ? 1 : 0;
+        return MainUpdate(kStep);
+    };
+    const float home = patroller->GetX();
+    float farthest = home;
+    int backAt = -1;
+    for (int i = 0; i < 800 && backAt < 0; ++i) { // up to 40 s
+        ASSERT_TRUE(update());
+        farthest = std::max(farthest, patroller->GetX());
+        if (farthest > home + 5.5f && std::fabs(patroller->GetX() - home) < 0.4f) backAt = i;
+    }
+    EXPECT_GT(farthest, home + 5.5f);
+    EXPECT_GT(backAt, 0) << "at " << patroller->GetX() << " from " << home;
+    const float apart = std::hypot(skirmisher->GetX() - player->GetX(), skirmisher->GetY() - player->GetY()) -
+                        0.5f * (skirmisher->GetSize() + player->GetSize());
+    EXPECT_GT(apart, 7.0f);
+    EXPECT_LT(apart, 16.0f);
+    ASSERT_EQ(guard->controllers.size(), 1u);
+    EXPECT_EQ(guard->controllers[0]->name, "wait for faction");
+
+    const Vec2 post = guard->GetPosition2D();
+    player->SetPosition(post.x - 5.0f, post.y);
+    for (int i = 0; i < 40 && guard->controllers.size() < 2; ++i) ASSERT_TRUE(update());
+    ASSERT_EQ(guard->controllers.size(), 2u);
+    EXPECT_EQ(guard->controllers[1]->name, "range faction");
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(update());
+    EXPECT_LT(guard->GetX(), post.x - 0.5f);
+    g_Mouse.prevLeft = 0;
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
