@@ -14,13 +14,18 @@
 //       joins and prints "welcome N"; once both characters are there prints
 //       "camera follows N" (the owner of the character its camera follows);
 //       waits until the host's character has stood still for a second, lets
-//       the correction settle, prints "moves N" (the corrections it
+//       the correction bring its body to rest (15 s at most), prints "moves N" (the corrections it
 //       received), "host character target X Y" (where the host said it
 //       stands) and "host character at X Y" (where it stands here), leaves
 //       and exits 0 (1 on a time-out).
+// Each end dresses every character it sees as the shipped player's figure
+// (its body, drag and ground friction; no controller), as a game does
+// before it plays one: a bare character has no drag and would swing about
+// the place its corrections pull it to.
 #include "characters/character.h"
 #include "net/game/character_net_proxy.h"
 #include "net/game/world_universe.h"
+#include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "platform/msgbox.h"
 #include "platform/timer.h"
@@ -32,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -129,12 +135,25 @@ CCharacter* CharacterOf(CKestWorld& world, int owner) {
     return nullptr;
 }
 
+// Dresses the characters not seen before with the player's file; the
+// human steering it names is not for a figure in a probe.
+void DressNewCharacters(CKestWorld& world) {
+    static std::set<const CWorldCharacter*> dressed;
+    for (CWorldCharacter* c : world.Characters()) {
+        auto* character = dynamic_cast<CCharacter*>(c);
+        if (!character || !dressed.insert(c).second) continue;
+        character->LoadNpcFile("player");
+        character->ClearControllers();
+    }
+}
+
 // Runs frames in real time until done() or the bound; false on the bound.
 template <class Step>
 bool Run(CProbeUniverse& universe, Step step, double seconds = 30.0) {
     const double until = PlatformMilliseconds() + seconds * 1000.0;
     while (PlatformMilliseconds() < until) {
         const double start = PlatformMilliseconds();
+        DressNewCharacters(universe.GetWorld());
         if (step()) return true;
         universe.Update(kDt);
         const double spent = PlatformMilliseconds() - start;
@@ -154,6 +173,9 @@ int HostMain(CProbeUniverse& universe) {
     // Once round a circle of radius 1.5 about (4, 4) in 100 frames, ending
     // where it began, then standing there.
     const float cx = 4.0f, cy = 4.0f, r = 1.5f, step = 2.0f * 3.14159265f / 100.0f;
+    // It waits at the circle's start, so the joining player meets it there.
+    mine->SetPosition(cx + r, cy);
+    mine->SetZ(world.terrain.GetHeight(cx + r, cy));
     int frame = 0;
     bool stopped = false;
     const bool done = Run(universe, [&] {
@@ -217,8 +239,17 @@ int JoinMain(CProbeUniverse& universe, int port) {
             return moves > 10 && still > 50;
         }))
         return 1;
-    int settle = 0;
-    Run(universe, [&] { return ++settle > 75; });
+    // Lets the correction bring the body to rest: close to the target for
+    // half a second, or 15 s at most.
+    int close = 0;
+    Run(
+        universe,
+        [&] {
+            const float dx = host->GetX() - host->replicationTarget.x, dy = host->GetY() - host->replicationTarget.y;
+            close = dx * dx + dy * dy < 0.005f * 0.005f ? close + 1 : 0;
+            return close > 25;
+        },
+        15.0);
     Line("moves " + std::to_string(moves));
     char text[96];
     std::snprintf(text, sizeof text, "host character target %.4f %.4f", host->replicationTarget.x,
@@ -236,6 +267,10 @@ int main(int argc, char** argv) {
     SetMessageBoxLogMode(true);
     CreateGlobalLock(); // as the program entry makes it, for the globals file
     GlobalVars().LoadGlobalVars("Data/global_vars/kest_globals.qel");
+    // The frame timings the collision world stores, as the program's start-up adds them.
+    for (const char* name : {"col_time", "update_time"}) AddGlobalVar(name, GVT_FLOAT, false);
+    // The program copies the globals' gravity into the physics every frame; once is enough here.
+    if (const float* gravity = static_cast<float*>(GetGlobalVar("env_gravity", GVT_FLOAT))) PhysicsGravity = *gravity;
     const std::string mode = argc > 1 ? argv[1] : "";
     int result = 2;
     {

@@ -167,7 +167,15 @@ void CCharacterNetProxy::ApplyCreate(const NetMessage& payload) {
     }
     m_listed = made;
     if (m_ownerId == LocalPlayerId()) FollowWithCamera(*world, *m_character);
-    ApplyUpdate(NetMessage::Borrow(payload.data + kOwnerBytes, payload.size - kOwnerBytes));
+    const NetMessage update = NetMessage::Borrow(payload.data + kOwnerBytes, payload.size - kOwnerBytes);
+    ApplyUpdate(update);
+    // A player who joins late meets characters that have left their spawn
+    // point: the replica starts where the Create says, on the ground there,
+    // instead of being dragged across the level by the correction.
+    if (update.size >= 1 + kPositionBytes && (update.data[0] & kPositionFlag)) {
+        m_character->SetPosition(m_lastX, m_lastY);
+        m_character->SetZ(world->terrain.GetHeight(m_lastX, m_lastY));
+    }
 }
 
 void CCharacterNetProxy::ApplyUpdate(const NetMessage& payload) {

@@ -133,9 +133,12 @@ TEST_F(ClientCharacterTest, ACreateMakesTheCharacterAndTheOwnersGetsTheCamera) {
     EXPECT_FLOAT_EQ(other->replicationTarget.y, -1.23f);
     EXPECT_FLOAT_EQ(other->targetVelocity.x, 0.5f);
     EXPECT_FLOAT_EQ(other->targetVelocity.y, -0.25f);
-    EXPECT_NEAR(other->blendTime, 0.075f - 0.02f, 1e-5f) << "less the frame's own correction step";
+    EXPECT_FLOAT_EQ(other->blendTime, 0.075f) << "standing on its target, the correction has nothing to do";
     EXPECT_FLOAT_EQ(other->emitter.level, kLightMax);
     EXPECT_EQ(world.camera.positionMode, CCameraController::kPositionFree) << "not the local player's";
+    // A late joiner sees it where it stands, not sliding in from a spawn point.
+    EXPECT_NEAR(other->GetX(), 1.23f, 0.02f);
+    EXPECT_NEAR(other->GetY(), -1.23f, 0.02f);
 
     // Its own character, owner id only: made, nothing more read, the camera on it.
     Receive(client, net, Create(1, {5, 0, 0, 0}));

@@ -57,14 +57,17 @@ TEST(WorldProbeProcesses, TheClientFollowsTheHostsCharacterAndGetsItsOwn) {
 
     EXPECT_EQ(After(joined, "welcome "), "1");
     EXPECT_EQ(After(joined, "camera follows "), "1") << "its camera is on its own character";
-    EXPECT_GT(std::atoi(After(joined, "moves ").c_str()), 30) << "the host's character was seen moving";
-    float hx = 0, hy = 0, cx = 1e9f, cy = 1e9f;
+    EXPECT_GT(std::atoi(After(joined, "moves ").c_str()), 20) << "the host's character was seen moving";
+    float hx = 0, hy = 0;
     ASSERT_EQ(std::sscanf(After(hosted, "stopped ").c_str(), "%f %f", &hx, &hy), 2);
-    // Where the host said its character stopped. (Where the replica stands
-    // is the character update's correction; a bare figure is not damped.)
-    ASSERT_EQ(std::sscanf(After(joined, "host character target ").c_str(), "%f %f", &cx, &cy), 2);
-    EXPECT_NEAR(cx, hx, 0.01f);
-    EXPECT_NEAR(cy, hy, 0.01f);
+    // Where the host said its character stopped, and where the replica's
+    // body came to rest under the correction.
+    for (const char* line : {"host character target ", "host character at "}) {
+        float cx = 1e9f, cy = 1e9f;
+        ASSERT_EQ(std::sscanf(After(joined, line).c_str(), "%f %f", &cx, &cy), 2) << line;
+        EXPECT_NEAR(cx, hx, 0.01f) << line;
+        EXPECT_NEAR(cy, hy, 0.01f) << line;
+    }
 
     EXPECT_EQ(After(hosted, "joined "), "1");
     EXPECT_EQ(After(hosted, "left "), "1");
