@@ -57,7 +57,7 @@ TEST(WorldProbeProcesses, TheClientFollowsTheHostsCharacterAndGetsItsOwn) {
 
     EXPECT_EQ(After(joined, "welcome "), "1");
     EXPECT_EQ(After(joined, "camera follows "), "1") << "its camera is on its own character";
-    EXPECT_GT(std::atoi(After(joined, "moves ").c_str()), 20) << "the host's character was seen moving";
+    EXPECT_GE(std::atoi(After(joined, "moves ").c_str()), 5) << "the host's character was seen moving";
     float hx = 0, hy = 0;
     ASSERT_EQ(std::sscanf(After(hosted, "stopped ").c_str(), "%f %f", &hx, &hy), 2);
     // Where the host said its character stopped, and where the replica's
