@@ -9,14 +9,14 @@
 
 namespace {
 
-// Attaches a modifier for each spec to the character's stats (a missing
+// Attaches a modifier for each term to the character's stats (a missing
 // stat is made, after the tracker's warning when it warns), in list order.
-void AttachModifiers(CCharacter& character, const std::vector<AttModifierSpec>& specs,
+void AttachModifiers(CCharacter& character, const std::vector<AttModifierTerm>& terms,
                      std::vector<std::unique_ptr<CStatModifier>>& into) {
-    for (const AttModifierSpec& spec : specs) {
+    for (const AttModifierTerm& term : terms) {
         auto link = std::make_unique<CStatModifier>();
-        link->SetTerm(spec.mult, spec.add);
-        character.attributes.Get(spec.attribute).AttachModifier(*link);
+        link->SetTerm(term.mult, term.add);
+        character.attributes.Get(term.attribute).AttachModifier(*link);
         into.push_back(std::move(link));
     }
 }

@@ -38,7 +38,7 @@ class PropertyBinder;
 
 // One attribute modifier of a description: the stat becomes
 // value * mult + add while it is in force.
-struct AttModifierSpec {
+struct AttModifierTerm {
     std::string attribute;
     float mult = 1.0f;
     float add = 0.0f;
@@ -122,8 +122,8 @@ public:
     float continuousHealthLeak = 0.0f;  // health per second, active or not
     float lightActivationCost = 0.0f;   // stored, never spent
     float healthActivationCost = 0.0f;  // health at each activation
-    std::vector<AttModifierSpec> activeModifiers;
-    std::vector<AttModifierSpec> continuousModifiers;
+    std::vector<AttModifierTerm> activeModifiers;
+    std::vector<AttModifierTerm> continuousModifiers;
     std::int32_t activationScheme = kCustom;
     float activeTime = -1.0f;           // a timed activation's length
     kest_long minLightBracket = -1;

@@ -19,11 +19,11 @@ std::map<std::string, std::unique_ptr<CSkillDesc>>& Registry() {
 }
 
 // The lists the modifier commands append to while a description loads.
-std::vector<AttModifierSpec>* g_loadingActive = nullptr;
-std::vector<AttModifierSpec>* g_loadingContinuous = nullptr;
+std::vector<AttModifierTerm>* g_loadingActive = nullptr;
+std::vector<AttModifierTerm>* g_loadingContinuous = nullptr;
 
 // {attribute, mult, add} from a call, or the command's message and false.
-bool ReadModifierArgs(const ScriptCallContext* ctx, AttModifierSpec& spec) {
+bool ReadModifierArgs(const ScriptCallContext* ctx, AttModifierTerm& term) {
     const char* fault = nullptr;
     if (ctx->args.size() != 3)
         fault = "Requires Exactly 3 Arguments.";
@@ -38,16 +38,16 @@ bool ReadModifierArgs(const ScriptCallContext* ctx, AttModifierSpec& spec) {
         ReportScriptError(std::string("QEL add_***_att_modifer: ") + fault);
         return false;
     }
-    spec.attribute = ctx->args[0].AsString();
-    spec.mult = static_cast<float>(ctx->args[1].AsNumber());
-    spec.add = static_cast<float>(ctx->args[2].AsNumber());
+    term.attribute = ctx->args[0].AsString();
+    term.mult = static_cast<float>(ctx->args[1].AsNumber());
+    term.add = static_cast<float>(ctx->args[2].AsNumber());
     return true;
 }
 
-int AddModifier(ScriptCallContext* ctx, std::vector<AttModifierSpec>* list) {
-    AttModifierSpec spec;
-    if (!list || !ReadModifierArgs(ctx, spec)) return -1;
-    list->push_back(std::move(spec));
+int AddModifier(ScriptCallContext* ctx, std::vector<AttModifierTerm>* list) {
+    AttModifierTerm term;
+    if (!list || !ReadModifierArgs(ctx, term)) return -1;
+    list->push_back(std::move(term));
     ctx->result.SetNumber(1.0);
     return 1;
 }
