@@ -35,37 +35,39 @@ AutomationSettings FromEnvironment() {
     return s;
 }
 
-} // namespace
-
-std::vector<AutomationSettings::KeyPress> ParseKeyPresses(const std::string& text) {
-    std::vector<AutomationSettings::KeyPress> presses;
+// Hands each entry of a comma-separated list (empty ones included) to read.
+template <typename Read>
+void ForEachEntry(const std::string& text, Read read) {
     std::size_t at = 0;
     while (at <= text.size()) {
         std::size_t end = text.find(',', at);
         if (end == std::string::npos) end = text.size();
-        const std::string entry = text.substr(at, end - at);
+        read(text.substr(at, end - at));
         at = end + 1;
+    }
+}
+
+} // namespace
+
+std::vector<AutomationSettings::KeyPress> ParseKeyPresses(const std::string& text) {
+    std::vector<AutomationSettings::KeyPress> presses;
+    ForEachEntry(text, [&](const std::string& entry) {
         const std::size_t colon = entry.find(':');
-        if (colon == std::string::npos || colon + 2 != entry.size()) continue;
+        if (colon == std::string::npos || colon + 2 != entry.size()) return;
         long long frame = -1;
         const auto [stop, ec] = std::from_chars(entry.data(), entry.data() + colon, frame);
-        if (ec != std::errc() || stop != entry.data() + colon || frame < 0) continue;
+        if (ec != std::errc() || stop != entry.data() + colon || frame < 0) return;
         char key = entry[colon + 1];
         if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
-        if (!((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) continue;
+        if (!((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) return;
         presses.push_back({frame, key});
-    }
+    });
     return presses;
 }
 
 std::vector<AutomationSettings::Click> ParseClicks(const std::string& text) {
     std::vector<AutomationSettings::Click> clicks;
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        std::size_t end = text.find(',', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string entry = text.substr(at, end - at);
-        at = end + 1;
+    ForEachEntry(text, [&](const std::string& entry) {
         // Three whole numbers split by colons, nothing after them.
         long long parts[3] = {-1, -1, -1};
         const char* p = entry.data();
@@ -77,9 +79,9 @@ std::vector<AutomationSettings::Click> ParseClicks(const std::string& text) {
             p = stop;
             if (ok && i < 2) ok = p != last && *p++ == ':';
         }
-        if (!ok || p != last) continue;
+        if (!ok || p != last) return;
         clicks.push_back({parts[0], static_cast<int>(parts[1]), static_cast<int>(parts[2])});
-    }
+    });
     return clicks;
 }
 
