@@ -1,4 +1,4 @@
-#include "editor/internal/icon_buttons.h"
+#include "editor/icon_buttons.h"
 #include "platform/keys.h"
 #include "tests/shell/gui_frames.h"
 

@@ -1,0 +1,125 @@
+// The editor's camera: panning, zooming, the narrow view and the ground
+// point under the cursor. The drawing helpers are in editor_camera_draw.cpp.
+#include "editor/level_editor.h"
+
+#include "effects/camera_controller.h"
+#include "platform/keys.h"
+#include "script/global_var.h"
+#include "script/script_instance.h"
+#include "shell/keyboard.h"
+#include "shell/mouse.h"
+#include "world/kest_world.h"
+
+#include <cmath>
+#include <locale>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kKeyQ = 'Q';
+constexpr int kKeyE = 'E';
+
+// Below 0, or not a number, is 0; above the top is the top.
+float HeldInside(float v, float top) {
+    if (!(v >= 0.0f)) return 0.0f;
+    return v > top ? top : v;
+}
+
+// A screen coordinate as a pixel; one that is not a number is 0.
+int Pixel(float v) {
+    if (!(v == v)) return 0;
+    constexpr float kLimit = 1.0e9f;
+    return static_cast<int>(v > kLimit ? kLimit : (v < -kLimit ? -kLimit : v));
+}
+
+// QEL text run once in a fresh script instance, as a level script would.
+void RunText(const std::string& text) {
+    CScriptInstance script;
+    std::istringstream in(text);
+    script.Run(in);
+}
+
+} // namespace
+
+void CLevelEditor::UpdateCamera(float dt) {
+    const float step = kPanSpeed * dt;
+    if (g_Keyboard.Held(VK_LEFT)) cameraX -= step;
+    if (g_Keyboard.Held(VK_RIGHT)) cameraX += step;
+    if (g_Keyboard.Held(VK_UP)) cameraY -= step;
+    if (g_Keyboard.Held(VK_DOWN)) cameraY += step;
+
+    CKestWorld& world = GetWorld();
+    if (g_Mouse.middle) {
+        // The ground under the cursor follows the cursor.
+        const Vec2 before = world.camera.ScreenToWorldRay(g_Mouse.prevX, g_Mouse.prevY);
+        const Vec2 now = world.camera.ScreenToWorldRay(g_Mouse.x, g_Mouse.y);
+        cameraX += before.x - now.x;
+        cameraY += before.y - now.y;
+    }
+
+    const CTerrain& terrain = world.terrain;
+    maxCameraX = static_cast<float>(terrain.Width()) * terrain.CellSizeX();
+    maxCameraY = static_cast<float>(terrain.Height()) * terrain.CellSizeY();
+    cameraX = HeldInside(cameraX, maxCameraX);
+    cameraY = HeldInside(cameraY, maxCameraY);
+
+    if (g_Keyboard.Held(kKeyQ)) zoom = (1.0f - kZoomOutRate * dt) * zoom;
+    if (g_Keyboard.Held(kKeyE)) zoom = (1.0f + kZoomInRate * dt) * zoom;
+    if (zoom > kMaxZoom) zoom = kMaxZoom;
+    else if (!(zoom >= kMinKeyZoom)) zoom = kMinKeyZoom;
+    if (g_Keyboard.Held(VK_SHIFT) && g_Keyboard.Pressed(kKeyE)) zoom = kMaxZoom;
+    if (g_Keyboard.Held(VK_SHIFT) && g_Keyboard.Pressed(kKeyQ)) zoom = kMinKeyZoom;
+
+    // The narrow view stands higher by what shows as much ground as the
+    // normal view at the same zoom; without cam_fov it stands as high.
+    float ratio = 1.0f;
+    if (narrowView) {
+        if (const float* fov = static_cast<const float*>(Setting("cam_fov", GVT_FLOAT, kReportFov)))
+            ratio = std::tan(*fov * kPi / 180.0f * 0.5f) / std::tan(0.5f * kNarrowFov * kPi / 180.0f);
+    }
+    cameraHeight = kBaseHeight * ratio / zoom;
+}
+
+void CLevelEditor::SetNarrowView(bool narrow) {
+    CCameraController& camera = GetWorld().camera;
+    camera.positionMode = CCameraController::kPositionFree;
+    camera.lookMode = CCameraController::kLookAbsolute;
+    camera.arrived = 0;
+    if (narrow && !narrowView) {
+        RunText("camera_set_fov( 3.0, 0.0 );");
+        narrowView = true;
+    } else if (!narrow && narrowView) {
+        // Without cam_fov (reported once) the camera keeps its field of view.
+        if (const float* fov = static_cast<const float*>(Setting("cam_fov", GVT_FLOAT, kReportFov))) {
+            std::ostringstream text;
+            text.imbue(std::locale::classic());
+            text << "camera_set_fov( " << *fov << ", 0.0 );";
+            RunText(text.str());
+        }
+        narrowView = false;
+    }
+}
+
+float CLevelEditor::CursorWorldX(float screenX) {
+    return GetWorld().camera.ScreenToWorldRay(Pixel(screenX), g_Mouse.y).x;
+}
+
+float CLevelEditor::CursorWorldY(float screenY) {
+    return GetWorld().camera.ScreenToWorldRay(g_Mouse.x, Pixel(screenY)).y;
+}
+
+void CLevelEditor::PlaceCamera() {
+    CCameraController& camera = GetWorld().camera;
+    camera.absoluteLook.Clear();
+    camera.absoluteLook.AddKey(Vec3{cameraX, cameraY, 0.0f}, 0.0f);
+    // Without cam_tilt (reported once) the normal view looks straight down.
+    float offset = 0.0f;
+    if (!narrowView) {
+        if (const float* tilt = static_cast<const float*>(Setting("cam_tilt", GVT_FLOAT, kReportTilt)))
+            offset = std::sin(*tilt * kPi / 180.0f) * cameraHeight;
+    }
+    camera.eye.Clear();
+    camera.eye.AddKey(Vec3{cameraX, cameraY + offset, cameraHeight}, 0.0f);
+}

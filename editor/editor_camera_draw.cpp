@@ -1,0 +1,63 @@
+// The ground marker of the tool panels and its two shapes: the only camera
+// code of the editor that calls GL.
+#include "editor/level_editor.h"
+
+#include "platform/gl.h"
+#include "world/kest_world.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kSegments = 32;
+constexpr float kPi = 3.14159265358979f;
+// The bands stand from the ground to 20 + 2.
+constexpr float kBandTop = 22.0f;
+
+float RimAngle(int i) { return static_cast<float>(i) * 2.0f * kPi / static_cast<float>(kSegments); }
+
+} // namespace
+
+void DrawFlatDisc(float x, float y, float z, float radius, const ColorRGBA& colour) {
+    colour.Apply();
+    glBegin(GL_TRIANGLE_FAN);
+    glVertex3f(x, y, z);
+    for (int i = 0; i <= kSegments; ++i) {
+        const float a = RimAngle(i);
+        glVertex3f(x + radius * std::sin(a), y + radius * std::cos(a), z);
+    }
+    glEnd();
+}
+
+void DrawCylinderBand(float x, float y, float z0, float z1, float radius, const ColorRGBA& colour) {
+    colour.Apply();
+    glBegin(GL_QUAD_STRIP);
+    for (int i = 0; i <= kSegments; ++i) {
+        const float a = RimAngle(i);
+        const float px = x + radius * std::sin(a);
+        const float py = y + radius * std::cos(a);
+        glVertex3f(px, py, z0);
+        glVertex3f(px, py, z1);
+    }
+    glEnd();
+}
+
+void DrawGroundMarker(float x, float y, float radius, const ColorRGBA& colour) {
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    DrawCylinderBand(x, y, 0.0f, kBandTop, radius, ColorRGBA().Set(0.0f, 0.0f, 0.0f, 0.2f));
+
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glEnable(GL_DEPTH_TEST);
+    DrawCylinderBand(x, y, 0.0f, kBandTop, radius, colour);
+    glDisable(GL_DEPTH_TEST);
+
+    const float ground = ActionWorld ? ActionWorld->terrain.GetHeight(x, y) : 0.0f;
+    ColorRGBA disc = colour;
+    disc.a *= 2.0f;
+    DrawFlatDisc(x, y, ground + 0.01f, radius, disc);
+    glPopAttrib();
+}

@@ -1,0 +1,242 @@
+// The level editor: one widget covering the whole screen, the only child of
+// the level-editor mode's widget root. It edits the world of the mode's
+// session object: every frame it writes the cursor's ground point into the
+// globals mouse_x and mouse_y (world units while the editor runs), steps
+// the edited world, serves the pending dialog, and otherwise moves its
+// camera and lets the current tool panel work. Mouse events that no child
+// widget takes go to the current tool panel, even while a dialog is open.
+//
+// The camera: the editor looks down at the ground point (cameraX, cameraY)
+// through the world's own camera controller, which it drives itself (free
+// position, absolute look): the arrow keys and a middle-button drag pan, Q
+// and E zoom, and the narrow view (3 degrees, nearly orthographic, from
+// straight above) stands higher by just what shows as much ground as the
+// normal view at the same zoom.
+//
+// Dialogs are polled message boxes, one slot for each bit of pendingDialogs
+// (1 save question, 2 new level, 4 open level, 8 level info, 0x10 obstacle
+// properties, 0x20 ambient light, 0x40 light properties). While any bit is
+// set the camera and the panels stand still; bit 1 is served alone, the
+// others in bit order.
+//
+// Ownership: the editor owns its panels, its buttons, its dialogs and its
+// camera state; the session object (and its world) belong to the mode.
+// Window thread only.
+#pragma once
+
+#include "core/color_rgba.h"
+#include "editor/icon_buttons.h"
+#include "shell/gui/widget_container.h"
+
+#include <functional>
+#include <memory>
+
+class CKestWorld;
+class CLevelEditor;
+class CWorldUniverse;
+
+// The base of the six tool panels, one for each editing mode. A plain
+// panel does nothing; each mode's panel overrides what it uses.
+class CEditorToolPanel {
+public:
+    virtual ~CEditorToolPanel() = default;
+
+    // Puts the panel's widgets on the editor, and takes them off again.
+    virtual void Show() {}
+    virtual void Hide() {}
+    // A mouse event that no child widget of the editor took.
+    virtual void OnMouse(const MouseState&, float, float) {}
+    // After the world, in the world's projection.
+    virtual void Draw() {}
+    // Every frame while no dialog is pending.
+    virtual void Update(float) {}
+    // Drops the operation in progress (a drag, a half-made shape).
+    virtual void Cancel() {}
+
+    CLevelEditor* editor = nullptr; // set by the editor that holds the panel
+};
+
+// One dialog slot of the editor. With its bit set and no dialog, the
+// editor makes one with `make` (none: a panel fills the slot itself),
+// centres it on the screen and adds it as a child. Once a frame after that
+// `poll` reads the dialog's answer and acts on it: true once the dialog is
+// done with (it goes and its bit is cleared), false while it waits or
+// stays open (clearing the answer it refused is its own job).
+struct EditorDialogSlot {
+    std::unique_ptr<CWidget> dialog;
+    std::function<std::unique_ptr<CWidget>()> make;
+    std::function<bool(CWidget& dialog)> poll;
+};
+
+class CLevelEditor : public CWidgetContainer {
+public:
+    // The pending-dialog bits.
+    enum : int {
+        kSaveQuestionBit = 0x01,
+        kNewLevelBit = 0x02,
+        kOpenLevelBit = 0x04,
+        kLevelInfoBit = 0x08,
+        kObstaclePropertiesBit = 0x10,
+        kAmbientLightBit = 0x20,
+        kLightPropertiesBit = 0x40,
+    };
+    static constexpr int kDialogCount = 7;
+    // The editor's rectangle, which takes every point of any screen but
+    // those with x or y exactly 0.
+    static constexpr float kExtent = 1000000.0f;
+    // The fresh level of Enter.
+    static constexpr const char* kDefaultLevel = "default";
+    static constexpr int kDefaultLevelSize = 80;
+    static constexpr int kPaintTileSize = 256;
+
+    // Camera constants: pan speed of the keys (units a second), zoom rates
+    // of the keys (a second), zoom limits of the keys and of the buttons,
+    // the height at zoom 1, and the narrow view's field of view (degrees).
+    static constexpr float kPanSpeed = 8.0f;
+    static constexpr float kZoomOutRate = 0.8f;
+    static constexpr float kZoomInRate = 1.25f;
+    static constexpr float kMaxZoom = 2.0f;
+    static constexpr float kMinKeyZoom = 0.05f;
+    static constexpr float kMinButtonZoom = 0.07f;
+    static constexpr float kBaseHeight = 20.0f;
+    static constexpr float kNarrowFov = 3.0f;
+
+    explicit CLevelEditor(CWorldUniverse* universe);
+    // Takes its dialogs, buttons and shown panel off itself, then goes.
+    ~CLevelEditor() override;
+
+    // As the mode is pushed: the descriptions the world's required list
+    // names, the current panel shown, a fresh level "default" of 80 by 80
+    // with its paint tiles (gfx_terrain_detail), the world made the action
+    // world, its camera reset and the cam_fov view applied.
+    void Enter();
+    // As the mode is popped: every obstacle description and land type freed.
+    void Leave();
+
+    CKestWorld& GetWorld();
+
+    // ---- the widget
+
+    // The interface pass's 2D projection is set: the layers' visibility, the
+    // camera keys, the world, the current panel and the regions in the
+    // world's projection, then the child widgets on top.
+    void Draw() override;
+    // The frame: the cursor's ground point into mouse_x and mouse_y, the
+    // return from test play, the world's update, the pending dialogs, then
+    // (with none pending) camera, toolbar and panels, then the children.
+    void Update(float dt) override;
+    // Only strictly inside the rectangle: the children are offered the
+    // event (childTookMouse keeps whether one took it) and the answer is
+    // true.
+    bool HitTest(const MouseState& mouse, float ox, float oy) override;
+    // An event no child took goes to the current panel.
+    void OnMouse(const MouseState& mouse, float ox, float oy) override;
+
+    // Switches the shown panel to the current one when they differ, then
+    // updates the current panel.
+    void UpdatePanels(float dt);
+
+    // ---- the camera (editor_camera.cpp)
+
+    // Arrow keys, middle-button drag, limits, zoom keys, the camera height.
+    void UpdateCamera(float dt);
+    // Free position and absolute look modes at every call; the field of
+    // view (3 degrees, or cam_fov) only when the view changes.
+    void SetNarrowView(bool narrow);
+    // The ground point under a screen point: x with the cursor's current y,
+    // and y with the cursor's current x, by the matrices of the last draw.
+    float CursorWorldX(float screenX);
+    float CursorWorldY(float screenY);
+    // The look key and the eye key of the world's camera from the editor's
+    // camera (the camera step of Draw).
+    void PlaceCamera();
+
+    // ---- state, in the order of the editor's design
+
+    EditorDialogSlot saveQuestionDialog;
+    EditorDialogSlot newLevelDialog;
+    EditorDialogSlot openLevelDialog;
+    EditorDialogSlot levelInfoDialog;
+    EditorDialogSlot obstacleDialog;
+    EditorDialogSlot ambientLightDialog;
+    EditorDialogSlot lightDialog;
+
+    CEditorLatchButton newButton;
+    CEditorLatchButton openButton;
+    CEditorLatchButton saveButton;
+    CEditorLatchButton undoButton;
+    CEditorLatchButton redoButton;
+    CEditorLatchButton zoomInButton;
+    CEditorLatchButton zoomOutButton;
+    CEditorLatchButton infoButton;
+    CEditorLatchButton testButton;
+    CEditorLatchButton quitButton;
+    CEditorToggleButton viewToggle;
+    CEditorToggleButton serverTestToggle;
+    CEditorToggleButton clientTestToggle;
+
+    CEditorToolPanel* currentPanel = nullptr;
+    CEditorToolPanel* shownPanel = nullptr;
+
+    CModeBarButton landModeButton;
+    CModeBarButton waterModeButton;
+    CModeBarButton obstacleModeButton;
+    CModeBarButton characterModeButton;
+    CModeBarButton regionModeButton;
+    CModeBarButton lightModeButton;
+
+    CEditorToolPanel landPanel;
+    CEditorToolPanel waterPanel;
+    CEditorToolPanel obstaclePanel;
+    CEditorToolPanel characterPanel;
+    CEditorToolPanel regionPanel;
+    CEditorToolPanel lightPanel;
+
+    int pendingDialogs = 0;
+    bool childTookMouse = false;
+    bool levelSaved = true;
+    CWorldUniverse* universe; // not owned
+
+    float cameraX = 0.0f;
+    float cameraY = 0.0f;
+    float cameraHeight = 0.0f;
+    float zoom = 0.75f;
+    bool narrowView = false;
+    float maxCameraX = 0.0f;
+    float maxCameraY = 0.0f;
+    // One per editing mode in mode-bar order: land, water, obstacle,
+    // character, region, light. Nothing reads the water layer's flag.
+    bool layerVisible[6] = {true, true, true, true, true, true};
+    enum : int { kLandLayer, kWaterLayer, kObstacleLayer, kCharacterLayer, kRegionLayer, kLightLayer };
+    int testCountdown = 0;
+    bool quitRequested = false;
+
+    // The slots in bit order (bit 1 first).
+    EditorDialogSlot* DialogSlot(int index);
+
+private:
+    // Serves one bit: makes the dialog of an empty slot, or polls the open
+    // one and removes it once it is done with.
+    void ServeDialog(int bit, EditorDialogSlot& slot);
+    // The variable's storage when it exists with that type; otherwise its
+    // box, shown only the first time this editor finds it so, and null.
+    void* Setting(const char* name, int type, int reportBit);
+
+    enum : int {
+        kReportMouseX = 1,
+        kReportMouseY = 2,
+        kReportFov = 4,
+        kReportTilt = 8,
+        kReportDetail = 16,
+    };
+    int m_reported = 0;
+};
+
+// A marker on the ground for the tool panels, in the world's projection:
+// a faint dark wall and a bright additive band 22 high round (x, y) of the
+// radius, and a disc on the ground of the action world at (x, y) (height 0
+// without one). Blending is the caller's to enable.
+void DrawGroundMarker(float x, float y, float radius, const ColorRGBA& colour);
+// A disc of 32 segments at height z, and a band of 32 quads between z0 and z1.
+void DrawFlatDisc(float x, float y, float z, float radius, const ColorRGBA& colour);
+void DrawCylinderBand(float x, float y, float z0, float z1, float radius, const ColorRGBA& colour);
