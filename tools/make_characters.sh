@@ -116,7 +116,20 @@ write player "the figure the player plays, a painter in a green tunic" <<'NPC'
 #base 40.0;
 
 #on_spell_circle
-particle_make("level_up_01", this_x(), this_y(), add(this_z(), 1));
+explosion_make(*x, *y, mult(*rad, 1.5), 0.6, 15, 0, 2, "player");
+
+#on_spell_star
+var c = *corners;
+var dx = sub(c[0], *x);
+var dy = sub(c[1], *y);
+vortex_make(*x, *y, sqrt(add(mult(dx, dx), mult(dy, dy))), 0.5, 1.5, 15, 1, 5);
+
+#on_spell_line
+var z = add(get_land_height(*x1, *y1), 1);
+var dx = sub(*x2, *x1);
+var dy = sub(*y2, *y1);
+var s = div(20, sqrt(add(mult(dx, dx), mult(dy, dy), 0.0001)));
+projectile_make(*x1, *y1, z, mult(dx, s), mult(dy, s), 0, 0, 0, 0, 20);
 
 #control "human";
 ##begin
@@ -201,7 +214,7 @@ NPC
 
 # The rolling boulder: a rock that hunts the player's faction, circling it
 # and rolling into it as a ball that leaves goo (the roller's pinball). It
-# tumbles as it moves (roll).
+# tumbles as it moves (roll). It takes many blows to break.
 write roller "a boulder that circles the player and rolls into it" <<'NPC'
 #general
 *name = "roller";
@@ -216,7 +229,7 @@ write roller "a boulder that circles the player and rolls into it" <<'NPC'
 *stride = 1.0;
 
 #attribute "health";
-#base 60.0;
+#base 120.0;
 
 #attribute "res";
 #base 1.5;
@@ -344,7 +357,8 @@ NPC
 
 # A skirmisher of the wilds under the "range faction" controller: it keeps 8
 # to 15 from the nearest of the player's faction, rim to rim, jukes while in
-# range, and from there flings a bolt of light at its target every 2 s.
+# range, and from there every 2 s fires a bolt at its target: a projectile
+# from just before its chest towards the target's middle, at 15 a second.
 write skirmisher "a raider in a dark red tunic who keeps its distance and shoots" <<'NPC'
 #general
 *name = "skirmisher";
@@ -399,7 +413,71 @@ write skirmisher "a raider in a dark red tunic who keeps its distance and shoots
 *aggressive = 0; *juke = 1;
 *avoid_faction = "monster"; *avoid_dist = 2;
 *predict_dist = 20; *predict_weight = 0.5;
-*action = "particle_make(\"laser_01\", *x, *y, add(*z, 1)); *wait = 2;";
+*action = "var sx = this_x(); var sy = this_y(); var sz = add(this_z(), 1.2);
+ var dx = sub(*x, sx); var dy = sub(*y, sy); var dz = sub(add(*z, 0.9), sz);
+ var s = div(15, sqrt(add(mult(dx, dx), mult(dy, dy), 0.0001)));
+ projectile_make(add(sx, mult(dx, s, 0.05)), add(sy, mult(dy, s, 0.05)), sz,
+   mult(dx, s), mult(dy, s), mult(dz, s), 0, 0, 0, 6);
+ *wait = 2;";
+##end
+NPC
+
+# A marksman under the "shoot" controller: it stands where it is placed,
+# turns after the nearest of the player's faction and fires a bolt where it
+# will be every 2 s, for a thousand shots. Its bolts hurt only a little and
+# fly slowly enough to step out of their way.
+write shooter "a marksman in an ochre tunic who stands and fires bolts" <<'NPC'
+#general
+*name = "shooter";
+*faction = "monster";
+*rad = 0.35; *mass = 70.0; *elasticity = 0.1;
+*drag = 1.0; *friction = 8.0;
+*model = "figure"; *model_scale = 1.0; *model_rot = 0.0;
+*model_col = 2130096;
+*bleed_rate = 5.0;
+*dam_part_vec = { "dust_small" };
+
+#attribute "health";
+#base 50.0;
+
+#attribute "res";
+#base 1.0;
+
+#attribute "display damage";
+#base 1.0;
+
+#attribute "attract";
+#base 1.0;
+
+#attribute "ccrange";
+#base 1.0;
+
+#attribute "ccdamage";
+#base 2.0;
+
+#attribute "ccspeed";
+#base 1.0;
+
+#attribute "regen";
+#base 0.5;
+
+#attribute "pull";
+#base 1.0;
+
+#attribute "punch";
+#base 1.0;
+
+#attribute "speed";
+#base 10.0;
+
+#attribute "rot_speed";
+#base 30.0;
+
+#control "shoot";
+##begin
+*faction = "player"; *shots = 1000;
+*move_x = this_x(); *move_y = this_y();
+*orig_z = 1.2; *rate = 0.5; *speed = 12; *damage = 5; *error = 3;
 ##end
 NPC
 

@@ -60,6 +60,9 @@ constexpr PlacedCharacter kCharacters[] = {
     {"patroller", 15.0f, 28.0f, 0.0f},   // walks 6 east and back
     {"guard", 36.0f, 18.0f, 0.0f},       // wakes when the player comes within 6
     {"skirmisher", 42.0f, 40.0f, 0.0f},  // keeps 8 to 15 from the player
+    {"shooter", 20.0f, 33.0f, 0.0f},     // stands and fires bolts at the player
+    {"roller", 16.0f, 30.0f, 0.0f},      // circles the player and rolls into it
+    {"jumper", 32.0f, 30.0f, 0.0f},      // hops after the player
 };
 
 // Places one character of the table, facing the spawn point; false when

@@ -4,7 +4,7 @@
 // triangles with two skins and the animations "walk", "cast", "breathe" and
 // "look" (the last two for the character screen's view) and the moving and
 // fighting ones a character plays ("runf", "runb", "runl", "runr",
-// "attack"); elder.dam, the same figure stooped in an elder's robe; the
+// "attack", "shoot"); elder.dam, the same figure stooped in an elder's robe; the
 // models of the
 // bundled obstacles: rock.dam, a lumpy boulder that chips as it is damaged
 // ("damage"), and lamp_post.dam, an iron post with a glowing lamp that sways
@@ -519,8 +519,18 @@ bool MakeFigureModel(DamFile& f, const char* name, const char* texture, float st
     thrust.armPitch[0] = 0.3f;
     thrust.torso = -0.15f;
     thrust.legPitch[0] = -0.3f;
-    Pose poses[] = {stand,    stepLeft, passing,  stepRight, passing, castLow,
-                    castHigh, breatheIn, lookLeft, lookRight, windUp, thrust};
+    // 12 and 13 the shot: the right arm held out level at the target, then
+    // thrown up by the kick with the body rocked back.
+    Pose aim;
+    aim.armPitch[1] = -1.55f;
+    aim.armRoll[1] = 0.1f;
+    aim.head = 0.05f;
+    Pose kick = aim;
+    kick.armPitch[1] = -1.95f;
+    kick.torso = 0.08f;
+    kick.head = 0.12f;
+    Pose poses[] = {stand,     stepLeft, passing,   stepRight, passing, castLow, castHigh,
+                    breatheIn, lookLeft, lookRight, windUp,    thrust,  aim,     kick};
     for (Pose& pose : poses) {
         pose.torso += stoop;
         pose.head += 0.5f * stoop;
@@ -548,6 +558,9 @@ bool MakeFigureModel(DamFile& f, const char* name, const char* texture, float st
     f.animations.push_back({"runl", 1.0f, {1, 2, 3, 4}, {0.25f, 0.25f, 0.25f, 0.25f}});
     f.animations.push_back({"runr", 1.0f, {3, 4, 1, 2}, {0.25f, 0.25f, 0.25f, 0.25f}});
     f.animations.push_back({"attack", 0.5f, {0, 10, 11, 0}, {0.15f, 0.1f, 0.25f, kHeld}});
+    // A marksman's shot, played in step with its rate: aimed, the kick just
+    // after the middle, where the bolt leaves, and aimed again.
+    f.animations.push_back({"shoot", 1.0f, {12, 12, 13, 12}, {0.5f, 0.1f, 0.4f, kHeld}});
     return true;
 }
 

@@ -94,7 +94,7 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
     EXPECT_EQ(player->cName, CIntroMode::kNewGameName);
     auto* elder = dynamic_cast<CCharacter*>(world.FindCharacter("elder"));
     ASSERT_NE(elder, nullptr);
-    EXPECT_EQ(world.Characters().size(), 5u); // the player and the four of the demo level's table
+    EXPECT_EQ(world.Characters().size(), 8u); // the player and the seven of the demo level's table
     // The elder carries no light of its own; the player carries the shipped one.
     EXPECT_EQ(elder->emitter.level, 0.0f);
 

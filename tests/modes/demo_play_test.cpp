@@ -1,0 +1,307 @@
+// The demo level played, headless, as the program runs it: the player's
+// spells cast with the mouse as a player paints them (the left button held
+// while the pointer draws the shape on the ground), and the hunters of the
+// level going after the player.
+#include "modes/playing_game_mode.h"
+
+#include "characters/character.h"
+#include "platform/msgbox.h"
+#include "script/global_var.h"
+#include "script/globals_file.h"
+#include "script/script_runtime.h"
+#include "shell/main/application.h"
+#include "shell/main/hooks.h"
+#include "shell/mouse.h"
+#include "shell/screen.h"
+#include "tests/common/gl_window.h"
+#include "world/class_id.h"
+#include "world/kest_world.h"
+#include "world/level_descriptions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr float kStep = 0.05f;
+constexpr float kPi = 3.14159265f;
+
+class DemoPlayTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        ResetHookState();
+        GlobalVars().Clear();
+        ClearMessageBoxJournal();
+        CreateGlobalLock();
+        ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
+        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0); // the bundled data and the built demo level
+        ResourceCatalogue.Clear();
+        ASSERT_TRUE(MainDoOnce());
+        ASSERT_TRUE(MainWindowStartUp());
+        // The window's size, as the program's main window sets it: the
+        // pointer is read through it.
+        if (!ScreenLockReady()) InitScreenLock();
+        SetScreenSize(800, 600);
+        // The intro the start-up filed starts a new game at the first update.
+        ASSERT_TRUE(MainUpdate(kStep));
+        auto* playing = dynamic_cast<CPlayingGameMode*>(TheApplication().Top());
+        ASSERT_NE(playing, nullptr);
+        ASSERT_NE(ActionWorld, nullptr);
+        world = ActionWorld;
+        player = playing->Player();
+        ASSERT_NE(player, nullptr);
+    }
+    void TearDown() override {
+        g_Mouse = MouseState();
+        MainEndModes();
+        MainShutDown();
+        ResourceCatalogue.Clear();
+        DeleteGlobalLock();
+        GlobalVars().Clear();
+        EXPECT_EQ(chdir(m_oldDir), 0);
+    }
+
+    CCharacter* Find(const char* name) const { return dynamic_cast<CCharacter*>(world->FindCharacter(name)); }
+    int Count(const ClassId& id) const {
+        const TObjectList* list = world->GetTypeList(id);
+        return list ? list->Count() : 0;
+    }
+    // Every other character of the level stands still.
+    void QuietAllBut(const std::string& kept) {
+        for (CWorldCharacter* c : world->Characters()) {
+            auto* character = dynamic_cast<CCharacter*>(c);
+            if (character && character != player && character->name != kept) character->ClearControllers();
+        }
+    }
+    // An update as the program runs it; a click answers whatever dialogue
+    // holds the world.
+    bool Update() {
+        g_Mouse.prevLeft = world->DialogueHolds() ? 1 : 0;
+        return MainUpdate(kStep);
+    }
+    // A frame drawn and updated, as the program runs it: the camera's view
+    // of the frame is what the pointer is read through.
+    static bool Frame() { return MainDrawFrame(kStep) && MainUpdate(kStep); }
+
+    // The window pixel whose view ray meets the ground, at the height the
+    // player's steering reads it, at the point (Newton's steps on the
+    // camera's own picking).
+    void PointAt(Vec2 target) const {
+        const CCameraController& camera = world->camera;
+        const float height = world->terrain.GetHeight(player->GetX(), player->GetY());
+        float px = 400.0f, py = 300.0f;
+        for (int i = 0; i < 8; ++i) {
+            const auto at = [&](float x, float y) {
+                return camera.ScreenToWorldRay(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
+                                               height);
+            };
+            const Vec2 f = at(px, py), fx = at(px + 20.0f, py), fy = at(px, py + 20.0f);
+            const float a = (fx.x - f.x) / 20.0f, b = (fy.x - f.x) / 20.0f;
+            const float c = (fx.y - f.y) / 20.0f, d = (fy.y - f.y) / 20.0f;
+            const float det = a * d - b * c;
+            if (det == 0.0f) break;
+            const float ex = target.x - f.x, ey = target.y - f.y;
+            px = std::clamp(px + (d * ex - b * ey) / det, 0.0f, 799.0f);
+            py = std::clamp(py + (a * ey - c * ex) / det, 0.0f, 599.0f);
+        }
+        g_Mouse.x = static_cast<int>(std::lround(px));
+        g_Mouse.y = static_cast<int>(std::lround(py));
+    }
+
+    // Paints the stroke through the points with the left button held, a
+    // frame at each, and lets go.
+    void Paint(const std::vector<Vec2>& points) {
+        // The view drawn and the pointer read, the brush over the start.
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(Frame());
+            PointAt(points.front());
+        }
+        g_Mouse.left = 1;
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(Frame()); // the painting pose blends in
+        for (const Vec2& p : points) {
+            PointAt(p);
+            ASSERT_TRUE(Frame());
+        }
+        g_Mouse.left = 0;
+        g_Mouse.prevLeft = 1;
+        ASSERT_TRUE(Frame());
+        g_Mouse.prevLeft = 0;
+    }
+
+    CKestWorld* world = nullptr;
+    CCharacter* player = nullptr;
+    char m_oldDir[4096] = {};
+};
+
+std::vector<Vec2> CirclePath(Vec2 centre, float r) {
+    std::vector<Vec2> points;
+    for (int i = 0; i <= 24; ++i) {
+        const float a = 2.0f * kPi * static_cast<float>(i) / 24.0f;
+        points.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+    }
+    return points;
+}
+
+std::vector<Vec2> LinePath(Vec2 from, Vec2 to) {
+    std::vector<Vec2> points;
+    for (int i = 0; i <= 12; ++i) {
+        const float t = static_cast<float>(i) / 12.0f;
+        points.push_back({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    }
+    return points;
+}
+
+// A five-pointed star in one stroke: every second tip of a circle, back to
+// the first.
+std::vector<Vec2> StarPath(Vec2 centre, float r) {
+    std::vector<Vec2> tips;
+    for (int i = 0; i <= 5; ++i) {
+        const float a = -0.5f * kPi + 4.0f * kPi * static_cast<float>(i % 5) / 5.0f;
+        tips.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+    }
+    std::vector<Vec2> points;
+    for (std::size_t i = 0; i + 1 < tips.size(); ++i)
+        for (int k = 0; k < 6; ++k) {
+            const float t = static_cast<float>(k) / 6.0f;
+            points.push_back({tips[i].x + (tips[i + 1].x - tips[i].x) * t, tips[i].y + (tips[i + 1].y - tips[i].y) * t});
+        }
+    points.push_back(tips.back());
+    return points;
+}
+
+bool HasController(const CCharacter& c, const std::string& name) {
+    return std::any_of(c.controllers.begin(), c.controllers.end(), [&](const auto& k) { return k->name == name; });
+}
+
+} // namespace
+
+// The circle: a blast round the circle's centre that stuns and hurts the
+// elder standing in it and spares the player inside it too. The line: a
+// bolt flying along it into the elder. The star: a whirlwind as wide as
+// the star.
+TEST_F(DemoPlayTest, ThePlayersSpellsAreCastByPaintingTheirShapes) {
+    CCharacter* elder = Find("elder");
+    ASSERT_NE(elder, nullptr);
+    QuietAllBut("elder");
+    const Vec2 e = elder->GetPosition2D();
+
+    // The welcome answered, and paint enough for a stroke in the brush (a
+    // new game starts with none).
+    for (int i = 0; i < 120; ++i) ASSERT_TRUE(Update());
+    ASSERT_GT(player->brush.grasper.paintLevel, 50.0f);
+
+    const float elderHealth = elder->GetRemainingHealth();
+    Paint(CirclePath({e.x - 1.0f, e.y + 0.5f}, 2.5f));
+    EXPECT_EQ(Count(kExplosionClassId), 1);
+    for (int i = 0; i < 20 && !HasController(*elder, "stun"); ++i) ASSERT_TRUE(Update());
+    EXPECT_TRUE(HasController(*elder, "stun"));
+    EXPECT_FALSE(HasController(*player, "stun")) << "the player's own blast spares it";
+    EXPECT_LT(elder->GetRemainingHealth(), elderHealth - 10.0f);
+
+    // The bolt starts where the line does, on the camera's side of the
+    // elder, which the blast has thrown away from the player.
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(Update()); // the blast over, the stun worn off
+    const float before = elder->GetRemainingHealth();
+    const Vec2 at = elder->GetPosition2D();
+    ASSERT_GT(std::fabs(at.x - player->GetX()), 1.5f) << "the player out of the bolt's way";
+    Paint(LinePath({at.x, at.y + 8.0f}, {at.x, at.y + 1.5f}));
+    EXPECT_GE(Count(kProjectileClassId), 1);
+    for (int i = 0; i < 20 && elder->GetRemainingHealth() > before - 10.0f; ++i) ASSERT_TRUE(Update());
+    EXPECT_LT(elder->GetRemainingHealth(), before - 10.0f) << "the bolt struck the elder";
+
+    Paint(StarPath({player->GetX(), player->GetY() + 3.0f}, 2.5f));
+    EXPECT_EQ(Count(kVortexClassId), 1);
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}
+
+// The harm a character takes, frame by frame: what its brush's paint loses
+// (the paint soaks a blow first) and what its health loses.
+struct HarmMeter {
+    explicit HarmMeter(CCharacter& c) : who(c), paint(c.brush.grasper.paintLevel), health(c.GetRemainingHealth()) {}
+    void Step() {
+        const float p = who.brush.grasper.paintLevel, h = who.GetRemainingHealth();
+        taken += std::max(paint - p, 0.0f) + std::max(health - h, 0.0f);
+        paint = p;
+        health = h;
+    }
+    CCharacter& who;
+    float paint, health;
+    float taken = 0.0f;
+};
+
+// The level's hunters start with the controllers their files name. Four
+// seconds in the player stands; within twenty the boulder has rolled at
+// the player as a ball and circles again, the stone has hopped up to it,
+// and the player has taken harm.
+TEST_F(DemoPlayTest, TheHuntersOfTheLevelGoAfterThePlayer) {
+    const std::pair<const char*, const char*> hunters[] = {{"roller", "roller"}, {"jumper", "jumper"},
+                                                           {"shooter", "shoot"}};
+    for (const auto& [name, controller] : hunters) {
+        const CCharacter* c = Find(name);
+        ASSERT_NE(c, nullptr) << name;
+        ASSERT_EQ(c->controllers.size(), 1u) << name;
+        EXPECT_EQ(c->controllers[0]->name, controller);
+    }
+    const auto apart = [&](const CCharacter* c) {
+        return std::hypot(c->GetX() - player->GetX(), c->GetY() - player->GetY());
+    };
+    const float jumperFrom = apart(Find("jumper"));
+    float jumperNearest = jumperFrom, jumperHighest = 0.0f;
+    bool rolled = false, circlesAgain = false;
+    HarmMeter harm(*player);
+    for (int i = 0; i < 400; ++i) { // 20 s
+        ASSERT_TRUE(Update());
+        harm.Step();
+        if (i == 80) {
+            EXPECT_FALSE(player->IsDead()) << "four seconds in";
+            EXPECT_GT(player->GetRemainingHealth(), 50.0f) << "four seconds in";
+        }
+        // Looked up each time: a character that dies is deleted.
+        if (const CCharacter* jumper = Find("jumper")) {
+            jumperNearest = std::min(jumperNearest, apart(jumper));
+            jumperHighest =
+                std::max(jumperHighest, jumper->GetZ() - world->terrain.GetHeight(jumper->GetX(), jumper->GetY()));
+        }
+        if (const CCharacter* roller = Find("roller")) {
+            rolled = rolled || HasController(*roller, "pinball");
+            circlesAgain = circlesAgain || (rolled && roller->controllers.size() == 1 &&
+                                            roller->controllers[0]->name == "roller");
+        }
+    }
+    EXPECT_TRUE(rolled);
+    EXPECT_TRUE(circlesAgain);
+    EXPECT_GT(jumperHighest, 0.5f);
+    EXPECT_LT(jumperNearest, 0.5f * jumperFrom);
+    EXPECT_GT(harm.taken, 5.0f);
+    g_Mouse.prevLeft = 0;
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}
+
+// The marksman's and the skirmisher's bolts, each with every other
+// character standing still: bolts fly and the player takes their harm.
+class DemoMarksmanTest : public DemoPlayTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DemoMarksmanTest, BoltsStrikeThePlayer) {
+    ASSERT_NE(Find(GetParam()), nullptr);
+    QuietAllBut(GetParam());
+    HarmMeter harm(*player);
+    bool flew = false;
+    for (int i = 0; i < 400 && harm.taken < 4.0f; ++i) { // up to 20 s
+        ASSERT_TRUE(Update());
+        harm.Step();
+        flew = flew || Count(kProjectileClassId) > 0;
+    }
+    EXPECT_TRUE(flew);
+    EXPECT_GE(harm.taken, 4.0f) << "a bolt's harm";
+    g_Mouse.prevLeft = 0;
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Marksmen, DemoMarksmanTest, ::testing::Values("shooter", "skirmisher"));
