@@ -9,6 +9,7 @@
 #include "world/level_descriptions.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -33,7 +34,8 @@ CLevelEditor::CLevelEditor(CWorldUniverse* universeOf)
       regionModeButton(&currentPanel, VK_F1 + 4),
       lightModeButton(&currentPanel, VK_F1 + 5),
       universe(universeOf) {
-    for (CEditorToolPanel* panel : {&landPanel, &waterPanel, &obstaclePanel, &characterPanel, &regionPanel, &lightPanel})
+    for (CEditorToolPanel* panel : std::initializer_list<CEditorToolPanel*>{
+             &landPanel, &waterPanel, &obstaclePanel, &characterPanel, &regionPanel, &lightPanel})
         panel->editor = this;
     currentPanel = &landPanel;
     shownPanel = &landPanel;
@@ -41,6 +43,7 @@ CLevelEditor::CLevelEditor(CWorldUniverse* universeOf)
     y = 0.0f;
     width = kExtent;
     height = kExtent;
+    SetUpLevelDialogs();
 }
 
 CLevelEditor::~CLevelEditor() {
@@ -48,10 +51,13 @@ CLevelEditor::~CLevelEditor() {
         CWidget* dialog = DialogSlot(i)->dialog.get();
         if (dialog && Contains(dialog)) RemoveChild(dialog);
     }
+    RemoveToolbar();
+    RemoveModeBar();
     if (currentPanel) {
         currentPanel->Cancel();
         currentPanel->Hide();
     }
+    ClearUndoHistory();
 }
 
 EditorDialogSlot* CLevelEditor::DialogSlot(int index) {
@@ -75,6 +81,8 @@ void* CLevelEditor::Setting(const char* name, int type, int reportBit) {
 void CLevelEditor::Enter() {
     CKestWorld& world = GetWorld();
     world.LoadRequiredDescriptions(GetResourceCatalogue());
+    BuildToolbar();
+    BuildModeBar();
     if (currentPanel) currentPanel->Show();
     world.NewLevel(kDefaultLevel, kDefaultLevelSize, kDefaultLevelSize);
     const int* detail = static_cast<const int*>(Setting("gfx_terrain_detail", GVT_INT, kReportDetail));
@@ -97,7 +105,9 @@ void CLevelEditor::Update(float dt) {
         *mouseY = TruncatedCoordinate(groundY);
 
     if (testCountdown > 0) {
+        // Back from test play: the world as it was before the game.
         testCountdown = 0;
+        Undo();
         GetWorld().camera.Reset();
         narrowView = !viewToggle.on;
         SetNarrowView(viewToggle.on);
@@ -114,6 +124,7 @@ void CLevelEditor::Update(float dt) {
 
     if (pendingDialogs == 0) {
         UpdateCamera(dt);
+        HandleToolbar(dt);
         UpdatePanels(dt);
     }
 

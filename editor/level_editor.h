@@ -13,7 +13,12 @@
 // straight above) stands higher by just what shows as much ground as the
 // normal view at the same zoom.
 //
-// Dialogs are polled message boxes, one slot for each bit of pendingDialogs
+// Undo and redo step through whole level bodies kept in memory, taken
+// before every change to the level; new, open and save work through the
+// world's level files under path_level, and test play runs the level in a
+// playing mode and then restores the world from the snapshot taken before.
+//
+// Dialogs are polled, one slot for each bit of pendingDialogs
 // (1 save question, 2 new level, 4 open level, 8 level info, 0x10 obstacle
 // properties, 0x20 ambient light, 0x40 light properties). While any bit is
 // set the camera and the panels stand still; bit 1 is served alone, the
@@ -26,13 +31,20 @@
 
 #include "core/color_rgba.h"
 #include "editor/icon_buttons.h"
+#include "editor/object_selection.h"
 #include "shell/gui/widget_container.h"
 
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 
 class CKestWorld;
 class CLevelEditor;
+class CNewLevelDialog;
+class COpenLevelDialog;
+class CSaveQuestionDialog;
 class CWorldUniverse;
 
 // The base of the six tool panels, one for each editing mode. A plain
@@ -54,6 +66,14 @@ public:
     virtual void Cancel() {}
 
     CLevelEditor* editor = nullptr; // set by the editor that holds the panel
+};
+
+// The obstacle mode's panel. It holds the obstacle selection, which a new
+// level, an opened level, undo and redo clear since they replace the
+// obstacles it points at.
+class CObstacleToolPanel : public CEditorToolPanel {
+public:
+    CObjectSelection selection;
 };
 
 // One dialog slot of the editor. With its bit set and no dialog, the
@@ -101,12 +121,29 @@ public:
     static constexpr float kBaseHeight = 20.0f;
     static constexpr float kNarrowFov = 3.0f;
 
+    // The undo history's limits: the count, and the bytes it may hold (a
+    // snapshot holds the whole terrain, and levels may be 1000 cells square).
+    static constexpr int kMaxUndoSnapshots = 150;
+    static constexpr std::size_t kUndoByteBudget = std::size_t{512} << 20;
+
+    // The toolbar: new, open, save, undo, redo, zoom in, zoom out, info,
+    // view, test, server test, client test and quit.
+    static constexpr int kToolbarButtons = 13;
+
+    // Messages.
+    static constexpr const char* kInvalidNameText = "Invalid Name";
+    static constexpr const char* kInvalidNameCaption = "Input Error";
+    static constexpr const char* kNewLevelCaption = "New Level";
+    static constexpr const char* kNoSpawnsText = "No Valid Spawns";
+    static constexpr const char* kNoSpawnsCaption = "Testing Error";
+
     explicit CLevelEditor(CWorldUniverse* universe);
-    // Takes its dialogs, buttons and shown panel off itself, then goes.
+    // Takes its dialogs, buttons and shown panel off itself, empties the
+    // history, then goes.
     ~CLevelEditor() override;
 
     // As the mode is pushed: the descriptions the world's required list
-    // names, the current panel shown, a fresh level "default" of 80 by 80
+    // names, the toolbar and the mode bar, the current panel shown, a fresh level "default" of 80 by 80
     // with its paint tiles (gfx_terrain_detail), the world made the action
     // world, its camera reset and the cam_fov view applied.
     void Enter();
@@ -135,6 +172,44 @@ public:
     // Switches the shown panel to the current one when they differ, then
     // updates the current panel.
     void UpdatePanels(float dt);
+
+    // ---- the undo history (undo_history.cpp)
+
+    // Records the present world (clearing levelSaved whatever follows),
+    // dropping the redo branch, and the oldest snapshots beyond the count
+    // or the byte budget. False, the history unchanged, when the world
+    // cannot be written.
+    bool TakeUndoSnapshot();
+    // Back one snapshot (the present world recorded first when it has
+    // none), and forward one; each clears the obstacle selection before it
+    // reads. False when there is nowhere to go or the read fails.
+    bool Undo();
+    bool Redo();
+    void ClearUndoHistory();
+
+    // ---- the level as a whole (level_operations.cpp)
+
+    // Writes the level to path_level under its name; levelSaved takes the
+    // write's result.
+    bool SaveLevel();
+    // The dialogs' handlers: each acts on its dialog's answer and says
+    // whether the dialog is done with. A failed save in "Save?" drops what
+    // waited behind it, as Cancel does; a refused or existing name keeps
+    // "New Level" open, as does a level that cannot be read the open list.
+    bool HandleSaveQuestion(CSaveQuestionDialog& dialog);
+    bool HandleNewLevel(CNewLevelDialog& dialog);
+    bool HandleOpenLevel(COpenLevelDialog& dialog);
+
+    // ---- the toolbar and the mode bar (toolbar.cpp)
+
+    // Pictures (path_level_editor), places, children; each once.
+    void BuildToolbar();
+    void RemoveToolbar();
+    void BuildModeBar();
+    void RemoveModeBar();
+    // The latched clicks and the Ctrl keys, once a frame with no dialog
+    // pending; the view toggle's view; the quit button in the corner.
+    void HandleToolbar(float dt);
 
     // ---- the camera (editor_camera.cpp)
 
@@ -187,13 +262,18 @@ public:
 
     CEditorToolPanel landPanel;
     CEditorToolPanel waterPanel;
-    CEditorToolPanel obstaclePanel;
+    CObstacleToolPanel obstaclePanel;
     CEditorToolPanel characterPanel;
     CEditorToolPanel regionPanel;
     CEditorToolPanel lightPanel;
 
     int pendingDialogs = 0;
     bool childTookMouse = false;
+    // Snapshots oldest first; the cursor is the index of the present
+    // world's snapshot, or the count when it has none.
+    std::deque<std::string> undoHistory;
+    int undoCursor = 0;
+    std::size_t undoByteBudget = kUndoByteBudget;
     bool levelSaved = true;
     CWorldUniverse* universe; // not owned
 
@@ -214,7 +294,24 @@ public:
     // The slots in bit order (bit 1 first).
     EditorDialogSlot* DialogSlot(int index);
 
+    // One toolbar button with its picture and place, in build order.
+    struct ToolbarEntry {
+        CEditorIconButton* button;
+        const char* picture;
+        float x, y;
+    };
+    ToolbarEntry ToolbarLayout(int index);
+
+    // The bytes the history holds.
+    std::size_t UndoBytes() const { return m_undoBytes; }
+
 private:
+    // The handlers of the save question, the new level and the open list.
+    void SetUpLevelDialogs();
+    bool LevelFileExists(const std::string& name) const;
+    void DropOldestSnapshot();
+    bool ReadSnapshot(int index);
+
     // Serves one bit: makes the dialog of an empty slot, or polls the open
     // one and removes it once it is done with.
     void ServeDialog(int bit, EditorDialogSlot& slot);
@@ -230,6 +327,7 @@ private:
         kReportDetail = 16,
     };
     int m_reported = 0;
+    std::size_t m_undoBytes = 0;
 };
 
 // A marker on the ground for the tool panels, in the world's projection:

@@ -1,4 +1,4 @@
-#include "editor/internal/object_selection.h"
+#include "editor/object_selection.h"
 
 #include "objects/obstacles/obstacle.h"
 #include "world/kest_world.h"

@@ -530,6 +530,232 @@ Pixel WaterRipple(float u, float v) {
     return {1.0f, 1.0f, 1.0f, rings * rings * fade};
 }
 
+// ------------------------------------------------------------- editor icons
+
+// The level editor's button pictures: a rounded plate of one colour with a
+// simple glyph of a few shapes on it, supersampled 4 x 4 for soft edges.
+struct IconShape {
+    enum Kind { kNone, kDisc, kRing, kBox, kFrame, kLine, kTri } kind = kNone;
+    float a = 0, b = 0, c = 0, d = 0, e = 0, f = 0; // the shape's numbers, 0..1 of the picture
+    Pixel colour;
+};
+
+struct IconSpec {
+    Pixel plate;
+    IconShape shapes[8];
+};
+
+float Cross2(float ax, float ay, float bx, float by) { return ax * by - ay * bx; }
+
+float SegmentDistance(float px, float py, float ax, float ay, float bx, float by) {
+    const float dx = bx - ax, dy = by - ay;
+    const float length2 = dx * dx + dy * dy;
+    const float t = length2 > 0.0f ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0f, 1.0f) : 0.0f;
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+bool Covers(const IconShape& s, float u, float v) {
+    switch (s.kind) {
+    case IconShape::kDisc: return std::hypot(u - s.a, v - s.b) <= s.c;
+    case IconShape::kRing: return std::abs(std::hypot(u - s.a, v - s.b) - s.c) <= s.d * 0.5f;
+    case IconShape::kBox: return u >= s.a && u <= s.c && v >= s.b && v <= s.d;
+    case IconShape::kFrame:
+        return u >= s.a && u <= s.c && v >= s.b && v <= s.d &&
+               (u < s.a + s.e || u > s.c - s.e || v < s.b + s.e || v > s.d - s.e);
+    case IconShape::kLine: return SegmentDistance(u, v, s.a, s.b, s.c, s.d) <= s.e * 0.5f;
+    case IconShape::kTri: {
+        const float c1 = Cross2(s.c - s.a, s.d - s.b, u - s.a, v - s.b);
+        const float c2 = Cross2(s.e - s.c, s.f - s.d, u - s.c, v - s.d);
+        const float c3 = Cross2(s.a - s.e, s.b - s.f, u - s.e, v - s.f);
+        return (c1 >= 0 && c2 >= 0 && c3 >= 0) || (c1 <= 0 && c2 <= 0 && c3 <= 0);
+    }
+    default: return false;
+    }
+}
+
+Pixel IconSample(const IconSpec& icon, float u, float v) {
+    // The plate: a square with rounded corners and a darker rim.
+    const float inset = 0.04f, corner = 0.16f;
+    const float qx = std::max(std::abs(u - 0.5f) - (0.5f - inset - corner), 0.0f);
+    const float qy = std::max(std::abs(v - 0.5f) - (0.5f - inset - corner), 0.0f);
+    const float outside = std::hypot(qx, qy) - corner;
+    if (outside > 0.0f) return {};
+    Pixel p = outside > -0.05f ? Scale(icon.plate, 0.65f) : Scale(icon.plate, 1.0f - 0.25f * v);
+    for (const IconShape& shape : icon.shapes)
+        if (shape.kind != IconShape::kNone && Covers(shape, u, v)) p = shape.colour;
+    return p;
+}
+
+Pixel PaintIcon(const IconSpec& icon, float u, float v) {
+    // The picture is 32 pixels across: a pixel's 4 x 4 samples.
+    constexpr float kPixel = 1.0f / 32.0f;
+    const float cu = (std::floor(u * 32.0f) + 0.5f) * kPixel, cv = (std::floor(v * 32.0f) + 0.5f) * kPixel;
+    Pixel sum;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const Pixel s = IconSample(icon, cu + (static_cast<float>(i) - 1.5f) * kPixel * 0.25f,
+                                       cv + (static_cast<float>(j) - 1.5f) * kPixel * 0.25f);
+            sum = {sum.r + s.r * s.a, sum.g + s.g * s.a, sum.b + s.b * s.a, sum.a + s.a};
+        }
+    if (sum.a <= 0.0f) return {};
+    return {sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / 16.0f};
+}
+
+using S = IconShape;
+const Pixel kIconWhite = Opaque(0.95f, 0.95f, 0.92f);
+const Pixel kIconDark = Opaque(0.15f, 0.15f, 0.18f);
+const Pixel kIconYellow = Opaque(0.98f, 0.84f, 0.25f);
+const Pixel kIconRed = Opaque(0.85f, 0.2f, 0.18f);
+const Pixel kIconGreen = Opaque(0.3f, 0.7f, 0.3f);
+const Pixel kIconBlue = Opaque(0.3f, 0.55f, 0.95f);
+const Pixel kIconBrown = Opaque(0.55f, 0.38f, 0.2f);
+const Pixel kIconGrey = Opaque(0.6f, 0.6f, 0.62f);
+const Pixel kPlateTool = Opaque(0.42f, 0.47f, 0.56f);  // the toolbar
+const Pixel kPlateMode = Opaque(0.36f, 0.42f, 0.36f);  // the mode bar
+const Pixel kPlatePanel = Opaque(0.46f, 0.40f, 0.50f); // the tool panels
+
+// A magnifier, with a bar across and, for zooming in, a bar down.
+IconSpec Magnifier(bool plus) {
+    return {kPlateTool,
+            {{S::kRing, 0.42f, 0.42f, 0.22f, 0.08f, 0, 0, kIconWhite},
+             {S::kLine, 0.58f, 0.58f, 0.82f, 0.82f, 0.12f, 0, kIconWhite},
+             {S::kLine, 0.32f, 0.42f, 0.52f, 0.42f, 0.07f, 0, kIconYellow},
+             {plus ? S::kLine : S::kNone, 0.42f, 0.32f, 0.42f, 0.52f, 0.07f, 0, kIconYellow}}};
+}
+
+// A region's outline with its corners; filled when solid.
+IconSpec Region(Pixel plate, bool solid, Pixel mark) {
+    return {plate,
+            {{solid ? S::kTri : S::kNone, 0.2f, 0.3f, 0.75f, 0.22f, 0.62f, 0.78f, kIconBlue},
+             {S::kLine, 0.2f, 0.3f, 0.75f, 0.22f, 0.05f, 0, kIconYellow},
+             {S::kLine, 0.75f, 0.22f, 0.62f, 0.78f, 0.05f, 0, kIconYellow},
+             {S::kLine, 0.62f, 0.78f, 0.2f, 0.3f, 0.05f, 0, kIconYellow},
+             {S::kDisc, 0.2f, 0.3f, 0.06f, 0, 0, 0, kIconRed},
+             {S::kDisc, 0.75f, 0.22f, 0.06f, 0, 0, 0, kIconRed},
+             {S::kDisc, 0.62f, 0.78f, 0.06f, 0, 0, 0, mark}}};
+}
+
+// A water drop.
+const IconShape kDropTop{S::kTri, 0.5f, 0.18f, 0.34f, 0.52f, 0.66f, 0.52f, kIconBlue};
+const IconShape kDropBody{S::kDisc, 0.5f, 0.56f, 0.17f, 0, 0, 0, kIconBlue};
+
+const IconSpec kEditorIcons[] = {
+    // the toolbar
+    {kPlateTool, {{S::kBox, 0.28f, 0.18f, 0.72f, 0.82f, 0, 0, kIconWhite},
+                  {S::kTri, 0.58f, 0.18f, 0.72f, 0.18f, 0.72f, 0.32f, kIconGrey}}},           // new
+    {kPlateTool, {{S::kBox, 0.16f, 0.3f, 0.46f, 0.4f, 0, 0, kIconYellow},
+                  {S::kBox, 0.16f, 0.38f, 0.84f, 0.78f, 0, 0, kIconYellow},
+                  {S::kLine, 0.16f, 0.5f, 0.84f, 0.5f, 0.04f, 0, kIconBrown}}},               // open
+    {kPlateTool, {{S::kBox, 0.2f, 0.2f, 0.8f, 0.8f, 0, 0, kIconDark},
+                  {S::kBox, 0.32f, 0.2f, 0.68f, 0.42f, 0, 0, kIconGrey},
+                  {S::kBox, 0.3f, 0.56f, 0.7f, 0.8f, 0, 0, kIconWhite}}},                     // save
+    {kPlateTool, {{S::kRing, 0.52f, 0.56f, 0.22f, 0.1f, 0, 0, kIconWhite},
+                  {S::kBox, 0.26f, 0.56f, 0.78f, 0.84f, 0, 0, kPlateTool},
+                  {S::kTri, 0.16f, 0.56f, 0.4f, 0.56f, 0.28f, 0.74f, kIconWhite}}},           // undo
+    {kPlateTool, {{S::kRing, 0.48f, 0.56f, 0.22f, 0.1f, 0, 0, kIconWhite},
+                  {S::kBox, 0.22f, 0.56f, 0.74f, 0.84f, 0, 0, kPlateTool},
+                  {S::kTri, 0.6f, 0.56f, 0.84f, 0.56f, 0.72f, 0.74f, kIconWhite}}},           // redo
+    Magnifier(true),                                                                          // zoomin
+    Magnifier(false),                                                                         // zoomout
+    {kPlateTool, {{S::kDisc, 0.5f, 0.5f, 0.34f, 0, 0, 0, kIconBlue},
+                  {S::kDisc, 0.5f, 0.32f, 0.05f, 0, 0, 0, kIconWhite},
+                  {S::kBox, 0.46f, 0.42f, 0.54f, 0.72f, 0, 0, kIconWhite}}},                  // info
+    {kPlateTool, {{S::kTri, 0.32f, 0.2f, 0.32f, 0.8f, 0.82f, 0.5f, kIconGreen}}},             // test
+    {kPlateTool, {{S::kLine, 0.25f, 0.25f, 0.75f, 0.75f, 0.14f, 0, kIconRed},
+                  {S::kLine, 0.75f, 0.25f, 0.25f, 0.75f, 0.14f, 0, kIconRed}}},               // quit
+    {kPlateTool, {{S::kFrame, 0.2f, 0.2f, 0.8f, 0.8f, 0.06f, 0, kIconWhite},
+                  {S::kLine, 0.5f, 0.2f, 0.5f, 0.8f, 0.04f, 0, kIconGrey},
+                  {S::kLine, 0.2f, 0.5f, 0.8f, 0.5f, 0.04f, 0, kIconGrey},
+                  {S::kDisc, 0.5f, 0.5f, 0.07f, 0, 0, 0, kIconYellow}}},                      // ortho
+    {kPlateTool, {{S::kBox, 0.32f, 0.16f, 0.68f, 0.84f, 0, 0, kIconDark},
+                  {S::kLine, 0.38f, 0.3f, 0.62f, 0.3f, 0.04f, 0, kIconGrey},
+                  {S::kLine, 0.38f, 0.42f, 0.62f, 0.42f, 0.04f, 0, kIconGrey},
+                  {S::kDisc, 0.5f, 0.7f, 0.05f, 0, 0, 0, kIconGreen}}},                       // testserv
+    {kPlateTool, {{S::kFrame, 0.18f, 0.2f, 0.82f, 0.64f, 0.06f, 0, kIconDark},
+                  {S::kBox, 0.24f, 0.26f, 0.76f, 0.58f, 0, 0, kIconBlue},
+                  {S::kBox, 0.44f, 0.64f, 0.56f, 0.74f, 0, 0, kIconDark},
+                  {S::kBox, 0.32f, 0.74f, 0.68f, 0.8f, 0, 0, kIconDark}}},                    // testcli
+    // the mode bar
+    {kPlateMode, {{S::kDisc, 0.5f, 0.8f, 0.42f, 0, 0, 0, kIconGreen},
+                  {S::kBox, 0.1f, 0.72f, 0.9f, 0.9f, 0, 0, kIconBrown}}},                     // modeland
+    {kPlateMode, {{S::kLine, 0.18f, 0.4f, 0.82f, 0.4f, 0.08f, 0, kIconBlue},
+                  {S::kLine, 0.18f, 0.58f, 0.82f, 0.58f, 0.08f, 0, kIconBlue},
+                  {S::kLine, 0.18f, 0.76f, 0.82f, 0.76f, 0.08f, 0, kIconBlue}}},              // modewater
+    {kPlateMode, {{S::kBox, 0.22f, 0.3f, 0.78f, 0.8f, 0, 0, kIconBrown},
+                  {S::kFrame, 0.22f, 0.3f, 0.78f, 0.8f, 0.05f, 0, kIconDark},
+                  {S::kLine, 0.22f, 0.3f, 0.78f, 0.8f, 0.05f, 0, kIconDark}}},                // modeobstacle
+    {kPlateMode, {{S::kDisc, 0.5f, 0.28f, 0.12f, 0, 0, 0, kIconWhite},
+                  {S::kTri, 0.5f, 0.38f, 0.26f, 0.84f, 0.74f, 0.84f, kIconWhite}}},           // modecharacter
+    Region(kPlateMode, false, kIconRed),                                                      // moderegion
+    {kPlateMode, {{S::kDisc, 0.5f, 0.42f, 0.22f, 0, 0, 0, kIconYellow},
+                  {S::kBox, 0.4f, 0.62f, 0.6f, 0.8f, 0, 0, kIconGrey}}},                      // modelight
+    // the tool panels
+    {kPlatePanel, {{S::kDisc, 0.5f, 0.5f, 0.34f, 0, 0, 0, Opaque(0.5f, 0.0f, 0.0f)},
+                   {S::kDisc, 0.5f, 0.5f, 0.24f, 0, 0, 0, Opaque(0.7f, 0.0f, 0.0f)},
+                   {S::kDisc, 0.5f, 0.5f, 0.14f, 0, 0, 0, kIconRed}}},                        // characterspawn
+    {kPlatePanel, {{S::kTri, 0.28f, 0.16f, 0.28f, 0.78f, 0.72f, 0.6f, kIconWhite},
+                   {S::kLine, 0.45f, 0.6f, 0.62f, 0.86f, 0.1f, 0, kIconWhite}}},              // commonarrow
+    {kPlatePanel, {{S::kBox, 0.2f, 0.45f, 0.62f, 0.84f, 0, 0, kIconGrey},
+                   {S::kDisc, 0.74f, 0.5f, 0.1f, 0, 0, 0, kIconBlue},
+                   {S::kTri, 0.74f, 0.26f, 0.66f, 0.48f, 0.82f, 0.48f, kIconBlue}}},          // commonfill
+    {kPlatePanel, {{S::kLine, 0.78f, 0.2f, 0.42f, 0.58f, 0.08f, 0, kIconBrown},
+                   {S::kDisc, 0.34f, 0.68f, 0.14f, 0, 0, 0, kIconYellow}}},                   // commonpaint
+    {kPlatePanel, {{S::kBox, 0.3f, 0.34f, 0.7f, 0.84f, 0, 0, kIconGrey},
+                   {S::kLine, 0.22f, 0.28f, 0.78f, 0.28f, 0.06f, 0, kIconGrey},
+                   {S::kLine, 0.42f, 0.42f, 0.42f, 0.76f, 0.04f, 0, kIconDark},
+                   {S::kLine, 0.58f, 0.42f, 0.58f, 0.76f, 0.04f, 0, kIconDark}}},             // commontrash
+    {kPlatePanel, {{S::kDisc, 0.5f, 0.5f, 0.16f, 0, 0, 0, kIconGreen}}},                      // landsmall
+    {kPlatePanel, {{S::kLine, 0.5f, 0.12f, 0.5f, 0.88f, 0.06f, 0, kIconYellow},
+                   {S::kLine, 0.12f, 0.5f, 0.88f, 0.5f, 0.06f, 0, kIconYellow},
+                   {S::kLine, 0.23f, 0.23f, 0.77f, 0.77f, 0.06f, 0, kIconYellow},
+                   {S::kLine, 0.77f, 0.23f, 0.23f, 0.77f, 0.06f, 0, kIconYellow},
+                   {S::kDisc, 0.5f, 0.5f, 0.22f, 0, 0, 0, kIconYellow}}},                     // lightsun
+    {kPlatePanel, {{S::kBox, 0.22f, 0.18f, 0.78f, 0.82f, 0, 0, kIconWhite},
+                   {S::kLine, 0.32f, 0.34f, 0.68f, 0.34f, 0.05f, 0, kIconDark},
+                   {S::kLine, 0.32f, 0.5f, 0.68f, 0.5f, 0.05f, 0, kIconDark},
+                   {S::kLine, 0.32f, 0.66f, 0.56f, 0.66f, 0.05f, 0, kIconDark}}},             // obsprop
+    {kPlatePanel, {{S::kBox, 0.18f, 0.18f, 0.6f, 0.6f, 0, 0, kIconBrown},
+                   {S::kBox, 0.4f, 0.4f, 0.82f, 0.82f, 0, 0, kIconWhite},
+                   {S::kFrame, 0.4f, 0.4f, 0.82f, 0.82f, 0.05f, 0, kIconDark}}},              // obsref
+    Region(kPlatePanel, false, kIconGreen),                                                   // regionaction
+    {kPlatePanel, {{S::kLine, 0.2f, 0.3f, 0.75f, 0.22f, 0.05f, 0, kIconYellow},
+                   {S::kLine, 0.75f, 0.22f, 0.62f, 0.78f, 0.05f, 0, kIconYellow},
+                   {S::kDisc, 0.2f, 0.3f, 0.06f, 0, 0, 0, kIconRed},
+                   {S::kDisc, 0.75f, 0.22f, 0.06f, 0, 0, 0, kIconGreen},
+                   {S::kDisc, 0.62f, 0.78f, 0.06f, 0, 0, 0, kIconRed},
+                   {S::kLine, 0.2f, 0.84f, 0.42f, 0.6f, 0.08f, 0, kIconWhite}}},              // regionedit
+    {kPlatePanel, {{S::kLine, 0.5f, 0.2f, 0.5f, 0.8f, 0.06f, 0, kIconWhite},
+                   {S::kLine, 0.2f, 0.5f, 0.8f, 0.5f, 0.06f, 0, kIconWhite},
+                   {S::kTri, 0.5f, 0.1f, 0.4f, 0.24f, 0.6f, 0.24f, kIconWhite},
+                   {S::kTri, 0.5f, 0.9f, 0.4f, 0.76f, 0.6f, 0.76f, kIconWhite},
+                   {S::kTri, 0.1f, 0.5f, 0.24f, 0.4f, 0.24f, 0.6f, kIconWhite},
+                   {S::kTri, 0.9f, 0.5f, 0.76f, 0.4f, 0.76f, 0.6f, kIconWhite}}},             // regionmove
+    Region(kPlatePanel, true, kIconRed),                                                      // regionphysical
+    {kPlatePanel, {kDropTop, kDropBody, {S::kBox, 0.16f, 0.78f, 0.84f, 0.86f, 0, 0, kIconBlue}}}, // waterfill
+    {kPlatePanel, {kDropTop, kDropBody, {S::kLine, 0.5f, 0.5f, 0.5f, 0.66f, 0.06f, 0, kIconWhite},
+                   {S::kTri, 0.42f, 0.62f, 0.58f, 0.62f, 0.5f, 0.72f, kIconWhite}}},          // waterflush
+    {kPlatePanel, {{S::kBox, 0.12f, 0.62f, 0.88f, 0.86f, 0, 0, kIconBrown},
+                   {S::kLine, 0.12f, 0.5f, 0.88f, 0.5f, 0.08f, 0, kIconBlue}}},               // waterland
+    {kPlatePanel, {{S::kRing, 0.5f, 0.9f, 0.5f, 0.08f, 0, 0, kIconBlue},
+                   {S::kBox, 0.1f, 0.84f, 0.9f, 0.9f, 0, 0, kIconWhite}}},                    // waterlcurve
+    {kPlatePanel, {{S::kLine, 0.5f, 0.24f, 0.5f, 0.8f, 0.06f, 0, kIconWhite},
+                   {S::kTri, 0.5f, 0.12f, 0.38f, 0.28f, 0.62f, 0.28f, kIconWhite},
+                   {S::kLine, 0.2f, 0.82f, 0.8f, 0.82f, 0.08f, 0, kIconBlue}}},               // waterlheight
+    {kPlatePanel, {{S::kRing, 0.5f, 0.5f, 0.32f, 0.04f, 0, 0, kIconGrey},
+                   {S::kDisc, 0.5f, 0.5f, 0.16f, 0, 0, 0, kIconBlue}}},                       // waterlinner
+    {kPlatePanel, {{S::kRing, 0.5f, 0.5f, 0.32f, 0.1f, 0, 0, kIconBlue},
+                   {S::kDisc, 0.5f, 0.5f, 0.1f, 0, 0, 0, kIconGrey}}},                        // waterlouter
+    {kPlatePanel, {{S::kRing, 0.34f, 0.56f, 0.16f, 0.06f, 0, 0, kIconBlue},
+                   {S::kRing, 0.66f, 0.44f, 0.16f, 0.06f, 0, 0, kIconBlue},
+                   {S::kBox, 0.1f, 0.56f, 0.5f, 0.8f, 0, 0, kPlatePanel},
+                   {S::kBox, 0.5f, 0.2f, 0.9f, 0.44f, 0, 0, kPlatePanel}}},                   // watersmooth
+};
+
+template <int kIndex>
+Pixel EditorIcon(float u, float v) {
+    return PaintIcon(kEditorIcons[kIndex], u, v);
+}
+
 const TextureEntry kTextures[] = {
     {"splat_round.tga", 64, SplatRound},
     {"splat_blotch.tga", 64, SplatBlotch},
@@ -557,6 +783,46 @@ const TextureEntry kTextures[] = {
     {"water_sparkle.tga", 64, WaterSparkle},
     {"water_ripple.tga", 64, WaterRipple},
     {"indicator_mark.tga", 128, IndicatorMark},
+    {"editor/new.tga", 32, EditorIcon<0>},
+    {"editor/open.tga", 32, EditorIcon<1>},
+    {"editor/save.tga", 32, EditorIcon<2>},
+    {"editor/undo.tga", 32, EditorIcon<3>},
+    {"editor/redo.tga", 32, EditorIcon<4>},
+    {"editor/zoomin.tga", 32, EditorIcon<5>},
+    {"editor/zoomout.tga", 32, EditorIcon<6>},
+    {"editor/info.tga", 32, EditorIcon<7>},
+    {"editor/test.tga", 32, EditorIcon<8>},
+    {"editor/quit.tga", 32, EditorIcon<9>},
+    {"editor/ortho.tga", 32, EditorIcon<10>},
+    {"editor/testserv.tga", 32, EditorIcon<11>},
+    {"editor/testcli.tga", 32, EditorIcon<12>},
+    {"editor/modeland.tga", 32, EditorIcon<13>},
+    {"editor/modewater.tga", 32, EditorIcon<14>},
+    {"editor/modeobstacle.tga", 32, EditorIcon<15>},
+    {"editor/modecharacter.tga", 32, EditorIcon<16>},
+    {"editor/moderegion.tga", 32, EditorIcon<17>},
+    {"editor/modelight.tga", 32, EditorIcon<18>},
+    {"editor/characterspawn.tga", 32, EditorIcon<19>},
+    {"editor/commonarrow.tga", 32, EditorIcon<20>},
+    {"editor/commonfill.tga", 32, EditorIcon<21>},
+    {"editor/commonpaint.tga", 32, EditorIcon<22>},
+    {"editor/commontrash.tga", 32, EditorIcon<23>},
+    {"editor/landsmall.tga", 32, EditorIcon<24>},
+    {"editor/lightsun.tga", 32, EditorIcon<25>},
+    {"editor/obsprop.tga", 32, EditorIcon<26>},
+    {"editor/obsref.tga", 32, EditorIcon<27>},
+    {"editor/regionaction.tga", 32, EditorIcon<28>},
+    {"editor/regionedit.tga", 32, EditorIcon<29>},
+    {"editor/regionmove.tga", 32, EditorIcon<30>},
+    {"editor/regionphysical.tga", 32, EditorIcon<31>},
+    {"editor/waterfill.tga", 32, EditorIcon<32>},
+    {"editor/waterflush.tga", 32, EditorIcon<33>},
+    {"editor/waterland.tga", 32, EditorIcon<34>},
+    {"editor/waterlcurve.tga", 32, EditorIcon<35>},
+    {"editor/waterlheight.tga", 32, EditorIcon<36>},
+    {"editor/waterlinner.tga", 32, EditorIcon<37>},
+    {"editor/waterlouter.tga", 32, EditorIcon<38>},
+    {"editor/watersmooth.tga", 32, EditorIcon<39>},
 };
 
 // ------------------------------------------------------------- output

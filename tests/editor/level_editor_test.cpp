@@ -1,162 +1,20 @@
 // The level editor on an application's mode stack, under the test process's
-// GL window, run frame by frame as the program runs them (the top mode's
-// draw, the interface pass, the application's update): the state after
-// Enter, the cursor's ground point, the dialog protocol, the mouse's way to
-// children and to the current panel, the camera's keys, drag, limits and
-// zoom, the narrow view, quitting, test play and the missing settings.
-#include "editor/level_editor_mode.h"
+// GL window: the state after Enter, the cursor's ground point, the dialog
+// protocol, the mouse's way to children and to the current panel, the
+// camera's keys, drag, limits and zoom, the narrow view, quitting, test play
+// and the missing settings.
+#include "tests/editor/editor_fixture.h"
 
 #include "modes/playing_game_mode.h"
-#include "platform/gl.h"
 #include "platform/keys.h"
-#include "platform/msgbox.h"
-#include "script/global_var.h"
-#include "script/globals_file.h"
-#include "script/script_runtime.h"
 #include "shell/gui/button.h"
-#include "shell/gui/gui_root.h"
 #include "shell/gui/message_box.h"
-#include "shell/keyboard.h"
-#include "shell/main/application.h"
-#include "shell/mouse.h"
-#include "shell/screen.h"
-#include "tests/common/gl_window.h"
-#include "world/kest_world.h"
-#include "world/level_descriptions.h"
-
-#include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
-#include <initializer_list>
 #include <limits>
 #include <memory>
-#include <string>
-#include <unistd.h>
-#include <vector>
 
-namespace {
-
-constexpr float kStep = 0.05f;
-constexpr float kPi = 3.14159265358979f;
-
-// An application that never opens a sound device.
-class QuietApplication : public CApplication {
-protected:
-    bool StartSound(void*) override { return false; }
-};
-
-// A panel that keeps what reached it.
-class RecordingPanel : public CEditorToolPanel {
-public:
-    void OnMouse(const MouseState& mouse, float, float) override { mice.push_back({mouse.x, mouse.y}); }
-    void Update(float) override { ++updates; }
-    struct Point {
-        int x, y;
-    };
-    std::vector<Point> mice;
-    int updates = 0;
-};
-
-// A mode that says when it goes.
-class WatchedMode : public CGameMode {
-public:
-    explicit WatchedMode(bool* gone) : m_gone(gone) {}
-    ~WatchedMode() override { *m_gone = true; }
-
-private:
-    bool* m_gone;
-};
-
-// The keyboard for the next frame: exactly these keys held.
-void Keys(std::initializer_list<int> held) {
-    std::memcpy(g_Keyboard.previous, g_Keyboard.current, sizeof g_Keyboard.current);
-    std::memset(g_Keyboard.current, 0, sizeof g_Keyboard.current);
-    for (int vk : held) g_Keyboard.current[vk] = 1;
-}
-
-int Messages(const std::string& text) {
-    int n = 0;
-    for (const auto& box : MessageBoxJournal())
-        if (box.caption == "Global Var Error" && box.text == text + " does not exist or is of the incorrect type.") ++n;
-    return n;
-}
-
-class LevelEditorTest : public GLTest {
-protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        if (!ScreenLockReady()) InitScreenLock(); // the camera needs it
-        m_oldWidth = GetScreenWidth();
-        m_oldHeight = GetScreenHeight();
-        SetScreenSize(800, 600);
-        ClearQuitRequest();
-        ClearMessageBoxJournal();
-        GlobalVars().Clear();
-        CreateGlobalLock();
-        ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
-        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0);
-        GlobalVars().LoadGlobalVars("Data/global_vars/kest_globals.qel");
-        for (const char* name : {"mouse_x", "mouse_y"}) AddGlobalVar(name, GVT_INT, false);
-        // Written by the world's frame; the program makes them at start-up.
-        for (const char* name : {"col_time", "update_time"}) AddGlobalVar(name, GVT_FLOAT, false);
-        ResourceCatalogue.Clear();
-        g_Mouse = MouseState();
-        g_Keyboard.Clear();
-    }
-    void TearDown() override {
-        app.DropAllModes();
-        ResetScriptRuntime();
-        ResourceCatalogue.Clear();
-        DeleteGlobalLock();
-        GlobalVars().Clear();
-        ClearQuitRequest();
-        g_Mouse = MouseState();
-        g_Keyboard.Clear();
-        SetScreenSize(m_oldWidth, m_oldHeight);
-        EXPECT_EQ(chdir(m_oldDir), 0);
-    }
-
-    // Pushes the editor's mode; it enters in this update.
-    CLevelEditor& Open() {
-        mode = new CLevelEditorMode(&app);
-        app.RequestPush(mode);
-        EXPECT_TRUE(app.Update(kStep));
-        return mode->editor;
-    }
-    CKestWorld& World() { return mode->universe.GetWorld(); }
-
-    // One frame as the program makes it, then the roll-over of the mouse
-    // and the keyboard's previous state.
-    bool Frame() {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (!app.Draw()) return false;
-        SetOrtho2D(1.0f, 1.0f);
-        glLoadIdentity();
-        g_GuiRoot.DispatchMouse(g_Mouse, 0.0f, 0.0f);
-        g_GuiRoot.Draw();
-        g_GuiRoot.Update(kStep);
-        const bool ok = app.Update(kStep);
-        g_Mouse.RollOver(0.0f);
-        std::memcpy(g_Keyboard.previous, g_Keyboard.current, sizeof g_Keyboard.current);
-        return ok;
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) ASSERT_TRUE(Frame());
-    }
-    static void PointAt(int x, int y) {
-        g_Mouse.x = g_Mouse.prevX = x;
-        g_Mouse.y = g_Mouse.prevY = y;
-    }
-
-    QuietApplication app;
-    CLevelEditorMode* mode = nullptr;
-    char m_oldDir[4096] = {};
-    int m_oldWidth = 0;
-    int m_oldHeight = 0;
-};
-
-} // namespace
+using namespace editortest;
 
 // Enter: a fresh level "default" of 80 by 80, the action world, the land
 // panel current and shown, the editor the mode's one widget over the whole
@@ -351,7 +209,7 @@ TEST_F(LevelEditorTest, TheMouseGoesToAChildOrElseToTheCurrentPanel) {
     } cases[] = {
         {150, 150, true, true, false},  // on the child
         {500, 400, true, false, true},  // on the world
-        {1, 1, true, false, true},      // just inside the corner
+        {1, 590, true, false, true},    // just inside the left edge
         {0, 300, false, false, false},  // the left edge
         {300, 0, false, false, false},  // the top edge
     };
@@ -446,8 +304,8 @@ TEST_F(LevelEditorTest, KeysPanAndZoomWithinTheirLimits) {
     Keys({});
 
     editor.zoom = 0.5f;
-    editor.SetNarrowView(true);
-    ASSERT_TRUE(Frame());
+    editor.viewToggle.on = true;
+    Frames(2);
     const float ratio = std::tan(45.0f * kPi / 360.0f) / std::tan(1.5f * kPi / 180.0f);
     EXPECT_NEAR(editor.cameraHeight, 20.0f * ratio / 0.5f, 1e-3f);
     const Vec3 eye = World().camera.eye.Evaluate();
@@ -586,9 +444,9 @@ TEST_F(LevelEditorTest, MissingSettingsAreReportedOnce) {
 
     editor.cameraY = 30.0f;
     for (int i = 0; i < 3; ++i) {
-        editor.SetNarrowView(true);
+        editor.viewToggle.on = true;
         Frames(2);
-        editor.SetNarrowView(false);
+        editor.viewToggle.on = false;
         Frames(2);
     }
     EXPECT_EQ(World().camera.fieldOfView.Evaluate(), 3.0f) << "kept";

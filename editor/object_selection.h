@@ -12,7 +12,7 @@
 // undo, redo) and DeleteAll empties it as it deletes. Window thread only.
 #pragma once
 
-#include "editor/internal/rubber_band.h"
+#include "editor/rubber_band.h"
 
 #include <vector>
 

@@ -1,0 +1,95 @@
+#include "editor/internal/level_dialogs.h"
+
+#include "script/global_var.h"
+
+namespace {
+
+const ColorRGBA kWhite(1.0f, 1.0f, 1.0f);
+const ColorRGBA kGrey(0.7f, 0.7f, 0.7f);
+const ColorRGBA kBlack(0.0f, 0.0f, 0.0f);
+
+// A size field: an int of 3 digits at most, held to [20, 1000].
+void SetUpSizeField(CNumberField& field, int* value, float py) {
+    StyleEditorField(field);
+    field.bound = value;
+    field.typeCode = CNumberField::kInt32;
+    field.maximum = CNewLevelDialog::kMaxSize;
+    field.minimum = CNewLevelDialog::kMinSize;
+    field.threeDecimals = false;
+    field.SetWidthChars(3);
+    field.x = 150.0f;
+    field.y = py;
+    field.width = 375.0f - 150.0f - 10.0f;
+    field.SetValue(*value);
+}
+
+} // namespace
+
+CDialogCaption::CDialogCaption(const char* text, float px, float py) {
+    color = kBlack;
+    shadow = true;
+    textHeight = 16.0f;
+    SetText(text);
+    x = px;
+    y = py;
+}
+
+void StyleEditorDialog(CGuiWindow& dialog) {
+    dialog.backgroundColor = kWhite;
+    dialog.frameColor = kGrey;
+    dialog.titleColor = kBlack;
+}
+
+void StyleEditorField(CTextField& field) {
+    field.backgroundColor = kWhite;
+    field.borderColor = kGrey;
+    field.textColor = kBlack;
+}
+
+CSaveQuestionDialog::CSaveQuestionDialog() : CMessageBox("Save?", 310.0f, 110.0f, kYes | kNo | kCancel) {
+    StyleEditorDialog(*this);
+    AddChild(&line1);
+    AddChild(&line2);
+}
+
+CSaveQuestionDialog::~CSaveQuestionDialog() {
+    RemoveChild(&line1);
+    RemoveChild(&line2);
+}
+
+CNewLevelDialog::CNewLevelDialog() : CMessageBox("New Level", 375.0f, 175.0f, kOk | kCancel) {
+    StyleEditorDialog(*this);
+    StyleEditorField(nameField);
+    nameField.Bind(levelName, sizeof levelName);
+    nameField.SetWidthChars(20);
+    nameField.x = 90.0f;
+    nameField.y = 28.0f;
+    nameField.width = 375.0f - 90.0f - 10.0f;
+    nameField.SetText(levelName);
+    SetUpSizeField(widthField, &levelWidth, 68.0f);
+    SetUpSizeField(heightField, &levelHeight, 98.0f);
+    for (CWidget* w : std::initializer_list<CWidget*>{&nameCaption, &nameField, &widthCaption, &widthField,
+                                                      &heightCaption, &heightField})
+        AddChild(w);
+}
+
+CNewLevelDialog::~CNewLevelDialog() {
+    for (CWidget* w : std::initializer_list<CWidget*>{&nameCaption, &nameField, &widthCaption, &widthField,
+                                                      &heightCaption, &heightField})
+        RemoveChild(w);
+}
+
+void CNewLevelDialog::CommitFields() {
+    nameField.LoseFocus();
+    widthField.LoseFocus();
+    heightField.LoseFocus();
+    Client().SetFocus(nullptr);
+    result = 0;
+}
+
+COpenLevelDialog::COpenLevelDialog() {
+    showExtensions = false;
+    SetExtension("lvl ");
+    // Without path_level the table has shown its box and nothing is listed.
+    if (const std::string* folder = GetGlobalVarString("path_level")) SetFolder(*folder);
+}
