@@ -7,7 +7,8 @@
 // (the new level's ground is the first land type loaded, as in the game). It
 // makes a new level with one spawn point and its own ambient light, places
 // the characters of kCharacters from their character files, each facing the
-// spawn point, and writes the level through the world's level writer. Texture and model
+// spawn point, and writes the level through the world's level writer, then
+// the bundled saved games on it (kBundledGames). Texture and model
 // files load with the hidden window the tests use, under the same display
 // (the build runs it through scripts/headless.sh).
 //
@@ -26,6 +27,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -85,6 +87,39 @@ bool Place(CKestWorld& world, const PlacedCharacter& placed) {
     return true;
 }
 
+// The saved games the game ships with, under the saves root: the demo level
+// with the player at its spawn point carrying the skills nothing in the
+// game's controls hands out, "boom" in slot 1 and "doofus" in slot 2, one
+// game with each selected; a right click then uses it.
+struct BundledGame {
+    const char* folder;
+    int selectedSlot;
+};
+constexpr BundledGame kBundledGames[] = {{"boom", 1}, {"doofus", 2}};
+
+bool WriteBundledGames(CKestWorld& world) {
+    const std::string* root = GetGlobalVarString("path_save");
+    if (!root) return false;
+    auto* player = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
+    if (!player || !player->LoadNpcFile("player")) return false;
+    player->SetPosition(kSpawnX, kSpawnY);
+    player->SetZ(world.terrain.GetHeight(kSpawnX, kSpawnY));
+    player->ApplyControlCommands();
+    if (player->skillSlots.size() < 3 && !player->SetSkillSlotCount(3)) return false;
+    if (!player->SetSkill(1, "boom") || !player->SetSkill(2, "doofus")) return false;
+    world.playing = true;
+    for (const BundledGame& game : kBundledGames) {
+        player->cName = game.folder;
+        player->SelectSkill(game.selectedSlot);
+        const std::string folder = *root + game.folder + "/";
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        if (!world.WriteSaveGame(folder, "")) return false;
+    }
+    world.playing = false;
+    return true;
+}
+
 bool WriteDemoLevel(const std::string& folder) {
     // Random turns and placements come out the same on every build.
     KestSeedRandom(1);
@@ -106,7 +141,8 @@ bool WriteDemoLevel(const std::string& folder) {
     if (!lit) return false;
     for (const PlacedCharacter& placed : kCharacters)
         if (!Place(world, placed)) return false;
-    return world.WriteLevel(folder);
+    if (!world.WriteLevel(folder)) return false;
+    return WriteBundledGames(world);
 }
 
 } // namespace

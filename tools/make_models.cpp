@@ -13,6 +13,8 @@
 // hand holds ("idle", "make_fist", "fist").
 // The bundled items lie on the ground with an "idle" animation each: gem.dam,
 // a cut crystal that bobs and turns, and pebble.dam, a small stone that rocks.
+// bomb_01.dam is the boom skill's bomb, an iron ball with a fuse neck, laid
+// along +y (the bomb stands it up).
 // The meshes are built here from closed parts and written with the game's
 // own .dam writer (scene/dam_file.h); their textures come from
 // tools/make_textures.cpp. A run gives the same bytes every time.
@@ -668,6 +670,33 @@ bool MakePebble(DamFile& f) {
     return true;
 }
 
+// ------------------------------------------------------------- bomb
+
+// The boom skill's bomb: an iron ball 1.1 across with a fuse neck on top,
+// built standing along z, then laid along +y: the bomb's own matrix stands
+// the model's +y up.
+Mesh BuildBomb() {
+    Mesh m;
+    AddLathe(m, 0, {{0.0f, 0.0f, 0.0f}, 1.1f, Capsule(0.55f, 0.55f), 14, 8, 1.0f, 1.0f, 0.0f, 1.0f});
+    AddLathe(m, 0, {{0.0f, 0.0f, 1.02f}, 0.24f, Capsule(0.12f, 0.09f), 8, 3, 1.0f, 1.0f, 0.0f, 1.0f});
+    for (std::size_t i = 0; i < m.positions.size(); ++i) {
+        const Vec3 p = m.positions[i], n = m.normals[i];
+        m.positions[i] = {p.x, p.z, -p.y};
+        m.normals[i] = {n.x, n.z, -n.y};
+    }
+    return m;
+}
+
+bool MakeBomb(DamFile& f) {
+    const Mesh m = BuildBomb();
+    if (!StartFile(m, f, "bomb_01")) return false;
+    f.materials.push_back(Material("Data/textures/rock.tga", {0.25f, 0.25f, 0.25f}));
+    f.skins.push_back(std::vector<std::int32_t>(m.trianglePart.size(), 0));
+    f.frames.push_back({CVertexList(m.positions, m.normals), 0});
+    f.reservedVector = {1.1f, 1.26f, 1.1f};
+    return true;
+}
+
 bool Write(const std::string& path, const DamFile& f) {
     const std::string fault = CheckDamFile(f);
     if (!fault.empty()) {
@@ -689,7 +718,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    DamFile crate, figure, elder, rock, lampPost, grasper, gem, pebble;
+    DamFile crate, figure, elder, rock, lampPost, grasper, gem, pebble, bomb;
     bool ok = MakeCrate(crate) && Write(folder + "crate.dam", crate);
     ok = MakeFigureModel(figure, "figure", "Data/textures/figure.tga", 0.0f) && Write(folder + "figure.dam", figure) && ok;
     ok = MakeFigureModel(elder, "elder", "Data/textures/elder.tga", 0.22f) && Write(folder + "elder.dam", elder) && ok;
@@ -698,6 +727,7 @@ int main(int argc, char** argv) {
     ok = MakeGrasper(grasper) && Write(folder + "grasper.dam", grasper) && ok;
     ok = MakeGem(gem) && Write(folder + "gem.dam", gem) && ok;
     ok = MakePebble(pebble) && Write(folder + "pebble.dam", pebble) && ok;
+    ok = MakeBomb(bomb) && Write(folder + "bomb_01.dam", bomb) && ok;
     if (ok)
         std::printf("crate: %zu triangles; figure: %zu triangles, %zu frames; rock: %zu triangles; "
                     "lamp_post: %zu triangles\n",

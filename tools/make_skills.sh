@@ -24,3 +24,22 @@ write interact "a right click acts on the character or region under the pointer;
 *help_message = "Right click a character or a place to talk to it or look at it.";
 *activation_scheme = "hold";
 EOF2
+
+# A bomb from the sky onto the point under the pointer at each press: it
+# falls from 8 at 16 a second, and its blast grows to 3.5 across half a
+# second, then hurts what it covers by 25 and throws it outward.
+write boom "a right click drops a bomb on the point under the pointer" <<'EOF2'
+*help_message = "Right click the ground to drop a bomb there.";
+*activation_scheme = "hold";
+*damage = 25; *boom_rad = 3.5; *grow_time = 0.5;
+*start_height = 8; *fall_speed = 16; *mass = 400;
+EOF2
+
+# A spray of small fast shots towards the pointer while the button is held:
+# 8 a second, 30 a second fast, within 0.25 radians either way, each living
+# 0.8 s and hurting what it strikes by 4.
+write doofus "holding the right button sprays shots towards the pointer" <<'EOF2'
+*help_message = "Hold the right button to spray shots towards the pointer.";
+*activation_scheme = "hold";
+*damage = 4; *speed = 30; *rof = 8; *spread = 0.5; *natural_life = 0.8;
+EOF2

@@ -5,6 +5,8 @@
 #include "modes/playing_game_mode.h"
 
 #include "characters/character.h"
+#include "characters/skill.h"
+#include "net/game/world_universe.h"
 #include "platform/msgbox.h"
 #include "script/global_var.h"
 #include "script/globals_file.h"
@@ -170,7 +172,8 @@ std::vector<Vec2> StarPath(Vec2 centre, float r) {
     for (std::size_t i = 0; i + 1 < tips.size(); ++i)
         for (int k = 0; k < 6; ++k) {
             const float t = static_cast<float>(k) / 6.0f;
-            points.push_back({tips[i].x + (tips[i + 1].x - tips[i].x) * t, tips[i].y + (tips[i + 1].y - tips[i].y) * t});
+            const Vec2 a = tips[i], b = tips[i + 1];
+            points.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
         }
     points.push_back(tips.back());
     return points;
@@ -305,3 +308,43 @@ TEST_P(DemoMarksmanTest, BoltsStrikeThePlayer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Marksmen, DemoMarksmanTest, ::testing::Values("shooter", "skirmisher"));
+
+// The saved games the build bundles: the player carries the boom skill in
+// slot 1 and the doofus skill in slot 2, one game with each selected. Read
+// back, the right button held with the pointer just beyond the elder, as
+// seen from the player, uses the selected skill on it: a bomb or a spray of
+// shots, and the elder's health drops.
+class BundledGameTest : public DemoPlayTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BundledGameTest, TheSelectedSkillHurtsTheElder) {
+    CWorldUniverse restored(GetApplicationAudio());
+    CKestWorld& game = restored.GetWorld();
+    ASSERT_TRUE(game.ReadSaveGame(std::string("Data/saves/") + GetParam() + "/"));
+    game.playing = true;
+    auto* hero = dynamic_cast<CCharacter*>(game.FindCharacter("player"));
+    auto* elder = dynamic_cast<CCharacter*>(game.FindCharacter("elder"));
+    ASSERT_TRUE(hero && elder);
+    ASSERT_GE(hero->skillSlots.size(), 3u);
+    ASSERT_TRUE(hero->skillSlots[1] && hero->skillSlots[2]);
+    EXPECT_EQ(hero->skillSlots[1]->Desc()->name, "boom");
+    EXPECT_EQ(hero->skillSlots[2]->Desc()->name, "doofus");
+    ASSERT_GE(hero->selectedSkill, 1);
+    EXPECT_EQ(hero->skillSlots[static_cast<std::size_t>(hero->selectedSkill)]->Desc()->name, GetParam());
+
+    const Vec2 e = elder->GetPosition2D(), h = hero->GetPosition2D();
+    const float d = std::hypot(e.x - h.x, e.y - h.y);
+    const Vec2 beyond{e.x + (e.x - h.x) / d, e.y + (e.y - h.y) / d};
+    const float health = elder->GetRemainingHealth();
+    CKestWorld* const before = ActionWorld;
+    ActionWorld = &game;
+    for (int i = 0; i < 60 && elder->GetRemainingHealth() > health - 3.0f; ++i) {
+        hero->aimPoint = beyond; // the ground under the pointer
+        hero->TriggerSelectedSkill(); // what the held button does each frame
+        game.Update(kStep);
+    }
+    ActionWorld = before;
+    EXPECT_LT(elder->GetRemainingHealth(), health - 3.0f);
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Skills, BundledGameTest, ::testing::Values("boom", "doofus"));

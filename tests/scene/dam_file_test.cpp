@@ -157,6 +157,12 @@ TEST(DamFile, TheBundledModelsAreWhatTheGameExpects) {
         ExpectClosedAndWoundForTheCamera(model);
     }
 
+    // The boom skill's bomb: still, laid along +y (the bomb stands it up).
+    const DamFile bomb = ReadBundled("bomb_01");
+    EXPECT_TRUE(bomb.animations.empty());
+    EXPECT_GT(bomb.indices.size(), 0u);
+    ExpectClosedAndWoundForTheCamera(bomb);
+
     // The characters' figures, the hero and the elder: what a character
     // plays as it stands, moves and fights, besides the intro's own.
     for (const char* name : {"figure", "elder"}) {

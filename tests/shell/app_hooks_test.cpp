@@ -169,7 +169,9 @@ TEST_F(MainDoOnceTest, MakesTheShellVariablesAndCopiesPenaltiesOfAnyNumericType)
               "add_var( \"coldet_max_overlap_penalty\", \"double\", 640 );\n"
               "add_var( \"path_skill\", \"string\", \"Data/skills/\" );\n");
     dir.Write("Data/var/terrain_sounds.qel", "*splash = { \"plop.wav\" };\n");
-    dir.Write("Data/skills/interact.qel", "*activation_scheme = \"hold\";\n"); // start-up loads every skill
+    // Start-up loads every skill.
+    for (const char* skill : {"interact", "boom", "doofus"})
+        dir.Write(std::string("Data/skills/") + skill + ".qel", "*activation_scheme = \"hold\";\n");
     ASSERT_EQ(chdir(dir.Path().c_str()), 0);
     EXPECT_TRUE(MainDoOnce());
     EXPECT_TRUE(MessageBoxJournal().empty());

@@ -1,0 +1,201 @@
+// The boom skill in a 40 by 40 world: the bomb dropped under the pointer,
+// its fall, its landing and its one blast, the blast's growth, its damage
+// in its first active pass only and its push outward; bombs and blasts read
+// from a record.
+#include "controllers/skills/internal/boom_skill.h"
+
+#include "physics/collision_world.h"
+#include "physics/rigid_body.h"
+#include "tests/characters/actions_fixture.h"
+#include "tests/common/source_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+class BoomSkillTest : public charfx::ActionsTest {
+protected:
+    void SetUp() override {
+        ActionsTest::SetUp();
+        // The bomb's model, bundled, names its texture by a Data/ path.
+        ASSERT_TRUE(root.Ok());
+        charfx::SetStringVar("path_model", KEST_SOURCE_DIR "/Data/models/");
+        // The step's timings, as start-up makes them.
+        for (const char* name : {"col_time", "update_time"}) charfx::SetFloatVar(name, 0.0f);
+        desc = dynamic_cast<CBoomSkillDesc*>(FindSkillDesc("boom"));
+        ASSERT_NE(desc, nullptr);
+        // The one description is the program's: its values go back after.
+        for (std::size_t i = 0; i < saved.size(); ++i) saved[i] = *Fields()[i];
+        desc->damage = 30.0f;
+        desc->boomRadius = 4.0f;
+        desc->growTime = 0.2f;
+        desc->startHeight = 2.0f;
+        desc->fallSpeed = 10.0f;
+        desc->mass = 500.0f;
+        player = Make("player", 10.0f, 20.0f);
+        ASSERT_NE(player, nullptr);
+        Set(*player, "res", 1.0);
+        skill.reset(desc->CreateSkill(player));
+    }
+    void TearDown() override {
+        skill.reset();
+        if (desc)
+            for (std::size_t i = 0; i < saved.size(); ++i) *Fields()[i] = saved[i];
+        for (const char* name : {"path_model", "col_time", "update_time"}) GlobalVars().Remove(name);
+        ActionsTest::TearDown();
+    }
+    std::array<float*, 6> Fields() {
+        return {&desc->damage, &desc->boomRadius, &desc->growTime, &desc->startHeight, &desc->fallSpeed, &desc->mass};
+    }
+    CBomb* DropAt(float x, float y) {
+        player->aimPoint = {x, y};
+        skill->Activate();
+        skill->Deactivate();
+        TObjectList* bombs = world.GetTypeList(kBombClassId);
+        return bombs && bombs->Count() > 0 ? bombs->As<CBomb>(bombs->Count() - 1) : nullptr;
+    }
+    int Count(const ClassId& id) {
+        TObjectList* list = world.GetTypeList(id);
+        return list ? list->Count() : 0;
+    }
+    CBombBlast* Blast() {
+        TObjectList* list = world.GetTypeList(kBombBlastClassId);
+        return list && list->Count() > 0 ? list->As<CBombBlast>(0) : nullptr;
+    }
+
+    const InSourceDir root;
+    CBoomSkillDesc* desc = nullptr;
+    std::array<float, 6> saved{};
+    CCharacter* player = nullptr;
+    std::unique_ptr<CSkill> skill;
+};
+
+TEST_F(BoomSkillTest, TheBombFallsLandsAndItsBlastHurtsWhatItFindsInItsFirstActivePassOnce) {
+    CCharacter* near = Make("near", 26.0f, 20.0f);
+    CCharacter* above = Make("above", 25.0f, 22.5f);
+    CCharacter* late = Make("late", 35.0f, 35.0f);
+    ASSERT_TRUE(near && above && late);
+    for (CCharacter* c : {near, above, late}) Set(*c, "res", 1.0);
+
+    CBomb* bomb = DropAt(25.0f, 20.0f);
+    ASSERT_NE(bomb, nullptr);
+    EXPECT_FLOAT_EQ(bomb->GetX(), 25.0f);
+    EXPECT_FLOAT_EQ(bomb->GetY(), 20.0f);
+    EXPECT_FLOAT_EQ(bomb->height, 2.0f);
+    EXPECT_FLOAT_EQ(bomb->Body()->mass, 500.0f);
+    EXPECT_EQ(bomb->categoryFlags, kBombCategory);
+    EXPECT_FALSE(bomb->shape->collides) << "falling, in no test";
+
+    // 0.5 lower a step: at 0.5 it still falls, below it it lands.
+    for (int i = 0; i < 3; ++i) Step(0.05f);
+    EXPECT_FLOAT_EQ(bomb->height, 0.5f);
+    EXPECT_EQ(Count(kBombBlastClassId), 0);
+    Step(0.05f);
+    EXPECT_FLOAT_EQ(bomb->height, 0.0f);
+    EXPECT_TRUE(bomb->shape->collides);
+    ASSERT_EQ(Count(kBombBlastClassId), 1);
+    CBombBlast* blast = Blast();
+    EXPECT_EQ(blast->bomb, bomb);
+    EXPECT_EQ(bomb->blast, blast);
+    EXPECT_FLOAT_EQ(blast->x, 25.0f);
+
+    // Growing it touches nothing; from the step after it is full-sized, its
+    // first pass hurts both once and pushes them outward.
+    Step(0.05f);
+    EXPECT_LT(blast->radius, 4.0f);
+    for (int i = 0; i < 10 && !blast->collides; ++i) Step(0.05f);
+    ASSERT_TRUE(blast->collides);
+    EXPECT_FLOAT_EQ(blast->radius, 4.0f);
+    EXPECT_EQ(near->hurtTotal + above->hurtTotal, 0.0f);
+    Step(0.01f);
+    EXPECT_FLOAT_EQ(near->hurtTotal, 30.0f);
+    EXPECT_FLOAT_EQ(above->hurtTotal, 30.0f);
+    EXPECT_GT(near->Body()->velocity.x, 0.0f) << "pushed outward";
+    EXPECT_GT(above->Body()->velocity.y, 0.0f) << "pushed outward";
+    late->SetPosition(23.0f, 20.0f); // walks in after the first pass
+    Step(0.01f);
+    EXPECT_FLOAT_EQ(late->hurtTotal, 0.0f);
+    EXPECT_FLOAT_EQ(near->hurtTotal, 30.0f);
+    EXPECT_FLOAT_EQ(bomb->GetX(), 25.0f) << "the bomb at the centre takes no push";
+
+    // A tenth of a second past full size the disc is gone; the bomb stays,
+    // exploded once.
+    for (int i = 0; i < 10; ++i) Step(0.02f);
+    EXPECT_EQ(Count(kBombBlastClassId), 0);
+    EXPECT_EQ(bomb->blast, nullptr);
+    ASSERT_EQ(Count(kBombClassId), 1);
+    EXPECT_TRUE(bomb->exploded);
+    // Only the stand-in characters' missing attributes are reported.
+    for (const std::string& box : charfx::Boxes()) EXPECT_EQ(box.rfind("TStatTracker Warning|", 0), 0u) << box;
+}
+
+// A start height at or below 0.5 lands at the first step; a grow time at
+// or below 0 makes the disc full-sized at once and active at the next step.
+TEST_F(BoomSkillTest, LowBombsLandAtOnceAndNoGrowTimeMeansAFullDisc) {
+    const float growTimes[] = {0.0f, -1.0f};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(growTimes[i]);
+        desc->startHeight = 0.5f;
+        desc->growTime = growTimes[i];
+        const float y = 10.0f + 15.0f * static_cast<float>(i);
+        CCharacter* target = Make("target", 31.0f, y);
+        ASSERT_NE(DropAt(30.0f, y), nullptr);
+        Step(0.05f);
+        ASSERT_NE(Blast(), nullptr);
+        Step(0.05f);
+        EXPECT_FLOAT_EQ(Blast()->radius, 4.0f);
+        EXPECT_TRUE(Blast()->collides);
+        Step(0.05f);
+        EXPECT_FLOAT_EQ(target->hurtTotal, 30.0f);
+        for (int k = 0; k < 5; ++k) Step(0.05f);
+        EXPECT_EQ(Blast(), nullptr);
+    }
+}
+
+// Either one deleted first leaves the other without its link.
+TEST_F(BoomSkillTest, ABombOrBlastDeletedFirstClearsTheOthersLink) {
+    desc->startHeight = 0.0f;
+    CBomb* bomb = DropAt(15.0f, 15.0f);
+    Step(0.05f);
+    ASSERT_EQ(Count(kBombBlastClassId), 1);
+    CBombBlast* blast = Blast();
+    ASSERT_NE(blast, nullptr);
+    world.DeleteEntity(bomb);
+    EXPECT_EQ(blast->bomb, nullptr);
+    for (int i = 0; i < 12; ++i) Step(0.05f); // runs out without its bomb
+    EXPECT_EQ(Count(kBombBlastClassId), 0);
+
+    bomb = DropAt(15.0f, 15.0f);
+    Step(0.05f);
+    blast = Blast();
+    ASSERT_NE(blast, nullptr);
+    world.DeleteEntity(blast);
+    EXPECT_EQ(bomb->blast, nullptr);
+}
+
+// A bomb or blast read from a record has none of its values: it is gone at
+// the next step without making a blast or touching anything at the origin.
+TEST_F(BoomSkillTest, BombsAndBlastsReadFromARecordAreRemovedAtTheirFirstStep) {
+    CCharacter* atOrigin = Make("origin", 1.0f, 1.0f);
+    for (const ClassId& id : {kBombClassId, kBombBlastClassId}) {
+        CWorldEntity* made = world.CreateObject(id);
+        ASSERT_NE(made, nullptr);
+        std::ostringstream out;
+        ASSERT_TRUE(made->Save(out));
+        EXPECT_TRUE(out.str().empty());
+        std::istringstream in("");
+        ASSERT_TRUE(made->Load(in));
+        world.Update(0.05f);
+        world.Update(0.05f);
+        EXPECT_EQ(Count(id), 0);
+    }
+    EXPECT_EQ(Count(kBombBlastClassId), 0);
+    EXPECT_FLOAT_EQ(atOrigin->hurtTotal, 0.0f);
+    EXPECT_FLOAT_EQ(atOrigin->Body()->velocity.x, 0.0f);
+}
+
+} // namespace
