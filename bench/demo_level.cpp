@@ -6,7 +6,7 @@
 // - a new game from the program's start-up to its first frame of play:
 //   MainDoOnce (globals, factions, skills, the application), the intro's
 //   push of the start-level and playing modes, and the first drawn and
-//   updated frame.
+//   updated frame. The game's saves go to a temporary folder.
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "render/texture_manager.h"
@@ -22,6 +22,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -58,16 +61,30 @@ void BM_DemoLevelLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoLevelLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The saves root moved to folder (ending in "/"), as the program builds it:
+// curr_directory then path_save.
+bool SaveInto(const std::string& folder) {
+    std::string* current = GetGlobalVarString("curr_directory");
+    std::string* saves = GetGlobalVarString("path_save");
+    if (!current || !saves) return false;
+    *current = "";
+    *saves = folder;
+    return true;
+}
+
 void BM_NewGameToFirstFrame(benchmark::State& state) {
     SetMessageBoxLogMode(true);
-    if (chdir(KEST_SOURCE_DIR) != 0 || !OpenWindow()) {
-        state.SkipWithError("no data folder or window");
+    char pattern[] = "/tmp/kest_bench_saves_XXXXXX";
+    if (chdir(KEST_SOURCE_DIR) != 0 || !OpenWindow() || !mkdtemp(pattern)) {
+        state.SkipWithError("no data folder, window or save folder");
         return;
     }
+    const std::string saves = std::string(pattern) + "/";
     for (auto _ : state) {
         CreateGlobalLock();
         ResourceCatalogue.Clear();
-        const bool ok = MainDoOnce() && MainWindowStartUp() && MainUpdate(0.05f) && MainDrawFrame(0.05f);
+        const bool ok = MainDoOnce() && SaveInto(saves) && MainWindowStartUp() && MainUpdate(0.05f) &&
+                        MainDrawFrame(0.05f);
         state.PauseTiming();
         if (!ok || TheApplication().Count() < 3) state.SkipWithError("no game started");
         MainEndModes();
@@ -77,6 +94,8 @@ void BM_NewGameToFirstFrame(benchmark::State& state) {
         GlobalVars().Clear();
         state.ResumeTiming();
     }
+    std::error_code ec;
+    std::filesystem::remove_all(saves, ec);
     if (!MessageBoxJournal().empty()) state.SkipWithError(MessageBoxJournal()[0].text.c_str());
 }
 BENCHMARK(BM_NewGameToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);

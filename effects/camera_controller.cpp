@@ -201,11 +201,14 @@ Vec3 CCameraController::ComputeFollowEye() {
     const float farD = std::tan(tiltR + 0.5f * fovR) * dz - nearD - midD;
     at.y = p.y + nearD + 0.5f * midD + 0.5f * farD;
 
-    // The ground in view, kept inside the bounds.
-    const float yLow = at.y - std::tan(tiltR + 0.5f * fovR) * at.z;
-    const float yHigh = at.y + std::tan(tiltR - 0.5f * fovR) * at.z;
+    // The ground in view, kept inside the bounds. The ground is the one the
+    // character stands on: the eye's height above it, not above 0 (a level
+    // whose ground stands high would see a view too large for its bounds and
+    // hold the eye at the level's middle).
+    const float yLow = at.y - std::tan(tiltR + 0.5f * fovR) * dz;
+    const float yHigh = at.y + std::tan(tiltR - 0.5f * fovR) * dz;
     const float halfAngle = std::min(0.5f * GetScreenAspect() * fovR, kMaxHalfWidthAngle * kDegrees);
-    const float halfWidth = std::tan(halfAngle) * at.z / std::cos(tiltR + 0.5f * fovR);
+    const float halfWidth = std::tan(halfAngle) * dz / std::cos(tiltR + 0.5f * fovR);
     const float xLow = p.x - halfWidth;
     const float xHigh = p.x + halfWidth;
     float sx = 0.0f, sy = 0.0f;

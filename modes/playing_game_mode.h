@@ -1,56 +1,110 @@
 // The mode in which a game is played, over the mode that owns the game's
-// session object (the start-level mode). Entering a new game makes the
-// player (the world's character of creation value 0 from the character file
-// "player", named after the game), points the world's camera at it and
-// snaps it there, sets the world's playing flag, puts the world's clock
-// among its widgets and queues the global script "main". Each frame it steps
-// the script runtime and the session object (which runs the world's frame);
-// it draws the world with the camera kept inside the level. The key C opens
-// the character screen's panels over the game (and closes them), the world
-// standing still while they are open. Leaving closes them, clears the
-// playing flag and takes the clock down.
+// session object (the start-level mode, or the level editor's test play).
 //
-// Save folders, the HUD, Escape and resumed games belong to the full game
-// modes; this is the least the start-level mode needs to run a new game.
+// Entering builds the game's save folder (the saves root, curr_directory
+// then path_save, with the game's name as a folder under it). A new game
+// empties that folder, queues the global script "main", makes the player
+// (the world's character of creation value 0 from the character file
+// "player", named after the game), points the world's camera at it and
+// queues the level's on-load script; a resumed game reads the save instead.
+// Either way the world is set playing with the editor's marks hidden, the
+// clock stands at the bottom centre of the screen, the HUD at the bottom
+// left (a child of the mode's widget root, so the GUI root draws and steps
+// it), the cursor is hidden and the scripts take one step.
+//
+// Each frame: a load a script asked for, the scripts, the clock, the
+// session object (the world's frame), the HUD fed from the living "player",
+// and on Escape the question whether to quit. The key C opens the character
+// panels over the game (and closes them), the world standing still while
+// they are open. Leaving writes the save, stops the scripts and shows the
+// cursor again.
+//
+// The playing mode is the current one of the playing-mode script commands
+// while it is the last of PlayingModeList.
 //
 // Ownership: the session object (and its world, which owns the player) is
-// the start-level mode's; this mode only points at it. Window thread only.
+// the owner mode's; this mode only points at it. The mode owns its HUD and
+// panels. Window thread only.
 #pragma once
 
+#include "modes/hud_stats.h"
 #include "modes/intro_character_panels.h"
+#include "modes/playing_mode_list.h"
+#include "platform/keys.h"
 #include "shell/game_mode.h"
 
 #include <string>
 
 class CCharacter;
+class CKestWorld;
 class CWorldUniverse;
 
-class CPlayingGameMode : public CGameMode {
+class CPlayingGameMode : public CGameMode, public CPlayingModeLink {
 public:
-    // The character file of the player and the global script every new game
-    // queues.
+    // The character file and name of the player, and the global script
+    // every new game queues.
     static constexpr const char* kPlayerFile = "player";
+    static constexpr const char* kPlayerName = "player";
     static constexpr const char* kMainScript = "main";
-    // The clock's distance from the window's bottom edge, in pixels.
-    static constexpr float kClockAboveBottom = 12.0f;
+    // The Escape question.
+    static constexpr const char* kQuitText = "Are you sure you want to quit?";
+    static constexpr const char* kQuitCaption = "Kest";
+    static constexpr int kEscapeKey = VK_ESCAPE;
+    // A game name that leaves the saves root (or names no folder in it).
+    static constexpr const char* kBadNameText = "Invalid Game Name: ";
+    // The scripts' step at the end of Enter, so queued scripts start before
+    // the first frame.
+    static constexpr float kFirstScriptStep = 0.05f;
 
     CPlayingGameMode(CWorldUniverse* universe, std::string gameName, bool newGame);
-    // The panels reach the player: they close first.
+    // Closes the panels; a mode that entered and was never left leaves
+    // PlayingModeList here (no other mode with it).
     ~CPlayingGameMode() override;
 
+    // False when the game name leaves the saves root (after its box), when
+    // the player cannot be made (new game), or when the save cannot be read
+    // or holds no living player (resumed game).
     bool Enter() override;
+    // Writes the save, unless Enter did not finish or a requested load
+    // failed (the save on disk is the good one); the cursor is shown again
+    // only when Enter hid it.
     bool Leave() override;
     bool Draw() override;
     bool Update(float dt) override;
 
-    // The player character of a new game (the world's), or null.
+    // CPlayingModeLink: what the script commands need.
+    const std::string& SaveFolder() const override { return m_saveFolder; }
+    void RequestLoad() override { m_pendingLoad = true; }
+    CHudStats& Hud() override { return m_hud; }
+    CApplication* Application() const override { return owner; }
+
+    // The living player as of the last update (or Enter), or null.
     CCharacter* Player() const { return m_player; }
+    const std::string& GameName() const { return m_gameName; }
+    bool NewGame() const { return m_newGame; }
+    bool LoadPending() const { return m_pendingLoad; }
 
     CIntroCharacterPanels characterPanels;
 
 private:
-    CWorldUniverse* m_universe; // the start-level mode's
+    CKestWorld* World() const;
+    // The clock at the bottom centre of the screen, among the world's widgets.
+    void PlaceClock() const;
+    // The save folder of the game name under the saves root; false after
+    // the box when the name is refused.
+    bool BuildSaveFolder();
+    bool StartNewGame();
+    bool ResumeGame();
+
+    CWorldUniverse* m_universe; // the owner mode's
     std::string m_gameName;
     bool m_newGame;
+    std::string m_saveFolder;
+    bool m_pendingLoad = false;
     CCharacter* m_player = nullptr;
+    CHudStats m_hud;
+    bool m_listed = false;       // in PlayingModeList
+    bool m_entered = false;      // Enter finished
+    bool m_cursorHidden = false; // Enter took one from the cursor count
+    bool m_loadFailed = false;   // a requested load failed: no save on leaving
 };

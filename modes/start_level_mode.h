@@ -6,8 +6,8 @@
 // itself at its next update, which destroys the session object, the world
 // and everything in it.
 //
-// Only the new game is built here; resuming a saved game (new game false)
-// reads no level, leaving the world empty for the playing mode.
+// Resuming a saved game (new game false) reads no level here: the world
+// stays empty until the playing mode reads the save.
 //
 // Ownership: the mode owns the session object; the playing mode it pushes
 // only points at it. The mode stack owns the mode. Window thread only.

@@ -2,6 +2,7 @@
 
 #include "platform/atomic_save.h"
 #include "platform/gl.h"
+#include "platform/keys.h"
 
 #include <algorithm>
 #include <charconv>
@@ -53,11 +54,17 @@ std::vector<AutomationSettings::KeyPress> ParseKeyPresses(const std::string& tex
     std::vector<AutomationSettings::KeyPress> presses;
     ForEachEntry(text, [&](const std::string& entry) {
         const std::size_t colon = entry.find(':');
-        if (colon == std::string::npos || colon + 2 != entry.size()) return;
+        if (colon == std::string::npos) return;
         long long frame = -1;
         const auto [stop, ec] = std::from_chars(entry.data(), entry.data() + colon, frame);
         if (ec != std::errc() || stop != entry.data() + colon || frame < 0) return;
-        char key = entry[colon + 1];
+        const std::string name = entry.substr(colon + 1);
+        if (name == "Esc") {
+            presses.push_back({frame, VK_ESCAPE});
+            return;
+        }
+        if (name.size() != 1) return;
+        char key = name[0];
         if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
         if (!((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) return;
         presses.push_back({frame, key});

@@ -5,8 +5,8 @@
 //   KEST_QUIT_AFTER_FRAMES=N   the frame loop ends after N frames
 //   KEST_FIXED_DT=seconds      every frame's time step is this value
 //   KEST_SCREENSHOT=file.png   the last frame drawn before quitting is saved
-//   KEST_PRESS_KEYS=N:K,...    key K (a letter or digit) is pressed after frame
-//                              N and let go after the next one
+//   KEST_PRESS_KEYS=N:K,...    key K (a letter, a digit or Esc) is pressed
+//                              after frame N and let go after the next one
 //   KEST_RIGHT_CLICKS=N:X:Y,... the pointer goes to pixel (X, Y) of the window
 //                              and the right button is pressed after frame N,
 //                              let go after the next one
@@ -22,7 +22,7 @@ struct AutomationSettings {
     std::string screenshot;         // empty: none
     struct KeyPress {
         long long frame = 0; // pressed once this many frames are made
-        int key = 0;         // its virtual key: the capital letter or digit
+        int key = 0;         // its virtual key: the capital letter or digit, or Escape's
     };
     std::vector<KeyPress> keyPresses;
     struct Click {

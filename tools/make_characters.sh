@@ -96,6 +96,10 @@ write player "the figure the player plays, a painter in a green tunic" <<'NPC'
 #attribute "punch";
 #base 1.0;
 
+#attribute "money";
+#help "The coins you carry.";
+#base 0.0;
+
 #attribute "paint max";
 #base 500.0;
 

@@ -148,25 +148,29 @@ TEST_F(CameraControllerTest, TheViewStaysInsideTheBounds) {
         {98.0f, 99.0f, {100, 100}, {89.233151f, 99.885931f, 13.071068f}}, // pushed down from the maximum
         {30.0f, 20.0f, {10, 10}, {5.0f, 11.707642f, 13.071068f}},       // wider and deeper than the bounds
     };
-    for (const Case& c : cases) {
-        player->SetPosition(c.x, c.y);
-        player->SetZ(0.0f);
-        camera.boundsMax = c.max;
-        EXPECT_VEC3_NEAR(camera.ComputeFollowEye(), c.expected.x, c.expected.y, c.expected.z, 1e-3f);
-    }
+    // The view is measured from the ground the character stands on: on
+    // ground 20 high the same view, 20 higher.
+    for (const float ground : {0.0f, 20.0f})
+        for (const Case& c : cases) {
+            player->SetPosition(c.x, c.y);
+            player->SetZ(ground);
+            camera.boundsMax = c.max;
+            EXPECT_VEC3_NEAR(camera.ComputeFollowEye(), c.expected.x, c.expected.y, c.expected.z + ground, 1e-3f);
+        }
 }
 
 TEST_F(CameraControllerTest, AFollowViewOutOfRangeIsHeldWhereItStaysFinite) {
     Follow();
     // A tilt of 90 and more, a field of view of 180 and more: the curves keep
-    // them, the follow view works with 169 and 89 - 169 / 2.
+    // them, the follow view works with 169 and 89 - 169 / 2 (its far edge
+    // 6.6 below the minimum, pushed up by that).
     for (const float tilt : {90.0f, 200.0f})
         for (const float fov : {180.0f, 400.0f}) {
             camera.tilt.Clear();
             camera.tilt.AddKey(tilt, 0.0f);
             camera.fieldOfView.Clear();
             camera.fieldOfView.AddKey(fov, 0.0f);
-            EXPECT_VEC3_NEAR(camera.ComputeFollowEye(), 50.0f, 88.235124f, 3.481445f, 1e-2f);
+            EXPECT_VEC3_NEAR(camera.ComputeFollowEye(), 50.0f, 84.870430f, 3.481445f, 1e-2f);
             camera.Update(0.1f);
             const Vec3 eye = camera.eye.Evaluate();
             EXPECT_TRUE(std::isfinite(eye.x) && std::isfinite(eye.y) && std::isfinite(eye.z));

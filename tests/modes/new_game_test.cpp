@@ -2,35 +2,19 @@
 // intro's new game through the start-level and playing modes on the demo
 // level the build writes, frames
 // at a fixed step, the elder's dialogue, and a saved game read back.
+#include "tests/modes/game_fixture.h"
+
 #include "modes/intro_mode.h"
-#include "modes/playing_game_mode.h"
 
 #include "characters/character.h"
 #include "net/game/world_universe.h"
 #include "physics/collision_shape.h"
 #include "physics/collision_world.h"
-#include "platform/msgbox.h"
-#include "script/global_var.h"
-#include "script/globals_file.h"
-#include "script/script_runtime.h"
-#include "shell/main/application.h"
-#include "shell/main/hooks.h"
-#include "shell/mouse.h"
-#include "tests/common/gl_window.h"
-#include "tests/common/temp_dir.h"
-#include "world/kest_world.h"
-#include "world/level_descriptions.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <string>
-#include <unistd.h>
 
 namespace {
-
-constexpr float kStep = 0.05f;
 
 bool InCollisionWorld(const CKestWorld& world, const CCharacter* character) {
     const CCollisionShape* shape = character ? character->shape : nullptr;
@@ -39,41 +23,9 @@ bool InCollisionWorld(const CKestWorld& world, const CCharacter* character) {
     return false;
 }
 
-class NewGameTest : public GLTest {
+class NewGameTest : public GameFixture {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        ResetHookState();
-        GlobalVars().Clear();
-        ClearMessageBoxJournal();
-        CreateGlobalLock();
-        ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
-        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0); // the bundled data and the built demo level
-        ResourceCatalogue.Clear();
-        ASSERT_TRUE(MainDoOnce());
-        ASSERT_TRUE(MainWindowStartUp());
-    }
-    void TearDown() override {
-        g_Mouse = MouseState();
-        MainEndModes();
-        MainShutDown();
-        ResourceCatalogue.Clear();
-        DeleteGlobalLock();
-        GlobalVars().Clear();
-        EXPECT_EQ(chdir(m_oldDir), 0);
-    }
-
-    // A frame as the program runs it.
-    static bool Frame() { return MainDrawFrame(kStep) && MainUpdate(kStep); }
-
-    // The first update of the program: the intro the start-up filed enters
-    // and starts a new game; the playing mode on top, or null.
-    static CPlayingGameMode* StartNewGame() {
-        if (!MainUpdate(kStep)) return nullptr;
-        return dynamic_cast<CPlayingGameMode*>(TheApplication().Top());
-    }
-
-    char m_oldDir[4096] = {};
+    static CPlayingGameMode* StartNewGame() { return StartIntroGame(); }
 };
 
 } // namespace

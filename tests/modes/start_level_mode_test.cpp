@@ -1,99 +1,300 @@
-// The start-level mode on an application's mode stack, with the bundled
-// globals: a start level that cannot be read, and a resumed game's run from
-// push to the start-level mode's own pop.
-#include "modes/start_level_mode.h"
+// The start-level and playing modes on the program's own application, on
+// the bundled data and the demo level, with the saves root in a temporary
+// folder: a new game, the Escape question, the save written on leaving and
+// at the window's close, a resumed game, a load a script asks for, the
+// playing-mode commands on a running game, and every failed Enter.
+#include "tests/modes/game_fixture.h"
 
-#include "modes/playing_game_mode.h"
-#include "platform/msgbox.h"
-#include "script/global_var.h"
-#include "script/globals_file.h"
-#include "script/script_runtime.h"
-#include "shell/main/application.h"
-#include "world/level_descriptions.h"
+#include "characters/character.h"
+#include "modes/hud_stats.h"
+#include "net/game/world_universe.h"
+#include "shell/mode_stack.h"
+#include "shell/screen.h"
+#include "tests/script/command_fixtures.h"
 
-#include <gtest/gtest.h>
-
-#include <new>
+#include <algorithm>
+#include <filesystem>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
-// An application that never opens a sound device.
-class QuietApplication : public CApplication {
+class StartLevelModeTest : public GameFixture {
 protected:
-    bool StartSound(void*) override { return false; }
-};
-
-class StartLevelModeTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ClearQuitRequest();
-        ClearMessageBoxJournal();
-        GlobalVars().Clear();
-        CreateGlobalLock();
-        ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
-        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0);
-        GlobalVars().LoadGlobalVars("Data/global_vars/kest_globals.qel");
-        // Written by the world's frame; the program makes them at start-up.
-        for (const char* name : {"col_time", "update_time"}) AddGlobalVar(name, GVT_FLOAT, false);
-        ResourceCatalogue.Clear();
+    static void SetStat(CCharacter& c, const char* name, double value) {
+        CStat& s = c.attributes.Get(name);
+        s.base = value;
+        s.dirty = true;
     }
-    void TearDown() override {
-        app.DropAllModes();
-        ResetScriptRuntime();
-        ResourceCatalogue.Clear();
-        DeleteGlobalLock();
-        GlobalVars().Clear();
-        ClearQuitRequest();
-        EXPECT_EQ(chdir(m_oldDir), 0);
-    }
-
-    QuietApplication app;
-    char m_oldDir[4096] = {};
+    static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 };
 
 } // namespace
 
-// A start level that cannot be read: the reader finds no file, the mode
-// says so in its own box and fails its Enter, which fails the update; no
-// playing mode is pushed and the action world is not its world.
-TEST_F(StartLevelModeTest, AStartLevelThatCannotBeReadFailsWithItsBox) {
-    *GetGlobalVarString("sp_start_level") = "nowhere";
-    ActionWorld = nullptr;
-    app.RequestPush(new CStartLevelMode(&app, "Wren", true));
-    EXPECT_FALSE(app.Update(0.05f));
-    ASSERT_FALSE(MessageBoxJournal().empty());
-    EXPECT_EQ(MessageBoxJournal().back().caption, "Level Loading Errror!");
-    EXPECT_EQ(MessageBoxJournal().back().text, "Failed Loading Starting Level: nowhere");
-    EXPECT_EQ(dynamic_cast<CPlayingGameMode*>(app.Top()), nullptr);
-    EXPECT_EQ(ActionWorld, nullptr);
+// A new game: its folder under the saves root made empty, the player from
+// player.npc named after the game and followed by the camera, the world set
+// playing with the editor's marks hidden and its paint tiles rebuilt, the
+// clock at the bottom centre, the HUD at the bottom left fed from the player,
+// the cursor hidden once; the modes entered in the same update.
+TEST_F(StartLevelModeTest, ANewGameStartsEmptyWithThePlayerTheCameraTheHudAndTheCursorHidden) {
+    const std::string stale = temp.Write("saves/Abc/old.lvl", "an earlier game's level");
+    CPlayingGameMode* playing = StartGame("Abc", true);
+    ASSERT_NE(playing, nullptr);
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
+    ASSERT_EQ(TheApplication().Count(), 2);
+    CKestWorld& world = start->Universe().GetWorld();
+    EXPECT_EQ(ActionWorld, &world);
+    EXPECT_EQ(world.levelName, "demo");
+    EXPECT_EQ(PlayingModeList(), std::vector<CPlayingModeLink*>{playing});
+
+    EXPECT_EQ(playing->SaveFolder(), SaveFolder("Abc"));
+    EXPECT_TRUE(std::filesystem::is_directory(SaveFolder("Abc")));
+    EXPECT_FALSE(Exists(stale)) << "a new game's folder starts empty";
+
+    CCharacter* player = playing->Player();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(world.FindCharacter("player"), player);
+    EXPECT_EQ(player->cName, "Abc");
+    EXPECT_EQ(world.camera.positionMode, CCameraController::kPositionFollow);
+    EXPECT_EQ(world.camera.lookMode, CCameraController::kLookFollow);
+    EXPECT_EQ(world.camera.FollowedCharacter(), player);
+
+    EXPECT_TRUE(world.playing);
+    EXPECT_TRUE(world.TerrainShown());
+    EXPECT_TRUE(world.ObstaclesShown());
+    EXPECT_FALSE(world.showSpawnPoints || world.showLightIcons || world.showObstacleOutlines);
+    // gfx_terrain_detail 4: 1020 × 1020 of paint in tiles of 256.
+    EXPECT_EQ(world.terrain.ChunkColumns(), 4);
+    EXPECT_EQ(world.terrain.ChunkRows(), 4);
+
+    const float w = static_cast<float>(GetScreenWidth()), h = static_cast<float>(GetScreenHeight());
+    EXPECT_TRUE(world.widgets.Contains(&world.clock));
+    EXPECT_FLOAT_EQ(world.clock.x, (w - world.clock.width) * 0.5f);
+    EXPECT_FLOAT_EQ(world.clock.y, h - world.clock.height);
+    CHudStats& hud = playing->Hud();
+    EXPECT_TRUE(playing->widgetRoot.Contains(&hud));
+    EXPECT_TRUE(hud.visible);
+    EXPECT_EQ(hud.x, 0.0f);
+    // Placed by its first height, then read from the player (paint max 500:
+    // 170 high); its update stands it on the bottom edge.
+    EXPECT_FLOAT_EQ(hud.y, h - CHudStats().height);
+    EXPECT_FLOAT_EQ(hud.height, 500.0f * CHudStats::kHeightPerPaint);
+    EXPECT_EQ(PlatformCursorDisplayCount(), cursorAtStart - 1);
+
+    // The HUD follows the living player every update.
+    SetStat(*player, "money", 42.9);
+    player->hurtTotal = 50.0f;
+    ASSERT_TRUE(Frame());
+    EXPECT_FLOAT_EQ(hud.y, h - hud.height);
+    EXPECT_EQ(hud.money, 42);
+    EXPECT_LT(hud.healthFraction, CHudStats::kBlinkBelow);
 }
 
-// A resumed game reads no level (the world stays without one) and pushes
-// the playing mode with the same flag in the same update; once the playing
-// mode is popped the start-level mode is on top for exactly one frame, then
-// pops itself.
-TEST_F(StartLevelModeTest, AResumedGameReadsNoLevelAndTheModePopsItselfAfterThePlayingMode) {
-    *GetGlobalVarString("sp_start_level") = "nowhere"; // never read
-    auto* start = new CStartLevelMode(&app, "Wren", false);
-    app.RequestPush(start);
-    ASSERT_TRUE(app.Update(0.05f));
-    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
-    ASSERT_EQ(app.Count(), 2);
-    EXPECT_EQ(ActionWorld, &start->Universe().GetWorld());
-    EXPECT_TRUE(start->Universe().GetWorld().playing);
-    EXPECT_LT(start->Universe().GetWorld().terrain.Width(), 1) << "no level read";
-    auto* playing = dynamic_cast<CPlayingGameMode*>(app.Top());
+// Escape asks "Are you sure you want to quit?": No goes on with the cursor
+// count back where it was; Yes pops the playing mode in the same update,
+// which writes the save, stops the game and shows the cursor. The
+// start-level mode is then on top for one frame, drawing nothing, and pops
+// itself at its next update, taking the world with it.
+TEST_F(StartLevelModeTest, EscapeAnsweredNoGoesOnAndYesSavesAndEndsTheGame) {
+    CPlayingGameMode* playing = StartGame("Abc", true);
     ASSERT_NE(playing, nullptr);
-    EXPECT_EQ(playing->Player(), nullptr) << "a resumed game's player comes from its save";
+    ASSERT_TRUE(Frame());
+    ClearMessageBoxJournal();
 
-    app.RequestPop();
-    ASSERT_TRUE(app.Update(0.05f));
-    ASSERT_EQ(app.Top(), start);
-    EXPECT_FALSE(start->Universe().GetWorld().playing);
-    EXPECT_TRUE(start->Draw());
-    ASSERT_TRUE(app.Update(0.05f));
-    EXPECT_EQ(app.Count(), 0);
+    QueueMessageBoxAnswers({IDNO});
+    PressKey(CPlayingGameMode::kEscapeKey);
+    ASSERT_TRUE(MainUpdate(kStep));
+    ReleaseKeys();
+    ASSERT_EQ(MessageBoxJournal().size(), 1u);
+    const MessageBoxRecord& box = MessageBoxJournal()[0];
+    EXPECT_EQ(box.text, "Are you sure you want to quit?");
+    EXPECT_EQ(box.caption, "Kest");
+    EXPECT_EQ(box.flags, 0x24u);
+    EXPECT_EQ(TheApplication().Top(), playing);
+    EXPECT_EQ(PlatformCursorDisplayCount(), cursorAtStart - 1);
+    EXPECT_FALSE(Exists(SaveFolder("Abc") + "lump.sav"));
+
+    QueueMessageBoxAnswers({IDYES});
+    PressKey(CPlayingGameMode::kEscapeKey);
+    ASSERT_TRUE(MainUpdate(kStep));
+    ReleaseKeys();
+    ASSERT_EQ(MessageBoxJournal().size(), 2u);
+    EXPECT_EQ(MessageBoxJournal()[1].answer, IDYES);
+    ASSERT_EQ(TheApplication().Top(), start);
+    EXPECT_TRUE(PlayingModeList().empty());
+    EXPECT_EQ(PlatformCursorDisplayCount(), cursorAtStart);
+    for (const char* file : {"lump.sav", "demo.lvl"}) EXPECT_TRUE(Exists(SaveFolder("Abc") + file)) << file;
+    CKestWorld& world = start->Universe().GetWorld();
+    EXPECT_FALSE(world.playing);
+    EXPECT_FALSE(world.widgets.Contains(&world.clock));
+
+    ASSERT_TRUE(MainDrawFrame(kStep));
+    ASSERT_TRUE(MainUpdate(kStep));
+    EXPECT_EQ(TheApplication().Count(), 0);
     EXPECT_EQ(ActionWorld, nullptr) << "the world went with the mode";
+    EXPECT_EQ(MessageBoxJournal().size(), 2u);
+}
+
+// A game left and resumed by name: the start-level mode reads no level, the
+// playing mode reads the save (its folder kept), the player stands where it
+// was saved with the game's name, the HUD is read from it.
+TEST_F(StartLevelModeTest, AResumedGameReadsItsSaveWherePlayWasLeft) {
+    CPlayingGameMode* playing = StartGame("Wren", true);
+    ASSERT_NE(playing, nullptr);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    CCharacter* player = playing->Player();
+    ASSERT_NE(player, nullptr);
+    player->SetPosition(12.5f, 30.25f);
+    SetStat(*player, "money", 7.0);
+    ASSERT_TRUE(MainUpdate(kStep));
+    const float x = player->GetX(), y = player->GetY();
+    const std::string keep = temp.Write("saves/Wren/notes.txt", "kept");
+    MainEndModes(); // the window closes: the save is written
+
+    *GetGlobalVarString("sp_start_level") = "nowhere"; // a resumed game reads no start level
+    playing = StartGame("Wren", false);
+    ASSERT_NE(playing, nullptr);
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
+    EXPECT_FALSE(playing->NewGame());
+    EXPECT_TRUE(Exists(keep)) << "a resumed game's folder is not emptied";
+    CKestWorld& world = *ActionWorld;
+    EXPECT_EQ(world.levelName, "demo");
+    CCharacter* again = playing->Player();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->cName, "Wren");
+    EXPECT_FLOAT_EQ(again->GetX(), x);
+    EXPECT_FLOAT_EQ(again->GetY(), y);
+    EXPECT_EQ(playing->Hud().money, 7);
+    EXPECT_TRUE(world.playing);
+    EXPECT_EQ(PlatformCursorDisplayCount(), cursorAtStart - 1);
+    ASSERT_TRUE(Frame());
+}
+
+// Every failed Enter fails the update, the program's end; the modes left at
+// shut-down write nothing and leave the cursor as it was. A game name that
+// would leave the saves root is refused before any folder is touched.
+TEST_F(StartLevelModeTest, AFailedEnterFailsTheUpdateAndWritesNothing) {
+    const std::string outside = temp.Write("outside/keep.txt", "kept");
+    const struct {
+        std::string name;
+        bool newGame;
+        const char* startLevel;
+        const char* caption; // of the last box
+        std::string text;
+        bool playingOnTop;
+    } cases[] = {
+        {"Abc", true, "nowhere", "Level Loading Errror!", "Failed Loading Starting Level: nowhere", false},
+        {"Nobody", false, "demo", nullptr, "", true}, // no save: the reader's box
+        {"../outside", true, "demo", "Kest", "Invalid Game Name: ../outside", true},
+        {"..\\outside", false, "demo", "Kest", "Invalid Game Name: ..\\outside", true},
+        {"a/../../outside", true, "demo", "Kest", "Invalid Game Name: a/../../outside", true},
+        {temp.Path() + "outside", true, "demo", "Kest", "Invalid Game Name: " + temp.Path() + "outside", true},
+        {".", true, "demo", "Kest", "Invalid Game Name: .", true},
+        {"", true, "demo", "Kest", "Invalid Game Name: ", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearMessageBoxJournal();
+        *GetGlobalVarString("sp_start_level") = c.startLevel;
+        FileStartLevel(c.name, c.newGame);
+        EXPECT_FALSE(MainUpdate(kStep));
+        if (c.caption) {
+            ASSERT_FALSE(MessageBoxJournal().empty());
+            EXPECT_EQ(MessageBoxJournal().back().caption, c.caption);
+            EXPECT_EQ(MessageBoxJournal().back().text, c.text);
+        }
+        EXPECT_EQ(dynamic_cast<CPlayingGameMode*>(TheApplication().Top()) != nullptr, c.playingOnTop);
+        MainEndModes();
+        EXPECT_TRUE(PlayingModeList().empty());
+        EXPECT_EQ(PlatformCursorDisplayCount(), cursorAtStart);
+        EXPECT_EQ(TempDir::Read(outside), "kept");
+        EXPECT_TRUE(std::filesystem::is_empty(savesRoot)) << "no folder made, no save written";
+    }
+}
+
+// game_load: the save is read at the start of the next update. A read that
+// fails ends the game there, and the save on disk is not overwritten by the
+// half-read world.
+TEST_F(StartLevelModeTest, ALoadAScriptAsksForRestoresTheSaveOrEndsTheGameWhenItFails) {
+    CPlayingGameMode* playing = StartGame("Abc", true);
+    ASSERT_NE(playing, nullptr);
+    ASSERT_TRUE(Frame());
+    const auto out = [](const char* call) { return cmdtest::RunForOut(std::string("*out = ") + call + ";"); };
+    ASSERT_EQ(out("game_save()"), 1.0);
+    const float x = playing->Player()->GetX();
+    playing->Player()->SetPosition(x + 4.0f, playing->Player()->GetY());
+    ASSERT_EQ(out("game_load()"), 1.0);
+    EXPECT_TRUE(playing->LoadPending());
+    ASSERT_TRUE(MainUpdate(kStep));
+    EXPECT_FALSE(playing->LoadPending());
+    ASSERT_NE(playing->Player(), nullptr);
+    EXPECT_NEAR(playing->Player()->GetX(), x, 0.2f) << "back where it was saved";
+
+    const std::string lump = SaveFolder("Abc") + "lump.sav";
+    const std::string bytes = TempDir::Read(lump);
+    ASSERT_GT(bytes.size(), 20u);
+    temp.Write("saves/Abc/lump.sav", bytes.substr(0, bytes.size() / 2));
+    ClearMessageBoxJournal();
+    ASSERT_EQ(out("game_load()"), 1.0);
+    ASSERT_TRUE(MainUpdate(kStep));
+    EXPECT_NE(dynamic_cast<CStartLevelMode*>(TheApplication().Top()), nullptr) << "the game ended";
+    EXPECT_TRUE(PlayingModeList().empty());
+    EXPECT_EQ(TempDir::Read(lump), bytes.substr(0, bytes.size() / 2)) << "not overwritten";
+}
+
+// The playing-mode commands on a running game: game_save writes into the
+// game's folder, HUD_set_visible hides the game's HUD, which slides out,
+// game_quit ends the game after the update; without a playing mode they
+// fail.
+TEST_F(StartLevelModeTest, TheCommandsActOnTheRunningGame) {
+    const auto run = [](const char* call) {
+        ClearMessageBoxJournal();
+        return cmdtest::RunForOut(std::string("*out = ") + call + ";");
+    };
+    EXPECT_EQ(run("game_save()"), 99.0);
+    EXPECT_EQ(cmdtest::FirstBox(), "QEL Parsing Error|QEL game_save: No Playing Game Mode Specified.");
+
+    CPlayingGameMode* playing = StartGame("Abc", true);
+    ASSERT_NE(playing, nullptr);
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(run("game_save()"), 1.0);
+    EXPECT_TRUE(Exists(SaveFolder("Abc") + "lump.sav"));
+    EXPECT_EQ(run("HUD_set_visible(0)"), 1.0);
+    EXPECT_FALSE(playing->Hud().visible);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(Frame());
+    EXPECT_LT(playing->Hud().x, 0.0f) << "sliding out";
+    EXPECT_EQ(run("game_reset_level(\"../../victim\")"), 99.0);
+    EXPECT_EQ(cmdtest::FirstBox(), "QEL Parsing Error|QEL game_reset_level: Invalid Level Name.");
+
+    EXPECT_EQ(run("game_quit()"), 1.0);
+    EXPECT_EQ(TheApplication().Top(), playing) << "popped by the stack's update";
+    ASSERT_TRUE(MainUpdate(kStep));
+    EXPECT_NE(dynamic_cast<CStartLevelMode*>(TheApplication().Top()), nullptr);
+    EXPECT_EQ(run("HUD_set_visible(1)"), 99.0);
+}
+
+// The window closing mid-game: the program ends its modes while the window
+// and sound are still there, and the playing mode writes the save.
+TEST_F(StartLevelModeTest, ClosingTheWindowMidGameWritesTheSave) {
+    ASSERT_NE(StartGame("Abc", true), nullptr);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Frame());
+    MainEndModes();
+    EXPECT_EQ(TheApplication().Count(), 0);
+    for (const char* file : {"lump.sav", "demo.lvl"}) EXPECT_TRUE(Exists(SaveFolder("Abc") + file)) << file;
+    EXPECT_TRUE(PlayingModeList().empty());
+    EXPECT_EQ(PlatformCursorDisplayCount(), cursorAtStart);
+}
+
+// A mode destroyed without leaving (never popped) does not stay behind in
+// the list the commands read.
+TEST_F(StartLevelModeTest, ADestroyedModeLeavesTheList) {
+    CPlayingGameMode* playing = StartGame("Abc", true);
+    ASSERT_NE(playing, nullptr);
+    {
+        CPlayingGameMode second(&start->Universe(), "Abc", true);
+        ASSERT_TRUE(second.Enter());
+        EXPECT_EQ(PlayingModeList().size(), 2u);
+        PlatformShowCursorNested(true); // what its Leave would have done
+    }
+    EXPECT_EQ(PlayingModeList(), std::vector<CPlayingModeLink*>{playing});
 }

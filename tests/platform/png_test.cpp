@@ -47,14 +47,16 @@ TEST(WritePNG, PixelsComeBackFromTheCompressedImage) {
 
 TEST(Automation, KeyPressesReadFrameAndKeyAndSkipWhatDoesNotRead) {
     const std::vector<AutomationSettings::KeyPress> presses =
-        ParseKeyPresses("40:C,80:c,7:,x:A,-2:A,5:F1,9:%,12:0,3:A:B");
-    ASSERT_EQ(presses.size(), 3u);
+        ParseKeyPresses("40:C,80:c,7:,x:A,-2:A,5:F1,9:%,12:0,3:A:B,30:Esc,31:esc,32:Escape");
+    ASSERT_EQ(presses.size(), 4u);
     EXPECT_EQ(presses[0].frame, 40);
     EXPECT_EQ(presses[0].key, 'C');
     EXPECT_EQ(presses[1].frame, 80);
     EXPECT_EQ(presses[1].key, 'C') << "a small letter is its key";
     EXPECT_EQ(presses[2].frame, 12);
     EXPECT_EQ(presses[2].key, '0');
+    EXPECT_EQ(presses[3].frame, 30);
+    EXPECT_EQ(presses[3].key, 27) << "Esc is the Escape key";
     EXPECT_TRUE(ParseKeyPresses("").empty());
 }
 

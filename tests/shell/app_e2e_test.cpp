@@ -1,5 +1,6 @@
-// The real program, started as a player would start it (in the repository
-// root, on the bundled data) and run unattended for a few frames.
+// The real program, started as a player would start it (on the bundled
+// data, in a folder of its own with its own saves root) and run unattended
+// for a few frames.
 #include "tests/common/png_read.h"
 #include "tests/common/temp_dir.h"
 
@@ -22,9 +23,29 @@ struct GameRun {
     std::string errors; // standard error: the logged message boxes
 };
 
-// Runs the program in workDir (the repository root, on the bundled data, unless given).
-GameRun RunGame(const std::vector<std::string>& settings, const std::string& errorFile,
-                const std::string& workDir = KEST_SOURCE_DIR) {
+// A folder to run the program in, dir's "game/": the bundled data linked in
+// entry by entry, but a saves root of its own (each run's game is saved
+// there when it ends, never into the source tree) and, when asked, a
+// levels folder of its own. Made once per dir.
+std::string GameFolder(const TempDir& dir, bool ownLevels = false) {
+    const std::string game = dir.File("game/");
+    const std::string data = game + "Data/";
+    if (std::filesystem::exists(data)) return game;
+    std::filesystem::create_directories(data + "saves");
+    if (ownLevels) std::filesystem::create_directories(data + "levels");
+    for (const auto& entry : std::filesystem::directory_iterator(KEST_SOURCE_DIR "/Data")) {
+        const std::string name = entry.path().filename().string();
+        if (name != "saves" && !(ownLevels && name == "levels"))
+            std::filesystem::create_directory_symlink(entry.path(), data + name);
+    }
+    return game;
+}
+
+// Runs the program in dir's game folder (GameFolder), its standard error
+// in dir's "stderr.txt".
+GameRun RunGame(const std::vector<std::string>& settings, const TempDir& dir) {
+    const std::string workDir = GameFolder(dir);
+    const std::string errorFile = dir.File("stderr.txt");
     GameRun run;
     const pid_t pid = fork();
     if (pid == 0) {
@@ -46,8 +67,7 @@ GameRun RunGame(const std::vector<std::string>& settings, const std::string& err
 std::vector<std::uint8_t> FrameAfter(int frames, const TempDir& dir) {
     const std::string shot = dir.File("frame" + std::to_string(frames) + ".png");
     const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(frames), "KEST_FIXED_DT=0.05",
-                                 "KEST_SCREENSHOT=" + shot},
-                                dir.File("stderr.txt"));
+                                 "KEST_SCREENSHOT=" + shot}, dir);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
     if (run.exitCode != 0) return {};
@@ -61,6 +81,8 @@ struct DemoCounts {
     int tunic = 0;                 // around the player: its green tunic, about as much blue as red
     int ink = 0;                   // and its dark figure, a purplish black
     int clockLight = 0, clockInk = 0;
+    double robeY = 0.0;            // the robe's mean row
+    int hudFrame = 0, moneyLight = 0;
 };
 DemoCounts CountDemo(const std::vector<std::uint8_t>& rgb) {
     DemoCounts n;
@@ -69,18 +91,28 @@ DemoCounts CountDemo(const std::vector<std::uint8_t>& rgb) {
             const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
             const int r = p[0], g = p[1], b = p[2];
             if (g > 90 && g > r + 8 && g > b + 25) ++n.ground;
-            n.robe += r > 60 && r > g + 20 && b > g + 10;
+            if (r > 60 && r > g + 20 && b > g + 10) {
+                ++n.robe;
+                n.robeY += y;
+            }
             // Where the player stands at the start, above the middle.
-            if (x >= 400 && x < 510 && y >= 40 && y < 160) {
+            if (x >= 340 && x < 460 && y >= 150 && y < 290) {
                 n.tunic += g > 50 && g > r + 20 && b > r - 5;
                 n.ink += b > g + 2 && r > g && r + g + b < 60;
             }
-            // The world's clock, 105 × 30 from (347, 558).
-            if (y >= 560 && y < 586 && x >= 349 && x < 450) {
+            // The HUD, 30 × 170 at the bottom left: its dark grey frame's top
+            // edge and right side, and the money line "$:0" 340 above its
+            // bottom edge, white on a black shadow.
+            const bool grey = r > 15 && r < 45 && std::abs(r - g) < 10 && std::abs(r - b) < 10;
+            if (x < 30 && y >= 430 && (y < 432 || x >= 28)) n.hudFrame += grey;
+            if (x < 45 && y >= 255 && y < 290) n.moneyLight += r > 200 && g > 200 && b > 200;
+            // The world's clock, 105 × 30 on the bottom edge from (347, 570).
+            if (y >= 572 && y < 598 && x >= 349 && x < 450) {
                 n.clockLight += r > 200 && g > 200 && b > 200;
                 n.clockInk += r < 100 && g < 100 && b < 100;
             }
         }
+    if (n.robe) n.robeY /= n.robe;
     return n;
 }
 
@@ -90,13 +122,13 @@ DemoCounts CountDemo(const std::vector<std::uint8_t>& rgb) {
 // mode, which reads the demo level the build wrote, and the playing mode
 // over it makes the player from Data/characters/player.npc. The camera
 // follows the player over the lit grass of the level; the elder in its
-// plum robe stands beside it, and the world's clock shows at the bottom
-// centre. The run shuts down in order without a box.
+// plum robe stands beside it, the world's clock shows at the bottom centre
+// and the HUD at the bottom left. The run shuts down in order without a box,
+// saving the game.
 TEST(Tarrowmere, StartsANewGameOnTheDemoLevelAndShutsDownInOrder) {
     TempDir dir;
     const std::string shot = dir.File("last.png");
-    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=10", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot},
-                                dir.File("stderr.txt"));
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=10", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot}, dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
     const std::string png = TempDir::Read(shot);
@@ -110,6 +142,11 @@ TEST(Tarrowmere, StartsANewGameOnTheDemoLevelAndShutsDownInOrder) {
     EXPECT_GT(n.ink, 600) << "the player's figure"; // about 1,100
     EXPECT_GT(n.clockLight, 1500) << "the clock's face";
     EXPECT_GT(n.clockInk, 60) << "the time written on it";
+    // Measured: 392 frame and 122 money pixels.
+    EXPECT_GT(n.hudFrame, 300) << "the HUD's frame";
+    EXPECT_GT(n.moneyLight, 60) << "the HUD's money line";
+    // Ended with the game running, the program saved it as it shut down.
+    EXPECT_GT(TempDir::Read(GameFolder(dir) + "Data/saves/Traveller/lump.sav").size(), 20u);
 }
 
 // Three seconds in, the game's main script shows the bundled event
@@ -163,8 +200,7 @@ TEST(Tarrowmere, TheKeyCOpensTheCharacterPanelsOverTheGameAndClosesThem) {
     for (const char* keys : {"20:C", "20:C,40:C"}) {
         const std::string shot = dir.File("panels.png");
         const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=60", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot,
-                                     std::string("KEST_PRESS_KEYS=") + keys},
-                                    dir.File("stderr.txt"));
+                                     std::string("KEST_PRESS_KEYS=") + keys}, dir);
         ASSERT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
         frames.push_back(DecodeRgb(TempDir::Read(shot), 800, 600));
@@ -209,16 +245,11 @@ TEST(Tarrowmere, TheKeyCOpensTheCharacterPanelsOverTheGameAndClosesThem) {
 // and ends, its first update failed (the main loop's box).
 TEST(Tarrowmere, ADamagedStartLevelIsReportedAndEndsTheProgram) {
     TempDir dir;
-    const std::string data = dir.File("game/Data/");
-    std::filesystem::create_directories(data + "levels");
-    for (const auto& entry : std::filesystem::directory_iterator(KEST_SOURCE_DIR "/Data"))
-        if (entry.path().filename() != "levels")
-            std::filesystem::create_directory_symlink(entry.path(), data + entry.path().filename().string());
+    GameFolder(dir, true);
     const std::string level = TempDir::Read(KEST_SOURCE_DIR "/Data/levels/demo.lvl");
     ASSERT_GT(level.size(), 100u);
     dir.Write("game/Data/levels/demo.lvl", level.substr(0, level.size() / 2));
-    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=10", "KEST_FIXED_DT=0.05"}, dir.File("stderr.txt"),
-                                dir.File("game"));
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=10", "KEST_FIXED_DT=0.05"}, dir);
     EXPECT_NE(run.errors.find("MessageBox [LevelIO Error] The level\\n  demo\\ncould not be opened because its file "
                               "is damaged."),
               std::string::npos)
@@ -229,55 +260,55 @@ TEST(Tarrowmere, ADamagedStartLevelIsReportedAndEndsTheProgram) {
     EXPECT_NE(run.errors.find("MessageBox [MAIN LOOP ERROR] MainUpdate Failed."), std::string::npos) << run.errors;
 }
 
-// The player steers the hero: W held through the key table from frame 5 to
-// frame 29 walks it towards -y, away from where it stood: its figure and
-// its green tunic, lit beside the elder after 40 frames standing, are gone
-// from there after the walk.
-TEST(Tarrowmere, WHeldWalksThePlayerAwayFromWhereItStood) {
+// The player steers the hero, the camera following it: W held through the
+// key table from frame 5 to frame 29 walks it towards -y, and a right click
+// on the ground below it (a ground point: the interact skill's probe finds
+// nothing to act on there) walks it there, towards the camera. Its figure
+// stays in view where it stood, and the elder, who stays where he is, moves
+// down the screen behind the walk up it and up the screen behind the walk
+// towards the camera. No box is shown.
+TEST(Tarrowmere, WHeldOrARightClickWalksThePlayerWithTheCameraFollowing) {
     TempDir dir;
-    DemoCounts counts[2];
-    for (int walk = 0; walk < 2; ++walk) {
+    std::string walk = "KEST_PRESS_KEYS=";
+    for (int frame = 5; frame < 30; ++frame) walk += std::to_string(frame) + ":W,";
+    const std::string inputs[] = {"KEST_PRESS_KEYS=", walk, "KEST_RIGHT_CLICKS=5:430:470"};
+    DemoCounts counts[3];
+    for (int i = 0; i < 3; ++i) {
         const std::string shot = dir.File("walked.png");
-        std::string keys = "KEST_PRESS_KEYS=";
-        for (int frame = 5; frame < 30 && walk; ++frame) keys += std::to_string(frame) + ":W,";
-        const GameRun run = RunGame(
-            {"KEST_QUIT_AFTER_FRAMES=40", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot, keys},
-            dir.File("stderr.txt"));
+        const GameRun run =
+            RunGame({"KEST_QUIT_AFTER_FRAMES=40", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot, inputs[i]}, dir);
         ASSERT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
         const std::vector<std::uint8_t> rgb = DecodeRgb(TempDir::Read(shot), 800, 600);
         ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
-        counts[walk] = CountDemo(rgb);
+        counts[i] = CountDemo(rgb);
+        EXPECT_GT(counts[i].ink, 600) << inputs[i] << ": the player's figure, followed";
+        EXPECT_GT(counts[i].robe, 100) << inputs[i] << ": the elder";
     }
-    // Measured: standing, 1,254 figure and 228 tunic pixels; walked, none.
-    EXPECT_GT(counts[0].ink, 600);
-    EXPECT_GT(counts[0].tunic, 100);
-    EXPECT_LT(counts[1].ink + counts[1].tunic, 60);
-    EXPECT_GT(counts[1].robe, 100) << "the elder stays";
+    // Measured: the robe's mean row 313 standing, 536 after W, 115 after the click.
+    EXPECT_GT(counts[1].robeY, counts[0].robeY + 100.0) << "W walked up the screen";
+    EXPECT_LT(counts[2].robeY, counts[0].robeY - 100.0) << "the click walked towards the camera";
 }
 
-// A right click on the ground below the player in the frame: the click
-// triggers the player's selected skill, the interact skill, whose probe finds
-// nothing to act on there, and walks the player towards the point (towards
-// the camera): its figure leaves the spot where it stood and its green tunic
-// shows below it; no box is shown.
-TEST(Tarrowmere, ARightClickOnTheGroundWalksThePlayerThere) {
+// Escape during play asks whether to quit; answered Yes, the game ends: the
+// playing mode writes the save into the saves root's folder of the game's
+// name, and the screen behind the game shows again. No box but the question.
+TEST(Tarrowmere, EscapeAnsweredYesLeavesTheGameAndSavesIt) {
     TempDir dir;
-    const std::string shot = dir.File("clicked.png");
-    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=40", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot,
-                                 "KEST_RIGHT_CLICKS=5:430:470"},
-                                dir.File("stderr.txt"));
+    const std::string shot = dir.File("left.png");
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=30", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot,
+                                 "KEST_PRESS_KEYS=20:Esc", "KEST_MESSAGE_ANSWERS=Yes"},
+                                dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
+    const std::string question = "MessageBox [Kest] Are you sure you want to quit?";
+    const std::size_t at = run.errors.find(question);
+    EXPECT_NE(at, std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("MessageBox", at + question.size()), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("MessageBox"), at) << run.errors;
+    const std::string saves = GameFolder(dir) + "Data/saves/Traveller/";
+    for (const char* file : {"lump.sav", "demo.lvl"})
+        EXPECT_GT(TempDir::Read(saves + file).size(), 20u) << file;
     const std::vector<std::uint8_t> rgb = DecodeRgb(TempDir::Read(shot), 800, 600);
     ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
-    const DemoCounts n = CountDemo(rgb);
-    EXPECT_LT(n.ink + n.tunic, 60) << "gone from where it stood"; // 1,254 + 228 standing
-    int below = 0;
-    for (int y = 160; y < 560; ++y)
-        for (int x = 300; x < 600; ++x) {
-            const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
-            below += p[1] > 50 && p[1] > p[0] + 20 && p[2] > p[0] - 5;
-        }
-    EXPECT_GT(below, 30) << "the tunic nearer the camera";
+    EXPECT_LT(CountDemo(rgb).ground, 1000) << "the level is gone";
 }

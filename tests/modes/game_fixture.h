@@ -1,0 +1,113 @@
+// The program started in-process on the bundled data (the repository root,
+// the demo level the build writes) over the test process's GL window, with
+// its saves root moved to a temporary folder: no test writes a save into
+// the source tree. TearDown ends the modes as the program does at exit.
+#pragma once
+
+#include "modes/playing_game_mode.h"
+#include "modes/start_level_mode.h"
+
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "script/global_var.h"
+#include "script/globals_file.h"
+#include "script/script_runtime.h"
+#include "shell/keyboard.h"
+#include "shell/main/application.h"
+#include "shell/main/hooks.h"
+#include "shell/mode_stack.h"
+#include "shell/mouse.h"
+#include "shell/screen.h"
+#include "tests/common/gl_window.h"
+#include "tests/common/temp_dir.h"
+#include "world/kest_world.h"
+#include "world/level_descriptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+class GameFixture : public GLTest {
+protected:
+    static constexpr float kStep = 0.05f;
+
+    void SetUp() override {
+        GLTest::SetUp();
+        ResetHookState();
+        GlobalVars().Clear();
+        SetMessageBoxLogMode(true);
+        ClearMessageBoxJournal();
+        CreateGlobalLock();
+        ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
+        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0); // the bundled data and the built demo level
+        ResourceCatalogue.Clear();
+        ASSERT_TRUE(MainDoOnce());
+        ASSERT_TRUE(MainWindowStartUp());
+        SetScreenSize(800, 600); // the test window's, as the program's window sets it
+        // The saves root, as the program builds it: curr_directory then path_save.
+        *GetGlobalVarString("curr_directory") = "";
+        *GetGlobalVarString("path_save") = savesRoot;
+        std::filesystem::create_directories(savesRoot);
+        cursorAtStart = PlatformCursorDisplayCount();
+    }
+    void TearDown() override {
+        g_Mouse = MouseState();
+        ReleaseKeys();
+        MainEndModes();
+        EXPECT_EQ(PlatformCursorDisplayCount(), cursorAtStart) << "the cursor's shows and hides balance";
+        MainShutDown();
+        ResourceCatalogue.Clear();
+        DeleteGlobalLock();
+        GlobalVars().Clear();
+        ClearQuitRequest();
+        EXPECT_EQ(chdir(m_oldDir), 0);
+    }
+
+    // A frame as the program runs it.
+    static bool Frame() { return MainDrawFrame(kStep) && MainUpdate(kStep); }
+
+    // The first update of the program: the intro start-up filed enters and
+    // starts a new game; the playing mode on top, or null.
+    static CPlayingGameMode* StartIntroGame() {
+        if (!MainUpdate(kStep)) return nullptr;
+        return dynamic_cast<CPlayingGameMode*>(TheApplication().Top());
+    }
+
+    // In place of the intro: a start-level mode for that game, pushed at the
+    // next update.
+    CStartLevelMode* FileStartLevel(const std::string& name, bool newGame) {
+        TheApplication().DropAllModes();
+        start = new CStartLevelMode(&TheApplication(), name, newGame);
+        TheApplication().RequestPush(start);
+        return start;
+    }
+    // The same, carried out; the playing mode on top, or null.
+    CPlayingGameMode* StartGame(const std::string& name, bool newGame) {
+        FileStartLevel(name, newGame);
+        if (!MainUpdate(kStep)) return nullptr;
+        return dynamic_cast<CPlayingGameMode*>(TheApplication().Top());
+    }
+
+    // Key vk newly pressed at the next update, nothing else held.
+    static void PressKey(int vk) {
+        ReleaseKeys();
+        g_Keyboard.current[vk] = 1;
+    }
+    static void ReleaseKeys() {
+        std::memset(g_Keyboard.current, 0, sizeof g_Keyboard.current);
+        std::memset(g_Keyboard.previous, 0, sizeof g_Keyboard.previous);
+    }
+
+    std::string SaveFolder(const std::string& name) const { return savesRoot + name + "/"; }
+
+    TempDir temp;
+    const std::string savesRoot = temp.Path() + "saves/";
+    int cursorAtStart = 0;
+    CStartLevelMode* start = nullptr; // the last one FileStartLevel filed
+
+private:
+    char m_oldDir[4096] = {};
+};
