@@ -16,6 +16,7 @@
 #include "shell/mouse.h"
 #include "shell/screen.h"
 #include "tests/common/gl_window.h"
+#include "tests/common/temp_dir.h"
 #include "world/kest_world.h"
 #include "world/level_descriptions.h"
 
@@ -88,6 +89,10 @@ protected:
         ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
         ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0);
         GlobalVars().LoadGlobalVars("Data/global_vars/kest_globals.qel");
+        // Test play saves its game under the saves root: a temporary one.
+        AddGlobalVar("curr_directory", GVT_STRING, false);
+        *GetGlobalVarString("curr_directory") = "";
+        *GetGlobalVarString("path_save") = m_saves.Path();
         for (const char* name : {"mouse_x", "mouse_y"}) AddGlobalVar(name, GVT_INT, false);
         // Written by the world's frame; the program makes them at start-up.
         for (const char* name : {"col_time", "update_time"}) AddGlobalVar(name, GVT_FLOAT, false);
@@ -143,6 +148,7 @@ protected:
     QuietApplication app;
     CLevelEditorMode* mode = nullptr;
     char m_oldDir[4096] = {};
+    TempDir m_saves;
     int m_oldWidth = 0;
     int m_oldHeight = 0;
 };
