@@ -128,7 +128,9 @@ void CLevelEditor::HandleToolbar(float) {
     }
     if (Take(infoButton) || CtrlPressed('I')) {
         cancelTool();
-        if (pendingDialogs == 0) pendingDialogs |= kLevelInfoBit;
+        // Only a dialog that can be shown is asked for: a bit nothing serves
+        // would hold the editor still for good.
+        if (pendingDialogs == 0 && levelInfoDialog.make) pendingDialogs |= kLevelInfoBit;
     }
     SetNarrowView(viewToggle.on);
     if (Take(testButton) || CtrlPressed('T')) {

@@ -9,6 +9,7 @@
 #include "editor/internal/level_dialogs.h"
 #include "modes/playing_game_mode.h"
 #include "objects/obstacles/obstacle.h"
+#include "objects/regions/region.h"
 #include "platform/keys.h"
 #include "render/texture.h"
 #include "shell/gui/message_box.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -275,6 +277,8 @@ TEST_F(EditorLevelTest, LatchedClicksWaitForDialogsAndKeysDoNot) {
         EXPECT_FLOAT_EQ(editor.zoom, z.want) << z.from;
     }
 
+    // The level-info dialog: its bit only while the slot can make one.
+    editor.levelInfoDialog.make = [] { return std::make_unique<CMessageBox>("info", 100.0f, 50.0f, CMessageBox::kOk); };
     editor.levelSaved = true;
     editor.newButton.clicked = true;
     editor.infoButton.clicked = true;
@@ -282,6 +286,14 @@ TEST_F(EditorLevelTest, LatchedClicksWaitForDialogsAndKeysDoNot) {
     EXPECT_EQ(editor.pendingDialogs, CLevelEditor::kNewLevelBit);
     EXPECT_FALSE(editor.infoButton.clicked) << "consumed";
     editor.pendingDialogs = 0;
+    Frames(1);
+    editor.newLevelDialog.dialog.reset();
+    ASSERT_TRUE(CtrlKey('I'));
+    EXPECT_EQ(editor.pendingDialogs, CLevelEditor::kLevelInfoBit);
+    editor.pendingDialogs = 0;
+    editor.levelInfoDialog.make = nullptr;
+    ASSERT_TRUE(CtrlKey('I'));
+    EXPECT_EQ(editor.pendingDialogs, 0) << "no dialog to show, no bit to hold the editor";
 }
 
 // Test play needs a spawn point: without one "No Valid Spawns" at every
@@ -518,6 +530,14 @@ TEST_F(EditorLevelTest, OpeningALevelReplacesTheWorldOnlyWhenItReads) {
     CKestWorld& world = World();
     world.levelName = "stored";
     ASSERT_TRUE(world.AddSpawnPoint(12.0f, 12.0f));
+    // Two regions of two vertices around one of three: only the last stays.
+    const std::vector<std::vector<Vec2>> shapes = {
+        {{1, 1}, {2, 1}}, {{5, 5}, {9, 5}, {7, 9}}, {{3, 3}, {4, 4}}};
+    for (const auto& points : shapes) {
+        auto* region = dynamic_cast<CRegion*>(world.CreateObject(kRegionClassId));
+        ASSERT_NE(region, nullptr);
+        region->SetVertices(points);
+    }
     ASSERT_TRUE(world.WriteLevel(""));
     levels.Write("broken.lvl", "not a level at all");
 
@@ -554,6 +574,10 @@ TEST_F(EditorLevelTest, OpeningALevelReplacesTheWorldOnlyWhenItReads) {
     EXPECT_EQ(editor.pendingDialogs, 0);
     EXPECT_EQ(world.levelName, "stored");
     EXPECT_EQ(world.SpawnPoints().size(), 1u);
+    const TObjectList* regions = world.GetTypeList(kRegionClassId);
+    ASSERT_NE(regions, nullptr);
+    ASSERT_EQ(regions->Count(), 1) << "the regions of fewer than 3 vertices are gone";
+    EXPECT_EQ(regions->As<CRegion>(0)->vertices.size(), 3u);
     EXPECT_TRUE(editor.undoHistory.empty());
-    EXPECT_TRUE(editor.levelSaved);
+    EXPECT_TRUE(editor.levelSaved) << "although it now differs from its file";
 }
