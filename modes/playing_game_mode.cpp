@@ -41,6 +41,8 @@ CCharacter* LivingPlayer(const CKestWorld& world) {
 
 } // namespace
 
+std::string PlayingSavesRoot() { return StringVar("curr_directory") + StringVar("path_save"); }
+
 CPlayingGameMode::CPlayingGameMode(CWorldUniverse* universe, std::string gameName, bool newGame)
     : m_universe(universe), m_gameName(std::move(gameName)), m_newGame(newGame) {}
 
@@ -52,7 +54,7 @@ CPlayingGameMode::~CPlayingGameMode() {
 CKestWorld* CPlayingGameMode::World() const { return m_universe ? &m_universe->GetWorld() : nullptr; }
 
 bool CPlayingGameMode::BuildSaveFolder() {
-    const std::string root = StringVar("curr_directory") + StringVar("path_save");
+    const std::string root = PlayingSavesRoot();
     std::string folder;
     // A new game empties its folder: only a folder strictly inside the saves
     // root, through no link and holding none of the game's data, will do.

@@ -39,6 +39,10 @@ class CCharacter;
 class CKestWorld;
 class CWorldUniverse;
 
+// The saves root: curr_directory then path_save (a missing one reads as
+// empty, after the table's box).
+std::string PlayingSavesRoot();
+
 class CPlayingGameMode : public CGameMode, public CPlayingModeLink {
 public:
     // The character file and name of the player, and the global script
@@ -50,6 +54,9 @@ public:
     static constexpr const char* kQuitText = "Are you sure you want to quit?";
     static constexpr const char* kQuitCaption = "Kest";
     static constexpr int kEscapeKey = VK_ESCAPE;
+    // The game the level editor's test play starts: its folder is emptied at
+    // every test, so no player's game takes the name.
+    static constexpr const char* kEditorGameName = "Level Editor";
     // A game name that leaves the saves root (or names no folder in it).
     static constexpr const char* kBadNameText = "Invalid Game Name: ";
     // The scripts' step at the end of Enter, so queued scripts start before

@@ -1,0 +1,44 @@
+// The screen on which the player picks a saved game to resume: the file
+// dialog titled "Select A Game" over the saved games (the folders of
+// path_save, listed once as the screen opens), with "Load" and "Back" below
+// it in place of the dialog's own buttons, over the front-end backdrop. Load
+// resumes the selected game (the start-level mode, pushed); when that game
+// ends this screen shows again as it was.
+//
+// Ownership: the mode owns the dialog and both buttons; they are in its
+// widget root while it is entered. Window thread only.
+#pragma once
+
+#include "modes/menu_button.h"
+#include "modes/save_load_dialog.h"
+#include "shell/game_mode.h"
+
+class CApplication;
+
+// "Load": pushes a start-level mode that resumes the dialog's selected game,
+// if the row is a folder holding a save; nothing otherwise.
+class CLoadSavedGameButton : public CMenuButton {
+public:
+    void OnClick() override;
+
+    CSaveLoadDialog* dialog = nullptr; // the mode's
+};
+
+class CLoadGameMode : public CGameMode {
+public:
+    static constexpr const char* kTitle = "Select A Game";
+    static constexpr float kDialogHeight = 250.0f;
+
+    explicit CLoadGameMode(CApplication* application);
+
+    // Lists the saved games and lays the widgets out from the window's height.
+    bool Enter() override;
+    bool Leave() override;
+    // The front-end screen's draw and step.
+    bool Draw() override;
+    bool Update(float dt) override;
+
+    CSaveLoadDialog dialog;
+    CLoadSavedGameButton loadButton;
+    CBackButton backButton;
+};
