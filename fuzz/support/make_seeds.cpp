@@ -12,6 +12,7 @@
 #include "fuzz/support/obstacle_descriptions.h"
 #include "net/session_packets.h"
 #include "objects/effects/explosion.h"
+#include "objects/effects/push_circle.h"
 #include "objects/effects/projectile.h"
 #include "objects/effects/vortex.h"
 #include "objects/lights/light_object.h"
@@ -267,7 +268,7 @@ void Items() {
 
 // Effect records: a fresh explosion and one half grown, loud, with its
 // own particles and a spared faction; a fresh vortex and one pulsing with
-// no visuals.
+// no visuals; a push circle.
 void Effects() {
     CExplosion fresh;
     Seed("record_explosion", "fresh.bin", Written([&](std::ostream& out) { fresh.Save(out); }));
@@ -295,6 +296,10 @@ void Effects() {
     whirl.fadeTime = 4.8f;
     whirl.noVisuals = true;
     Seed("record_vortex", "pulsing.bin", Written([&](std::ostream& out) { whirl.Save(out); }));
+
+    CPushCircle shove;
+    shove.SetUpStrike({2.0f, 3.0f, 0.0f}, 4.0f, {100.0f, 0.0f, 10.0f}, nullptr, false);
+    Seed("record_push_circle", "shove.bin", Written([&](std::ostream& out) { shove.Save(out); }));
 }
 
 void Records() {

@@ -9,15 +9,23 @@
 // life [, particle name]): a vortex at (x, y) fading over the last four
 // fifths of its life; an empty particle name means no swirls and bursts.
 //
+// push_circle_make(x, y, radius, push x, push y, push z [, no swirl]): a
+// push circle of that radius at (x, y) on the ground, pushing along (push x,
+// push y) with the vertical kick push z; a seventh argument other than 0
+// leaves no paint swirl. A radius that is not finite or not above 0 makes no
+// circle and answers 0.
+//
 // Each answers 1.0; a wrong argument, no action world or a world that makes
 // no such object is reported and answers -1.
 #include "objects/effects/explosion.h"
+#include "objects/effects/push_circle.h"
 #include "objects/effects/vortex.h"
 #include "script/command_registry.h"
 #include "script/qel_command_table.h"
 #include "world/faction_file.h"
 #include "world/kest_world.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -93,10 +101,34 @@ int VortexMake(ScriptCallContext* ctx) {
     return 1;
 }
 
+int PushCircleMake(ScriptCallContext* ctx) {
+    static const std::uint32_t kinds[] = {kNum, kNum, kNum, kNum, kNum, kNum, kNum};
+    if (CheckScriptArgs(ctx, "push_circle_make", 6, 7, kinds) < 0) return -1;
+    CKestWorld* world = RequireActionWorld("push_circle_make");
+    if (!world) return -1;
+    const auto& a = ctx->args;
+    auto number = [&a](std::size_t i) { return static_cast<float>(a[i].AsNumber()); };
+    const float radius = number(2);
+    if (!(radius > 0.0f && std::isfinite(radius))) {
+        ctx->result.SetNumber(0.0);
+        return 1;
+    }
+    auto* circle = CreateInActionWorld<CPushCircle>(*world, kPushCircleClassId, "push_circle_make", "Push Circle");
+    if (!circle) return -1;
+
+    const float x = number(0), y = number(1);
+    const bool noSwirl = a.size() > 6 && a[6].AsNumber() != 0.0;
+    circle->SetUpStrike({x, y, world->terrain.GetHeight(x, y)}, 2.0f * radius, {number(3), number(4), number(5)},
+                        nullptr, noSwirl);
+    ctx->result.SetNumber(1.0);
+    return 1;
+}
+
 const struct EffectCommands {
     EffectCommands() {
         RegisterScriptCommand(ExplosionMake, "explosion_make");
         RegisterScriptCommand(VortexMake, "vortex_make");
+        RegisterScriptCommand(PushCircleMake, "push_circle_make");
     }
 } s_effectCommands;
 

@@ -63,12 +63,12 @@ protected:
             }
             if (blast) {
                 ASSERT_NE(push, nullptr);
-                EXPECT_FLOAT_EQ(push->position.x, blast->GetX());
-                EXPECT_FLOAT_EQ(push->position.y, blast->GetY());
+                EXPECT_FLOAT_EQ(push->GetX(), blast->GetX());
+                EXPECT_FLOAT_EQ(push->GetY(), blast->GetY());
                 strikes.push_back({m_step,
                                    {Vec3{blast->GetX(), blast->GetY(), blast->GetZ()}, blast->maxRadius,
                                     blast->duration, blast->damage, blast->quiet, blast->factionMask},
-                                   {push->diameter, push->push, push->ignored, push->flag},
+                                   {push->GetSize(), push->push, push->ignored, push->noSwirl != 0},
                                    m_fighter ? m_fighter->GetPosition() : Vec3{}});
             }
             for (CWorldEntity* e : made) world.DeleteEntity(e);

@@ -1,0 +1,131 @@
+// Cost of the pushers on one core: 20 characters under "pusher" among 200
+// loose rocks (mass 10, all answered for by a collision-property caster)
+// and 5 targets in one world of 64 by 64, timed as whole frames: the
+// collision step, in which every character's update runs (so every
+// pusher's search, walk and stroke) and every push field and push circle
+// touches what it overlaps. The same world with the 20 characters standing
+// idle (no controller) is timed alike; the difference is the pushers'
+// share. The shoved rocks fly about and come to rest as the frames run, as
+// they would in a level.
+//
+// Reported: the mean time of a frame (the benchmark's time), the worst
+// frame seen ("worst_ms", processor time of the thread). Target: the
+// pushers' share under 0.5 ms.
+#include "character_fixture.h"
+
+#include "characters/character.h"
+#include "controllers/internal/pusher_controller.h"
+#include "physics/damage_receiver.h"
+#include "physics/rigid_body.h"
+#include "platform/msgbox.h"
+#include "platform/random.h"
+#include "script/global_var.h"
+#include "world/faction_file.h"
+#include "world/kest_world.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+constexpr int kPushers = 20;
+constexpr int kTargets = 5;
+constexpr int kRocks = 200;
+constexpr float kStep = 1.0f / 60.0f;
+
+using benchchar::LocalRegistry;
+
+// A loose rock: a round body with collision properties.
+class Rock : public CWorldObject, public CDamageReceiver, public CCollisionProps {
+public:
+    Rock(float x, float y) {
+        MakeCircle(x, y, 0.5f);
+        MakeRigidBody();
+        SetMass(10.0f);
+        drag = 0.5f;
+        staticFriction = 0.8f;
+        kineticFriction = 0.3f;
+        RegisterDamageCasters<Rock, &Rock::Find>();
+    }
+    static Rock* Find(CCollisionShape* shape) { return dynamic_cast<Rock*>(WorldObjectOwning(shape)); }
+    float TakeDamage(float amount, DamageType) override { return amount; }
+    float Heal(float) override { return 0.0f; }
+    float GetHardness() const override { return 3.0f; }
+    float GetDamageIgnore() const override { return 0.0f; }
+    float GetDamageCap() const override { return 0.0f; }
+};
+
+struct Field {
+    explicit Field(bool pushing) {
+        SetMessageBoxLogMode(true);
+        KestSeedRandom(11);
+        for (const char* name : {"col_time", "update_time"})
+            if (GlobalVars().GetType(name) == 0) AddGlobalVar(name, GVT_FLOAT, false);
+        Factions().Clear();
+        Factions().Add("hero", 1);
+        Factions().Add("brute", 2);
+        registry.RegisterContext(&world);
+        world.NewLevel(64, 64);
+        const auto make = [&](float x, float y, std::int32_t faction) {
+            auto* c = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
+            c->SetPosition(x, y);
+            c->SetZ(world.terrain.GetHeight(x, y));
+            c->CFactionSet::bits = faction;
+            for (const char* name : {"health", "speed", "rot_speed"}) benchchar::Set(*c, name, 10.0);
+            return c;
+        };
+        for (int i = 0; i < kTargets; ++i) make(12.0f + 10.0f * static_cast<float>(i), 32.0f, 1);
+        for (int i = 0; i < kPushers; ++i) {
+            CCharacter* c = make(6.0f + 2.6f * static_cast<float>(i), 14.0f + 36.0f * static_cast<float>(i % 2), 2);
+            if (!pushing) continue;
+            auto* pusher = new CPusherController(c);
+            pusher->ParseParameters("*faction = \"hero\"; *max_dist = 25;", "inline");
+            c->controllers.push_back(pusher);
+        }
+        // Two belts of rocks between the pushers and the targets.
+        for (int i = 0; i < kRocks; ++i) {
+            const float x = 4.0f + 1.4f * static_cast<float>(i % 40);
+            const float y = (i / 40 % 2 == 0 ? 18.0f : 40.0f) + 2.0f * static_cast<float>(i / 80);
+            auto* rock = new Rock(x, y); // the collision world deletes it with its world
+            rock->SetZ(world.terrain.GetHeight(x, y));
+            world.collisionWorld.Add(rock->shape);
+        }
+    }
+
+    // Spent push fields and push circles are deleted by the step that
+    // removes their circles.
+    void Frame() { world.collisionWorld.Update(kStep); }
+
+    LocalRegistry registry;
+    CKestWorld world;
+};
+
+// The thread's processor time in milliseconds: a frame's cost without the
+// time other processes of a busy machine take the core away.
+double ThreadMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+void RunFrames(benchmark::State& state, bool pushing) {
+    Field field(pushing);
+    field.Frame(); // every rock and character joins the collision world
+    double worst = 0.0;
+    for (auto _ : state) {
+        const double start = ThreadMilliseconds();
+        field.Frame();
+        worst = std::max(worst, ThreadMilliseconds() - start);
+    }
+    state.counters["worst_ms"] = worst;
+}
+
+void BM_PushersFrame(benchmark::State& state) { RunFrames(state, true); }
+void BM_IdleFrame(benchmark::State& state) { RunFrames(state, false); }
+BENCHMARK(BM_PushersFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
