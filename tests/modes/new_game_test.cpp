@@ -117,6 +117,14 @@ TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlay
     CCharacter* guard = find("guard");
     CCharacter* skirmisher = find("skirmisher");
     ASSERT_TRUE(patroller && guard && skirmisher);
+    // The boulder and the stone knock the player about the level (their own
+    // test follows them); without them the player stays where these three
+    // are watched.
+    for (const char* hunter : {"roller", "jumper"}) {
+        CCharacter* c = find(hunter);
+        ASSERT_NE(c, nullptr) << hunter;
+        ASSERT_TRUE(world.DeleteObject(c)) << hunter;
+    }
     const auto update = [&] {
         // A click answers whatever dialogue holds the world.
         g_Mouse.prevLeft = world.DialogueHolds() ? 1 : 0;
