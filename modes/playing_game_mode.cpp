@@ -11,6 +11,7 @@
 #include "shell/keyboard.h"
 #include "shell/mode_stack.h"
 #include "shell/screen.h"
+#include "world/game_folders.h"
 
 #include <algorithm>
 #include <utility>
@@ -21,18 +22,6 @@ namespace {
 std::string StringVar(const char* name) {
     const std::string* value = GetGlobalVarString(name);
     return value ? *value : std::string();
-}
-
-// The game's data folders, which no save folder may hold: every path_*
-// folder but the saves root itself.
-std::vector<std::string> DataFolders() {
-    std::vector<std::string> folders;
-    GlobalVarTable& table = GlobalVars();
-    CLockGuard guard(table.Lock());
-    for (const GlobalVar& var : table.Records())
-        if (var.name.rfind("path_", 0) == 0 && var.name != "path_save" && var.Type() == GVT_STRING)
-            folders.push_back(*static_cast<const std::string*>(var.GetData(GVT_STRING)));
-    return folders;
 }
 
 CCharacter* LivingPlayer(const CKestWorld& world) {
@@ -59,7 +48,7 @@ bool CPlayingGameMode::BuildSaveFolder() {
     // A new game empties its folder: only a folder strictly inside the saves
     // root, through no link and holding none of the game's data, will do.
     const bool ok = ResolvePath(root, m_gameName, folder) &&
-                    (!m_newGame || PlatformFolderSafeToEmpty(root, folder, DataFolders()));
+                    (!m_newGame || PlatformFolderSafeToEmpty(root, folder, GameDataFolders()));
     if (!ok) {
         ShowMessageBox(kBadNameText + m_gameName, kQuitCaption, MB_OK);
         return false;

@@ -11,6 +11,7 @@
 #include "script/script_runtime.h"
 #include "shell/file_handler.h"
 #include "shell/mouse.h"
+#include "world/game_folders.h"
 
 #include <sstream>
 
@@ -26,9 +27,9 @@ void StoreTiming(const char* name, double ms) {
     if (auto* v = static_cast<float*>(table.GetGlobalVar(name, GVT_FLOAT))) *v = static_cast<float>(ms);
 }
 
-// The game's data folders, which no save folder may hold: every path_*
-// folder but the saves root itself.
-std::vector<std::string> DataFolders() {
+} // namespace
+
+std::vector<std::string> GameDataFolders() {
     std::vector<std::string> folders;
     GlobalVarTable& table = GlobalVars();
     CLockGuard guard(table.Lock());
@@ -38,14 +39,12 @@ std::vector<std::string> DataFolders() {
     return folders;
 }
 
-} // namespace
-
 bool CKestWorld::EmptySaveFolder() {
     // The folder comes from a game's name: only a folder inside the saves
     // root, holding no data of the game, is ever emptied.
     const std::string* root = GlobalVars().GetType("path_save") == GVT_STRING ? GetGlobalVarString("path_save")
                                                                                 : nullptr;
-    if (!root || !PlatformFolderSafeToEmpty(*root, saveFolder, DataFolders())) return false;
+    if (!root || !PlatformFolderSafeToEmpty(*root, saveFolder, GameDataFolders())) return false;
     return CFileHandler::CreateDirectory(saveFolder, true);
 }
 
