@@ -16,7 +16,8 @@
 //
 // Ownership: the registry owns the descriptions (made before the program
 // entry, loaded by LoadAllSkillDescs at start-up, deleted by
-// FreeAllSkillDescs at shut-down). A description lists the skills it made
+// FreeAllSkillDescs at shut-down and made again from the type's maker when
+// a later start-up in the same process loads or looks them up). A description lists the skills it made
 // without owning them; a character owns the skills in its slots, and a
 // skill owns its modifier links (its destructor ends every modifier it
 // attached). A description deleted first leaves its skills without one:
@@ -139,12 +140,22 @@ protected:
     virtual CSkill* NewSkill() = 0;
 };
 
-// Enters a type's description under its name (the description takes the
-// name), replacing one of that name. For the types' static registrars.
-void RegisterSkillDesc(const std::string& typeName, std::unique_ptr<CSkillDesc> desc);
+// Makes a new, unloaded description of one type.
+using SkillDescMaker = std::unique_ptr<CSkillDesc> (*)();
+template <class Desc>
+std::unique_ptr<CSkillDesc> MakeSkillDesc() {
+    return std::make_unique<Desc>();
+}
+
+// Enters a type under its name with the maker of its description, replacing
+// one of that name, and makes the description (it takes the name). For the
+// types' static registrars, e.g.
+//   RegisterSkillDesc("interact", &MakeSkillDesc<CInteractSkillDesc>);
+void RegisterSkillDesc(const std::string& typeName, SkillDescMaker make);
 // The description of that type; null after the "Skill Desc Error!" box.
 CSkillDesc* FindSkillDesc(const std::string& name);
 // Loads every description in name order (start-up).
 void LoadAllSkillDescs();
-// Deletes every description in name order (shut-down).
+// Deletes every description in name order (shut-down); the types stay
+// registered and a later load or lookup makes their descriptions anew.
 void FreeAllSkillDescs();

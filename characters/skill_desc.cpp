@@ -11,11 +11,27 @@
 
 namespace {
 
+// One registered type: its maker, and its description while one is made.
+struct SkillType {
+    SkillDescMaker make = nullptr;
+    std::unique_ptr<CSkillDesc> desc;
+};
+
 // In name order; made on first use (the types' registrars run before the
-// program entry) and never destroyed.
-std::map<std::string, std::unique_ptr<CSkillDesc>>& Registry() {
-    static auto* descs = new std::map<std::string, std::unique_ptr<CSkillDesc>>;
-    return *descs;
+// program entry) and never destroyed. Shut-down deletes the descriptions but
+// keeps the makers, so a later start-up in the same process has every type.
+std::map<std::string, SkillType>& Registry() {
+    static auto* types = new std::map<std::string, SkillType>;
+    return *types;
+}
+
+// The type's description, made first if shut-down deleted it.
+CSkillDesc* DescOf(const std::string& typeName, SkillType& type) {
+    if (!type.desc && type.make) {
+        type.desc = type.make();
+        if (type.desc) type.desc->name = typeName;
+    }
+    return type.desc.get();
 }
 
 // The lists the modifier commands append to while a description loads.
@@ -127,24 +143,27 @@ bool CSkillDesc::Load(const std::string& typeName) {
 void CSkillDesc::BindTypeKeys(PropertyBinder&) {}
 void CSkillDesc::AfterLoad() {}
 
-void RegisterSkillDesc(const std::string& typeName, std::unique_ptr<CSkillDesc> desc) {
-    if (!desc) return;
-    desc->name = typeName;
-    Registry()[typeName] = std::move(desc);
+void RegisterSkillDesc(const std::string& typeName, SkillDescMaker make) {
+    if (!make) return;
+    SkillType& type = Registry()[typeName];
+    type.make = make;
+    type.desc.reset();
+    DescOf(typeName, type);
 }
 
 CSkillDesc* FindSkillDesc(const std::string& name) {
     auto it = Registry().find(name);
-    if (it != Registry().end()) return it->second.get();
+    if (it != Registry().end())
+        if (CSkillDesc* desc = DescOf(it->first, it->second)) return desc;
     ShowMessageBox(name + " is an unrecognized skill identifier.", "Skill Desc Error!");
     return nullptr;
 }
 
 void LoadAllSkillDescs() {
-    for (auto& [typeName, desc] : Registry()) desc->Load(typeName);
+    for (auto& [typeName, type] : Registry())
+        if (CSkillDesc* desc = DescOf(typeName, type)) desc->Load(typeName);
 }
 
 void FreeAllSkillDescs() {
-    auto& registry = Registry();
-    while (!registry.empty()) registry.erase(registry.begin());
+    for (auto& entry : Registry()) entry.second.desc.reset();
 }

@@ -42,7 +42,7 @@ CClassRegistration* RegisterBombClasses() {
     return CBomb::GetClass(&kBombClassId);
 }
 
-void RegisterBoomSkillType() { RegisterSkillDesc("boom", std::make_unique<CBoomSkillDesc>()); }
+void RegisterBoomSkillType() { RegisterSkillDesc("boom", &MakeSkillDesc<CBoomSkillDesc>); }
 
 // ---- the skill
 

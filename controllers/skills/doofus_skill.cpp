@@ -34,7 +34,7 @@ constexpr std::uint32_t kDamageableBit = 0x80;
 
 CClassRegistration* RegisterDoofusClass() { return CDoofus::GetClass(&kDoofusClassId); }
 
-void RegisterDoofusSkillType() { RegisterSkillDesc("doofus", std::make_unique<CDoofusSkillDesc>()); }
+void RegisterDoofusSkillType() { RegisterSkillDesc("doofus", &MakeSkillDesc<CDoofusSkillDesc>); }
 
 // ---- the skill
 

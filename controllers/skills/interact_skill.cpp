@@ -23,7 +23,7 @@ const struct InteractSkillRegistrars {
 
 CClassRegistration* RegisterInteractProbeClass() { return CInteractProbe::GetClass(&kInteractProbeClassId); }
 
-void RegisterInteractSkillType() { RegisterSkillDesc("interact", std::make_unique<CInteractSkillDesc>()); }
+void RegisterInteractSkillType() { RegisterSkillDesc("interact", &MakeSkillDesc<CInteractSkillDesc>); }
 
 // ---- the skill
 

@@ -207,6 +207,15 @@ TEST_F(SkillTest, UnknownIdentifiersFindNothingAfterTheirBox) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(SkillTest, ShutDownFreesTheDescriptionsButAStartUpAfterItHasEveryType) {
+    FreeAllSkillDescs();
+    CSkillDesc* interact = FindSkillDesc("interact");
+    ASSERT_NE(interact, nullptr);
+    EXPECT_EQ(interact->name, "interact");
+    EXPECT_EQ(FindSkillDesc("interact"), interact);
+    EXPECT_TRUE(Boxes().empty());
+}
+
 // ---- skills on a character
 
 class SkillFrameTest : public SkillTest {
