@@ -135,6 +135,12 @@ var dy = sub(*y2, *y1);
 var s = div(20, sqrt(add(mult(dx, dx), mult(dy, dy), 0.0001)));
 projectile_make(*x1, *y1, z, mult(dx, s), mult(dy, s), 0, 0, 0, 0, 20);
 
+#on_spell_spiral
+var dx = sub(*x_out, *x_in);
+var dy = sub(*y_out, *y_in);
+var s = div(500, sqrt(add(mult(dx, dx), mult(dy, dy), 0.0001)));
+push_circle_make(*x_in, *y_in, *rad, mult(dx, s), mult(dy, s), 50);
+
 #control "human";
 ##begin
 ##end
@@ -541,5 +547,63 @@ write guard "a watchman in a slate-blue tunic who wakes when approached" <<'NPC'
 *range = 6;
 *control = "range faction";
 *init = "*faction = \"player\"; *min_dist = 2; *max_dist = 3;";
+##end
+NPC
+
+# A brute under the "pusher" controller: it hunts the nearest of the player's
+# faction and, when a loose body of 10 or more lies between, walks behind it
+# and shoves it at the player with its "push" stroke (900 strong, so it
+# moves nothing heavier than 45). With no plan it keeps 4 from where it
+# would meet the player. Quick on its feet, to get behind the rocks.
+write pusher "a brute in a mud-brown smock who shoves rocks at the player" <<'NPC'
+#general
+*name = "pusher";
+*faction = "monster";
+*rad = 0.35; *mass = 90.0; *elasticity = 0.1;
+*drag = 1.0; *friction = 8.0;
+*model = "figure"; *model_scale = 1.05; *model_rot = 0.0;
+*model_col = 3170416;
+*bleed_rate = 5.0;
+*dam_part_vec = { "dust_small" };
+
+#attribute "health";
+#base 90.0;
+
+#attribute "res";
+#base 1.0;
+
+#attribute "display damage";
+#base 1.0;
+
+#attribute "attract";
+#base 1.0;
+
+#attribute "ccrange";
+#base 1.0;
+
+#attribute "ccdamage";
+#base 2.0;
+
+#attribute "ccspeed";
+#base 1.0;
+
+#attribute "regen";
+#base 0.5;
+
+#attribute "pull";
+#base 1.0;
+
+#attribute "punch";
+#base 1.0;
+
+#attribute "speed";
+#base 30.0;
+
+#attribute "rot_speed";
+#base 30.0;
+
+#control "pusher";
+##begin
+*faction = "player"; *push = 900; *min_weight = 10; *flee_dist = 4;
 ##end
 NPC

@@ -7,14 +7,16 @@
 // (the new level's ground is the first land type loaded, as in the game). It
 // makes a new level with one spawn point and its own ambient light, places
 // the characters of kCharacters from their character files, each facing the
-// spawn point, and writes the level through the world's level writer, then
-// the bundled saved games on it (kBundledGames). Texture and model
-// files load with the hidden window the tests use, under the same display
-// (the build runs it through scripts/headless.sh).
+// spawn point, lays the loose obstacles of kObstacles, and writes the level
+// through the world's level writer, then the bundled saved games on it
+// (kBundledGames). Texture and model files load with the hidden window the
+// tests use, under the same display (the build runs it through
+// scripts/headless.sh).
 //
 // Run from the repository root. Exits 1 when the level could not be written
 // cleanly (any box shown).
 #include "characters/character.h"
+#include "objects/obstacles/obstacle_desc.h"
 #include "platform/msgbox.h"
 #include "platform/random.h"
 #include "platform/window.h"
@@ -65,6 +67,20 @@ constexpr PlacedCharacter kCharacters[] = {
     {"shooter", 20.0f, 33.0f, 0.0f},     // stands and fires bolts at the player
     {"roller", 16.0f, 30.0f, 0.0f},      // circles the player and rolls into it
     {"jumper", 32.0f, 30.0f, 0.0f},      // hops after the player
+    {"pusher", 13.0f, 21.0f, 0.0f},      // shoves the rocks below at the player
+};
+
+// The loose obstacles lying in the demo level: their obstacle description
+// and where they lie. The rocks between the pusher and the spawn point are
+// what it shoves at the player.
+struct PlacedObstacle {
+    const char* description;
+    float x, y;
+};
+constexpr PlacedObstacle kObstacles[] = {
+    {"rock", 17.0f, 22.0f},
+    {"rock", 16.5f, 19.5f},
+    {"rock", 18.0f, 24.5f},
 };
 
 // Places one character of the table, facing the spawn point; false when
@@ -141,6 +157,10 @@ bool WriteDemoLevel(const std::string& folder) {
     if (!lit) return false;
     for (const PlacedCharacter& placed : kCharacters)
         if (!Place(world, placed)) return false;
+    for (const PlacedObstacle& placed : kObstacles) {
+        const CObstacleDesc* description = ObstacleDescRegistry::Find(placed.description);
+        if (!description || !world.MakeObstacle(placed.x, placed.y, description->index)) return false;
+    }
     if (!world.WriteLevel(folder)) return false;
     return WriteBundledGames(world);
 }

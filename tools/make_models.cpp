@@ -4,9 +4,8 @@
 // triangles with two skins and the animations "walk", "cast", "breathe" and
 // "look" (the last two for the character screen's view) and the moving and
 // fighting ones a character plays ("runf", "runb", "runl", "runr",
-// "attack", "shoot"); elder.dam, the same figure stooped in an elder's robe; the
-// models of the
-// bundled obstacles: rock.dam, a lumpy boulder that chips as it is damaged
+// "attack", "shoot", and a pusher's "push"); elder.dam, the same figure
+// stooped in an elder's robe; the models of the bundled obstacles: rock.dam, a lumpy boulder that chips as it is damaged
 // ("damage"), and lamp_post.dam, an iron post with a glowing lamp that sways
 // ("idle"), bends when hit ("damage") and sinks into the ground and rises
 // again ("hide", "unhide"), and grasper.dam, the paint brush a character's
@@ -270,6 +269,31 @@ CVertexList PoseFigure(const Mesh& m, const Pose& pose) {
     return list;
 }
 
+// Poses 14 and 15, the shove: both arms drawn in to the chest with the body
+// sunk and the right leg braced back, then both thrust out level with the
+// body leaning hard into them.
+void AddPushStroke(std::vector<Pose>& poses) {
+    Pose gather;
+    gather.armPitch[0] = gather.armPitch[1] = -0.75f;
+    gather.armRoll[0] = 0.12f;
+    gather.armRoll[1] = -0.12f;
+    gather.torso = 0.06f;
+    gather.legPitch[0] = -0.2f;
+    gather.legPitch[1] = 0.35f;
+    gather.bob = -0.06f;
+    Pose shove;
+    shove.armPitch[0] = shove.armPitch[1] = -1.45f;
+    shove.armRoll[0] = 0.08f;
+    shove.armRoll[1] = -0.08f;
+    shove.torso = -0.32f;
+    shove.head = 0.2f;
+    shove.legPitch[0] = -0.3f;
+    shove.legPitch[1] = 0.5f;
+    shove.bob = -0.1f;
+    poses.push_back(gather);
+    poses.push_back(shove);
+}
+
 // ------------------------------------------------------------- obstacles
 
 // The duration of an animation's last key when the keys before it fill its
@@ -531,13 +555,14 @@ bool MakeFigureModel(DamFile& f, const char* name, const char* texture, float st
     kick.armPitch[1] = -1.95f;
     kick.torso = 0.08f;
     kick.head = 0.12f;
-    Pose poses[] = {stand,     stepLeft, passing,   stepRight, passing, castLow, castHigh,
-                    breatheIn, lookLeft, lookRight, windUp,    thrust,  aim,     kick};
+    std::vector<Pose> poses = {stand,     stepLeft, passing,   stepRight, passing, castLow, castHigh,
+                               breatheIn, lookLeft, lookRight, windUp,    thrust,  aim,     kick};
+    AddPushStroke(poses);
     for (Pose& pose : poses) {
         pose.torso += stoop;
         pose.head += 0.5f * stoop;
     }
-    for (std::size_t i = 0; i < std::size(poses); ++i)
+    for (std::size_t i = 0; i < poses.size(); ++i)
         f.frames.push_back({PoseFigure(m, poses[i]), i == 5 || i == 6 ? 1 : 0});
 
     // The upright figure is 1.86 tall; a stooped one as tall as it stands.
@@ -563,6 +588,9 @@ bool MakeFigureModel(DamFile& f, const char* name, const char* texture, float st
     // A marksman's shot, played in step with its rate: aimed, the kick just
     // after the middle, where the bolt leaves, and aimed again.
     f.animations.push_back({"shoot", 1.0f, {12, 12, 13, 12}, {0.5f, 0.1f, 0.4f, kHeld}});
+    // A pusher's shove, stepped by its stroke: gathered, the shove at the
+    // middle, where the push lands, and back to standing.
+    f.animations.push_back({"push", 0.8f, {0, 14, 15, 0}, {0.25f, 0.15f, 0.4f, kHeld}});
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "characters/character.h"
 #include "characters/skill.h"
 #include "net/game/world_universe.h"
+#include "physics/world_object.h"
 #include "platform/msgbox.h"
 #include "script/global_var.h"
 #include "script/globals_file.h"
@@ -221,6 +222,42 @@ TEST_F(DemoPlayTest, ThePlayersSpellsAreCastByPaintingTheirShapes) {
 
     Paint(StarPath({player->GetX(), player->GetY() + 3.0f}, 2.5f));
     EXPECT_EQ(Count(kVortexClassId), 1);
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}
+
+// An Archimedean spiral of 3.5 turns painted from its middle outward: it
+// ends on the far side of the middle from where it started, -x of it.
+std::vector<Vec2> SpiralPath(Vec2 centre, float pitch) {
+    std::vector<Vec2> points;
+    for (int i = 0; i <= 140; ++i) {
+        const float a = 7.0f * kPi * static_cast<float>(i) / 140.0f;
+        const float r = pitch * a / (2.0f * kPi);
+        points.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+    }
+    return points;
+}
+
+// The spiral: a push circle at its inner end shoving the rock lying there
+// toward its outer end, which lies to the rock's -x.
+TEST_F(DemoPlayTest, ThePaintedSpiralShovesTheRockAtItsMiddleTowardItsOuterEnd) {
+    QuietAllBut("");
+    CWorldObject* rock = nullptr;
+    for (CWorldObstacle* o : world->Obstacles())
+        if (o->DescName() == "rock" && (!rock || o->WorldObject().GetY() > rock->GetY())) rock = &o->WorldObject();
+    ASSERT_NE(rock, nullptr);
+    // The player steps up beside the rock, so the whole spiral is in view.
+    player->SetPosition(rock->GetX() + 5.0f, rock->GetY() - 0.5f);
+    for (int i = 0; i < 120; ++i) ASSERT_TRUE(Update()); // the welcome answered, paint in the brush
+    ASSERT_GT(player->brush.grasper.paintLevel, 50.0f);
+
+    const Vec2 from = rock->GetPosition2D();
+    Paint(SpiralPath(from, 0.9f));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(Update());
+    // The brush trails the pointer, so the stroke's ends are not quite the
+    // path's: its outer end lies within 45 degrees of -x.
+    const Vec2 moved = rock->GetPosition2D() - from;
+    EXPECT_LT(moved.x, -1.0f) << "toward the outer end";
+    EXPECT_LT(std::fabs(moved.y), std::fabs(moved.x));
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 

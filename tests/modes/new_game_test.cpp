@@ -7,9 +7,11 @@
 #include "modes/intro_mode.h"
 
 #include "characters/character.h"
+#include "characters/controller.h"
 #include "net/game/world_universe.h"
 #include "physics/collision_shape.h"
 #include "physics/collision_world.h"
+#include "physics/world_object.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +48,7 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
     EXPECT_EQ(player->cName, CIntroMode::kNewGameName);
     auto* elder = dynamic_cast<CCharacter*>(world.FindCharacter("elder"));
     ASSERT_NE(elder, nullptr);
-    EXPECT_EQ(world.Characters().size(), 8u); // the player and the seven of the demo level's table
+    EXPECT_EQ(world.Characters().size(), 9u); // the player and the eight of the demo level's table
     // The elder carries no light of its own; the player carries the shipped one.
     EXPECT_EQ(elder->emitter.level, 0.0f);
 
@@ -117,10 +119,10 @@ TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlay
     CCharacter* guard = find("guard");
     CCharacter* skirmisher = find("skirmisher");
     ASSERT_TRUE(patroller && guard && skirmisher);
-    // The boulder and the stone knock the player about the level (their own
-    // test follows them); without them the player stays where these three
-    // are watched.
-    for (const char* hunter : {"roller", "jumper"}) {
+    // The boulder, the stone and the pusher's rocks knock the player about
+    // the level (their own tests follow them); without them the player stays
+    // where these three are watched.
+    for (const char* hunter : {"roller", "jumper", "pusher"}) {
         CCharacter* c = find(hunter);
         ASSERT_NE(c, nullptr) << hunter;
         ASSERT_TRUE(world.DeleteObject(c)) << hunter;
@@ -154,6 +156,53 @@ TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlay
     EXPECT_EQ(guard->controllers[1]->name, "range faction");
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(update());
     EXPECT_LT(guard->GetX(), post.x - 0.5f);
+    g_Mouse.prevLeft = 0;
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}
+
+// The pusher of the demo level, with the rocks lying between it and the
+// spawn point: it gets behind one and shoves it at the player, and the rock
+// comes to touch the player within half a minute, the welcome answered when
+// it shows. The player survives the rocks' blows.
+TEST_F(NewGameTest, TheDemoLevelsPusherShovesARockAtThePlayer) {
+    CPlayingGameMode* playing = StartNewGame();
+    ASSERT_NE(playing, nullptr);
+    CKestWorld& world = *ActionWorld;
+    CCharacter* player = playing->Player();
+    ASSERT_NE(player, nullptr);
+    auto* pusher = dynamic_cast<CCharacter*>(world.FindCharacter("pusher"));
+    ASSERT_NE(pusher, nullptr);
+    ASSERT_EQ(pusher->controllers.size(), 1u);
+    EXPECT_EQ(pusher->controllers[0]->name, "pusher");
+    EXPECT_GE(pusher->model.FindAnimation("push"), 0) << "the figure's push stroke";
+    // The nearest rock's gap to the player, rim to rim; a broken rock is gone.
+    const auto nearestRock = [&] {
+        float nearest = 1e9f;
+        for (CWorldObstacle* o : world.Obstacles()) {
+            if (o->DescName() != "rock") continue;
+            const CWorldObject& rock = o->WorldObject();
+            nearest = std::min(nearest, std::hypot(rock.GetX() - player->GetX(), rock.GetY() - player->GetY()) -
+                                            0.5f * (rock.GetSize() + player->GetSize()));
+        }
+        return nearest;
+    };
+    int rocks = 0;
+    for (CWorldObstacle* o : world.Obstacles()) rocks += o->DescName() == "rock";
+    ASSERT_EQ(rocks, 3);
+    const float atStart = nearestRock();
+    EXPECT_GT(atStart, 4.0f);
+    int touchedAt = -1;
+    for (int i = 0; i < 600 && touchedAt < 0; ++i) { // up to 30 s
+        g_Mouse.prevLeft = world.DialogueHolds() ? 1 : 0;
+        ASSERT_TRUE(MainUpdate(kStep));
+        if (nearestRock() < 0.15f) touchedAt = i;
+    }
+    EXPECT_GE(touchedAt, 0) << "the nearest rock stayed " << nearestRock() << " away";
+    for (int i = 0; i < 100; ++i) {
+        g_Mouse.prevLeft = world.DialogueHolds() ? 1 : 0;
+        ASSERT_TRUE(MainUpdate(kStep));
+    }
+    EXPECT_FALSE(player->IsDead());
     g_Mouse.prevLeft = 0;
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }

@@ -175,7 +175,7 @@ TEST(DamFile, TheBundledModelsAreWhatTheGameExpects) {
         std::vector<std::string> figureAnimations;
         for (const CModelAnimation& a : figure.animations) figureAnimations.push_back(a.name);
         EXPECT_EQ(figureAnimations, (std::vector<std::string>{"walk", "cast", "breathe", "look", "runf", "runb",
-                                                              "runl", "runr", "attack", "shoot"}));
+                                                              "runl", "runr", "attack", "shoot", "push"}));
         for (const DamMaterial& m : figure.materials) {
             EXPECT_EQ(m.texturePath.rfind("Data/textures/", 0), 0u) << m.texturePath;
             std::ifstream texture(std::string(KEST_SOURCE_DIR) + "/" + m.texturePath);

@@ -312,3 +312,27 @@ TEST(Tarrowmere, EscapeAnsweredYesLeavesTheGameAndSavesIt) {
     ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
     EXPECT_LT(CountDemo(rgb).ground, 1000) << "the level is gone";
 }
+
+// The demo level's pusher stands off to the side behind three loose rocks,
+// pale on the grass. Half a second in, none lies where the player stands at
+// the middle of the view; by frame 50 the pusher has walked behind one and
+// shoved it into the player, and the rock shows there.
+TEST(Tarrowmere, ThePusherShovesARockAtThePlayer) {
+    TempDir dir;
+    int rock[2] = {};
+    const int frames[2] = {10, 50};
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<std::uint8_t> rgb = FrameAfter(frames[i], dir);
+        ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
+        for (int y = 120; y < 300; ++y)
+            for (int x = 300; x < 500; ++x) {
+                const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
+                const int r = p[0], g = p[1], b = p[2];
+                rock[i] += r > 150 && g > 150 && b > 110 && std::abs(r - g) < 25 && r - b > 5 && r - b < 70;
+            }
+    }
+    // Measured: none at frame 10 and 35; 1,262, 568, 1,322 and 1,181 at
+    // frames 40, 45, 50 and 55, the rock rolling about the player.
+    EXPECT_LT(rock[0], 100) << "no rock by the player at the start";
+    EXPECT_GT(rock[1], 400) << "a rock shoved up to the player";
+}
