@@ -1,6 +1,7 @@
 #include "editor/level_editor_mode.h"
 
 #include "audio/sound_manager.h"
+#include "modes/level_editor_maker.h"
 #include "modes/playing_game_mode.h"
 #include "shell/mode_stack.h"
 
@@ -34,3 +35,12 @@ bool CLevelEditorMode::Update(float) {
     }
     return true;
 }
+
+// The main menu's "Mirel" makes the editor through this.
+static const struct LevelEditorMakerRegistration {
+    LevelEditorMakerRegistration() {
+        RegisterLevelEditorMaker([](CApplication* application) -> CGameMode* {
+            return new (std::nothrow) CLevelEditorMode(application);
+        });
+    }
+} s_levelEditorMaker;

@@ -1,65 +1,98 @@
 #include "modes/intro_mode.h"
 
-#include "modes/front_end_backdrop.h"
-#include "modes/load_game_mode.h"
-#include "modes/new_game_mode.h"
-#include "modes/options_mode.h"
-#include "modes/start_level_mode.h"
-#include "shell/mode_stack.h"
-#include "shell/screen.h"
+#include "audio/sound_manager.h"
+#include "modes/internal/front_end_chain.h"
+#include "modes/splash_mode.h"
+#include "platform/keys.h"
+#include "render/texture_manager.h"
+#include "script/global_var.h"
+#include "shell/keyboard.h"
+#include "shell/mouse.h"
 
+#include <cmath>
 #include <new>
 
-void CNewGameButton::OnClick() { PushAction(new (std::nothrow) CNewGameMode(application)); }
-void CLoadGameButton::OnClick() { PushAction(new (std::nothrow) CLoadGameMode(application)); }
-void COptionsButton::OnClick() { PushAction(new (std::nothrow) COptionsMode(application)); }
+bool FrontEndSkipWanted(const KeyboardState& keys, const MouseState& mouse) {
+    return keys.Pressed(VK_SPACE) || keys.Pressed(VK_RETURN) || keys.Pressed(VK_ESCAPE) || mouse.LeftReleased();
+}
 
-CIntroMode::CIntroMode() = default;
-CIntroMode::~CIntroMode() = default;
+void OfferFrontEndReplacement(CApplication* application, CGameMode* next) {
+    CModeStack* stack = ModeStackOf(application);
+    if (!next) return;
+    if (!stack || stack->Count() == 0) {
+        delete next; // nothing to replace: the request is dropped
+        return;
+    }
+    stack->RequestChange(next);
+}
+
+CIntroSequence::CIntroSequence() {
+    m_springs[kLeftStrip].value = -0.5f;
+    m_springs[kRightStrip].value = -0.5f;
+}
+
+CIntroSequence::~CIntroSequence() = default;
+
+void CIntroSequence::Load(DirectSoundManager* audio) {
+    if (const auto* folder = static_cast<const std::string*>(GetGlobalVar("path_texture", GVT_STRING)))
+        for (int i = 0; i < 3; ++i) {
+            m_pictureNames[i] = *folder + kPictureFiles[i];
+            m_pictures[i] = GetTexture(m_pictureNames[i]);
+        }
+    if (const std::string* folder = GetGlobalVarString("path_sound"); folder && audio)
+        for (int i = 0; i < kSoundCount; ++i) audio->LoadSound(&m_sources[i], *folder + kSoundFiles[i], 1, false);
+    for (int i = 0; i < kSoundCount; ++i) {
+        m_sources[i].AttachVoice(&m_voices[i]);
+        m_armed[i] = true;
+    }
+}
+
+void CIntroSequence::Release() {
+    for (int i = 0; i < 3; ++i)
+        if (m_pictures[i]) ReleaseTexture(m_pictureNames[i]);
+}
+
+void CIntroSequence::StepSpring(float h, Spring& spring, float force) {
+    if (spring.velocity < kRest && std::fabs(spring.value - kTarget) < kRest) return;
+    const float acceleration = spring.value > kTarget ? -force : force;
+    spring.velocity += acceleration * h;
+    spring.velocity -= kDamping * spring.velocity * h;
+    spring.value += h * spring.velocity;
+}
+
+void CIntroSequence::Update(float dt) {
+    const float t = m_elapsed;
+    for (int step = 0; step < kSubSteps; ++step)
+        for (int i = 0; i < kSpringCount; ++i)
+            if (kSpringStart[i] < t) StepSpring(i <= kRightStrip ? dt / 15.0f : dt / 12.0f, m_springs[i], kForce);
+    for (int i = 0; i < kSoundCount; ++i)
+        if (t > kSoundTime[i] && m_armed[i]) {
+            m_voices[i].Play(false);
+            m_armed[i] = false;
+        }
+    m_elapsed += dt;
+}
 
 bool CIntroMode::Enter() {
-    // The main menu's column, its places from the window's height.
-    const float h = static_cast<float>(GetScreenHeight());
-    struct {
-        CMenuButton* button;
-        const char* label;
-        float above;
-    } const column[] = {{&newGameButton, "New Game", 350.0f},
-                        {&loadGameButton, "Load Game", 300.0f},
-                        {&optionsButton, "Options", 250.0f},
-                        {&quitButton, "Quit", 150.0f}};
-    for (const auto& c : column) {
-        c.button->application = owner;
-        c.button->x = 20.0f;
-        c.button->y = h - c.above;
-        c.button->SetLabel(c.label);
-        widgetRoot.AddChild(c.button);
-    }
-    if (CFrontEndBackdrop* backdrop = GetFrontEndBackdrop()) {
-        backdrop->Start();
-        backdrop->SetBannerText("Tarrowmere v0.92e");
-        backdrop->banner.alpha = backdrop->banner.targetAlpha = 1.0f;
-    }
-    // A new game, carried out in this same frame.
-    if (CModeStack* stack = ModeStackOf(owner))
-        stack->RequestPush(new (std::nothrow) CStartLevelMode(owner, kNewGameName, true));
+    m_sequence.Load(GetApplicationAudio());
     return true;
 }
 
 bool CIntroMode::Leave() {
-    for (CMenuButton* button : {static_cast<CMenuButton*>(&newGameButton), static_cast<CMenuButton*>(&loadGameButton),
-                                static_cast<CMenuButton*>(&optionsButton), static_cast<CMenuButton*>(&quitButton)})
-        if (widgetRoot.Contains(button)) widgetRoot.RemoveChild(button);
-    if (CFrontEndBackdrop* backdrop = GetFrontEndBackdrop()) backdrop->Stop();
+    m_sequence.Release();
     return true;
 }
 
 bool CIntroMode::Draw() {
-    DrawFrontEndScreen();
+    FrontEndSpaceBegin();
+    m_sequence.Draw();
+    FrontEndSpaceEnd();
     return true;
 }
 
 bool CIntroMode::Update(float dt) {
-    UpdateFrontEndScreen(dt);
+    m_sequence.Update(dt);
+    if (FrontEndSkipWanted(g_Keyboard, g_Mouse) || m_sequence.Elapsed() > kLength)
+        OfferFrontEndReplacement(owner, new (std::nothrow) CSplashMode());
     return true;
 }

@@ -3,12 +3,15 @@
 #include "platform/atomic_save.h"
 #include "platform/gl.h"
 #include "platform/keys.h"
+#include "platform/msgbox.h"
+#include "platform/read_file.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 
 #include <zlib.h>
 
@@ -33,7 +36,61 @@ AutomationSettings FromEnvironment() {
     if (const char* v = std::getenv("KEST_SCREENSHOT")) s.screenshot = v;
     if (const char* v = std::getenv("KEST_PRESS_KEYS")) s.keyPresses = ParseKeyPresses(v);
     if (const char* v = std::getenv("KEST_RIGHT_CLICKS")) s.rightClicks = ParseClicks(v);
+    if (const char* v = std::getenv("KEST_INPUT")) {
+        s.inputScripted = true;
+        std::string text;
+        if (!PlatformReadFile(v, text)) {
+            ShowMessageBox(std::string("The input script ") + v + " could not be read.", "KEST_INPUT", MB_OK);
+        } else {
+            std::vector<int> bad;
+            s.input = ParseInputScript(text, &bad);
+            if (!bad.empty()) {
+                std::string lines;
+                for (int line : bad) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+                ShowMessageBox(std::string("The input script ") + v + " has lines that do not read: " + lines + ".",
+                               "KEST_INPUT", MB_OK);
+            }
+        }
+    }
     return s;
+}
+
+// A whole number in [low, high], decimal or 0x hex, nothing after it.
+bool ReadWhole(const std::string& word, long long low, long long high, long long& out) {
+    const char* p = word.data();
+    const char* last = p + word.size();
+    int base = 10;
+    if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
+        p += 2;
+        base = 16;
+    }
+    const auto [stop, ec] = std::from_chars(p, last, out, base);
+    return ec == std::errc() && stop == last && p != last && out >= low && out <= high;
+}
+
+bool ReadKey(const std::string& word, int& vk) {
+    static const struct {
+        const char* name;
+        int vk;
+    } kNames[] = {{"Space", VK_SPACE}, {"Enter", VK_RETURN}, {"Esc", VK_ESCAPE}, {"Tab", VK_TAB}, {"Back", VK_BACK}};
+    for (const auto& n : kNames)
+        if (word == n.name) {
+            vk = n.vk;
+            return true;
+        }
+    if (word.size() == 1) {
+        char c = word[0];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+            vk = c;
+            return true;
+        }
+        return false;
+    }
+    long long n = 0;
+    if (!ReadWhole(word, 1, 255, n)) return false;
+    vk = static_cast<int>(n);
+    return true;
 }
 
 // Hands each entry of a comma-separated list (empty ones included) to read.
@@ -90,6 +147,47 @@ std::vector<AutomationSettings::Click> ParseClicks(const std::string& text) {
         clicks.push_back({parts[0], static_cast<int>(parts[1]), static_cast<int>(parts[2])});
     });
     return clicks;
+}
+
+std::vector<AutomationSettings::InputEvent> ParseInputScript(const std::string& text, std::vector<int>* badLines) {
+    using Event = AutomationSettings::InputEvent;
+    std::vector<Event> events;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (const std::size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.empty()) continue;
+        Event e;
+        long long x = 0, y = 0;
+        bool ok = w.size() >= 3 && ReadWhole(w[0], 0, 1LL << 40, e.frame);
+        if (ok && (w[1] == "keydown" || w[1] == "keyup")) {
+            e.kind = w[1] == "keydown" ? Event::KeyDown : Event::KeyUp;
+            ok = w.size() == 3 && ReadKey(w[2], e.a);
+        } else if (ok && w[1] == "move") {
+            e.kind = Event::Move;
+            ok = w.size() == 4 && ReadWhole(w[2], 0, 100000, x) && ReadWhole(w[3], 0, 100000, y);
+            e.a = static_cast<int>(x);
+            e.b = static_cast<int>(y);
+        } else if (ok && (w[1] == "buttondown" || w[1] == "buttonup")) {
+            e.kind = w[1] == "buttondown" ? Event::ButtonDown : Event::ButtonUp;
+            const char* const buttons[] = {"left", "middle", "right"};
+            e.a = -1;
+            for (int i = 0; i < 3; ++i)
+                if (w.size() == 3 && w[2] == buttons[i]) e.a = i;
+            ok = e.a >= 0;
+        } else {
+            ok = false;
+        }
+        if (ok) events.push_back(e);
+        else if (badLines) badLines->push_back(number);
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event& l, const Event& r) { return l.frame < r.frame; });
+    return events;
 }
 
 namespace {

@@ -10,6 +10,11 @@
 //   KEST_RIGHT_CLICKS=N:X:Y,... the pointer goes to pixel (X, Y) of the window
 //                              and the right button is pressed after frame N,
 //                              let go after the next one
+//   KEST_INPUT=file            a script of input events by frame number, fed
+//                              as the window's own events (see ParseInputScript);
+//                              the window's real keys, pointer and focus are
+//                              then ignored, so nothing else on the display
+//                              can disturb the run
 #pragma once
 
 #include <cstdint>
@@ -30,6 +35,16 @@ struct AutomationSettings {
         int x = 0, y = 0;    // window pixel, from the top left
     };
     std::vector<Click> rightClicks;
+    // One scripted input event.
+    struct InputEvent {
+        enum Kind { KeyDown, KeyUp, Move, ButtonDown, ButtonUp };
+        long long frame = 0; // fed once this many frames are made
+        Kind kind = KeyDown;
+        int a = 0; // the virtual key, the button (0 left, 1 middle, 2 right) or x
+        int b = 0; // y of a move
+    };
+    bool inputScripted = false; // KEST_INPUT is set: only the script gives input
+    std::vector<InputEvent> input;
 };
 
 // Reads a KEST_PRESS_KEYS list; entries that do not read are skipped.
@@ -37,7 +52,19 @@ std::vector<AutomationSettings::KeyPress> ParseKeyPresses(const std::string& tex
 // Reads a KEST_RIGHT_CLICKS list; entries that do not read are skipped.
 std::vector<AutomationSettings::Click> ParseClicks(const std::string& text);
 
-// Read from the environment once.
+// Reads a KEST_INPUT script. One event a line, blank lines and lines from
+// "#" on ignored:
+//   N keydown K | N keyup K      K: a letter, a digit, Space, Enter, Esc,
+//                                Tab, Back, or a virtual-key number (decimal
+//                                or 0x hex, 1 to 255)
+//   N move X Y                   the pointer to client pixel (X, Y)
+//   N buttondown B | N buttonup B   B: left, middle or right
+// N is the number of frames made before the event is fed. Lines that do not
+// read are skipped and their numbers, from 1, added to badLines.
+std::vector<AutomationSettings::InputEvent> ParseInputScript(const std::string& text, std::vector<int>* badLines);
+
+// Read from the environment once. A KEST_INPUT file that cannot be read or
+// has lines that do not read is reported in a box.
 const AutomationSettings& Automation();
 // Tests may replace the settings.
 void SetAutomation(const AutomationSettings& settings);

@@ -70,7 +70,26 @@ void MouseButton(const SDL_MouseButtonEvent& b, bool down) {
     else Post(downMsg, 0, pos);
 }
 
+bool g_inputScripted = false;
+int g_fedX = 0, g_fedY = 0;
+
+bool IsPlayerInput(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL: return true;
+    case SDL_WINDOWEVENT:
+        return e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+    default: return false;
+    }
+}
+
 void Translate(const SDL_Event& e) {
+    if (g_inputScripted && IsPlayerInput(e)) return;
     switch (e.type) {
     case SDL_QUIT: Post(WM_CLOSE, 0, 0); break;
     case SDL_WINDOWEVENT:
@@ -190,6 +209,32 @@ bool PlatformPeekMessage(PlatformMessage& msg) {
 }
 
 void PlatformPostMessage(const PlatformMessage& msg) { g_queue.push_back(msg); }
+
+void PlatformFeedKey(int vk, bool down) {
+    if (vk <= 0 || vk > 255) return;
+    PlatformSetKeyDown(vk, down);
+    Post(down ? WM_KEYDOWN : WM_KEYUP, static_cast<std::uint64_t>(vk), 0);
+}
+
+void PlatformFeedPointer(int x, int y) {
+    g_fedX = x;
+    g_fedY = y;
+    Post(WM_MOUSEMOVE, 0, MakeLParam(x, y));
+}
+
+void PlatformFeedButton(int button, bool down) {
+    static const struct {
+        int vk;
+        std::uint32_t downMsg, upMsg;
+    } kButtons[] = {{VK_LBUTTON, WM_LBUTTONDOWN, WM_LBUTTONUP},
+                    {VK_MBUTTON, WM_MBUTTONDOWN, WM_MBUTTONUP},
+                    {VK_RBUTTON, WM_RBUTTONDOWN, WM_RBUTTONUP}};
+    if (button < 0 || button > 2) return;
+    PlatformSetKeyDown(kButtons[button].vk, down);
+    Post(down ? kButtons[button].downMsg : kButtons[button].upMsg, 0, MakeLParam(g_fedX, g_fedY));
+}
+
+void PlatformSetInputScripted(bool scripted) { g_inputScripted = scripted; }
 
 void PlatformPostQuitMessage(int exitCode) { Post(WM_QUIT, static_cast<std::uint64_t>(exitCode), 0); }
 

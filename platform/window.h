@@ -83,6 +83,16 @@ bool PlatformPeekMessage(PlatformMessage& msg);
 void PlatformPostMessage(const PlatformMessage& msg);
 void PlatformPostQuitMessage(int exitCode);
 
+// Scripted input: each call does what the window system's own event would
+// do, the key or button state and the queued message. A button message
+// carries the last position fed.
+void PlatformFeedKey(int vk, bool down);
+void PlatformFeedPointer(int x, int y);
+void PlatformFeedButton(int button, bool down); // 0 left, 1 middle, 2 right
+// While set, the window system's own keys, text, pointer, buttons and focus
+// changes are dropped: only fed input reaches the game.
+void PlatformSetInputScripted(bool scripted);
+
 // The mouse cursor, in client coordinates. PlatformShowCursor shows or
 // hides it outright.
 void PlatformShowCursor(bool show);

@@ -5,7 +5,9 @@
 // splash_big.wav, the splashes of objects plunging into water (a rush of
 // spray with rising drops; the big one over a deep thump); level_up.wav, the
 // player's rise to a new level (three bell notes climbing a major chord,
-// ringing into each other). 16-bit mono PCM
+// ringing into each other); and under intro/ the front end's wind.wav (a
+// gust), pop1.wav and pop2.wav (two pops, the second higher) and splash.wav
+// (a slow chord with bells, six seconds). 16-bit mono PCM
 // at 22050 Hz. A run gives the same bytes every time. Build and run with
 // tools/make_sounds.sh.
 #include "platform/atomic_save.h"
@@ -13,7 +15,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -105,6 +109,44 @@ float LevelUpAt(float t) {
     return 0.35f * (Bell(t, 0.0f, 523.25f) + Bell(t, 0.12f, 659.25f) + Bell(t, 0.24f, 783.99f));
 }
 
+// The intro's wind: a dull rush of noise that swells and dies away, a
+// brighter breath riding on it.
+float WindAt(float t) {
+    constexpr float kLength = 1.8f;
+    const float swell = std::pow(std::sin(kPi * t / kLength), 2.0f);
+    const float gust = 0.75f + 0.25f * std::sin(2.0f * kPi * 1.3f * t);
+    return swell * (0.3f * SoftNoise(t, 23u, 24) * gust + 0.08f * SoftNoise(t, 29u, 4) * swell);
+}
+
+// A pop: a short tone falling in pitch from pitch × 1.6, with a click of
+// noise at its start.
+float Pop(float t, float pitch) {
+    constexpr float kLength = 0.16f;
+    if (t > kLength) return 0.0f;
+    const float u = t / kLength;
+    const float phase = 2.0f * kPi * pitch * (1.6f * t - 0.3f * t * u);
+    const float body = std::sin(phase) * std::exp(-5.0f * u) * std::fmin(1.0f, t * 800.0f);
+    return 0.8f * body + 0.3f * Noise(static_cast<std::uint32_t>(t * kRate), 31u) * std::exp(-80.0f * t);
+}
+float Pop1At(float t) { return Pop(t, 420.0f); }
+float Pop2At(float t) { return Pop(t, 560.0f); }
+
+// The splash screen's music: a slow chord (A, C, E, B) swelling in over a
+// second and a half and fading over the last two, each note a pair of
+// slightly detuned tones, with three soft bells climbing over it.
+float SplashChordAt(float t) {
+    constexpr float kLength = 6.0f;
+    const float swell = std::fmin(1.0f, t / 1.5f) * std::fmin(1.0f, (kLength - t) / 2.0f);
+    const float notes[] = {220.0f, 261.63f, 329.63f, 493.88f};
+    float pad = 0.0f;
+    for (const float f : notes) {
+        const float vibrato = 1.0f + 0.003f * std::sin(2.0f * kPi * 4.5f * t);
+        pad += std::sin(2.0f * kPi * f * vibrato * t) + 0.6f * std::sin(2.0f * kPi * f * 1.004f * t);
+    }
+    const float bells = Bell(t, 1.2f, 659.25f) + Bell(t, 2.0f, 783.99f) + Bell(t, 2.8f, 987.77f);
+    return 0.09f * swell * pad + 0.18f * bells * std::fmin(1.0f, (kLength - t) / 2.0f);
+}
+
 // seconds of a synthesiser, faded out over its last 5 ms, at the level
 // WriteWave boosts by 1.8.
 std::vector<float> Render(float (*synth)(float), float seconds) {
@@ -119,6 +161,8 @@ std::vector<float> Render(float (*synth)(float), float seconds) {
 }
 
 bool WriteWave(const std::string& path, const std::vector<float>& samples) {
+    std::error_code made;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), made);
     std::string wav = "RIFF";
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     Put32(wav, 36 + dataBytes);
@@ -156,5 +200,9 @@ int main(int argc, char** argv) {
     ok = WriteWave(folder + "splash_small.wav", Render(SplashSmallAt, 0.3f)) && ok;
     ok = WriteWave(folder + "splash_big.wav", Render(SplashBigAt, 0.7f)) && ok;
     ok = WriteWave(folder + "level_up.wav", Render(LevelUpAt, 1.0f)) && ok;
+    ok = WriteWave(folder + "intro/wind.wav", Render(WindAt, 1.8f)) && ok;
+    ok = WriteWave(folder + "intro/pop1.wav", Render(Pop1At, 0.16f)) && ok;
+    ok = WriteWave(folder + "intro/pop2.wav", Render(Pop2At, 0.16f)) && ok;
+    ok = WriteWave(folder + "intro/splash.wav", Render(SplashChordAt, 6.0f)) && ok;
     return ok ? 0 : 1;
 }

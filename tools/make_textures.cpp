@@ -389,6 +389,171 @@ Pixel MenuBrackfern(float u, float v) {
     return p;
 }
 
+// ------------------------------------------------------------- intro pictures
+// The intro's logo sheet: three bands stacked down the picture, each a layer
+// of the one emblem the three strips make once they lie on top of each other
+// at the end of the intro: the middle band (drawn first) a dark sweep of ink,
+// the top one a round blue pool with its ripples, the bottom one gold flecks
+// over a thin rule. Then its two small pictures, a hazelnut and an acorn, the splash's
+// picture of the mere at dusk and its title text, "TARROWMERE".
+
+float SegmentDistance(float px, float py, float ax, float ay, float bx, float by);
+
+// Where (u, v) falls in band `band` (0 top) of the sheet: x across, y down,
+// both 0..1 over the band (a band is three times as wide as high).
+bool InBand(float v, int band, float& y) {
+    y = v * 3.0f - static_cast<float>(band);
+    return y >= 0.0f && y < 1.0f;
+}
+
+Pixel BlotSheet(float u, float v) {
+    float y = 0.0f;
+    const float x = u;
+    if (InBand(v, 0, y)) {
+        // The pool: a disc in the middle, three rings round it, clear of the
+        // band's edges. Distances in band heights, x stretched so circles
+        // stay round.
+        const float dx = (x - 0.5f) * 3.0f, dy = y - 0.5f;
+        const float r = std::hypot(dx, dy);
+        Pixel p = Over({}, 0.15f, 0.45f, 0.78f, Inside((r - 0.2f) * 0.2f));
+        p = Over(p, 0.6f, 0.85f, 0.98f, Inside((std::hypot(dx + 0.06f, dy + 0.07f) - 0.06f) * 0.2f));
+        for (int ring = 1; ring <= 3; ++ring) {
+            const float at = 0.2f + 0.075f * static_cast<float>(ring);
+            const float fade = 1.0f - 0.25f * static_cast<float>(ring);
+            p = Over(p, 0.3f, 0.6f, 0.9f, fade * Inside((std::fabs(r - at) - 0.014f) * 0.2f));
+        }
+        return p;
+    }
+    if (InBand(v, 1, y)) {
+        // A brush sweep: thick in the middle, thinning to nothing at the
+        // ends, its edge ragged and its ink uneven.
+        const float along = (x - 0.5f) / 0.46f;
+        const float half = 0.30f * std::sqrt(std::max(0.0f, 1.0f - along * along)) *
+                           (0.85f + 0.3f * Noise2(x, y, 6.0f, 301));
+        const float bend = 0.5f + 0.08f * std::sin(x * kPi * 2.0f);
+        const float cover = 1.0f - SmoothStep(-0.012f, 0.012f, std::fabs(y - bend) - half + 0.012f);
+        const float ink = 0.75f + 0.25f * Noise2(x, y, 14.0f, 302);
+        return {0.10f * ink, 0.08f * ink, 0.22f * ink, cover};
+    }
+    InBand(v, 2, y);
+    // Gold: a thin rule under the emblem and flecks scattered along it.
+    Pixel p = Over({}, 0.85f, 0.65f, 0.2f,
+                   Inside((std::fabs(y - 0.8f) - 0.025f) * 0.3f) * (1.0f - SmoothStep(0.3f, 0.42f, std::fabs(x - 0.5f))));
+    for (int k = 0; k < 9; ++k) {
+        const float fx = 0.14f + 0.09f * static_cast<float>(k);
+        const float fy = 0.3f + 0.25f * Lattice(k, 7, 303);
+        const float size = 0.03f + 0.03f * Lattice(k, 8, 303);
+        // A four-pointed star: thin along the axes.
+        const float sx = std::fabs((x - fx) * 3.0f), sy = std::fabs(y - fy);
+        const float star = std::min(sx * 4.0f + sy, sy * 4.0f + sx) - size * 2.0f;
+        p = Over(p, 1.0f, 0.85f, 0.35f, Inside(star * 0.1f));
+    }
+    return p;
+}
+
+// A small round nut with a highlight, in the colours given, with a darker cap
+// when asked.
+Pixel Nut(float u, float v, Pixel shell, bool cap) {
+    const float dx = (u - 0.5f) / 0.36f, dy = (v - 0.55f) / 0.40f;
+    const float body = (std::hypot(dx, dy) - 1.0f) * 0.36f;
+    const float shade = 0.7f + 0.3f * (1.0f - SmoothStep(-0.6f, 0.9f, dx + dy)) + 0.08f * Noise2(u, v, 10.0f, 311);
+    Pixel p = Over({}, shell.r * shade, shell.g * shade, shell.b * shade, Inside(body));
+    if (cap) {
+        const float capEdge = (std::hypot((u - 0.5f) / 0.4f, (v - 0.38f) / 0.2f) - 1.0f) * 0.2f;
+        const float weave = 0.8f + 0.2f * std::sin(u * 60.0f) * std::sin(v * 60.0f);
+        p = Over(p, 0.4f * weave, 0.3f * weave, 0.15f * weave, Inside(capEdge) * (v < 0.45f ? 1.0f : 0.0f));
+        p = Over(p, 0.35f, 0.25f, 0.1f, Inside(std::fabs(u - 0.5f) - 0.02f) * (v > 0.08f && v < 0.2f ? 1.0f : 0.0f));
+    } else {
+        p = Over(p, 0.35f, 0.2f, 0.08f, Inside(std::hypot(u - 0.5f, v - 0.16f) - 0.05f));
+    }
+    return Over(p, 1.0f, 1.0f, 0.95f, 0.6f * Inside(std::hypot(u - 0.38f, v - 0.45f) - 0.05f) * p.a);
+}
+Pixel NutHazel(float u, float v) { return Nut(u, v, Opaque(0.72f, 0.45f, 0.22f), false); }
+Pixel NutAcorn(float u, float v) { return Nut(u, v, Opaque(0.62f, 0.6f, 0.25f), true); }
+
+// The mere at dusk, to fill a 4:3 screen (the picture is stretched across
+// it): a sky from violet to amber, two ranges of hills, the still water
+// mirroring the sky and a fringe of reeds.
+Pixel SplashMere(float u, float v) {
+    const float horizon = 0.58f;
+    auto sky = [](float at) {
+        const float t = SmoothStep(0.0f, 0.58f, at);
+        return Pixel{0.25f + 0.7f * t, 0.18f + 0.45f * t, 0.42f - 0.1f * t, 1.0f};
+    };
+    Pixel p = sky(v);
+    const float far = 0.44f + 0.05f * std::sin(u * 7.0f + 1.0f) + 0.03f * Noise2(u, 0.0f, 5.0f, 321);
+    const float near = 0.52f + 0.04f * std::sin(u * 4.0f + 2.5f) + 0.04f * Noise2(u, 0.5f, 4.0f, 322);
+    // Edges about a pixel wide, so the ridges do not step.
+    p = Mix(p, Opaque(0.35f, 0.28f, 0.45f), 0.8f * SmoothStep(-0.003f, 0.003f, v - far));
+    p = Mix(p, Opaque(0.18f, 0.16f, 0.22f), SmoothStep(-0.003f, 0.003f, v - near));
+    if (v > horizon) {
+        // The water: the sky mirrored about the horizon, darker, with ripples.
+        const float mirrored = horizon - (v - horizon) * 1.6f;
+        const float ripple = 0.9f + 0.1f * std::sin(v * 220.0f + 3.0f * Noise2(u, v, 8.0f, 323));
+        p = Scale(sky(std::max(mirrored, 0.0f)), 0.7f * ripple);
+    }
+    // Reeds along the near shore.
+    for (int k = 0; k < 40; ++k) {
+        const float x = static_cast<float>(k) / 40.0f + 0.02f * Lattice(k, 1, 324);
+        const float top = 0.78f + 0.12f * Lattice(k, 2, 324);
+        const float lean = (Lattice(k, 3, 324) - 0.5f) * 0.1f;
+        const float at = x + lean * (1.0f - v) ;
+        if (v > top && std::fabs(u - at) < 0.003f) p = Opaque(0.08f, 0.07f, 0.06f);
+    }
+    return p;
+}
+
+// One capital of the title as strokes in its own box, x 0..1 across and
+// y 0..1 down; the O is a ring.
+struct GlyphStroke {
+    float x0, y0, x1, y1;
+};
+struct Glyph {
+    char letter;
+    GlyphStroke strokes[6];
+    int count;
+};
+const Glyph kTitleGlyphs[] = {
+    {'T', {{0, 0, 1, 0}, {0.5f, 0, 0.5f, 1}}, 2},
+    {'A', {{0, 1, 0.5f, 0}, {0.5f, 0, 1, 1}, {0.22f, 0.62f, 0.78f, 0.62f}}, 3},
+    {'R', {{0, 0, 0, 1}, {0, 0, 0.7f, 0}, {0.7f, 0, 0.95f, 0.22f}, {0.95f, 0.22f, 0.7f, 0.48f},
+           {0.7f, 0.48f, 0, 0.48f}, {0.45f, 0.48f, 1, 1}}, 6},
+    {'W', {{0, 0, 0.25f, 1}, {0.25f, 1, 0.5f, 0.35f}, {0.5f, 0.35f, 0.75f, 1}, {0.75f, 1, 1, 0}}, 4},
+    {'M', {{0, 1, 0, 0}, {0, 0, 0.5f, 0.65f}, {0.5f, 0.65f, 1, 0}, {1, 0, 1, 1}}, 4},
+    {'E', {{0, 0, 0, 1}, {0, 0, 1, 0}, {0, 0.5f, 0.75f, 0.5f}, {0, 1, 1, 1}}, 4},
+};
+
+// Distance from (x, y), in box units, to the strokes of a letter.
+float GlyphDistance(char letter, float x, float y, float aspect) {
+    if (letter == 'O') return std::fabs(std::hypot((x - 0.5f) * aspect, y - 0.5f) - 0.5f);
+    float best = 1e9f;
+    for (const Glyph& g : kTitleGlyphs)
+        if (g.letter == letter)
+            for (int i = 0; i < g.count; ++i) {
+                const GlyphStroke& s = g.strokes[i];
+                best = std::min(best, SegmentDistance(x * aspect, y, s.x0 * aspect, s.y0, s.x1 * aspect, s.y1));
+            }
+    return best;
+}
+
+// The title across the lower middle of the splash, pale gold strokes in a
+// dark rim, on a clear ground. The picture is stretched to 4:3, so the
+// letters are painted narrow.
+Pixel SplashText(float u, float v) {
+    constexpr const char* kTitle = "TARROWMERE";
+    constexpr float kTop = 0.64f, kHeight = 0.12f, kWidth = 0.062f, kPitch = 0.085f, kLeft = 0.08f;
+    if (v < kTop - 0.03f || v > kTop + kHeight + 0.03f) return {};
+    const float y = (v - kTop) / kHeight;
+    float d = 1e9f;
+    for (int i = 0; kTitle[i]; ++i) {
+        const float x = (u - kLeft - kPitch * static_cast<float>(i)) / kWidth;
+        if (x < -0.5f || x > 1.5f) continue;
+        d = std::min(d, GlyphDistance(kTitle[i], x, y, kWidth / kHeight) * kHeight);
+    }
+    Pixel p = Over({}, 0.12f, 0.08f, 0.15f, 0.85f * Inside(d - 0.011f));
+    return Over(p, 1.0f, 0.9f, 0.6f, Inside(d - 0.006f));
+}
+
 // ------------------------------------------------------------- strokes
 
 // The outline stroke: dark ink whose alpha is soft across the width (v) and
@@ -771,6 +936,11 @@ const TextureEntry kTextures[] = {
     {"menu/tolva.tga", 128, MenuTolva},
     {"menu/ovalgrim.tga", 128, MenuOvalgrim},
     {"menu/brackfern.tga", 128, MenuBrackfern},
+    {"intro/blot.tga", 512, BlotSheet},
+    {"intro/nut1.tga", 64, NutHazel},
+    {"intro/nut2.tga", 64, NutAcorn},
+    {"intro/splash.tga", 256, SplashMere},
+    {"intro/splash_text.tga", 512, SplashText},
     {"stroke_01.tga", 64, Stroke},
     {"stroke_02.tga", 64, StrokeBody},
     {"stroke_03.tga", 64, StrokeBrush},

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -96,7 +97,23 @@ LoopPass MakeFrame(FrameLoop& loop) {
     return LoopPass::Frame;
 }
 
+void FeedScriptedInput(FrameLoop& loop) {
+    using Event = AutomationSettings::InputEvent;
+    const std::vector<Event>& events = Automation().input;
+    for (; loop.inputFed < events.size() && events[loop.inputFed].frame <= loop.framesMade; ++loop.inputFed) {
+        const Event& e = events[loop.inputFed];
+        switch (e.kind) {
+        case Event::KeyDown: PlatformFeedKey(e.a, true); break;
+        case Event::KeyUp: PlatformFeedKey(e.a, false); break;
+        case Event::Move: PlatformFeedPointer(e.a, e.b); break;
+        case Event::ButtonDown: PlatformFeedButton(e.a, true); break;
+        case Event::ButtonUp: PlatformFeedButton(e.a, false); break;
+        }
+    }
+}
+
 LoopPass RunLoopPass(FrameLoop& loop) {
+    FeedScriptedInput(loop);
     PlatformMessage msg;
     if (!PlatformPeekMessage(msg)) return MakeFrame(loop);
     if (msg.message == WM_QUIT) {
@@ -111,6 +128,8 @@ LoopPass RunLoopPass(FrameLoop& loop) {
 int WinMain() {
     InitScreenLock();
     CreateGlobalLock();
+    // A scripted run takes its input from the script alone.
+    PlatformSetInputScripted(Automation().inputScripted);
 
     if (!CreateGameWindow()) return 0;
     if (!MainDoOnce()) {

@@ -22,6 +22,7 @@ struct FrameLoop {
     float dt = 0.02f;               // the step handed to the hooks; the first frame's is 0.02
     long long framesMade = 0;
     std::int64_t exitCode = 0;      // the quit message's code
+    std::size_t inputFed = 0;       // scripted input events fed so far (KEST_INPUT)
 };
 
 enum class LoopPass {
@@ -30,7 +31,10 @@ enum class LoopPass {
     EndNow,   // the F11 switch failed: the program ends at once, without its shut-down
 };
 
-// Handles one waiting message, or else makes one frame.
+// Feeds the scripted input events (KEST_INPUT) due once framesMade frames
+// are made and not fed yet, as the window's own events.
+void FeedScriptedInput(FrameLoop& loop);
+// Feeds what is due, then handles one waiting message, or else makes one frame.
 LoopPass RunLoopPass(FrameLoop& loop);
 // One frame: time step, clear, draw, update, swap, the F11 switch, input.
 LoopPass MakeFrame(FrameLoop& loop);

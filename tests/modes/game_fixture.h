@@ -4,9 +4,12 @@
 // the source tree. TearDown ends the modes as the program does at exit.
 #pragma once
 
+#include "modes/main_menu_mode.h"
+#include "modes/new_game_mode.h"
 #include "modes/playing_game_mode.h"
 #include "modes/start_level_mode.h"
 
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "script/global_var.h"
@@ -69,9 +72,29 @@ protected:
     // A frame as the program runs it.
     static bool Frame() { return MainDrawFrame(kStep) && MainUpdate(kStep); }
 
-    // The first update of the program: the intro start-up filed enters and
-    // starts a new game; the playing mode on top, or null.
-    static CPlayingGameMode* StartIntroGame() {
+    // The front end as a player goes through it: the intro the start-up
+    // filed enters at the first update and is skipped with Space, and so is
+    // the splash after it; the main menu on top, or null.
+    static CMainMenuMode* ReachMainMenu() {
+        if (!MainUpdate(kStep)) return nullptr;
+        for (int skip = 0; skip < 2; ++skip) {
+            PressKey(VK_SPACE);
+            const bool ok = MainUpdate(kStep);
+            ReleaseKeys();
+            if (!ok) return nullptr;
+        }
+        return dynamic_cast<CMainMenuMode*>(TheApplication().Top());
+    }
+    // Then New Game and Play: a new game of the new-game screen's first
+    // name; the playing mode on top, or null.
+    static CPlayingGameMode* StartMenuGame() {
+        CMainMenuMode* menu = ReachMainMenu();
+        if (!menu) return nullptr;
+        menu->newGameButton.OnClick();
+        if (!MainUpdate(kStep)) return nullptr;
+        auto* naming = dynamic_cast<CNewGameMode*>(TheApplication().Top());
+        if (!naming) return nullptr;
+        naming->playButton.OnClick();
         if (!MainUpdate(kStep)) return nullptr;
         return dynamic_cast<CPlayingGameMode*>(TheApplication().Top());
     }

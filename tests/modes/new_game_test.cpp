@@ -1,10 +1,10 @@
 // A new game on the bundled data, headless: the program's start-up, the
-// intro's new game through the start-level and playing modes on the demo
+// front end's new game through the start-level and playing modes on the demo
 // level the build writes, frames
 // at a fixed step, the elder's dialogue, and a saved game read back.
 #include "tests/modes/game_fixture.h"
 
-#include "modes/intro_mode.h"
+#include "modes/new_game_mode.h"
 
 #include "characters/character.h"
 #include "characters/controller.h"
@@ -27,7 +27,7 @@ bool InCollisionWorld(const CKestWorld& world, const CCharacter* character) {
 
 class NewGameTest : public GameFixture {
 protected:
-    static CPlayingGameMode* StartNewGame() { return StartIntroGame(); }
+    static CPlayingGameMode* StartNewGame() { return StartMenuGame(); }
 };
 
 } // namespace
@@ -35,7 +35,7 @@ protected:
 TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) {
     CPlayingGameMode* playing = StartNewGame();
     ASSERT_NE(playing, nullptr);
-    EXPECT_EQ(TheApplication().Count(), 3) << "the intro, the start-level mode and the playing mode";
+    EXPECT_EQ(TheApplication().Count(), 4) << "the menu, the new-game screen, the start-level and playing modes";
     ASSERT_NE(ActionWorld, nullptr);
     CKestWorld& world = *ActionWorld;
     EXPECT_EQ(world.levelName, "demo");
@@ -45,7 +45,7 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
     CCharacter* player = playing->Player();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->name, "player");
-    EXPECT_EQ(player->cName, CIntroMode::kNewGameName);
+    EXPECT_EQ(player->cName, CNewGameMode::kDefaultName);
     auto* elder = dynamic_cast<CCharacter*>(world.FindCharacter("elder"));
     ASSERT_NE(elder, nullptr);
     EXPECT_EQ(world.Characters().size(), 9u); // the player and the eight of the demo level's table

@@ -71,3 +71,45 @@ TEST(Automation, RightClicksReadFrameAndPixelAndSkipWhatDoesNotRead) {
     EXPECT_EQ(clicks[1].x, 0);
     EXPECT_TRUE(ParseClicks("").empty());
 }
+
+// One event a line; comments and blank lines are skipped, lines that do not
+// read are counted by their numbers, and the events come out by frame,
+// those of one frame in their order.
+TEST(Automation, AnInputScriptReadsEventsByFrameAndNamesTheLinesThatDoNotRead) {
+    using Event = AutomationSettings::InputEvent;
+    const std::string script = "# skip the intro\n"
+                               "5 keydown Space\n"
+                               "\n"
+                               "2 move 60 265   # New Game\n"
+                               "2 buttondown left\n"
+                               "7 keyup 0x1b\n"
+                               "8 buttonup right\n"
+                               "9 keydown w\n"
+                               "10 keydown 13\n"
+                               "x keydown A\n"         // 10: no frame
+                               "3 keydown F13\n"       // 11: no such key
+                               "3 keydown 256\n"       // 12: out of range
+                               "3 move 10\n"           // 13: no y
+                               "3 buttondown thumb\n"  // 14
+                               "3 jump\n"              // 15
+                               "-1 keydown A\n"        // 16
+                               "3 keyup A B\n";        // 17
+    std::vector<int> bad;
+    const std::vector<Event> events = ParseInputScript(script, &bad);
+    EXPECT_EQ(bad, (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17}));
+    const struct {
+        long long frame;
+        Event::Kind kind;
+        int a, b;
+    } expected[] = {{2, Event::Move, 60, 265}, {2, Event::ButtonDown, 0, 0}, {5, Event::KeyDown, 0x20, 0},
+                    {7, Event::KeyUp, 0x1B, 0},  {8, Event::ButtonUp, 2, 0},   {9, Event::KeyDown, 'W', 0},
+                    {10, Event::KeyDown, 0x0D, 0}};
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].frame, expected[i].frame) << i;
+        EXPECT_EQ(events[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(events[i].a, expected[i].a) << i;
+        EXPECT_EQ(events[i].b, expected[i].b) << i;
+    }
+    EXPECT_TRUE(ParseInputScript("", nullptr).empty());
+}

@@ -7,6 +7,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 TEST(LinkProbe, RegistrarThatNobodyReferencesRan) { EXPECT_TRUE(LinkProbeMarked()); }
 
 class WindowTest : public GLTest {};
@@ -73,6 +76,61 @@ TEST_F(WindowTest, PushedEventsBecomeWindowMessagesAndKeyStates) {
     EXPECT_NE(PlatformGetKeyState(VK_SHIFT), 0);
     EXPECT_NE(PlatformGetKeyState(VK_LBUTTON), 0);
     EXPECT_EQ(PlatformGetKeyState('A'), 0);
+    PlatformReleaseAllKeys();
+}
+
+// Scripted input gives the key and button states and the messages the
+// window system's own events would, a button at the last position fed;
+// while input is scripted the window system's keys, pointer, buttons and
+// focus changes are dropped.
+TEST_F(WindowTest, FedInputActsAsTheWindowsOwnAndScriptedInputShutsOutTheRest) {
+    PlatformMessage msg;
+    while (PlatformPeekMessage(msg)) {}
+    PlatformReleaseAllKeys();
+    PlatformSetInputScripted(true);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_A;
+    SDL_PushEvent(&key);
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&focus);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    SDL_PushEvent(&motion);
+
+    PlatformFeedKey(VK_SPACE, true);
+    PlatformFeedPointer(60, 265);
+    PlatformFeedButton(0, true);
+    PlatformFeedButton(2, false);
+    const PlatformMessage expected[] = {{WM_KEYDOWN, VK_SPACE, 0},
+                                        {WM_MOUSEMOVE, 0, MakeLParam(60, 265)},
+                                        {WM_LBUTTONDOWN, 0, MakeLParam(60, 265)},
+                                        {WM_RBUTTONUP, 0, MakeLParam(60, 265)}};
+    // Window messages (moves, activation) may come between; input ones may not.
+    std::vector<PlatformMessage> input;
+    while (PlatformPeekMessage(msg))
+        if (msg.message >= WM_KEYDOWN && msg.message <= WM_MBUTTONDBLCLK && msg.message != WM_SYSCOMMAND)
+            input.push_back(msg);
+    ASSERT_EQ(input.size(), std::size(expected)) << "the window system's own input was dropped";
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        EXPECT_EQ(input[i].message, expected[i].message) << i;
+        EXPECT_EQ(input[i].wParam, expected[i].wParam) << i;
+        EXPECT_EQ(input[i].lParam, expected[i].lParam) << i;
+    }
+    EXPECT_NE(PlatformGetKeyState(VK_SPACE), 0);
+    EXPECT_NE(PlatformGetKeyState(VK_LBUTTON), 0);
+    EXPECT_EQ(PlatformGetKeyState('A'), 0);
+    EXPECT_TRUE(PlatformHasFocus());
+    PlatformFeedKey(VK_SPACE, false);
+    EXPECT_EQ(PlatformGetKeyState(VK_SPACE), 0);
+
+    PlatformSetInputScripted(false);
+    SDL_PushEvent(&key);
+    bool sawA = false;
+    while (PlatformPeekMessage(msg)) sawA = sawA || (msg.message == WM_KEYDOWN && msg.wParam == 'A');
+    EXPECT_TRUE(sawA) << "unscripted again";
     PlatformReleaseAllKeys();
 }
 

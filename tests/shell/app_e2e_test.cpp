@@ -1,6 +1,6 @@
 // The real program, started as a player would start it (on the bundled
 // data, in a folder of its own with its own saves root) and run unattended
-// for a few frames.
+// for a few frames: through the front end, its input scripted (KEST_INPUT).
 #include "tests/common/png_read.h"
 #include "tests/common/temp_dir.h"
 
@@ -62,12 +62,42 @@ GameRun RunGame(const std::vector<std::string>& settings, const TempDir& dir) {
     return run;
 }
 
-// The last frame of a run of that many frames of 0.05 s, as RGB rows; empty
-// (after the failure) when the run failed.
+// The frame in whose update a game started by MenuGameInput begins: the
+// playing mode is pushed then. A run's frame numbers count from it.
+constexpr int kGameStart = 12;
+
+// One line of an input script, frame n of the game.
+std::string At(int n, const std::string& event) { return std::to_string(kGameStart + n) + " " + event + "\n"; }
+
+// A KEST_INPUT setting whose script (dir's "input.txt") goes from the intro
+// to a new game as a player would: Space skips the intro, Space again the
+// splash, then clicks on the menu's "New Game" and the new-game screen's
+// "Play" start the game of the first name, "Tobrin", in frame kGameStart.
+// Then come `lines`, lines of the same script (see At). A saved Tobrin of an
+// earlier run in dir is removed first, so no overwrite question comes.
+std::string MenuGameInput(const TempDir& dir, const std::string& lines = "") {
+    std::filesystem::remove_all(GameFolder(dir) + "Data/saves/Tobrin");
+    const std::string script = "1 keydown Space\n"
+                               "3 keyup Space\n"
+                               "5 keydown Space\n"
+                               "7 keyup Space\n"
+                               "8 move 60 265\n"   // New Game, from (20, 250)
+                               "8 buttondown left\n"
+                               "9 buttonup left\n"
+                               "11 move 45 415\n"  // Play, from (20, 400)
+                               "11 buttondown left\n"
+                               "12 buttonup left\n" +
+                               lines;
+    dir.Write("input.txt", script);
+    return "KEST_INPUT=" + dir.File("input.txt");
+}
+
+// The last frame of a run that plays a new game for that many frames of
+// 0.05 s, as RGB rows; empty (after the failure) when the run failed.
 std::vector<std::uint8_t> FrameAfter(int frames, const TempDir& dir) {
     const std::string shot = dir.File("frame" + std::to_string(frames) + ".png");
-    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(frames), "KEST_FIXED_DT=0.05",
-                                 "KEST_SCREENSHOT=" + shot}, dir);
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + frames), "KEST_FIXED_DT=0.05",
+                                 "KEST_SCREENSHOT=" + shot, MenuGameInput(dir)}, dir);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
     if (run.exitCode != 0) return {};
@@ -118,9 +148,10 @@ DemoCounts CountDemo(const std::vector<std::uint8_t>& rgb) {
 
 } // namespace
 
-// The program starts a new game at once: the intro pushes the start-level
-// mode, which reads the demo level the build wrote, and the playing mode
-// over it makes the player from Data/characters/player.npc. The camera
+// The program goes from its intro and splash to the main menu, and New Game
+// and Play start a new game: the start-level mode reads the demo level the
+// build wrote, and the playing mode over it makes the player from
+// Data/characters/player.npc. The camera
 // follows the player over the lit grass of the level; the elder in its
 // plum robe stands beside it, the world's clock shows at the bottom centre
 // and the HUD at the bottom left. The run shuts down in order without a box,
@@ -128,7 +159,9 @@ DemoCounts CountDemo(const std::vector<std::uint8_t>& rgb) {
 TEST(Tarrowmere, StartsANewGameOnTheDemoLevelAndShutsDownInOrder) {
     TempDir dir;
     const std::string shot = dir.File("last.png");
-    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=10", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot}, dir);
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + 10), "KEST_FIXED_DT=0.05",
+                                 "KEST_SCREENSHOT=" + shot, MenuGameInput(dir)},
+                                dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
     const std::string png = TempDir::Read(shot);
@@ -146,7 +179,7 @@ TEST(Tarrowmere, StartsANewGameOnTheDemoLevelAndShutsDownInOrder) {
     EXPECT_GT(n.hudFrame, 300) << "the HUD's frame";
     EXPECT_GT(n.moneyLight, 60) << "the HUD's money line";
     // Ended with the game running, the program saved it as it shut down.
-    EXPECT_GT(TempDir::Read(GameFolder(dir) + "Data/saves/Traveller/lump.sav").size(), 20u);
+    EXPECT_GT(TempDir::Read(GameFolder(dir) + "Data/saves/Tobrin/lump.sav").size(), 20u);
 }
 
 // Three seconds in, the game's main script shows the bundled event
@@ -197,10 +230,12 @@ TEST(Tarrowmere, TheMainScriptWelcomesWithADialogueThatHoldsTheGame) {
 TEST(Tarrowmere, TheKeyCOpensTheCharacterPanelsOverTheGameAndClosesThem) {
     TempDir dir;
     std::vector<std::vector<std::uint8_t>> frames;
-    for (const char* keys : {"20:C", "20:C,40:C"}) {
+    const std::string open = std::to_string(kGameStart + 20) + ":C";
+    for (const std::string& keys : {open, open + "," + std::to_string(kGameStart + 40) + ":C"}) {
         const std::string shot = dir.File("panels.png");
-        const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=60", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot,
-                                     std::string("KEST_PRESS_KEYS=") + keys}, dir);
+        const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + 60), "KEST_FIXED_DT=0.05",
+                                     "KEST_SCREENSHOT=" + shot, "KEST_PRESS_KEYS=" + keys, MenuGameInput(dir)},
+                                    dir);
         ASSERT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
         frames.push_back(DecodeRgb(TempDir::Read(shot), 800, 600));
@@ -249,7 +284,9 @@ TEST(Tarrowmere, ADamagedStartLevelIsReportedAndEndsTheProgram) {
     const std::string level = TempDir::Read(KEST_SOURCE_DIR "/Data/levels/demo.lvl");
     ASSERT_GT(level.size(), 100u);
     dir.Write("game/Data/levels/demo.lvl", level.substr(0, level.size() / 2));
-    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=10", "KEST_FIXED_DT=0.05"}, dir);
+    const GameRun run =
+        RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + 10), "KEST_FIXED_DT=0.05", MenuGameInput(dir)},
+                dir);
     EXPECT_NE(run.errors.find("MessageBox [LevelIO Error] The level\\n  demo\\ncould not be opened because its file "
                               "is damaged."),
               std::string::npos)
@@ -270,13 +307,15 @@ TEST(Tarrowmere, ADamagedStartLevelIsReportedAndEndsTheProgram) {
 TEST(Tarrowmere, WHeldOrARightClickWalksThePlayerWithTheCameraFollowing) {
     TempDir dir;
     std::string walk = "KEST_PRESS_KEYS=";
-    for (int frame = 5; frame < 30; ++frame) walk += std::to_string(frame) + ":W,";
-    const std::string inputs[] = {"KEST_PRESS_KEYS=", walk, "KEST_RIGHT_CLICKS=5:430:470"};
+    for (int frame = 5; frame < 30; ++frame) walk += std::to_string(kGameStart + frame) + ":W,";
+    const std::string inputs[] = {"KEST_PRESS_KEYS=", walk,
+                                  "KEST_RIGHT_CLICKS=" + std::to_string(kGameStart + 5) + ":430:470"};
     DemoCounts counts[3];
     for (int i = 0; i < 3; ++i) {
         const std::string shot = dir.File("walked.png");
-        const GameRun run =
-            RunGame({"KEST_QUIT_AFTER_FRAMES=40", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot, inputs[i]}, dir);
+        const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + 40), "KEST_FIXED_DT=0.05",
+                                     "KEST_SCREENSHOT=" + shot, inputs[i], MenuGameInput(dir)},
+                                    dir);
         ASSERT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
         const std::vector<std::uint8_t> rgb = DecodeRgb(TempDir::Read(shot), 800, 600);
@@ -296,8 +335,9 @@ TEST(Tarrowmere, WHeldOrARightClickWalksThePlayerWithTheCameraFollowing) {
 TEST(Tarrowmere, EscapeAnsweredYesLeavesTheGameAndSavesIt) {
     TempDir dir;
     const std::string shot = dir.File("left.png");
-    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=30", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot,
-                                 "KEST_PRESS_KEYS=20:Esc", "KEST_MESSAGE_ANSWERS=Yes"},
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + 30), "KEST_FIXED_DT=0.05",
+                                 "KEST_SCREENSHOT=" + shot, "KEST_MESSAGE_ANSWERS=Yes",
+                                 MenuGameInput(dir, At(20, "keydown Esc") + At(21, "keyup Esc"))},
                                 dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::string question = "MessageBox [Kest] Are you sure you want to quit?";
@@ -305,7 +345,7 @@ TEST(Tarrowmere, EscapeAnsweredYesLeavesTheGameAndSavesIt) {
     EXPECT_NE(at, std::string::npos) << run.errors;
     EXPECT_EQ(run.errors.find("MessageBox", at + question.size()), std::string::npos) << run.errors;
     EXPECT_EQ(run.errors.find("MessageBox"), at) << run.errors;
-    const std::string saves = GameFolder(dir) + "Data/saves/Traveller/";
+    const std::string saves = GameFolder(dir) + "Data/saves/Tobrin/";
     for (const char* file : {"lump.sav", "demo.lvl"})
         EXPECT_GT(TempDir::Read(saves + file).size(), 20u) << file;
     const std::vector<std::uint8_t> rgb = DecodeRgb(TempDir::Read(shot), 800, 600);
