@@ -3,6 +3,7 @@
 // while the pointer draws the shape on the ground), and the hunters of the
 // level going after the player.
 #include "modes/playing_game_mode.h"
+#include "tests/modes/game_fixture.h"
 
 #include "characters/character.h"
 #include "characters/skill.h"
@@ -52,9 +53,13 @@ protected:
         // pointer is read through it.
         if (!ScreenLockReady()) InitScreenLock();
         SetScreenSize(800, 600);
-        // The intro the start-up filed starts a new game at the first update.
-        ASSERT_TRUE(MainUpdate(kStep));
-        auto* playing = dynamic_cast<CPlayingGameMode*>(TheApplication().Top());
+        // The saves root in a folder of the test's own, as the game builds it
+        // (curr_directory then path_save): the game is saved when it ends.
+        *GetGlobalVarString("curr_directory") = "";
+        *GetGlobalVarString("path_save") = saves.Path() + "saves/";
+        std::filesystem::create_directories(saves.Path() + "saves/");
+        // A new game, started from the main menu.
+        auto* playing = StartMenuGame(kStep);
         ASSERT_NE(playing, nullptr);
         ASSERT_NE(ActionWorld, nullptr);
         world = ActionWorld;
@@ -140,6 +145,7 @@ protected:
 
     CKestWorld* world = nullptr;
     CCharacter* player = nullptr;
+    TempDir saves;
     char m_oldDir[4096] = {};
 };
 

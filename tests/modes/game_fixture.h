@@ -33,6 +33,40 @@
 #include <string>
 #include <unistd.h>
 
+// The front end as a player goes through it, a step of `step` seconds an
+// update: the intro the start-up filed enters at the first update and is
+// skipped with Space, and so is the splash after it; the main menu on top,
+// or null.
+inline CMainMenuMode* ReachMainMenu(float step) {
+    const auto pressSpace = [] {
+        std::memset(g_Keyboard.previous, 0, sizeof g_Keyboard.previous);
+        std::memset(g_Keyboard.current, 0, sizeof g_Keyboard.current);
+        g_Keyboard.current[VK_SPACE] = 1;
+    };
+    if (!MainUpdate(step)) return nullptr;
+    for (int skip = 0; skip < 2; ++skip) {
+        pressSpace();
+        const bool ok = MainUpdate(step);
+        std::memset(g_Keyboard.current, 0, sizeof g_Keyboard.current);
+        if (!ok) return nullptr;
+    }
+    return dynamic_cast<CMainMenuMode*>(TheApplication().Top());
+}
+
+// Then New Game and Play: a new game of the new-game screen's first name;
+// the playing mode on top, or null.
+inline CPlayingGameMode* StartMenuGame(float step) {
+    CMainMenuMode* menu = ReachMainMenu(step);
+    if (!menu) return nullptr;
+    menu->newGameButton.OnClick();
+    if (!MainUpdate(step)) return nullptr;
+    auto* naming = dynamic_cast<CNewGameMode*>(TheApplication().Top());
+    if (!naming) return nullptr;
+    naming->playButton.OnClick();
+    if (!MainUpdate(step)) return nullptr;
+    return dynamic_cast<CPlayingGameMode*>(TheApplication().Top());
+}
+
 class GameFixture : public GLTest {
 protected:
     static constexpr float kStep = 0.05f;
@@ -72,32 +106,8 @@ protected:
     // A frame as the program runs it.
     static bool Frame() { return MainDrawFrame(kStep) && MainUpdate(kStep); }
 
-    // The front end as a player goes through it: the intro the start-up
-    // filed enters at the first update and is skipped with Space, and so is
-    // the splash after it; the main menu on top, or null.
-    static CMainMenuMode* ReachMainMenu() {
-        if (!MainUpdate(kStep)) return nullptr;
-        for (int skip = 0; skip < 2; ++skip) {
-            PressKey(VK_SPACE);
-            const bool ok = MainUpdate(kStep);
-            ReleaseKeys();
-            if (!ok) return nullptr;
-        }
-        return dynamic_cast<CMainMenuMode*>(TheApplication().Top());
-    }
-    // Then New Game and Play: a new game of the new-game screen's first
-    // name; the playing mode on top, or null.
-    static CPlayingGameMode* StartMenuGame() {
-        CMainMenuMode* menu = ReachMainMenu();
-        if (!menu) return nullptr;
-        menu->newGameButton.OnClick();
-        if (!MainUpdate(kStep)) return nullptr;
-        auto* naming = dynamic_cast<CNewGameMode*>(TheApplication().Top());
-        if (!naming) return nullptr;
-        naming->playButton.OnClick();
-        if (!MainUpdate(kStep)) return nullptr;
-        return dynamic_cast<CPlayingGameMode*>(TheApplication().Top());
-    }
+    static CMainMenuMode* ReachMainMenu() { return ::ReachMainMenu(kStep); }
+    static CPlayingGameMode* StartMenuGame() { return ::StartMenuGame(kStep); }
 
     // In place of the intro: a start-level mode for that game, pushed at the
     // next update.

@@ -287,14 +287,18 @@ TEST_F(ModeStackTest, StartupFilesTheIntroModeWithOrWithoutSound) {
         EXPECT_NE(dynamic_cast<CIntroMode*>(fresh.PendingMode()), nullptr) << "sound " << sound;
         EXPECT_TRUE(fresh.Startup(nullptr)) << "a second start does nothing";
         EXPECT_EQ(fresh.soundStarts_calls, 1);
-        // The intro enters and starts a new game at once; without the
-        // globals file there is no start level, so that update fails after
-        // the boxes, the start-level mode left over the intro.
-        EXPECT_FALSE(fresh.Update(0.02f));
-        EXPECT_FALSE(MessageBoxJournal().empty());
+        // The intro enters; without the globals file it has no folders to
+        // load its pictures and sounds from: the table's box for each, and
+        // nothing read through them. It runs all the same.
+        EXPECT_TRUE(fresh.Update(0.02f));
+        ASSERT_EQ(MessageBoxJournal().size(), 2u);
+        EXPECT_NE(MessageBoxJournal()[0].text.find("path_texture"), std::string::npos);
+        EXPECT_NE(MessageBoxJournal()[1].text.find("path_sound"), std::string::npos);
         ClearMessageBoxJournal();
-        EXPECT_EQ(fresh.Count(), 2);
-        EXPECT_NE(dynamic_cast<CStartLevelMode*>(fresh.Top()), nullptr);
+        EXPECT_EQ(fresh.Count(), 1);
+        EXPECT_NE(dynamic_cast<CIntroMode*>(fresh.Top()), nullptr);
+        EXPECT_TRUE(fresh.Update(0.02f));
+        EXPECT_TRUE(MessageBoxJournal().empty()) << "the intro's frames read no folder";
         EXPECT_TRUE(fresh.Shutdown());
         EXPECT_FALSE(fresh.Shutdown()) << "not started any more";
     }
@@ -310,9 +314,9 @@ TEST(Application, StartsTheRealSoundDeviceAndStopsIt) {
         ASSERT_NE(GetScriptAudio(), nullptr);
         // Scripts reach the application's own manager: its music slots.
         EXPECT_EQ(GetScriptAudio()->LoadMusic("no/such/file.wav", false), 0);
-        // The update steps the audio; the intro it enters starts a new game,
-        // which fails here without the globals file (after its boxes).
-        EXPECT_FALSE(app.Update(0.05f));
+        // The update steps the audio and enters the intro, which finds no
+        // folders here without the globals file (after their boxes).
+        EXPECT_TRUE(app.Update(0.05f));
         ClearMessageBoxJournal();
         EXPECT_TRUE(app.Shutdown());
         EXPECT_FALSE(app.audio.Initialised());
