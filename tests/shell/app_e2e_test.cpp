@@ -376,3 +376,73 @@ TEST(Tarrowmere, ThePusherShovesARockAtThePlayer) {
     EXPECT_LT(rock[0], 100) << "no rock by the player at the start";
     EXPECT_GT(rock[1], 400) << "a rock shoved up to the player";
 }
+
+// The whole road through the front end, as a player takes it: a new game
+// played for two seconds and left with Escape (answered Yes: the save
+// folder holds the save), Back to the menu, Load Game, that game chosen and
+// loaded and played, Escape again, Back, Mirel (the level editor, left by
+// its quit button at the bottom right), Options and Back (the globals
+// written to the run's own Data/var), and Quit, which ends the program: an
+// F12 scripted after it would show the action dump. Exit code 0 and no box
+// but the two questions. A first run of the same script, stopped while the
+// editor is open, shows the editor's toolbar and its red quit button.
+TEST(Tarrowmere, TheFrontEndLeadsToAGameASavedGameTheEditorTheOptionsAndTheEnd) {
+    TempDir dir;
+    // The options write the globals into path_var: a folder of the run's own.
+    const std::string var = GameFolder(dir) + "Data/var";
+    std::filesystem::remove(var);
+    std::filesystem::copy(KEST_SOURCE_DIR "/Data/var", var);
+    std::filesystem::remove(var + "/kest_globals_test.qel");
+    const auto click = [](int frame, int x, int y) {
+        return At(frame, "move " + std::to_string(x) + " " + std::to_string(y)) + At(frame, "buttondown left") +
+               At(frame + 1, "buttonup left");
+    };
+    const std::string tour = At(40, "keydown Esc") + At(42, "keyup Esc") + // quit the new game
+                             click(44, 45, 465) +                           // Back
+                             click(48, 60, 315) +                           // Load Game
+                             click(52, 80, 212) +                           // the game's row
+                             click(55, 45, 415) +                           // Load
+                             At(95, "keydown Esc") + At(97, "keyup Esc") + // quit the resumed game
+                             click(100, 45, 465) +                          // Back
+                             click(104, 60, 415) +                          // Mirel
+                             click(130, 780, 580) +                         // the editor's quit
+                             click(135, 60, 365) +                          // Options
+                             click(139, 45, 465) +                          // Back
+                             click(143, 45, 465) +                          // Quit
+                             At(150, "keydown 0x7b"); // F12
+    const std::string shot = dir.File("editor.png");
+    const GameRun inEditor = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + 125),
+                                      "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot, "KEST_MESSAGE_ANSWERS=Yes,Yes",
+                                      MenuGameInput(dir, tour)},
+                                     dir);
+    ASSERT_EQ(inEditor.exitCode, 0) << inEditor.errors;
+    const std::vector<std::uint8_t> rgb = DecodeRgb(TempDir::Read(shot), 800, 600);
+    ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
+    int quitRed = 0, plates = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
+            if (x >= 760 && y >= 560) quitRed += p[0] > 170 && p[1] < 90 && p[2] < 90;
+            // The toolbar's slate-blue plates along the top edge.
+            if (y < 40 && x < 320) plates += p[2] > p[0] + 15 && p[2] > 100 && p[2] < 170 && p[1] > 90;
+        }
+    // Measured: 204 red and 4,078 plate pixels.
+    EXPECT_GT(quitRed, 60) << "the editor's quit button";
+    EXPECT_GT(plates, 1500) << "the editor's toolbar";
+
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + 170), "KEST_FIXED_DT=0.05",
+                                 "KEST_MESSAGE_ANSWERS=Yes,Yes", MenuGameInput(dir, tour)},
+                                dir);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string question = "MessageBox [Kest] Are you sure you want to quit?";
+    const std::size_t first = run.errors.find(question);
+    ASSERT_NE(first, std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("MessageBox"), first) << run.errors;
+    const std::size_t second = run.errors.find(question, first + question.size());
+    ASSERT_NE(second, std::string::npos) << "the loaded game was not left: " << run.errors;
+    EXPECT_EQ(run.errors.find("MessageBox", first + question.size()), second) << run.errors;
+    EXPECT_EQ(run.errors.find("MessageBox", second + question.size()), std::string::npos)
+        << "no box after the second question, and no action dump: Quit ended the program" << run.errors;
+    EXPECT_GT(TempDir::Read(GameFolder(dir) + "Data/saves/Tobrin/lump.sav").size(), 20u);
+    EXPECT_GT(TempDir::Read(var + "/kest_globals_test.qel").size(), 20u) << "Options and Back";
+}
