@@ -119,6 +119,10 @@ void Texts(const std::filesystem::path& repo) {
     Seed("events", "talk.ded",
          "#prompt \"start\";\n#text \"Hello.\";\n#action avar(\"met\", 1);\n#response \"more\";\n#text \"More?\";\n"
          "#response\n#text \"Hidden.\";\n#guard 0;\n#prompt \"more\";\n#text \"There is more.\";\n#response\n#text \"Bye.\";\n");
+    Seed("input_script", "menu_game.txt",
+         "# skip the intro and the splash\n1 keydown Space\n3 keyup Space\n5 keydown Space\n7 keyup Space\n"
+         "8 move 60 265\n8 buttondown left\n9 buttonup left\n20 keydown 0x7b\n21 keyup w\n");
+    Seed("input_script", "bad_lines.txt", "x keydown A\n3 move 10\n3 buttondown thumb\r\n-1 keyup 256\n\n2 jump");
     SeedFile("factions", "default.fac", repo / "Data/factions/default.fac");
     SeedFile("npc_file", "player.npc", repo / "Data/characters/player.npc");
     Seed("npc_file", "blocks.npc",
