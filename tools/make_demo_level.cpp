@@ -105,13 +105,14 @@ bool Place(CKestWorld& world, const PlacedCharacter& placed) {
 
 // The saved games the game ships with, under the saves root: the demo level
 // with the player at its spawn point carrying the skills nothing in the
-// game's controls hands out, "boom" in slot 1 and "doofus" in slot 2, one
-// game with each selected; a right click then uses it.
+// game's controls hands out, "boom" in slot 1, "doofus" in slot 2 and
+// "flare" in slot 3, one game with each selected; a right click then uses
+// it.
 struct BundledGame {
     const char* folder;
     int selectedSlot;
 };
-constexpr BundledGame kBundledGames[] = {{"boom", 1}, {"doofus", 2}};
+constexpr BundledGame kBundledGames[] = {{"boom", 1}, {"doofus", 2}, {"flare", 3}};
 
 bool WriteBundledGames(CKestWorld& world) {
     const std::string* root = GetGlobalVarString("path_save");
@@ -121,8 +122,8 @@ bool WriteBundledGames(CKestWorld& world) {
     player->SetPosition(kSpawnX, kSpawnY);
     player->SetZ(world.terrain.GetHeight(kSpawnX, kSpawnY));
     player->ApplyControlCommands();
-    if (player->skillSlots.size() < 3 && !player->SetSkillSlotCount(3)) return false;
-    if (!player->SetSkill(1, "boom") || !player->SetSkill(2, "doofus")) return false;
+    if (player->skillSlots.size() < 4 && !player->SetSkillSlotCount(4)) return false;
+    if (!player->SetSkill(1, "boom") || !player->SetSkill(2, "doofus") || !player->SetSkill(3, "flare")) return false;
     world.playing = true;
     for (const BundledGame& game : kBundledGames) {
         player->cName = game.folder;

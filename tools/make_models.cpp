@@ -13,7 +13,9 @@
 // The bundled items lie on the ground with an "idle" animation each: gem.dam,
 // a cut crystal that bobs and turns, and pebble.dam, a small stone that rocks.
 // bomb_01.dam is the boom skill's bomb, an iron ball with a fuse neck, laid
-// along +y (the bomb stands it up).
+// along +y (the bomb stands it up); flare.dam the flare skill's flare, a
+// stick with a glowing head, and 50_01.dam its demon, a horned red bulk
+// with glowing eyes, also laid along +y.
 // The meshes are built here from closed parts and written with the game's
 // own .dam writer (scene/dam_file.h); their textures come from
 // tools/make_textures.cpp. A run gives the same bytes every time.
@@ -725,6 +727,69 @@ bool MakeBomb(DamFile& f) {
     return true;
 }
 
+// ------------------------------------------------------------- flare
+
+// The flare skill's flare: a stick 0.45 long with a glowing head, built
+// along z, which the flare's matrix lays along the ground (its +y stands
+// up), lifted to lie on it.
+Mesh BuildFlare() {
+    Mesh m;
+    AddLathe(m, 0, {{0.0f, 0.04f, -0.28f}, 0.45f, Capsule(0.035f, 0.035f), 8, 5, 1.0f, 1.0f, 0.0f, 1.0f});
+    AddLathe(m, 1, {{0.0f, 0.04f, 0.14f}, 0.16f, Capsule(0.06f, 0.055f), 10, 5, 1.0f, 1.0f, 0.0f, 1.0f});
+    return m;
+}
+
+bool MakeFlare(DamFile& f) {
+    const Mesh m = BuildFlare();
+    if (!StartFile(m, f, "flare")) return false;
+    DamMaterial stick = Material("", {0.05f, 0.05f, 0.05f});
+    stick.ambient = stick.diffuse = ColorRGBA(0.35f, 0.26f, 0.18f);
+    DamMaterial head = Material("", {0.3f, 0.3f, 0.3f}, {1.0f, 0.55f, 0.25f});
+    head.ambient = head.diffuse = ColorRGBA(1.0f, 0.7f, 0.4f);
+    f.materials = {stick, head};
+    f.skins.push_back(std::vector<std::int32_t>(m.trianglePart.begin(), m.trianglePart.end()));
+    f.frames.push_back({CVertexList(m.positions, m.normals), 0});
+    f.reservedVector = {0.12f, 0.16f, 0.6f};
+    return true;
+}
+
+// ------------------------------------------------------------- flare demon
+
+// The flare demon "50_01": a hunched bulk about 3.4 across, as wide as its
+// circle, with long arms, a low head pushed forward (-y), two horns and two
+// glowing eyes. Built standing along z, then laid along +y as the bomb is:
+// the demon's matrix stands the model's +y up.
+Mesh BuildFlareDemon() {
+    Mesh m;
+    AddLathe(m, 0, {{0.0f, 0.1f, 0.0f}, 2.3f, Capsule(1.45f, 1.1f), 16, 10, 1.0f, 0.8f, 0.0f, 1.0f});
+    AddLathe(m, 0, {{0.0f, -0.55f, 1.95f}, 0.95f, Capsule(0.55f, 0.45f), 12, 7, 1.0f, 1.0f, 0.0f, 1.0f});
+    for (const float x : {-1.45f, 1.45f})
+        AddLathe(m, 0, {{x, -0.25f, 0.1f}, 1.7f, Capsule(0.36f, 0.3f), 10, 7, 1.0f, 1.0f, 0.0f, 1.0f});
+    for (const float x : {-0.32f, 0.32f})
+        AddLathe(m, 0, {{x, -0.6f, 2.7f}, 0.55f, Capsule(0.13f, 0.02f), 8, 5, 1.0f, 1.0f, 0.0f, 1.0f});
+    for (const float x : {-0.2f, 0.2f})
+        AddLathe(m, 1, {{x, -1.08f, 2.3f}, 0.2f, Capsule(0.1f, 0.1f), 8, 4, 1.0f, 1.0f, 0.0f, 1.0f});
+    for (std::size_t i = 0; i < m.positions.size(); ++i) {
+        const Vec3 p = m.positions[i], n = m.normals[i];
+        m.positions[i] = {p.x, p.z, -p.y};
+        m.normals[i] = {n.x, n.z, -n.y};
+    }
+    return m;
+}
+
+bool MakeFlareDemon(DamFile& f) {
+    const Mesh m = BuildFlareDemon();
+    if (!StartFile(m, f, "50_01")) return false;
+    DamMaterial hide = Material("Data/textures/rock.tga", {0.15f, 0.1f, 0.1f}, {0.12f, 0.01f, 0.0f});
+    hide.ambient = hide.diffuse = ColorRGBA(0.55f, 0.12f, 0.1f);
+    DamMaterial eye = Material("", {0.5f, 0.5f, 0.5f}, {1.0f, 0.85f, 0.2f});
+    f.materials = {hide, eye};
+    f.skins.push_back(std::vector<std::int32_t>(m.trianglePart.begin(), m.trianglePart.end()));
+    f.frames.push_back({CVertexList(m.positions, m.normals), 0});
+    f.reservedVector = {3.5f, 3.25f, 2.5f};
+    return true;
+}
+
 bool Write(const std::string& path, const DamFile& f) {
     const std::string fault = CheckDamFile(f);
     if (!fault.empty()) {
@@ -746,7 +811,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    DamFile crate, figure, elder, rock, lampPost, grasper, gem, pebble, bomb;
+    DamFile crate, figure, elder, rock, lampPost, grasper, gem, pebble, bomb, flare, demon;
     bool ok = MakeCrate(crate) && Write(folder + "crate.dam", crate);
     ok = MakeFigureModel(figure, "figure", "Data/textures/figure.tga", 0.0f) && Write(folder + "figure.dam", figure) && ok;
     ok = MakeFigureModel(elder, "elder", "Data/textures/elder.tga", 0.22f) && Write(folder + "elder.dam", elder) && ok;
@@ -756,6 +821,8 @@ int main(int argc, char** argv) {
     ok = MakeGem(gem) && Write(folder + "gem.dam", gem) && ok;
     ok = MakePebble(pebble) && Write(folder + "pebble.dam", pebble) && ok;
     ok = MakeBomb(bomb) && Write(folder + "bomb_01.dam", bomb) && ok;
+    ok = MakeFlare(flare) && Write(folder + "flare.dam", flare) && ok;
+    ok = MakeFlareDemon(demon) && Write(folder + "50_01.dam", demon) && ok;
     if (ok)
         std::printf("crate: %zu triangles; figure: %zu triangles, %zu frames; rock: %zu triangles; "
                     "lamp_post: %zu triangles\n",

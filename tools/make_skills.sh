@@ -43,3 +43,13 @@ write doofus "holding the right button sprays shots towards the pointer" <<'EOF2
 *activation_scheme = "hold";
 *damage = 4; *speed = 30; *rof = 8; *spread = 0.5; *natural_life = 0.8;
 EOF2
+
+# A glowing flare thrown toward the pointer at each press (a new throw at
+# most every half second while the button is held): its light reaches 8
+# across from 6 above it, soft at the edge. It calls up no demon.
+write flare "a right click throws a glowing flare toward the point under the pointer" <<'EOF2'
+*help_message = "Right click the ground to throw a glowing flare there.";
+*activation_scheme = "timed"; *active_time = 0.5;
+*flare_rad = 8; *flare_height = 6; *flare_softness = 2;
+*flare_model = "flare"; *flare_demon = 0;
+EOF2

@@ -7,6 +7,7 @@
 
 #include "characters/character.h"
 #include "characters/skill.h"
+#include "controllers/skills/internal/flare_skill.h"
 #include "net/game/world_universe.h"
 #include "physics/world_object.h"
 #include "platform/msgbox.h"
@@ -353,26 +354,47 @@ TEST_P(DemoMarksmanTest, BoltsStrikeThePlayer) {
 INSTANTIATE_TEST_SUITE_P(Marksmen, DemoMarksmanTest, ::testing::Values("shooter", "skirmisher"));
 
 // The saved games the build bundles: the player carries the boom skill in
-// slot 1 and the doofus skill in slot 2, one game with each selected. Read
-// back, the right button held with the pointer just beyond the elder, as
-// seen from the player, uses the selected skill on it: a bomb or a spray of
-// shots, and the elder's health drops.
+// slot 1, the doofus skill in slot 2 and the flare skill in slot 3, one
+// game with each selected. The bundled game of that name read into game,
+// its hero's slots checked; the hero, or null.
+static CCharacter* ReadBundledGame(CKestWorld& game, const std::string& name) {
+    if (!game.ReadSaveGame("Data/saves/" + name + "/")) {
+        ADD_FAILURE() << name << " was not read";
+        return nullptr;
+    }
+    game.playing = true;
+    auto* hero = dynamic_cast<CCharacter*>(game.FindCharacter("player"));
+    if (!hero || hero->skillSlots.size() != 4u) {
+        ADD_FAILURE() << name << ": no hero of four slots";
+        return nullptr;
+    }
+    const char* const slots[] = {"boom", "doofus", "flare"};
+    for (std::size_t i = 1; i < 4; ++i) {
+        if (!hero->skillSlots[i]) {
+            ADD_FAILURE() << name << ": slot " << i << " empty";
+            return nullptr;
+        }
+        EXPECT_EQ(hero->skillSlots[i]->Desc()->name, slots[i - 1]);
+    }
+    if (hero->selectedSkill < 1) {
+        ADD_FAILURE() << name << ": no skill selected";
+        return nullptr;
+    }
+    EXPECT_EQ(hero->skillSlots[static_cast<std::size_t>(hero->selectedSkill)]->Desc()->name, name);
+    return hero;
+}
+
 class BundledGameTest : public DemoPlayTest, public ::testing::WithParamInterface<const char*> {};
 
+// Read back, the right button held with the pointer just beyond the elder,
+// as seen from the player, uses the selected skill on it: a bomb or a spray
+// of shots, and the elder's health drops.
 TEST_P(BundledGameTest, TheSelectedSkillHurtsTheElder) {
     CWorldUniverse restored(GetApplicationAudio());
     CKestWorld& game = restored.GetWorld();
-    ASSERT_TRUE(game.ReadSaveGame(std::string("Data/saves/") + GetParam() + "/"));
-    game.playing = true;
-    auto* hero = dynamic_cast<CCharacter*>(game.FindCharacter("player"));
+    CCharacter* hero = ReadBundledGame(game, GetParam());
     auto* elder = dynamic_cast<CCharacter*>(game.FindCharacter("elder"));
     ASSERT_TRUE(hero && elder);
-    ASSERT_GE(hero->skillSlots.size(), 3u);
-    ASSERT_TRUE(hero->skillSlots[1] && hero->skillSlots[2]);
-    EXPECT_EQ(hero->skillSlots[1]->Desc()->name, "boom");
-    EXPECT_EQ(hero->skillSlots[2]->Desc()->name, "doofus");
-    ASSERT_GE(hero->selectedSkill, 1);
-    EXPECT_EQ(hero->skillSlots[static_cast<std::size_t>(hero->selectedSkill)]->Desc()->name, GetParam());
 
     const Vec2 e = elder->GetPosition2D(), h = hero->GetPosition2D();
     const float d = std::hypot(e.x - h.x, e.y - h.y);
@@ -391,3 +413,32 @@ TEST_P(BundledGameTest, TheSelectedSkillHurtsTheElder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Skills, BundledGameTest, ::testing::Values("boom", "doofus"));
+
+// Read back with the flare selected, a right click throws a flare toward
+// the pointer 4 to the hero's side: 4.5 on at 10 a second in the 0.45 s of
+// its fall, then sliding to a stop as it grips (measured: 9 away), it lies
+// lit, its light among the scene's lights.
+TEST_F(DemoPlayTest, TheBundledFlareGameThrowsAFlareThatLiesLitWhereItLands) {
+    CWorldUniverse restored(GetApplicationAudio());
+    CKestWorld& game = restored.GetWorld();
+    CCharacter* hero = ReadBundledGame(game, "flare");
+    ASSERT_NE(hero, nullptr);
+    const Vec2 from = hero->GetPosition2D();
+    CKestWorld* const before = ActionWorld;
+    ActionWorld = &game;
+    hero->aimPoint = {from.x - 4.0f, from.y};
+    hero->TriggerSelectedSkill(); // one frame of the right button
+    for (int i = 0; i < 40; ++i) game.Update(kStep);
+    ActionWorld = before;
+    const TObjectList* flares = game.GetTypeList(kFlareClassId);
+    ASSERT_NE(flares, nullptr);
+    ASSERT_EQ(flares->Count(), 1) << "one click, one flare";
+    const CFlare* flare = flares->As<CFlare>(0);
+    EXPECT_FALSE(flare->InFlight());
+    EXPECT_LT(flare->GetX(), from.x - 4.5f);
+    EXPECT_GT(flare->GetX(), from.x - 12.0f);
+    EXPECT_NEAR(flare->GetY(), from.y, 1.0f);
+    EXPECT_EQ(flare->emitter.light.owner, &game.sceneRenderer.lightManager);
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}
+

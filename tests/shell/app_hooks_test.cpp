@@ -170,7 +170,7 @@ TEST_F(MainDoOnceTest, MakesTheShellVariablesAndCopiesPenaltiesOfAnyNumericType)
               "add_var( \"path_skill\", \"string\", \"Data/skills/\" );\n");
     dir.Write("Data/var/terrain_sounds.qel", "*splash = { \"plop.wav\" };\n");
     // Start-up loads every skill.
-    for (const char* skill : {"interact", "boom", "doofus"})
+    for (const char* skill : {"interact", "boom", "doofus", "flare"})
         dir.Write(std::string("Data/skills/") + skill + ".qel", "*activation_scheme = \"hold\";\n");
     ASSERT_EQ(chdir(dir.Path().c_str()), 0);
     EXPECT_TRUE(MainDoOnce());

@@ -1,0 +1,312 @@
+// The flare skill: its description and the throw, the flare's fall and
+// grip, and the flare demon's spawning, pull and death by a flare in flight.
+#include "controllers/skills/internal/flare_skill.h"
+
+#include "characters/character.h"
+#include "physics/collision_world.h"
+#include "physics/rigid_body.h"
+#include "platform/random.h"
+#include "scene/model_desc.h"
+#include "scene/model_library.h"
+#include "scene/scene_renderer.h"
+#include "script/global_var.h"
+#include "script/property_binder.h"
+#include "world/kest_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const struct FlareSkillRegistrars {
+    FlareSkillRegistrars() {
+        RegisterFlareClasses();
+        RegisterFlareSkillType();
+    }
+} s_flareSkill;
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kTwoPi = 2.0f * kPi;
+
+constexpr float kFlareRadius = 0.2f;
+constexpr float kFlareMass = 5.0f;
+constexpr float kFlareRestitution = 0.9f;
+constexpr float kFlareDrag = 0.1f;
+// The throw: its speed per unit of strength, and the strength's bounds.
+constexpr float kThrowSpeed = 2.5f;
+constexpr float kLeastThrow = 0.5f;
+constexpr float kMostThrow = 5.0f;
+// The spin: its least value and the step of each of the 1001 draws.
+constexpr float kLeastSpin = 6.0f;
+constexpr float kSpinStep = 0.012f;
+// The light a flare carries.
+constexpr float kFlareLight = 100.0f;
+const ColorRGBA kFlareColour(1.0f, 0.9f, 0.9f);
+
+constexpr float kDemonRadius = 1.75f;
+constexpr float kDemonMass = 30.0f;
+constexpr float kDemonRestitution = 0.1f;
+constexpr float kDemonDrag = 0.1f;
+constexpr float kDemonStaticFriction = 6.5f;
+constexpr float kDemonKineticFriction = 10.0f;
+
+float GroundAt(const CKestWorld* world, float x, float y) { return world ? world->terrain.GetHeight(x, y) : 0.0f; }
+
+// The model of that name from the library, attached to instance; the
+// instance stays unlinked when the library has none.
+void AttachModel(const std::string& name, CModelInstance& instance) {
+    if (name.empty()) return;
+    ModelLibrary::Request(name);
+    ModelLibrary::LoadRequested();
+    if (CModelDesc* found = ModelLibrary::Find(name)) found->Attach(&instance);
+}
+
+// The bomb's form of world matrix: at (x, y, z), turned by rotation about
+// z, the model's +y stood up by a quarter turn about x.
+void StandingMatrix(Matrix4& m, float x, float y, float z, float rotation) {
+    const float radians = -57.2957764f * rotation * kPi / 180.0f;
+    const float c = std::cos(radians), s = std::sin(radians);
+    m = Matrix4();
+    m[0] = c;
+    m[1] = s;
+    m[2] = 0.0f;
+    m[4] = 0.0f;
+    m[5] = 0.0f;
+    m[6] = 1.0f;
+    m[8] = s;
+    m[9] = -c;
+    m[10] = 0.0f;
+    m[12] = x;
+    m[13] = y;
+    m[14] = z;
+    m[15] = 1.0f;
+}
+
+// Counts a throw in debug_flares; a missing or differently typed variable
+// counts nothing.
+void CountThrow() {
+    if (GlobalVars().GetType("debug_flares") != GVT_INT) return;
+    if (auto* count = static_cast<std::int32_t*>(GetGlobalVar("debug_flares", GVT_INT))) ++*count;
+}
+
+} // namespace
+
+CClassRegistration* RegisterFlareClasses() {
+    CFlareDemon::GetClass(&kFlareDemonClassId);
+    return CFlare::GetClass(&kFlareClassId);
+}
+
+void RegisterFlareSkillType() { RegisterSkillDesc("flare", &MakeSkillDesc<CFlareSkillDesc>); }
+
+// ---- the skill
+
+void CFlareSkillDesc::BindTypeKeys(PropertyBinder& binder) {
+    binder.BindFloat("flare_rad", &flareRadius);
+    binder.BindFloat("flare_height", &flareHeight);
+    binder.BindFloat("flare_softness", &flareSoftness);
+    binder.BindString("flare_model", &flareModel);
+    binder.BindInt("flare_demon", &flareDemon);
+}
+
+CSkill* CFlareSkillDesc::NewSkill() { return new CFlareSkill; }
+
+void CFlareSkill::OnActivate() {
+    const auto* desc = dynamic_cast<const CFlareSkillDesc*>(Desc());
+    CKestWorld* world = character->GetWorld();
+    if (!desc || !world) return;
+    auto* flare = dynamic_cast<CFlare*>(world->CreateObject(kFlareClassId));
+    if (!flare) return;
+
+    const Vec2 from = character->GetPosition2D();
+    flare->SetPosition(from.x, from.y); // marks the object and its circle moved
+    if (flare->shape) flare->shape->dirty = true;
+    const Vec2 d = character->aimPoint - from;
+    const float length = std::sqrt(d.Dot(d));
+    // A pointer on the thrower's centre throws along (0, 1).
+    const Vec2 direction = length > 0.0f ? d.Scaled(1.0f / length) : Vec2{0.0f, 1.0f};
+    const float strength = std::clamp(length, kLeastThrow, kMostThrow);
+    if (CRigidBody* body = flare->Body()) body->velocity = direction.Scaled(kThrowSpeed * strength);
+
+    flare->Rotate(static_cast<float>(KestRand() % 1001) - flare->rotation);
+    flare->spin = kLeastSpin + kSpinStep * static_cast<float>(KestRand() % 1001);
+
+    CLightSpriteEmitter& emitter = flare->emitter;
+    emitter.range = desc->flareRadius;
+    emitter.offset = desc->flareHeight;
+    emitter.light.isSpot = true;
+    emitter.light.spotExponent = desc->flareSoftness;
+    emitter.light.diffuse = kFlareColour;
+    emitter.SetLevel(kFlareLight);
+    emitter.maximum = kFlareLight;
+    emitter.glowLevel = 0.0f;
+    emitter.position = {from.x, from.y, GroundAt(world, from.x, from.y) + flare->height};
+
+    AttachModel(desc->flareModel, flare->model);
+    CountThrow();
+    if (desc->flareDemon == 0) return;
+
+    auto* demon = dynamic_cast<CFlareDemon*>(world->CreateObject(kFlareDemonClassId));
+    if (!demon) return;
+    demon->PlaceOnBorder(*world);
+    demon->target.Set(character);
+}
+
+// ---- the flare
+
+CFlare::CFlare() {
+    classId = GetClass(&kFlareClassId)->Id();
+    MakeCircle(0.0f, 0.0f, kFlareRadius);
+    MakeRigidBody();
+    if (CRigidBody* body = Body()) {
+        body->mass = kFlareMass;
+        body->restitution = kFlareRestitution;
+    }
+    drag = kFlareDrag;
+    staticFriction = kineticFriction = 0.0f;
+    ignoreMask = kFlareIgnoreMask;
+    SetCategoryFlags(kFlareCategory);
+    emitter.ownerObject = this;
+}
+
+CFlare::~CFlare() = default;
+
+CClassRegistration* CFlare::GetClass(const ClassId* id) { return ClassRegistrationOf<CFlare>(id); }
+
+void CFlare::AttachToCollisionWorld(CCollisionWorld* collisionWorld) {
+    if (collisionWorld && shape) collisionWorld->Add(shape);
+}
+
+void CFlare::AttachToRenderer(SceneRenderer* renderer) {
+    if (renderer && CRenderable::Owner() != renderer) renderer->AddRenderable(this);
+}
+
+void CFlare::AttachToLightSprites(CLightSpriteManager* lightSprites) {
+    if (lightSprites) lightSprites->Add(&emitter); // leaves any other manager first
+}
+
+bool CFlare::Save(std::ostream&) const { return true; }
+
+bool CFlare::Load(std::istream&) {
+    // Nothing of its throw was kept: no model to draw, no light to give.
+    m_loaded = true;
+    return true;
+}
+
+void CFlare::StepBody(float dt) {
+    if (m_loaded) {
+        if (shape) shape->dead = true;
+        return;
+    }
+    CWorldObject::Update(dt);
+    worldMatrixDirty = inverseWorldDirty = worldBoxDirty = true;
+    warmupFrames = 2;
+    const float x = GetX(), y = GetY();
+    emitter.position = {x, y, GroundAt(World(), x, y) + height};
+    if (height > 0.0f) {
+        verticalSpeed -= kFlareGravity * dt;
+        height += dt * verticalSpeed;
+        if (height < 0.0f) height = 0.0f;
+    } else {
+        staticFriction = kFlareLandedStaticFriction;
+        kineticFriction = kFlareLandedKineticFriction;
+    }
+}
+
+const float* CFlare::ComputeWorldMatrix(float*) {
+    const float x = GetX(), y = GetY();
+    StandingMatrix(m_worldMatrix, x, y, GroundAt(World(), x, y) + height, rotation);
+    return m_worldMatrix.m;
+}
+
+// ---- the demon
+
+void CFlareDemonTarget::Set(CCharacter* character) {
+    if (owner) owner->RemoveMember(this);
+    m_character = character;
+    if (character) character->OwnerList().Add(this);
+}
+
+CFlareDemon::CFlareDemon() {
+    classId = GetClass(&kFlareDemonClassId)->Id();
+    MakeCircle(0.0f, 0.0f, kDemonRadius);
+    MakeRigidBody();
+    if (CRigidBody* body = Body()) {
+        body->mass = kDemonMass;
+        body->restitution = kDemonRestitution;
+    }
+    drag = kDemonDrag;
+    staticFriction = kDemonStaticFriction;
+    kineticFriction = kDemonKineticFriction;
+    ignoreMask = 0;
+    SetCategoryFlags(kFlareDemonCategory);
+    AttachModel(kFlareDemonModel, model);
+}
+
+CClassRegistration* CFlareDemon::GetClass(const ClassId* id) { return ClassRegistrationOf<CFlareDemon>(id); }
+
+void CFlareDemon::AttachToCollisionWorld(CCollisionWorld* collisionWorld) {
+    if (collisionWorld && shape) collisionWorld->Add(shape);
+}
+
+void CFlareDemon::AttachToRenderer(SceneRenderer* renderer) {
+    if (renderer && CRenderable::Owner() != renderer) renderer->AddRenderable(this);
+}
+
+bool CFlareDemon::Save(std::ostream&) const { return true; }
+
+bool CFlareDemon::Load(std::istream&) { return true; }
+
+void CFlareDemon::PlaceOnBorder(const CKestWorld& world) {
+    const float w = static_cast<float>(world.terrain.Width()) * world.terrain.CellSizeX();
+    const float h = static_cast<float>(world.terrain.Height()) * world.terrain.CellSizeY();
+    float x = 0.0f, y = 0.0f;
+    if (KestRand() % 2 == 0) {
+        y = KestRand() % 2 == 1 ? h : 0.0f;
+        x = static_cast<float>(KestRand() % 1001) * 0.001f * w;
+    } else {
+        x = KestRand() % 2 == 1 ? w : 0.0f;
+        y = static_cast<float>(KestRand() % 1001) * 0.001f * h;
+    }
+    SetPosition(x, y); // marks the object and its circle moved
+    CWorldObject::dirty = true;
+    if (shape) shape->dirty = true;
+    Rotate(kPi - rotation);
+    rotation -= std::floor(rotation / kTwoPi) * kTwoPi;
+}
+
+void CFlareDemon::StepBody(float dt) {
+    CWorldObject::Update(dt);
+    worldMatrixDirty = inverseWorldDirty = worldBoxDirty = true;
+    warmupFrames = 2;
+    const CCharacter* chased = target.Get();
+    if (!chased) {
+        CWorldObject::dead = true;
+        if (shape) shape->dead = true;
+        return;
+    }
+    const Vec2 d = chased->GetPosition2D() - GetPosition2D();
+    const float length = std::sqrt(d.Dot(d));
+    const Vec2 direction = length > 0.0f ? d.Scaled(1.0f / length) : Vec2{0.0f, 1.0f};
+    if (CRigidBody* body = Body()) {
+        body->force.x += direction.x * kFlareDemonPull * body->mass;
+        body->force.y += direction.y * kFlareDemonPull * body->mass;
+    }
+}
+
+void CFlareDemon::OnTouch(CCollisionShape* other) {
+    if (!other || !(other->categoryFlags & kFlareBit)) return;
+    // Only a flare's own circle tells a height: another shape carrying the
+    // bit is left alone.
+    const auto* flare = dynamic_cast<const CFlare*>(WorldObjectOwning(other));
+    if (!flare || !flare->InFlight()) return;
+    other->dead = true;
+    CWorldObject::dead = true;
+    if (shape) shape->dead = true;
+}
+
+const float* CFlareDemon::ComputeWorldMatrix(float*) {
+    const float x = GetX(), y = GetY();
+    StandingMatrix(m_worldMatrix, x, y, GroundAt(World(), x, y) + height, rotation);
+    return m_worldMatrix.m;
+}
