@@ -113,6 +113,8 @@ struct BundledGame {
     int selectedSlot;
 };
 constexpr BundledGame kBundledGames[] = {{"boom", 1}, {"doofus", 2}, {"flare", 3}};
+// Their clock: 9 a.m., in minutes, where the main script starts a new game.
+constexpr float kBundledGameTime = 540.0f;
 
 bool WriteBundledGames(CKestWorld& world) {
     const std::string* root = GetGlobalVarString("path_save");
@@ -124,6 +126,17 @@ bool WriteBundledGames(CKestWorld& world) {
     player->ApplyControlCommands();
     if (player->skillSlots.size() < 4 && !player->SetSkillSlotCount(4)) return false;
     if (!player->SetSkill(1, "boom") || !player->SetSkill(2, "doofus") || !player->SetSkill(3, "flare")) return false;
+    // As a new game starts: the main script's morning, and the camera
+    // following the player (a resumed game keeps the saved camera).
+    world.clock.time = kBundledGameTime;
+    world.ApplyTimeOfDay(world.clock.time);
+    CCameraController& camera = world.camera;
+    camera.Reset();
+    camera.positionMode = CCameraController::kPositionFollow;
+    camera.lookMode = CCameraController::kLookFollow;
+    camera.absoluteLook.Clear();
+    camera.SetFollowName("player");
+    camera.SnapToCharacter();
     world.playing = true;
     for (const BundledGame& game : kBundledGames) {
         player->cName = game.folder;
