@@ -2,6 +2,7 @@
 
 #include "platform/gl.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 void ColorRGBA::Apply() const { glColor4f(r, g, b, a); }
@@ -60,4 +61,29 @@ ColorRGBA& ColorRGBA::FromHSL(const ColorRGBA& hsla) {
     g = HueChannel(p, q, h);
     b = HueChannel(p, q, h - 1.0f / 3.0f);
     return *this;
+}
+
+ColorRGBA ColorHSLA::FromRGBA(const ColorRGBA& rgba) {
+    const float hi = std::max({rgba.r, rgba.g, rgba.b});
+    const float lo = std::min({rgba.r, rgba.g, rgba.b});
+    ColorRGBA hsla;
+    hsla.a = rgba.a;
+    hsla.b = (hi + lo) * 0.5f;
+    if (lo > hi - 0.001f) {
+        hsla.r = 0.0f;
+        hsla.g = 0.0f;
+        return hsla;
+    }
+    const float span = hi - lo;
+    hsla.g = hsla.b >= 0.5f ? span / (2.0f - hi - lo) : span / (hi + lo);
+    // Where two channels share the top, the later one's sector counts.
+    float hue = 0.0f;
+    if (rgba.r == hi) hue = (rgba.g - rgba.b) / span;
+    if (rgba.g == hi) hue = (rgba.b - rgba.r) / span + 2.0f;
+    if (rgba.b == hi) hue = (rgba.r - rgba.g) / span + 4.0f;
+    hue /= 6.0f;
+    if (hue < 0.0f) hue += 1.0f;
+    if (hue > 1.0f) hue -= 1.0f;
+    hsla.r = hue;
+    return hsla;
 }

@@ -50,3 +50,10 @@ struct ColorRGBA {
     float b = 0.0f;
     float a = 1.0f;
 };
+
+// The other way round: hue, saturation and lightness (each in [0, 1]) in a
+// colour's first three channels, its alpha copied. Channels closer than
+// 0.001 give a grey of hue 0 and saturation 0; a negative hue wraps by one.
+struct ColorHSLA {
+    static ColorRGBA FromRGBA(const ColorRGBA& rgba);
+};

@@ -44,6 +44,7 @@ CLevelEditor::CLevelEditor(CWorldUniverse* universeOf)
     width = kExtent;
     height = kExtent;
     SetUpLevelDialogs();
+    SetUpLightDialogs();
 }
 
 CLevelEditor::~CLevelEditor() {

@@ -40,8 +40,11 @@
 #include <memory>
 #include <string>
 
+class CAmbientLightDialog;
 class CKestWorld;
 class CLevelEditor;
+class CLightObject;
+class CLightPropertiesDialog;
 class CNewLevelDialog;
 class COpenLevelDialog;
 class CSaveQuestionDialog;
@@ -200,6 +203,20 @@ public:
     bool HandleNewLevel(CNewLevelDialog& dialog);
     bool HandleOpenLevel(COpenLevelDialog& dialog);
 
+    // ---- the light dialogs (light_handlers.cpp)
+
+    // With no dialog pending: an undo snapshot, then the light's properties
+    // dialog, centred, in its slot with bit 0x40 set. False (nothing done)
+    // while a dialog is pending.
+    bool OpenLightProperties(CLightObject& light);
+    // OK applies once more; Cancel undoes to the snapshot taken before the
+    // dialog opened.
+    bool HandleLightProperties(CLightPropertiesDialog& dialog);
+    // OK (after an undo snapshot) sets the ambient term, the colour with
+    // the sun influence as alpha (faded in over 0.5 s) and the sun
+    // influence; Cancel writes nothing.
+    bool HandleAmbientLight(CAmbientLightDialog& dialog);
+
     // ---- the toolbar and the mode bar (toolbar.cpp)
 
     // Pictures (path_level_editor), places, children; each once.
@@ -308,6 +325,7 @@ public:
 private:
     // The handlers of the save question, the new level and the open list.
     void SetUpLevelDialogs();
+    void SetUpLightDialogs();
     bool LevelFileExists(const std::string& name) const;
     void DropOldestSnapshot();
     bool ReadSnapshot(int index);

@@ -66,3 +66,41 @@ TEST(ColorRGBA, FromHSL) {
         EXPECT_NEAR(hsla.r, k.r, 1e-6f);
     }
 }
+
+// Greys, primaries and mixes; a hue that comes out negative wraps by one; a
+// second channel at the top takes over the sector; alpha is copied.
+TEST(ColorHSLA, FromRGBA) {
+    struct Case {
+        float r, g, b;
+        float h, s, l;
+    } cases[] = {
+        {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+        {0.6f, 0.6f, 0.6f, 0.0f, 0.0f, 0.6f},
+        {0.5f, 0.5004f, 0.5f, 0.0f, 0.0f, 0.5002f},          // within 0.001: grey
+        {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.5f},
+        {0.0f, 1.0f, 0.0f, 1.0f / 3.0f, 1.0f, 0.5f},
+        {0.0f, 0.0f, 1.0f, 2.0f / 3.0f, 1.0f, 0.5f},
+        {1.0f, 0.0f, 0.5f, 11.0f / 12.0f, 1.0f, 0.5f},        // (g - b) < 0 wraps
+        {1.0f, 1.0f, 0.0f, 1.0f / 6.0f, 1.0f, 0.5f},          // red and green at the top
+        {0.75f, 0.875f, 0.625f, 0.25f, 0.5f, 0.75f},          // lightness above 0.5
+        {0.2f, 0.1f, 0.3f, 0.75f, 0.5f, 0.2f},                // lightness below 0.5
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.r << ", " << k.g << ", " << k.b);
+        ColorRGBA rgba;
+        rgba.Set(k.r, k.g, k.b, 0.3f);
+        const ColorRGBA hsla = ColorHSLA::FromRGBA(rgba);
+        EXPECT_NEAR(hsla.r, k.h, 1e-5f);
+        EXPECT_NEAR(hsla.g, k.s, 1e-5f);
+        EXPECT_NEAR(hsla.b, k.l, 1e-5f);
+        EXPECT_EQ(hsla.a, 0.3f);
+        // And back again, for the colours that are not near-greys.
+        ColorRGBA back;
+        back.FromHSL(hsla);
+        if (hsla.g > 0.0f) {
+            EXPECT_NEAR(back.r, k.r, 1e-5f);
+            EXPECT_NEAR(back.g, k.g, 1e-5f);
+            EXPECT_NEAR(back.b, k.b, 1e-5f);
+        }
+    }
+}
