@@ -45,6 +45,7 @@ CLevelEditor::CLevelEditor(CWorldUniverse* universeOf)
     height = kExtent;
     SetUpLevelDialogs();
     SetUpLightDialogs();
+    SetUpLevelInfoDialog();
 }
 
 CLevelEditor::~CLevelEditor() {

@@ -43,6 +43,7 @@
 class CAmbientLightDialog;
 class CKestWorld;
 class CLevelEditor;
+class CLevelInfoDialog;
 class CLightObject;
 class CLightPropertiesDialog;
 class CNewLevelDialog;
@@ -203,6 +204,11 @@ public:
     bool HandleNewLevel(CNewLevelDialog& dialog);
     bool HandleOpenLevel(COpenLevelDialog& dialog);
 
+    // OK (after an undo snapshot) writes the player counts (the minimum
+    // never above the maximum), the on-load script and the water texture;
+    // Cancel writes nothing (level_info.cpp).
+    bool HandleLevelInfo(CLevelInfoDialog& dialog);
+
     // ---- the light dialogs (light_handlers.cpp)
 
     // With no dialog pending: an undo snapshot, then the light's properties
@@ -326,6 +332,7 @@ private:
     // The handlers of the save question, the new level and the open list.
     void SetUpLevelDialogs();
     void SetUpLightDialogs();
+    void SetUpLevelInfoDialog();
     bool LevelFileExists(const std::string& name) const;
     void DropOldestSnapshot();
     bool ReadSnapshot(int index);

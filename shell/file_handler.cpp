@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -216,6 +217,40 @@ std::string CFileHandler::ListFolder(const std::string& defaultExtension, const 
     bool restored = cwd.empty() || ::chdir(cwd.c_str()) == 0;
     (void)restored; // nothing better to do when the old folder has gone
     return chosen ? path : std::string();
+}
+
+namespace {
+
+std::filesystem::path CanonicalPath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(NormalizeSlashes(path), error);
+    if (error) return {};
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+    if (error) return {};
+    return canonical.lexically_normal();
+}
+
+} // namespace
+
+std::string PathInsideFolder(const std::string& folder, const std::string& file) {
+    if (folder.empty() || file.empty()) return {};
+    const std::filesystem::path base = CanonicalPath(folder);
+    const std::filesystem::path full = CanonicalPath(file);
+    if (base.empty() || full.empty()) return {};
+    // The parts of each, without the empty one a trailing separator leaves.
+    auto parts = [](const std::filesystem::path& p) {
+        std::vector<std::filesystem::path> out;
+        for (const std::filesystem::path& part : p)
+            if (!part.empty()) out.push_back(part);
+        return out;
+    };
+    const std::vector<std::filesystem::path> baseParts = parts(base);
+    const std::vector<std::filesystem::path> fileParts = parts(full);
+    if (fileParts.size() <= baseParts.size()) return {};
+    if (!std::equal(baseParts.begin(), baseParts.end(), fileParts.begin())) return {};
+    std::filesystem::path relative;
+    for (std::size_t i = baseParts.size(); i < fileParts.size(); ++i) relative /= fileParts[i];
+    return relative.generic_string();
 }
 
 std::string StripDirectory(const std::string& path) {

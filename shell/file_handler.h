@@ -55,6 +55,14 @@ public:
                                   const std::string& initialFolder, const std::string& title);
 };
 
+// The name of file relative to folder, with "/" separators, when file lies
+// inside folder: both are made absolute and canonical ("\" read as "/",
+// "." and ".." parts and links resolved as far as they exist) and compared
+// whole part by part, case-sensitively, so neither ".." nor a sibling folder
+// whose name merely begins like folder's gets in. Empty when file lies
+// outside, is folder itself, or either path cannot be resolved.
+std::string PathInsideFolder(const std::string& folder, const std::string& file);
+
 // The part of path after its last separator ("" when it ends in one).
 std::string StripDirectory(const std::string& path);
 

@@ -250,6 +250,8 @@ public:
     const std::vector<std::unique_ptr<CTerrainChunk>>& Chunks() const { return m_chunks; }
     const std::vector<std::unique_ptr<CPaintItem>>& PendingPaint() const { return m_pendingPaint; }
     CTexture* WaterTexture() const { return m_waterTexture; }
+    // The texture drawn on the water surface; null for none.
+    void SetWaterTexture(CTexture* texture) { m_waterTexture = texture; }
     CTexture* SparkleTexture() const { return m_sparkleTexture; }
     CTexture* RippleTexture() const { return m_rippleTexture; }
     CTerrainGroundRenderable& GroundRenderable() { return m_groundRenderable; }

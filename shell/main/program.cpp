@@ -7,6 +7,7 @@
 #include "platform/window.h"
 #include "script/globals_file.h"
 #include "shell/keyboard.h"
+#include "shell/main/file_choices.h"
 #include "shell/main/hooks.h"
 #include "shell/main/main_window.h"
 #include "shell/mode_stack.h"
@@ -132,6 +133,7 @@ int WinMain() {
     PlatformSetInputScripted(Automation().inputScripted);
 
     if (!CreateGameWindow()) return 0;
+    InstallFileDialogProvider();
     if (!MainDoOnce()) {
         ShowMessageBox("MainDoOnce Failed.", "ERROR", MB_OK | MB_ICONWARNING);
         return 0;

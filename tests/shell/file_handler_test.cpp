@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fcntl.h>
@@ -296,4 +297,77 @@ TEST(CFileHandler, ListFolderAsksTheDialogAndRestoresTheCurrentFolder) {
     EXPECT_EQ(PlatformCurrentDirectory(), cwd);
     SetFileDialogProvider(nullptr);
     ASSERT_EQ(::chdir(before.c_str()), 0);
+}
+
+// A file inside the folder gives its name below it; outside, through "..",
+// in a sibling whose name begins like the folder's, with the folder's name
+// in other letters, or the folder itself gives nothing. "\" reads as "/",
+// and a link out of the folder is followed.
+TEST(PathInsideFolder, ComparesWholeCanonicalParts) {
+    TempDir dir;
+    fs::create_directories(dir.File("scripts/intro"));
+    fs::create_directories(dir.File("scripts_old"));
+    fs::create_directories(dir.File("outside"));
+    fs::create_directory_symlink(dir.File("outside"), dir.File("scripts/away"));
+    const std::string folder = dir.File("scripts/");
+    struct Case {
+        std::string file;
+        std::string relative;
+    } cases[] = {
+        {dir.File("scripts/intro/start.gus"), "intro/start.gus"},
+        {dir.File("scripts/start.gus"), "start.gus"},
+        {dir.File("scripts\\intro\\start.gus"), "intro/start.gus"},
+        {dir.File("scripts/intro/../a.gus"), "a.gus"},
+        {dir.File("scripts/new/not_yet.gus"), "new/not_yet.gus"},
+        {dir.File("outside/start.gus"), ""},
+        {dir.File("scripts/../outside/start.gus"), ""},
+        {dir.File("scripts_old/start.gus"), ""},
+        {dir.File("Scripts/start.gus"), ""},
+        {dir.File("scripts/away/start.gus"), ""},
+        {dir.File("scripts"), ""},
+        {dir.File("scripts/"), ""},
+        {"", ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file);
+        EXPECT_EQ(PathInsideFolder(folder, k.file), k.relative);
+    }
+    // Folder given without its trailing separator, or relative to the
+    // working folder.
+    EXPECT_EQ(PathInsideFolder(dir.File("scripts"), dir.File("scripts/intro/start.gus")), "intro/start.gus");
+    const std::string before = PlatformCurrentDirectory();
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    EXPECT_EQ(PathInsideFolder("scripts/", dir.File("scripts/intro/start.gus")), "intro/start.gus");
+    EXPECT_EQ(PathInsideFolder("", dir.File("scripts/intro/start.gus")), "");
+    ASSERT_EQ(::chdir(before.c_str()), 0);
+}
+
+// The unattended answers: the list read from its text, then each dialog
+// answered by the next entry.
+TEST(ListedFileChoices, AnswersInOrder) {
+    struct Parse {
+        const char* text;
+        std::vector<std::string> entries;
+    } parses[] = {
+        {"", {}},
+        {"a.gus", {"a.gus"}},
+        {" a.gus , cancel,,b/c.tga ", {"a.gus", "cancel", "b/c.tga"}},
+        {",,", {}},
+    };
+    for (const Parse& p : parses) {
+        SCOPED_TRACE(p.text);
+        EXPECT_EQ(ParseFileChoices(p.text), p.entries);
+    }
+
+    TempDir dir;
+    for (const char* name : {"a.gus", "b.tga"}) std::fclose(std::fopen(dir.File(name).c_str(), "w"));
+    fs::create_directory(dir.File("folder"));
+    CListedFileChoices choices(ParseFileChoices(dir.File("a.gus") + ",Cancel," + dir.File("missing.gus") + "," +
+                                                dir.File("folder") + "," + dir.File("b.tga")));
+    SetFileDialogProvider(&choices);
+    const std::string expected[] = {dir.File("a.gus"), "", "", "", dir.File("b.tga"), "", ""};
+    for (const std::string& answer : expected)
+        EXPECT_EQ(CFileHandler::ListFolder("gus", ".gus\0*.gus\0", dir.Path(), "Choose"), answer);
+    EXPECT_EQ(choices.Answered(), 5u);
+    SetFileDialogProvider(nullptr);
 }
