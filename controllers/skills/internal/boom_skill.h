@@ -37,8 +37,6 @@
 
 class PropertyBinder;
 
-// The blast's class id under its own name.
-inline constexpr const ClassId& kBombBlastClassId = kBoomSecondClassId;
 
 // The bomb's bits: out of its own blast's damage (no 0x80).
 constexpr std::uint32_t kBombCategory = 3;
