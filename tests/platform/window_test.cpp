@@ -87,6 +87,8 @@ TEST_F(WindowTest, FedInputActsAsTheWindowsOwnAndScriptedInputShutsOutTheRest) {
     PlatformMessage msg;
     while (PlatformPeekMessage(msg)) {}
     PlatformReleaseAllKeys();
+    // Another window on the display may have taken the focus before now.
+    PlatformSetFocus(true);
     PlatformSetInputScripted(true);
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
