@@ -31,7 +31,10 @@
 
 #include "core/color_rgba.h"
 #include "editor/icon_buttons.h"
+#include "editor/land_tool_panel.h"
 #include "editor/object_selection.h"
+#include "editor/tool_panel.h"
+#include "editor/water_tool_panel.h"
 #include "shell/gui/widget_container.h"
 
 #include <cstddef>
@@ -50,27 +53,6 @@ class CNewLevelDialog;
 class COpenLevelDialog;
 class CSaveQuestionDialog;
 class CWorldUniverse;
-
-// The base of the six tool panels, one for each editing mode. A plain
-// panel does nothing; each mode's panel overrides what it uses.
-class CEditorToolPanel {
-public:
-    virtual ~CEditorToolPanel() = default;
-
-    // Puts the panel's widgets on the editor, and takes them off again.
-    virtual void Show() {}
-    virtual void Hide() {}
-    // A mouse event that no child widget of the editor took.
-    virtual void OnMouse(const MouseState&, float, float) {}
-    // After the world, in the world's projection.
-    virtual void Draw() {}
-    // Every frame while no dialog is pending.
-    virtual void Update(float) {}
-    // Drops the operation in progress (a drag, a half-made shape).
-    virtual void Cancel() {}
-
-    CLevelEditor* editor = nullptr; // set by the editor that holds the panel
-};
 
 // The obstacle mode's panel. It holds the obstacle selection, which a new
 // level, an opened level, undo and redo clear since they replace the
@@ -283,8 +265,8 @@ public:
     CModeBarButton regionModeButton;
     CModeBarButton lightModeButton;
 
-    CEditorToolPanel landPanel;
-    CEditorToolPanel waterPanel;
+    CLandToolPanel landPanel;
+    CWaterToolPanel waterPanel;
     CObstacleToolPanel obstaclePanel;
     CEditorToolPanel characterPanel;
     CEditorToolPanel regionPanel;

@@ -97,3 +97,5 @@ void CTerrain::SetSmallSplats(bool on) {
     InvalidateAllChunks();
     g_smallSplats = on;
 }
+
+bool CTerrain::SmallSplats() { return g_smallSplats; }

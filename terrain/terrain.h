@@ -221,6 +221,7 @@ public:
     // Draws every splat at 0.4 of its size, program-wide; a change repaints
     // this terrain's tiles at the next textured draw.
     void SetSmallSplats(bool on);
+    static bool SmallSplats();
 
     // ---- what the rest of the terrain, the world and the editor read
 
