@@ -32,7 +32,7 @@
 #include "core/color_rgba.h"
 #include "editor/icon_buttons.h"
 #include "editor/land_tool_panel.h"
-#include "editor/object_selection.h"
+#include "editor/obstacle_tool_panel.h"
 #include "editor/tool_panel.h"
 #include "editor/water_tool_panel.h"
 #include "shell/gui/widget_container.h"
@@ -53,14 +53,6 @@ class CNewLevelDialog;
 class COpenLevelDialog;
 class CSaveQuestionDialog;
 class CWorldUniverse;
-
-// The obstacle mode's panel. It holds the obstacle selection, which a new
-// level, an opened level, undo and redo clear since they replace the
-// obstacles it points at.
-class CObstacleToolPanel : public CEditorToolPanel {
-public:
-    CObjectSelection selection;
-};
 
 // One dialog slot of the editor. With its bit set and no dialog, the
 // editor makes one with `make` (none: a panel fills the slot itself),
@@ -178,6 +170,10 @@ public:
     // Writes the level to path_level under its name; levelSaved takes the
     // write's result.
     bool SaveLevel();
+    // The obstacle dialog's answer, with the handler the obstacle panel
+    // puts in the slot with the dialog: OK applies it once more; OK and
+    // Cancel close it (obstacle_properties_dialog.cpp).
+    bool HandleObstacleProperties(CObstaclePropertiesDialog& dialog);
     // The dialogs' handlers: each acts on its dialog's answer and says
     // whether the dialog is done with. A failed save in "Save?" drops what
     // waited behind it, as Cancel does; a refused or existing name keeps

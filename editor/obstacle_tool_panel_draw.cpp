@@ -1,0 +1,40 @@
+// The obstacle panel's rubber band and cursor marker, and its items'
+// previews: the panel's only GL code.
+#include "editor/internal/obstacle_desc_item.h"
+#include "editor/level_editor.h"
+#include "editor/obstacle_tool_panel.h"
+#include "objects/obstacles/obstacle_desc.h"
+#include "platform/gl.h"
+#include "shell/mouse.h"
+
+void CObstacleDescItem::Draw() {
+    if (const CObstacleDesc* live = LiveDesc()) live->DrawPreview();
+}
+
+void CObstacleToolPanel::Draw() {
+    const RubberBand& band = selection.band;
+    if (band.active) {
+        glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_DEPTH_TEST); // seen over the ground, which stands above 0
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glLineWidth(2.0f);
+        glBegin(GL_LINE_LOOP);
+        glVertex3f(band.minX, band.maxY, 0.0f);
+        glVertex3f(band.maxX, band.maxY, 0.0f);
+        glVertex3f(band.maxX, band.minY, 0.0f);
+        glVertex3f(band.minX, band.minY, 0.0f);
+        glEnd();
+        glPopAttrib();
+    }
+    const float wx = editor->CursorWorldX(static_cast<float>(g_Mouse.x));
+    const float wy = editor->CursorWorldY(static_cast<float>(g_Mouse.y));
+    // The marker's colours are see-through: blending on for it alone.
+    glPushAttrib(GL_ENABLE_BIT);
+    glEnable(GL_BLEND);
+    if (tool == ObstacleTool::Delete)
+        DrawGroundMarker(wx, wy, kMarkerRadius, ColorRGBA().Set(1.0f, 0.2f, 0.2f, 0.2f));
+    else
+        DrawGroundMarker(wx, wy, kMarkerRadius, ColorRGBA().Set(0.2f, 0.2f, 1.0f, 0.2f));
+    glPopAttrib();
+}
