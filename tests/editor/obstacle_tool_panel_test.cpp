@@ -11,8 +11,11 @@
 #include "objects/obstacles/obstacle_desc.h"
 #include "platform/keys.h"
 #include "platform/random.h"
+#include "tests/common/temp_dir.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -334,4 +337,50 @@ TEST_F(ObstaclePanelTest, ThePropertiesDialogRenamesTheObstacleLive) {
     ASSERT_TRUE(Frame());
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(a->typeName, "abcdefghijklmnopqrst");
+}
+
+// Placed, turned and renamed obstacles go into the saved level; the level
+// read back holds them, and saving it again writes the same bytes.
+TEST_F(ObstaclePanelTest, PlacedObstaclesComeBackFromTheSavedLevel) {
+    TempDir levels;
+    *GetGlobalVarString("path_level") = levels.Path();
+    CLevelEditor& editor = OpenObstacles();
+    CObstacleToolPanel& panel = editor.obstaclePanel;
+    World().levelName = "placed";
+    KestSeedRandom(99);
+    panel.pickers[0]->current = Item(panel, "rock");
+    Click(4.5f, 5.5f);
+    panel.pickers[0]->current = Item(panel, "crate");
+    Click(10.0f, 9.0f);
+    ASSERT_EQ(Obstacles().size(), 2u);
+    Obstacles()[1]->SetTypeName("gate crate");
+    struct Placed {
+        std::string desc, name;
+        float x, y, rotation;
+    };
+    std::vector<Placed> placed;
+    for (CObstacle* o : Obstacles()) placed.push_back({o->DescName(), o->typeName, o->GetX(), o->GetY(), o->rotation});
+    EXPECT_GT(placed[0].rotation, 0.0f) << "the rock turned";
+
+    auto bytes = [&levels] {
+        std::ifstream in(levels.File("placed.lvl"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_TRUE(editor.SaveLevel());
+    const std::string first = bytes();
+    ASSERT_FALSE(first.empty());
+
+    World().NewLevel("other", 20, 20);
+    ASSERT_TRUE(World().ReadLevel("placed", ""));
+    ASSERT_EQ(Obstacles().size(), placed.size());
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        CObstacle* o = Obstacles()[i];
+        EXPECT_EQ(o->DescName(), placed[i].desc);
+        EXPECT_EQ(o->typeName, placed[i].name);
+        EXPECT_FLOAT_EQ(o->GetX(), placed[i].x);
+        EXPECT_FLOAT_EQ(o->GetY(), placed[i].y);
+        EXPECT_FLOAT_EQ(o->rotation, placed[i].rotation);
+    }
+    ASSERT_TRUE(editor.SaveLevel());
+    EXPECT_EQ(bytes(), first);
 }
