@@ -24,6 +24,7 @@
 // dead). The destructor leaves every list. Window thread only.
 #pragma once
 
+#include "characters/carried_items.h"
 #include "characters/casters.h"
 #include "characters/controller.h"
 #include "characters/paint_brush.h"
@@ -181,6 +182,7 @@ public:
     void AddItem(const CItemDesc& item);
     void PurgeItems();
     void FindItemsByName(const std::string& itemName, std::vector<CItemDesc*>& out);
+    // Clear, then one AddEntry per carried item in list order, then Layout.
     void FillInventoryPanel(CInventoryList& panel);
     bool SetSkillSlotCount(int n);
     bool SelectSkill(int index);
@@ -281,7 +283,7 @@ public:
     float damageCap = 500.0f;
     std::vector<CSkill*> skillSlots;
     std::int32_t selectedSkill = -1;
-    std::vector<CItemDesc> inventory;
+    CCarriedItems inventory;
     std::int32_t selectedItem = -1;
     float animationClock = 0.0f;
     Vec2 replicationTarget;
@@ -346,11 +348,13 @@ int CharacterLightBrackets();
 float CharacterBracketSize();
 
 // What a character's inventory is shown in (the character screen's panel).
+// The items handed to AddEntry are the character's own: the panel may use
+// them (run their scripts) as long as they stay in the carried list.
 class CInventoryList {
 public:
     virtual ~CInventoryList() = default;
     virtual void Clear() = 0;
-    virtual void AddEntry(const CItemDesc& item) = 0;
+    virtual void AddEntry(CItemDesc* item) = 0;
     virtual void Layout() = 0;
 };
 

@@ -48,8 +48,7 @@ void CCharacter::PurgeItems() {
         const auto last = static_cast<std::int32_t>(inventory.size()) - 1;
         if (selectedItem == static_cast<std::int32_t>(i)) selectedItem = -1;
         if (selectedItem == last) selectedItem = static_cast<std::int32_t>(i);
-        if (i != inventory.size() - 1) inventory[i] = inventory.back();
-        inventory.pop_back();
+        inventory.RemoveSwapLast(i);
     }
 }
 
@@ -61,7 +60,7 @@ void CCharacter::FindItemsByName(const std::string& itemName, std::vector<CItemD
 
 void CCharacter::FillInventoryPanel(CInventoryList& panel) {
     panel.Clear();
-    for (const CItemDesc& item : inventory) panel.AddEntry(item);
+    for (CItemDesc& item : inventory) panel.AddEntry(&item);
     panel.Layout();
 }
 

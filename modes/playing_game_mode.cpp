@@ -1,6 +1,7 @@
 #include "modes/playing_game_mode.h"
 
 #include "characters/character.h"
+#include "modes/character_screen_mode.h"
 #include "net/game/world_universe.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -36,7 +37,6 @@ CPlayingGameMode::CPlayingGameMode(CWorldUniverse* universe, std::string gameNam
     : m_universe(universe), m_gameName(std::move(gameName)), m_newGame(newGame) {}
 
 CPlayingGameMode::~CPlayingGameMode() {
-    characterPanels.Close();
     if (m_listed) std::erase(PlayingModeList(), static_cast<CPlayingModeLink*>(this));
 }
 
@@ -126,7 +126,6 @@ bool CPlayingGameMode::Enter() {
 }
 
 bool CPlayingGameMode::Leave() {
-    characterPanels.Close();
     if (CKestWorld* world = World()) {
         if (m_entered && !m_loadFailed) world->WriteSaveGame(m_saveFolder, "");
         world->playing = false;
@@ -158,10 +157,6 @@ bool CPlayingGameMode::Draw() {
 bool CPlayingGameMode::Update(float dt) {
     CKestWorld* world = World();
     if (!world) return true;
-    if (g_Keyboard.Pressed(CIntroCharacterPanels::kToggleKey))
-        characterPanels.Toggle(widgetRoot, LivingPlayer(*world));
-    if (characterPanels.IsOpen()) return true;
-
     if (m_pendingLoad) {
         m_pendingLoad = false;
         // The readers have shown their boxes. The world is as far as the
@@ -179,6 +174,9 @@ bool CPlayingGameMode::Update(float dt) {
     m_player = LivingPlayer(*world);
     if (m_player) m_hud.ReadStats(*m_player);
 
+    if (m_player && g_Keyboard.Pressed(kCharacterScreenKey)) {
+        if (CModeStack* stack = ModeStackOf(owner)) stack->RequestPush(new CCharacterScreenMode(m_player));
+    }
     if (g_Keyboard.Pressed(kEscapeKey)) {
         PlatformShowCursorNested(true);
         if (ShowMessageBox(kQuitText, kQuitCaption, MB_YESNO | MB_ICONQUESTION) == IDYES) {

@@ -14,21 +14,20 @@
 //
 // Each frame: a load a script asked for, the scripts, the clock, the
 // session object (the world's frame), the HUD fed from the living "player",
-// and on Escape the question whether to quit. The key C opens the character
-// panels over the game (and closes them), the world standing still while
-// they are open. Leaving writes the save, stops the scripts and shows the
-// cursor again.
+// and on Escape the question whether to quit. The key C puts the character
+// screen of the living player over the game; the game waits beneath it
+// (nothing here runs while it is on top) until Escape closes it. Leaving
+// writes the save, stops the scripts and shows the cursor again.
 //
 // The playing mode is the current one of the playing-mode script commands
 // while it is the last of PlayingModeList.
 //
 // Ownership: the session object (and its world, which owns the player) is
-// the owner mode's; this mode only points at it. The mode owns its HUD and
-// panels. Window thread only.
+// the owner mode's; this mode only points at it. The mode owns its HUD; the
+// character screen it pushes belongs to the mode stack. Window thread only.
 #pragma once
 
 #include "modes/hud_stats.h"
-#include "modes/intro_character_panels.h"
 #include "modes/playing_mode_list.h"
 #include "platform/keys.h"
 #include "shell/game_mode.h"
@@ -54,6 +53,8 @@ public:
     static constexpr const char* kQuitText = "Are you sure you want to quit?";
     static constexpr const char* kQuitCaption = "Kest";
     static constexpr int kEscapeKey = VK_ESCAPE;
+    // The key that opens the character screen.
+    static constexpr int kCharacterScreenKey = 'C';
     // The game the level editor's test play starts: its folder is emptied at
     // every test, so no player's game takes the name.
     static constexpr const char* kEditorGameName = "Level Editor";
@@ -64,8 +65,8 @@ public:
     static constexpr float kFirstScriptStep = 0.05f;
 
     CPlayingGameMode(CWorldUniverse* universe, std::string gameName, bool newGame);
-    // Closes the panels; a mode that entered and was never left leaves
-    // PlayingModeList here (no other mode with it).
+    // A mode that entered and was never left leaves PlayingModeList here
+    // (no other mode with it).
     ~CPlayingGameMode() override;
 
     // False when the game name leaves the saves root (after its box), when
@@ -90,8 +91,6 @@ public:
     const std::string& GameName() const { return m_gameName; }
     bool NewGame() const { return m_newGame; }
     bool LoadPending() const { return m_pendingLoad; }
-
-    CIntroCharacterPanels characterPanels;
 
 private:
     CKestWorld* World() const;

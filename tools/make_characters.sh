@@ -5,7 +5,9 @@
 # factions, body, looks, bleeding, death), #attribute blocks declare the
 # attributes with their help text, base value and level step, #control names
 # the behaviour pushed first, its parameters in the ##begin/##end block that
-# follows. The models, particles and textures they name come from
+# follows. An attribute with a level step is one the character screen
+# raises a level at a time for a skill point ("exp" becomes levels and
+# skill points there, ten times the level a time). The models, particles and textures they name come from
 # tools/make_models.sh, tools/make_particles.sh and tools/make_textures.sh.
 # Each file is replaced only once it is fully written. Run from the
 # repository root.
@@ -65,18 +67,22 @@ write player "the figure the player plays, a painter in a green tunic" <<'NPC'
 #attribute "ccrange";
 #help "How far your blows reach.";
 #base 1.2;
+#step 0.1;
 
 #attribute "ccdamage";
 #help "How hard each of your blows lands.";
 #base 5.0;
+#step 1.0;
 
 #attribute "ccspeed";
 #help "How many blows you land in a second.";
 #base 2.0;
+#step 0.25;
 
 #attribute "item range";
 #help "How far you draw loose things towards you.";
 #base 3.0;
+#step 0.5;
 
 #attribute "regen";
 #base 0.5;
@@ -85,7 +91,7 @@ write player "the figure the player plays, a painter in a green tunic" <<'NPC'
 #base 0.0;
 
 #attribute "skill";
-#base 0.0;
+#base 2.0;
 
 #attribute "level";
 #base 1.0;
@@ -115,6 +121,7 @@ write player "the figure the player plays, a painter in a green tunic" <<'NPC'
 #attribute "speed";
 #help "How fast you walk.";
 #base 27.0;
+#step 1.5;
 
 #attribute "rot_speed";
 #base 40.0;

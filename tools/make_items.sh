@@ -1,7 +1,8 @@
 #!/bin/sh
 # Writes the game's item descriptions, Data/items/<name>.itm: a gem to find
-# and pick up, and the pebbles a broken boulder leaves (the demo rock's
-# debris). Each draws with its bundled model from tools/make_models.sh,
+# and pick up, the pebbles a broken boulder leaves (the demo rock's debris),
+# and the tonic every new game's hero starts with, which the character screen
+# uses on a double-click: its "equip" entry heals the player and uses it up. Each draws with its bundled model from tools/make_models.sh,
 # which carries the "idle" animation an item plays while it lies. Picking an
 # item up floats its name over where it lay. Each file is replaced only once
 # it is fully written. Run from the repository root.
@@ -38,4 +39,16 @@ write pebble "a small stone knocked off a boulder, gone after a while" <<'EOF2'
 *lifetime = 40;
 #on_pick_up
 floating_text_make("Pebble", *x, *y, add(*z, 0.6), 0, 0, 0.4, 10, colorRGB(0.9, 0.9, 0.85), 1.5, 0.2, 0.6, 1);
+EOF2
+
+write tonic "a green draught; used from the character screen, it heals the player and is gone" <<'EOF2'
+*name = "Tonic"; *desc = "A green draught that mends 25 health. Double-click it to drink it."; *stackable = 1;
+*model = "gem"; *model_scale = 1.0;
+*color = colorRGB(0.3, 0.9, 0.4);
+*rad = 0.2; *mass = 1.0; *elasticity = 0.3; *drag = 0.5; *friction = 3.0; *hardness = 1.0;
+#on_pick_up
+floating_text_make("Tonic", *x, *y, add(*z, 0.8), 0, 0, 0.4, 12, colorRGB(0.5, 1.0, 0.6), 1.5, 0.2, 0.6, 1);
+#equip
+char_heal("player", 25);
+kill_this();
 EOF2

@@ -14,9 +14,9 @@
 # one), raise, additive, two heights (the smaller is the low one), ignore
 # dig, smoothing and a duration in seconds (0 or less: at once).
 # The global scripts, Data/scripts/<name>.gus, run as sequences: main.gus,
-# which every new game queues, sets the clock to nine in the morning, greets
-# the player with the bundled event "welcome" once the game has run three
-# seconds, then ends. Each file is
+# which every new game queues, sets the clock to nine in the morning, puts
+# two tonics in the player's pockets, greets the player with the bundled
+# event "welcome" once the game has run three seconds, then ends. Each file is
 # replaced only once it is fully written. Run from the repository root.
 set -eu
 out=Data/scripts
@@ -48,6 +48,6 @@ QEL
 
 write main "the script of every new game: the welcome" gus <<'GUS'
 #sequence "main";
-# time_set(540); wait(3);
+# time_set(540); char_item_make("player", "tonic", 2); wait(3);
 # load_event("welcome"); kill_this();
 GUS

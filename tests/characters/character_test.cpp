@@ -7,7 +7,6 @@
 #include "character_fixtures.h"
 
 #include "characters/skill.h"
-#include "modes/inventory_panel.h"
 #include "physics/rigid_body.h"
 #include "platform/binstream.h"
 #include "platform/random.h"
@@ -557,21 +556,62 @@ TEST_F(CharacterTest, TheWorldMakesFindsAndDeletesItsCharacters) {
 
 namespace {
 
-TEST_F(CharacterTest, TheInventoryPanelGetsOneEntryPerItemStacked) {
+TEST_F(CharacterTest, TheInventoryPanelIsClearedThenGetsEachCarriedItemThenIsLaidOut) {
+    // What the panel is asked, in order: "clear", "layout", or an item's name
+    // with its place in the carried list.
+    struct Recorder : CInventoryList {
+        explicit Recorder(CCharacter& owner) : c(owner) {}
+        void Clear() override { calls.push_back("clear"); }
+        void AddEntry(CItemDesc* item) override {
+            std::size_t at = c.inventory.size();
+            for (std::size_t i = 0; i < c.inventory.size(); ++i)
+                if (&c.inventory[i] == item) at = i;
+            calls.push_back(item->name + "@" + std::to_string(at));
+        }
+        void Layout() override { calls.push_back("layout"); }
+        CCharacter& c;
+        std::vector<std::string> calls;
+    };
     CCharacter c;
+    Recorder panel(c);
+    c.FillInventoryPanel(panel);
+    EXPECT_EQ(panel.calls, (std::vector<std::string>{"clear", "layout"}));
     for (const char* itemName : {"gem", "key", "gem"}) {
         CItemDesc item;
         item.name = itemName;
         c.AddItem(item);
     }
-    CInventoryPanel panel;
-    CItemDesc old;
-    old.name = "old";
-    panel.AddEntry(old);
+    panel.calls.clear();
     c.FillInventoryPanel(panel);
-    ASSERT_EQ(panel.Entries().size(), 3u);
-    EXPECT_EQ(panel.Entries()[1]->itemName, "key");
-    EXPECT_FLOAT_EQ(panel.Entries()[2]->y, 2.0f * CInventoryPanel::kEntryHeight);
+    EXPECT_EQ(panel.calls, (std::vector<std::string>{"clear", "gem@0", "key@1", "gem@2", "layout"}));
+}
+
+// A carried item stays where it is while the list grows or loses others,
+// and a copy of the list shares no item with it.
+TEST_F(CharacterTest, CarriedItemsStayInPlaceWhileTheListChanges) {
+    CCharacter c;
+    CItemDesc item;
+    for (const char* itemName : {"first", "second", "third"}) {
+        item.name = itemName;
+        c.AddItem(item);
+    }
+    CItemDesc* second = &c.inventory[1];
+    CItemDesc* third = &c.inventory[2];
+    for (int i = 0; i < 200; ++i) c.AddItem(item);
+    EXPECT_EQ(second, &c.inventory[1]);
+    c.inventory[0].kill = 1;
+    c.PurgeItems();
+    EXPECT_EQ(&c.inventory[1], second);
+    EXPECT_EQ(second->name, "second");
+    const std::shared_ptr<CItemDesc> held = c.inventory.Share(third);
+    ASSERT_EQ(held.get(), third);
+    EXPECT_EQ(c.inventory.Share(&item), nullptr);
+    CCarriedItems copy = c.inventory;
+    ASSERT_EQ(copy.size(), c.inventory.size());
+    EXPECT_EQ(copy.Share(second), nullptr);
+    EXPECT_EQ(copy[1].name, "second");
+    c.inventory.clear();
+    EXPECT_EQ(held->name, "third") << "a shared item outlives the list";
 }
 
 } // namespace

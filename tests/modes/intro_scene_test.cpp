@@ -430,7 +430,7 @@ TEST_F(IntroSceneTest, TheFigureIsTheWorldsPlayerStandingOnTheGround) {
         EXPECT_EQ(player->categoryFlags, kCharacterCategory);
         EXPECT_EQ(player->deathMode, 1);
         EXPECT_DOUBLE_EQ(player->attributes.Get("health").Value(), 100.0);
-        EXPECT_EQ(player->attributes.LevelInfo().size(), 2u);
+        EXPECT_EQ(player->attributes.LevelInfo().size(), 7u);
         EXPECT_GT(player->shape->height, 1.0f); // as tall as the figure
         ASSERT_NE(player->shape, nullptr);
         EXPECT_EQ(player->shape->world, &world.collisionWorld);

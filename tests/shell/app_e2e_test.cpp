@@ -224,16 +224,18 @@ TEST(Tarrowmere, TheMainScriptWelcomesWithADialogueThatHoldsTheGame) {
     EXPECT_LT(moved, 50) << "the game above the window stands still";
 }
 
-// The key C opens the character screen's panels over the game: the
-// player's figure in its own view at (40, 60), 260 × 340, and the pebble in
-// the item preview at (320, 60) beside it; pressed again, it closes them.
-TEST(Tarrowmere, TheKeyCOpensTheCharacterPanelsOverTheGameAndClosesThem) {
+// The key C opens the character screen over the game: the player's figure
+// in its view at the top right, the two tonics every new game gives it in
+// the item list at the bottom left (two 150 × 30 slate entries), and the
+// attributes and the skill points in white on the skill panel at the bottom
+// right. Escape closes it, and the game shows again.
+TEST(Tarrowmere, TheKeyCOpensTheCharacterScreenOverTheGameAndEscapeClosesIt) {
     TempDir dir;
     std::vector<std::vector<std::uint8_t>> frames;
     const std::string open = std::to_string(kGameStart + 20) + ":C";
-    for (const std::string& keys : {open, open + "," + std::to_string(kGameStart + 40) + ":C"}) {
-        const std::string shot = dir.File("panels.png");
-        const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + 60), "KEST_FIXED_DT=0.05",
+    for (const std::string& keys : {open, open + "," + std::to_string(kGameStart + 30) + ":Esc"}) {
+        const std::string shot = dir.File("screen.png");
+        const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + 40), "KEST_FIXED_DT=0.05",
                                      "KEST_SCREENSHOT=" + shot, "KEST_PRESS_KEYS=" + keys, MenuGameInput(dir)},
                                     dir);
         ASSERT_EQ(run.exitCode, 0) << run.errors;
@@ -242,37 +244,30 @@ TEST(Tarrowmere, TheKeyCOpensTheCharacterPanelsOverTheGameAndClosesThem) {
         ASSERT_EQ(frames.back().size(), 800u * 600u * 3u);
     }
     struct Counts {
-        int tunic = 0, face = 0, pebble = 0;
+        int tunic = 0, entries = 0, text = 0;
     };
     Counts counts[2];
     for (int i = 0; i < 2; ++i) {
         const auto at = [&rgb = frames[i]](int x, int y) { return &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3]; };
-        for (int y = 82; y < 398; ++y)
-            for (int x = 42; x < 298; ++x) {
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
                 const std::uint8_t* p = at(x, y);
-                // The tunic under the view's light has about as much blue as
-                // red; the intro's grass, which shows here once the panels
-                // close, has far less blue than red. Its amount there depends
-                // on the ground the land script's changers scatter from the
-                // game's random source, so it must not count.
-                counts[i].tunic += p[1] > p[0] + 30 && p[1] > p[2] + 30 && p[1] < 200 && p[2] > p[0] - 5;
-                counts[i].face += p[0] > 215 && p[1] > 215 && p[2] > 215;
-            }
-        for (int y = 82; y < 258; ++y)
-            for (int x = 322; x < 518; ++x) {
-                const std::uint8_t* p = at(x, y);
-                counts[i].pebble += std::abs(p[0] - p[1]) < 20 && std::abs(p[1] - p[2]) < 20 && p[0] < 150;
+                const int r = p[0], g = p[1], b = p[2];
+                if (x >= 422 && y >= 20 && y < 268) counts[i].tunic += g > r + 30 && g > b + 30 && g < 200;
+                if (x >= 2 && x < 152 && y >= 290 && y < 350)
+                    counts[i].entries += b > r + 8 && b < 220 && r > 120 && std::abs(g - (r + b) / 2) < 12;
+                if (x >= 422 && y >= 290 && y < 536) counts[i].text += r > 200 && g > 200 && b > 200;
             }
     }
-    // Measured: open, 4,223 tunic pixels on 69,861 of the view's pale
-    // background, and 155 of the pebble's on the preview's; closed again,
-    // none and 15, the scene showing where the panels stood.
-    EXPECT_GT(counts[0].tunic, 2500) << "the figure";
-    EXPECT_GT(counts[0].face, 50000) << "the view's background";
-    EXPECT_GT(counts[0].pebble, 60) << "the pebble";
-    EXPECT_LT(counts[0].pebble, 1000) << "the preview's background";
-    EXPECT_LT(counts[1].tunic, 100) << "the figure gone";
-    EXPECT_LT(counts[1].face, 1000) << "the view gone";
+    // Measured: open, 2,479 tunic, 8,806 entry and 822 text pixels;
+    // closed again, the demo level's grass and sky.
+    EXPECT_GT(counts[0].tunic, 1200) << "the figure";
+    EXPECT_GT(counts[0].entries, 7000) << "the two tonics";
+    EXPECT_GT(counts[0].text, 450) << "the attributes and the skill points";
+    const DemoCounts game = CountDemo(frames[1]);
+    EXPECT_GT(game.ground, 100000) << "the game again";
+    EXPECT_GT(game.hudFrame, 300) << "the HUD again";
+    EXPECT_LT(counts[1].entries, 1000) << "the list gone";
 }
 
 // The demo level is read from Data/levels/demo.lvl. With that file cut in
