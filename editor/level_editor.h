@@ -32,6 +32,7 @@
 #include "core/color_rgba.h"
 #include "editor/icon_buttons.h"
 #include "editor/land_tool_panel.h"
+#include "editor/light_tool_panel.h"
 #include "editor/obstacle_tool_panel.h"
 #include "editor/tool_panel.h"
 #include "editor/water_tool_panel.h"
@@ -266,7 +267,7 @@ public:
     CObstacleToolPanel obstaclePanel;
     CEditorToolPanel characterPanel;
     CEditorToolPanel regionPanel;
-    CEditorToolPanel lightPanel;
+    CLightToolPanel lightPanel;
 
     int pendingDialogs = 0;
     bool childTookMouse = false;
