@@ -30,6 +30,7 @@
 #pragma once
 
 #include "core/color_rgba.h"
+#include "editor/character_tool_panel.h"
 #include "editor/icon_buttons.h"
 #include "editor/land_tool_panel.h"
 #include "editor/light_tool_panel.h"
@@ -265,7 +266,7 @@ public:
     CLandToolPanel landPanel;
     CWaterToolPanel waterPanel;
     CObstacleToolPanel obstaclePanel;
-    CEditorToolPanel characterPanel;
+    CCharacterToolPanel characterPanel;
     CEditorToolPanel regionPanel;
     CLightToolPanel lightPanel;
 
