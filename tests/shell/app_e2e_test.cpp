@@ -372,6 +372,47 @@ TEST(Tarrowmere, ThePusherShovesARockAtThePlayer) {
     EXPECT_GT(rock[1], 400) << "a rock shoved up to the player";
 }
 
+// The bundled saved game "flare" (the hero carries the flare skill in slot
+// 3, selected), loaded through Load Game: with the pointer over the ground
+// below and left of the hero, a right click throws a flare there, and where
+// it lands its light brightens the grass. The same run without the click,
+// the pointer in the same place, is the measure.
+TEST(Tarrowmere, AFlareFromTheBundledGameLightsTheGroundWhereItLands) {
+    TempDir dir;
+    const std::string saved = GameFolder(dir) + "Data/saves/flare";
+    const auto click = [](int frame, int x, int y) {
+        return std::to_string(frame) + " move " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+               std::to_string(frame) + " buttondown left\n" + std::to_string(frame + 1) + " buttonup left\n";
+    };
+    // Space skips the intro and the splash; Load Game, the only saved game,
+    // Load: the game runs from frame 16.
+    const std::string load = "1 keydown Space\n3 keyup Space\n5 keydown Space\n7 keyup Space\n" + click(8, 60, 315) +
+                             click(11, 80, 212) + click(14, 45, 415) + "20 move 300 420\n";
+    double bright[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        // Each run starts from the bundled game: the one before saved over it.
+        std::filesystem::remove_all(saved);
+        std::filesystem::copy(KEST_SOURCE_DIR "/Data/saves/flare", saved);
+        dir.Write("input.txt", load + (i == 1 ? "24 buttondown right\n25 buttonup right\n" : ""));
+        const std::string shot = dir.File("flare.png");
+        const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=45", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot,
+                                     "KEST_INPUT=" + dir.File("input.txt")},
+                                    dir);
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
+        const std::vector<std::uint8_t> rgb = DecodeRgb(TempDir::Read(shot), 800, 600);
+        ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
+        for (int y = 300; y < 560; ++y)
+            for (int x = 60; x < 400; ++x) {
+                const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
+                bright[i] += p[0] + p[1] + p[2];
+            }
+        bright[i] /= 260.0 * 340.0 * 3.0;
+    }
+    // Measured: a mean of 92.7 without the flare, 123.6 with it.
+    EXPECT_GT(bright[1], bright[0] + 10.0) << "without " << bright[0] << ", with the flare " << bright[1];
+}
+
 // The whole road through the front end, as a player takes it: a new game
 // played for two seconds and left with Escape (answered Yes: the save
 // folder holds the save), Back to the menu, Load Game, that game chosen and
