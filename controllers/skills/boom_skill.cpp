@@ -90,7 +90,7 @@ CBomb::CBomb() {
     ignoreMask = 0;
     SetCollides(false); // falling: in no collision test
     SetCategoryFlags(kBombCategory);
-    CBombBody::deleteWhenRemoved = false;
+    CSteppedBody::deleteWhenRemoved = false;
     ModelLibrary::Request(kBombModel);
     ModelLibrary::LoadRequested();
     if (CModelDesc* found = ModelLibrary::Find(kBombModel)) found->Attach(&model);
@@ -119,7 +119,7 @@ bool CBomb::Load(std::istream&) {
     return true;
 }
 
-void CBomb::StepBomb(float dt) {
+void CBomb::StepBody(float dt) {
     if (m_loaded) return;
     CWorldObject::Update(dt);
     worldMatrixDirty = inverseWorldDirty = worldBoxDirty = true;

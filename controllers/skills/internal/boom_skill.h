@@ -27,7 +27,7 @@
 #include "characters/skill.h"
 #include "core/matrix.h"
 #include "physics/collision_circle.h"
-#include "physics/world_object.h"
+#include "controllers/skills/internal/stepped_body.h"
 #include "scene/model_instance.h"
 #include "scene/renderable.h"
 #include "world/world_entity.h"
@@ -68,18 +68,7 @@ protected:
 
 class CBombBlast;
 
-// The world object half of the bomb: the entity's update and the shape's
-// share the name Update; the bomb works in the shape's (inside the
-// collision step), the entity's stays the base's, which does nothing.
-class CBombBody : public CWorldObject {
-public:
-    void Update(float dt) final { StepBomb(dt); }
-
-protected:
-    virtual void StepBomb(float dt) = 0;
-};
-
-class CBomb : public CWorldEntity, public CRenderable, public CBombBody {
+class CBomb : public CWorldEntity, public CRenderable, public CSteppedBody {
 public:
     // A circle of radius 0.95 at (0, 0) with a body of mass 400 and
     // restitution 0.6, drag 1, frictions 15 and 10, no ignore mask, out of
@@ -124,7 +113,7 @@ public:
 protected:
     // The world object's step, the matrices marked stale, the fall, and on
     // landing the bomb made solid and its one blast.
-    void StepBomb(float dt) override;
+    void StepBody(float dt) override;
 
 private:
     void Explode();

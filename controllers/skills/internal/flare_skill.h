@@ -35,7 +35,7 @@
 #include "core/handle_list.h"
 #include "core/matrix.h"
 #include "effects/light_sprites.h"
-#include "physics/world_object.h"
+#include "controllers/skills/internal/stepped_body.h"
 #include "scene/model_instance.h"
 #include "scene/renderable.h"
 #include "world/world_entity.h"
@@ -87,18 +87,7 @@ protected:
     void OnActivate() override;
 };
 
-// The world object half of the flare and of the demon: the entity's update
-// and the shape's share the name Update; these work in the shape's (inside
-// the collision step), the entity's stays the base's, which does nothing.
-class CFlareBody : public CWorldObject {
-public:
-    void Update(float dt) final { StepBody(dt); }
-
-protected:
-    virtual void StepBody(float dt) = 0;
-};
-
-class CFlare : public CWorldEntity, public CRenderable, public CFlareBody {
+class CFlare : public CWorldEntity, public CRenderable, public CSteppedBody {
 public:
     // A circle of radius 0.2 at (0, 0) with a body of mass 5 and restitution
     // 0.9, drag 0.1, no friction, ignoring characters, category 0x803,
@@ -169,7 +158,7 @@ private:
     CCharacter* m_character = nullptr;
 };
 
-class CFlareDemon : public CWorldEntity, public CRenderable, public CFlareBody {
+class CFlareDemon : public CWorldEntity, public CRenderable, public CSteppedBody {
 public:
     // A circle of radius 1.75 at (0, 0) with a body of mass 30 and
     // restitution 0.1, drag 0.1, frictions 6.5 and 10, ignoring nothing,
