@@ -3,106 +3,18 @@
 // for a few frames: through the front end, its input scripted (KEST_INPUT).
 #include "tests/common/png_read.h"
 #include "tests/common/temp_dir.h"
+#include "tests/shell/e2e_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-struct GameRun {
-    int exitCode = -1;
-    std::string errors; // standard error: the logged message boxes
-};
-
-// A folder to run the program in, dir's "game/": the bundled data linked in
-// entry by entry, but a saves root of its own (each run's game is saved
-// there when it ends, never into the source tree) and, when asked, a
-// levels folder of its own. Made once per dir.
-std::string GameFolder(const TempDir& dir, bool ownLevels = false) {
-    const std::string game = dir.File("game/");
-    const std::string data = game + "Data/";
-    if (std::filesystem::exists(data)) return game;
-    std::filesystem::create_directories(data + "saves");
-    if (ownLevels) std::filesystem::create_directories(data + "levels");
-    for (const auto& entry : std::filesystem::directory_iterator(KEST_SOURCE_DIR "/Data")) {
-        const std::string name = entry.path().filename().string();
-        if (name != "saves" && !(ownLevels && name == "levels"))
-            std::filesystem::create_directory_symlink(entry.path(), data + name);
-    }
-    return game;
-}
-
-// Runs the program in dir's game folder (GameFolder), its standard error
-// in dir's "stderr.txt".
-GameRun RunGame(const std::vector<std::string>& settings, const TempDir& dir) {
-    const std::string workDir = GameFolder(dir);
-    const std::string errorFile = dir.File("stderr.txt");
-    GameRun run;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || dup2(fd, 2) < 0 || chdir(workDir.c_str()) != 0) _exit(127);
-        setenv("KEST_MESSAGE_BOXES", "log", 1);
-        for (const std::string& s : settings) putenv(const_cast<char*>(s.c_str()));
-        execl(KEST_BINARY_DIR "/tarrowmere", "tarrowmere", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    run.errors = TempDir::Read(errorFile);
-    return run;
-}
-
-// The frame in whose update a game started by MenuGameInput begins: the
-// playing mode is pushed then. A run's frame numbers count from it.
-constexpr int kGameStart = 12;
-
-// One line of an input script, frame n of the game.
-std::string At(int n, const std::string& event) { return std::to_string(kGameStart + n) + " " + event + "\n"; }
-
-// A KEST_INPUT setting whose script (dir's "input.txt") goes from the intro
-// to a new game as a player would: Space skips the intro, Space again the
-// splash, then clicks on the menu's "New Game" and the new-game screen's
-// "Play" start the game of the first name, "Tobrin", in frame kGameStart.
-// Then come `lines`, lines of the same script (see At). A saved Tobrin of an
-// earlier run in dir is removed first, so no overwrite question comes.
-std::string MenuGameInput(const TempDir& dir, const std::string& lines = "") {
-    std::filesystem::remove_all(GameFolder(dir) + "Data/saves/Tobrin");
-    const std::string script = "1 keydown Space\n"
-                               "3 keyup Space\n"
-                               "5 keydown Space\n"
-                               "7 keyup Space\n"
-                               "8 move 60 265\n"   // New Game, from (20, 250)
-                               "8 buttondown left\n"
-                               "9 buttonup left\n"
-                               "11 move 45 415\n"  // Play, from (20, 400)
-                               "11 buttondown left\n"
-                               "12 buttonup left\n" +
-                               lines;
-    dir.Write("input.txt", script);
-    return "KEST_INPUT=" + dir.File("input.txt");
-}
-
-// The last frame of a run that plays a new game for that many frames of
-// 0.05 s, as RGB rows; empty (after the failure) when the run failed.
-std::vector<std::uint8_t> FrameAfter(int frames, const TempDir& dir) {
-    const std::string shot = dir.File("frame" + std::to_string(frames) + ".png");
-    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + frames), "KEST_FIXED_DT=0.05",
-                                 "KEST_SCREENSHOT=" + shot, MenuGameInput(dir)}, dir);
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
-    if (run.exitCode != 0) return {};
-    return DecodeRgb(TempDir::Read(shot), 800, 600);
-}
 
 // Counts of what a frame of the demo level shows.
 struct DemoCounts {
@@ -380,14 +292,10 @@ TEST(Tarrowmere, ThePusherShovesARockAtThePlayer) {
 TEST(Tarrowmere, AFlareFromTheBundledGameLightsTheGroundWhereItLands) {
     TempDir dir;
     const std::string saved = GameFolder(dir) + "Data/saves/flare";
-    const auto click = [](int frame, int x, int y) {
-        return std::to_string(frame) + " move " + std::to_string(x) + " " + std::to_string(y) + "\n" +
-               std::to_string(frame) + " buttondown left\n" + std::to_string(frame + 1) + " buttonup left\n";
-    };
     // Space skips the intro and the splash; Load Game, the only saved game,
     // Load: the game runs from frame 16.
-    const std::string load = "1 keydown Space\n3 keyup Space\n5 keydown Space\n7 keyup Space\n" + click(8, 60, 315) +
-                             click(11, 80, 212) + click(14, 45, 415) + "20 move 300 420\n";
+    const std::string load = "1 keydown Space\n3 keyup Space\n5 keydown Space\n7 keyup Space\n" + ClickAt(8, 60, 315) +
+                             ClickAt(11, 80, 212) + ClickAt(14, 45, 415) + "20 move 300 420\n";
     double bright[2] = {};
     for (int i = 0; i < 2; ++i) {
         // Each run starts from the bundled game: the one before saved over it.
@@ -429,10 +337,7 @@ TEST(Tarrowmere, TheFrontEndLeadsToAGameASavedGameTheEditorTheOptionsAndTheEnd) 
     std::filesystem::remove(var);
     std::filesystem::copy(KEST_SOURCE_DIR "/Data/var", var);
     std::filesystem::remove(var + "/kest_globals_test.qel");
-    const auto click = [](int frame, int x, int y) {
-        return At(frame, "move " + std::to_string(x) + " " + std::to_string(y)) + At(frame, "buttondown left") +
-               At(frame + 1, "buttonup left");
-    };
+    const auto click = [](int frame, int x, int y) { return ClickAt(kGameStart + frame, x, y); };
     const std::string tour = At(40, "keydown Esc") + At(42, "keyup Esc") + // quit the new game
                              click(44, 45, 465) +                           // Back
                              click(48, 60, 315) +                           // Load Game

@@ -1,0 +1,100 @@
+#include "tests/shell/e2e_support.h"
+
+#include "tests/common/png_read.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+std::string GameFolder(const TempDir& dir, bool ownLevels) {
+    const std::string game = dir.File("game/");
+    const std::string data = game + "Data/";
+    if (std::filesystem::exists(data)) return game;
+    std::filesystem::create_directories(data + "saves");
+    if (ownLevels) {
+        // Copies of the bundled levels, which a run may change or add to.
+        std::filesystem::create_directories(data + "levels");
+        for (const auto& level : std::filesystem::directory_iterator(KEST_SOURCE_DIR "/Data/levels"))
+            if (level.is_regular_file())
+                std::filesystem::copy_file(level.path(), data + "levels/" + level.path().filename().string());
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(KEST_SOURCE_DIR "/Data")) {
+        const std::string name = entry.path().filename().string();
+        if (name != "saves" && !(ownLevels && name == "levels"))
+            std::filesystem::create_directory_symlink(entry.path(), data + name);
+    }
+    return game;
+}
+
+GameRun RunGame(const std::vector<std::string>& settings, const TempDir& dir) {
+    const std::string workDir = GameFolder(dir);
+    const std::string errorFile = dir.File("stderr.txt");
+    GameRun run;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || dup2(fd, 2) < 0 || chdir(workDir.c_str()) != 0) _exit(127);
+        setenv("KEST_MESSAGE_BOXES", "log", 1);
+        for (const std::string& s : settings) putenv(const_cast<char*>(s.c_str()));
+        execl(KEST_BINARY_DIR "/tarrowmere", "tarrowmere", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.errors = TempDir::Read(errorFile);
+    return run;
+}
+
+std::string At(int n, const std::string& event) { return std::to_string(kGameStart + n) + " " + event + "\n"; }
+
+std::string ClickAt(int frame, int x, int y) {
+    return std::to_string(frame) + " move " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+           std::to_string(frame) + " buttondown left\n" + std::to_string(frame + 1) + " buttonup left\n";
+}
+
+namespace {
+// Space skips the intro, Space again the splash: the main menu takes
+// clicks from frame 8.
+constexpr const char* kToMenu = "1 keydown Space\n"
+                                "3 keyup Space\n"
+                                "5 keydown Space\n"
+                                "7 keyup Space\n";
+} // namespace
+
+std::string MenuGameInput(const TempDir& dir, const std::string& lines) {
+    std::filesystem::remove_all(GameFolder(dir) + "Data/saves/Tobrin");
+    const std::string script = std::string(kToMenu) +
+                               ClickAt(8, 60, 265) +  // New Game, from (20, 250)
+                               ClickAt(11, 45, 415) + // Play, from (20, 400)
+                               lines;
+    dir.Write("input.txt", script);
+    return "KEST_INPUT=" + dir.File("input.txt");
+}
+
+std::string EditorAt(int n, const std::string& event) {
+    return std::to_string(kEditorStart + n) + " " + event + "\n";
+}
+
+std::string MenuEditorInput(const TempDir& dir, const std::string& lines) {
+    GameFolder(dir, true);
+    const std::string script = std::string(kToMenu) + ClickAt(8, 60, 415) + // Mirel, from (20, 400)
+                               lines;
+    dir.Write("input.txt", script);
+    return "KEST_INPUT=" + dir.File("input.txt");
+}
+
+std::vector<std::uint8_t> ReadScreenshot(const std::string& path) { return DecodeRgb(TempDir::Read(path), 800, 600); }
+
+std::vector<std::uint8_t> FrameAfter(int frames, const TempDir& dir) {
+    const std::string shot = dir.File("frame" + std::to_string(frames) + ".png");
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + frames), "KEST_FIXED_DT=0.05",
+                                 "KEST_SCREENSHOT=" + shot, MenuGameInput(dir)}, dir);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
+    if (run.exitCode != 0) return {};
+    return ReadScreenshot(shot);
+}
