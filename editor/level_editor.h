@@ -35,6 +35,7 @@
 #include "editor/land_tool_panel.h"
 #include "editor/light_tool_panel.h"
 #include "editor/obstacle_tool_panel.h"
+#include "editor/region_tool_panel.h"
 #include "editor/tool_panel.h"
 #include "editor/water_tool_panel.h"
 #include "shell/gui/widget_container.h"
@@ -267,7 +268,7 @@ public:
     CWaterToolPanel waterPanel;
     CObstacleToolPanel obstaclePanel;
     CCharacterToolPanel characterPanel;
-    CEditorToolPanel regionPanel;
+    CRegionToolPanel regionPanel;
     CLightToolPanel lightPanel;
 
     int pendingDialogs = 0;

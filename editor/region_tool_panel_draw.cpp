@@ -1,0 +1,28 @@
+// The region panel's rubber band and cursor marker: the panel's only GL code.
+#include "editor/level_editor.h"
+#include "editor/region_tool_panel.h"
+#include "platform/gl.h"
+#include "shell/mouse.h"
+
+void CRegionToolPanel::Draw() {
+    if (band.active) {
+        glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_DEPTH_TEST); // seen over the ground, which stands above 0
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glLineWidth(2.0f);
+        glBegin(GL_LINE_LOOP);
+        glVertex3f(band.minX, band.maxY, 0.0f);
+        glVertex3f(band.maxX, band.maxY, 0.0f);
+        glVertex3f(band.maxX, band.minY, 0.0f);
+        glVertex3f(band.minX, band.minY, 0.0f);
+        glEnd();
+        glPopAttrib();
+    }
+    const float wx = editor->CursorWorldX(static_cast<float>(g_Mouse.x));
+    const float wy = editor->CursorWorldY(static_cast<float>(g_Mouse.y));
+    glPushAttrib(GL_ENABLE_BIT);
+    glEnable(GL_BLEND);
+    DrawGroundMarker(wx, wy, 0.25f, ColorRGBA().Set(0.2f, 0.2f, 1.0f, 0.2f));
+    glPopAttrib();
+}
