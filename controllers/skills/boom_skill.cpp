@@ -6,9 +6,6 @@
 #include "physics/collision_world.h"
 #include "physics/damage_receiver.h"
 #include "physics/rigid_body.h"
-#include "scene/model_desc.h"
-#include "scene/model_library.h"
-#include "scene/scene_renderer.h"
 #include "script/property_binder.h"
 #include "world/kest_world.h"
 
@@ -32,8 +29,6 @@ constexpr float kBombRestitution = 0.6f;
 // A blast's damage once dealt.
 constexpr float kSpentDamage = -10.0f;
 constexpr float kBlastPush = 10000.0f;
-
-float GroundAt(const CKestWorld* world, float x, float y) { return world ? world->terrain.GetHeight(x, y) : 0.0f; }
 
 } // namespace
 
@@ -69,31 +64,25 @@ void CBoomSkill::OnActivate() {
     bomb->growTime = desc->growTime;
     bomb->height = desc->startHeight;
     bomb->fallSpeed = desc->fallSpeed;
-    bomb->SetPosition(target.x, target.y); // marks the object and its circle moved
-    if (bomb->shape) bomb->shape->dirty = true;
+    bomb->MoveTo(target.x, target.y);
     bomb->SetMass(desc->mass);
 }
 
 // ---- the bomb
 
-CBomb::CBomb() {
+CBomb::CBomb()
+    : CModelBody({.radius = kBombRadius,
+                  .mass = kBombMass,
+                  .restitution = kBombRestitution,
+                  .drag = 1.0f,
+                  .staticFriction = 15.0f,
+                  .kineticFriction = 10.0f,
+                  .ignoreMask = 0,
+                  .category = kBombCategory}) {
     classId = GetClass(&kBombClassId)->Id();
-    MakeCircle(0.0f, 0.0f, kBombRadius);
-    MakeRigidBody();
-    if (CRigidBody* body = Body()) {
-        body->mass = kBombMass;
-        body->restitution = kBombRestitution;
-    }
-    drag = 1.0f;
-    staticFriction = 15.0f;
-    kineticFriction = 10.0f;
-    ignoreMask = 0;
     SetCollides(false); // falling: in no collision test
-    SetCategoryFlags(kBombCategory);
     CSteppedBody::deleteWhenRemoved = false;
-    ModelLibrary::Request(kBombModel);
-    ModelLibrary::LoadRequested();
-    if (CModelDesc* found = ModelLibrary::Find(kBombModel)) found->Attach(&model);
+    AttachModel(kBombModel, model);
 }
 
 CBomb::~CBomb() {
@@ -101,16 +90,6 @@ CBomb::~CBomb() {
 }
 
 CClassRegistration* CBomb::GetClass(const ClassId* id) { return ClassRegistrationOf<CBomb>(id); }
-
-void CBomb::AttachToCollisionWorld(CCollisionWorld* collisionWorld) {
-    if (collisionWorld && shape) collisionWorld->Add(shape);
-}
-
-void CBomb::AttachToRenderer(SceneRenderer* renderer) {
-    if (renderer && CRenderable::Owner() != renderer) renderer->AddRenderable(this);
-}
-
-bool CBomb::Save(std::ostream&) const { return true; }
 
 bool CBomb::Load(std::istream&) {
     // None of its values were kept: it would explode again at the origin.
@@ -121,9 +100,7 @@ bool CBomb::Load(std::istream&) {
 
 void CBomb::StepBody(float dt) {
     if (m_loaded) return;
-    CWorldObject::Update(dt);
-    worldMatrixDirty = inverseWorldDirty = worldBoxDirty = true;
-    warmupFrames = 2;
+    StepWorldObject(dt);
     if (height > 0.0f) height = std::max(height - dt * fallSpeed, 0.0f);
     if (height >= kBombLandingHeight) return;
     SetCollides(true);
@@ -144,32 +121,6 @@ void CBomb::Explode() {
     blast = made;
 }
 
-const float* CBomb::ComputeWorldMatrix(float*) {
-    const float x = GetX(), y = GetY();
-    const float z = GroundAt(World(), x, y) + height;
-    // glTranslatef, glRotatef(-57.2957764 × rotation, 0, 0, 1), then
-    // glRotatef(90, 1, 0, 0): the model's +y stands up.
-    const float radians = -57.2957764f * rotation * 3.14159265358979f / 180.0f;
-    const float c = std::cos(radians), s = std::sin(radians);
-    Matrix4& m = m_worldMatrix;
-    m = Matrix4();
-    // Columns: x' = (c, s, 0), y' = R(z) · (0, 0, 1) = (0, 0, 1), z' = R(z) · (0, -1, 0).
-    m[0] = c;
-    m[1] = s;
-    m[2] = 0.0f;
-    m[4] = 0.0f;
-    m[5] = 0.0f;
-    m[6] = 1.0f;
-    m[8] = s;
-    m[9] = -c;
-    m[10] = 0.0f;
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    m[15] = 1.0f;
-    return m.m;
-}
-
 // ---- the blast
 
 CBombBlast::CBombBlast() {
@@ -177,7 +128,6 @@ CBombBlast::CBombBlast() {
     radius = 0.0001f;
     SetCategoryFlags(kBombBlastCategory);
     collides = false;
-    castsShadow = false;
 }
 
 CBombBlast::~CBombBlast() {
@@ -186,16 +136,6 @@ CBombBlast::~CBombBlast() {
 
 CClassRegistration* CBombBlast::GetClass(const ClassId* id) { return ClassRegistrationOf<CBombBlast>(id); }
 
-void CBombBlast::AttachToCollisionWorld(CCollisionWorld* collisionWorld) {
-    if (collisionWorld) collisionWorld->Add(this);
-}
-
-void CBombBlast::AttachToRenderer(SceneRenderer* renderer) {
-    if (renderer && CRenderable::Owner() != renderer) renderer->AddRenderable(this);
-}
-
-bool CBombBlast::Save(std::ostream&) const { return true; }
-
 bool CBombBlast::Load(std::istream&) {
     // A radius-100 disc at the origin would throw everything near it.
     m_loaded = true;
@@ -203,7 +143,7 @@ bool CBombBlast::Load(std::istream&) {
     return true;
 }
 
-void CBombBlast::StepBlast(float dt) {
+void CBombBlast::StepCircle(float dt) {
     if (m_loaded) return;
     CCollisionShape::Update(dt);
     elapsed += dt;
@@ -233,12 +173,6 @@ void CBombBlast::OnTouch(CCollisionShape* other) {
 }
 
 float CBombBlast::DiscHeight() const { return GroundAt(World(), x, y) + 0.5f; }
-
-const float* CBombBlast::ComputeWorldMatrix(float*) {
-    m_identity = Matrix4();
-    for (int i = 0; i < 4; ++i) m_identity[i * 5] = 1.0f;
-    return m_identity.m;
-}
 
 void CBombBlast::ComputeLocalBounds(Vec3* min, Vec3* max) {
     *min = {x - radius, y - radius, 0.9f};

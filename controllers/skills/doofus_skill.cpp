@@ -7,7 +7,6 @@
 #include "physics/damage_receiver.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
-#include "scene/scene_renderer.h"
 #include "script/property_binder.h"
 #include "world/kest_world.h"
 
@@ -92,20 +91,9 @@ CDoofus::CDoofus() {
     body = new CRigidBody(kShotMass, 0.0f, this);
     SetCategoryFlags(kDoofusCategory);
     deleteWhenRemoved = true;
-    castsShadow = false;
 }
 
 CClassRegistration* CDoofus::GetClass(const ClassId* id) { return ClassRegistrationOf<CDoofus>(id); }
-
-void CDoofus::AttachToCollisionWorld(CCollisionWorld* collisionWorld) {
-    if (collisionWorld) collisionWorld->Add(this);
-}
-
-void CDoofus::AttachToRenderer(SceneRenderer* renderer) {
-    if (renderer && CRenderable::Owner() != renderer) renderer->AddRenderable(this);
-}
-
-bool CDoofus::Save(std::ostream&) const { return true; }
 
 bool CDoofus::Load(std::istream&) {
     // It has no life or damage of its own: removed at its first step.
@@ -114,11 +102,10 @@ bool CDoofus::Load(std::istream&) {
     return true;
 }
 
-void CDoofus::StepShot(float dt) {
+void CDoofus::StepCircle(float dt) {
     if (m_loaded) return;
     CCollisionShape::Update(dt);
-    CKestWorld* world = World();
-    const float g = world ? world->terrain.GetHeight(x, y) : 0.0f;
+    const float g = GroundAt(World(), x, y);
     head = {x, y, g + 1.0f};
     const float k = 2.0f * age + 0.5f;
     const Vec2 v = body ? body->velocity : Vec2{};
@@ -141,12 +128,6 @@ void CDoofus::OnCollide(CCollisionShape* other) {
         }
     }
     CCollisionShape::dead = true;
-}
-
-const float* CDoofus::ComputeWorldMatrix(float*) {
-    m_identity = Matrix4();
-    for (int i = 0; i < 4; ++i) m_identity[i * 5] = 1.0f;
-    return m_identity.m;
 }
 
 void CDoofus::ComputeLocalBounds(Vec3* min, Vec3* max) {

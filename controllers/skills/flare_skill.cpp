@@ -6,9 +6,6 @@
 #include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
-#include "scene/model_desc.h"
-#include "scene/model_library.h"
-#include "scene/scene_renderer.h"
 #include "script/global_var.h"
 #include "script/property_binder.h"
 #include "world/kest_world.h"
@@ -51,38 +48,6 @@ constexpr float kDemonDrag = 0.1f;
 constexpr float kDemonStaticFriction = 6.5f;
 constexpr float kDemonKineticFriction = 10.0f;
 
-float GroundAt(const CKestWorld* world, float x, float y) { return world ? world->terrain.GetHeight(x, y) : 0.0f; }
-
-// The model of that name from the library, attached to instance; the
-// instance stays unlinked when the library has none.
-void AttachModel(const std::string& name, CModelInstance& instance) {
-    if (name.empty()) return;
-    ModelLibrary::Request(name);
-    ModelLibrary::LoadRequested();
-    if (CModelDesc* found = ModelLibrary::Find(name)) found->Attach(&instance);
-}
-
-// The bomb's form of world matrix: at (x, y, z), turned by rotation about
-// z, the model's +y stood up by a quarter turn about x.
-void StandingMatrix(Matrix4& m, float x, float y, float z, float rotation) {
-    const float radians = -57.2957764f * rotation * kPi / 180.0f;
-    const float c = std::cos(radians), s = std::sin(radians);
-    m = Matrix4();
-    m[0] = c;
-    m[1] = s;
-    m[2] = 0.0f;
-    m[4] = 0.0f;
-    m[5] = 0.0f;
-    m[6] = 1.0f;
-    m[8] = s;
-    m[9] = -c;
-    m[10] = 0.0f;
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    m[15] = 1.0f;
-}
-
 // Counts a throw in debug_flares; a missing or differently typed variable
 // counts nothing.
 void CountThrow() {
@@ -119,8 +84,7 @@ void CFlareSkill::OnActivate() {
     if (!flare) return;
 
     const Vec2 from = character->GetPosition2D();
-    flare->SetPosition(from.x, from.y); // marks the object and its circle moved
-    if (flare->shape) flare->shape->dirty = true;
+    flare->MoveTo(from.x, from.y);
     const Vec2 d = character->aimPoint - from;
     const float length = std::sqrt(d.Dot(d));
     // A pointer on the thrower's centre throws along (0, 1).
@@ -154,18 +118,17 @@ void CFlareSkill::OnActivate() {
 
 // ---- the flare
 
-CFlare::CFlare() {
+CFlare::CFlare()
+    : CModelBody({.radius = kFlareRadius,
+                  .mass = kFlareMass,
+                  .restitution = kFlareRestitution,
+                  .drag = kFlareDrag,
+                  .staticFriction = 0.0f,
+                  .kineticFriction = 0.0f,
+                  .ignoreMask = kFlareIgnoreMask,
+                  .category = kFlareCategory}) {
     classId = GetClass(&kFlareClassId)->Id();
-    MakeCircle(0.0f, 0.0f, kFlareRadius);
-    MakeRigidBody();
-    if (CRigidBody* body = Body()) {
-        body->mass = kFlareMass;
-        body->restitution = kFlareRestitution;
-    }
-    drag = kFlareDrag;
-    staticFriction = kineticFriction = 0.0f;
-    ignoreMask = kFlareIgnoreMask;
-    SetCategoryFlags(kFlareCategory);
+    height = kFlareStartHeight;
     emitter.ownerObject = this;
 }
 
@@ -173,19 +136,9 @@ CFlare::~CFlare() = default;
 
 CClassRegistration* CFlare::GetClass(const ClassId* id) { return ClassRegistrationOf<CFlare>(id); }
 
-void CFlare::AttachToCollisionWorld(CCollisionWorld* collisionWorld) {
-    if (collisionWorld && shape) collisionWorld->Add(shape);
-}
-
-void CFlare::AttachToRenderer(SceneRenderer* renderer) {
-    if (renderer && CRenderable::Owner() != renderer) renderer->AddRenderable(this);
-}
-
 void CFlare::AttachToLightSprites(CLightSpriteManager* lightSprites) {
     if (lightSprites) lightSprites->Add(&emitter); // leaves any other manager first
 }
-
-bool CFlare::Save(std::ostream&) const { return true; }
 
 bool CFlare::Load(std::istream&) {
     // Nothing of its throw was kept: no model to draw, no light to give.
@@ -198,9 +151,7 @@ void CFlare::StepBody(float dt) {
         if (shape) shape->dead = true;
         return;
     }
-    CWorldObject::Update(dt);
-    worldMatrixDirty = inverseWorldDirty = worldBoxDirty = true;
-    warmupFrames = 2;
+    StepWorldObject(dt);
     const float x = GetX(), y = GetY();
     emitter.position = {x, y, GroundAt(World(), x, y) + height};
     if (height > 0.0f) {
@@ -213,12 +164,6 @@ void CFlare::StepBody(float dt) {
     }
 }
 
-const float* CFlare::ComputeWorldMatrix(float*) {
-    const float x = GetX(), y = GetY();
-    StandingMatrix(m_worldMatrix, x, y, GroundAt(World(), x, y) + height, rotation);
-    return m_worldMatrix.m;
-}
-
 // ---- the demon
 
 void CFlareDemonTarget::Set(CCharacter* character) {
@@ -227,33 +172,20 @@ void CFlareDemonTarget::Set(CCharacter* character) {
     if (character) character->OwnerList().Add(this);
 }
 
-CFlareDemon::CFlareDemon() {
+CFlareDemon::CFlareDemon()
+    : CModelBody({.radius = kDemonRadius,
+                  .mass = kDemonMass,
+                  .restitution = kDemonRestitution,
+                  .drag = kDemonDrag,
+                  .staticFriction = kDemonStaticFriction,
+                  .kineticFriction = kDemonKineticFriction,
+                  .ignoreMask = 0,
+                  .category = kFlareDemonCategory}) {
     classId = GetClass(&kFlareDemonClassId)->Id();
-    MakeCircle(0.0f, 0.0f, kDemonRadius);
-    MakeRigidBody();
-    if (CRigidBody* body = Body()) {
-        body->mass = kDemonMass;
-        body->restitution = kDemonRestitution;
-    }
-    drag = kDemonDrag;
-    staticFriction = kDemonStaticFriction;
-    kineticFriction = kDemonKineticFriction;
-    ignoreMask = 0;
-    SetCategoryFlags(kFlareDemonCategory);
     AttachModel(kFlareDemonModel, model);
 }
 
 CClassRegistration* CFlareDemon::GetClass(const ClassId* id) { return ClassRegistrationOf<CFlareDemon>(id); }
-
-void CFlareDemon::AttachToCollisionWorld(CCollisionWorld* collisionWorld) {
-    if (collisionWorld && shape) collisionWorld->Add(shape);
-}
-
-void CFlareDemon::AttachToRenderer(SceneRenderer* renderer) {
-    if (renderer && CRenderable::Owner() != renderer) renderer->AddRenderable(this);
-}
-
-bool CFlareDemon::Save(std::ostream&) const { return true; }
 
 bool CFlareDemon::Load(std::istream&) { return true; }
 
@@ -268,17 +200,14 @@ void CFlareDemon::PlaceOnBorder(const CKestWorld& world) {
         x = KestRand() % 2 == 1 ? w : 0.0f;
         y = static_cast<float>(KestRand() % 1001) * 0.001f * h;
     }
-    SetPosition(x, y); // marks the object and its circle moved
+    MoveTo(x, y);
     CWorldObject::dirty = true;
-    if (shape) shape->dirty = true;
     Rotate(kPi - rotation);
     rotation -= std::floor(rotation / kTwoPi) * kTwoPi;
 }
 
 void CFlareDemon::StepBody(float dt) {
-    CWorldObject::Update(dt);
-    worldMatrixDirty = inverseWorldDirty = worldBoxDirty = true;
-    warmupFrames = 2;
+    StepWorldObject(dt);
     const CCharacter* chased = target.Get();
     if (!chased) {
         CWorldObject::dead = true;
@@ -303,10 +232,4 @@ void CFlareDemon::OnTouch(CCollisionShape* other) {
     other->dead = true;
     CWorldObject::dead = true;
     if (shape) shape->dead = true;
-}
-
-const float* CFlareDemon::ComputeWorldMatrix(float*) {
-    const float x = GetX(), y = GetY();
-    StandingMatrix(m_worldMatrix, x, y, GroundAt(World(), x, y) + height, rotation);
-    return m_worldMatrix.m;
 }

@@ -25,12 +25,7 @@
 #pragma once
 
 #include "characters/skill.h"
-#include "core/matrix.h"
-#include "physics/collision_circle.h"
-#include "controllers/skills/internal/stepped_body.h"
-#include "scene/model_instance.h"
-#include "scene/renderable.h"
-#include "world/world_entity.h"
+#include "controllers/skills/internal/skill_objects.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -68,7 +63,7 @@ protected:
 
 class CBombBlast;
 
-class CBomb : public CWorldEntity, public CRenderable, public CSteppedBody {
+class CBomb : public CModelBody {
 public:
     // A circle of radius 0.95 at (0, 0) with a body of mass 400 and
     // restitution 0.6, drag 1, frictions 15 and 10, no ignore mask, out of
@@ -80,35 +75,15 @@ public:
 
     static CClassRegistration* GetClass(const ClassId* id = nullptr);
 
-    bool Init(CKestWorld* world) override { return JoinTypeList(world); }
-    void AttachToCollisionWorld(CCollisionWorld* collisionWorld) override;
-    void AttachToRenderer(SceneRenderer* renderer) override;
-    // Nothing is written; a loaded bomb is removed at its first step.
-    bool Save(std::ostream& out) const override;
+    // A loaded bomb is removed at its first step.
     bool Load(std::istream& in) override;
 
-    // ---- the renderable: the model's, under the bomb's own matrix
-    void Draw(CRenderState* state) override { model.Draw(state); }
-    void DrawOutline(float eyeX, float eyeY, float eyeZ) override { model.DrawOutline(eyeX, eyeY, eyeZ); }
-    void DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded) override {
-        model.DrawShadowVolume(lx, ly, lz, noCapsNeeded);
-    }
-    // At the circle's centre, the ground height plus the bomb's height, turned
-    // by the rotation and stood up by a quarter turn about x.
-    const float* ComputeWorldMatrix(float* scratch) override;
-    void ComputeLocalBounds(Vec3* min, Vec3* max) override { model.ComputeLocalBounds(min, max); }
-    bool HitSegment(const Vec3* start, const Vec3* end) override { return model.HitSegment(start, end); }
-    // The world object's drawable: its outline.
-    void Draw() override { CWorldObject::Draw(); }
-
-    float height = 0.0f;
     float fallSpeed = 0.0f;
     float damage = 0.0f;
     float blastRadius = 0.0f;
     float growTime = 0.0f;
     bool exploded = false;
     CBombBlast* blast = nullptr;
-    CModelInstance model;
 
 protected:
     // The world object's step, the matrices marked stale, the fall, and on
@@ -118,34 +93,19 @@ protected:
 private:
     void Explode();
 
-    Matrix4 m_worldMatrix;
     bool m_loaded = false;
 };
 
-// The collision circle half of the blast, its update renamed as the bomb's.
-class CBlastCircle : public CCollisionCircle {
+class CBombBlast : public CFlatCircle {
 public:
-    void Update(float dt) final { StepBlast(dt); }
-
-protected:
-    virtual void StepBlast(float dt) = 0;
-};
-
-class CBombBlast : public CWorldEntity, public CRenderable, public CBlastCircle {
-public:
-    // Radius 0.0001, category 0x20, out of every collision test until grown;
-    // it casts no shadow.
+    // Radius 0.0001, category 0x20, out of every collision test until grown.
     CBombBlast();
     // Clears its bomb's link to it.
     ~CBombBlast() override;
 
     static CClassRegistration* GetClass(const ClassId* id = nullptr);
 
-    bool Init(CKestWorld* world) override { return JoinTypeList(world); }
-    void AttachToCollisionWorld(CCollisionWorld* collisionWorld) override;
-    void AttachToRenderer(SceneRenderer* renderer) override;
-    // Nothing is written; a loaded blast is removed at its first step.
-    bool Save(std::ostream& out) const override;
+    // A loaded blast is removed at its first step.
     bool Load(std::istream& in) override;
 
     bool IgnoresCategory(std::uint32_t) const override { return false; }
@@ -154,14 +114,9 @@ public:
     void OnTouch(CCollisionShape* other) override;
 
     // ---- the renderable: a disc half a unit over the ground
+    using CFlatCircle::Draw;
     void Draw(CRenderState* state) override;
-    void DrawOutline(float, float, float) override {}
-    void DrawShadowVolume(float, float, float, bool) override {}
-    const float* ComputeWorldMatrix(float* scratch) override;
     void ComputeLocalBounds(Vec3* min, Vec3* max) override;
-    bool HitSegment(const Vec3*, const Vec3*) override { return false; }
-    // The collision circle's drawable: its outline.
-    void Draw() override { CCollisionCircle::Draw(); }
 
     // The ground height under the centre plus 0.5 (0.5 without a world).
     float DiscHeight() const;
@@ -174,11 +129,10 @@ public:
 
 protected:
     // Growth, and once grown the disc made active, then spent, then dead.
-    void StepBlast(float dt) override;
+    void StepCircle(float dt) override;
 
 private:
     bool m_loaded = false;
-    Matrix4 m_identity;
 };
 
 CClassRegistration* RegisterBombClasses();

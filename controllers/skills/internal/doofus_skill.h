@@ -22,11 +22,8 @@
 #pragma once
 
 #include "characters/skill.h"
-#include "core/matrix.h"
+#include "controllers/skills/internal/skill_objects.h"
 #include "core/vector.h"
-#include "physics/collision_circle.h"
-#include "scene/renderable.h"
-#include "world/world_entity.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -59,30 +56,15 @@ protected:
     void OnUpdate(float dt) override;
 };
 
-// The collision circle half of the shot, its update renamed: the entity's
-// update and the shape's share the name Update; the shot works in the
-// shape's (inside the collision step), the entity's stays the base's.
-class CDoofusCircle : public CCollisionCircle {
-public:
-    void Update(float dt) final { StepShot(dt); }
-
-protected:
-    virtual void StepShot(float dt) = 0;
-};
-
-class CDoofus : public CWorldEntity, public CRenderable, public CDoofusCircle {
+class CDoofus : public CFlatCircle {
 public:
     // Radius 0.005 with a body of mass 0.00005 and restitution 0, category
-    // 0x23, deleted with its circle; it casts no shadow.
+    // 0x23, deleted with its circle.
     CDoofus();
 
     static CClassRegistration* GetClass(const ClassId* id = nullptr);
 
-    bool Init(CKestWorld* world) override { return JoinTypeList(world); }
-    void AttachToCollisionWorld(CCollisionWorld* collisionWorld) override;
-    void AttachToRenderer(SceneRenderer* renderer) override;
-    // Nothing is written; a loaded shot is removed at its first step.
-    bool Save(std::ostream& out) const override;
+    // A loaded shot is removed at its first step.
     bool Load(std::istream& in) override;
 
     // Characters (bit 0x200) never end a shot by touch, nor do the shapes
@@ -97,14 +79,9 @@ public:
     void OnCollide(CCollisionShape* other) override;
 
     // ---- the renderable: a line from head to tail
+    using CFlatCircle::Draw;
     void Draw(CRenderState* state) override;
-    void DrawOutline(float, float, float) override {}
-    void DrawShadowVolume(float, float, float, bool) override {}
-    const float* ComputeWorldMatrix(float* scratch) override;
     void ComputeLocalBounds(Vec3* min, Vec3* max) override;
-    bool HitSegment(const Vec3*, const Vec3*) override { return false; }
-    // The collision circle's drawable: its outline.
-    void Draw() override { CCollisionCircle::Draw(); }
 
     Vec3 head;
     Vec3 tail;
@@ -114,11 +91,10 @@ public:
 
 protected:
     // The circle's step, the streak from the flight, and the end of its life.
-    void StepShot(float dt) override;
+    void StepCircle(float dt) override;
 
 private:
     bool m_loaded = false;
-    Matrix4 m_identity;
 };
 
 CClassRegistration* RegisterDoofusClass();

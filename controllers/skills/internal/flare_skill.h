@@ -32,13 +32,9 @@
 #pragma once
 
 #include "characters/skill.h"
+#include "controllers/skills/internal/skill_objects.h"
 #include "core/handle_list.h"
-#include "core/matrix.h"
 #include "effects/light_sprites.h"
-#include "controllers/skills/internal/stepped_body.h"
-#include "scene/model_instance.h"
-#include "scene/renderable.h"
-#include "world/world_entity.h"
 
 #include "platform/types.h"
 
@@ -87,7 +83,7 @@ protected:
     void OnActivate() override;
 };
 
-class CFlare : public CWorldEntity, public CRenderable, public CSteppedBody {
+class CFlare : public CModelBody {
 public:
     // A circle of radius 0.2 at (0, 0) with a body of mass 5 and restitution
     // 0.9, drag 0.1, no friction, ignoring characters, category 0x803,
@@ -99,41 +95,28 @@ public:
 
     static CClassRegistration* GetClass(const ClassId* id = nullptr);
 
-    bool Init(CKestWorld* world) override { return JoinTypeList(world); }
-    void AttachToCollisionWorld(CCollisionWorld* collisionWorld) override;
-    void AttachToRenderer(SceneRenderer* renderer) override;
     // Into that manager's emitter list, out of any other first.
     void AttachToLightSprites(CLightSpriteManager* lightSprites) override;
-    // Nothing is written; a loaded flare is removed at its first step.
-    bool Save(std::ostream& out) const override;
+    // A loaded flare is removed at its first step.
     bool Load(std::istream& in) override;
 
-    // ---- the renderable: the model's, under the flare's own matrix; a
-    // loaded flare, which has no model, draws nothing
+    // ---- the renderable: the model body's; a loaded flare, which has no
+    // model, draws nothing
+    using CModelBody::Draw;
     void Draw(CRenderState* state) override {
-        if (!m_loaded) model.Draw(state);
+        if (!m_loaded) CModelBody::Draw(state);
     }
     void DrawOutline(float eyeX, float eyeY, float eyeZ) override {
-        if (!m_loaded) model.DrawOutline(eyeX, eyeY, eyeZ);
+        if (!m_loaded) CModelBody::DrawOutline(eyeX, eyeY, eyeZ);
     }
     void DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded) override {
-        if (!m_loaded) model.DrawShadowVolume(lx, ly, lz, noCapsNeeded);
+        if (!m_loaded) CModelBody::DrawShadowVolume(lx, ly, lz, noCapsNeeded);
     }
-    // As the bomb's: at the circle's centre, the ground height plus the
-    // flare's height, turned by the rotation and stood up by a quarter turn
-    // about x.
-    const float* ComputeWorldMatrix(float* scratch) override;
-    void ComputeLocalBounds(Vec3* min, Vec3* max) override { model.ComputeLocalBounds(min, max); }
-    bool HitSegment(const Vec3* start, const Vec3* end) override { return model.HitSegment(start, end); }
-    // The world object's drawable: its outline.
-    void Draw() override { CWorldObject::Draw(); }
 
     // Whether it is still in flight (above the ground).
     bool InFlight() const { return height > 0.0f; }
 
-    float height = kFlareStartHeight;
     float verticalSpeed = 0.0f;
-    CModelInstance model;
     CLightSpriteEmitter emitter;
 
 protected:
@@ -142,7 +125,6 @@ protected:
     void StepBody(float dt) override;
 
 private:
-    Matrix4 m_worldMatrix;
     bool m_loaded = false;
 };
 
@@ -158,21 +140,17 @@ private:
     CCharacter* m_character = nullptr;
 };
 
-class CFlareDemon : public CWorldEntity, public CRenderable, public CSteppedBody {
+class CFlareDemon : public CModelBody {
 public:
     // A circle of radius 1.75 at (0, 0) with a body of mass 30 and
     // restitution 0.1, drag 0.1, frictions 6.5 and 10, ignoring nothing,
-    // category 0x1003, deleted with its circle; the model linked to "50_01".
+    // category 0x1003, deleted with its circle; height 0, the model linked
+    // to "50_01".
     CFlareDemon();
 
     static CClassRegistration* GetClass(const ClassId* id = nullptr);
 
-    bool Init(CKestWorld* world) override { return JoinTypeList(world); }
-    void AttachToCollisionWorld(CCollisionWorld* collisionWorld) override;
-    void AttachToRenderer(SceneRenderer* renderer) override;
-    // Nothing is written; a loaded demon has no target and dies at its first
-    // step.
-    bool Save(std::ostream& out) const override;
+    // A loaded demon has no target and dies at its first step.
     bool Load(std::istream& in) override;
 
     // A flare's shape in flight kills it and the flare; anything else,
@@ -180,32 +158,16 @@ public:
     void OnTouch(CCollisionShape* other) override;
     void OnCollide(CCollisionShape* other) override { OnTouch(other); }
 
-    // ---- the renderable: the model's, at height 0, as the flare's
-    void Draw(CRenderState* state) override { model.Draw(state); }
-    void DrawOutline(float eyeX, float eyeY, float eyeZ) override { model.DrawOutline(eyeX, eyeY, eyeZ); }
-    void DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded) override {
-        model.DrawShadowVolume(lx, ly, lz, noCapsNeeded);
-    }
-    const float* ComputeWorldMatrix(float* scratch) override;
-    void ComputeLocalBounds(Vec3* min, Vec3* max) override { model.ComputeLocalBounds(min, max); }
-    bool HitSegment(const Vec3* start, const Vec3* end) override { return model.HitSegment(start, end); }
-    void Draw() override { CWorldObject::Draw(); }
-
     // Places the demon on a random point of the world's terrain border
     // (three draws of the random source), facing rotation pi.
     void PlaceOnBorder(const CKestWorld& world);
 
-    float height = 0.0f;
     CFlareDemonTarget target;
-    CModelInstance model;
 
 protected:
     // The world object's step, the matrices marked stale, then death without
     // a target or the pull toward it.
     void StepBody(float dt) override;
-
-private:
-    Matrix4 m_worldMatrix;
 };
 
 CClassRegistration* RegisterFlareClasses();
