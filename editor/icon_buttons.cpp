@@ -1,5 +1,9 @@
 #include "editor/icon_buttons.h"
 
+#include "script/global_var.h"
+
+#include <string>
+
 CEditorIconButton::CEditorIconButton() {
     width = kSize;
     height = kSize;
@@ -11,6 +15,15 @@ CEditorIconButton::CEditorIconButton() {
     image.topV = 1.0f;
     image.rightU = 1.0f;
     image.bottomV = 0.0f;
+}
+
+void PlaceIconButtons(std::initializer_list<IconButtonPlace> places) {
+    const std::string* folder = GetGlobalVarString("path_level_editor");
+    for (const IconButtonPlace& place : places) {
+        place.button->x = place.x;
+        place.button->y = 0.0f;
+        if (folder) place.button->SetImage((*folder + place.picture).c_str());
+    }
 }
 
 void CEditorToggleButton::OnClick() {

@@ -17,6 +17,7 @@
 #include "shell/keyboard.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 class CEditorToolPanel;
 
@@ -63,6 +64,18 @@ public:
 
     bool clicked = false;
 };
+
+// Where a tool panel's button stands on the panel row along the top of the
+// window, and the picture it shows from the path_level_editor folder.
+struct IconButtonPlace {
+    CEditorIconButton* button;
+    float x;
+    const char* picture;
+};
+
+// Each button at its x on the top row (y 0) with its picture; without
+// path_level_editor the buttons show none.
+void PlaceIconButtons(std::initializer_list<IconButtonPlace> places);
 
 // A button that flips `on` at each click and keeps its pressed look while
 // on; once off again it behaves as any button.

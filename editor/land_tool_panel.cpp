@@ -3,7 +3,6 @@
 #include "editor/internal/land_type_item.h"
 #include "editor/level_editor.h"
 #include "platform/keys.h"
-#include "script/global_var.h"
 #include "shell/keyboard.h"
 #include "shell/mouse.h"
 #include "terrain/land_type.h"
@@ -38,39 +37,14 @@ CLandToolPanel::CLandToolPanel() : paintButton(&paintMode, 'B'), fillButton(&pai
 CLandToolPanel::~CLandToolPanel() = default;
 
 void CLandToolPanel::Build() {
-    float x = kFirstX;
     items.resize(LandTypeList.size());
-    for (auto& picker : pickers) {
-        picker = std::make_unique<CItemPicker<CLandTypeItem>>();
-        picker->SetItemSize(kItemSize, kItemSize);
-        picker->x = x;
-        picker->y = 0.0f;
-        picker->group = &currentPicker;
-        for (std::size_t t = 0; t < items.size(); ++t) {
-            items[t].landType = LandTypeList[t].get();
-            picker->AddItem(&items[t]);
-        }
-        picker->Layout();
-        x += picker->width;
-    }
-    currentPicker = pickers[0].get();
-    currentPicker->Layout(); // in the current picker's colour
-
-    const std::string* folder = GetGlobalVarString("path_level_editor");
-    const struct {
-        CEditorIconButton* button;
-        float x;
-        const char* picture;
-    } buttons[] = {
+    for (std::size_t t = 0; t < items.size(); ++t) items[t].landType = LandTypeList[t].get();
+    BuildPickerRow(pickers, items, kFirstX, kItemSize, &currentPicker);
+    PlaceIconButtons({
         {&paintButton, kPaintX, "commonpaint.tga"},
         {&fillButton, kFillX, "commonfill.tga"},
         {&landSmallButton, kLandSmallX, "landsmall.tga"},
-    };
-    for (const auto& b : buttons) {
-        b.button->x = b.x;
-        b.button->y = 0.0f;
-        if (folder) b.button->SetImage((*folder + b.picture).c_str());
-    }
+    });
     built = true;
 }
 
@@ -86,14 +60,10 @@ std::vector<CWidget*> CLandToolPanel::Widgets() {
 
 void CLandToolPanel::Show() {
     if (!built) Build();
-    for (CWidget* widget : Widgets())
-        if (!editor->Contains(widget)) editor->AddChild(widget);
+    AddToEditor(Widgets());
 }
 
-void CLandToolPanel::Hide() {
-    for (CWidget* widget : Widgets())
-        if (editor->Contains(widget)) editor->RemoveChild(widget);
-}
+void CLandToolPanel::Hide() { RemoveFromEditor(Widgets()); }
 
 const CLandType* CLandToolPanel::ChosenLandType() const {
     if (!currentPicker || !currentPicker->current) return nullptr;

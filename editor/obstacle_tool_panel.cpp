@@ -7,7 +7,6 @@
 #include "objects/obstacles/obstacle_desc.h"
 #include "platform/keys.h"
 #include "platform/random.h"
-#include "script/global_var.h"
 #include "shell/keyboard.h"
 #include "shell/mouse.h"
 #include "shell/screen.h"
@@ -60,43 +59,19 @@ CObstacleToolPanel::CObstacleToolPanel()
 CObstacleToolPanel::~CObstacleToolPanel() = default;
 
 void CObstacleToolPanel::Build() {
-    float x = kFirstX;
-    const int count = ObstacleDescRegistry::Count();
-    items.resize(static_cast<std::size_t>(count));
+    items.resize(static_cast<std::size_t>(ObstacleDescRegistry::Count()));
+    for (std::size_t t = 0; t < items.size(); ++t) items[t].desc = ObstacleDescRegistry::At(static_cast<int>(t));
+    BuildPickerRow(pickers, items, kFirstX, kItemSize, &currentPicker);
     for (auto& picker : pickers) {
-        picker = std::make_unique<CObstacleDescPicker>();
         picker->tool = &tool;
         picker->value = ObstacleTool::Place;
-        picker->SetItemSize(kItemSize, kItemSize);
-        picker->x = x;
-        picker->y = 0.0f;
-        picker->group = &currentPicker;
-        for (int t = 0; t < count; ++t) {
-            items[static_cast<std::size_t>(t)].desc = ObstacleDescRegistry::At(t);
-            picker->AddItem(&items[static_cast<std::size_t>(t)]);
-        }
-        picker->Layout();
-        x += picker->width;
     }
-    currentPicker = pickers[0].get();
-    currentPicker->Layout();
-
-    const std::string* folder = GetGlobalVarString("path_level_editor");
-    const struct {
-        CEditorIconButton* button;
-        float x;
-        const char* picture;
-    } buttons[] = {
+    PlaceIconButtons({
         {&selectButton, kSelectX, "commonarrow.tga"},
         {&deleteButton, kDeleteX, "commontrash.tga"},
         {&propertiesButton, kPropertiesX, "obsprop.tga"},
         {&outlineButton, kOutlineX, "obsref.tga"},
-    };
-    for (const auto& b : buttons) {
-        b.button->x = b.x;
-        b.button->y = 0.0f;
-        if (folder) b.button->SetImage((*folder + b.picture).c_str());
-    }
+    });
     built = true;
 }
 
@@ -107,14 +82,10 @@ std::vector<CWidget*> CObstacleToolPanel::Widgets() {
 
 void CObstacleToolPanel::Show() {
     if (!built) Build();
-    for (CWidget* widget : Widgets())
-        if (!editor->Contains(widget)) editor->AddChild(widget);
+    AddToEditor(Widgets());
 }
 
-void CObstacleToolPanel::Hide() {
-    for (CWidget* widget : Widgets())
-        if (editor->Contains(widget)) editor->RemoveChild(widget);
-}
+void CObstacleToolPanel::Hide() { RemoveFromEditor(Widgets()); }
 
 void CObstacleToolPanel::Cancel() { selection.Clear(); }
 

@@ -5,7 +5,10 @@
 // mode's panel overrides what it uses. Window thread only.
 #pragma once
 
+#include <vector>
+
 class CLevelEditor;
+class CWidget;
 struct MouseState;
 
 class CEditorToolPanel {
@@ -25,4 +28,10 @@ public:
     virtual void Cancel() {}
 
     CLevelEditor* editor = nullptr; // set by the editor that holds the panel
+
+protected:
+    // Each widget added to the editor where it is not yet a child of it, and
+    // each taken off where it is.
+    void AddToEditor(const std::vector<CWidget*>& widgets);
+    void RemoveFromEditor(const std::vector<CWidget*>& widgets);
 };

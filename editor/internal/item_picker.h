@@ -17,6 +17,8 @@
 #include "shell/gui/button.h"
 #include "shell/gui/gui_window.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,3 +122,25 @@ public:
     void AddItem(T* item) { AddItemBase(item); }
     T* Current() const { return static_cast<T*>(current); }
 };
+
+// A tool panel's row of pickers along the top of the window from x, each
+// made anew with size x size cells showing every one of the items in their
+// order, all in the group whose variable is current; the first picker
+// becomes current (and is laid out again in the current picker's colour).
+template <typename Picker, std::size_t N, typename Item>
+void BuildPickerRow(std::unique_ptr<Picker> (&pickers)[N], std::vector<Item>& items, float x, float size,
+                    CItemPickerBase** current) {
+    static_assert(N > 0, "a row has a first picker");
+    for (auto& picker : pickers) {
+        picker = std::make_unique<Picker>();
+        picker->SetItemSize(size, size);
+        picker->x = x;
+        picker->y = 0.0f;
+        picker->group = current;
+        for (Item& item : items) picker->AddItem(&item);
+        picker->Layout();
+        x += picker->width;
+    }
+    *current = pickers[0].get();
+    (*current)->Layout();
+}
