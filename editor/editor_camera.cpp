@@ -8,6 +8,7 @@
 #include "script/script_instance.h"
 #include "shell/keyboard.h"
 #include "shell/mouse.h"
+#include "terrain/terrain.h"
 #include "world/kest_world.h"
 
 #include <cmath>
@@ -32,6 +33,33 @@ int Pixel(float v) {
     if (!(v == v)) return 0;
     constexpr float kLimit = 1.0e9f;
     return static_cast<int>(v > kLimit ? kLimit : (v < -kLimit ? -kLimit : v));
+}
+
+// The ground height under (x, y), the point held to the grid's samples
+// (beyond the last one there is no ground to interpolate); 0 without a grid.
+float GroundHeightNear(const CTerrain& terrain, float x, float y) {
+    if (terrain.Width() < 1 || terrain.Height() < 1) return 0.0f;
+    const float lastX = static_cast<float>(terrain.Width() - 1) * terrain.CellSizeX();
+    const float lastY = static_cast<float>(terrain.Height() - 1) * terrain.CellSizeY();
+    return terrain.GetHeight(HeldInside(x, lastX), HeldInside(y, lastY));
+}
+
+// The ground point under a pixel: where the ray through it meets the
+// terrain's ground. The ray is met with the level plane at the ground
+// height under the camera's look point, then again at the height under
+// each point found, a few times: exact on level ground, and close on the
+// slopes the editor makes.
+Vec2 GroundUnderPixel(CKestWorld& world, float lookX, float lookY, int px, int py) {
+    constexpr int kRefinements = 8;
+    float h = GroundHeightNear(world.terrain, lookX, lookY);
+    Vec2 p = world.camera.ScreenToWorldRay(px, py, h);
+    for (int i = 0; i < kRefinements; ++i) {
+        const float next = GroundHeightNear(world.terrain, p.x, p.y);
+        if (next == h || !(next == next)) break;
+        h = next;
+        p = world.camera.ScreenToWorldRay(px, py, h);
+    }
+    return p;
 }
 
 // QEL text run once in a fresh script instance, as a level script would.
@@ -103,11 +131,11 @@ void CLevelEditor::SetNarrowView(bool narrow) {
 }
 
 float CLevelEditor::CursorWorldX(float screenX) {
-    return GetWorld().camera.ScreenToWorldRay(Pixel(screenX), g_Mouse.y).x;
+    return GroundUnderPixel(GetWorld(), cameraX, cameraY, Pixel(screenX), g_Mouse.y).x;
 }
 
 float CLevelEditor::CursorWorldY(float screenY) {
-    return GetWorld().camera.ScreenToWorldRay(g_Mouse.x, Pixel(screenY)).y;
+    return GroundUnderPixel(GetWorld(), cameraX, cameraY, g_Mouse.x, Pixel(screenY)).y;
 }
 
 void CLevelEditor::PlaceCamera() {

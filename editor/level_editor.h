@@ -223,7 +223,10 @@ public:
     // view (3 degrees, or cam_fov) only when the view changes.
     void SetNarrowView(bool narrow);
     // The ground point under a screen point: x with the cursor's current y,
-    // and y with the cursor's current x, by the matrices of the last draw.
+    // and y with the cursor's current x, by the matrices of the last draw,
+    // where the ray meets the terrain's ground (not the plane z = 0: a
+    // level's ground stands 20 high, and the tilted view would put the
+    // tools far from the cursor).
     float CursorWorldX(float screenX);
     float CursorWorldY(float screenY);
     // The look key and the eye key of the world's camera from the editor's

@@ -9,6 +9,7 @@
 #include "platform/keys.h"
 #include "shell/gui/button.h"
 #include "shell/gui/message_box.h"
+#include "terrain/terrain.h"
 
 #include <cmath>
 #include <limits>
@@ -58,33 +59,43 @@ TEST_F(LevelEditorTest, EnterOpensAFreshLevelInTheNormalView) {
 }
 
 // The cursor's ground point goes into mouse_x and mouse_y, truncated toward
-// zero: the centre of the screen is the point looked at, and every point
-// agrees with the camera's own ray (left of the terrain too, where x < 0).
+// zero: the point where the ray through the cursor meets the terrain's
+// ground (20 high on the fresh level, 10 once the ground is lowered), which
+// for the centre of the screen lies on the line from the point looked at
+// to the eye; every point agrees with the camera's own ray met at the
+// ground's height (left of the terrain too, where x < 0).
 TEST_F(LevelEditorTest, TheCursorsGroundPointGoesIntoMouseXAndMouseY) {
     CLevelEditor& editor = Open();
-    editor.cameraX = 10.0f;
-    editor.cameraY = 20.0f;
-    PointAt(400, 300);
-    Frames(3); // the camera's look follows its keys a frame late
-    EXPECT_NEAR(editor.CursorWorldX(400.0f), 10.0f, 0.2f);
-    EXPECT_NEAR(editor.CursorWorldY(300.0f), 20.0f, 0.2f);
-
+    CTerrain& terrain = World().terrain;
     const int* mouseX = static_cast<const int*>(GetGlobalVar("mouse_x", GVT_INT));
     const int* mouseY = static_cast<const int*>(GetGlobalVar("mouse_y", GVT_INT));
     ASSERT_TRUE(mouseX && mouseY);
-    bool sawNegative = false;
-    for (const auto& p : {std::pair{400, 300}, std::pair{10, 20}, std::pair{790, 590}, std::pair{123, 456}}) {
-        PointAt(p.first, p.second);
-        ASSERT_TRUE(Frame());
-        const Vec2 ground = World().camera.ScreenToWorldRay(p.first, p.second);
-        EXPECT_EQ(*mouseX, static_cast<int>(std::trunc(ground.x))) << p.first << "," << p.second;
-        EXPECT_EQ(*mouseY, static_cast<int>(std::trunc(ground.y))) << p.first << "," << p.second;
-        sawNegative = sawNegative || ground.x < -1.0f;
+    for (const float raw : {10000.0f, 5000.0f}) {
+        for (int c = 0; c < terrain.Width(); ++c)
+            for (int r = 0; r < terrain.Height(); ++r) terrain.SetGround(c, r, raw);
+        const float ground = raw * 20.0f / 10000.0f;
+        editor.cameraX = 2.0f;
+        editor.cameraY = 20.0f;
+        PointAt(400, 300);
+        Frames(3); // the camera's look follows its keys a frame late
+        const Vec3 eye = World().camera.eye.Evaluate();
+        EXPECT_NEAR(editor.CursorWorldX(400.0f), 2.0f, 0.2f) << ground;
+        EXPECT_NEAR(editor.CursorWorldY(300.0f), 20.0f + (eye.y - 20.0f) * ground / eye.z, 0.2f) << ground;
+
+        bool sawNegative = false;
+        for (const auto& p : {std::pair{400, 300}, std::pair{10, 20}, std::pair{790, 590}, std::pair{123, 456}}) {
+            PointAt(p.first, p.second);
+            ASSERT_TRUE(Frame());
+            const Vec2 under = World().camera.ScreenToWorldRay(p.first, p.second, ground);
+            EXPECT_EQ(*mouseX, static_cast<int>(std::trunc(under.x))) << ground << ": " << p.first << "," << p.second;
+            EXPECT_EQ(*mouseY, static_cast<int>(std::trunc(under.y))) << ground << ": " << p.first << "," << p.second;
+            sawNegative = sawNegative || under.x < -1.0f;
+        }
+        EXPECT_TRUE(sawNegative) << "the left edge lies left of the terrain";
+        // Left of the screen's centre is smaller x, above it smaller y.
+        EXPECT_LT(editor.CursorWorldX(100.0f), editor.CursorWorldX(700.0f));
+        EXPECT_LT(editor.CursorWorldY(100.0f), editor.CursorWorldY(500.0f));
     }
-    EXPECT_TRUE(sawNegative) << "the left edge lies left of the terrain";
-    // Left of the screen's centre is smaller x, above it smaller y.
-    EXPECT_LT(editor.CursorWorldX(100.0f), editor.CursorWorldX(700.0f));
-    EXPECT_LT(editor.CursorWorldY(100.0f), editor.CursorWorldY(500.0f));
 }
 
 // The dialog protocol with test dialogs: bit 1 alone, the others in bit

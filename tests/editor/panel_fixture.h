@@ -27,15 +27,21 @@ protected:
         editor.cameraY = kLevelSize * 0.5f;
         PointAt(400, 300);
         Frames(3); // the look follows its keys a frame late
+        MeasureGround();
+        return editor;
+    }
+    // The screen's map of the level ground (the cursor meets the ground,
+    // whose height sets the scale), measured again whenever it changes.
+    void MeasureGround() {
         const CCameraController& camera = World().camera;
-        m_origin = camera.ScreenToWorldRay(0, 0);
-        const Vec2 right = camera.ScreenToWorldRay(400, 0);
-        const Vec2 down = camera.ScreenToWorldRay(0, 300);
+        const float ground = World().terrain.GetHeight(kLevelSize * 0.5f, kLevelSize * 0.5f);
+        m_origin = camera.ScreenToWorldRay(0, 0, ground);
+        const Vec2 right = camera.ScreenToWorldRay(400, 0, ground);
+        const Vec2 down = camera.ScreenToWorldRay(0, 300, ground);
         EXPECT_NEAR(right.y, m_origin.y, 0.01f) << "screen x is ground x";
         EXPECT_NEAR(down.x, m_origin.x, 0.01f) << "screen y is ground y";
         m_unitsPerPixelX = (right.x - m_origin.x) / 400.0f;
         m_unitsPerPixelY = (down.y - m_origin.y) / 300.0f;
-        return editor;
     }
     // Makes the panel current and shows it (one frame).
     void Choose(CLevelEditor& editor, CEditorToolPanel& panel) {
@@ -67,6 +73,7 @@ protected:
     void FlatGround(float raw) {
         for (int c = 0; c < kLevelSize; ++c)
             for (int r = 0; r < kLevelSize; ++r) World().terrain.SetGround(c, r, raw);
+        MeasureGround();
     }
 
     Vec2 m_origin;

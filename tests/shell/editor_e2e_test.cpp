@@ -1,0 +1,177 @@
+// The level editor in the real program, as a level designer uses it: from
+// the main menu's Mirel, its panels and dialogs driven by scripted input
+// (KEST_INPUT), its Open file dialogs answered by KEST_FILE_CHOICES; what
+// it saves is read back from the level file, and the level opened again.
+#include "tests/common/temp_dir.h"
+#include "tests/shell/e2e_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The editor's pointer lines: to (x, y) in frame n, the left (or right)
+// button down there a frame later and up the frame after. The toolkit's
+// windows test the pointer's place before the press, so it moves first.
+std::string Click(int n, int x, int y, const char* button = "left") {
+    return EditorAt(n, "move " + std::to_string(x) + " " + std::to_string(y)) +
+           EditorAt(n + 1, std::string("buttondown ") + button) + EditorAt(n + 2, std::string("buttonup ") + button);
+}
+
+// Letters typed into the focused field, one key a frame from frame n.
+std::string Type(int n, const std::string& letters) {
+    std::string lines;
+    for (char c : letters) {
+        const std::string key(1, c);
+        lines += EditorAt(n, "keydown " + key) + EditorAt(n + 1, "keyup " + key);
+        ++n;
+    }
+    return lines;
+}
+
+// The fresh level's size and its cells' ground (raw) as the editor makes them.
+constexpr int kLevelSide = 80;
+constexpr std::int16_t kFreshGround = 10000;
+
+constexpr std::size_t kCellCount = static_cast<std::size_t>(kLevelSide) * kLevelSide;
+
+// One saved cell, as the file holds it.
+struct Cell {
+    std::int16_t landType, ground, depth;
+};
+static_assert(sizeof(Cell) == 6);
+
+// The terrain's cells of a saved level of the fresh level's size: they
+// follow its width and height (80, 80) and its cell sizes (1.0, 1.0).
+// Empty (npos) when the file holds no such block.
+std::size_t CellsAt(const std::string& level) {
+    std::string size(16, '\0');
+    const std::int32_t side = kLevelSide;
+    const float one = 1.0f;
+    std::memcpy(&size[0], &side, 4);
+    std::memcpy(&size[4], &side, 4);
+    std::memcpy(&size[8], &one, 4);
+    std::memcpy(&size[12], &one, 4);
+    const std::size_t at = level.find(size);
+    if (at == std::string::npos || level.size() < at + 16 + kCellCount * sizeof(Cell)) return std::string::npos;
+    return at + 16;
+}
+
+std::vector<Cell> LevelCells(const std::string& level) {
+    const std::size_t at = CellsAt(level);
+    if (at == std::string::npos) return {};
+    std::vector<Cell> cells(kCellCount);
+    std::memcpy(cells.data(), &level[at], kCellCount * sizeof(Cell));
+    return cells;
+}
+
+// The level with its cells' water depths zeroed.
+std::string WithoutWaterDepths(std::string level) {
+    const std::size_t at = CellsAt(level);
+    if (at != std::string::npos)
+        for (std::size_t i = 0; i < kCellCount; ++i)
+            std::memset(&level[at + i * sizeof(Cell) + offsetof(Cell, depth)], 0, sizeof(std::int16_t));
+    return level;
+}
+
+// Opens the level "default" through the toolbar's Open and its list (the
+// first row), then saves it again with the toolbar's Save: lines from frame n.
+std::string OpenAndSaveDefault(int n) {
+    return Click(n, 60, 20) +      // Open
+           Click(n + 4, 200, 167) + // the row "default"
+           Click(n + 8, 525, 475) + // Open
+           Click(n + 12, 100, 20);  // Save
+}
+
+} // namespace
+
+// Land, water and an obstacle, then saved, as a designer makes a pond by
+// a path: the land panel's first picker opened and its second land type
+// (dirt) chosen, a stroke painted across the ground below the view's
+// centre (one cell a frame); the water panel's Land tool dragged with the
+// left button (the ground lowered toward its basin), the fresh ground's
+// height picked with Alt, and Flush's right click flooding the map to that
+// level, which fills the hollow; the obstacle panel's Place putting the
+// first description (a rock) on the ground, its Properties tool opening
+// the obstacle's dialog, the name "boulder" typed and OK. The toolbar's
+// Save writes Data/levels/default.lvl: painted cells of another land type,
+// lowered cells under water, the obstacle under its name. A second run
+// opens that level from the Open list and shows the dirt, the pond and the
+// rock where they were made under the cursor, and saving it again gives the
+// same bytes but for the water's depths, which still settle.
+TEST(LevelEditorRun, LandWaterAndANamedObstacleAreSavedAndOpenAgain) {
+    TempDir dir;
+    const std::string lines = Click(1, 370, 30) +            // the first land picker opens
+                              Click(5, 437, 33) +            // its second entry, dirt
+                              EditorAt(9, "move 480 450") +  // a stroke to the right
+                              EditorAt(10, "buttondown left") + EditorAt(11, "move 520 450") +
+                              EditorAt(12, "move 560 450") + EditorAt(13, "move 600 450") +
+                              EditorAt(14, "move 640 450") + EditorAt(15, "move 680 450") +
+                              EditorAt(16, "buttonup left") +
+                              Click(18, 20, 120) +           // the water mode
+                              EditorAt(22, "keydown L") + EditorAt(23, "keyup L") + // the Land tool
+                              EditorAt(24, "move 500 420") + EditorAt(25, "buttondown left") +
+                              EditorAt(35, "buttonup left") +
+                              EditorAt(36, "keydown 0x12") + Click(37, 700, 520) + // Alt: the fresh ground's
+                              EditorAt(40, "keyup 0x12") +                           // height picked
+                              EditorAt(41, "keydown F") + EditorAt(42, "keyup F") + // Flush
+                              Click(43, 650, 300, "right") + // the map flooded to that level
+                              Click(47, 20, 160) +           // the obstacle mode
+                              Click(51, 700, 250) +          // Place
+                              Click(55, 622, 20) +           // the Properties tool
+                              Click(59, 700, 250) +          // the obstacle's dialog
+                              Type(63, "BOULDER") + Click(72, 410, 326) + // its name, OK
+                              Click(76, 100, 20);            // Save
+    const GameRun made = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kEditorStart + 81), "KEST_FIXED_DT=0.05",
+                                  MenuEditorInput(dir, lines)},
+                                 dir);
+    ASSERT_EQ(made.exitCode, 0) << made.errors;
+    EXPECT_EQ(made.errors.find("MessageBox"), std::string::npos) << made.errors;
+    const std::string levelFile = GameFolder(dir) + "Data/levels/default.lvl";
+    const std::string saved = TempDir::Read(levelFile);
+    const std::vector<Cell> cells = LevelCells(saved);
+    ASSERT_FALSE(cells.empty()) << "no terrain of 80 by 80 in the saved level";
+    int painted = 0, wet = 0, lowered = 0;
+    for (int r = 0; r < kLevelSide; ++r)
+        for (int c = 0; c < kLevelSide; ++c) {
+            const Cell& cell = cells[static_cast<std::size_t>(r * kLevelSide + c)];
+            painted += cell.landType != cells[0].landType;
+            wet += cell.depth > 0;
+            lowered += cell.ground < kFreshGround;
+        }
+    EXPECT_GE(painted, 3) << "the dirt stroke";
+    EXPECT_LE(painted, 8) << "one cell a frame";
+    EXPECT_GT(wet, 0) << "the water filled";
+    EXPECT_GT(lowered, 0) << "the ground lowered";
+    EXPECT_NE(saved.find("boulder"), std::string::npos) << "the obstacle's name";
+
+    const std::string shot = dir.File("opened.png");
+    const GameRun opened = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kEditorStart + 20), "KEST_FIXED_DT=0.05",
+                                    "KEST_SCREENSHOT=" + shot, MenuEditorInput(dir, OpenAndSaveDefault(1))},
+                                   dir);
+    ASSERT_EQ(opened.exitCode, 0) << opened.errors;
+    EXPECT_EQ(opened.errors.find("MessageBox"), std::string::npos) << opened.errors;
+    EXPECT_TRUE(WithoutWaterDepths(TempDir::Read(levelFile)) == WithoutWaterDepths(saved))
+        << "saved again unchanged but for the water, which still settles";
+    const std::vector<std::uint8_t> rgb = ReadScreenshot(shot);
+    ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
+    // Measured: 3,920 dirt, 31,174 water and 6,006 rock pixels.
+    int dirt = 0, water = 0, rock = 0;
+    for (int y = 190; y < 560; ++y)
+        for (int x = 405; x < 770; ++x) {
+            const std::uint8_t* p = PixelAt(rgb, x, y);
+            const int r = p[0], g = p[1], b = p[2];
+            if (x >= 560 && x < 680 && y >= 420 && y < 490) dirt += r > g + 10 && g > b;
+            if (x < 560 && y >= 300) water += b > r + 25 && b > g + 5;
+            if (x >= 650 && y < 290) rock += std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 60;
+        }
+    EXPECT_GT(dirt, 1000) << "the dirt stroke under the cursor's path";
+    EXPECT_GT(water, 15000) << "the flooded hollow where the ground was lowered";
+    EXPECT_GT(rock, 2500) << "the rock where it was placed";
+}
