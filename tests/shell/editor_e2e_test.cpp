@@ -175,3 +175,75 @@ TEST(LevelEditorRun, LandWaterAndANamedObstacleAreSavedAndOpenAgain) {
     EXPECT_GT(water, 15000) << "the flooded hollow where the ground was lowered";
     EXPECT_GT(rock, 2500) << "the rock where it was placed";
 }
+
+// Lights and the level's settings, then saved: the light panel places a
+// light, its move tool's right release on it opens "Light Properties",
+// where the name "dusk" is typed and a click on the "Range:" slider moves
+// it, and OK; the sun button opens the ambient light dialog, where a short
+// drag in the colour field picks a red, and OK; the toolbar's info button opens
+// "Level Info", where the maximum of players becomes 8 and the On Load
+// button's Open dialog, answered by KEST_FILE_CHOICES, chooses the game's
+// main script, and OK. The saved level holds the counts 2 and 8 at the
+// head, the script's name, the light's name, and the red ambient in place
+// of the fresh level's grey. A second run opens it from the Open list and
+// saves it again: the same bytes, and the ground tinted by the red ambient.
+TEST(LevelEditorRun, LightsAndTheLevelsSettingsAreSavedAndOpenAgain) {
+    TempDir dir;
+    const std::string lines = Click(1, 20, 280) +                 // the light mode
+                              Click(5, 450, 480) +                // a light placed
+                              Click(9, 400, 20) +                 // the move tool
+                              Click(13, 450, 480, "right") +      // its properties
+                              Type(17, "DUSK") +                  // into the focused name
+                              Click(23, 560, 345) +               // the range slider
+                              Click(27, 510, 438) +               // OK
+                              Click(31, 500, 20) +                // the sun button
+                              EditorAt(35, "move 478 258") + EditorAt(36, "buttondown left") + // a red dragged
+                              EditorAt(37, "move 480 260") + EditorAt(38, "buttonup left") +   // in the colour field
+                              Click(39, 438, 491) +               // OK
+                              Click(43, 300, 20) +                // the info button
+                              Click(47, 456, 286) +               // the maximum's field
+                              EditorAt(50, "keydown 0x23") + EditorAt(51, "keyup 0x23") + // End
+                              EditorAt(52, "keydown Back") + EditorAt(53, "keyup Back") +
+                              EditorAt(54, "keydown Back") + EditorAt(55, "keyup Back") + Type(56, "8") +
+                              Click(59, 368, 318) +               // On Load: the Open dialog
+                              Click(63, 418, 393) +               // OK
+                              Click(67, 100, 20);                 // Save
+    const GameRun made = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kEditorStart + 72), "KEST_FIXED_DT=0.05",
+                                  "KEST_FILE_CHOICES=Data/scripts/main.gus", MenuEditorInput(dir, lines)},
+                                 dir);
+    ASSERT_EQ(made.exitCode, 0) << made.errors;
+    EXPECT_EQ(made.errors.find("MessageBox"), std::string::npos) << made.errors;
+    const std::string levelFile = GameFolder(dir) + "Data/levels/default.lvl";
+    const std::string saved = TempDir::Read(levelFile);
+    ASSERT_GT(saved.size(), 12u);
+    std::int32_t players[2] = {};
+    std::memcpy(players, &saved[4], sizeof players);
+    EXPECT_EQ(players[0], 2) << "the minimum of players";
+    EXPECT_EQ(players[1], 8) << "the maximum of players";
+    EXPECT_NE(saved.find(std::string("main\0", 5)), std::string::npos) << "the on-load script";
+    EXPECT_NE(saved.find(std::string("dusk\0", 5)), std::string::npos) << "the light's name";
+    const float grey = 0.6f;
+    std::string greyAmbient(12, '\0');
+    for (int i = 0; i < 3; ++i) std::memcpy(&greyAmbient[4 * i], &grey, 4);
+    EXPECT_EQ(saved.find(greyAmbient), std::string::npos) << "the fresh level's grey ambient is gone";
+
+    const std::string shot = dir.File("opened.png");
+    const GameRun opened = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kEditorStart + 20), "KEST_FIXED_DT=0.05",
+                                    "KEST_SCREENSHOT=" + shot, MenuEditorInput(dir, OpenAndSaveDefault(1))},
+                                   dir);
+    ASSERT_EQ(opened.exitCode, 0) << opened.errors;
+    EXPECT_EQ(opened.errors.find("MessageBox"), std::string::npos) << opened.errors;
+    EXPECT_TRUE(TempDir::Read(levelFile) == saved) << "saved again unchanged";
+    const std::vector<std::uint8_t> rgb = ReadScreenshot(shot);
+    ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
+    // The grass under the red ambient: lit pixels with nearly as much red
+    // as green, every other one counted. Measured: 36,844 of 39,600; 276
+    // on a fresh level under its grey.
+    int tinted = 0;
+    for (int y = 60; y < 500; y += 2)
+        for (int x = 420; x < 780; x += 2) {
+            const std::uint8_t* p = PixelAt(rgb, x, y);
+            tinted += p[1] > 40 && p[0] > 0.75 * p[1];
+        }
+    EXPECT_GT(tinted, 20000) << "the ground under the red ambient";
+}
