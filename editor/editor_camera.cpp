@@ -80,9 +80,11 @@ void CLevelEditor::UpdateCamera(float dt) {
 
     CKestWorld& world = GetWorld();
     if (g_Mouse.middle) {
-        // The ground under the cursor follows the cursor.
-        const Vec2 before = world.camera.ScreenToWorldRay(g_Mouse.prevX, g_Mouse.prevY);
-        const Vec2 now = world.camera.ScreenToWorldRay(g_Mouse.x, g_Mouse.y);
+        // The ground under the cursor follows the cursor (at the height of
+        // the ground looked at).
+        const float ground = GroundHeightNear(world.terrain, cameraX, cameraY);
+        const Vec2 before = world.camera.ScreenToWorldRay(g_Mouse.prevX, g_Mouse.prevY, ground);
+        const Vec2 now = world.camera.ScreenToWorldRay(g_Mouse.x, g_Mouse.y, ground);
         cameraX += before.x - now.x;
         cameraY += before.y - now.y;
     }
@@ -139,9 +141,14 @@ float CLevelEditor::CursorWorldY(float screenY) {
 }
 
 void CLevelEditor::PlaceCamera() {
-    CCameraController& camera = GetWorld().camera;
+    CKestWorld& world = GetWorld();
+    CCameraController& camera = world.camera;
+    // The camera looks at the ground and stands its height above it: a
+    // level's ground lies 20 high, and measured from 0 the closer zooms
+    // put the camera under it (nothing but black to see).
+    const float ground = GroundHeightNear(world.terrain, cameraX, cameraY);
     camera.absoluteLook.Clear();
-    camera.absoluteLook.AddKey(Vec3{cameraX, cameraY, 0.0f}, 0.0f);
+    camera.absoluteLook.AddKey(Vec3{cameraX, cameraY, ground}, 0.0f);
     // Without cam_tilt (reported once) the normal view looks straight down.
     float offset = 0.0f;
     if (!narrowView) {
@@ -149,5 +156,5 @@ void CLevelEditor::PlaceCamera() {
             offset = std::sin(*tilt * kPi / 180.0f) * cameraHeight;
     }
     camera.eye.Clear();
-    camera.eye.AddKey(Vec3{cameraX, cameraY + offset, cameraHeight}, 0.0f);
+    camera.eye.AddKey(Vec3{cameraX, cameraY + offset, ground + cameraHeight}, 0.0f);
 }

@@ -230,7 +230,8 @@ public:
     float CursorWorldX(float screenX);
     float CursorWorldY(float screenY);
     // The look key and the eye key of the world's camera from the editor's
-    // camera (the camera step of Draw).
+    // camera (the camera step of Draw): the look on the ground under
+    // (cameraX, cameraY), the eye cameraHeight above that ground.
     void PlaceCamera();
 
     // ---- state, in the order of the editor's design

@@ -66,7 +66,8 @@ void CKestWorld::DrawSpawnPoints() {
     constexpr float kPi = 3.14159265358979f;
     for (const Vec2& p : m_spawnPoints) {
         glPushMatrix();
-        glTranslatef(p.x, p.y, 0.0f);
+        // On the ground, which a level raises 20 above the plane z = 0.
+        glTranslatef(p.x, p.y, terrain.GetHeight(p.x, p.y) + 0.01f);
         for (int j = 0; j < 3; ++j) {
             const float r = kSpawnRadius - static_cast<float>(j) / 5.0f;
             glColor4f(0.5f + static_cast<float>(j) * 0.5f * (1.0f / 3.0f), 0.0f, 0.0f, 1.0f);

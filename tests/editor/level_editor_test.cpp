@@ -49,21 +49,23 @@ TEST_F(LevelEditorTest, EnterOpensAFreshLevelInTheNormalView) {
     editor.cameraX = 40.0f;
     editor.cameraY = 30.0f;
     Frames(2);
-    EXPECT_EQ(world.camera.absoluteLook.Evaluate(), (Vec3{40.0f, 30.0f, 0.0f}));
+    // It looks at the ground (20 high on the fresh level) and stands its
+    // height above it.
+    EXPECT_EQ(world.camera.absoluteLook.Evaluate(), (Vec3{40.0f, 30.0f, 20.0f}));
     const float h = 20.0f / 0.75f;
     EXPECT_FLOAT_EQ(editor.cameraHeight, h);
     const Vec3 eye = world.camera.eye.Evaluate();
     EXPECT_FLOAT_EQ(eye.y, 30.0f + std::sin(23.0f * kPi / 180.0f) * h);
-    EXPECT_FLOAT_EQ(eye.z, h);
+    EXPECT_FLOAT_EQ(eye.z, 20.0f + h);
     EXPECT_EQ(world.camera.eye.values.size(), 1u);
 }
 
 // The cursor's ground point goes into mouse_x and mouse_y, truncated toward
 // zero: the point where the ray through the cursor meets the terrain's
-// ground (20 high on the fresh level, 10 once the ground is lowered), which
-// for the centre of the screen lies on the line from the point looked at
-// to the eye; every point agrees with the camera's own ray met at the
-// ground's height (left of the terrain too, where x < 0).
+// ground (20 high on the fresh level, 10 once the ground is lowered), for
+// the centre of the screen the point looked at; every point agrees with the
+// camera's own ray met at the ground's height (left of the terrain too,
+// where x < 0).
 TEST_F(LevelEditorTest, TheCursorsGroundPointGoesIntoMouseXAndMouseY) {
     CLevelEditor& editor = Open();
     CTerrain& terrain = World().terrain;
@@ -78,9 +80,8 @@ TEST_F(LevelEditorTest, TheCursorsGroundPointGoesIntoMouseXAndMouseY) {
         editor.cameraY = 20.0f;
         PointAt(400, 300);
         Frames(3); // the camera's look follows its keys a frame late
-        const Vec3 eye = World().camera.eye.Evaluate();
         EXPECT_NEAR(editor.CursorWorldX(400.0f), 2.0f, 0.2f) << ground;
-        EXPECT_NEAR(editor.CursorWorldY(300.0f), 20.0f + (eye.y - 20.0f) * ground / eye.z, 0.2f) << ground;
+        EXPECT_NEAR(editor.CursorWorldY(300.0f), 20.0f, 0.2f) << ground;
 
         bool sawNegative = false;
         for (const auto& p : {std::pair{400, 300}, std::pair{10, 20}, std::pair{790, 590}, std::pair{123, 456}}) {
@@ -323,15 +324,16 @@ TEST_F(LevelEditorTest, KeysPanAndZoomWithinTheirLimits) {
     EXPECT_EQ(eye.y, editor.cameraY) << "the narrow view stands straight above";
 }
 
-// A middle-button drag keeps the grabbed ground point under the cursor in
-// the tilted view.
+// A middle-button drag keeps the grabbed ground point (20 high on the fresh
+// level) under the cursor in the tilted view.
 TEST_F(LevelEditorTest, AMiddleDragKeepsTheGrabbedGroundPointUnderTheCursor) {
     CLevelEditor& editor = Open();
     editor.cameraX = 40.0f;
     editor.cameraY = 40.0f;
     PointAt(400, 300);
     Frames(3); // the camera's look follows its keys a frame late
-    const Vec2 grabbed = World().camera.ScreenToWorldRay(400, 300);
+    const float ground = 20.0f;
+    const Vec2 grabbed = World().camera.ScreenToWorldRay(400, 300, ground);
 
     g_Mouse.middle = 1;
     ASSERT_TRUE(Frame());
@@ -344,7 +346,7 @@ TEST_F(LevelEditorTest, AMiddleDragKeepsTheGrabbedGroundPointUnderTheCursor) {
     g_Mouse.middle = 0;
     Frames(2);
     EXPECT_NE(editor.cameraX, 40.0f);
-    const Vec2 under = World().camera.ScreenToWorldRay(250, 200);
+    const Vec2 under = World().camera.ScreenToWorldRay(250, 200, ground);
     EXPECT_NEAR(under.x, grabbed.x, 0.05f);
     EXPECT_NEAR(under.y, grabbed.y, 0.05f);
 }

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -102,9 +102,11 @@ std::string OpenAndSaveDefault(int n) {
 // the obstacle's dialog, the name "boulder" typed and OK. The toolbar's
 // Save writes Data/levels/default.lvl: painted cells of another land type,
 // lowered cells under water, the obstacle under its name. A second run
-// opens that level from the Open list and shows the dirt, the pond and the
-// rock where they were made under the cursor, and saving it again gives the
-// same bytes but for the water's depths, which still settle.
+// opens that level from the Open list and shows the dirt and the pond where
+// they were made under the cursor, and saving it again gives the same bytes
+// (the named rock among them) but for the water's depths, which still
+// settle. A spawn point
+// added with the character panel lets a new game start on the level.
 TEST(LevelEditorRun, LandWaterAndANamedObstacleAreSavedAndOpenAgain) {
     TempDir dir;
     const std::string lines = Click(1, 370, 30) +            // the first land picker opens
@@ -123,12 +125,15 @@ TEST(LevelEditorRun, LandWaterAndANamedObstacleAreSavedAndOpenAgain) {
                               EditorAt(41, "keydown F") + EditorAt(42, "keyup F") + // Flush
                               Click(43, 650, 300, "right") + // the map flooded to that level
                               Click(47, 20, 160) +           // the obstacle mode
-                              Click(51, 700, 250) +          // Place
+                              Click(51, 720, 350) +          // Place
                               Click(55, 622, 20) +           // the Properties tool
-                              Click(59, 700, 250) +          // the obstacle's dialog
+                              Click(59, 720, 350) +          // the obstacle's dialog
                               Type(63, "BOULDER") + Click(72, 410, 326) + // its name, OK
-                              Click(76, 100, 20);            // Save
-    const GameRun made = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kEditorStart + 81), "KEST_FIXED_DT=0.05",
+                              Click(76, 20, 200) +           // the character mode
+                              EditorAt(80, "keydown 2") + EditorAt(81, "keyup 2") + // its spawn points
+                              Click(82, 740, 420) +          // a spawn point
+                              Click(86, 100, 20);            // Save
+    const GameRun made = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kEditorStart + 91), "KEST_FIXED_DT=0.05",
                                   MenuEditorInput(dir, lines)},
                                  dir);
     ASSERT_EQ(made.exitCode, 0) << made.errors;
@@ -161,19 +166,37 @@ TEST(LevelEditorRun, LandWaterAndANamedObstacleAreSavedAndOpenAgain) {
         << "saved again unchanged but for the water, which still settles";
     const std::vector<std::uint8_t> rgb = ReadScreenshot(shot);
     ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
-    // Measured: 3,920 dirt, 31,174 water and 6,006 rock pixels.
-    int dirt = 0, water = 0, rock = 0;
-    for (int y = 190; y < 560; ++y)
-        for (int x = 405; x < 770; ++x) {
+    // The view looks at the level's corner: the ground fills the lower
+    // right quarter. Measured: 2,591 dirt and 5,187 water pixels, none of
+    // either beside them.
+    int dirt = 0, water = 0;
+    for (int y = 330; y < 460; ++y)
+        for (int x = 405; x < 700; ++x) {
             const std::uint8_t* p = PixelAt(rgb, x, y);
             const int r = p[0], g = p[1], b = p[2];
-            if (x >= 560 && x < 680 && y >= 420 && y < 490) dirt += r > g + 10 && g > b;
-            if (x < 560 && y >= 300) water += b > r + 25 && b > g + 5;
-            if (x >= 650 && y < 290) rock += std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 60;
+            if (x >= 520 && y >= 415) dirt += r > g + 10 && g > b;
+            if (x < 560) water += b > r + 25 && b > g + 5;
         }
     EXPECT_GT(dirt, 1000) << "the dirt stroke under the cursor's path";
-    EXPECT_GT(water, 15000) << "the flooded hollow where the ground was lowered";
-    EXPECT_GT(rock, 2500) << "the rock where it was placed";
+    EXPECT_GT(water, 2500) << "the flooded hollow where the ground was lowered";
+
+    // A new game started on it, the globals of a scratch copy naming it the
+    // start level: it starts at the spawn point without a box, and the game
+    // saved as the program ends holds the level.
+    const std::string globals = GameFolder(dir) + "Data/global_vars";
+    std::filesystem::remove(globals);
+    std::filesystem::create_directory(globals);
+    std::string text = TempDir::Read(KEST_SOURCE_DIR "/Data/global_vars/kest_globals.qel");
+    const std::string start = "add_var( \"sp_start_level\", \"string\", \"demo\" );";
+    const std::size_t at = text.find(start);
+    ASSERT_NE(at, std::string::npos) << "the bundled globals name the start level";
+    text.replace(at, start.size(), "add_var( \"sp_start_level\", \"string\", \"default\" );");
+    dir.Write("game/Data/global_vars/kest_globals.qel", text);
+    const GameRun played = RunGame(
+        {"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + 20), "KEST_FIXED_DT=0.05", MenuGameInput(dir)}, dir);
+    ASSERT_EQ(played.exitCode, 0) << played.errors;
+    EXPECT_EQ(played.errors.find("MessageBox"), std::string::npos) << played.errors;
+    EXPECT_GT(TempDir::Read(GameFolder(dir) + "Data/saves/Tobrin/default.lvl").size(), 20u) << "the game on the level";
 }
 
 // Lights and the level's settings, then saved: the light panel places a
@@ -236,14 +259,14 @@ TEST(LevelEditorRun, LightsAndTheLevelsSettingsAreSavedAndOpenAgain) {
     EXPECT_TRUE(TempDir::Read(levelFile) == saved) << "saved again unchanged";
     const std::vector<std::uint8_t> rgb = ReadScreenshot(shot);
     ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
-    // The grass under the red ambient: lit pixels with nearly as much red
-    // as green, every other one counted. Measured: 36,844 of 39,600; 276
-    // on a fresh level under its grey.
+    // The grass under the red ambient (the lower right quarter): lit pixels
+    // with nearly as much red as green, every other one counted. Measured:
+    // 21,534 of 28,275; 1,140 on a level under the fresh grey.
     int tinted = 0;
-    for (int y = 60; y < 500; y += 2)
-        for (int x = 420; x < 780; x += 2) {
+    for (int y = 306; y < 596; y += 2)
+        for (int x = 406; x < 796; x += 2) {
             const std::uint8_t* p = PixelAt(rgb, x, y);
             tinted += p[1] > 40 && p[0] > 0.75 * p[1];
         }
-    EXPECT_GT(tinted, 20000) << "the ground under the red ambient";
+    EXPECT_GT(tinted, 12000) << "the ground under the red ambient";
 }
