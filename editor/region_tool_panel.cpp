@@ -3,14 +3,11 @@
 #include "editor/level_editor.h"
 #include "objects/regions/region.h"
 #include "platform/keys.h"
-#include "script/global_var.h"
 #include "shell/keyboard.h"
 #include "shell/mouse.h"
 #include "world/kest_world.h"
 
 #include <algorithm>
-#include <initializer_list>
-#include <string>
 
 CRegionToolPanel::CRegionToolPanel() : editButton(&tool, '1'), moveButton(&tool, '2'), actionButton(&tool, '3') {
     editButton.value = kEdit;
@@ -20,30 +17,16 @@ CRegionToolPanel::CRegionToolPanel() : editButton(&tool, '1'), moveButton(&tool,
 
 void CRegionToolPanel::Show() {
     if (!built) {
-        const std::string* folder = GetGlobalVarString("path_level_editor");
-        const struct {
-            CEditorIconButton* button;
-            float x;
-            const char* picture;
-        } entries[] = {{&editButton, kFirstX, "regionedit.tga"},
-                       {&moveButton, kFirstX + CEditorIconButton::kSize, "regionmove.tga"},
-                       {&actionButton, kFirstX + 2.0f * CEditorIconButton::kSize, "regionaction.tga"},
-                       {&physicalToggle, kToggleX, "regionphysical.tga"}};
-        for (const auto& e : entries) {
-            e.button->x = e.x;
-            e.button->y = 0.0f;
-            if (folder) e.button->SetImage((*folder + e.picture).c_str());
-        }
+        PlaceIconButtons({{&editButton, kFirstX, "regionedit.tga"},
+                          {&moveButton, kFirstX + CEditorIconButton::kSize, "regionmove.tga"},
+                          {&actionButton, kFirstX + 2.0f * CEditorIconButton::kSize, "regionaction.tga"},
+                          {&physicalToggle, kToggleX, "regionphysical.tga"}});
         built = true;
     }
-    for (CWidget* w : std::initializer_list<CWidget*>{&editButton, &moveButton, &actionButton, &physicalToggle})
-        if (!editor->Contains(w)) editor->AddChild(w);
+    AddToEditor({&editButton, &moveButton, &actionButton, &physicalToggle});
 }
 
-void CRegionToolPanel::Hide() {
-    for (CWidget* w : std::initializer_list<CWidget*>{&editButton, &moveButton, &actionButton, &physicalToggle})
-        if (editor->Contains(w)) editor->RemoveChild(w);
-}
+void CRegionToolPanel::Hide() { RemoveFromEditor({&editButton, &moveButton, &actionButton, &physicalToggle}); }
 
 std::vector<CRegion*> CRegionToolPanel::Regions() const {
     std::vector<CRegion*> out;
