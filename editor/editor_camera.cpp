@@ -140,6 +140,8 @@ float CLevelEditor::CursorWorldY(float screenY) {
     return GroundUnderPixel(GetWorld(), cameraX, cameraY, g_Mouse.x, Pixel(screenY)).y;
 }
 
+float CLevelEditor::GroundHeightAt(float x, float y) { return GroundHeightNear(GetWorld().terrain, x, y); }
+
 void CLevelEditor::PlaceCamera() {
     CKestWorld& world = GetWorld();
     CCameraController& camera = world.camera;

@@ -229,6 +229,10 @@ public:
     // tools far from the cursor).
     float CursorWorldX(float screenX);
     float CursorWorldY(float screenY);
+    // The ground's height under (x, y), held to the grid: the height the
+    // flat marks on the map (regions, rubber bands) are drawn at, so they
+    // stand where the cursor put them.
+    float GroundHeightAt(float x, float y);
     // The look key and the eye key of the world's camera from the editor's
     // camera (the camera step of Draw): the look on the ground under
     // (cameraX, cameraY), the eye cameraHeight above that ground.

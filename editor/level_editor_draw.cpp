@@ -36,8 +36,17 @@ void CLevelEditor::Draw() {
         const auto found = world.TypeLists().find(CRegion::GetClass()->Id());
         if (found != world.TypeLists().end() && found->second) {
             const TObjectList& regions = *found->second;
-            for (int i = 0; i < regions.Count(); ++i)
-                if (auto* region = dynamic_cast<CRegion*>(regions.Entity(i))) region->Draw();
+            // Each at the ground's height under its centre: its corners were
+            // put on the ground under the cursor.
+            for (int i = 0; i < regions.Count(); ++i) {
+                auto* region = dynamic_cast<CRegion*>(regions.Entity(i));
+                if (!region) continue;
+                const Vec2 centre = region->GetCentroid();
+                glPushMatrix();
+                glTranslatef(0.0f, 0.0f, GroundHeightAt(centre.x, centre.y));
+                region->Draw();
+                glPopMatrix();
+            }
         }
     }
 

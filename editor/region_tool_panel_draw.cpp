@@ -8,14 +8,16 @@ void CRegionToolPanel::Draw() {
     if (band.active) {
         glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
         glDisable(GL_TEXTURE_2D);
-        glDisable(GL_DEPTH_TEST); // seen over the ground, which stands above 0
+        glDisable(GL_DEPTH_TEST);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         glLineWidth(2.0f);
+        // On the ground where it began, as the cursor saw it.
+        const float z = editor->GroundHeightAt(band.anchorX, band.anchorY);
         glBegin(GL_LINE_LOOP);
-        glVertex3f(band.minX, band.maxY, 0.0f);
-        glVertex3f(band.maxX, band.maxY, 0.0f);
-        glVertex3f(band.maxX, band.minY, 0.0f);
-        glVertex3f(band.minX, band.minY, 0.0f);
+        glVertex3f(band.minX, band.maxY, z);
+        glVertex3f(band.maxX, band.maxY, z);
+        glVertex3f(band.maxX, band.minY, z);
+        glVertex3f(band.minX, band.minY, z);
         glEnd();
         glPopAttrib();
     }
