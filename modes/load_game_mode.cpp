@@ -1,6 +1,5 @@
 #include "modes/load_game_mode.h"
 
-#include "modes/front_end_backdrop.h"
 #include "modes/start_level_mode.h"
 #include "platform/paths.h"
 #include "script/global_var.h"
@@ -44,32 +43,13 @@ bool CLoadGameMode::Enter() {
     dialog.height = kDialogHeight;
     dialog.x = 20.0f;
     dialog.y = h - 205.0f - kDialogHeight;
-    loadButton.x = 20.0f;
-    loadButton.y = h - 200.0f;
-    backButton.x = 20.0f;
-    backButton.y = h - 150.0f;
-    loadButton.SetLabel("Load");
-    backButton.SetLabel("Back");
 
     widgetRoot.AddChild(&dialog);
-    widgetRoot.AddChild(&loadButton);
-    widgetRoot.AddChild(&backButton);
+    AddMenuColumn({{&loadButton, "Load", 200.0f}, {&backButton, "Back", 150.0f}});
     return true;
 }
 
 bool CLoadGameMode::Leave() {
-    for (CWidget* w :
-         {static_cast<CWidget*>(&dialog), static_cast<CWidget*>(&loadButton), static_cast<CWidget*>(&backButton)})
-        if (widgetRoot.Contains(w)) widgetRoot.RemoveChild(w);
-    return true;
-}
-
-bool CLoadGameMode::Draw() {
-    DrawFrontEndScreen();
-    return true;
-}
-
-bool CLoadGameMode::Update(float dt) {
-    UpdateFrontEndScreen(dt);
+    RemoveWidgets({&dialog, &loadButton, &backButton});
     return true;
 }

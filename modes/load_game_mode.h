@@ -9,9 +9,9 @@
 // widget root while it is entered. Window thread only.
 #pragma once
 
+#include "modes/front_end_screen.h"
 #include "modes/menu_button.h"
 #include "modes/save_load_dialog.h"
-#include "shell/game_mode.h"
 
 class CApplication;
 
@@ -24,7 +24,7 @@ public:
     CSaveLoadDialog* dialog = nullptr; // the mode's
 };
 
-class CLoadGameMode : public CGameMode {
+class CLoadGameMode : public CFrontEndScreen {
 public:
     static constexpr const char* kTitle = "Select A Game";
     static constexpr float kDialogHeight = 250.0f;
@@ -34,9 +34,6 @@ public:
     // Lists the saved games and lays the widgets out from the window's height.
     bool Enter() override;
     bool Leave() override;
-    // The front-end screen's draw and step.
-    bool Draw() override;
-    bool Update(float dt) override;
 
     CSaveLoadDialog dialog;
     CLoadSavedGameButton loadButton;

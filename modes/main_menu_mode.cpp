@@ -5,7 +5,6 @@
 #include "modes/load_game_mode.h"
 #include "modes/new_game_mode.h"
 #include "modes/options_mode.h"
-#include "shell/screen.h"
 
 #include <new>
 
@@ -22,20 +21,11 @@ CMainMenuMode::CMainMenuMode(CApplication* application) {
 }
 
 bool CMainMenuMode::Enter() {
-    const float h = static_cast<float>(GetScreenHeight());
-    struct {
-        CMenuButton* button;
-        const char* label;
-        float above;
-    } const column[] = {{&newGameButton, "New Game", 350.0f},     {&loadGameButton, "Load Game", 300.0f},
-                        {&optionsButton, "Options", 250.0f},      {&levelEditorButton, "Mirel", 200.0f},
-                        {&quitButton, "Quit", 150.0f}};
-    for (const auto& c : column) {
-        c.button->x = 20.0f;
-        c.button->y = h - c.above;
-    }
-    for (const auto& c : column) c.button->SetLabel(c.label);
-    for (const auto& c : column) widgetRoot.AddChild(c.button);
+    AddMenuColumn({{&newGameButton, "New Game", 350.0f},
+                   {&loadGameButton, "Load Game", 300.0f},
+                   {&optionsButton, "Options", 250.0f},
+                   {&levelEditorButton, "Mirel", 200.0f},
+                   {&quitButton, "Quit", 150.0f}});
     if (CFrontEndBackdrop* backdrop = GetFrontEndBackdrop()) {
         backdrop->Start();
         backdrop->SetBannerText(kBanner);
@@ -45,14 +35,7 @@ bool CMainMenuMode::Enter() {
 }
 
 bool CMainMenuMode::Leave() {
-    for (CMenuButton* button : {static_cast<CMenuButton*>(&newGameButton), static_cast<CMenuButton*>(&loadGameButton),
-                                static_cast<CMenuButton*>(&optionsButton), static_cast<CMenuButton*>(&levelEditorButton),
-                                static_cast<CMenuButton*>(&quitButton)})
-        if (widgetRoot.Contains(button)) widgetRoot.RemoveChild(button);
+    RemoveWidgets({&newGameButton, &loadGameButton, &optionsButton, &levelEditorButton, &quitButton});
     if (CFrontEndBackdrop* backdrop = GetFrontEndBackdrop()) backdrop->Stop();
     return true;
 }
-
-bool CMainMenuMode::Draw() { return DrawFrontEndScreen(); }
-
-bool CMainMenuMode::Update(float dt) { return UpdateFrontEndScreen(dt); }

@@ -15,8 +15,8 @@
 // it is entered. Window thread only.
 #pragma once
 
+#include "modes/front_end_screen.h"
 #include "modes/menu_button.h"
-#include "shell/game_mode.h"
 
 class CApplication;
 
@@ -38,7 +38,7 @@ public:
     void OnClick() override;
 };
 
-class CMainMenuMode : public CGameMode {
+class CMainMenuMode : public CFrontEndScreen {
 public:
     static constexpr const char* kBanner = "Tarrowmere v0.92e";
 
@@ -50,9 +50,6 @@ public:
     bool Enter() override;
     // Removes the buttons and stops the backdrop.
     bool Leave() override;
-    // The front-end screen's draw and step (modes/front_end_backdrop.h).
-    bool Draw() override;
-    bool Update(float dt) override;
 
     CNewGameButton newGameButton;
     CLoadGameButton loadGameButton;

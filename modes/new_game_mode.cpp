@@ -1,6 +1,5 @@
 #include "modes/new_game_mode.h"
 
-#include "modes/front_end_backdrop.h"
 #include "modes/playing_game_mode.h"
 #include "modes/start_level_mode.h"
 #include "platform/msgbox.h"
@@ -52,34 +51,14 @@ bool CNewGameMode::Enter() {
     nameField.x = 120.0f;
     nameField.y = h - 250.0f;
 
-    playButton.x = 20.0f;
-    playButton.y = h - 200.0f;
-    backButton.x = 20.0f;
-    backButton.y = h - 150.0f;
-    playButton.SetLabel("Play");
-    backButton.SetLabel("Back");
-
     widgetRoot.AddChild(&nameLabel);
     widgetRoot.AddChild(&nameField);
-    widgetRoot.AddChild(&playButton);
-    widgetRoot.AddChild(&backButton);
+    AddMenuColumn({{&playButton, "Play", 200.0f}, {&backButton, "Back", 150.0f}});
     widgetRoot.SetFocus(&nameField); // the player can type at once
     return true;
 }
 
 bool CNewGameMode::Leave() {
-    for (CWidget* w : {static_cast<CWidget*>(&nameLabel), static_cast<CWidget*>(&nameField),
-                       static_cast<CWidget*>(&playButton), static_cast<CWidget*>(&backButton)})
-        if (widgetRoot.Contains(w)) widgetRoot.RemoveChild(w);
-    return true;
-}
-
-bool CNewGameMode::Draw() {
-    DrawFrontEndScreen();
-    return true;
-}
-
-bool CNewGameMode::Update(float dt) {
-    UpdateFrontEndScreen(dt);
+    RemoveWidgets({&nameLabel, &nameField, &playButton, &backButton});
     return true;
 }

@@ -10,8 +10,8 @@
 // widget root while it is entered. Window thread only.
 #pragma once
 
+#include "modes/front_end_screen.h"
 #include "modes/menu_button.h"
-#include "shell/game_mode.h"
 #include "shell/gui/text_field.h"
 #include "shell/gui/text_label.h"
 
@@ -29,7 +29,7 @@ public:
     const char* name = nullptr; // the mode's name buffer
 };
 
-class CNewGameMode : public CGameMode {
+class CNewGameMode : public CFrontEndScreen {
 public:
     static constexpr int kNameChars = 20;
     static constexpr const char* kDefaultName = "Tobrin";
@@ -40,9 +40,6 @@ public:
     // "Tobrin" and gives the field the focus.
     bool Enter() override;
     bool Leave() override;
-    // The front-end screen's draw and step.
-    bool Draw() override;
-    bool Update(float dt) override;
 
     CTextLabel nameLabel;
     CTextInput nameField;

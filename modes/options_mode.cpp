@@ -1,6 +1,5 @@
 #include "modes/options_mode.h"
 
-#include "modes/front_end_backdrop.h"
 #include "script/global_var.h"
 #include "shell/screen.h"
 
@@ -51,9 +50,6 @@ bool COptionsMode::Enter() {
     terrainDetail = detail ? *detail : kDetailMin;
 
     const float h = static_cast<float>(GetScreenHeight());
-    backButton.x = 20.0f;
-    backButton.y = h - 150.0f;
-    backButton.SetLabel("Back");
     for (int i = 0; i < kSwitches; ++i) AddOptionLabel(switchLabels[i], kSwitchLabels[i], h - 360.0f + 20.0f * i);
     for (int i = 0; i < kSwitches; ++i) AddOptionCheckBox(switchBoxes[i], switchLabels[i], &switches[i]);
     AddOptionLabel(detailLabel, "Terrain Detail:", h - 250.0f);
@@ -72,7 +68,7 @@ bool COptionsMode::Enter() {
     detailSlider.grabbedColor = ColorRGBA().Set(0.6f, 0.6f, 0.6f, 1.0f);
     detailSlider.heldColor = ColorRGBA().Set(0.2f, 0.2f, 0.2f, 1.0f);
 
-    widgetRoot.AddChild(&backButton);
+    AddMenuColumn({{&backButton, "Back", 150.0f}});
     widgetRoot.AddChild(&detailSlider);
     return true;
 }
@@ -84,21 +80,8 @@ bool COptionsMode::Leave() {
     // Without path_var (after the table's box) no file is written.
     if (const std::string* folder = GetGlobalVarString("path_var")) GlobalVars().SaveGlobalVars(*folder + kFileName);
 
-    CWidget* const widgets[] = {&backButton,      &switchLabels[0], &switchLabels[1], &switchLabels[2],
-                                &switchLabels[3], &switchLabels[4], &detailLabel,     &switchBoxes[0],
-                                &switchBoxes[1],  &switchBoxes[2],  &switchBoxes[3],  &switchBoxes[4],
-                                &detailSlider};
-    for (CWidget* w : widgets)
-        if (widgetRoot.Contains(w)) widgetRoot.RemoveChild(w);
-    return true;
-}
-
-bool COptionsMode::Draw() {
-    DrawFrontEndScreen();
-    return true;
-}
-
-bool COptionsMode::Update(float dt) {
-    UpdateFrontEndScreen(dt);
+    RemoveWidgets({&backButton, &switchLabels[0], &switchLabels[1], &switchLabels[2], &switchLabels[3],
+                   &switchLabels[4], &detailLabel, &switchBoxes[0], &switchBoxes[1], &switchBoxes[2],
+                   &switchBoxes[3], &switchBoxes[4], &detailSlider});
     return true;
 }

@@ -13,15 +13,15 @@
 // it is entered. Window thread only.
 #pragma once
 
+#include "modes/front_end_screen.h"
 #include "modes/menu_button.h"
-#include "shell/game_mode.h"
 #include "shell/gui/check_box.h"
 #include "shell/gui/slider.h"
 #include "shell/gui/text_label.h"
 
 class CApplication;
 
-class COptionsMode : public CGameMode {
+class COptionsMode : public CFrontEndScreen {
 public:
     static constexpr int kSwitches = 5;
     // The integer globals the switches edit, in their order, then the level's.
@@ -39,9 +39,6 @@ public:
     // Writes the options back (the level truncated), saves the globals file
     // and takes the widgets down.
     bool Leave() override;
-    // The front-end screen's draw and step.
-    bool Draw() override;
-    bool Update(float dt) override;
 
     // A white label of text height 16 at (20, y) in the widget root.
     void AddOptionLabel(CTextLabel& label, const char* text, float y);
