@@ -1,11 +1,10 @@
 // The land panel's cursor marker and its pickers' items: the panel's only
 // GL code.
 #include "editor/internal/land_type_item.h"
+#include "core/color_rgba.h"
 #include "editor/land_tool_panel.h"
-#include "editor/level_editor.h"
 #include "platform/gl.h"
 #include "render/texture_manager.h"
-#include "shell/mouse.h"
 #include "terrain/land_type.h"
 
 #include <random>
@@ -44,14 +43,8 @@ void CLandTypeItem::Draw() {
 }
 
 void CLandToolPanel::Draw() {
-    const float wx = editor->CursorWorldX(static_cast<float>(g_Mouse.x));
-    const float wy = editor->CursorWorldY(static_cast<float>(g_Mouse.y));
-    // The marker's colours are see-through: blending on for it alone.
-    glPushAttrib(GL_ENABLE_BIT);
-    glEnable(GL_BLEND);
     if (paintMode)
-        DrawGroundMarker(wx, wy, kPaintMarkerRadius, ColorRGBA().Set(0.2f, 0.2f, 1.0f, 0.2f));
+        DrawCursorMarker(kPaintMarkerRadius, ColorRGBA().Set(0.2f, 0.2f, 1.0f, 0.2f));
     else
-        DrawGroundMarker(wx, wy, kFillMarkerRadius, ColorRGBA().Set(1.0f, 0.2f, 0.2f, 0.2f));
-    glPopAttrib();
+        DrawCursorMarker(kFillMarkerRadius, ColorRGBA().Set(1.0f, 0.2f, 0.2f, 0.2f));
 }

@@ -1,11 +1,10 @@
 // The obstacle panel's rubber band and cursor marker, and its items'
 // previews: the panel's only GL code.
 #include "editor/internal/obstacle_desc_item.h"
-#include "editor/level_editor.h"
+#include "core/color_rgba.h"
 #include "editor/obstacle_tool_panel.h"
 #include "objects/obstacles/obstacle_desc.h"
 #include "platform/gl.h"
-#include "shell/mouse.h"
 
 void CObstacleDescItem::Draw() {
     if (const CObstacleDesc* live = LiveDesc()) live->DrawPreview();
@@ -29,14 +28,8 @@ void CObstacleToolPanel::Draw() {
         glEnd();
         glPopAttrib();
     }
-    const float wx = editor->CursorWorldX(static_cast<float>(g_Mouse.x));
-    const float wy = editor->CursorWorldY(static_cast<float>(g_Mouse.y));
-    // The marker's colours are see-through: blending on for it alone.
-    glPushAttrib(GL_ENABLE_BIT);
-    glEnable(GL_BLEND);
     if (tool == ObstacleTool::Delete)
-        DrawGroundMarker(wx, wy, kMarkerRadius, ColorRGBA().Set(1.0f, 0.2f, 0.2f, 0.2f));
+        DrawCursorMarker(kMarkerRadius, ColorRGBA().Set(1.0f, 0.2f, 0.2f, 0.2f));
     else
-        DrawGroundMarker(wx, wy, kMarkerRadius, ColorRGBA().Set(0.2f, 0.2f, 1.0f, 0.2f));
-    glPopAttrib();
+        DrawCursorMarker(kMarkerRadius, ColorRGBA().Set(0.2f, 0.2f, 1.0f, 0.2f));
 }

@@ -9,6 +9,7 @@
 
 class CLevelEditor;
 class CWidget;
+struct ColorRGBA;
 struct MouseState;
 
 class CEditorToolPanel {
@@ -34,4 +35,7 @@ protected:
     // each taken off where it is.
     void AddToEditor(const std::vector<CWidget*>& widgets);
     void RemoveFromEditor(const std::vector<CWidget*>& widgets);
+    // The ground marker of that radius and colour at the cursor's world
+    // point, see-through: blending on for it alone (tool_panel_draw.cpp).
+    void DrawCursorMarker(float radius, const ColorRGBA& colour) const;
 };
