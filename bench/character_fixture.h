@@ -1,12 +1,14 @@
 // What the character benchmarks share: a replication registry standing for
 // the game's own session (so no character is steered as a replica), setting
-// an attribute's base as a character file does, and the fighters of two
-// enemy factions.
+// an attribute's base as a character file does, the fighters of two enemy
+// factions, and the walkers the controller benchmarks steer.
 #pragma once
 
 #include "characters/character.h"
 #include "world/kest_world.h"
 #include "world/replication/view_registry.h"
+
+#include <cstdint>
 
 namespace benchchar {
 
@@ -30,6 +32,17 @@ inline CCharacter* MakeFighter(CKestWorld& world, int i, double health) {
     c->combatSensor.enemyMask = red ? 2 : 1;
     for (const char* name : {"ccrange", "ccdamage", "ccspeed", "attract", "item range"}) Set(*c, name, 1.0);
     Set(*c, "health", health);
+    return c;
+}
+
+// A character of that faction standing on the ground at (x, y), with
+// health, speed and rot_speed at 10.
+inline CCharacter* MakeWalker(CKestWorld& world, float x, float y, std::int32_t faction) {
+    auto* c = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
+    c->SetPosition(x, y);
+    c->SetZ(world.terrain.GetHeight(x, y));
+    c->CFactionSet::bits = faction;
+    for (const char* name : {"health", "speed", "rot_speed"}) Set(*c, name, 10.0);
     return c;
 }
 

@@ -45,18 +45,12 @@ struct Crowd {
         Factions().Add("band", 2);
         registry.RegisterContext(&world);
         world.NewLevel(64, 64);
-        const auto make = [&](float x, float y, std::int32_t faction) {
-            auto* c = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
-            c->SetPosition(x, y);
-            c->SetZ(world.terrain.GetHeight(x, y));
-            c->CFactionSet::bits = faction;
-            for (const char* name : {"health", "speed", "rot_speed"}) benchchar::Set(*c, name, 10.0);
-            return c;
-        };
         for (int i = 0; i < kTargets; ++i)
-            make(8.0f + 12.0f * static_cast<float>(i % 5), 8.0f + 14.0f * static_cast<float>(i / 5), 1);
+            benchchar::MakeWalker(world, 8.0f + 12.0f * static_cast<float>(i % 5),
+                                  8.0f + 14.0f * static_cast<float>(i / 5), 1);
         for (int i = 0; i < 2 * kEach; ++i) {
-            CCharacter* c = make(2.0f + 3.0f * static_cast<float>(i % 20), 2.0f + 3.0f * static_cast<float>(i / 20), 2);
+            CCharacter* c = benchchar::MakeWalker(world, 2.0f + 3.0f * static_cast<float>(i % 20),
+                                                  2.0f + 3.0f * static_cast<float>(i / 20), 2);
             CController* controller = nullptr;
             if (i % 2 == 0) {
                 auto* range = new CRangeFactionController(c);

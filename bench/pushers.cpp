@@ -69,17 +69,11 @@ struct Field {
         Factions().Add("brute", 2);
         registry.RegisterContext(&world);
         world.NewLevel(64, 64);
-        const auto make = [&](float x, float y, std::int32_t faction) {
-            auto* c = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
-            c->SetPosition(x, y);
-            c->SetZ(world.terrain.GetHeight(x, y));
-            c->CFactionSet::bits = faction;
-            for (const char* name : {"health", "speed", "rot_speed"}) benchchar::Set(*c, name, 10.0);
-            return c;
-        };
-        for (int i = 0; i < kTargets; ++i) make(12.0f + 10.0f * static_cast<float>(i), 32.0f, 1);
+        for (int i = 0; i < kTargets; ++i)
+            benchchar::MakeWalker(world, 12.0f + 10.0f * static_cast<float>(i), 32.0f, 1);
         for (int i = 0; i < kPushers; ++i) {
-            CCharacter* c = make(6.0f + 2.6f * static_cast<float>(i), 14.0f + 36.0f * static_cast<float>(i % 2), 2);
+            CCharacter* c = benchchar::MakeWalker(world, 6.0f + 2.6f * static_cast<float>(i),
+                                                  14.0f + 36.0f * static_cast<float>(i % 2), 2);
             if (!pushing) continue;
             auto* pusher = new CPusherController(c);
             pusher->ParseParameters("*faction = \"hero\"; *max_dist = 25;", "inline");
