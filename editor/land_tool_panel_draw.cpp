@@ -24,22 +24,9 @@ void CLandTypeItem::Draw() {
     glEnable(GL_TEXTURE_2D);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     const CLandType* type = LiveLandType();
-    if (type && !type->textures.empty()) {
-        const auto pick = ItemRandom()() % type->textures.size();
-        BindTexture(type->textures[pick]);
-    } else {
-        BindTexture(nullptr);
-    }
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(0.0f, 1.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(1.0f, 1.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(1.0f, 0.0f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(0.0f, 0.0f);
-    glEnd();
+    const CTexture* texture = nullptr;
+    if (type && !type->textures.empty()) texture = type->textures[ItemRandom()() % type->textures.size()];
+    DrawTextureOnUnitSquare(texture);
 }
 
 void CLandToolPanel::Draw() {

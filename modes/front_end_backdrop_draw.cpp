@@ -61,17 +61,7 @@ void CBackdropSprite::Draw() {
     glRotatef(angle, 0.0f, 0.0f, 1.0f);
     glScalef(0.9f, 0.9f, 0.0f);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    BindTexture(picture);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(0.0f, 1.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(1.0f, 1.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(1.0f, 0.0f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(0.0f, 0.0f);
-    glEnd();
+    DrawTextureOnUnitSquare(picture);
     glPopMatrix();
 }
 

@@ -83,6 +83,20 @@ void BindTexture(const CTexture* texture) {
     glBindTexture(GL_TEXTURE_2D, texture ? texture->glName : 0);
 }
 
+void DrawTextureOnUnitSquare(const CTexture* texture) {
+    BindTexture(texture);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(0.0f, 1.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(1.0f, 1.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(1.0f, 0.0f);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(0.0f, 0.0f);
+    glEnd();
+}
+
 CTexture* GetTextureFromData(const std::string& folder, const std::string& name) {
     std::string path;
     if (!ResolvePath(folder, name, path)) {

@@ -59,6 +59,10 @@ CTexture* CreateAnonymousTexture(int width, int height);
 void ReleaseTexture(const std::string& name);
 // Binds the texture's GL name to GL_TEXTURE_2D, or 0 for null.
 void BindTexture(const CTexture* texture);
+// Binds the texture (none for null) and draws one quad over the unit square
+// (0, 0)-(1, 1) showing it upright where y runs downwards: its v is 1 at
+// y 0 and 0 at y 1. Colour, blending and GL_TEXTURE_2D are the caller's.
+void DrawTextureOnUnitSquare(const CTexture* texture);
 
 // For texture names that come from data files, scripts or saves: the name is
 // resolved under the trusted folder (refused names fail with the library's
