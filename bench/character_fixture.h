@@ -1,14 +1,19 @@
 // What the character benchmarks share: a replication registry standing for
 // the game's own session (so no character is steered as a replica), setting
 // an attribute's base as a character file does, the fighters of two enemy
-// factions, and the walkers the controller benchmarks steer.
+// factions, the walkers the controller benchmarks steer, and their timing
+// of the worst frame.
 #pragma once
 
 #include "characters/character.h"
 #include "world/kest_world.h"
 #include "world/replication/view_registry.h"
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <ctime>
 
 namespace benchchar {
 
@@ -44,6 +49,26 @@ inline CCharacter* MakeWalker(CKestWorld& world, float x, float y, std::int32_t 
     c->CFactionSet::bits = faction;
     for (const char* name : {"health", "speed", "rot_speed"}) Set(*c, name, 10.0);
     return c;
+}
+
+// The thread's processor time in milliseconds: a frame's cost without the
+// time other processes of a busy machine take the core away.
+inline double ThreadMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// One frame an iteration, the slowest in processor time as "worst_ms".
+template <typename Frame>
+void TimeFrames(benchmark::State& state, Frame&& frame) {
+    double worst = 0.0;
+    for (auto _ : state) {
+        const double start = ThreadMilliseconds();
+        frame();
+        worst = std::max(worst, ThreadMilliseconds() - start);
+    }
+    state.counters["worst_ms"] = worst;
 }
 
 } // namespace benchchar

@@ -24,8 +24,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -77,28 +75,14 @@ struct Crowd {
     std::vector<CCharacter*> npcs;
 };
 
-// The thread's processor time in milliseconds: a frame's cost without the
-// time other processes of a busy machine take the core away.
-double ThreadMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
 void BM_FactionControllersFrame(benchmark::State& state) {
     Crowd crowd;
     // The first frame, in which every controller decides or checks at once
     // (their timers start at -1), is the start of a level: timed apart.
-    const double first = ThreadMilliseconds();
+    const double first = benchchar::ThreadMilliseconds();
     crowd.Frame();
-    state.counters["first_ms"] = ThreadMilliseconds() - first;
-    double worst = 0.0;
-    for (auto _ : state) {
-        const double start = ThreadMilliseconds();
-        crowd.Frame();
-        worst = std::max(worst, ThreadMilliseconds() - start);
-    }
-    state.counters["worst_ms"] = worst;
+    state.counters["first_ms"] = benchchar::ThreadMilliseconds() - first;
+    benchchar::TimeFrames(state, [&] { crowd.Frame(); });
 }
 BENCHMARK(BM_FactionControllersFrame)->Unit(benchmark::kMicrosecond);
 

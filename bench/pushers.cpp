@@ -25,8 +25,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -97,24 +95,10 @@ struct Field {
     CKestWorld world;
 };
 
-// The thread's processor time in milliseconds: a frame's cost without the
-// time other processes of a busy machine take the core away.
-double ThreadMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
 void RunFrames(benchmark::State& state, bool pushing) {
     Field field(pushing);
     field.Frame(); // every rock and character joins the collision world
-    double worst = 0.0;
-    for (auto _ : state) {
-        const double start = ThreadMilliseconds();
-        field.Frame();
-        worst = std::max(worst, ThreadMilliseconds() - start);
-    }
-    state.counters["worst_ms"] = worst;
+    benchchar::TimeFrames(state, [&] { field.Frame(); });
 }
 
 void BM_PushersFrame(benchmark::State& state) { RunFrames(state, true); }
