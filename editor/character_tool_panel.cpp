@@ -6,7 +6,6 @@
 #include "shell/file_handler.h"
 #include "world/kest_world.h"
 
-#include <initializer_list>
 #include <vector>
 
 CCharacterToolPanel::CCharacterToolPanel() : charactersButton(&tool, '1'), spawnPointsButton(&tool, '2') {
@@ -16,24 +15,14 @@ CCharacterToolPanel::CCharacterToolPanel() : charactersButton(&tool, '1'), spawn
 
 void CCharacterToolPanel::Show() {
     if (!built) {
-        const std::string* folder = GetGlobalVarString("path_level_editor");
-        charactersButton.x = kFirstX;
-        spawnPointsButton.x = kFirstX + CEditorIconButton::kSize;
-        charactersButton.y = spawnPointsButton.y = 0.0f;
-        if (folder) {
-            charactersButton.SetImage((*folder + "modecharacter.tga").c_str());
-            spawnPointsButton.SetImage((*folder + "characterspawn.tga").c_str());
-        }
+        PlaceIconButtons({{&charactersButton, kFirstX, "modecharacter.tga"},
+                          {&spawnPointsButton, kFirstX + CEditorIconButton::kSize, "characterspawn.tga"}});
         built = true;
     }
-    for (CWidget* w : std::initializer_list<CWidget*>{&charactersButton, &spawnPointsButton})
-        if (!editor->Contains(w)) editor->AddChild(w);
+    AddToEditor({&charactersButton, &spawnPointsButton});
 }
 
-void CCharacterToolPanel::Hide() {
-    for (CWidget* w : std::initializer_list<CWidget*>{&charactersButton, &spawnPointsButton})
-        if (editor->Contains(w)) editor->RemoveChild(w);
-}
+void CCharacterToolPanel::Hide() { RemoveFromEditor({&charactersButton, &spawnPointsButton}); }
 
 std::string CCharacterToolPanel::NpcName(const std::string& chosen, const std::string& folder) {
     std::string path = chosen;

@@ -7,7 +7,6 @@
 #include "world/kest_world.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <string>
 
 CLightToolPanel::CLightToolPanel()
@@ -19,31 +18,16 @@ CLightToolPanel::CLightToolPanel()
 
 void CLightToolPanel::Show() {
     if (!built) {
-        const std::string* folder = GetGlobalVarString("path_level_editor");
-        const std::string base = folder ? *folder : std::string();
-        struct Entry {
-            CEditorIconButton* button;
-            float x;
-            const char* picture;
-        } entries[] = {{&placeButton, kPlaceX, "modelight.tga"},
-                       {&moveButton, kPlaceX + CEditorIconButton::kSize, "commonarrow.tga"},
-                       {&deleteButton, kPlaceX + 2.0f * CEditorIconButton::kSize, "commontrash.tga"},
-                       {&sunButton, kSunX, "lightsun.tga"}};
-        for (const Entry& e : entries) {
-            e.button->x = e.x;
-            e.button->y = 0.0f;
-            if (folder) e.button->SetImage((base + e.picture).c_str());
-        }
+        PlaceIconButtons({{&placeButton, kPlaceX, "modelight.tga"},
+                          {&moveButton, kPlaceX + CEditorIconButton::kSize, "commonarrow.tga"},
+                          {&deleteButton, kPlaceX + 2.0f * CEditorIconButton::kSize, "commontrash.tga"},
+                          {&sunButton, kSunX, "lightsun.tga"}});
         built = true;
     }
-    for (CWidget* w : std::initializer_list<CWidget*>{&placeButton, &moveButton, &deleteButton, &sunButton})
-        if (!editor->Contains(w)) editor->AddChild(w);
+    AddToEditor({&placeButton, &moveButton, &deleteButton, &sunButton});
 }
 
-void CLightToolPanel::Hide() {
-    for (CWidget* w : std::initializer_list<CWidget*>{&placeButton, &moveButton, &deleteButton, &sunButton})
-        if (editor->Contains(w)) editor->RemoveChild(w);
-}
+void CLightToolPanel::Hide() { RemoveFromEditor({&placeButton, &moveButton, &deleteButton, &sunButton}); }
 
 bool CLightToolPanel::InWorld(const CLightObject* light) const {
     const TObjectList& lights = GetWorldLightList(&editor->GetWorld());

@@ -47,21 +47,12 @@ void CWaterToolPanel::Build() {
         if (folder) button.SetImage((*folder + name).c_str());
     };
 
-    const struct {
-        CEditorIconButton* button;
-        float x;
-        const char* name;
-    } radios[] = {
+    PlaceIconButtons({
         {&fillButton, 8.5f * kButton, "waterfill.tga"},
         {&flushButton, 9.5f * kButton, "waterflush.tga"},
         {&smoothButton, 11.0f * kButton, "watersmooth.tga"},
         {&landButton, 12.0f * kButton, "waterland.tga"},
-    };
-    for (const auto& r : radios) {
-        r.button->x = r.x;
-        r.button->y = 0.0f;
-        picture(*r.button, r.name);
-    }
+    });
 
     // Two columns of an indicator and its sliders, then the toggle.
     const float column1 = 13.0f * kButton + 4.0f;                      // 524
@@ -129,14 +120,10 @@ std::vector<CWidget*> CWaterToolPanel::Widgets() {
 
 void CWaterToolPanel::Show() {
     if (!built) Build();
-    for (CWidget* widget : Widgets())
-        if (!editor->Contains(widget)) editor->AddChild(widget);
+    AddToEditor(Widgets());
 }
 
-void CWaterToolPanel::Hide() {
-    for (CWidget* widget : Widgets())
-        if (editor->Contains(widget)) editor->RemoveChild(widget);
-}
+void CWaterToolPanel::Hide() { RemoveFromEditor(Widgets()); }
 
 int CWaterToolPanel::OuterCells() const { return TruncToInt(39.0 * Clamped(outerSize)) + 2; }
 
