@@ -2,6 +2,7 @@
 // previews: the panel's only GL code.
 #include "editor/internal/obstacle_desc_item.h"
 #include "core/color_rgba.h"
+#include "editor/level_editor.h"
 #include "editor/obstacle_tool_panel.h"
 #include "objects/obstacles/obstacle_desc.h"
 #include "platform/gl.h"
