@@ -1,30 +1,8 @@
-// The region panel's rubber band and cursor marker: the panel's only GL code.
-#include "editor/level_editor.h"
+// The region panel's rubber band and cursor marker (drawn by the panel base).
 #include "editor/region_tool_panel.h"
-#include "platform/gl.h"
-#include "shell/mouse.h"
+#include "core/color_rgba.h"
 
 void CRegionToolPanel::Draw() {
-    if (band.active) {
-        glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_DEPTH_TEST);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        glLineWidth(2.0f);
-        // On the ground where it began, as the cursor saw it.
-        const float z = editor->GroundHeightAt(band.anchorX, band.anchorY);
-        glBegin(GL_LINE_LOOP);
-        glVertex3f(band.minX, band.maxY, z);
-        glVertex3f(band.maxX, band.maxY, z);
-        glVertex3f(band.maxX, band.minY, z);
-        glVertex3f(band.minX, band.minY, z);
-        glEnd();
-        glPopAttrib();
-    }
-    const float wx = editor->CursorWorldX(static_cast<float>(g_Mouse.x));
-    const float wy = editor->CursorWorldY(static_cast<float>(g_Mouse.y));
-    glPushAttrib(GL_ENABLE_BIT);
-    glEnable(GL_BLEND);
-    DrawGroundMarker(wx, wy, 0.25f, ColorRGBA().Set(0.2f, 0.2f, 1.0f, 0.2f));
-    glPopAttrib();
+    DrawRubberBand(band);
+    DrawCursorMarker(0.25f, ColorRGBA().Set(0.2f, 0.2f, 1.0f, 0.2f));
 }

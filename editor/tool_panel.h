@@ -10,6 +10,7 @@
 class CLevelEditor;
 class CWidget;
 struct ColorRGBA;
+struct RubberBand;
 struct MouseState;
 
 class CEditorToolPanel {
@@ -38,4 +39,7 @@ protected:
     // The ground marker of that radius and colour at the cursor's world
     // point, see-through: blending on for it alone (tool_panel_draw.cpp).
     void DrawCursorMarker(float radius, const ColorRGBA& colour) const;
+    // An active rubber band as a white outline on the ground where it
+    // began, as the cursor saw it; nothing for an inactive one.
+    void DrawRubberBand(const RubberBand& band) const;
 };
