@@ -8,20 +8,6 @@ const ColorRGBA kWhite(1.0f, 1.0f, 1.0f);
 const ColorRGBA kGrey(0.7f, 0.7f, 0.7f);
 const ColorRGBA kBlack(0.0f, 0.0f, 0.0f);
 
-// A size field: an int of 3 digits at most, held to [20, 1000].
-void SetUpSizeField(CNumberField& field, int* value, float py) {
-    StyleEditorField(field);
-    field.bound = value;
-    field.typeCode = CNumberField::kInt32;
-    field.maximum = CNewLevelDialog::kMaxSize;
-    field.minimum = CNewLevelDialog::kMinSize;
-    field.threeDecimals = false;
-    field.SetWidthChars(3);
-    field.x = 150.0f;
-    field.y = py;
-    field.width = 375.0f - 150.0f - 10.0f;
-    field.SetValue(*value);
-}
 
 } // namespace
 
@@ -46,6 +32,19 @@ void StyleEditorField(CTextField& field) {
     field.textColor = kBlack;
 }
 
+void SetUpIntField(CNumberField& field, int* value, int minimum, int maximum, float px, float py, float width) {
+    StyleEditorField(field);
+    field.bound = value;
+    field.typeCode = CNumberField::kInt32;
+    field.maximum = maximum;
+    field.minimum = minimum;
+    field.threeDecimals = false;
+    field.SetWidthChars(3);
+    field.x = px;
+    field.y = py;
+    field.width = width;
+}
+
 CSaveQuestionDialog::CSaveQuestionDialog() : CMessageBox("Save?", 310.0f, 110.0f, kYes | kNo | kCancel) {
     StyleEditorDialog(*this);
     AddChild(&line1);
@@ -66,8 +65,10 @@ CNewLevelDialog::CNewLevelDialog() : CMessageBox("New Level", 375.0f, 175.0f, kO
     nameField.y = 28.0f;
     nameField.width = 375.0f - 90.0f - 10.0f;
     nameField.SetText(levelName);
-    SetUpSizeField(widthField, &levelWidth, 68.0f);
-    SetUpSizeField(heightField, &levelHeight, 98.0f);
+    SetUpIntField(widthField, &levelWidth, kMinSize, kMaxSize, 150.0f, 68.0f, 375.0f - 150.0f - 10.0f);
+    widthField.SetValue(levelWidth);
+    SetUpIntField(heightField, &levelHeight, kMinSize, kMaxSize, 150.0f, 98.0f, 375.0f - 150.0f - 10.0f);
+    heightField.SetValue(levelHeight);
     for (CWidget* w : std::initializer_list<CWidget*>{&nameCaption, &nameField, &widthCaption, &widthField,
                                                       &heightCaption, &heightField})
         AddChild(w);

@@ -2,6 +2,7 @@
 // that fills it from the world and writes it back.
 #include "editor/internal/level_info_dialog.h"
 
+#include "core/ascii_case.h"
 #include "editor/level_editor.h"
 #include "platform/msgbox.h"
 #include "render/texture.h"
@@ -11,7 +12,6 @@
 #include "world/kest_world.h"
 
 #include <algorithm>
-#include <cctype>
 #include <initializer_list>
 #include <memory>
 
@@ -20,19 +20,6 @@ namespace {
 constexpr float kDialogWidth = 275.0f;
 constexpr float kFieldX = 120.0f;
 constexpr float kChooserTextHeight = 14.0f;
-
-void SetUpCountField(CNumberField& field, int* value, float py) {
-    StyleEditorField(field);
-    field.bound = value;
-    field.typeCode = CNumberField::kInt32;
-    field.maximum = CLevelInfoDialog::kMaxPlayers;
-    field.minimum = CLevelInfoDialog::kMinPlayers;
-    field.threeDecimals = false;
-    field.SetWidthChars(3);
-    field.x = kFieldX;
-    field.y = py;
-    field.width = kDialogWidth - kFieldX - 10.0f;
-}
 
 // The folder a chooser opens: curr_directory + the variable's value. False
 // when either is missing (the variable table has shown its box).
@@ -44,22 +31,13 @@ bool ChooserFolder(const char* variable, std::string& folder) {
     return true;
 }
 
-bool EndsWithNoCase(const std::string& text, const std::string& end) {
-    if (text.size() < end.size()) return false;
-    return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
-}
-
 // The chosen file's name relative to folder, extension included: empty
 // when the file lies outside the folder or its own name is not something
 // followed by the extension (in any letter case).
 std::string ChosenName(const std::string& folder, const std::string& chosen, const std::string& extension) {
     const std::string relative = PathInsideFolder(folder, chosen);
     const std::string file = StripDirectory(relative);
-    if (file.size() <= extension.size() || !EndsWithNoCase(file, extension)) return {};
+    if (file.size() <= extension.size() || !AsciiLower(file).ends_with(AsciiLower(extension))) return {};
     return relative;
 }
 
@@ -106,8 +84,10 @@ void CWaterTextureButton::OnClick() {
 
 CLevelInfoDialog::CLevelInfoDialog() : CMessageBox("Level Info", kDialogWidth, 225.0f, kOk | kCancel) {
     StyleEditorDialog(*this);
-    SetUpCountField(minField, &minPlayers, 38.0f);
-    SetUpCountField(maxField, &maxPlayers, 68.0f);
+    SetUpIntField(minField, &minPlayers, CLevelInfoDialog::kMinPlayers, CLevelInfoDialog::kMaxPlayers, kFieldX, 38.0f,
+                  kDialogWidth - kFieldX - 10.0f);
+    SetUpIntField(maxField, &maxPlayers, CLevelInfoDialog::kMinPlayers, CLevelInfoDialog::kMaxPlayers, kFieldX, 68.0f,
+                  kDialogWidth - kFieldX - 10.0f);
     onLoadButton.dialog = this;
     onLoadButton.x = onLoadCaption.x + onLoadCaption.width + 8.0f;
     onLoadButton.y = 98.0f;

@@ -22,6 +22,9 @@ public:
 void StyleEditorDialog(CGuiWindow& dialog);
 // White background, grey outline, black text: their text fields.
 void StyleEditorField(CTextField& field);
+// An editor field of that style bound to an int, held to [minimum, maximum]
+// and 3 digits wide, at (px, py) and that wide.
+void SetUpIntField(CNumberField& field, int* value, int minimum, int maximum, float px, float py, float width);
 
 class CSaveQuestionDialog : public CMessageBox {
 public:

@@ -1,5 +1,6 @@
 #include "shell/gui/file_chooser.h"
 
+#include "core/ascii_case.h"
 #include "platform/gl.h"
 #include "shell/gui/widget_container.h"
 #include "shell/keyboard.h"
@@ -7,7 +8,6 @@
 #include "shell/screen.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -18,11 +18,6 @@ constexpr float kMargin = 10.0f;
 constexpr float kListTop = 30.0f;
 constexpr float kRowHeight = 20.0f;
 constexpr float kButtonRoom = 40.0f; // below the list: the buttons' row
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::filesystem::path Resolved(const std::filesystem::path& path) {
     std::error_code error;
@@ -54,7 +49,7 @@ CFileChooser::CFileChooser(const FileDialogRequest& request)
             if (end == std::string::npos) end = filter.pattern.size();
             const std::string pattern = filter.pattern.substr(start, end - start);
             if (pattern == "*" || pattern == "*.*") everyFile = true;
-            else if (pattern.size() > 2 && pattern.compare(0, 2, "*.") == 0) m_extensions.push_back(Lower(pattern.substr(2)));
+            else if (pattern.size() > 2 && pattern.compare(0, 2, "*.") == 0) m_extensions.push_back(AsciiLower(pattern.substr(2)));
             start = end + 1;
         }
     }
@@ -76,7 +71,7 @@ bool CFileChooser::Accepts(const std::string& fileName) const {
     if (m_extensions.empty()) return true;
     const std::size_t dot = fileName.rfind('.');
     if (dot == std::string::npos) return false;
-    const std::string extension = Lower(fileName.substr(dot + 1));
+    const std::string extension = AsciiLower(fileName.substr(dot + 1));
     return std::find(m_extensions.begin(), m_extensions.end(), extension) != m_extensions.end();
 }
 

@@ -140,7 +140,7 @@ TEST_F(LightPanelTest, ADragIsOneUndoStep) {
 // Undo (Ctrl+Z) during a drag ends it; so does the dragged light's deletion,
 // and the panel never touches the deleted light (AddressSanitizer).
 TEST_F(LightPanelTest, UndoOrDeletionEndsADrag) {
-    CLevelEditor& editor = OpenPanel(CLightToolPanel::kMove);
+    OpenPanel(CLightToolPanel::kMove);
     LightAt(8.0f, 8.0f);
     Over(8.0f, 8.0f);
     Buttons(true);
