@@ -44,15 +44,17 @@ int ArithmeticCommand(ScriptCallContext* ctx, char op) {
     }
     if (args[0].Is(SK_STRING)) {
         // Counted as ScriptValueBytes counts the result.
-        std::size_t bytes = sizeof(ScriptValue);
-        for (const ScriptValue& a : args) bytes += a.AsString().size();
+        std::size_t length = 0;
+        for (const ScriptValue& a : args) length += a.AsString().size();
+        const std::size_t bytes = ScriptStringBytes(length);
         if (bytes > ScriptValueLimit()) {
             ReportScriptError(name + "Result Larger Than The Size Limit.");
             return -1;
         }
-        std::string text = args[0].AsString();
-        for (std::size_t i = 1; i < args.size(); ++i) text += args[i].AsString();
-        ctx->result.SetString(text);
+        std::string text;
+        text.reserve(length);
+        for (const ScriptValue& a : args) text += a.AsString();
+        ctx->result.TakeString(std::move(text));
         return 1;
     }
     double acc = args[0].AsNumber();

@@ -109,6 +109,15 @@ void ReportValueTooLarge(ScriptStream& s) {
     if (s.NoteTooLarge()) ReportScriptError("QEL: Value Larger Than The Size Limit.");
 }
 
+// Whether a copy of the value would hold at most room bytes; says so once
+// when it would not. Counting stops just past room, so it costs no more
+// than the copy that fits.
+bool CopyFits(ScriptStream& s, const ScriptValue& value, std::size_t room) {
+    if (ScriptValueBytes(value, room) <= room) return true;
+    ReportValueTooLarge(s);
+    return false;
+}
+
 }  // namespace
 
 bool CannotStartReference(const ScriptStream& s) {
@@ -240,12 +249,13 @@ int ValueReader::Read(ScriptStream& s) {
     NestingGuard guard(s, m_nested);
     if (!guard || m_scope.Empty()) return -1;
     if (ReadBranches(s) < 0) return -1;
-    // A copy of a container that grew member by member can pass the limit.
-    if (ScriptValueBytes(m_value, ScriptValueLimit()) <= ScriptValueLimit()) return 1;
+    // What a command returned, or a string it built, was not counted before.
+    if (Fits(s, m_value)) return 1;
     m_value.Clear();
-    ReportValueTooLarge(s);
     return -1;
 }
+
+bool ValueReader::Fits(ScriptStream& s, const ScriptValue& value) { return CopyFits(s, value, m_room); }
 
 // The branches of a value that its first character leaves open. A branch
 // whose every alternative fails on that character alone fails with nothing
@@ -276,15 +286,17 @@ int ValueReader::ReadBranches(ScriptStream& s) {
     if (any || m_expected == SK_STRING) {
         StringExprReader r(m_scope);
         if ((open & SK_STRING) && ReadSequence(s, r) == 1) {
-            m_value.SetString(r.Text());
+            m_value.TakeString(std::move(r.Text()));
             return 1;
         }
         if (!any) return -1;
     }
     if ((any || m_expected == SK_CONTAINER) && (open & SK_CONTAINER)) {
         {
+            // A container that grew member by member can pass the limit.
             ReferenceReader r(m_scope, SK_CONTAINER);
             if (ReadSequence(s, r) == 1 && r.Target()) {
+                if (!Fits(s, *r.Target())) return -1;
                 m_value.SetContainer(*r.Target()->ContainerData());
                 return 1;
             }
@@ -294,6 +306,7 @@ int ValueReader::ReadBranches(ScriptStream& s) {
             CallReader call(m_scope);
             if (ReadSequence(s, call) == 1) {
                 if (const ScriptContainer* c = call.Result().ContainerData()) {
+                    if (!Fits(s, call.Result())) return -1;
                     m_value.SetContainer(*c);
                     return 1;
                 }
@@ -312,6 +325,7 @@ int ValueReader::ReadBranches(ScriptStream& s) {
     }
     if (any || m_expected == SK_VECTOR) {
         VectorExprReader r(m_scope);
+        r.SetRoom(m_room);
         if ((open & SK_VECTOR) && ReadSequence(s, r) == 1) {
             m_value.SetData(r.TakeElements().release(), SK_VECTOR).SetOwnsData(true);
             return 1;
@@ -405,6 +419,7 @@ int VectorExprReader::Read(ScriptStream& s) {
     {
         ReferenceReader r(m_scope, SK_VECTOR);
         if (ReadSequence(s, r) == 1 && r.Target()) {
+            if (!CopyFits(s, *r.Target(), m_room)) return -1;
             m_elements = std::make_unique<ScriptVector>(*r.Target()->VectorData());
             return 1;
         }
@@ -418,17 +433,21 @@ int VectorExprReader::Read(ScriptStream& s) {
     }
     LiteralMatcher open("{");
     if (ReadSequence(s, open) < 0) return -1;
-    std::size_t bytes = 0;
+    // The list stops growing as soon as it would pass the limit: each
+    // element may take what the elements before it left.
+    std::size_t bytes = ScriptEmptyListBytes();
+    if (bytes > m_room) {
+        ReportValueTooLarge(s);
+        return -1;
+    }
     for (;;) {
         ValueReader element(m_scope, SK_NONE, true);
-        if (ReadSequence(s, element) < 0) return -1;
-        // The list stops growing as soon as it would pass the limit.
-        bytes += ScriptValueBytes(element.Value(), ScriptValueLimit());
-        if (bytes > ScriptValueLimit()) {
+        element.SetRoom(m_room - bytes);
+        if (ReadSequence(s, element) < 0) {
             m_elements.reset();
-            ReportValueTooLarge(s);
             return -1;
         }
+        bytes += ScriptValueBytes(element.Value());
         if (!m_elements) m_elements = std::make_unique<ScriptVector>();
         m_elements->push_back(std::move(element.Value()));
         LiteralMatcher comma(",");

@@ -126,6 +126,14 @@ ScriptValue& ScriptValue::SetString(std::string_view text) {
     return *this;
 }
 
+ScriptValue& ScriptValue::TakeString(std::string&& text) {
+    std::string* block = new std::string(std::move(text));
+    Clear();
+    m_data = block;
+    m_type = SK_STRING | SV_OWNS_DATA;
+    return *this;
+}
+
 ScriptValue& ScriptValue::SetContainer(const ScriptContainer& container) {
     ScriptContainer* block = new ScriptContainer(container);
     Clear();
@@ -319,20 +327,31 @@ namespace {
 
 std::size_t g_scriptValueLimit = kScriptValueLimit;
 
+// What a list holds besides its elements' records: the deque, its map and
+// its first buffer, which the standard library allocates even for an empty
+// one (about 512 bytes). Counting only the records let a doubled list of
+// short lists take twenty times the limit and as long to copy.
+constexpr std::size_t kListBufferBytes = 512;
+constexpr std::size_t kListBytes = sizeof(ScriptVector) + kListBufferBytes + 8 * sizeof(void*);
+// A member's tree node beside its name and value: the links and colour.
+constexpr std::size_t kMemberNodeBytes = sizeof(ScriptContainer::value_type) + 4 * sizeof(void*);
+
 // Adds the value's bytes to total, stopping once it passes stop.
 void AddValueBytes(const ScriptValue& value, std::size_t stop, std::size_t& total) {
     total += sizeof(ScriptValue);
     if (total > stop) return;
     if (const std::string* s = value.StringData()) {
-        total += s->size();
+        total += ScriptStringBytes(s->size()) - sizeof(ScriptValue);
     } else if (const ScriptVector* v = value.VectorData()) {
+        total += kListBytes;
         for (const ScriptValue& e : *v) {
             AddValueBytes(e, stop, total);
             if (total > stop) return;
         }
     } else if (const ScriptContainer* c = value.ContainerData()) {
+        total += sizeof(ScriptContainer);
         for (const auto& [name, entry] : *c) {
-            total += 2 * name.size();
+            total += kMemberNodeBytes - sizeof(ScriptValue) + 2 * name.size();
             AddValueBytes(entry.value, stop, total);
             if (total > stop) return;
         }
@@ -344,6 +363,10 @@ void AddValueBytes(const ScriptValue& value, std::size_t stop, std::size_t& tota
 std::size_t ScriptValueLimit() { return g_scriptValueLimit; }
 
 void SetScriptValueLimit(std::size_t bytes) { g_scriptValueLimit = bytes; }
+
+std::size_t ScriptStringBytes(std::size_t length) { return sizeof(ScriptValue) + sizeof(std::string) + length; }
+
+std::size_t ScriptEmptyListBytes() { return sizeof(ScriptValue) + kListBytes; }
 
 std::size_t ScriptValueBytes(const ScriptValue& value, std::size_t stop) {
     std::size_t total = 0;

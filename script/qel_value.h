@@ -150,6 +150,8 @@ public:
 
     ScriptValue& SetNumber(double number);
     ScriptValue& SetString(std::string_view text);
+    // SetString without a copy of the text.
+    ScriptValue& TakeString(std::string&& text);
     ScriptValue& SetContainer(const ScriptContainer& container);
     ScriptValue& SetContainer(ScriptContainer&& container);
     ScriptValue& SetVector(const ScriptVector& elements);
@@ -234,9 +236,14 @@ constexpr std::size_t kScriptValueLimit = std::size_t(32) << 20;
 std::size_t ScriptValueLimit();
 void SetScriptValueLimit(std::size_t bytes);
 // The bytes a value holds: its record, its text, its elements and members
-// with their names, but not what its Pointers lead to. Counting stops once
-// the total passes `stop`, so the answer is then only known to exceed it.
+// with their names and the allocations that keep them, but not what its
+// Pointers lead to. Counting stops once the total passes `stop`, so the
+// answer is then only known to exceed it.
 std::size_t ScriptValueBytes(const ScriptValue& value, std::size_t stop = SIZE_MAX);
+// ScriptValueBytes of a String of that length, and of an empty list, from which a list read element by
+// element counts up.
+std::size_t ScriptStringBytes(std::size_t length);
+std::size_t ScriptEmptyListBytes();
 // A number as a finite float, for the times scripts set (waits, timers) that
 // go into saved games: NaN gives 0, and beyond the float range the largest
 // float of that sign.

@@ -3,7 +3,6 @@
 #include "platform/msgbox.h"
 #include "script/global_var.h"
 #include "script/globals_file.h"
-#include "script/qel_value.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +29,6 @@ void FuzzSetUp() {
     done = true;
     SetMessageBoxLogMode(true);
     CreateGlobalLock();
-    // Far beyond any input of a few kilobytes, far below the fuzzer's limit.
-    SetScriptValueLimit(std::size_t(1) << 20);
     std::string pattern = (std::filesystem::temp_directory_path() / "kest_fuzz_XXXXXX").string();
     if (!::mkdtemp(pattern.data())) FuzzFail("mkdtemp", __FILE__, __LINE__);
     Folder() = pattern + "/";

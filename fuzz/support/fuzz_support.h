@@ -1,8 +1,9 @@
 // What every fuzz target shares: one set-up per process (message boxes only
-// logged, the global lock the program entry makes, a small QEL value limit
-// so that a doubling script stays far below the fuzzer's memory limit), a
-// private temporary folder for the readers that take a path, and the check
-// that turns a broken property into a crash the fuzzer keeps.
+// logged, the global lock the program entry makes; scripts keep the
+// program's own value limit, so that a script that is slow or large at
+// that limit is found), a private temporary folder for the readers that
+// take a path, and the check that turns a broken property into a crash the
+// fuzzer keeps.
 //
 // A target is one file fuzz/<name>.cpp defining LLVMFuzzerTestOneInput,
 // which makes a FuzzInput first; the fuzz preset links it with libFuzzer,

@@ -53,17 +53,24 @@ private:
 };
 
 // A value of the expected kind, or of any kind when expected is SK_NONE.
+// It may hold at most `room` bytes (ScriptValueBytes), the size limit
+// unless a list being read has used some of it: a copy of a value that
+// would not fit is refused before it is made.
 class ValueReader final : public ConstructReader {
 public:
     explicit ValueReader(const ScriptScope& scope, std::uint32_t expected = SK_NONE, bool nested = false)
-        : ConstructReader(scope, nested), m_expected(expected) {}
+        : ConstructReader(scope, nested), m_expected(expected), m_room(ScriptValueLimit()) {}
     int Read(ScriptStream& s) override;
     ScriptValue& Value() { return m_value; }
+    void SetRoom(std::size_t bytes) { m_room = bytes; }
 
 private:
     int ReadBranches(ScriptStream& s);
+    // Whether a copy of the value fits; says so once when it does not.
+    bool Fits(ScriptStream& s, const ScriptValue& value);
     ScriptValue m_value;
     std::uint32_t m_expected;
+    std::size_t m_room;
 };
 
 class NumberExprReader final : public ConstructReader {
@@ -103,9 +110,12 @@ public:
     using ConstructReader::ConstructReader;
     int Read(ScriptStream& s) override;
     std::unique_ptr<ScriptVector> TakeElements() { return std::move(m_elements); }
+    // As ValueReader::SetRoom, for the list as a value.
+    void SetRoom(std::size_t bytes) { m_room = bytes; }
 
 private:
     std::unique_ptr<ScriptVector> m_elements;
+    std::size_t m_room = ScriptValueLimit();
 };
 
 class FunctionExprReader final : public ConstructReader {

@@ -305,6 +305,16 @@ void AddProbesAndBuiltins(ScriptContainer& scope) {
     for (auto& [name, entry] : builtins.Entries()) ScriptEntry(scope, name).value = entry.value;
 }
 
+// The lists a value holds, itself included.
+std::size_t ListsIn(const ScriptValue& value) {
+    std::size_t lists = 0;
+    if (const ScriptVector* v = value.VectorData()) {
+        ++lists;
+        for (const ScriptValue& e : *v) lists += ListsIn(e);
+    }
+    return lists;
+}
+
 std::vector<std::string> BoxTexts() {
     std::vector<std::string> shown;
     for (const auto& box : MessageBoxJournal()) shown.push_back(box.text);
@@ -341,6 +351,9 @@ TEST(QelStatements, DoublingValuesStopAtTheSizeLimit) {
         ASSERT_NE(v, nullptr);
         EXPECT_LE(ScriptValueBytes(*v), kLimit);
         EXPECT_GT(ScriptValueBytes(*v), kLimit / 4); // it grew until the limit stopped it
+        // What the limit counts is what the value takes: every list, even a
+        // short one, holds a buffer of 512 bytes.
+        EXPECT_LE(ListsIn(*v) * 512, kLimit);
         EXPECT_EQ(FindScriptEntry(scope, "after"), nullptr);
     }
 
