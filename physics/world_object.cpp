@@ -1,11 +1,13 @@
 #include "physics/world_object.h"
 
+#include "physics/collision_polygon.h"
 #include "physics/collision_segment.h"
 #include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "platform/binstream.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <istream>
 #include <ostream>
 
@@ -14,6 +16,12 @@ namespace {
 constexpr float kTwoPi = 6.28318530717958647692f;
 // Sizes at or below this are not scaled from: the factor would be meaningless.
 constexpr float kSmallestSize = 0.0001f;
+
+// The factor that scales a shape of the current size to the size a record
+// gives; 1 when either is too small to scale from.
+float ScaleFactor(float size, float current) {
+    return size > kSmallestSize && std::isfinite(current) && current > kSmallestSize ? size / current : 1.0f;
+}
 
 float WrapAngle(float a) {
     // Far beyond a turn the product below loses the remainder (a record's
@@ -340,12 +348,13 @@ bool CWorldObject::Load(std::istream& in) {
     for (float v : bodyValues)
         if (!std::isfinite(v)) return false;
 
+    const float turn = r - rotation;
+    if (!StaysFinite(x, y, turn, size)) return false;
+
     if (shape) SetPosition(x, y);
-    Rotate(r - rotation);
+    Rotate(turn);
     spin = sp;
-    const float current = GetSize();
-    if (shape && size > kSmallestSize && std::isfinite(current) && current > kSmallestSize)
-        ScaleBody(size / current);
+    if (const float factor = ScaleFactor(size, GetSize()); shape && factor != 1.0f) ScaleBody(factor);
     ignoreMask = mask;
     debugColor.Set(col[0], col[1], col[2], col[3]);
     if (hasBody == 1) {
@@ -359,6 +368,39 @@ bool CWorldObject::Load(std::istream& in) {
         staticFriction = bodyValues[6];
         kineticFriction = bodyValues[7];
     }
+    return true;
+}
+
+bool CWorldObject::StaysFinite(float x, float y, float turn, float size) const {
+    auto finite = [](std::initializer_list<float> values) {
+        for (float v : values)
+            if (!std::isfinite(v)) return false;
+        return true;
+    };
+    if (const CWorldObjectCircle* c = CircleShape()) {
+        const float factor = ScaleFactor(size, 2.0f * c->radius);
+        return finite({factor, scale * factor, 2.0f * (c->radius * factor)});
+    }
+    const CWorldObjectPolygon* p = PolygonShape();
+    if (!p) return true;
+    // A polygon's corners may lie far from its centre: the same steps on a
+    // copy of its outline show where they end.
+    CCollisionPolygon trial;
+    trial.cx = p->cx;
+    trial.cy = p->cy;
+    trial.minX = p->minX;
+    trial.maxX = p->maxX;
+    trial.minY = p->minY;
+    trial.maxY = p->maxY;
+    trial.edges = p->edges;
+    trial.SetPosition(x, y);
+    trial.Rotate(turn);
+    const float factor = ScaleFactor(size, trial.maxX - trial.minX);
+    trial.SetScale(factor);
+    if (!finite({factor, scale * factor, trial.minX, trial.maxX, trial.minY, trial.maxY, trial.maxX - trial.minX}))
+        return false;
+    for (const CCollisionEdge& e : trial.edges)
+        if (!finite({e.x0, e.y0, e.x1, e.y1})) return false;
     return true;
 }
 

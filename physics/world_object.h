@@ -106,7 +106,9 @@ public:
 
     // The physical record inside game objects' records: 41 bytes, or 73 with
     // a body. Load expects the shape (and body) to be made already and
-    // changes them to match; a short or corrupt record changes nothing.
+    // changes them to match; a short or corrupt record changes nothing, nor
+    // does one whose size or place would leave the shape with bounds or a
+    // size beyond the float range, which no save could write back.
     virtual bool Save(std::ostream& out) const;
     virtual bool Load(std::istream& in);
 
@@ -125,6 +127,9 @@ private:
     template <typename> friend class TWorldObjectShape;
 
     void SetShapeOwner(CWorldObject* owner);
+    // Whether the shape, put at (x, y), turned by `turn` and scaled to
+    // `size` as Load does it, keeps finite bounds, size and scale.
+    bool StaysFinite(float x, float y, float turn, float size) const;
     void ForgetShape() { shape = nullptr; kind = 0; }
     void MarkMoved();
 };

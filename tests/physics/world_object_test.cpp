@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <sstream>
@@ -438,6 +439,41 @@ TEST(WorldObjectRecord, ShortOrCorruptRecordsChangeNothing) {
         rec[40] = 2; // neither body nor none
         std::istringstream in(rec);
         EXPECT_FALSE(o->Load(in));
+    }
+    // A finite size or place that would leave the shape beyond the float
+    // range: an infinite radius or corners, which no save writes back.
+    struct Huge {
+        const char* name;
+        float size;
+        float x;
+        std::function<std::unique_ptr<CWorldObject>()> make;
+    } huge[] = {
+        {"a speck grown 5e38 times", 1.0e36f, 3.0f, [] {
+             auto o = std::make_unique<CWorldObject>();
+             o->MakeCircle(0, 0, 0.001f);
+             return o;
+         }},
+        {"a long box as wide as 1e38", 1.0e38f, 3.0f, [] {
+             auto o = std::make_unique<CWorldObject>();
+             o->MakePolygon({0.5f, 5}, BoxPoints(0, 0, 1, 10));
+             return o;
+         }},
+        {"corners far from the centre, moved far", 2.0f, 3.0e38f, [] {
+             auto o = std::make_unique<CWorldObject>();
+             o->MakePolygon({0, 0}, BoxPoints(1.0e38f, 0, 1.0e38f + 2.0e31f, 2));
+             return o;
+         }},
+    };
+    for (const Huge& h : huge) {
+        auto o = h.make();
+        const std::string before = Saved(*o);
+        std::string rec = good;
+        PutFloat(rec, 0, h.x);
+        PutFloat(rec, 8, 0.0f);  // unturned
+        PutFloat(rec, 16, h.size);
+        std::istringstream in(rec);
+        EXPECT_FALSE(o->Load(in)) << h.name;
+        EXPECT_EQ(Saved(*o), before) << h.name;
     }
     // A mass of 0 or below keeps the old mass; the rest loads.
     for (float m : {0.0f, -4.0f}) {
