@@ -5,6 +5,9 @@
 #include "objects/obstacles/obstacle_desc.h"
 #include "physics/collision_shape.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 class CObstacleMaker : public CObstacleFactory {
@@ -86,4 +89,8 @@ float CObstacle::ShapeDepth() const {
     if (const CWorldObjectCircle* c = CircleShape()) return 2.0f * c->radius;
     if (const CWorldObjectPolygon* p = PolygonShape()) return p->maxY - p->minY;
     return 0.0f;
+}
+
+float CObstacle::ShapeArea() const {
+    return std::min(ShapeWidth() * ShapeDepth(), std::numeric_limits<float>::max());
 }

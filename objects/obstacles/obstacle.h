@@ -131,6 +131,9 @@ public:
     // The shape's bounding extent in x and y (2 × radius for a circle).
     float ShapeWidth() const;
     float ShapeDepth() const;
+    // Width times depth, which hiding shrinks and grows; at most the largest
+    // float, so that the area hiding keeps can be saved and read again.
+    float ShapeArea() const;
 
     // ---- the record (obstacle_record.cpp)
 

@@ -74,7 +74,7 @@ void CObstacle::ResumeHiding(float storedHiddenTime, std::uint32_t loadedIgnoreM
     // Saved while shrinking, hidden or growing: the stored shape is smaller
     // than when hiding began. Hiding anew from it would take that small
     // shape (and the every-bit ignore mask) as the one to grow back to.
-    if (!(hideLifeInitial > 0.0f) || hideLife > 0.0f || !(ShapeWidth() * ShapeDepth() < hideArea)) return;
+    if (!(hideLifeInitial > 0.0f) || hideLife > 0.0f || !(ShapeArea() < hideArea)) return;
     if (loadedIgnoreMask == 0xFFFFFFFFu) {
         hideState = kHideHidden;
         hiddenTime = storedHiddenTime;

@@ -137,7 +137,7 @@ float CObstacle::Heal(float amount) {
 
 void CObstacle::UpdateHiding(float dt) {
     if (hideLife > 0.0f) return;
-    const float area = ShapeWidth() * ShapeDepth();
+    const float area = ShapeArea();
     switch (hideState) {
     case kHideVisible:
         hideArea = area;

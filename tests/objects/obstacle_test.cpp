@@ -403,6 +403,23 @@ TEST_F(Obstacles, AHardHitObstacleShrinksHidesAndGrowsBack) {
     }
 }
 
+TEST_F(Obstacles, AnObstacleTooWideForAFloatAreaHidesWithARecordThatReadsBack) {
+    // 2e20 across: width and depth are floats, their product is not.
+    ASSERT_NE(Load("post", "*shape = \"circle\"; *rad = 1; *vis_res_model = \"full\"; *life = 1000; "
+                           "*hide_life = 10; *hide_time = 1;"),
+              nullptr);
+    CObstacle* post = Make("post", 10.0f, 10.0f);
+    post->ScaleBody(1.0e20f);
+    post->TakeDamage(10.0f, kDamageBlunt);
+    for (int step = 0; step < 3; ++step) {
+        post->UpdateHiding(0.02f);
+        EXPECT_TRUE(std::isfinite(post->hideArea)) << step;
+        CObstacle* back = Read(*world, Saved(*post));
+        ASSERT_NE(back, nullptr) << step;
+        EXPECT_EQ(Saved(*back), Saved(*post)) << step;
+    }
+}
+
 TEST_F(Obstacles, AnObstacleSavedWhileHidingComesBackHiding) {
     ASSERT_NE(Load("post", "*shape = \"circle\"; *rad = 1; *vis_res_model = \"full\"; *life = 1000; "
                            "*hide_life = 10; *hide_time = 1;"),
