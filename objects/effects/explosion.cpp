@@ -97,6 +97,9 @@ bool CExplosion::Load(std::istream& in) {
     damage = 0.0f;
     stunTime = 0.0f;
     particleTimer = 0.0f;
+    // The world object's size is the record's: one below the least radius
+    // would stay there when the growth has ended.
+    GrowTo(Radius());
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,6 +101,17 @@ TEST_F(ExplosionTest, TheRecordFollowsTheWorldObjectAndEmitterAndReadsBackWithou
     CExplosion bad;
     std::istringstream badIn(badEnd);
     EXPECT_FALSE(bad.Load(badIn));
+
+    // A size below the least radius's (a growth that ended, duration below
+    // 0, never grows it again) reads as the least radius.
+    std::string speck = record;
+    const float size = 0.0005f;
+    std::memcpy(speck.data() + 16, &size, 4);
+    CExplosion small;
+    std::istringstream speckIn(speck);
+    ASSERT_TRUE(small.Load(speckIn));
+    EXPECT_FLOAT_EQ(small.Radius(), 0.001f);
+    EXPECT_FLOAT_EQ(small.scale, 1.0f);
 }
 
 TEST_F(ExplosionTest, GrowthFollowsTheTimeAndNeverLeavesAZeroOrBrokenRadius) {
