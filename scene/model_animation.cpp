@@ -53,9 +53,12 @@ void CModelDesc::Animate(CModelInstance* instance, float dt) {
         CAnimationState& s = instance->animationStates[static_cast<std::size_t>(active[i])];
         const CModelAnimation& m = animations[static_cast<std::size_t>(active[i])];
         s.position += dt * s.speed / m.length;
-        // Loops wrap only forwards: a position run below 0 by a negative
-        // speed stays there.
-        if (s.position >= 1.0f) s.position -= std::floor(s.position);
+        // Loops wrap both ways: a negative speed plays backwards. A position
+        // left below 0 would weigh key 0 beyond 1 and grow the model
+        // without bound.
+        if (!std::isfinite(s.position)) s.position = 0.0f;
+        if (s.position >= 1.0f || s.position < 0.0f) s.position -= std::floor(s.position);
+        if (s.position >= 1.0f) s.position = 0.0f; // just below 0 rounds up to 1
         if (s.weight < s.targetWeight) {
             s.weight = std::min(s.weight + dt * s.fadeRate, s.targetWeight);
         } else if (s.weight > s.targetWeight) {

@@ -101,7 +101,7 @@ TEST_F(ModelAnimationTest, StoppingFadesOutOrEndsAtOnce) {
     EXPECT_EQ(instance.animationStates[1].position, position);
 }
 
-TEST_F(ModelAnimationTest, PositionsWrapForwardOnlyAndTheKeySearchStopsAtTheLastKey) {
+TEST_F(ModelAnimationTest, PositionsWrapBothWaysAndTheKeySearchStopsAtTheLastKey) {
     instance.SetAnimationWeight(0, 1.0f, 0.0f);
     instance.SetAnimationSpeed(0, 2.0f);
     instance.SetAnimationTime(0, 0.9f, true);
@@ -109,12 +109,23 @@ TEST_F(ModelAnimationTest, PositionsWrapForwardOnlyAndTheKeySearchStopsAtTheLast
     EXPECT_NEAR(instance.animationStates[0].position, 0.1f, 1e-6f);
     EXPECT_NEAR(FrameX(), 2.0f, 1e-4f);
 
+    // A negative speed plays backwards: 0.1 - 0.3 wraps to 0.8, 0.3 s into
+    // key 1, on the way from frame 1 back to frame 0.
     instance.SetAnimationSpeed(0, -1.0f);
     Step(0.3f);
-    EXPECT_NEAR(instance.animationStates[0].position, -0.2f, 1e-6f); // not wrapped
-    // Key 0 with weights outside 0..1: 1.4 of frame 0, and frame 1's -0.4 is
-    // left out as negligible.
-    EXPECT_NEAR(instance.vertices.positions[1].x, 1.4f, 1e-5f);
+    EXPECT_NEAR(instance.animationStates[0].position, 0.8f, 1e-6f);
+    EXPECT_NEAR(FrameX(), 4.0f, 1e-4f);
+    // However long it plays, the model stays between its frames.
+    for (const float speed : {-1.0f, -7.3f, -1.0e30f}) {
+        instance.SetAnimationSpeed(0, speed);
+        for (int i = 0; i < 50; ++i) {
+            Step(0.37f);
+            ASSERT_GE(instance.animationStates[0].position, 0.0f) << speed;
+            ASSERT_LT(instance.animationStates[0].position, 1.0f) << speed;
+            ASSERT_GE(FrameX(), -1e-4f) << speed;
+            ASSERT_LE(FrameX(), 10.0f + 1e-4f) << speed;
+        }
+    }
 
     // Durations adding up to less than the length: the last key holds, at
     // its end, which is key 0's frame.
