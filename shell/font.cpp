@@ -64,6 +64,11 @@ bool LoadFontTexture() {
     return true;
 }
 
+void ReleaseFontTexture() {
+    g_fontTexture = nullptr;
+    ReleaseTexture(kFontTexturePath);
+}
+
 void BuildFont() {
     g_firstList = glGenLists(kGlyphCount);
     if (g_firstList == 0) return;

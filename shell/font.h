@@ -18,6 +18,10 @@ constexpr const char* kFontTexturePath = "Data/textures/font.tga";
 // missing file leaves text untextured; the library shows its own message and
 // this still reports success.
 bool LoadFontTexture();
+// Releases the font texture from the texture library and forgets it: text
+// draws untextured until LoadFontTexture runs again (a texture the library
+// no longer holds is never bound).
+void ReleaseFontTexture();
 // Generates the 256 glyph lists in the current context.
 void BuildFont();
 // Deletes the glyph lists (nothing when there are none or the context is gone).

@@ -24,6 +24,12 @@ void LoadGLExtensions() {
     g_textureUnits = units;
 }
 
+void ResetGLExtensions() {
+    g_textureUnits = 1;
+    g_activeTexture = nullptr;
+    g_clientActiveTexture = nullptr;
+}
+
 int TextureUnitCount() { return g_textureUnits; }
 PFNGLACTIVETEXTUREARBPROC ActiveTextureARB() { return g_activeTexture; }
 PFNGLCLIENTACTIVETEXTUREARBPROC ClientActiveTextureARB() { return g_clientActiveTexture; }

@@ -10,6 +10,9 @@
 // "GL_ARB_texture_env_combine" and "GL_ARB_texture_env_dot3"; otherwise they
 // are left as they were (empty at program start) and so is the unit count.
 void LoadGLExtensions();
+// Back to the program-start state: one unit and no entry points, as on a
+// context without the extensions (tests of the single-unit paths).
+void ResetGLExtensions();
 
 // 1 until a context with the extensions reports its count.
 int TextureUnitCount();

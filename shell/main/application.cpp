@@ -42,6 +42,12 @@ bool CApplication::Startup(void* window) {
 
 bool CApplication::Shutdown() {
     if (!started) return false;
+    // Nothing started later may reach the audio that is shut down here.
+    if (m_soundHandedOver) {
+        SetScriptSoundHandler(nullptr);
+        SetApplicationAudio(nullptr);
+        m_soundHandedOver = false;
+    }
     audio.Shutdown();
     started = false;
     return true;

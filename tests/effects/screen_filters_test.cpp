@@ -14,11 +14,14 @@
 using namespace screenfiltertest;
 
 // Before the extensions are looked up a context counts one texture unit:
-// contrast, difference and paint then draw nothing. Each case runs in its own
-// process under ctest; in a process that has loaded them it cannot be shown.
+// contrast, difference and paint then draw nothing.
 TEST(ScreenFilterUnits, ContrastDifferenceAndPaintNeedTwoUnits) {
     ASSERT_TRUE(testgl::EnsureWindow());
-    if (screenfx::TwoTextureUnits()) GTEST_SKIP() << "the extensions were loaded earlier in this process";
+    ResetGLExtensions();
+    const struct Reload {
+        ~Reload() { LoadGLExtensions(); } // the other cases draw with both units
+    } reload;
+    ASSERT_FALSE(screenfx::TwoTextureUnits());
     ResetScreen();
     CScreenFXManager manager;
     manager.MakeEffect("c", "contrast", "");

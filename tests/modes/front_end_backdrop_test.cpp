@@ -325,7 +325,11 @@ TEST_F(BackdropTest, DrawsTheGradientUnderTheVeil) {
 TEST_F(BackdropTest, FrontEndScreenDrawsTheQueueAndRestoresTheMatrices) {
     if (FontFirstList() == 0) BuildFont(); // without its texture a glyph is a solid block
     CFrontEndBackdrop b;
-    ASSERT_EQ(GetFrontEndBackdrop(), nullptr);
+    // The application hands its own once it exists; it gets it back.
+    const struct Restore {
+        CFrontEndBackdrop* handed = GetFrontEndBackdrop();
+        ~Restore() { SetFrontEndBackdrop(handed); }
+    } restore;
     SetFrontEndBackdrop(&b);
     auto frame = [&] {
         GameState2D();

@@ -167,14 +167,14 @@ protected:
         SetMessageBoxLogMode(true);
         m_oldDir = get_current_dir_name();
         ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0); // the bundled font
-        ReleaseTexture(kFontTexturePath);
+        ReleaseFontTexture();
         ASSERT_TRUE(LoadFontTexture());
         BuildFont();
         SetScreenSize(800, 600);
     }
     void TearDown() override {
         DeleteFont();
-        ReleaseTexture(kFontTexturePath);
+        ReleaseFontTexture();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         if (m_oldDir) {
             EXPECT_EQ(chdir(m_oldDir), 0);

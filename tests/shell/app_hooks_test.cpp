@@ -269,7 +269,7 @@ protected:
     }
     void TearDown() override {
         DeleteFont();
-        ReleaseTexture(kFontTexturePath); // the library would hand it to later tests
+        ReleaseFontTexture(); // the library would hand it to later tests
         ResetState();
     }
     // One frame with exactly these keys held at its poll, then the draw hook.

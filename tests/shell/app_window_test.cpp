@@ -57,7 +57,7 @@ void ResetShellState() {
     GlobalVars().Clear();
     ClearMessageBoxJournal();
     // The window's start-up loads the bundled font into the texture library.
-    ReleaseTexture(kFontTexturePath);
+    ReleaseFontTexture();
 }
 
 // Runs in the repository root (for the bundled font) with a fresh shell and

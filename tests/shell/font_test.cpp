@@ -56,7 +56,7 @@ protected:
         ASSERT_EQ(chdir(dir.Path().c_str()), 0);
         // The library keeps textures by path: one that an earlier test of the
         // process loaded from the bundled font would be taken instead.
-        ReleaseTexture(kFontTexturePath);
+        ReleaseFontTexture();
         ASSERT_TRUE(LoadFontTexture());
         BuildFont();
         ASSERT_NE(FontFirstList(), 0u);
@@ -64,7 +64,7 @@ protected:
     }
     void TearDown() override {
         DeleteFont();
-        ReleaseTexture(kFontTexturePath);
+        ReleaseFontTexture();
         if (m_oldDir) {
             EXPECT_EQ(chdir(m_oldDir), 0);
             free(m_oldDir);
@@ -230,7 +230,7 @@ TEST_F(FontTest, TheFontIsMadeAgainWithTheWindow) {
 }
 
 TEST_F(FontTest, LoadsAtHalfSizeWhenTheLibraryIsAtQuarterSize) {
-    TheTextureManager().Release(kFontTexturePath);
+    ReleaseFontTexture();
     TheTextureManager().PushDetailLevel(3);
     ASSERT_TRUE(LoadFontTexture());
     EXPECT_EQ(TheTextureManager().DetailLevel(), 3);
@@ -242,7 +242,7 @@ TEST_F(FontTest, LoadsAtHalfSizeWhenTheLibraryIsAtQuarterSize) {
 }
 
 TEST_F(FontTest, AMissingFontFileStillSucceedsAndDrawsPlainQuads) {
-    TheTextureManager().Release(kFontTexturePath);
+    ReleaseFontTexture();
     ASSERT_EQ(chdir("/"), 0);
     ClearMessageBoxJournal();
     EXPECT_TRUE(LoadFontTexture());

@@ -1,0 +1,183 @@
+# The ctest tests of one GoogleTest executable, made when ctest starts (the
+# executable lists its cases; listing again only after it was rebuilt).
+# kest_discover_cases in tests/CMakeLists.txt writes the settings this reads.
+#
+# The cases are dealt round the executable's batches, KEST_CASES_PER_PROCESS
+# to a batch at most. Each batch is one test, "<target>.<n>", that runs its
+# cases in one process through kest_case_runner and files each case's result;
+# each case is a test of its own name, as GoogleTest names it, that reports
+# the filed result (and runs the case alone when none was filed since the
+# executable was built). A case's test requires its batch (a ctest fixture),
+# so `ctest -R <case>` runs the batch too; add -FS to run the case alone.
+# Cases matching one of KEST_CASES_OWN_PROCESS (regular expressions on the
+# full GoogleTest name) always run alone, in a process of their own.
+
+set(tests_file "${KEST_CASES_BASE}_cases.cmake")
+set(lists_dir "${KEST_CASES_BASE}_batches")
+
+if(NOT EXISTS "${KEST_CASES_EXECUTABLE}")
+  add_test(${KEST_CASES_TARGET}_NOT_BUILT ${KEST_CASES_TARGET}_NOT_BUILT)
+  return()
+endif()
+
+if(EXISTS "${tests_file}" AND "${tests_file}" IS_NEWER_THAN "${KEST_CASES_EXECUTABLE}" AND
+   "${tests_file}" IS_NEWER_THAN "${CMAKE_CURRENT_LIST_FILE}" AND
+   "${tests_file}" IS_NEWER_THAN "${KEST_CASES_SETTINGS}")
+  include("${tests_file}")
+  return()
+endif()
+
+execute_process(COMMAND ${KEST_CASES_ENV} "${KEST_CASES_EXECUTABLE}" --gtest_list_tests
+                WORKING_DIRECTORY "${KEST_CASES_WORKING_DIR}"
+                TIMEOUT 300
+                OUTPUT_VARIABLE listing
+                ERROR_VARIABLE listing_errors
+                RESULT_VARIABLE listed)
+if(NOT listed EQUAL 0)
+  message(FATAL_ERROR "${KEST_CASES_EXECUTABLE} --gtest_list_tests failed (${listed}):\n${listing}${listing_errors}")
+endif()
+
+# Argument quoting for the written commands: a bracket argument that no
+# name can close.
+function(kest_quote out value)
+  set(level "=")
+  while(value MATCHES "]${level}]")
+    string(APPEND level "=")
+  endwhile()
+  set(${out} "[${level}[${value}]${level}]" PARENT_SCOPE)
+endfunction()
+
+# The listing, one case per entry: the full GoogleTest name, and the name
+# ctest shows (a typed case as Suite.Case<Type>, a value-parameterised one
+# as Prefix/Suite.Case/<value>).
+set(names)
+set(shown)
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(suite "")
+foreach(line IN LISTS lines)
+  if(line STREQUAL "")
+    continue()
+  endif()
+  if(NOT line MATCHES "^  ")
+    string(REGEX REPLACE "\\.( *#.*)?$" "" suite "${line}")
+    if(line MATCHES "# *TypeParam = (.*)$")
+      set(type_param "${CMAKE_MATCH_1}")
+      string(REGEX REPLACE "/[0-9]+$" "" shown_suite "${suite}")
+    else()
+      set(type_param "")
+      set(shown_suite "${suite}")
+    endif()
+    continue()
+  endif()
+  string(STRIP "${line}" entry)
+  string(REGEX REPLACE " +#.*" "" case_name "${entry}")
+  set(shown_case "${case_name}")
+  if(entry MATCHES "# *GetParam\\(\\) = (.*)$")
+    string(REGEX REPLACE "/[0-9]+$" "/${CMAKE_MATCH_1}" shown_case "${case_name}")
+  endif()
+  set(shown_name "${shown_suite}.${shown_case}")
+  if(NOT type_param STREQUAL "")
+    string(APPEND shown_name "<${type_param}>")
+  endif()
+  list(APPEND names "${suite}.${case_name}")
+  list(APPEND shown "${shown_name}")
+endforeach()
+
+# Which run alone, and the batches of the rest.
+list(LENGTH names count)
+set(batched)
+set(alone)
+if(count GREATER 0)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    list(GET names ${i} name)
+    set(own FALSE)
+    foreach(pattern IN LISTS KEST_CASES_OWN_PROCESS)
+      if(name MATCHES "${pattern}")
+        set(own TRUE)
+      endif()
+    endforeach()
+    if(own OR name MATCHES "(^|\\.)DISABLED_")
+      list(APPEND alone ${i})
+    else()
+      list(APPEND batched ${i})
+    endif()
+  endforeach()
+endif()
+list(LENGTH batched batched_count)
+set(batches 0)
+if(batched_count GREATER 0)
+  math(EXPR batches "(${batched_count} + ${KEST_CASES_PER_PROCESS} - 1) / ${KEST_CASES_PER_PROCESS}")
+endif()
+
+file(REMOVE_RECURSE "${lists_dir}")
+file(MAKE_DIRECTORY "${lists_dir}")
+set(script "")
+kest_quote(q_exe "${KEST_CASES_EXECUTABLE}")
+kest_quote(q_runner "${KEST_CASES_RUNNER}")
+kest_quote(q_results "${KEST_CASES_RESULTS}")
+kest_quote(q_dir "${KEST_CASES_WORKING_DIR}")
+set(env "")
+foreach(part IN LISTS KEST_CASES_ENV)
+  kest_quote(q "${part}")
+  string(APPEND env " ${q}")
+endforeach()
+math(EXPR case_timeout "${KEST_CASES_LIMIT} + 30")
+
+set(batch_numbers)
+if(batches GREATER 0)
+  foreach(b RANGE 1 ${batches})
+    list(APPEND batch_numbers ${b})
+  endforeach()
+endif()
+foreach(b IN LISTS batch_numbers)
+  set(members "")
+  set(member_count 0)
+  set(k 0)
+  foreach(i IN LISTS batched)
+    math(EXPR slot "${k} % ${batches} + 1")
+    math(EXPR k "${k} + 1")
+    if(slot EQUAL b)
+      list(GET names ${i} name)
+      string(APPEND members "${name}\n")
+      math(EXPR member_count "${member_count} + 1")
+    endif()
+  endforeach()
+  file(WRITE "${lists_dir}/${b}.txt" "${members}")
+  # Each case may take the limit, and once more when run alone to find
+  # which one a failing process end belongs to.
+  math(EXPR batch_timeout "${KEST_CASES_LIMIT} * (2 * ${member_count} + 1)")
+  kest_quote(q_name "${KEST_CASES_TARGET}.${b}")
+  kest_quote(q_list "${lists_dir}/${b}.txt")
+  string(APPEND script "add_test(${q_name}${env} ${q_runner} batch ${q_list} ${q_results} ${KEST_CASES_LIMIT} ${q_exe})\n"
+                       "set_tests_properties(${q_name} PROPERTIES WORKING_DIRECTORY ${q_dir} TIMEOUT ${batch_timeout} "
+                       "FIXTURES_SETUP ${q_name})\n")
+endforeach()
+
+set(k 0)
+if(count GREATER 0)
+  foreach(i RANGE ${last})
+    list(GET names ${i} name)
+    list(GET shown ${i} shown_name)
+    kest_quote(q_name "${name}")
+    kest_quote(q_shown "${shown_name}")
+    list(FIND batched ${i} at)
+    if(at GREATER_EQUAL 0)
+      math(EXPR b "${at} % ${batches} + 1")
+      kest_quote(q_batch "${KEST_CASES_TARGET}.${b}")
+      string(APPEND script "add_test(${q_shown}${env} ${q_runner} report ${q_results} ${q_name} ${q_exe})\n"
+                           "set_tests_properties(${q_shown} PROPERTIES FIXTURES_REQUIRED ${q_batch})\n")
+    else()
+      string(APPEND script "add_test(${q_shown}${env} ${q_exe} --gtest_filter=${q_name} --gtest_also_run_disabled_tests)\n")
+      if(name MATCHES "(^|\\.)DISABLED_")
+        string(APPEND script "set_tests_properties(${q_shown} PROPERTIES DISABLED TRUE)\n")
+      endif()
+    endif()
+    string(APPEND script "set_tests_properties(${q_shown} PROPERTIES WORKING_DIRECTORY ${q_dir} TIMEOUT ${case_timeout} "
+                         "SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
+  endforeach()
+endif()
+
+file(WRITE "${tests_file}" "${script}")
+include("${tests_file}")
