@@ -34,6 +34,7 @@ AutomationSettings FromEnvironment() {
         if (ec == std::errc() && end != v && d >= 0.0 && d < 10.0) s.fixedDt = d;
     }
     if (const char* v = std::getenv("KEST_SCREENSHOT")) s.screenshot = v;
+    if (const char* v = std::getenv("KEST_SCREENSHOTS")) s.shots = ParseShots(v);
     if (const char* v = std::getenv("KEST_PRESS_KEYS")) s.keyPresses = ParseKeyPresses(v);
     if (const char* v = std::getenv("KEST_RIGHT_CLICKS")) s.rightClicks = ParseClicks(v);
     if (const char* v = std::getenv("KEST_INPUT")) {
@@ -147,6 +148,18 @@ std::vector<AutomationSettings::Click> ParseClicks(const std::string& text) {
         clicks.push_back({parts[0], static_cast<int>(parts[1]), static_cast<int>(parts[2])});
     });
     return clicks;
+}
+
+std::vector<AutomationSettings::Shot> ParseShots(const std::string& text) {
+    std::vector<AutomationSettings::Shot> shots;
+    ForEachEntry(text, [&](const std::string& entry) {
+        const std::size_t colon = entry.find(':');
+        if (colon == std::string::npos || colon + 1 == entry.size()) return;
+        long long frame = -1;
+        if (!ReadWhole(entry.substr(0, colon), 1, 1LL << 40, frame)) return;
+        shots.push_back({frame, entry.substr(colon + 1)});
+    });
+    return shots;
 }
 
 std::vector<AutomationSettings::InputEvent> ParseInputScript(const std::string& text, std::vector<int>* badLines) {

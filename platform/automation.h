@@ -5,6 +5,9 @@
 //   KEST_QUIT_AFTER_FRAMES=N   the frame loop ends after N frames
 //   KEST_FIXED_DT=seconds      every frame's time step is this value
 //   KEST_SCREENSHOT=file.png   the last frame drawn before quitting is saved
+//   KEST_SCREENSHOTS=N:file.png,...  the frame drawn once N frames are made
+//                              is saved, the picture a run quitting after N
+//                              frames would leave in KEST_SCREENSHOT
 //   KEST_PRESS_KEYS=N:K,...    key K (a letter, a digit or Esc) is pressed
 //                              after frame N and let go after the next one
 //   KEST_RIGHT_CLICKS=N:X:Y,... the pointer goes to pixel (X, Y) of the window
@@ -25,6 +28,11 @@ struct AutomationSettings {
     long long quitAfterFrames = -1; // below 0: run until told to quit
     double fixedDt = -1.0;          // below 0: measured
     std::string screenshot;         // empty: none
+    struct Shot {
+        long long frame = 0; // saved in the frame that makes this many
+        std::string path;
+    };
+    std::vector<Shot> shots;
     struct KeyPress {
         long long frame = 0; // pressed once this many frames are made
         int key = 0;         // its virtual key: the capital letter or digit, or Escape's
@@ -51,6 +59,9 @@ struct AutomationSettings {
 std::vector<AutomationSettings::KeyPress> ParseKeyPresses(const std::string& text);
 // Reads a KEST_RIGHT_CLICKS list; entries that do not read are skipped.
 std::vector<AutomationSettings::Click> ParseClicks(const std::string& text);
+
+// Reads a KEST_SCREENSHOTS list; entries that do not read are skipped.
+std::vector<AutomationSettings::Shot> ParseShots(const std::string& text);
 
 // Reads a KEST_INPUT script. One event a line, blank lines and lines from
 // "#" on ignored:

@@ -68,6 +68,8 @@ LoopPass MakeFrame(FrameLoop& loop) {
     ++loop.framesMade;
     if (automation.quitAfterFrames >= 0 && loop.framesMade >= automation.quitAfterFrames) RequestQuit();
     if (!automation.screenshot.empty() && QuitRequested()) SaveBackBufferPNG(automation.screenshot);
+    for (const AutomationSettings::Shot& shot : automation.shots)
+        if (shot.frame == loop.framesMade) SaveBackBufferPNG(shot.path);
     PlatformSwapBuffers();
 
     if (g_Keyboard.Pressed(VK_F11)) {

@@ -72,6 +72,18 @@ TEST(Automation, RightClicksReadFrameAndPixelAndSkipWhatDoesNotRead) {
     EXPECT_TRUE(ParseClicks("").empty());
 }
 
+TEST(Automation, ScreenshotsReadFrameAndPathAndSkipWhatDoesNotRead) {
+    const std::vector<AutomationSettings::Shot> shots =
+        ParseShots("12:/tmp/a.png,x:b.png,0:c.png,-3:d.png,7:,8,30:dir/e f.png,0x10:g.png");
+    ASSERT_EQ(shots.size(), 3u);
+    EXPECT_EQ(shots[0].frame, 12);
+    EXPECT_EQ(shots[0].path, "/tmp/a.png");
+    EXPECT_EQ(shots[1].frame, 30);
+    EXPECT_EQ(shots[1].path, "dir/e f.png");
+    EXPECT_EQ(shots[2].frame, 16);
+    EXPECT_TRUE(ParseShots("").empty());
+}
+
 // One event a line; comments and blank lines are skipped, lines that do not
 // read are counted by their numbers, and the events come out by frame,
 // those of one frame in their order.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -101,11 +102,9 @@ TEST(Tarrowmere, StartsANewGameOnTheDemoLevelAndShutsDownInOrder) {
 // scene above it stands still), and the run still ends after its frames.
 TEST(Tarrowmere, TheMainScriptWelcomesWithADialogueThatHoldsTheGame) {
     TempDir dir;
-    std::vector<std::vector<std::uint8_t>> frames;
-    for (int count : {80, 92}) {
-        frames.push_back(FrameAfter(count, dir));
-        ASSERT_EQ(frames.back().size(), 800u * 600u * 3u);
-    }
+    const std::vector<std::vector<std::uint8_t>> frames = FramesAfter({80, 92}, dir);
+    ASSERT_EQ(frames.size(), 2u);
+    for (const std::vector<std::uint8_t>& rgb : frames) ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
     for (const std::vector<std::uint8_t>& rgb : frames) {
         const auto at = [&rgb](int x, int y) { return &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3]; };
         int face = 0, ink = 0, highlight = 0;
@@ -143,16 +142,17 @@ TEST(Tarrowmere, TheMainScriptWelcomesWithADialogueThatHoldsTheGame) {
 // right. Escape closes it, and the game shows again.
 TEST(Tarrowmere, TheKeyCOpensTheCharacterScreenOverTheGameAndEscapeClosesIt) {
     TempDir dir;
+    const int open = kGameStart + 29, closed = kGameStart + 40;
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(closed), "KEST_FIXED_DT=0.05",
+                                 ShotsAt({open, closed}, dir),
+                                 MenuGameInput(dir, At(20, "keydown C") + At(21, "keyup C") + At(30, "keydown Esc") +
+                                                        At(31, "keyup Esc"))},
+                                dir);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
     std::vector<std::vector<std::uint8_t>> frames;
-    const std::string open = std::to_string(kGameStart + 20) + ":C";
-    for (const std::string& keys : {open, open + "," + std::to_string(kGameStart + 30) + ":Esc"}) {
-        const std::string shot = dir.File("screen.png");
-        const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + 40), "KEST_FIXED_DT=0.05",
-                                     "KEST_SCREENSHOT=" + shot, "KEST_PRESS_KEYS=" + keys, MenuGameInput(dir)},
-                                    dir);
-        ASSERT_EQ(run.exitCode, 0) << run.errors;
-        EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
-        frames.push_back(DecodeRgb(TempDir::Read(shot), 800, 600));
+    for (int shot : {open, closed}) {
+        frames.push_back(ShotAt(shot, dir));
         ASSERT_EQ(frames.back().size(), 800u * 600u * 3u);
     }
     struct Counts {
@@ -205,31 +205,34 @@ TEST(Tarrowmere, ADamagedStartLevelIsReportedAndEndsTheProgram) {
 }
 
 // The player steers the hero, the camera following it: W held through the
-// key table from frame 5 to frame 29 walks it towards -y, and a right click
-// on the ground below it (a ground point: the interact skill's probe finds
-// nothing to act on there) walks it there, towards the camera. Its figure
-// stays in view where it stood, and the elder, who stays where he is, moves
-// down the screen behind the walk up it and up the screen behind the walk
-// towards the camera. No box is shown.
+// key table from frame 5 to frame 29 walks it towards -y, and in a second
+// run a right click on the ground below it (a ground point: the interact
+// skill's probe finds nothing to act on there) walks it there, towards the
+// camera. Its figure stays in view where it stood, and the elder, who stays
+// where he is, moves down the screen behind the walk up it and up the
+// screen behind the walk towards the camera, from where he stood in frame 5.
+// No box is shown.
 TEST(Tarrowmere, WHeldOrARightClickWalksThePlayerWithTheCameraFollowing) {
     TempDir dir;
-    std::string walk = "KEST_PRESS_KEYS=";
-    for (int frame = 5; frame < 30; ++frame) walk += std::to_string(kGameStart + frame) + ":W,";
-    const std::string inputs[] = {"KEST_PRESS_KEYS=", walk,
-                                  "KEST_RIGHT_CLICKS=" + std::to_string(kGameStart + 5) + ":430:470"};
+    const int standing = kGameStart + 5, walked = kGameStart + 40;
+    const std::string inputs[2] = {At(5, "keydown W") + At(30, "keyup W"),
+                                   At(5, "move 430 470") + At(5, "buttondown right") + At(6, "buttonup right")};
     DemoCounts counts[3];
-    for (int i = 0; i < 3; ++i) {
-        const std::string shot = dir.File("walked.png");
-        const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + 40), "KEST_FIXED_DT=0.05",
-                                     "KEST_SCREENSHOT=" + shot, inputs[i], MenuGameInput(dir)},
+    for (int i = 0; i < 2; ++i) {
+        const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(walked), "KEST_FIXED_DT=0.05",
+                                     ShotsAt({standing, walked}, dir), MenuGameInput(dir, inputs[i])},
                                     dir);
         ASSERT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
-        const std::vector<std::uint8_t> rgb = DecodeRgb(TempDir::Read(shot), 800, 600);
-        ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
-        counts[i] = CountDemo(rgb);
-        EXPECT_GT(counts[i].ink, 600) << inputs[i] << ": the player's figure, followed";
-        EXPECT_GT(counts[i].robe, 100) << inputs[i] << ": the elder";
+        for (int shot : {standing, walked}) {
+            if (shot == standing && i > 0) continue;
+            const std::vector<std::uint8_t> rgb = ShotAt(shot, dir);
+            ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
+            DemoCounts& n = counts[shot == standing ? 0 : i + 1];
+            n = CountDemo(rgb);
+            EXPECT_GT(n.ink, 600) << inputs[i] << shot << ": the player's figure, followed";
+            EXPECT_GT(n.robe, 100) << inputs[i] << shot << ": the elder";
+        }
     }
     // Measured: the robe's mean row 313 standing, 536 after W, 115 after the click.
     EXPECT_GT(counts[1].robeY, counts[0].robeY + 100.0) << "W walked up the screen";
@@ -239,25 +242,44 @@ TEST(Tarrowmere, WHeldOrARightClickWalksThePlayerWithTheCameraFollowing) {
 // Escape during play asks whether to quit; answered Yes, the game ends: the
 // playing mode writes the save into the saves root's folder of the game's
 // name, and the screen behind the game shows again. No box but the question.
-TEST(Tarrowmere, EscapeAnsweredYesLeavesTheGameAndSavesIt) {
-    TempDir dir;
-    const std::string shot = dir.File("left.png");
-    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + 30), "KEST_FIXED_DT=0.05",
-                                 "KEST_SCREENSHOT=" + shot, "KEST_MESSAGE_ANSWERS=Yes",
-                                 MenuGameInput(dir, At(20, "keydown Esc") + At(21, "keyup Esc"))},
-                                dir);
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
-    const std::string question = "MessageBox [Kest] Are you sure you want to quit?";
-    const std::size_t at = run.errors.find(question);
-    EXPECT_NE(at, std::string::npos) << run.errors;
-    EXPECT_EQ(run.errors.find("MessageBox", at + question.size()), std::string::npos) << run.errors;
-    EXPECT_EQ(run.errors.find("MessageBox"), at) << run.errors;
-    const std::string saves = GameFolder(dir) + "Data/saves/Tobrin/";
-    for (const char* file : {"lump.sav", "demo.lvl"})
-        EXPECT_GT(TempDir::Read(saves + file).size(), 20u) << file;
-    const std::vector<std::uint8_t> rgb = DecodeRgb(TempDir::Read(shot), 800, 600);
-    ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
-    EXPECT_LT(CountDemo(rgb).ground, 1000) << "the level is gone";
+// Before it the player walks, paints a circle with the left button and
+// walks to a right click while the level's hunters go about their business:
+// the same input played again, at the same fixed step, saves the same
+// bytes, so a run of the game follows from its input alone.
+TEST(Tarrowmere, EscapeAnsweredYesSavesTheGameAndTheSameInputSavesTheSameGame) {
+    std::string play = At(2, "keydown W") + At(10, "keyup W") + At(13, "move 480 380") + At(13, "buttondown left");
+    for (int k = 1; k <= 16; ++k) {
+        const double a = 2.0 * 3.14159265 * k / 16.0;
+        play += At(13 + k, "move " + std::to_string(400 + static_cast<int>(std::lround(80.0 * std::cos(a)))) + " " +
+                               std::to_string(380 + static_cast<int>(std::lround(60.0 * std::sin(a)))));
+    }
+    play += At(30, "buttonup left") + At(31, "move 430 470") + At(31, "buttondown right") + At(32, "buttonup right") +
+            At(36, "keydown Esc") + At(37, "keyup Esc");
+    std::string saved[2][2];
+    for (int i = 0; i < 2; ++i) {
+        TempDir dir;
+        const int last = kGameStart + 44;
+        const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(last), "KEST_FIXED_DT=0.05",
+                                     ShotsAt({last}, dir), "KEST_MESSAGE_ANSWERS=Yes", MenuGameInput(dir, play)},
+                                    dir);
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        const std::string question = "MessageBox [Kest] Are you sure you want to quit?";
+        const std::size_t at = run.errors.find(question);
+        EXPECT_NE(at, std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.find("MessageBox", at + question.size()), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.find("MessageBox"), at) << run.errors;
+        const std::string saves = GameFolder(dir) + "Data/saves/Tobrin/";
+        const char* const files[2] = {"lump.sav", "demo.lvl"};
+        for (int f = 0; f < 2; ++f) {
+            saved[i][f] = TempDir::Read(saves + files[f]);
+            EXPECT_GT(saved[i][f].size(), 20u) << files[f];
+        }
+        const std::vector<std::uint8_t> rgb = ShotAt(last, dir);
+        ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
+        EXPECT_LT(CountDemo(rgb).ground, 1000) << "the level is gone";
+    }
+    EXPECT_TRUE(saved[0][0] == saved[1][0]) << "the saved games differ";
+    EXPECT_TRUE(saved[0][1] == saved[1][1]) << "the saved levels differ";
 }
 
 // The demo level's pusher stands off to the side behind three loose rocks,
@@ -267,9 +289,10 @@ TEST(Tarrowmere, EscapeAnsweredYesLeavesTheGameAndSavesIt) {
 TEST(Tarrowmere, ThePusherShovesARockAtThePlayer) {
     TempDir dir;
     int rock[2] = {};
-    const int frames[2] = {10, 50};
+    const std::vector<std::vector<std::uint8_t>> frames = FramesAfter({10, 50}, dir);
+    ASSERT_EQ(frames.size(), 2u);
     for (int i = 0; i < 2; ++i) {
-        const std::vector<std::uint8_t> rgb = FrameAfter(frames[i], dir);
+        const std::vector<std::uint8_t>& rgb = frames[i];
         ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
         for (int y = 120; y < 300; ++y)
             for (int x = 300; x < 500; ++x) {
@@ -287,28 +310,26 @@ TEST(Tarrowmere, ThePusherShovesARockAtThePlayer) {
 // The bundled saved game "flare" (the hero carries the flare skill in slot
 // 3, selected), loaded through Load Game: with the pointer over the ground
 // below and left of the hero, a right click throws a flare there, and where
-// it lands its light brightens the grass. The same run without the click,
-// the pointer in the same place, is the measure.
+// it lands its light brightens the grass. The same ground just before the
+// click, the pointer in the same place, is the measure.
 TEST(Tarrowmere, AFlareFromTheBundledGameLightsTheGroundWhereItLands) {
     TempDir dir;
     const std::string saved = GameFolder(dir) + "Data/saves/flare";
+    std::filesystem::copy(KEST_SOURCE_DIR "/Data/saves/flare", saved);
     // Space skips the intro and the splash; Load Game, the only saved game,
     // Load: the game runs from frame 16.
-    const std::string load = "1 keydown Space\n3 keyup Space\n5 keydown Space\n7 keyup Space\n" + ClickAt(8, 60, 315) +
-                             ClickAt(11, 80, 212) + ClickAt(14, 45, 415) + "20 move 300 420\n";
+    dir.Write("input.txt", "1 keydown Space\n3 keyup Space\n5 keydown Space\n7 keyup Space\n" + ClickAt(8, 60, 315) +
+                               ClickAt(11, 80, 212) + ClickAt(14, 45, 415) +
+                               "20 move 300 420\n24 buttondown right\n25 buttonup right\n");
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=45", "KEST_FIXED_DT=0.05", ShotsAt({24, 45}, dir),
+                                 "KEST_INPUT=" + dir.File("input.txt")},
+                                dir);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
     double bright[2] = {};
+    const int shots[2] = {24, 45};
     for (int i = 0; i < 2; ++i) {
-        // Each run starts from the bundled game: the one before saved over it.
-        std::filesystem::remove_all(saved);
-        std::filesystem::copy(KEST_SOURCE_DIR "/Data/saves/flare", saved);
-        dir.Write("input.txt", load + (i == 1 ? "24 buttondown right\n25 buttonup right\n" : ""));
-        const std::string shot = dir.File("flare.png");
-        const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=45", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot,
-                                     "KEST_INPUT=" + dir.File("input.txt")},
-                                    dir);
-        ASSERT_EQ(run.exitCode, 0) << run.errors;
-        EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
-        const std::vector<std::uint8_t> rgb = DecodeRgb(TempDir::Read(shot), 800, 600);
+        const std::vector<std::uint8_t> rgb = ShotAt(shots[i], dir);
         ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
         for (int y = 300; y < 560; ++y)
             for (int x = 60; x < 400; ++x) {
@@ -317,8 +338,7 @@ TEST(Tarrowmere, AFlareFromTheBundledGameLightsTheGroundWhereItLands) {
             }
         bright[i] /= 260.0 * 340.0 * 3.0;
     }
-    // Measured: a mean of 92.7 without the flare, 123.6 with it.
-    EXPECT_GT(bright[1], bright[0] + 10.0) << "without " << bright[0] << ", with the flare " << bright[1];
+    EXPECT_GT(bright[1], bright[0] + 10.0) << "before " << bright[0] << ", with the flare " << bright[1];
 }
 
 // The whole road through the front end, as a player takes it: a new game
@@ -328,8 +348,8 @@ TEST(Tarrowmere, AFlareFromTheBundledGameLightsTheGroundWhereItLands) {
 // its quit button at the bottom right), Options and Back (the globals
 // written to the run's own Data/var), and Quit, which ends the program: an
 // F12 scripted after it would show the action dump. Exit code 0 and no box
-// but the two questions. A first run of the same script, stopped while the
-// editor is open, shows the editor's toolbar and its red quit button.
+// but the two questions. The frame drawn while the editor is open shows the
+// editor's toolbar and its red quit button.
 TEST(Tarrowmere, TheFrontEndLeadsToAGameASavedGameTheEditorTheOptionsAndTheEnd) {
     TempDir dir;
     // The options write the globals into path_var: a folder of the run's own.
@@ -351,13 +371,12 @@ TEST(Tarrowmere, TheFrontEndLeadsToAGameASavedGameTheEditorTheOptionsAndTheEnd) 
                              click(139, 45, 465) +                          // Back
                              click(143, 45, 465) +                          // Quit
                              At(150, "keydown 0x7b"); // F12
-    const std::string shot = dir.File("editor.png");
-    const GameRun inEditor = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + 125),
-                                      "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + shot, "KEST_MESSAGE_ANSWERS=Yes,Yes",
-                                      MenuGameInput(dir, tour)},
-                                     dir);
-    ASSERT_EQ(inEditor.exitCode, 0) << inEditor.errors;
-    const std::vector<std::uint8_t> rgb = DecodeRgb(TempDir::Read(shot), 800, 600);
+    const int inEditor = kGameStart + 125;
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + 170), "KEST_FIXED_DT=0.05",
+                                 ShotsAt({inEditor}, dir), "KEST_MESSAGE_ANSWERS=Yes,Yes", MenuGameInput(dir, tour)},
+                                dir);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::vector<std::uint8_t> rgb = ShotAt(inEditor, dir);
     ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
     int quitRed = 0, plates = 0;
     for (int y = 0; y < 600; ++y)
@@ -371,10 +390,6 @@ TEST(Tarrowmere, TheFrontEndLeadsToAGameASavedGameTheEditorTheOptionsAndTheEnd) 
     EXPECT_GT(quitRed, 60) << "the editor's quit button";
     EXPECT_GT(plates, 1500) << "the editor's toolbar";
 
-    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + 170), "KEST_FIXED_DT=0.05",
-                                 "KEST_MESSAGE_ANSWERS=Yes,Yes", MenuGameInput(dir, tour)},
-                                dir);
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::string question = "MessageBox [Kest] Are you sure you want to quit?";
     const std::size_t first = run.errors.find(question);
     ASSERT_NE(first, std::string::npos) << run.errors;

@@ -89,12 +89,26 @@ std::string MenuEditorInput(const TempDir& dir, const std::string& lines) {
 
 std::vector<std::uint8_t> ReadScreenshot(const std::string& path) { return DecodeRgb(TempDir::Read(path), 800, 600); }
 
-std::vector<std::uint8_t> FrameAfter(int frames, const TempDir& dir) {
-    const std::string shot = dir.File("frame" + std::to_string(frames) + ".png");
-    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + frames), "KEST_FIXED_DT=0.05",
-                                 "KEST_SCREENSHOT=" + shot, MenuGameInput(dir)}, dir);
+std::string ShotsAt(const std::vector<int>& frames, const TempDir& dir) {
+    std::string setting = "KEST_SCREENSHOTS=";
+    for (int n : frames)
+        setting += (setting.back() == '=' ? "" : ",") + std::to_string(n) + ":" + dir.File("shot" + std::to_string(n) + ".png");
+    return setting;
+}
+
+std::vector<std::uint8_t> ShotAt(int frame, const TempDir& dir) {
+    return ReadScreenshot(dir.File("shot" + std::to_string(frame) + ".png"));
+}
+
+std::vector<std::vector<std::uint8_t>> FramesAfter(const std::vector<int>& frames, const TempDir& dir) {
+    std::vector<int> made;
+    for (int n : frames) made.push_back(kGameStart + n);
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(made.back()), "KEST_FIXED_DT=0.05",
+                                 ShotsAt(made, dir), MenuGameInput(dir)}, dir);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
-    if (run.exitCode != 0) return {};
-    return ReadScreenshot(shot);
+    std::vector<std::vector<std::uint8_t>> pictures;
+    if (run.exitCode != 0) return pictures;
+    for (int n : made) pictures.push_back(ShotAt(n, dir));
+    return pictures;
 }

@@ -60,9 +60,17 @@ std::string MenuEditorInput(const TempDir& dir, const std::string& lines = "");
 // One line of an input script, frame n of the editor's run.
 std::string EditorAt(int n, const std::string& event);
 
-// The last frame of a run that plays a new game for that many frames of
-// 0.05 s, as RGB rows; empty (after the failure) when the run failed.
-std::vector<std::uint8_t> FrameAfter(int frames, const TempDir& dir);
+// A KEST_SCREENSHOTS setting that saves the frames drawn once each of
+// `frames` frames are made into dir (see ShotAt).
+std::string ShotsAt(const std::vector<int>& frames, const TempDir& dir);
+// The picture a ShotsAt run saved of frame n, as 800 × 600 RGB rows (empty
+// when missing or bad).
+std::vector<std::uint8_t> ShotAt(int frame, const TempDir& dir);
+
+// The frames of one run that plays a new game for the last of `frames`
+// frames of 0.05 s (each counted from kGameStart), in their order, as RGB
+// rows; empty (after the failure) when the run failed.
+std::vector<std::vector<std::uint8_t>> FramesAfter(const std::vector<int>& frames, const TempDir& dir);
 
 // The screenshot at `path` as 800 × 600 RGB rows (empty when missing or bad),
 // and one pixel of such rows.
