@@ -76,25 +76,17 @@ inline bool Contains(const std::vector<std::string>& list, const std::string& it
 
 inline std::vector<std::uint8_t> Bytes8(const std::string& s) { return {s.begin(), s.end()}; }
 
-// Updates every session in turn (a frame of 0.02 s) until done() holds; false
-// when ten seconds pass first.
+// Updates every session in turn (a frame of 0.02 s) until done() holds,
+// giving the packets a millisecond between rounds; false only when a minute
+// passes first, the sign of a hang rather than of a slow machine.
 inline bool PumpUntil(std::initializer_list<CDPlayUniverse*> sessions, const std::function<bool()>& done) {
-    const double until = PlatformMilliseconds() + 10000.0;
+    const double until = PlatformMilliseconds() + 60000.0;
     while (PlatformMilliseconds() < until) {
         for (CDPlayUniverse* s : sessions) s->Update(0.02f);
         if (done()) return true;
         PlatformSleep(1);
     }
     return false;
-}
-
-// Updates for a while whatever happens (to show that something does not).
-inline void PumpFor(std::initializer_list<CDPlayUniverse*> sessions, double milliseconds) {
-    const double until = PlatformMilliseconds() + milliseconds;
-    while (PlatformMilliseconds() < until) {
-        for (CDPlayUniverse* s : sessions) s->Update(0.02f);
-        PlatformSleep(1);
-    }
 }
 
 inline NetAddress Loopback(int port) {

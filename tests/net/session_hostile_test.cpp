@@ -46,6 +46,11 @@ public:
         return true;
     }
 
+    // Reliable commands not yet acknowledged, and the times ENet has had to
+    // send one again because no acknowledgement came.
+    bool AllAcknowledged() const { return enet_list_empty(&m_peer->sentReliableCommands) && enet_list_empty(&m_peer->outgoingCommands); }
+    std::uint32_t Resent() const { return m_peer->packetsLost; }
+
     bool connected = false;
     bool disconnected = false;
     std::uint32_t code = 0;
@@ -124,10 +129,12 @@ TEST_F(SessionTest, APlayerSendingEmptyOversizedRandomAndFloodingPacketsLeavesTh
     EXPECT_FALSE(raw.disconnected) << "a burst waits in the transport; it does not cost the connection";
     EXPECT_EQ(host.journal, std::vector<std::string>{"joined 1"});
 
-    // A packet above the largest message never arrives; the host goes on.
+    // A packet above the largest message never arrives: the host refuses its
+    // pieces, so the sender has to send them again; the host goes on.
+    ASSERT_TRUE(PumpRaw(host, {&raw}, [&] { return raw.AllAcknowledged(); }));
+    const std::uint32_t resent = raw.Resent();
     raw.Send(0, std::vector<std::uint8_t>(8192, 0));
-    const double until = PlatformMilliseconds() + 300.0;
-    PumpRaw(host, {&raw}, [&] { return PlatformMilliseconds() > until; });
+    ASSERT_TRUE(PumpRaw(host, {&raw}, [&] { return raw.Resent() > resent; }));
     ASSERT_TRUE(host.GetHandler(0));
     EXPECT_EQ(host.GetHandler(0)->RejectedMessages(), rejectedAtLeast);
     EXPECT_TRUE(host.IsActive());

@@ -78,9 +78,11 @@ private:
     }
 };
 
-// Runs frames until done() or the bound; false on the bound.
+// Runs frames until done(), a millisecond apart for the packets; false only
+// when two minutes pass first (a hang: the other process may take a while
+// to start on a busy machine).
 template <class Done>
-bool Run(ProbeSession& session, Done done, double seconds = 20.0) {
+bool Run(ProbeSession& session, Done done, double seconds = 120.0) {
     const double until = PlatformMilliseconds() + seconds * 1000.0;
     while (PlatformMilliseconds() < until) {
         session.Update(0.02f);

@@ -155,6 +155,13 @@ TEST_F(SessionTest, EnumerationListsEachSessionInstanceOnce) {
     other.enumResponse = Bytes8("other game");
     ASSERT_TRUE(other.Host("127.0.0.1", 0, "Not This Game"));
 
+    // A last host of the same application is asked after the others: once
+    // its answer is in, every answer the others sent before it is too (the
+    // loopback hands one receiver its datagrams in the order they were sent,
+    // and the sessions run in turn in this one process).
+    TestSession last;
+    ASSERT_TRUE(last.Host("127.0.0.1", 0, "Last"));
+
     TestSession client;
     ASSERT_TRUE(client.EnumerateHosts("127.0.0.1", host.HostPort()));
     ASSERT_TRUE(client.EnumerateHosts("127.0.0.1", host.HostPort())) << "a duplicate answer follows";
@@ -162,9 +169,15 @@ TEST_F(SessionTest, EnumerationListsEachSessionInstanceOnce) {
     EXPECT_TRUE(client.IsEnumerating());
     EXPECT_TRUE(client.IsServer()) << "enumerating is not joining";
     ASSERT_TRUE(PumpUntil({&host, &other, &client}, [&] { return !client.HostList().empty(); }));
-    PumpFor({&host, &other, &client}, 100);
-    const std::vector<HostEntry> hosts = client.HostList();
-    ASSERT_EQ(hosts.size(), 1u) << "one entry per instance; another application's host stays silent";
+    ASSERT_TRUE(client.EnumerateHosts("127.0.0.1", last.HostPort()));
+    ASSERT_TRUE(PumpUntil({&host, &other, &last, &client}, [&] {
+        for (const HostEntry& h : client.HostList())
+            if (h.sessionName == "Last") return true;
+        return false;
+    }));
+    std::vector<HostEntry> hosts = client.HostList();
+    ASSERT_EQ(hosts.size(), 2u) << "one entry per instance; another application's host stays silent";
+    if (hosts[0].sessionName == "Last") std::swap(hosts[0], hosts[1]);
     EXPECT_EQ(hosts[0].sessionName, "Tarrowmere Test");
     EXPECT_EQ(hosts[0].replyData, Bytes8("reply bytes"));
     EXPECT_EQ(hosts[0].address, Loopback(host.HostPort()));

@@ -19,10 +19,10 @@ struct Seen {
 };
 
 // Services both transports in turn, collecting their events, until done()
-// holds or a generous bound passes.
+// holds; false only when a minute passes first (a hang).
 bool Pump(CNetTransport& a, std::vector<Seen>& seenA, CNetTransport& b, std::vector<Seen>& seenB,
           const std::function<bool()>& done) {
-    const double until = PlatformMilliseconds() + 10000.0;
+    const double until = PlatformMilliseconds() + 60000.0;
     auto drain = [](CNetTransport& t, std::vector<Seen>& seen) {
         NetEvent e;
         while (t.Service(e))
@@ -129,11 +129,12 @@ TEST(NetTransport, DatagramsWithThePrefixAreEventsAndOthersNeverReachTheCaller) 
     EXPECT_TRUE(sender->SendDatagram(to, "stranger", 8)) << "not ours: ENet reads and drops it";
     EXPECT_TRUE(sender->SendDatagram(to, "PFX", 3));
     EXPECT_FALSE(sender->SendDatagram(to, "PFX-far-too-long-datagram", 25));
+    // The loopback hands the host its datagrams in the order they were sent:
+    // once the last is in, the others have come or never will.
+    EXPECT_TRUE(sender->SendDatagram(to, "PFXlast", 7));
     std::vector<Seen> h, s;
-    ASSERT_TRUE(Pump(*host, h, *sender, s, [&] { return h.size() >= 2; }));
-    PlatformSleep(20);
-    Pump(*host, h, *sender, s, [] { return true; });
-    ASSERT_EQ(h.size(), 2u);
+    ASSERT_TRUE(Pump(*host, h, *sender, s, [&] { return !h.empty() && h.back().bytes == "PFXlast"; }));
+    ASSERT_EQ(h.size(), 3u);
     EXPECT_EQ(h[0].kind, NetEventKind::Datagram);
     EXPECT_EQ(h[0].bytes, "PFXhello");
     EXPECT_EQ(h[0].from, sender->BoundAddress());

@@ -293,9 +293,14 @@ TEST_F(MainWindowTest, FrameStepsFirstFrameMeasuredCappedAndFixed) {
     EXPECT_FLOAT_EQ(loop.dt, 0.02f) << "the first frame";
     EXPECT_GT(loop.previousFrameTime, 0.0);
 
-    // A frame time of 0 means no frame yet: on a quick machine the clock
-    // may not have reached 700 ms since it was reset, so wait until it has.
-    while (g_FrameTimer.GetMilliseconds() < 750.0) PlatformSleep(10);
+    // A frame time of 0 means no frame yet: soon after start-up the clock
+    // may not have reached 700 ms, so its start is moved a second back, as
+    // if the program had run that long (its readings only grow).
+    if (g_FrameTimer.GetMilliseconds() < 750.0) {
+        if (g_FrameTimer.usesCounter) g_FrameTimer.counterStart -= g_FrameTimer.frequency;
+        else g_FrameTimer.multimediaStart -= 1000;
+    }
+    ASSERT_GE(g_FrameTimer.GetMilliseconds(), 750.0);
     loop.previousFrameTime = g_FrameTimer.GetMilliseconds() - 700.0;
     MakeFrame(loop);
     EXPECT_FLOAT_EQ(loop.dt, 0.5f) << "a slow frame";
@@ -340,16 +345,19 @@ TEST_F(MainWindowTest, QuitAfterFramesEndsTheLoopAndSavesTheLastFrame) {
     AutomationSettings settings;
     settings.quitAfterFrames = 3;
     settings.screenshot = dir.File("last.png");
+    settings.shots = {{2, dir.File("second.png")}, {5, dir.File("never.png")}};
     SetAutomation(settings);
     FrameLoop loop;
     for (int i = 0; i < 2; ++i) {
         MakeFrame(loop);
         EXPECT_FALSE(QuitRequested());
+        EXPECT_EQ(std::filesystem::exists(dir.File("second.png")), i == 1) << "saved in the frame that makes 2";
     }
     EXPECT_FALSE(std::filesystem::exists(settings.screenshot));
     MakeFrame(loop);
     EXPECT_TRUE(QuitRequested());
     EXPECT_TRUE(std::filesystem::exists(settings.screenshot));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("never.png")));
     EXPECT_EQ(loop.exitCode, 0);
 }
 

@@ -77,22 +77,24 @@ TEST_F(Ortho2DTest, MapsTheWindowWithTheOriginAtTheTopLeft) {
 }
 
 TEST(FrameTimer, CountsMillisecondsFromItsReset) {
+    // Each reading lies between the platform clock's readings taken around
+    // the reset and around the reading itself, however busy the machine.
+    const double beforeReset = PlatformMilliseconds();
     CFrameTimer timer;
+    const double afterReset = PlatformMilliseconds();
     EXPECT_TRUE(timer.usesCounter);
     EXPECT_GT(timer.frequency, 0);
-    const double t0 = timer.GetMilliseconds();
-    const double p0 = PlatformMilliseconds();
-    EXPECT_GE(t0, 0.0);
-    EXPECT_LT(t0, 50.0);
+    double last = 0.0;
     // Spin (no sleep) through a few milliseconds of the platform clock.
-    double last = t0;
-    while (PlatformMilliseconds() - p0 < 3.0) {
+    for (double before = afterReset; before - afterReset < 3.0;) {
+        before = PlatformMilliseconds();
         const double t = timer.GetMilliseconds();
+        const double after = PlatformMilliseconds();
         ASSERT_GE(t, last);
+        ASSERT_GE(t, before - afterReset - 0.01);
+        ASSERT_LE(t, after - beforeReset + 0.01);
         last = t;
     }
-    const double elapsed = timer.GetMilliseconds() - t0;
-    EXPECT_GE(elapsed, 2.9);
-    EXPECT_LT(elapsed, 1000.0);
-    EXPECT_GT(g_FrameTimer.GetMilliseconds(), t0) << "the global timer started before this one";
+    EXPECT_GE(last, 2.9);
+    EXPECT_GT(g_FrameTimer.GetMilliseconds(), timer.GetMilliseconds()) << "the global timer started before this one";
 }
