@@ -2,6 +2,7 @@
 // spells cast with the mouse as a player paints them (the left button held
 // while the pointer draws the shape on the ground), and the hunters of the
 // level going after the player.
+#include "modes/front_end_backdrop.h"
 #include "modes/playing_game_mode.h"
 #include "tests/modes/game_fixture.h"
 
@@ -47,6 +48,9 @@ protected:
         CreateGlobalLock();
         ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
         ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0); // the bundled data and the built demo level
+        // The program's application hands the front end its backdrop when it
+        // is made; an application a test made and destroyed took it back.
+        SetFrontEndBackdrop(&TheApplication().backdrop);
         ResourceCatalogue.Clear();
         ASSERT_TRUE(MainDoOnce());
         ASSERT_TRUE(MainWindowStartUp());

@@ -4,6 +4,7 @@
 // the source tree. TearDown ends the modes as the program does at exit.
 #pragma once
 
+#include "modes/front_end_backdrop.h"
 #include "modes/main_menu_mode.h"
 #include "modes/new_game_mode.h"
 #include "modes/playing_game_mode.h"
@@ -80,6 +81,9 @@ protected:
         CreateGlobalLock();
         ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
         ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0); // the bundled data and the built demo level
+        // The program's application hands the front end its backdrop when it
+        // is made; an application a test made and destroyed took it back.
+        SetFrontEndBackdrop(&TheApplication().backdrop);
         ResourceCatalogue.Clear();
         ASSERT_TRUE(MainDoOnce());
         ASSERT_TRUE(MainWindowStartUp());

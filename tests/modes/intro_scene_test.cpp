@@ -45,6 +45,11 @@ constexpr std::pair<const char*, const char*> kFolders[] = {
     {"path_character", "Data/characters/"}, {"path_region", "Data/regions/"}, {"path_level", "Data/levels/"},
     {"path_sound", "Data/sounds/"}};
 
+float Apart(const Vec3& a, const Vec3& b) {
+    const Vec3 d = a - b;
+    return std::sqrt(d.Dot(d));
+}
+
 class IntroSceneTest : public GLTest {
 protected:
     void SetUp() override {
@@ -534,15 +539,47 @@ TEST_F(IntroSceneTest, TheCrateIsStruckAtEveryTossBreaksAndIsReplaced) {
             return n;
         };
         int frame = 0;
-        auto runTo = [&](float seconds) {
+        // A model animates only while it is drawn: the crate is marked
+        // drawn at every frame, as the program's draw of the scene marks it.
+        auto runTo = [&](float seconds, bool drawn = false) {
             for (; 0.05f * static_cast<float>(frame) < seconds - 0.001f; ++frame) {
+                if (drawn && scene.CrateObstacle() == first) first->model.animateFrames = 2;
                 scene.Update(0.05f);
                 if (scene.World().DialogueHolds()) scene.World().EndEvent();
             }
         };
-        runTo(CIntroScene::kFirstToss + 0.1f);
+        // The whole crate as drawn before the strike: the model's first frame.
+        const CModelDesc* desc = first->model.desc;
+        ASSERT_NE(desc, nullptr);
+        ASSERT_EQ(desc->frames.size(), 2u);
+        const std::vector<Vec3>& whole = desc->frames[0].vertexList.positions;
+        const std::vector<Vec3>& battered = desc->frames[1].vertexList.positions;
+        runTo(CIntroScene::kFirstToss - 0.1f);
+        runTo(CIntroScene::kFirstToss - 0.05f, true);
+        ASSERT_EQ(first->model.vertices.positions.size(), whole.size());
+        const float scale = first->model.scale;
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            ASSERT_LT(Apart(first->model.vertices.positions[i], whole[i] * scale), 1e-5f) << "vertex " << i;
+        runTo(CIntroScene::kFirstToss + 0.1f, true);
         EXPECT_FLOAT_EQ(first->life, life - CIntroScene::kStrike);
-        EXPECT_GT(first->model.GetAnimationTime(first->model.FindAnimation("damage"), true), 0.0f);
+        // Once it rests again, the strike shows on its model: every vertex
+        // has gone the damage's share (30 of 80) of the way to the battered
+        // frame, which sags the top and bulges the struck side.
+        runTo(CIntroScene::kFirstToss + 3.0f, true);
+        ASSERT_FALSE(first->WorldObject().Body()->airborne);
+        const float share = CIntroScene::kStrike / first->GetDesc()->life;
+        float sag = 0.0f, bulge = 0.0f;
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            const Vec3 expected = (whole[i] + (battered[i] - whole[i]) * share) * scale;
+            const Vec3& drawn = first->model.vertices.positions[i];
+            ASSERT_LT(Apart(drawn, expected), 1e-3f) << "vertex " << i;
+            sag = std::max(sag, whole[i].z * scale - drawn.z);
+            bulge = std::max(bulge, drawn.x - whole[i].x * scale);
+        }
+        // The battered frame lowers the top by up to 0.235 and pushes it out
+        // by 0.12: here 0.088 and 0.045 at full size.
+        EXPECT_GT(sag, 0.08f * scale) << "the top sags";
+        EXPECT_GT(bulge, 0.04f * scale) << "the struck side bulges";
         runTo(CIntroScene::kFirstToss + 2 * CIntroScene::kTossEvery - 0.1f);
         EXPECT_EQ(scene.CrateObstacle(), first);
         runTo(CIntroScene::kFirstToss + 2 * CIntroScene::kTossEvery + 0.1f);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -103,11 +104,13 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }
 
-// The demo level's behaviours, update by update as the program runs them
-// (no drawing: the behaviours need none), the welcome answered when it
-// shows: the patroller walks 6 east of where it stands and back, the
-// skirmisher closes to 8 to 15 from the player and holds there, and the
-// guard sleeps until the player comes within 6 of it, then closes in.
+// The demo level as shipped, update by update as the program runs it (no
+// drawing: the behaviours need none), the welcome answered when it shows:
+// the patroller walks 6 east of where it stands and back, the skirmisher
+// closes to 8 to 15 from the player and holds there while the player
+// stands (the boulder, the stone and the pusher's rocks shove the player
+// about now and then), and the guard sleeps until the player comes within
+// 6 of it, then closes in.
 TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlayer) {
     CPlayingGameMode* playing = StartNewGame();
     ASSERT_NE(playing, nullptr);
@@ -119,14 +122,6 @@ TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlay
     CCharacter* guard = find("guard");
     CCharacter* skirmisher = find("skirmisher");
     ASSERT_TRUE(patroller && guard && skirmisher);
-    // The boulder, the stone and the pusher's rocks knock the player about
-    // the level (their own tests follow them); without them the player stays
-    // where these three are watched.
-    for (const char* hunter : {"roller", "jumper", "pusher"}) {
-        CCharacter* c = find(hunter);
-        ASSERT_NE(c, nullptr) << hunter;
-        ASSERT_TRUE(world.DeleteObject(c)) << hunter;
-    }
     const auto update = [&] {
         // A click answers whatever dialogue holds the world.
         g_Mouse.prevLeft = world.DialogueHolds() ? 1 : 0;
@@ -135,17 +130,37 @@ TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlay
     const float home = patroller->GetX();
     float farthest = home;
     int backAt = -1;
+    // The hunters shove the player (and the skirmisher) about now and then,
+    // and the skirmisher needs a moment to get back into its range: whenever
+    // the player has stood still for the last two seconds, the skirmisher
+    // is in its range or heading back into it.
+    std::vector<Vec2> trail;
+    bool closedIn = false;
+    int heldChecks = 0;
+    float lastApart = 0.0f;
     for (int i = 0; i < 800 && backAt < 0; ++i) { // up to 40 s
         ASSERT_TRUE(update());
         farthest = std::max(farthest, patroller->GetX());
         if (farthest > home + 5.5f && std::fabs(patroller->GetX() - home) < 0.4f) backAt = i;
+        trail.push_back(player->GetPosition2D());
+        const float apart = std::hypot(skirmisher->GetX() - player->GetX(), skirmisher->GetY() - player->GetY()) -
+                            0.5f * (skirmisher->GetSize() + player->GetSize());
+        const float before = lastApart;
+        lastApart = apart;
+        closedIn = closedIn || apart < 15.0f;
+        if (!closedIn || trail.size() < 40) continue;
+        bool still = true;
+        for (std::size_t k = trail.size() - 40; k < trail.size(); ++k)
+            still = still && std::hypot(trail[k].x - trail.back().x, trail[k].y - trail.back().y) < 0.05f;
+        if (!still) continue;
+        if (apart > 7.0f && apart < 16.0f) ++heldChecks;
+        if (apart <= 7.0f) EXPECT_GE(apart, before) << "update " << i << ": too close, and closing";
+        if (apart >= 16.0f) EXPECT_LE(apart, before) << "update " << i << ": too far, and leaving";
     }
     EXPECT_GT(farthest, home + 5.5f);
     EXPECT_GT(backAt, 0) << "at " << patroller->GetX() << " from " << home;
-    const float apart = std::hypot(skirmisher->GetX() - player->GetX(), skirmisher->GetY() - player->GetY()) -
-                        0.5f * (skirmisher->GetSize() + player->GetSize());
-    EXPECT_GT(apart, 7.0f);
-    EXPECT_LT(apart, 16.0f);
+    EXPECT_TRUE(closedIn) << "the skirmisher closed in";
+    EXPECT_GT(heldChecks, 50) << "the skirmisher held its range while the player stood"; // 82 measured
     ASSERT_EQ(guard->controllers.size(), 1u);
     EXPECT_EQ(guard->controllers[0]->name, "wait for faction");
 
