@@ -110,8 +110,16 @@ public:
     // ---- the actions in the update (character_actions.cpp)
 
     // Steers a client replica's body towards its replication target; the
-    // update runs it only outside the server side of a view registry.
+    // update runs it only outside the server side of a view registry. While
+    // the blend time of the last received update runs, the body's velocity
+    // is blended toward the target's; a spring pulls it toward the target
+    // throughout. Once the blend is spent the body is also damped toward
+    // rest, critically for that spring with its own drag and ground friction
+    // counted in, so it settles on the target without swinging.
     void ApplyNetCorrection(float dt);
+    // The damping of the correction once its blend is spent, per second:
+    // 2 sqrt(15), critical for the spring of 15 per second squared.
+    static constexpr float kRestDamping = 7.745967f;
     // The combat sensor looks for enemies one frame in every 0.4 s, the
     // character faces the enemy it holds and strikes it every 1 / ccspeed
     // seconds with an explosion and a push circle; the player's item pull
@@ -336,6 +344,9 @@ private:
     void Burst();
     void RunDeathScript();
     void GiveExperience();
+    // The traction of the land type under the character: 1 off a terrain
+    // and on land without a type.
+    float GroundTraction() const;
 };
 
 // The character owning the shape (a circle or polygon carrying the

@@ -85,6 +85,18 @@ void CCharacter::ApplyNetCorrection(float dt) {
     if (body) body->velocity = targetVelocity.Scaled(f) + body->velocity.Scaled(1.0f - f);
     const float m = body ? body->mass : -1.0f;
     if (body) body->force.Add(Vec2{replicationTarget.x - GetX(), replicationTarget.y - GetY()}.Scaled(m * 15.0f));
+    // The spring alone never comes to rest, and stepped frame by frame it
+    // swings further each time; the host sends nothing while its character
+    // stands, so no update would stop it. A spent blend means the target
+    // stands: the body is then damped toward rest at kRestDamping in all.
+    // Its own drag and ground friction act later in the step, so this adds
+    // the difference (and takes back what they give beyond it): every copy
+    // settles as soon as it can without passing the target, whatever its
+    // figure's file says.
+    if (body && blendTime <= 0.0f) {
+        const float own = drag + (body->airborne ? 0.0f : kineticFriction * GroundTraction());
+        body->force.Add(body->velocity.Scaled((own - kRestDamping) * m));
+    }
     if (blendTime > 0.0f) blendTime = std::max(blendTime - dt, 0.0f);
 }
 

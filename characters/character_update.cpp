@@ -46,6 +46,13 @@ void CCharacter::ApplyControlCommands() {
     }
 }
 
+float CCharacter::GroundTraction() const {
+    const auto* ground = dynamic_cast<const CTerrain*>(CTerrainContact::owner);
+    if (!ground) return 1.0f;
+    return ground->TractionAt(static_cast<int>(GetX() / ground->CellSizeX()),
+                              static_cast<int>(GetY() / ground->CellSizeY()));
+}
+
 void CCharacter::Update(float dt) {
     ApplyControlCommands();
     if (!controllers.empty() && active) controllers.back()->Update(dt);
@@ -56,11 +63,7 @@ void CCharacter::Update(float dt) {
 
     // The body step, its friction scaled by the ground's traction.
     const float kept = kineticFriction;
-    float traction = 1.0f;
-    if (auto* ground = dynamic_cast<CTerrain*>(CTerrainContact::owner))
-        traction = ground->TractionAt(static_cast<int>(GetX() / ground->CellSizeX()),
-                                      static_cast<int>(GetY() / ground->CellSizeY()));
-    staticFriction = kineticFriction = kept * traction;
+    staticFriction = kineticFriction = kept * GroundTraction();
     CWorldObject::Update(dt);
     staticFriction = kineticFriction = kept;
     if (shape && shape->dirty) {

@@ -41,6 +41,17 @@ bool ScriptFailed() {
     return false;
 }
 
+// Flat ground of 8 by 8 cells of 2, all of one land type of traction 0.25
+// (the land type list holds it alone).
+void LaySlipperyGround(CKestWorld& world) {
+    ClearLandTypes();
+    auto land = std::make_unique<CLandType>();
+    land->traction = 0.25f;
+    land->index = 0;
+    LandTypeList.push_back(std::move(land));
+    world.terrain.MakeFlat(8, 8, 2.0f, 2.0f, LandTypeList[0].get(), 0.0f);
+}
+
 int Updates(const CCharacter& c, std::size_t i) { return static_cast<CountingController*>(c.controllers[i])->updates; }
 
 TEST_F(ActionsTest, OnlyTheTopControllerRunsAndOnlyWhileActive) {
@@ -72,13 +83,8 @@ TEST_F(ActionsTest, OnlyTheTopControllerRunsAndOnlyWhileActive) {
 }
 
 TEST_F(CharacterTest, TheBodyStepScalesItsFrictionByTheGroundsTraction) {
-    ClearLandTypes();
-    auto land = std::make_unique<CLandType>();
-    land->traction = 0.25f;
-    land->index = 0;
-    LandTypeList.push_back(std::move(land));
     CKestWorld world;
-    world.terrain.MakeFlat(8, 8, 2.0f, 2.0f, LandTypeList[0].get(), 0.0f);
+    LaySlipperyGround(world);
     const struct {
         float x, y;
         float traction;
@@ -99,6 +105,50 @@ TEST_F(CharacterTest, TheBodyStepScalesItsFrictionByTheGroundsTraction) {
         EXPECT_NEAR(body->force.x, -2.0f * 8.0f * k.traction * body->SafeMass(), 1e-4f) << k.x;
         EXPECT_FLOAT_EQ(c->kineticFriction, 8.0f);
         EXPECT_FLOAT_EQ(c->staticFriction, 8.0f);
+        world.DeleteObject(c);
+    }
+    ClearLandTypes();
+}
+
+// A replica off its target whose blend is spent is damped toward rest at
+// the correction's rate in all, whatever its own drag and ground friction
+// (scaled by the ground's traction) would give; while the blend runs only
+// its own act.
+TEST_F(CharacterTest, ASpentBlendDampsAReplicaAtTheCorrectionsRateInAll) {
+    CKestWorld world;
+    LaySlipperyGround(world);
+    const float rest = CCharacter::kRestDamping;
+    const struct {
+        const char* what;
+        float x;
+        float drag, friction;
+        bool airborne;
+        float blend;
+        float damping; // of the force along the velocity, per unit of mass and speed
+    } cases[] = {
+        {"bare", 5.0f, 0.0f, 0.0f, true, 0.0f, rest},
+        {"figure on slippery land", 5.0f, 1.0f, 8.0f, false, 0.0f, rest},
+        {"figure off the grid", 20.0f, 1.0f, 8.0f, false, 0.0f, rest},
+        {"figure in the air", 20.0f, 1.0f, 8.0f, true, 0.0f, rest},
+        {"figure while the blend runs", 20.0f, 1.0f, 8.0f, false, 0.05f, 9.0f},
+    };
+    for (const auto& k : cases) {
+        auto* c = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
+        ASSERT_NE(c, nullptr);
+        c->SetPosition(k.x, 5.0f);
+        c->SetZ(k.airborne ? 3.0f : 0.0f);
+        c->replicationTarget = {k.x, 5.1f}; // the spring pulls along y alone
+        c->targetVelocity = {2.0f, 0.0f};   // the blend keeps the speed: nothing but damping along x
+        c->blendTime = k.blend;
+        c->drag = k.drag;
+        c->staticFriction = c->kineticFriction = k.friction;
+        CRigidBody* body = c->Body();
+        body->airborne = k.airborne;
+        body->velocity = {2.0f, 0.0f};
+        body->force = {0.0f, 0.0f};
+        c->Update(0.01f);
+        EXPECT_NEAR(body->force.x, -2.0f * k.damping * body->SafeMass(), 1e-3f) << k.what;
+        EXPECT_NEAR(body->force.y, 0.1f * 15.0f * body->mass, 1e-3f) << k.what;
         world.DeleteObject(c);
     }
     ClearLandTypes();
