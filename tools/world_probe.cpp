@@ -5,26 +5,48 @@
 //
 //   world_probe host
 //       hosts and prints "port N"; makes the local player's character (the
-//       camera follows it); once a player joined ("joined N") moves that
-//       character once round a circle, stops it and prints "stopped X Y";
-//       after the player left ("left N") prints "characters" and the owner of
-//       every character left, and exits 0 (1 when nobody joins and leaves
-//       within 30 s).
+//       camera follows it) and a bare character of owner 7; prints "joined
+//       N" and "made N" once a player joined and got its character. From the
+//       joining player's first heartbeat on: deals the character of owner 7
+//       a deadly blow ("struck 7"; it dies, leaves the world and so the
+//       session), moves the level's first obstacle ("obstacle moved X Y"),
+//       takes its own character once round a circle, stops it ("stopped X
+//       Y") and stands it there. After the player left ("left N") prints
+//       "characters" and the owner of every character left, and exits 0.
 //   world_probe join PORT
-//       joins and prints "welcome N"; once both characters are there prints
-//       "camera follows N" (the owner of the character its camera follows);
-//       waits until the host's character has stood still for a second, lets
-//       the correction bring its body to rest (15 s at most), prints "moves N" (the corrections it
-//       received), "host character target X Y" (where the host said it
-//       stands) and "host character at X Y" (where it stands here), leaves
-//       and exits 0 (1 on a time-out).
-// Each end dresses every character it sees as the shipped player's figure
-// (its body, drag and ground friction; no controller), as a game does
-// before it plays one: a bare character has no drag and would swing about
-// the place its corrections pull it to.
+//       joins; drops the level's own obstacles (the host's come over the
+//       session); once both players' characters are there prints "welcome
+//       N" and "camera follows N" (the owner of the character its camera
+//       follows). Follows its copy of the host's character until that has
+//       stood for three seconds, the character of owner 7 has come and gone
+//       and an obstacle stands where the host moved its own; then prints
+//       "moves N" (the corrections it received), "host character target X
+//       Y" (where the host said it stands), "host character at X Y" and
+//       "host character speed S" (the copy at the end), "settled after N
+//       frames" (from the last correction until the copy stayed within a
+//       quarter unit of the target and below a unit a second), "overshoot D"
+//       (how far it passed the target on the way in), "seen" and
+//       "characters" (the owners it ever saw and those left) and "obstacle
+//       X Y" for each obstacle the session made; leaves and exits 0.
+// A probe that cannot go on exits 1.
+//
+// Pacing: neither end runs by the wall clock. A frame is 0.02 s on the
+// view handlers' clock, whatever it takes. Once the client's heartbeats
+// flow, the two ends keep step by what they hear: a heartbeat comes every
+// three client frames, and the host's character carries the number of the
+// host's frame in its light (the light byte is that number modulo 256), so
+// an update comes every three host frames; neither end steps more than
+// kLead frames beyond the other's last known frame. Waiting, an end
+// services the session alone (its clock and world standing) and gives the
+// processor away for a millisecond. Only a failsafe of two minutes ends a
+// probe whose peer never answers; the client then prints "gave up" and
+// what it was waiting for. The characters are bare, as the session makes
+// them.
 #include "characters/character.h"
 #include "net/game/character_net_proxy.h"
 #include "net/game/world_universe.h"
+#include "objects/obstacles/obstacle.h"
+#include "objects/obstacles/obstacle_net_view.h"
 #include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "platform/msgbox.h"
@@ -32,6 +54,7 @@
 #include "script/global_var.h"
 #include "script/globals_file.h"
 #include "world/level_descriptions.h"
+#include "world/replication/view_handler.h"
 
 #include <cmath>
 #include <cstdio>
@@ -39,10 +62,30 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr float kDt = 0.02f;
+constexpr int kLead = 3;
+constexpr double kFailsafeMs = 120000.0;
+// The host's character goes once round a circle of radius 1.5 about (4, 4)
+// in 100 frames, from (5.5, 4) back to it; the character of owner 7 stands
+// at (4, 8); the first obstacle goes to (12, 12).
+constexpr float kCentreX = 4.0f, kCentreY = 4.0f, kRadius = 1.5f;
+constexpr int kCircleFrames = 100;
+constexpr int kDoomedOwner = 7;
+constexpr float kDoomedX = 4.0f, kDoomedY = 8.0f;
+constexpr float kObstacleX = 12.0f, kObstacleY = 12.0f;
+// The client's copy is followed for this many frames after the last
+// correction; the goal it must meet within kSettleFrames of it.
+constexpr int kFollowFrames = 150;
+constexpr float kCloseEnough = 0.25f;
+constexpr float kSlowEnough = 1.0f;
+
+// The view handlers' clock: 0.02 s a stepped frame. It starts past the
+// handlers' first rescan, so their views are scheduled from the first frame.
+float g_now = 1.0f;
 
 std::string Hex(const void* data, int size) {
     static const char digits[] = "0123456789abcdef";
@@ -60,19 +103,30 @@ void Line(const std::string& text) {
     std::fflush(stdout);
 }
 
-// The session's own transport, printing what passes through it.
+std::string Point(float x, float y) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f %.4f", x, y);
+    return text;
+}
+
+// The session's own transport, printing what passes through it and
+// counting the replication messages sent and received.
 class CPrintingTransport final : public CNetTransport {
 public:
-    explicit CPrintingTransport(std::unique_ptr<CNetTransport> inner) : m_inner(std::move(inner)) {}
+    CPrintingTransport(std::unique_ptr<CNetTransport> inner, int& sent, int& received)
+        : m_inner(std::move(inner)), m_sent(sent), m_received(received) {}
     bool Service(NetEvent& event) override {
         if (!m_inner->Service(event)) return false;
-        if (event.kind == NetEventKind::Receive)
+        if (event.kind == NetEventKind::Receive) {
             Line("received ch" + std::to_string(event.channel) + " " + Hex(event.data, event.size));
+            if (event.channel == 0) ++m_received;
+        }
         return true;
     }
     NetPeerId Connect(const NetAddress& address) override { return m_inner->Connect(address); }
     bool Send(NetPeerId peer, int channel, const void* data, int size) override {
         Line("sent ch" + std::to_string(channel) + " " + Hex(data, size));
+        if (channel == 0) ++m_sent;
         return m_inner->Send(peer, channel, data, size);
     }
     bool SendDatagram(const NetAddress& to, const void* data, int size) override {
@@ -88,39 +142,61 @@ public:
 
 private:
     std::unique_ptr<CNetTransport> m_inner;
+    int& m_sent;
+    int& m_received;
 };
 
 class CProbeUniverse : public CWorldUniverse {
 public:
     CProbeUniverse() : CWorldUniverse(nullptr) {
+        // Generous: a loaded machine may stop either process for seconds.
         SessionOptions options;
-        options.timeoutMinimumMs = 2000;
-        options.timeoutMaximumMs = 5000;
+        options.timeoutMinimumMs = 30000;
+        options.timeoutMaximumMs = 60000;
+        options.connectDataTimeoutMs = 30000;
         SetOptions(options);
     }
     bool HostPrinting() {
         NetAddress where;
         if (!PlatformResolveNetAddress("127.0.0.1", 0, where)) return false;
         auto inner = PlatformCreateNetTransport(TransportSettings(true, where));
-        return inner && HostOn(std::make_unique<CPrintingTransport>(std::move(inner)), "Tarrowmere");
+        return inner && HostOn(std::make_unique<CPrintingTransport>(std::move(inner), sent, received), "Tarrowmere");
     }
     bool JoinPrinting(int port) {
         NetAddress where;
         if (port < 1 || port > 0xFFFF || !PlatformResolveNetAddress("127.0.0.1", static_cast<std::uint16_t>(port), where))
             return false;
         auto inner = PlatformCreateNetTransport(TransportSettings(false, NetAddress{}));
-        return inner && JoinOn(std::make_unique<CPrintingTransport>(std::move(inner)), where, {});
+        return inner && JoinOn(std::make_unique<CPrintingTransport>(std::move(inner), sent, received), where, {});
     }
     void JoinLocalPlayer() { CWorldUniverse::OnPlayerJoined(0); }
 
+    // A stepped frame: the clock on, the session and the world.
+    void Step() {
+        g_now += kDt;
+        Update(kDt);
+        ++frames;
+    }
+    // A held frame: the session alone, the clock and the world standing; then
+    // the processor goes to the other end for a moment.
+    void Hold() {
+        CDPlayUniverse::Update(kDt);
+        PlatformSleep(1);
+    }
+
     int joined = 0;
     int left = 0;
+    int sent = 0;     // replication messages sent
+    int received = 0; // replication messages received
+    int frames = 0;   // stepped
 
 protected:
     void OnPlayerJoined(int id) override {
         Line("joined " + std::to_string(id));
         joined = id;
         CWorldUniverse::OnPlayerJoined(id);
+        for (CWorldCharacter* c : GetWorld().Characters())
+            if (c->CreationValue() == id) Line("made " + std::to_string(id));
     }
     void OnPlayerLeft(int id) override {
         Line("left " + std::to_string(id));
@@ -129,91 +205,105 @@ protected:
     }
 };
 
+double g_failsafeAt = 0.0;
+
+bool TimeLeft() { return PlatformMilliseconds() < g_failsafeAt; }
+
 CCharacter* CharacterOf(CKestWorld& world, int owner) {
     for (CWorldCharacter* c : world.Characters())
         if (c->CreationValue() == owner) return dynamic_cast<CCharacter*>(c);
     return nullptr;
 }
 
-// Dresses the characters not seen before with the player's file; the
-// human steering it names is not for a figure in a probe.
-void DressNewCharacters(CKestWorld& world) {
-    static std::set<const CWorldCharacter*> dressed;
-    for (CWorldCharacter* c : world.Characters()) {
-        auto* character = dynamic_cast<CCharacter*>(c);
-        if (!character || !dressed.insert(c).second) continue;
-        character->LoadNpcFile("player");
-        character->ClearControllers();
-    }
+std::string Owners(CKestWorld& world) {
+    std::string owners;
+    for (CWorldCharacter* c : world.Characters()) owners += " " + std::to_string(c->CreationValue());
+    return owners;
 }
 
-// Runs frames in real time until done() or the bound; false on the bound.
-template <class Step>
-bool Run(CProbeUniverse& universe, Step step, double seconds = 30.0) {
-    const double until = PlatformMilliseconds() + seconds * 1000.0;
-    while (PlatformMilliseconds() < until) {
-        const double start = PlatformMilliseconds();
-        DressNewCharacters(universe.GetWorld());
-        if (step()) return true;
-        universe.Update(kDt);
-        const double spent = PlatformMilliseconds() - start;
-        if (spent < kDt * 1000.0) PlatformSleep(static_cast<unsigned>(kDt * 1000.0 - spent));
-    }
-    return false;
+void Place(CKestWorld& world, CCharacter& c, float x, float y) {
+    c.SetPosition(x, y);
+    c.SetZ(world.terrain.GetHeight(x, y));
 }
 
 int HostMain(CProbeUniverse& universe) {
     if (!universe.HostPrinting()) return 1;
     Line("port " + std::to_string(universe.BoundAddress().port));
-    universe.JoinLocalPlayer();
     CKestWorld& world = universe.GetWorld();
+    universe.JoinLocalPlayer();
     CCharacter* mine = CharacterOf(world, 0);
-    if (!mine || !mine->Body()) return 1;
-
-    // Once round a circle of radius 1.5 about (4, 4) in 100 frames, ending
-    // where it began, then standing there.
-    const float cx = 4.0f, cy = 4.0f, r = 1.5f, step = 2.0f * 3.14159265f / 100.0f;
+    auto* doomed = dynamic_cast<CCharacter*>(world.MakeCharacter(kDoomedOwner));
+    if (!mine || !mine->Body() || !doomed || world.Obstacles().empty()) return 1;
     // It waits at the circle's start, so the joining player meets it there.
-    mine->SetPosition(cx + r, cy);
-    mine->SetZ(world.terrain.GetHeight(cx + r, cy));
+    Place(world, *mine, kCentreX + kRadius, kCentreY);
+    Place(world, *doomed, kDoomedX, kDoomedY);
+    doomed->attributes.Insert("health").base = 10.0;
+    doomed->attributes.Insert("res").base = 1.0;
+    // The light byte names the host's frame: 0 until it starts stepping.
+    auto showFrame = [&](int frame) {
+        mine->emitter.SetLevel((static_cast<float>(frame % 256) + 0.5f) * mine->emitter.maximum / 255.0f);
+    };
+    showFrame(0);
+
+    // Until the joining player's first heartbeat: it holds both characters.
+    while (universe.received == 0) {
+        if (!TimeLeft()) return 1;
+        universe.Hold();
+    }
+    // The first heartbeat counts: the client has stepped at least one frame.
+    const int fromHeard = universe.received - 1;
+    doomed->TakeDamage(50.0f, kDamageBlunt);
+    Line("struck " + std::to_string(kDoomedOwner));
+    CWorldObject& obstacle = world.Obstacles().front()->WorldObject();
+    obstacle.SetPosition(kObstacleX, kObstacleY);
+    Line("obstacle moved " + Point(obstacle.GetX(), obstacle.GetY()));
+
+    const float step = 2.0f * 3.14159265f / static_cast<float>(kCircleFrames);
     int frame = 0;
-    bool stopped = false;
-    const bool done = Run(universe, [&] {
-        if (universe.left) return true;
-        if (!universe.joined) return false;
-        if (frame <= 100) {
-            const float a = step * static_cast<float>(frame);
-            mine->SetPosition(cx + r * std::cos(a), cy + r * std::sin(a));
-            mine->Body()->velocity = frame < 100 ? Vec2{-r * std::sin(a) / kDt * step, r * std::cos(a) / kDt * step}
-                                                 : Vec2{};
-            ++frame;
-        } else {
-            mine->SetPosition(cx + r, cy);
-            mine->Body()->velocity = Vec2{};
-            if (!stopped) {
-                char text[64];
-                std::snprintf(text, sizeof text, "stopped %.4f %.4f", mine->GetX(), mine->GetY());
-                Line(text);
-                stopped = true;
-            }
+    while (!universe.left) {
+        if (!TimeLeft()) return 1;
+        // A heartbeat every three client frames.
+        if (frame >= 3 * (universe.received - fromHeard) + kLead) {
+            universe.Hold();
+            continue;
         }
-        return false;
-    });
-    std::string owners = "characters";
-    for (CWorldCharacter* c : world.Characters()) owners += " " + std::to_string(c->CreationValue());
-    Line(owners);
-    return done ? 0 : 1;
+        if (frame < kCircleFrames) {
+            const float a = step * static_cast<float>(frame);
+            mine->SetPosition(kCentreX + kRadius * std::cos(a), kCentreY + kRadius * std::sin(a));
+            mine->Body()->velocity = Vec2{-kRadius * std::sin(a) * step / kDt, kRadius * std::cos(a) * step / kDt};
+        } else {
+            mine->SetPosition(kCentreX + kRadius, kCentreY);
+            mine->Body()->velocity = Vec2{};
+            if (frame == kCircleFrames) Line("stopped " + Point(mine->GetX(), mine->GetY()));
+        }
+        showFrame(frame);
+        ++frame;
+        universe.Step();
+    }
+    Line("characters" + Owners(world));
+    return 0;
+}
+
+// The obstacles the session made here, through their views.
+std::vector<CObstacle*> SessionObstacles(CProbeUniverse& universe) {
+    std::vector<CObstacle*> out;
+    if (CViewHandler* handler = universe.GetHandler(0))
+        for (int i = 0; i < handler->ViewTableSize(); ++i)
+            if (auto* view = dynamic_cast<CObstacleNetView*>(handler->View(i)); view && view->Obstacle())
+                out.push_back(view->Obstacle());
+    return out;
 }
 
 int JoinMain(CProbeUniverse& universe, int port) {
-    if (!universe.JoinPrinting(port)) return 1;
     CKestWorld& world = universe.GetWorld();
+    for (CWorldObstacle* own : std::vector<CWorldObstacle*>(world.Obstacles())) world.DeleteObject(own);
+    if (!universe.JoinPrinting(port)) return 1;
     int me = 0;
-    if (!Run(universe, [&] {
-            me = universe.LocalPlayerId();
-            return me != 0 && CharacterOf(world, 0) && CharacterOf(world, me);
-        }))
-        return 1;
+    while (!(me != 0 && CharacterOf(world, 0) && CharacterOf(world, me))) {
+        if (!TimeLeft()) return 1;
+        universe.Hold();
+        me = universe.LocalPlayerId();
+    }
     Line("welcome " + std::to_string(me));
     // The owner of the character the camera follows (-1: none of them).
     int followedOwner = -1;
@@ -221,42 +311,95 @@ int JoinMain(CProbeUniverse& universe, int port) {
         if (world.camera.FollowedCharacter() == c) followedOwner = c->CreationValue();
     Line("camera follows " + std::to_string(followedOwner));
 
-    // The host's character: count its corrections until it stands still.
     CCharacter* host = CharacterOf(world, 0);
-    Vec2 last = host->replicationTarget;
-    int moves = 0;
-    int still = 0;
-    if (!Run(universe, [&] {
-            if (!CharacterOf(world, 0)) return false;
-            const Vec2 target = host->replicationTarget;
-            if (target.x != last.x || target.y != last.y) {
-                ++moves;
-                still = 0;
-                last = target;
-            } else {
-                ++still;
-            }
-            return moves > 10 && still > 50;
-        }))
-        return 1;
-    // Lets the correction bring the body to rest: close to the target for
-    // half a second, or 15 s at most.
-    int close = 0;
-    Run(
-        universe,
-        [&] {
-            const float dx = host->GetX() - host->replicationTarget.x, dy = host->GetY() - host->replicationTarget.y;
-            close = dx * dx + dy * dy < 0.005f * 0.005f ? close + 1 : 0;
-            return close > 25;
-        },
-        15.0);
+    // The host's frame, from the light byte of its character's view.
+    const CCharacterNetProxy* hostView = nullptr;
+    if (CViewHandler* handler = universe.GetHandler(0))
+        for (int i = 0; i < handler->ViewTableSize() && !hostView; ++i)
+            if (auto* view = dynamic_cast<CCharacterNetProxy*>(handler->View(i)); view && view->Character() == host)
+                hostView = view;
+    if (!hostView) return 1;
+    int hostFrame = 0, lastByte = 0;
+    auto hostFrameNow = [&] {
+        const int byte = static_cast<int>(std::lround(hostView->LastLight() * 255.0f));
+        hostFrame += (byte - lastByte + 256) % 256;
+        lastByte = byte;
+        return hostFrame;
+    };
+    // Free until the first heartbeat went (the handler takes up the new
+    // views at its next rescan), in step with the host's frames from then on.
+    int fromFrame = -1;
+    auto mayStep = [&] {
+        if (fromFrame < 0) {
+            if (universe.sent == 0) return true;
+            fromFrame = universe.frames;
+        }
+        return universe.frames - fromFrame < hostFrameNow() + kLead;
+    };
+    std::set<int> seen;
+    for (CWorldCharacter* c : world.Characters()) seen.insert(c->CreationValue());
+    Vec2 target = host->replicationTarget;
+    int moves = 0, lastMove = universe.frames, lastFar = universe.frames;
+    Vec2 way{1.0f, 0.0f}; // from the copy to the target at the last correction
+    float overshoot = 0.0f;
+    auto obstacleMoved = [&] {
+        for (CObstacle* o : SessionObstacles(universe))
+            if (std::fabs(o->GetX() - kObstacleX) < 0.01f && std::fabs(o->GetY() - kObstacleY) < 0.01f) return true;
+        return false;
+    };
+    // The host's character went round and stands at the circle's end, which
+    // is its start.
+    auto stands = [&] {
+        return moves > 1 && std::fabs(target.x - (kCentreX + kRadius)) < 0.011f &&
+               std::fabs(target.y - kCentreY) < 0.011f && universe.frames - lastMove >= kFollowFrames;
+    };
+    while (!stands() || !seen.count(kDoomedOwner) || CharacterOf(world, kDoomedOwner) || !obstacleMoved()) {
+        if (!TimeLeft() || !CharacterOf(world, 0)) {
+            Line("gave up: moves " + std::to_string(moves) + ", target " + Point(target.x, target.y) + ", frames " +
+                 std::to_string(universe.frames - lastMove) + " since, owner 7 " +
+                 (seen.count(kDoomedOwner) ? CharacterOf(world, kDoomedOwner) ? "here" : "gone" : "not seen") +
+                 ", obstacle " + (obstacleMoved() ? "moved" : "not moved") + ", host frame " +
+                 std::to_string(hostFrame) + ", frame " + std::to_string(universe.frames - fromFrame));
+            return 1;
+        }
+        if (!mayStep()) {
+            universe.Hold();
+            continue;
+        }
+        universe.Step();
+        if (CharacterOf(world, 0) != host) continue; // gone with the step: given up above
+        for (CWorldCharacter* c : world.Characters()) seen.insert(c->CreationValue());
+        const Vec2 at = host->GetPosition2D();
+        if (!(host->replicationTarget == target)) {
+            target = host->replicationTarget;
+            ++moves;
+            lastMove = universe.frames;
+            overshoot = 0.0f;
+            const Vec2 d = target - at;
+            const float length = std::sqrt(d.Dot(d));
+            if (length > 0.01f) way = d.Scaled(1.0f / length);
+        }
+        const Vec2 off = at - target;
+        const Vec2 v = host->Body() ? host->Body()->velocity : Vec2{};
+        overshoot = std::max(overshoot, off.Dot(way));
+        if (off.Dot(off) > kCloseEnough * kCloseEnough || v.Dot(v) >= kSlowEnough * kSlowEnough)
+            lastFar = universe.frames;
+    }
     Line("moves " + std::to_string(moves));
+    Line("host character target " + Point(target.x, target.y));
+    Line("host character at " + Point(host->GetX(), host->GetY()));
+    const Vec2 v = host->Body() ? host->Body()->velocity : Vec2{};
     char text[96];
-    std::snprintf(text, sizeof text, "host character target %.4f %.4f", host->replicationTarget.x,
-                  host->replicationTarget.y);
+    std::snprintf(text, sizeof text, "host character speed %.4f", std::sqrt(v.Dot(v)));
     Line(text);
-    std::snprintf(text, sizeof text, "host character at %.4f %.4f", host->GetX(), host->GetY());
+    Line("settled after " + std::to_string(std::max(lastFar - lastMove + 1, 0)) + " frames");
+    std::snprintf(text, sizeof text, "overshoot %.4f", overshoot);
     Line(text);
+    std::string owners;
+    for (int owner : seen) owners += " " + std::to_string(owner);
+    Line("seen" + owners);
+    Line("characters" + Owners(world));
+    for (CObstacle* o : SessionObstacles(universe)) Line("obstacle " + Point(o->GetX(), o->GetY()));
     universe.Close();
     return 0;
 }
@@ -265,6 +408,8 @@ int JoinMain(CProbeUniverse& universe, int port) {
 
 int main(int argc, char** argv) {
     SetMessageBoxLogMode(true);
+    SetViewHandlerClock([] { return g_now; });
+    g_failsafeAt = PlatformMilliseconds() + kFailsafeMs;
     CreateGlobalLock(); // as the program entry makes it, for the globals file
     GlobalVars().LoadGlobalVars("Data/global_vars/kest_globals.qel");
     // The frame timings the collision world stores, as the program's start-up adds them.

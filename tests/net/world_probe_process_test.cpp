@@ -1,8 +1,12 @@
-// Two processes share a world on 127.0.0.1, each on the bundled data: the
-// host moves its character round a circle and stops it; the client sees it
-// follow to within a hundredth, gets its own character with the camera on
-// it, and its character goes from the host's world when it leaves. Both
-// print their packets in hex.
+// Two processes share a world on 127.0.0.1, each on the bundled data, and
+// keep step by the messages they hear, not the wall clock: the host takes
+// its character round a circle and stops it, and the client's copy comes to
+// rest there within a second of the last correction without passing it by
+// more than a unit; the client's own character is made on the host and its
+// camera follows it; a character dealt a deadly blow on the host dies and
+// leaves the client's world; an obstacle the host moves stands at the new
+// place on the client; the client's character goes from the host's world
+// when it leaves. Both print their packets in hex.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,15 +35,42 @@ std::string After(const std::vector<std::string>& lines, const std::string& pref
     return "";
 }
 
+std::vector<std::string> AllAfter(const std::vector<std::string>& lines, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+        if (l.rfind(prefix, 0) == 0) out.push_back(l.substr(prefix.size()));
+    return out;
+}
+
 bool AnyLine(const std::vector<std::string>& lines, bool (*test)(const std::string&)) {
     for (const std::string& l : lines)
         if (test(l)) return true;
     return false;
 }
 
+struct Point {
+    float x = 1e9f, y = 1e9f;
+};
+
+Point PointOf(const std::string& text) {
+    Point p;
+    if (std::sscanf(text.c_str(), "%f %f", &p.x, &p.y) != 2) return Point{};
+    return p;
+}
+
+float Distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// A probe's lines but its packets, for a failure's message.
+std::string Story(const std::vector<std::string>& lines) {
+    std::string story;
+    for (const std::string& l : lines)
+        if (l.rfind("sent ", 0) != 0 && l.rfind("received ", 0) != 0) story += "\n  " + l;
+    return story;
+}
+
 } // namespace
 
-TEST(WorldProbeProcesses, TheClientFollowsTheHostsCharacterAndGetsItsOwn) {
+TEST(WorldProbeProcesses, TheClientsCopiesFollowTheHostAndComeToRest) {
     const std::string in = std::string("cd '") + KEST_SOURCE_DIR + "' && ";
     FILE* host = popen((in + KEST_WORLD_PROBE " host").c_str(), "r");
     ASSERT_TRUE(host);
@@ -54,32 +85,59 @@ TEST(WorldProbeProcesses, TheClientFollowsTheHostsCharacterAndGetsItsOwn) {
     EXPECT_EQ(pclose(client), 0);
     const std::vector<std::string> hosted = ReadLines(host);
     EXPECT_EQ(pclose(host), 0);
+    SCOPED_TRACE("host:" + Story(hosted) + "\nclient:" + Story(joined));
 
-    EXPECT_EQ(After(joined, "welcome "), "1");
-    EXPECT_EQ(After(joined, "camera follows "), "1") << "its camera is on its own character";
-    EXPECT_GE(std::atoi(After(joined, "moves ").c_str()), 5) << "the host's character was seen moving";
-    float hx = 0, hy = 0;
-    ASSERT_EQ(std::sscanf(After(hosted, "stopped ").c_str(), "%f %f", &hx, &hy), 2);
-    // Where the host said its character stopped, and where the replica's
-    // body came to rest under the correction.
-    for (const char* line : {"host character target ", "host character at "}) {
-        float cx = 1e9f, cy = 1e9f;
-        ASSERT_EQ(std::sscanf(After(joined, line).c_str(), "%f %f", &cx, &cy), 2) << line;
-        EXPECT_NEAR(cx, hx, 0.01f) << line;
-        EXPECT_NEAR(cy, hy, 0.01f) << line;
-    }
-
+    // The client's own character, made on the host, with the camera on it.
     EXPECT_EQ(After(hosted, "joined "), "1");
+    EXPECT_EQ(After(hosted, "made "), "1");
+    EXPECT_EQ(After(joined, "welcome "), "1");
+    EXPECT_EQ(After(joined, "camera follows "), "1");
+
+    // The host's character: the client saw it move, and its copy came to
+    // rest where the host stopped it, within a second (50 frames) of the
+    // last correction and without passing the place by more than a unit.
+    EXPECT_GE(std::atoi(After(joined, "moves ").c_str()), 10) << "the host's character was seen moving";
+    const Point stopped = PointOf(After(hosted, "stopped "));
+    EXPECT_LT(Distance(PointOf(After(joined, "host character target ")), stopped), 0.01f);
+    EXPECT_LT(Distance(PointOf(After(joined, "host character at ")), stopped), 0.01f);
+    EXPECT_LT(std::atof(After(joined, "host character speed ").c_str()), 0.01f);
+    const std::string settled = After(joined, "settled after ");
+    ASSERT_FALSE(settled.empty());
+    EXPECT_LE(std::atoi(settled.c_str()), 50) << settled;
+    const std::string overshoot = After(joined, "overshoot ");
+    ASSERT_FALSE(overshoot.empty());
+    EXPECT_LE(std::atof(overshoot.c_str()), 1.0) << overshoot;
+
+    // The character of owner 7 came over, died on the host and left both
+    // worlds; the client's character left the host's with its player.
+    EXPECT_EQ(After(hosted, "struck "), "7");
+    EXPECT_EQ(After(joined, "seen"), " 0 1 7");
+    EXPECT_EQ(After(joined, "characters"), " 0 1");
     EXPECT_EQ(After(hosted, "left "), "1");
     EXPECT_EQ(After(hosted, "characters"), " 0") << "the host deleted the client's character";
 
-    // The host sent Creates of character views (maker 0); the client's
-    // heartbeats reached it: an update of 9 zero bytes.
+    // The level's two obstacles came over; the one the host moved stands at
+    // its new place.
+    const std::vector<std::string> obstacles = AllAfter(joined, "obstacle ");
+    EXPECT_EQ(obstacles.size(), 2u);
+    const Point moved = PointOf(After(hosted, "obstacle moved "));
+    bool there = false;
+    for (const std::string& o : obstacles) there = there || Distance(PointOf(o), moved) < 0.01f;
+    EXPECT_TRUE(there) << After(hosted, "obstacle moved ");
+
+    // The host sent Creates of character views (maker 0) and of obstacle
+    // views (maker 2) and a Delete; the client's heartbeats reached it: an
+    // update of 9 zero bytes.
     EXPECT_TRUE(AnyLine(hosted, [](const std::string& l) {
         return l.rfind("sent ch0 feff", 0) == 0 && l.size() >= 21 && l.substr(17, 4) == "0000";
     }));
     EXPECT_TRUE(AnyLine(hosted, [](const std::string& l) {
+        return l.rfind("sent ch0 feff", 0) == 0 && l.size() >= 21 && l.substr(17, 4) == "0200";
+    }));
+    EXPECT_TRUE(AnyLine(hosted, [](const std::string& l) { return l.rfind("sent ch0 ffff", 0) == 0; }));
+    EXPECT_TRUE(AnyLine(hosted, [](const std::string& l) {
         return l.rfind("received ch0 ", 0) == 0 && l.size() == 13 + 22 && l.substr(17) == std::string(18, '0');
     }));
     EXPECT_TRUE(AnyLine(joined, [](const std::string& l) { return l.rfind("received ch0 feff", 0) == 0; }));
+    EXPECT_TRUE(AnyLine(joined, [](const std::string& l) { return l.rfind("received ch0 ffff", 0) == 0; }));
 }
