@@ -59,6 +59,24 @@ protected:
         return now;
     }
 
+    // Two sessions over ENet on 127.0.0.1, each world a 20 by 20 field: the
+    // host with its local player's character at the spawn point, the client
+    // joined to it. False when either end could not start.
+    static bool HostAndJoin(TestWorldUniverse& host, TestWorldUniverse& client, Vec2 spawn) {
+        host.GetWorld().NewLevel("field", 20, 20);
+        host.GetWorld().AddSpawnPoint(spawn.x, spawn.y);
+        if (!host.Host("127.0.0.1", 0, "field")) return false;
+        host.OnPlayerJoined(0);
+        client.GetWorld().NewLevel("field", 20, 20);
+        return client.Join("127.0.0.1", host.BoundAddress().port);
+    }
+    // One frame of dt seconds on the view handlers' clock, host then client.
+    static void StepBoth(TestWorldUniverse& host, TestWorldUniverse& client, float dt) {
+        Now() += dt;
+        host.Update(dt);
+        client.Update(dt);
+    }
+
     // A client of a scripted host, welcomed as player 5, its world a level.
     void JoinAsPlayer5(TestWorldUniverse& client, const std::shared_ptr<FakeNet>& net) {
         client.GetWorld().NewLevel("field", 20, 20);

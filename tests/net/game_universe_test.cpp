@@ -66,21 +66,10 @@ TEST_F(GameUniverseTest, DestroyedWithoutAFrameItLeavesNothingRegisteredAndNoAct
 // camera on its own; the host ignores the client's heartbeats and deletes
 // the client's character when it leaves.
 TEST_F(GameUniverseTest, TwoSessionsShareTheirCharactersOverLoopback) {
-    TestWorldUniverse host;
-    host.GetWorld().NewLevel("field", 20, 20);
-    host.GetWorld().AddSpawnPoint(5.0f, 5.0f);
-    ASSERT_TRUE(host.Host("127.0.0.1", 0, "field"));
-    host.OnPlayerJoined(0);
+    TestWorldUniverse host, client;
+    ASSERT_TRUE(HostAndJoin(host, client, Vec2{5.0f, 5.0f}));
     CCharacter* hostPlayer = CharactersOf(host.GetWorld())[0];
-
-    TestWorldUniverse client;
-    client.GetWorld().NewLevel("field", 20, 20);
-    ASSERT_TRUE(client.Join("127.0.0.1", host.BoundAddress().port));
-    auto frame = [&] {
-        Now() += 0.02f;
-        host.Update(0.02f);
-        client.Update(0.02f);
-    };
+    auto frame = [&] { StepBoth(host, client, 0.02f); };
     auto pump = [&](const std::function<bool()>& done) {
         for (int i = 0; i < 500; ++i) {
             frame();

@@ -75,21 +75,13 @@ protected:
     Followed Follow(const Track& track, const std::string& file, Vec2 start, float dt) {
         const int framesPerSecond = static_cast<int>(std::lround(1.0f / dt));
         Followed seen;
-        TestWorldUniverse host;
-        host.GetWorld().NewLevel("field", 20, 20);
-        host.GetWorld().AddSpawnPoint(start.x, start.y);
-        EXPECT_TRUE(host.Host("127.0.0.1", 0, "field"));
-        host.OnPlayerJoined(0);
+        TestWorldUniverse host, client;
+        if (!HostAndJoin(host, client, start)) {
+            ADD_FAILURE() << "the session did not start";
+            return seen;
+        }
         CCharacter* mine = CharactersOf(host.GetWorld())[0];
-
-        TestWorldUniverse client;
-        client.GetWorld().NewLevel("field", 20, 20);
-        EXPECT_TRUE(client.Join("127.0.0.1", host.BoundAddress().port));
-        auto frame = [&] {
-            Now() += dt;
-            host.Update(dt);
-            client.Update(dt);
-        };
+        auto frame = [&] { StepBoth(host, client, dt); };
         CCharacter* copy = nullptr;
         for (int i = 0; i < 500 && !copy; ++i) {
             frame();
