@@ -2,9 +2,10 @@
 // the host walks, runs, circles or sets down its character and then stands
 // it still; within a second of the stop the copy is within a quarter unit of
 // the host's character and slower than a unit a second, it never passes the
-// place by more than a unit, and it comes to rest there. Both a bare
-// character (no drag, no ground friction) and the bundled player's figure
-// are followed, in frames of 0.02 s and of 0.1 s. The two sessions step in
+// place by more than a unit, and it comes to rest there. A bare character
+// (no drag, no ground friction), the bundled player's figure and the
+// bundled boulder that rolls (heavier, larger; the bundled figures share
+// their drag and friction) are followed, in frames of 0.02 s and of 0.1 s. The two sessions step in
 // turn on one frame clock, so what the client sees does not depend on the
 // machine's speed.
 #include "game_fixtures.h"
@@ -155,7 +156,7 @@ TEST_F(ReplicaRestTest, TheCopyComesToRestWhereTheHostsCharacterStopped) {
         {SetDown(), {10.5f, 7.25f}, 0.02f},
         {Line("walk at ten frames a second", {5.0f, 7.25f}, {12.5f, 7.25f}, 3.0f), {5.0f, 7.25f}, 0.1f},
     };
-    for (const char* file : {"", "player"}) {
+    for (const char* file : {"", "player", "roller"}) {
         for (const auto& t : tracks) {
             SCOPED_TRACE(std::string(t.track.name) + " with " + (*file ? file : "a bare character"));
             const Followed seen = Follow(t.track, file, t.start, t.dt);
