@@ -1,45 +1,183 @@
-// Cost of starting the game on the demo level, on the bundled data and the
-// level the build writes, in a GL window (run under a display):
-// - the level's load: every obstacle description and land type of the
-//   resource catalogue, then ReadLevel of "demo" into a fresh world, the
-//   model and texture libraries emptied before each run;
-// - a new game from the program's start-up to its first frame of play:
-//   MainDoOnce (globals, factions, skills, the application), the intro's
-//   push of the start-level and playing modes, and the first drawn and
-//   updated frame. The game's saves go to a temporary folder.
+// The demo level as a player meets it, on the bundled data and the level the
+// build writes, through the program's own frame loop (RunLoopPass) with its
+// input scripted as KEST_INPUT scripts it and a fixed step of 1/60 s. Run
+// under a display (scripts/headless.sh) with LP_NUM_THREADS=2:
+// - BM_DemoLevelLoad: the level's load alone: every obstacle description
+//   and land type of the resource catalogue, then ReadLevel of "demo" into
+//   a fresh world, the model and texture libraries emptied before each run;
+// - BM_NewGameToFirstFrame: from the program's start-up (window, MainDoOnce)
+//   through the intro, the splash, New Game and Play to the first frame of
+//   play;
+// - BM_DemoLevelPlay: steady frames of play, each a whole frame of the loop
+//   (clear, draw, update, swap): a new game started the same way, the
+//   welcome answered, the hero walking a square around the start with W, D,
+//   S and A (a side every 60 frames), the level's hunters after it, and
+//   from 8 s into the game (the brush has paint again) strokes painted in a
+//   ring around it, released every 40 frames, so spells go off. The time is the mean frame; the counters give the
+//   median, the 95th percentile, the longest frame, and the longest frame
+//   while painting over the mean.
+// The games are saved into a temporary folder when they end.
+#include "platform/automation.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
-#include "render/texture_manager.h"
 #include "scene/model_library.h"
 #include "script/global_var.h"
 #include "script/globals_file.h"
-#include "shell/main/application.h"
+#include "shell/main/file_choices.h"
 #include "shell/main/hooks.h"
+#include "shell/main/main_window.h"
+#include "shell/main/program.h"
+#include "shell/mode_stack.h"
+#include "shell/screen.h"
 #include "world/faction_file.h"
 #include "world/kest_world.h"
 #include "world/level_descriptions.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-bool OpenWindow() {
-    if (PlatformHasWindow()) return true;
-    WindowRequest window;
-    window.title = "bench";
-    window.fullScreen = false;
-    return PlatformCreateWindow(window, nullptr);
+using Event = AutomationSettings::InputEvent;
+
+constexpr double kStep = 1.0 / 60.0;
+// The frame in whose update the Play click starts the game.
+constexpr long long kGameStart = 12;
+// The welcome dialogue holds the world from 3 s into the game until answered.
+constexpr long long kAnswer = kGameStart + 190;
+constexpr long long kFirstTimed = kGameStart + 200;
+constexpr long long kTimedFrames = 600;
+// The brush has paint again 8 s into the game.
+constexpr long long kPaintFrom = kGameStart + 480;
+constexpr long long kStrokeEvery = 40;
+constexpr long long kStrokeFrames = 36;
+
+Event Key(long long frame, bool down, int vk) { return {frame, down ? Event::KeyDown : Event::KeyUp, vk, 0}; }
+Event Move(long long frame, int x, int y) { return {frame, Event::Move, x, y}; }
+Event Button(long long frame, bool down) { return {frame, down ? Event::ButtonDown : Event::ButtonUp, 0, 0}; }
+
+void Click(std::vector<Event>& events, long long frame, int x, int y) {
+    events.push_back(Move(frame, x, y));
+    events.push_back(Button(frame, true));
+    events.push_back(Button(frame + 1, false));
 }
+
+// The intro and the splash skipped with Space, New Game, then Play: the game
+// starts in frame kGameStart.
+std::vector<Event> MenuToNewGame() {
+    std::vector<Event> events = {Key(1, true, ' '), Key(3, false, ' '), Key(5, true, ' '), Key(7, false, ' ')};
+    Click(events, 8, 60, 265);  // New Game
+    Click(events, 11, 45, 415); // Play
+    return events;
+}
+
+// The play of BM_DemoLevelPlay, up to frame `last`.
+std::vector<Event> DemoPlay(long long last) {
+    std::vector<Event> events = MenuToNewGame();
+    // A square around the start, a side every 60 frames: north, east, south, west.
+    events.push_back(Move(kGameStart + 8, 400, 200));
+    const int sides[] = {'W', 'D', 'S', 'A'};
+    for (long long n = kGameStart + 8, k = 0; n < last; n += 60, ++k) {
+        events.push_back(Key(n, true, sides[k % 4]));
+        events.push_back(Key(n + 60, false, sides[k % 4]));
+    }
+    Click(events, kAnswer, 200, 470); // "Onward."
+    events.push_back(Move(kAnswer + 2, 400, 200));
+    for (long long n = kPaintFrom, k = 0; n + kStrokeFrames < last; n += kStrokeEvery, ++k) {
+        events.push_back(Button(n, true));
+        for (long long i = 0; i < kStrokeFrames; ++i) {
+            const double a = static_cast<double>((i * 10 + k * 37) % 360) * 3.14159265 / 180.0;
+            events.push_back(Move(n + i, 400 + static_cast<int>(120.0 * std::cos(a)),
+                                  330 + static_cast<int>(80.0 * std::sin(a))));
+        }
+        events.push_back(Button(n + kStrokeFrames, false));
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    return events;
+}
+
+// The program as WinMain starts it, in the source folder (its bundled data
+// and demo level), its saves going to `saves` (curr_directory then
+// path_save); false when the window or the start-up failed.
+bool StartProgram(const std::vector<Event>& input, const std::string& saves) {
+    SetMessageBoxLogMode(true);
+    ClearMessageBoxJournal();
+    if (chdir(KEST_SOURCE_DIR) != 0) return false;
+    AutomationSettings settings;
+    settings.fixedDt = kStep;
+    settings.inputScripted = true;
+    settings.input = input;
+    SetAutomation(settings);
+    if (!ScreenLockReady()) InitScreenLock();
+    CreateGlobalLock();
+    PlatformSetInputScripted(true);
+    ClearQuitRequest();
+    ResourceCatalogue.Clear();
+    if (!CreateMainWindow(kMainWindowTitle, kMainWindowWidth, kMainWindowHeight, kMainWindowBits, false))
+        return false;
+    InstallFileDialogProvider();
+    if (!MainDoOnce()) return false;
+    std::string* current = GetGlobalVarString("curr_directory");
+    std::string* path = GetGlobalVarString("path_save");
+    if (!current || !path) return false;
+    *current = "";
+    *path = saves;
+    return true;
+}
+
+// Runs loop passes until one more frame is made; false when the loop ended.
+bool NextFrame(FrameLoop& loop) {
+    const long long before = loop.framesMade;
+    while (loop.framesMade == before) {
+        if (QuitRequested() || RunLoopPass(loop) == LoopPass::EndNow) return false;
+    }
+    return true;
+}
+
+void StopProgram() {
+    MainEndModes();
+    DestroyMainWindow();
+    MainShutDown();
+    FreeLevelDescriptions();
+    DeleteGlobalLock();
+    GlobalVars().Clear();
+}
+
+// A saves folder of the run's own, removed when it ends.
+struct SavesFolder {
+    SavesFolder() {
+        char pattern[] = "/tmp/kest_bench_saves_XXXXXX";
+        if (mkdtemp(pattern)) path = std::string(pattern) + "/";
+    }
+    ~SavesFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    // The saved games gone, so the next new game asks nothing.
+    void Empty() const {
+        std::error_code ec;
+        if (path.empty()) return;
+        for (const auto& entry : std::filesystem::directory_iterator(path, ec)) std::filesystem::remove_all(entry, ec);
+    }
+    std::string path;
+};
 
 void BM_DemoLevelLoad(benchmark::State& state) {
     SetMessageBoxLogMode(true);
-    if (chdir(KEST_SOURCE_DIR) != 0 || !OpenWindow()) {
+    ClearMessageBoxJournal();
+    WindowRequest window;
+    window.title = "bench";
+    window.fullScreen = false;
+    if (chdir(KEST_SOURCE_DIR) != 0 || !(PlatformHasWindow() || PlatformCreateWindow(window, nullptr))) {
         state.SkipWithError("no data folder or window");
         return;
     }
@@ -58,46 +196,69 @@ void BM_DemoLevelLoad(benchmark::State& state) {
     if (!MessageBoxJournal().empty()) state.SkipWithError(MessageBoxJournal()[0].text.c_str());
     DeleteGlobalLock();
     GlobalVars().Clear();
+    PlatformDestroyWindow();
 }
 BENCHMARK(BM_DemoLevelLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The saves root moved to folder (ending in "/"), as the program builds it:
-// curr_directory then path_save.
-bool SaveInto(const std::string& folder) {
-    std::string* current = GetGlobalVarString("curr_directory");
-    std::string* saves = GetGlobalVarString("path_save");
-    if (!current || !saves) return false;
-    *current = "";
-    *saves = folder;
-    return true;
-}
-
+// The game is there in its first frame when a world is being played.
 void BM_NewGameToFirstFrame(benchmark::State& state) {
-    SetMessageBoxLogMode(true);
-    char pattern[] = "/tmp/kest_bench_saves_XXXXXX";
-    if (chdir(KEST_SOURCE_DIR) != 0 || !OpenWindow() || !mkdtemp(pattern)) {
-        state.SkipWithError("no data folder, window or save folder");
-        return;
-    }
-    const std::string saves = std::string(pattern) + "/";
+    SavesFolder saves;
+    bool played = true;
     for (auto _ : state) {
-        CreateGlobalLock();
-        ResourceCatalogue.Clear();
-        const bool ok = MainDoOnce() && SaveInto(saves) && MainWindowStartUp() && MainUpdate(0.05f) &&
-                        MainDrawFrame(0.05f);
+        FrameLoop loop;
+        bool ok = StartProgram(MenuToNewGame(), saves.path);
+        while (ok && loop.framesMade <= kGameStart) ok = NextFrame(loop);
         state.PauseTiming();
-        if (!ok || TheApplication().Count() < 3) state.SkipWithError("no game started");
-        MainEndModes();
-        MainShutDown();
-        FreeLevelDescriptions();
-        DeleteGlobalLock();
-        GlobalVars().Clear();
+        played = played && ok && ActionWorld != nullptr;
+        StopProgram();
+        saves.Empty();
         state.ResumeTiming();
     }
-    std::error_code ec;
-    std::filesystem::remove_all(saves, ec);
-    if (!MessageBoxJournal().empty()) state.SkipWithError(MessageBoxJournal()[0].text.c_str());
+    if (!played) state.SkipWithError("no game started");
+    else if (!MessageBoxJournal().empty()) state.SkipWithError(MessageBoxJournal()[0].text.c_str());
 }
-BENCHMARK(BM_NewGameToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NewGameToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+double Percentile(std::vector<double> sorted, double p) {
+    std::sort(sorted.begin(), sorted.end());
+    const auto at = static_cast<std::size_t>(std::lround(p * static_cast<double>(sorted.size() - 1)));
+    return sorted[at];
+}
+
+void BM_DemoLevelPlay(benchmark::State& state) {
+    SavesFolder saves;
+    FrameLoop loop;
+    bool ok = StartProgram(DemoPlay(kFirstTimed + kTimedFrames), saves.path);
+    while (ok && loop.framesMade < kFirstTimed) ok = NextFrame(loop);
+    if (!ok || !ActionWorld) {
+        state.SkipWithError("no game started");
+        StopProgram();
+        return;
+    }
+    std::vector<double> frames, painting;
+    frames.reserve(kTimedFrames);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!NextFrame(loop)) {
+            state.SkipWithError("the game ended");
+            break;
+        }
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        frames.push_back(took.count());
+        if (loop.framesMade > kPaintFrom) painting.push_back(took.count());
+    }
+    if (!frames.empty()) {
+        const double mean = std::accumulate(frames.begin(), frames.end(), 0.0) / static_cast<double>(frames.size());
+        state.counters["median_ms"] = Percentile(frames, 0.5);
+        state.counters["p95_ms"] = Percentile(frames, 0.95);
+        state.counters["max_ms"] = Percentile(frames, 1.0);
+        if (!painting.empty()) state.counters["paint_max_over_mean"] = Percentile(painting, 1.0) / mean;
+    }
+    const bool boxes = !MessageBoxJournal().empty();
+    const std::string first = boxes ? MessageBoxJournal()[0].text : std::string();
+    StopProgram();
+    if (boxes) state.SkipWithError(first.c_str());
+}
+BENCHMARK(BM_DemoLevelPlay)->Unit(benchmark::kMillisecond)->Iterations(kTimedFrames)->UseRealTime();
 
 } // namespace

@@ -1,14 +1,16 @@
 // The world's frame: a 128 by 128 level held by a game's session object,
 // with 200 characters of two enemy factions wearing the bundled figure (the
 // first half in pairs within each other's close-combat reach, fighting),
-// 2,000 particles and 100 entities of a test type that drift and turn.
+// 2,000 particles, 100 entities of a test type that drift and turn, and one
+// shadow-casting light.
 //
 // BM_WorldUpdate is CWorldUniverse::Update on one core: the session's own
 // update, then the whole CKestWorld::Update (terrain, collision step with
 // every character's update, particles, light sprites, the entity pass, the
 // overlays, the player's brush, the camera). It should stay well under
-// 2 ms. BM_WorldDraw is CKestWorld::Draw at 800x600 ended by glFinish,
-// through a camera held above the fighting half. Both need a GL window (the
+// 2 ms. BM_WorldFrame is a steady frame, the update and then
+// CKestWorld::Draw at 800x600 ended by glFinish, through a camera held above
+// the fighting half; 40 frames a second is 25 ms. Both need a GL window (the
 // figure's and the particles' textures): run under scripts/headless.sh with
 // LP_NUM_THREADS=2.
 #include "bench/character_fixture.h"
@@ -17,6 +19,7 @@
 #include "platform/binstream.h"
 #include "platform/gl.h"
 #include "platform/random.h"
+#include "scene/light.h"
 #include "script/global_var.h"
 #include "world/world_entity.h"
 
@@ -122,12 +125,18 @@ struct BusyWorld {
         world.camera.absoluteLook.AddKey({24.0f, 14.0f, ground}, 0.0f);
         world.camera.fieldOfView.Clear();
         world.camera.fieldOfView.AddKey(45.0f, 0.0f);
+        // A sun over the middle of the fighting half, 10 above the ground,
+        // casting shadows, as the demo level's light does.
+        sun.position = {24.0f, 14.0f, ground + 10.0f};
+        sun.diffuse.Set(1.0f, 0.95f, 0.85f, 1.0f);
+        world.sceneRenderer.lightManager.Add(&sun);
         // The sensors join and the fights start.
         for (int i = 0; i < 30; ++i) universe.Update(kStep);
     }
 
     CWorldUniverse universe;
     CKestWorld& world;
+    CLight sun;
 };
 
 void BM_WorldUpdate(benchmark::State& state) {
@@ -143,18 +152,26 @@ void BM_WorldUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldUpdate)->Unit(benchmark::kMicrosecond);
 
-void BM_WorldDraw(benchmark::State& state) {
+// Steady frames of the busy world as the game makes them: the update, then
+// the draw at 800x600 ended by glFinish. The first frames (the paint tiles'
+// first painting, the display lists) are made before the timing.
+void BM_WorldFrame(benchmark::State& state) {
     if (!Ready()) {
         state.SkipWithError("no GL window (run under scripts/headless.sh)");
         return;
     }
     BusyWorld w;
-    for (auto _ : state) {
+    const auto frame = [&w] {
+        w.universe.Update(kStep);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         w.world.Draw();
         glFinish();
-    }
+    };
+    for (int i = 0; i < 10; ++i) frame();
+    for (auto _ : state) frame();
+    state.counters["characters"] = static_cast<double>(w.world.Characters().size());
+    state.counters["particles"] = static_cast<double>(w.world.particleSystem.Particles().Count());
 }
-BENCHMARK(BM_WorldDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 } // namespace
