@@ -13,9 +13,11 @@
 //   welcome answered, the hero walking a square around the start with W, D,
 //   S and A (a side every 60 frames), the level's hunters after it, and
 //   from 8 s into the game (the brush has paint again) strokes painted in a
-//   ring around it, released every 40 frames, so spells go off. The time is the mean frame; the counters give the
-//   median, the 95th percentile, the longest frame, and the longest frame
-//   while painting over the mean.
+//   ring around it, released every 40 frames, so spells go off. The time
+//   is the mean frame; the counters give the median, the 95th percentile,
+//   the longest frame, the longest frame while painting over the mean, and
+//   the processor time of all the process's threads a frame (cpu_ms: the
+//   steadier figure on a busy machine).
 // The games are saved into a temporary folder when they end.
 #include "platform/automation.h"
 #include "platform/msgbox.h"
@@ -39,6 +41,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <numeric>
 #include <string>
@@ -219,6 +222,15 @@ void BM_NewGameToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_NewGameToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// The processor time of every thread of the process (the game's and the
+// renderer's), in milliseconds: on a busy machine it moves less than the
+// time on the clock.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
+
 double Percentile(std::vector<double> sorted, double p) {
     std::sort(sorted.begin(), sorted.end());
     const auto at = static_cast<std::size_t>(std::lround(p * static_cast<double>(sorted.size() - 1)));
@@ -237,6 +249,7 @@ void BM_DemoLevelPlay(benchmark::State& state) {
     }
     std::vector<double> frames, painting;
     frames.reserve(kTimedFrames);
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         if (!NextFrame(loop)) {
@@ -249,6 +262,7 @@ void BM_DemoLevelPlay(benchmark::State& state) {
     }
     if (!frames.empty()) {
         const double mean = std::accumulate(frames.begin(), frames.end(), 0.0) / static_cast<double>(frames.size());
+        state.counters["cpu_ms"] = (ProcessCpuMs() - cpuStart) / static_cast<double>(frames.size());
         state.counters["median_ms"] = Percentile(frames, 0.5);
         state.counters["p95_ms"] = Percentile(frames, 0.95);
         state.counters["max_ms"] = Percentile(frames, 1.0);

@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -168,7 +169,15 @@ void BM_WorldFrame(benchmark::State& state) {
         glFinish();
     };
     for (int i = 0; i < 10; ++i) frame();
+    timespec cpu0{}, cpu1{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu0);
     for (auto _ : state) frame();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu1);
+    // The processor time of all the process's threads (the game's and the
+    // renderer's) a frame: the steadier figure on a busy machine.
+    const double cpuMs = static_cast<double>(cpu1.tv_sec - cpu0.tv_sec) * 1000.0 +
+                         static_cast<double>(cpu1.tv_nsec - cpu0.tv_nsec) / 1.0e6;
+    state.counters["cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
     state.counters["characters"] = static_cast<double>(w.world.Characters().size());
     state.counters["particles"] = static_cast<double>(w.world.particleSystem.Particles().Count());
 }

@@ -13,15 +13,17 @@
 # when the brush has paint again and the left button starts painting
 # strokes in a ring around the hero, released and pressed again every 40
 # frames. LP_NUM_THREADS (llvmpipe's rasteriser threads) is 2 unless set;
-# KEST_SCREENSHOT, when set, keeps the last frame. Build the release preset
-# first (cmake --build --preset release).
+# KEST_SCREENSHOT, when set, keeps the last frame. KEST_BUILD names the
+# build folder to run (default build/release; a copy of one keeps a build to
+# compare with). Build the release preset first.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 scenario=${1:-walk}
 frames=${2:-300}
-binary=$root/build/release/tarrowmere
-preload=$root/build/release/bench/libkest_swap_times.so
+build=${KEST_BUILD:-$root/build/release}
+binary=$build/tarrowmere
+preload=$build/bench/libkest_swap_times.so
 [ -x "$binary" ] && [ -f "$preload" ] || { echo "build the release preset first" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/kest_frame_times_XXXXXX)
@@ -78,6 +80,7 @@ last=$((first + frames))
 (cd "$work" && LP_NUM_THREADS=${LP_NUM_THREADS:-2} SDL_NO_SIGNAL_HANDLERS=1 ALSOFT_DRIVERS=null \
   KEST_MESSAGE_BOXES=log KEST_FIXED_DT=0.0166667 KEST_QUIT_AFTER_FRAMES=$((last + 1)) \
   KEST_INPUT="$work/input.txt" KEST_SWAP_TIMES="$work/swaps.txt" LD_PRELOAD="$preload" \
+  LD_LIBRARY_PATH="$build${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
   "$root/scripts/headless.sh" "$binary" 2> "$work/stderr.txt") || { cat "$work/stderr.txt" >&2; exit 1; }
 
 # Swap i ends frame i + 1; the times of frames first .. last - 1.
