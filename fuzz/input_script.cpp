@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case Event::KeyUp: FUZZ_CHECK(e.a >= 1 && e.a <= 255); break;
         case Event::Move: FUZZ_CHECK(e.a >= 0 && e.a <= 100000 && e.b >= 0 && e.b <= 100000); break;
         case Event::ButtonDown:
-        case Event::ButtonUp: FUZZ_CHECK(e.a >= 0 && e.a <= 2); break;
+        case Event::ButtonUp:
+        case Event::ButtonDouble: FUZZ_CHECK(e.a >= 0 && e.a <= 2); break;
         default: FUZZ_CHECK(false);
         }
     }

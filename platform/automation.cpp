@@ -186,8 +186,10 @@ std::vector<AutomationSettings::InputEvent> ParseInputScript(const std::string& 
             ok = w.size() == 4 && ReadWhole(w[2], 0, 100000, x) && ReadWhole(w[3], 0, 100000, y);
             e.a = static_cast<int>(x);
             e.b = static_cast<int>(y);
-        } else if (ok && (w[1] == "buttondown" || w[1] == "buttonup")) {
-            e.kind = w[1] == "buttondown" ? Event::ButtonDown : Event::ButtonUp;
+        } else if (ok && (w[1] == "buttondown" || w[1] == "buttonup" || w[1] == "dblclick")) {
+            e.kind = w[1] == "buttondown" ? Event::ButtonDown
+                     : w[1] == "buttonup" ? Event::ButtonUp
+                                          : Event::ButtonDouble;
             const char* const buttons[] = {"left", "middle", "right"};
             e.a = -1;
             for (int i = 0; i < 3; ++i)

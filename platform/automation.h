@@ -45,7 +45,7 @@ struct AutomationSettings {
     std::vector<Click> rightClicks;
     // One scripted input event.
     struct InputEvent {
-        enum Kind { KeyDown, KeyUp, Move, ButtonDown, ButtonUp };
+        enum Kind { KeyDown, KeyUp, Move, ButtonDown, ButtonUp, ButtonDouble };
         long long frame = 0; // fed once this many frames are made
         Kind kind = KeyDown;
         int a = 0; // the virtual key, the button (0 left, 1 middle, 2 right) or x
@@ -70,6 +70,9 @@ std::vector<AutomationSettings::Shot> ParseShots(const std::string& text);
 //                                or 0x hex, 1 to 255)
 //   N move X Y                   the pointer to client pixel (X, Y)
 //   N buttondown B | N buttonup B   B: left, middle or right
+//   N dblclick B                 B goes down again as the second press of a
+//                                double click: the window's double-click
+//                                message in place of a button-down
 // N is the number of frames made before the event is fed. Lines that do not
 // read are skipped and their numbers, from 1, added to badLines.
 std::vector<AutomationSettings::InputEvent> ParseInputScript(const std::string& text, std::vector<int>* badLines);

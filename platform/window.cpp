@@ -222,16 +222,17 @@ void PlatformFeedPointer(int x, int y) {
     Post(WM_MOUSEMOVE, 0, MakeLParam(x, y));
 }
 
-void PlatformFeedButton(int button, bool down) {
+void PlatformFeedButton(int button, bool down, bool doubleClick) {
     static const struct {
         int vk;
-        std::uint32_t downMsg, upMsg;
-    } kButtons[] = {{VK_LBUTTON, WM_LBUTTONDOWN, WM_LBUTTONUP},
-                    {VK_MBUTTON, WM_MBUTTONDOWN, WM_MBUTTONUP},
-                    {VK_RBUTTON, WM_RBUTTONDOWN, WM_RBUTTONUP}};
+        std::uint32_t downMsg, upMsg, dblMsg;
+    } kButtons[] = {{VK_LBUTTON, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK},
+                    {VK_MBUTTON, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK},
+                    {VK_RBUTTON, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK}};
     if (button < 0 || button > 2) return;
     PlatformSetKeyDown(kButtons[button].vk, down);
-    Post(down ? kButtons[button].downMsg : kButtons[button].upMsg, 0, MakeLParam(g_fedX, g_fedY));
+    const auto& b = kButtons[button];
+    Post(!down ? b.upMsg : doubleClick ? b.dblMsg : b.downMsg, 0, MakeLParam(g_fedX, g_fedY));
 }
 
 void PlatformSetInputScripted(bool scripted) { g_inputScripted = scripted; }

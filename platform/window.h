@@ -88,7 +88,9 @@ void PlatformPostQuitMessage(int exitCode);
 // carries the last position fed.
 void PlatformFeedKey(int vk, bool down);
 void PlatformFeedPointer(int x, int y);
-void PlatformFeedButton(int button, bool down); // 0 left, 1 middle, 2 right
+// 0 left, 1 middle, 2 right; a press of `doubleClick` is the second press of
+// a double click and queues the double-click message in place of a button-down.
+void PlatformFeedButton(int button, bool down, bool doubleClick = false);
 // While set, the window system's own keys, text, pointer, buttons and focus
 // changes are dropped: only fed input reaches the game.
 void PlatformSetInputScripted(bool scripted);

@@ -29,7 +29,10 @@ write() {
 }
 
 # The figure model faces -y, the way a character of rotation 0 faces, so it
-# needs no turn of its own (model_rot 0).
+# needs no turn of its own (model_rot 0). Each of the player's spells names
+# its shape and what it does over the stroke for a moment ("Circle: blast"),
+# so the player learns the spells; a stroke that is no spell (a fail or a
+# scribble) fizzles there: "Fizzle" and a grey puff.
 write player "the figure the player plays, a painter in a green tunic" <<'NPC'
 #general
 *name = "player";
@@ -127,15 +130,20 @@ write player "the figure the player plays, a painter in a green tunic" <<'NPC'
 #base 40.0;
 
 #on_spell_circle
+floating_text_make("Circle: blast", *x, *y, add(get_land_height(*x, *y), 1.5), 0, 0, 0.6, 20, colorRGB(1, 0.85, 0.4), 1.6, 0.1, 0.6, 1);
 explosion_make(*x, *y, mult(*rad, 1.5), 0.6, 15, 0, 2, "player");
 
 #on_spell_star
+floating_text_make("Star: whirlwind", *x, *y, add(get_land_height(*x, *y), 1.5), 0, 0, 0.6, 20, colorRGB(0.6, 0.9, 1), 1.6, 0.1, 0.6, 1);
 var c = *corners;
 var dx = sub(c[0], *x);
 var dy = sub(c[1], *y);
 vortex_make(*x, *y, sqrt(add(mult(dx, dx), mult(dy, dy))), 0.5, 1.5, 15, 1, 5);
 
 #on_spell_line
+var mx = div(add(*x1, *x2), 2);
+var my = div(add(*y1, *y2), 2);
+floating_text_make("Line: bolt", mx, my, add(get_land_height(mx, my), 1.5), 0, 0, 0.6, 20, colorRGB(1, 0.6, 0.4), 1.6, 0.1, 0.6, 1);
 var z = add(get_land_height(*x1, *y1), 1);
 var dx = sub(*x2, *x1);
 var dy = sub(*y2, *y1);
@@ -143,10 +151,25 @@ var s = div(20, sqrt(add(mult(dx, dx), mult(dy, dy), 0.0001)));
 projectile_make(*x1, *y1, z, mult(dx, s), mult(dy, s), 0, 0, 0, 0, 20);
 
 #on_spell_spiral
+floating_text_make("Spiral: shove", *x_in, *y_in, add(get_land_height(*x_in, *y_in), 1.5), 0, 0, 0.6, 20, colorRGB(0.7, 1, 0.6), 1.6, 0.1, 0.6, 1);
 var dx = sub(*x_out, *x_in);
 var dy = sub(*y_out, *y_in);
 var s = div(500, sqrt(add(mult(dx, dx), mult(dy, dy), 0.0001)));
 push_circle_make(*x_in, *y_in, *rad, mult(dx, s), mult(dy, s), 50);
+
+#on_spell_fail
+var z = add(get_land_height(*x_end, *y_end), 0.4);
+floating_text_make("Fizzle", *x_end, *y_end, add(z, 1), 0, 0, 0.4, 18, colorRGB(0.75, 0.75, 0.75), 1.2, 0.05, 0.6, 1);
+particle_make("dust_small", *x_end, *y_end, z, 0, 0, 1);
+particle_make("dust_small", *x_end, *y_end, z, 0.6, 0, 0.8);
+particle_make("dust_small", *x_end, *y_end, z, -0.6, 0, 0.8);
+
+#on_spell_scribble
+var z = add(get_land_height(*x, *y), 0.4);
+floating_text_make("Fizzle", *x, *y, add(z, 1), 0, 0, 0.4, 18, colorRGB(0.75, 0.75, 0.75), 1.2, 0.05, 0.6, 1);
+particle_make("dust_small", *x, *y, z, 0, 0, 1);
+particle_make("dust_small", *x, *y, z, 0, 0.6, 0.8);
+particle_make("dust_small", *x, *y, z, 0, -0.6, 0.8);
 
 #control "human";
 ##begin

@@ -8,13 +8,15 @@
 // makes a new level with one spawn point and its own ambient light, places
 // the characters of kCharacters from their character files, each facing the
 // spawn point, lays the loose obstacles of kObstacles, and writes the level
-// through the world's level writer, then the bundled saved games on it
-// (kBundledGames). Texture and model files load with the hidden window the
-// tests use, under the same display (the build runs it through
-// scripts/headless.sh).
+// through the world's level writer. Given a second folder, it also writes
+// there the saved games on the level that the tests start from
+// (kSkillGames): the players' saves root never holds them. Texture and model
+// files load with the hidden window the tests use, under the same display
+// (the build runs it through scripts/headless.sh).
 //
-// Run from the repository root. Exits 1 when the level could not be written
-// cleanly (any box shown).
+// Run from the repository root:
+//   make_demo_level [level folder] [skill games' folder]
+// Exits 1 when the level could not be written cleanly (any box shown).
 #include "characters/character.h"
 #include "objects/obstacles/obstacle_desc.h"
 #include "platform/msgbox.h"
@@ -103,22 +105,20 @@ bool Place(CKestWorld& world, const PlacedCharacter& placed) {
     return true;
 }
 
-// The saved games the game ships with, under the saves root: the demo level
-// with the player at its spawn point carrying the skills nothing in the
-// game's controls hands out, "boom" in slot 1, "doofus" in slot 2 and
-// "flare" in slot 3, one game with each selected; a right click then uses
-// it.
-struct BundledGame {
+// The saved games the tests start from, each in a folder of its name under
+// the folder given: the demo level with the player at its spawn point
+// carrying all three skills at once, "boom" in slot 1, "doofus" in slot 2
+// and "flare" in slot 3, one game with each selected; a right click then
+// uses it.
+struct SkillGame {
     const char* folder;
     int selectedSlot;
 };
-constexpr BundledGame kBundledGames[] = {{"boom", 1}, {"doofus", 2}, {"flare", 3}};
+constexpr SkillGame kSkillGames[] = {{"boom", 1}, {"doofus", 2}, {"flare", 3}};
 // Their clock: 9 a.m., in minutes, where the main script starts a new game.
-constexpr float kBundledGameTime = 540.0f;
+constexpr float kSkillGameTime = 540.0f;
 
-bool WriteBundledGames(CKestWorld& world) {
-    const std::string* root = GetGlobalVarString("path_save");
-    if (!root) return false;
+bool WriteSkillGames(CKestWorld& world, const std::string& root) {
     auto* player = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
     if (!player || !player->LoadNpcFile("player")) return false;
     player->SetPosition(kSpawnX, kSpawnY);
@@ -128,7 +128,7 @@ bool WriteBundledGames(CKestWorld& world) {
     if (!player->SetSkill(1, "boom") || !player->SetSkill(2, "doofus") || !player->SetSkill(3, "flare")) return false;
     // As a new game starts: the main script's morning, and the camera
     // following the player (a resumed game keeps the saved camera).
-    world.clock.time = kBundledGameTime;
+    world.clock.time = kSkillGameTime;
     world.ApplyTimeOfDay(world.clock.time);
     CCameraController& camera = world.camera;
     camera.Reset();
@@ -138,10 +138,10 @@ bool WriteBundledGames(CKestWorld& world) {
     camera.SetFollowName("player");
     camera.SnapToCharacter();
     world.playing = true;
-    for (const BundledGame& game : kBundledGames) {
+    for (const SkillGame& game : kSkillGames) {
         player->cName = game.folder;
         player->SelectSkill(game.selectedSlot);
-        const std::string folder = *root + game.folder + "/";
+        const std::string folder = root + game.folder + "/";
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);
         if (!world.WriteSaveGame(folder, "")) return false;
@@ -150,7 +150,7 @@ bool WriteBundledGames(CKestWorld& world) {
     return true;
 }
 
-bool WriteDemoLevel(const std::string& folder) {
+bool WriteDemoLevel(const std::string& folder, const std::string& skillGames) {
     // Random turns and placements come out the same on every build.
     KestSeedRandom(1);
     CKestWorld world;
@@ -176,7 +176,7 @@ bool WriteDemoLevel(const std::string& folder) {
         if (!description || !world.MakeObstacle(placed.x, placed.y, description->index)) return false;
     }
     if (!world.WriteLevel(folder)) return false;
-    return WriteBundledGames(world);
+    return skillGames.empty() || WriteSkillGames(world, skillGames);
 }
 
 } // namespace
@@ -184,6 +184,8 @@ bool WriteDemoLevel(const std::string& folder) {
 int main(int argc, char** argv) {
     std::string folder = argc > 1 ? argv[1] : "";
     if (!folder.empty() && folder.back() != '/') folder += '/';
+    std::string skillGames = argc > 2 ? argv[2] : "";
+    if (!skillGames.empty() && skillGames.back() != '/') skillGames += '/';
     CreateGlobalLock(); // as the program entry makes it, for the globals file
     GlobalVars().LoadGlobalVars("Data/global_vars/kest_globals.qel");
     if (const std::string* factions = GetGlobalVarString("path_factions")) LoadFactionFile(*factions + "default.fac");
@@ -193,7 +195,7 @@ int main(int argc, char** argv) {
     window.fullScreen = false;
     if (PlatformCreateWindow(window, nullptr)) {
         LoadRequiredDescriptions(GetResourceCatalogue());
-        written = WriteDemoLevel(folder);
+        written = WriteDemoLevel(folder, skillGames);
         FreeLevelDescriptions();
         PlatformDestroyWindow();
     }

@@ -111,6 +111,7 @@ void FeedScriptedInput(FrameLoop& loop) {
         case Event::Move: PlatformFeedPointer(e.a, e.b); break;
         case Event::ButtonDown: PlatformFeedButton(e.a, true); break;
         case Event::ButtonUp: PlatformFeedButton(e.a, false); break;
+        case Event::ButtonDouble: PlatformFeedButton(e.a, true, true); break;
         }
     }
 }

@@ -191,6 +191,12 @@ std::vector<Vec2> StarPath(Vec2 centre, float r) {
     return points;
 }
 
+// Whether a floating text of that wording shows in the world.
+bool Shows(const CKestWorld& world, const std::string& text) {
+    const auto& texts = world.floatingTexts.Texts();
+    return std::any_of(texts.begin(), texts.end(), [&](const FloatingText& t) { return t.text == text; });
+}
+
 bool HasController(const CCharacter& c, const std::string& name) {
     return std::any_of(c.controllers.begin(), c.controllers.end(), [&](const auto& k) { return k->name == name; });
 }
@@ -200,7 +206,7 @@ bool HasController(const CCharacter& c, const std::string& name) {
 // The circle: a blast round the circle's centre that stuns and hurts the
 // elder standing in it and spares the player inside it too. The line: a
 // bolt flying along it into the elder. The star: a whirlwind as wide as
-// the star.
+// the star. Each names its shape and what it does for a moment.
 TEST_F(DemoPlayTest, ThePlayersSpellsAreCastByPaintingTheirShapes) {
     CCharacter* elder = Find("elder");
     ASSERT_NE(elder, nullptr);
@@ -215,6 +221,7 @@ TEST_F(DemoPlayTest, ThePlayersSpellsAreCastByPaintingTheirShapes) {
     const float elderHealth = elder->GetRemainingHealth();
     Paint(CirclePath({e.x - 1.0f, e.y + 0.5f}, 2.5f));
     EXPECT_EQ(Count(kExplosionClassId), 1);
+    EXPECT_TRUE(Shows(*world, "Circle: blast"));
     for (int i = 0; i < 20 && !HasController(*elder, "stun"); ++i) ASSERT_TRUE(Update());
     EXPECT_TRUE(HasController(*elder, "stun"));
     EXPECT_FALSE(HasController(*player, "stun")) << "the player's own blast spares it";
@@ -228,11 +235,14 @@ TEST_F(DemoPlayTest, ThePlayersSpellsAreCastByPaintingTheirShapes) {
     ASSERT_GT(std::fabs(at.x - player->GetX()), 1.5f) << "the player out of the bolt's way";
     Paint(LinePath({at.x, at.y + 8.0f}, {at.x, at.y + 1.5f}));
     EXPECT_GE(Count(kProjectileClassId), 1);
+    EXPECT_TRUE(Shows(*world, "Line: bolt"));
     for (int i = 0; i < 20 && elder->GetRemainingHealth() > before - 10.0f; ++i) ASSERT_TRUE(Update());
     EXPECT_LT(elder->GetRemainingHealth(), before - 10.0f) << "the bolt struck the elder";
 
     Paint(StarPath({player->GetX(), player->GetY() + 3.0f}, 2.5f));
     EXPECT_EQ(Count(kVortexClassId), 1);
+    EXPECT_TRUE(Shows(*world, "Star: whirlwind"));
+    EXPECT_FALSE(Shows(*world, "Fizzle"));
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 
@@ -246,6 +256,32 @@ std::vector<Vec2> SpiralPath(Vec2 centre, float pitch) {
         points.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
     }
     return points;
+}
+
+// A stroke that is no spell fizzles where it is painted: a dab of a few
+// points (the fail shape) and a tight scribble each show "Fizzle" with a
+// puff of dust, and cast nothing.
+TEST_F(DemoPlayTest, AStrokeThatIsNoSpellFizzles) {
+    QuietAllBut("");
+    for (int i = 0; i < 120; ++i) ASSERT_TRUE(Update()); // the welcome answered, paint in the brush
+    const Vec2 at{player->GetX() + 1.5f, player->GetY() + 3.0f};
+    std::vector<Vec2> scribble;
+    for (int i = 0; i < 60; ++i) {
+        const float a = static_cast<float>(i) * 2.4f;
+        scribble.push_back({at.x + 0.9f * std::cos(a), at.y + 0.9f * std::sin(1.7f * a)});
+    }
+    const std::vector<std::vector<Vec2>> strokes = {{at, {at.x + 0.1f, at.y}}, scribble};
+    for (const std::vector<Vec2>& stroke : strokes) {
+        ASSERT_GT(player->brush.grasper.paintLevel, 50.0f);
+        const int particles = world->particleSystem.Particles().Count();
+        Paint(stroke);
+        EXPECT_TRUE(Shows(*world, "Fizzle")) << stroke.size() << " points";
+        EXPECT_GT(world->particleSystem.Particles().Count(), particles) << "a puff";
+        for (int i = 0; i < 40; ++i) ASSERT_TRUE(Update()); // the text gone again
+        EXPECT_FALSE(Shows(*world, "Fizzle"));
+    }
+    EXPECT_EQ(Count(kExplosionClassId) + Count(kProjectileClassId) + Count(kVortexClassId), 0);
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 
 // The spiral: a push circle at its inner end shoving the rock lying there
@@ -357,12 +393,13 @@ TEST_P(DemoMarksmanTest, BoltsStrikeThePlayer) {
 
 INSTANTIATE_TEST_SUITE_P(Marksmen, DemoMarksmanTest, ::testing::Values("shooter", "skirmisher"));
 
-// The saved games the build bundles: the player carries the boom skill in
-// slot 1, the doofus skill in slot 2 and the flare skill in slot 3, one
-// game with each selected. The bundled game of that name read into game,
-// its hero's slots checked; the hero, or null.
-static CCharacter* ReadBundledGame(CKestWorld& game, const std::string& name) {
-    if (!game.ReadSaveGame("Data/saves/" + name + "/")) {
+// The saved games the build writes for the tests (tests/skill_games/ in the
+// build folder, never among the players' saves): the player carries the
+// boom skill in slot 1, the doofus skill in slot 2 and the flare skill in
+// slot 3, one game with each selected. The game of that name read into
+// game, its hero's slots checked; the hero, or null.
+static CCharacter* ReadSkillGame(CKestWorld& game, const std::string& name) {
+    if (!game.ReadSaveGame(KEST_BINARY_DIR "/tests/skill_games/" + name + "/")) {
         ADD_FAILURE() << name << " was not read";
         return nullptr;
     }
@@ -388,15 +425,15 @@ static CCharacter* ReadBundledGame(CKestWorld& game, const std::string& name) {
     return hero;
 }
 
-class BundledGameTest : public DemoPlayTest, public ::testing::WithParamInterface<const char*> {};
+class SkillGameTest : public DemoPlayTest, public ::testing::WithParamInterface<const char*> {};
 
 // Read back, the right button held with the pointer just beyond the elder,
 // as seen from the player, uses the selected skill on it: a bomb or a spray
 // of shots, and the elder's health drops.
-TEST_P(BundledGameTest, TheSelectedSkillHurtsTheElder) {
+TEST_P(SkillGameTest, TheSelectedSkillHurtsTheElder) {
     CWorldUniverse restored(GetApplicationAudio());
     CKestWorld& game = restored.GetWorld();
-    CCharacter* hero = ReadBundledGame(game, GetParam());
+    CCharacter* hero = ReadSkillGame(game, GetParam());
     auto* elder = dynamic_cast<CCharacter*>(game.FindCharacter("elder"));
     ASSERT_TRUE(hero && elder);
 
@@ -416,16 +453,16 @@ TEST_P(BundledGameTest, TheSelectedSkillHurtsTheElder) {
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Skills, BundledGameTest, ::testing::Values("boom", "doofus"));
+INSTANTIATE_TEST_SUITE_P(Skills, SkillGameTest, ::testing::Values("boom", "doofus"));
 
 // Read back with the flare selected, a right click throws a flare toward
 // the pointer 4 to the hero's side: 4.5 on at 10 a second in the 0.45 s of
 // its fall, then sliding to a stop as it grips (measured: 9 away), it lies
 // lit, its light among the scene's lights.
-TEST_F(DemoPlayTest, TheBundledFlareGameThrowsAFlareThatLiesLitWhereItLands) {
+TEST_F(DemoPlayTest, TheFlareGameThrowsAFlareThatLiesLitWhereItLands) {
     CWorldUniverse restored(GetApplicationAudio());
     CKestWorld& game = restored.GetWorld();
-    CCharacter* hero = ReadBundledGame(game, "flare");
+    CCharacter* hero = ReadSkillGame(game, "flare");
     ASSERT_NE(hero, nullptr);
     const Vec2 from = hero->GetPosition2D();
     CKestWorld* const before = ActionWorld;

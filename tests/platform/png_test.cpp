@@ -98,24 +98,26 @@ TEST(Automation, AnInputScriptReadsEventsByFrameAndNamesTheLinesThatDoNotRead) {
                                "8 buttonup right\n"
                                "9 keydown w\n"
                                "10 keydown 13\n"
-                               "x keydown A\n"         // 10: no frame
-                               "3 keydown F13\n"       // 11: no such key
-                               "3 keydown 256\n"       // 12: out of range
-                               "3 move 10\n"           // 13: no y
-                               "3 buttondown thumb\n"  // 14
-                               "3 jump\n"              // 15
-                               "-1 keydown A\n"        // 16
-                               "3 keyup A B\n";        // 17
+                               "10 dblclick middle\n"
+                               "x keydown A\n"         // 11: no frame
+                               "3 keydown F13\n"       // 12: no such key
+                               "3 keydown 256\n"       // 13: out of range
+                               "3 move 10\n"           // 14: no y
+                               "3 buttondown thumb\n"  // 15
+                               "3 jump\n"              // 16
+                               "-1 keydown A\n"        // 17
+                               "3 keyup A B\n"         // 18
+                               "3 dblclick\n";         // 19: no button
     std::vector<int> bad;
     const std::vector<Event> events = ParseInputScript(script, &bad);
-    EXPECT_EQ(bad, (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17}));
+    EXPECT_EQ(bad, (std::vector<int>{11, 12, 13, 14, 15, 16, 17, 18, 19}));
     const struct {
         long long frame;
         Event::Kind kind;
         int a, b;
     } expected[] = {{2, Event::Move, 60, 265}, {2, Event::ButtonDown, 0, 0}, {5, Event::KeyDown, 0x20, 0},
                     {7, Event::KeyUp, 0x1B, 0},  {8, Event::ButtonUp, 2, 0},   {9, Event::KeyDown, 'W', 0},
-                    {10, Event::KeyDown, 0x0D, 0}};
+                    {10, Event::KeyDown, 0x0D, 0}, {10, Event::ButtonDouble, 1, 0}};
     ASSERT_EQ(events.size(), std::size(expected));
     for (std::size_t i = 0; i < events.size(); ++i) {
         EXPECT_EQ(events[i].frame, expected[i].frame) << i;

@@ -106,10 +106,12 @@ TEST_F(WindowTest, FedInputActsAsTheWindowsOwnAndScriptedInputShutsOutTheRest) {
     PlatformFeedPointer(60, 265);
     PlatformFeedButton(0, true);
     PlatformFeedButton(2, false);
+    PlatformFeedButton(0, true, true); // the second press of a double click
     const PlatformMessage expected[] = {{WM_KEYDOWN, VK_SPACE, 0},
                                         {WM_MOUSEMOVE, 0, MakeLParam(60, 265)},
                                         {WM_LBUTTONDOWN, 0, MakeLParam(60, 265)},
-                                        {WM_RBUTTONUP, 0, MakeLParam(60, 265)}};
+                                        {WM_RBUTTONUP, 0, MakeLParam(60, 265)},
+                                        {WM_LBUTTONDBLCLK, 0, MakeLParam(60, 265)}};
     // Window messages (moves, activation) may come between; input ones may not.
     std::vector<PlatformMessage> input;
     while (PlatformPeekMessage(msg))

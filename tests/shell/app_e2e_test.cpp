@@ -139,27 +139,31 @@ TEST(Tarrowmere, TheMainScriptWelcomesWithADialogueThatHoldsTheGame) {
 // in its view at the top right, the two tonics every new game gives it in
 // the item list at the bottom left (two 150 × 30 slate entries), and the
 // attributes and the skill points in white on the skill panel at the bottom
-// right. Escape closes it, and the game shows again.
-TEST(Tarrowmere, TheKeyCOpensTheCharacterScreenOverTheGameAndEscapeClosesIt) {
+// right. A double click on the first tonic (a click, then the window's
+// double-click message) uses it: one entry is left. Escape closes the
+// screen, and the game shows again.
+TEST(Tarrowmere, TheKeyCOpensTheCharacterScreenWhereADoubleClickUsesATonic) {
     TempDir dir;
-    const int open = kGameStart + 29, closed = kGameStart + 40;
+    const int open = kGameStart + 29, used = kGameStart + 38, closed = kGameStart + 50;
+    const std::string doubleClick = At(30, "move 77 305") + At(31, "buttondown left") + At(32, "buttonup left") +
+                                    At(33, "dblclick left") + At(34, "buttonup left");
     const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(closed), "KEST_FIXED_DT=0.05",
-                                 ShotsAt({open, closed}, dir),
-                                 MenuGameInput(dir, At(20, "keydown C") + At(21, "keyup C") + At(30, "keydown Esc") +
-                                                        At(31, "keyup Esc"))},
+                                 ShotsAt({open, used, closed}, dir),
+                                 MenuGameInput(dir, At(20, "keydown C") + At(21, "keyup C") + doubleClick +
+                                                        At(40, "keydown Esc") + At(41, "keyup Esc"))},
                                 dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
     std::vector<std::vector<std::uint8_t>> frames;
-    for (int shot : {open, closed}) {
+    for (int shot : {open, used, closed}) {
         frames.push_back(ShotAt(shot, dir));
         ASSERT_EQ(frames.back().size(), 800u * 600u * 3u);
     }
     struct Counts {
         int tunic = 0, entries = 0, text = 0;
     };
-    Counts counts[2];
-    for (int i = 0; i < 2; ++i) {
+    Counts counts[3];
+    for (int i = 0; i < 3; ++i) {
         const auto at = [&rgb = frames[i]](int x, int y) { return &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3]; };
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 800; ++x) {
@@ -176,10 +180,12 @@ TEST(Tarrowmere, TheKeyCOpensTheCharacterScreenOverTheGameAndEscapeClosesIt) {
     EXPECT_GT(counts[0].tunic, 1200) << "the figure";
     EXPECT_GT(counts[0].entries, 7000) << "the two tonics";
     EXPECT_GT(counts[0].text, 450) << "the attributes and the skill points";
-    const DemoCounts game = CountDemo(frames[1]);
+    EXPECT_GT(counts[1].entries, 2500) << "one tonic left";
+    EXPECT_LT(counts[1].entries, 5500) << "one tonic used";
+    const DemoCounts game = CountDemo(frames[2]);
     EXPECT_GT(game.ground, 100000) << "the game again";
     EXPECT_GT(game.hudFrame, 300) << "the HUD again";
-    EXPECT_LT(counts[1].entries, 1000) << "the list gone";
+    EXPECT_LT(counts[2].entries, 1000) << "the list gone";
 }
 
 // The demo level is read from Data/levels/demo.lvl. With that file cut in
@@ -307,15 +313,16 @@ TEST(Tarrowmere, ThePusherShovesARockAtThePlayer) {
     EXPECT_GT(rock[1], 400) << "a rock shoved up to the player";
 }
 
-// The bundled saved game "flare" (the hero carries the flare skill in slot
-// 3, selected), loaded through Load Game: with the pointer over the ground
+// The saved game "flare" the build writes for the tests (the hero carries
+// the flare skill in slot 3, selected), put in the run's saves root and
+// loaded through Load Game: with the pointer over the ground
 // below and left of the hero, a right click throws a flare there, and where
 // it lands its light brightens the grass. The same ground just before the
 // click, the pointer in the same place, is the measure.
-TEST(Tarrowmere, AFlareFromTheBundledGameLightsTheGroundWhereItLands) {
+TEST(Tarrowmere, AFlareFromTheFlareGameLightsTheGroundWhereItLands) {
     TempDir dir;
     const std::string saved = GameFolder(dir) + "Data/saves/flare";
-    std::filesystem::copy(KEST_SOURCE_DIR "/Data/saves/flare", saved);
+    std::filesystem::copy(KEST_BINARY_DIR "/tests/skill_games/flare", saved);
     // Space skips the intro and the splash; Load Game, the only saved game,
     // Load: the game runs from frame 16.
     dir.Write("input.txt", "1 keydown Space\n3 keyup Space\n5 keydown Space\n7 keyup Space\n" + ClickAt(8, 60, 315) +
