@@ -3,6 +3,11 @@
 // it. Reports the time per step, the pairs the quadtree hands to the overlap
 // test and to the impact search, and the pairs a search over every pair
 // would test in one such pass.
+//
+// The scenes: 100 to 20,000 shapes on a 512 x 512 level (the density grows
+// with the count), and 20,000 on 1024 x 1024, the density of 5,000 on 512,
+// where the step should grow like n log n from the 5,000-shape scene. The
+// scattered walls keep their density on the larger level.
 #include "physics/collision_circle.h"
 #include "physics/collision_polygon.h"
 #include "physics/collision_world.h"
@@ -17,7 +22,6 @@
 
 namespace {
 
-constexpr float kSide = 512.0f; // world units, a large terrain
 constexpr float kStep = 1.0f / 60.0f;
 
 float Uniform(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(KestRand()) / 32767.0f; }
@@ -35,20 +39,21 @@ void AddWall(CCollisionWorld& world, float x0, float y0, float x1, float y1) {
     world.Add(p);
 }
 
-// Returns the number of fixed walls.
-int BuildLevel(CCollisionWorld& world, int moving) {
+// A level side x side world units; returns the number of fixed walls.
+int BuildLevel(CCollisionWorld& world, int moving, float side) {
     KestSeedRandom(2024);
-    world.RebuildQuadtree(-0.1f * kSide, -0.1f * kSide, 1.1f * kSide, 1.1f * kSide,
-                          1.2f * kSide * kSide / 600.0f);
+    world.RebuildQuadtree(-0.1f * side, -0.1f * side, 1.1f * side, 1.1f * side,
+                          1.2f * side * side / 600.0f);
     int walls = 0;
     // The border and a scatter of wall pieces inside.
-    AddWall(world, -4, -4, kSide + 4, 0);
-    AddWall(world, -4, kSide, kSide + 4, kSide + 4);
-    AddWall(world, -4, 0, 0, kSide);
-    AddWall(world, kSide, 0, kSide + 4, kSide);
+    AddWall(world, -4, -4, side + 4, 0);
+    AddWall(world, -4, side, side + 4, side + 4);
+    AddWall(world, -4, 0, 0, side);
+    AddWall(world, side, 0, side + 4, side);
     walls += 4;
-    for (int i = 0; i < 60; ++i, ++walls) {
-        const float x = Uniform(10, kSide - 40), y = Uniform(10, kSide - 40);
+    const int scattered = static_cast<int>(60.0f * (side / 512.0f) * (side / 512.0f));
+    for (int i = 0; i < scattered; ++i, ++walls) {
+        const float x = Uniform(10, side - 40), y = Uniform(10, side - 40);
         if (i % 2) AddWall(world, x, y, x + Uniform(8, 30), y + 1);
         else AddWall(world, x, y, x + 1, y + Uniform(8, 30));
     }
@@ -56,13 +61,13 @@ int BuildLevel(CCollisionWorld& world, int moving) {
         CCollisionShape* s;
         if (i % 5 == 4) {
             auto* p = new CCollisionPolygon;
-            const float x = Uniform(5, kSide - 5), y = Uniform(5, kSide - 5), r = Uniform(0.5f, 1.5f);
+            const float x = Uniform(5, side - 5), y = Uniform(5, side - 5), r = Uniform(0.5f, 1.5f);
             p->SetPoints({x, y}, {{x - r, y - r}, {x + r, y - r}, {x, y + r}});
             s = p;
         } else {
             auto* c = new CCollisionCircle;
-            c->x = Uniform(5, kSide - 5);
-            c->y = Uniform(5, kSide - 5);
+            c->x = Uniform(5, side - 5);
+            c->y = Uniform(5, side - 5);
             c->radius = Uniform(0.4f, 1.5f);
             s = c;
         }
@@ -78,7 +83,7 @@ void BM_CollisionStep(benchmark::State& state) {
     AddGlobalVar("update_time", GVT_FLOAT, false);
     const int moving = static_cast<int>(state.range(0));
     CCollisionWorld world;
-    const int walls = BuildLevel(world, moving);
+    const int walls = BuildLevel(world, moving, static_cast<float>(state.range(1)));
     // Let the scene settle into its running state first.
     for (int i = 0; i < 30; ++i) world.Update(kStep);
     world.quadtree->overlapPairsTested = 0;
@@ -99,6 +104,13 @@ void BM_CollisionStep(benchmark::State& state) {
     state.counters["events"] = static_cast<double>(events) / n;
 }
 
-BENCHMARK(BM_CollisionStep)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CollisionStep)
+    ->ArgNames({"shapes", "side"})
+    ->Args({100, 512})
+    ->Args({1000, 512})
+    ->Args({5000, 512})
+    ->Args({20000, 512})
+    ->Args({20000, 1024})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "physics/collision_shape.h"
 #include "physics/internal/list_links.h"
 #include "physics/internal/quadtree.h"
+#include "physics/internal/quadtree_filing.h"
 #include "physics/rigid_body.h"
 #include "script/global_var.h"
 
@@ -197,6 +198,9 @@ void CCollisionWorld::ResolveEvent(CCollisionEvent* e, float dt) {
     b->Integrate(t);
     a->OnCollide(b);
     b->OnCollide(a);
+    // The event search reads the other shapes from its copies; a game
+    // object's hook may have changed any of them.
+    if (!quadtree_filing::HooksDoNothing(*a) || !quadtree_filing::HooksDoNothing(*b)) quadtree->ShapesMayHaveChanged();
     a->Respond(*b, dt);
     a->Settle(dt);
     b->Settle(dt);

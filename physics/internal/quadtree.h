@@ -5,6 +5,12 @@
 // nested cells are ever tested against each other, and moving and fixed
 // shapes are filed apart so that two fixed shapes are never tested.
 //
+// Within a node the walks over every pair do not test every shape against
+// every other: they keep the filed shapes' boxes sorted along x per node and
+// list (quadtree_pairs.cpp) and hand on only the pairs whose boxes meet,
+// still in filing order, so the pairs tested, and the order of the touches
+// and events they give, are those of the walk over every pair.
+//
 // The tree owns its nodes and the links it files; it never owns shapes.
 #pragma once
 
@@ -17,6 +23,7 @@
 #include <vector>
 
 class CCollisionShape;
+class CRigidBody;
 
 class CQuadtreeNode {
 public:
@@ -34,9 +41,19 @@ public:
     // without reading them.
     float mx, my;
     std::int32_t count = 0; // shapes filed in the descendants, not here
-    // Where the event search's copies of this node's moving shapes
-    // [snapBegin, snapMiddle) and fixed shapes [snapMiddle, snapEnd) are.
+    // Where the walks' copies of this node's moving shapes [snapBegin,
+    // snapMiddle) and fixed shapes [snapMiddle, snapEnd) are, in filing
+    // order. The sweep entries at the same places hold them sorted: in each
+    // part first those without a box (up to movingBoxed and fixedBoxed),
+    // then the boxed ones by their left edge; the widths are the widest box
+    // of each part; sweptEpoch is the copies' age they were sorted at.
     std::int32_t snapBegin = 0, snapMiddle = 0, snapEnd = 0;
+    std::int32_t movingBoxed = 0, fixedBoxed = 0;
+    float movingWidth = 0.0f, fixedWidth = 0.0f;
+    std::uint32_t sweptEpoch = 0;
+    // The shapes filed here again since the event search, latest first: the
+    // head of a chain through the tree's refiled records, or -1.
+    std::int32_t refiled = -1;
     CursorList<CCollisionShape> movingShapes;
     CursorList<CCollisionShape> fixedShapes;
     CQuadtreeNode* parent;
@@ -48,8 +65,9 @@ public:
 // What the walks over every pair read of one filed shape, copied in filing
 // order when the walk starts: the copies lie together in memory where the
 // shapes lie anywhere. The event search changes no shape, so its copies stay
-// true throughout; the overlap pass copies a shape again whenever a touch
-// hook that may have changed it has run since (quadtree.cpp).
+// true throughout; the overlap pass, and the re-filing after each event,
+// copy a shape again whenever a hook that may have changed it has run since
+// (quadtree_pairs.cpp).
 struct CQuadtreeSnap {
     CCollisionShape* shape;
     ShapeBounds bounds;     // for a shape of one of the three kinds (plainKind set)
@@ -60,6 +78,17 @@ struct CQuadtreeSnap {
     bool takes;             // has a body and collides
     bool moved;
     bool movable;
+};
+
+// A filed shape's box for the sweep, and where its copy is.
+struct CQuadtreeSweepEntry {
+    float x0, y0, x1, y1;
+    std::int32_t snap;
+};
+
+// Two copies to be paired, i before j in filing order.
+struct CQuadtreePair {
+    std::int32_t i, j;
 };
 
 class CQuadtree {
@@ -85,8 +114,14 @@ public:
     void OverlapPass();
     // Adds every time-of-impact event later than tmin.
     void FindImpacts(float tmin, CEventList& events);
-    // Files the link again from the root and adds the shape's events later than tmin.
+    // Files the link again from the root and adds the shape's events later
+    // than tmin. Between FindImpacts and the next Update or Insert, the
+    // shapes not taken out with Remove must not change, except as told by
+    // ShapesMayHaveChanged: the search reads their boxes from its copies.
     void ReinsertAndFindImpacts(Link* link, CCollisionShape* shape, float tmin, CEventList& events);
+    // A hook other than the shape kinds' own ran (an OnCollide while events
+    // are resolved): any shape may have changed.
+    void ShapesMayHaveChanged() { ++m_epoch; }
     // Frees every link; the nodes stay.
     void Clear();
 
@@ -102,7 +137,48 @@ public:
     static constexpr int kMaxDepth = 8;
 
 private:
-    // The copies of the walks over every pair, kept from one walk to the next.
+    friend class CQuadtreeWalks;
+
+    // Takes the shape's link out of node n's list for its movable flag, or
+    // none when it is not there.
+    Link* TakeFiled(CQuadtreeNode* n, const CCollisionShape* s);
+    Link* TakeAnywhere(CQuadtreeNode* n, const CCollisionShape* s);
+    // While the event search's copies stand: the shape's link at node n as
+    // they tell it, none when they do not hold it there; its copy no longer
+    // stands for a filed shape.
+    Link* FindCopied(const CQuadtreeNode* n, const CCollisionShape* s);
+
+    // The copies of the walks over every pair and their sorted boxes, kept
+    // from one walk to the next. A copy is as old as the epoch it was made
+    // at; every hook that may change shapes starts a new epoch.
     std::vector<CQuadtreeSnap> m_snaps;
+    std::vector<Link*> m_links;              // the copied shapes' links
+    std::vector<const CRigidBody*> m_bodies; // and bodies
+    // The copies before the present ones, their links and bodies: what the
+    // copying fetches ahead by.
+    std::vector<CQuadtreeSnap> m_lastSnaps;
+    std::vector<Link*> m_lastLinks;
+    std::vector<const CRigidBody*> m_lastBodies;
     std::vector<std::uint32_t> m_snapEpochs;
+    std::vector<CQuadtreeSweepEntry> m_sweep;
+    std::vector<float> m_lefts;               // their left edges
+    std::vector<CQuadtreeSweepEntry> m_boxes; // the same boxes in filing order
+    std::uint32_t m_epoch = 1;
+    // While the event search's copies describe the tree (from FindImpacts to
+    // the next change of the tree other than Remove and
+    // ReinsertAndFindImpacts): which copies were taken out since, and the
+    // shapes filed again, chained per node.
+    struct Refiled {
+        CCollisionShape* shape;
+        Link* link;
+        std::int32_t next;
+        bool movable;
+        bool gone;
+    };
+    bool m_searchLive = false;
+    std::vector<std::uint8_t> m_gone;
+    std::vector<Refiled> m_refiled;
+    // The candidates of one list and the pairs within one node, reused.
+    std::vector<std::int32_t> m_candidates;
+    std::vector<CQuadtreePair> m_nodePairs;
 };

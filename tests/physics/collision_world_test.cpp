@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 
 using namespace phys;
 
@@ -25,11 +27,13 @@ struct LoggedCircle : CCollisionCircle {
     void OnCollide(CCollisionShape* other) override {
         *log += name + ">" + static_cast<LoggedCircle*>(other)->name + "@" + std::to_string(x) + " ";
         if (dieOnCollide) dead = true;
+        if (onCollide) std::exchange(onCollide, nullptr)();
     }
     std::string name;
     std::string* log;
     bool* deleted;
     bool dieOnCollide = false;
+    std::function<void()> onCollide; // run once, at the first collision
 };
 
 class WorldTest : public ::testing::Test {
@@ -183,6 +187,22 @@ TEST_F(WorldTest, EventsResolveInTimeOrderAndDropStaleOnes) {
     EXPECT_EQ(log.find("C>A"), std::string::npos) << log;
     EXPECT_LT(a->x, b->x);
     EXPECT_LT(b->x, c->x);
+}
+
+TEST_F(WorldTest, AShapeACollisionHookMovesIsMetInTheSameStep) {
+    // A and B bounce apart at t = 0.5; A's hook puts C, filed far away at
+    // the root, half a unit behind A, which meets it at t = 0.625.
+    LoggedCircle* a = Add("A", 47, 50, 1);
+    LoggedCircle* b = Add("B", 53, 50, 1);
+    LoggedCircle* c = Add("C", 50, 30, 1);
+    GiveBody(*a, 1, 1)->velocity = {4, 0};
+    GiveBody(*b, 1, 1)->velocity = {-4, 0};
+    GiveBody(*c, 1, 1);
+    a->onCollide = [c] { c->x = 46.5f, c->y = 50; };
+    world.Update(1.0f);
+    EXPECT_NE(log.find("A>B@49.000000"), std::string::npos) << log;
+    EXPECT_NE(log.find("A>C@48.500000"), std::string::npos) << log;
+    EXPECT_NE(log.find("C>A@46.500000"), std::string::npos) << log;
 }
 
 TEST_F(WorldTest, AShapeThatDiesInOnCollideIsGoneAtTheEndOfTheStep) {
