@@ -3,12 +3,46 @@
 
 #include "world/kest_world.h"
 
+#include <algorithm>
+#include <istream>
 #include <sstream>
+#include <streambuf>
 #include <utility>
+
+namespace {
+
+// A snapshot read in place: the stream's bytes are the history's own.
+class SnapshotBuf : public std::streambuf {
+public:
+    explicit SnapshotBuf(const std::string& bytes) {
+        char* first = const_cast<char*>(bytes.data()); // only ever read
+        setg(first, first, first + bytes.size());
+    }
+
+protected:
+    pos_type seekoff(off_type off, std::ios::seekdir dir, std::ios::openmode which) override {
+        if (!(which & std::ios::in)) return pos_type(off_type(-1));
+        const off_type base = dir == std::ios::beg ? 0 : dir == std::ios::cur ? gptr() - eback() : egptr() - eback();
+        return seekpos(pos_type(base + off), which);
+    }
+    pos_type seekpos(pos_type pos, std::ios::openmode which) override {
+        const off_type at = off_type(pos);
+        if (!(which & std::ios::in) || at < 0 || at > egptr() - eback()) return pos_type(off_type(-1));
+        setg(eback(), eback() + at, egptr());
+        return pos;
+    }
+};
+
+} // namespace
 
 bool CLevelEditor::TakeUndoSnapshot() {
     levelSaved = false;
-    std::ostringstream out(std::ios::binary);
+    // Written straight into room for the whole body: about as much as the
+    // last snapshot, and at least the terrain's cells.
+    std::string room;
+    const std::size_t cells = static_cast<std::size_t>(std::max(GetWorld().terrain.CellCount(), 0));
+    room.reserve(std::max(undoHistory.empty() ? 0 : undoHistory.back().size(), 6 * cells) + 65536);
+    std::ostringstream out(std::move(room), std::ios::binary);
     if (!GetWorld().WriteLevelBody(out)) return false;
     std::string body = std::move(out).str();
 
@@ -65,6 +99,7 @@ void CLevelEditor::DropOldestSnapshot() {
 }
 
 bool CLevelEditor::ReadSnapshot(int index) {
-    std::istringstream in(undoHistory[static_cast<std::size_t>(index)], std::ios::binary);
+    SnapshotBuf bytes(undoHistory[static_cast<std::size_t>(index)]);
+    std::istream in(&bytes);
     return GetWorld().ReadLevelBody(in);
 }

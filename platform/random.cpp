@@ -11,3 +11,36 @@ int KestRand() {
 }
 
 void KestSeedRandom(std::uint32_t seed) { g_state = seed; }
+
+namespace {
+
+// The source k + 1 steps on from state s is mul[k] s + add[k].
+struct Steps {
+    std::uint32_t mul[kKestRandDrawsMax];
+    std::uint32_t add[kKestRandDrawsMax];
+};
+
+constexpr Steps MakeSteps() {
+    Steps steps{};
+    std::uint32_t mul = 1, add = 0;
+    for (int k = 0; k < kKestRandDrawsMax; ++k) {
+        mul = mul * 214013u;
+        add = add * 214013u + 2531011u;
+        steps.mul[k] = mul;
+        steps.add[k] = add;
+    }
+    return steps;
+}
+
+constexpr Steps kSteps = MakeSteps();
+
+} // namespace
+
+void KestRandDraws(int* out, int n) {
+    if (n <= 0) return;
+    n = n < kKestRandDrawsMax ? n : kKestRandDrawsMax;
+    const std::uint32_t s = g_state;
+    for (int k = 0; k < n; ++k)
+        out[k] = static_cast<int>(((kSteps.mul[k] * s + kSteps.add[k]) >> 16) & 0x7FFF);
+    g_state = kSteps.mul[n - 1] * s + kSteps.add[n - 1];
+}

@@ -9,5 +9,11 @@ constexpr int KEST_RAND_MAX = 32767;
 
 int KestRand();
 void KestSeedRandom(std::uint32_t seed);
+// What the next n calls of KestRand would give, in order, into out, the
+// source moved past them as those calls would move it: for a loop that
+// draws many numbers in a fixed order, worked out together instead of each
+// waiting on the one before. n at most kKestRandDrawsMax.
+constexpr int kKestRandDrawsMax = 16;
+void KestRandDraws(int* out, int n);
 // A random whole number 0..n: KestRand() % (n + 1).
 inline int KestRandUpTo(int n) { return KestRand() % (n + 1); }

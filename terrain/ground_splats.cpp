@@ -6,6 +6,7 @@
 #include "core/trunc.h"
 #include "platform/random.h"
 #include "terrain/internal/ground_splat.h"
+#include "terrain/internal/terrain_chunk.h"
 #include "terrain/land_type.h"
 
 #include <algorithm>
@@ -14,17 +15,34 @@ bool g_smallSplats = false;
 
 namespace {
 
-template <typename T>
-T* RandomEntry(const std::vector<T*>& list) {
-    if (list.empty()) return nullptr;
-    return list[static_cast<std::size_t>(KestRand()) % list.size()];
+// A random number's place in a list of n: the remainder in 32 bits, where
+// every list's length fits, which is the same number and quicker to find.
+std::size_t RandomPlace(int random, std::size_t n) {
+    if (n <= 0xFFFFFFFFu) return static_cast<std::uint32_t>(random) % static_cast<std::uint32_t>(n);
+    return static_cast<std::size_t>(random) % n;
+}
+
+// The numbers one splat of the land type draws: its size, its offset (two
+// each way) and height, then a turn, a colour, a texture, a shine and a
+// shine texture for those the land type has.
+int DrawsPerSplat(const CLandType& lt) {
+    return 6 + (lt.random_rotation != 0 ? 1 : 0) + (lt.colors.empty() ? 0 : 1) + (lt.textures.empty() ? 0 : 1) +
+           (lt.spec_intensities.empty() ? 0 : 1) + (lt.spec_textures.empty() ? 0 : 1);
+}
+
+// Whether any chunk is drawn from its mesh and tile, or holds a list: while
+// none is, invalidating a chunk changes nothing.
+bool AnyChunkLive(const std::vector<std::unique_ptr<CTerrainChunk>>& chunks) {
+    for (const auto& chunk : chunks)
+        if (chunk->valid || chunk->listCount != 0) return true;
+    return false;
 }
 
 } // namespace
 
 ColorRGBA PickRandomColor(const std::vector<ColorRGBA>& list, const ColorRGBA& def) {
     if (list.empty()) return def;
-    return list[static_cast<std::size_t>(KestRand()) % list.size()];
+    return list[RandomPlace(KestRand(), list.size())];
 }
 
 int SplatsAlongCell(float cellSize) { return std::max(0, TruncToInt(cellSize / kSplatSpacing)); }
@@ -35,20 +53,51 @@ void CTerrain::RegenerateSplats() {
     m_splatsPerCell = m_splatsPerCellX * m_splatsPerCellY;
     // New entries start zeroed: the first scatter reads the splat it replaces.
     m_splats.resize(static_cast<std::size_t>(m_cellCount) * static_cast<std::size_t>(m_splatsPerCell));
-    for (int col = 0; col < m_width; ++col)
-        for (int row = 0; row < m_height; ++row) GenerateCellSplats(col + row * m_width);
+    // After a resize every chunk is invalid already: the splats need not
+    // say where they lie.
+    const bool invalidate = AnyChunkLive(m_chunks);
+    if (m_splatsPerCell <= 0) return;
+    const std::size_t per = static_cast<std::size_t>(m_splatsPerCell);
+    const CSplatLayout layout = SplatLayout();
+    // A column's cells lie a row apart: the ones a few rows on are fetched
+    // while this one is scattered.
+    constexpr int kAhead = 4;
+    for (int col = 0; col < m_width; ++col) {
+        for (int row = 0; row < m_height; ++row) {
+            const int cell = col + row * m_width;
+            if (row + kAhead < m_height) {
+                const std::size_t next = static_cast<std::size_t>(cell + kAhead * m_width);
+                __builtin_prefetch(&m_ground[next]);
+                __builtin_prefetch(&m_landType[next]);
+                __builtin_prefetch(&m_splats[next * per], 1);
+            }
+            ScatterCellSplats(cell, layout, invalidate);
+        }
+    }
 }
 
 void CTerrain::GenerateCellSplats(int cell) {
     if (cell < 0 || cell >= m_cellCount || m_splatsPerCell <= 0) return;
+    ScatterCellSplats(cell, SplatLayout(), true);
+}
+
+CTerrain::CSplatLayout CTerrain::SplatLayout() const {
+    CSplatLayout layout;
+    layout.perX = static_cast<float>(m_splatsPerCellX);
+    layout.perY = static_cast<float>(m_splatsPerCellY);
+    const float qx = layout.perX / (m_cellSizeX / kSplatSpacing);
+    const float qy = layout.perY / (m_cellSizeY / kSplatSpacing);
+    layout.scale = 0.45f / std::min(qx, qy);
+    return layout;
+}
+
+void CTerrain::ScatterCellSplats(int cell, const CSplatLayout& layout, bool invalidate) {
     const int col = cell % m_width;
     const int row = cell / m_width;
     const CLandType* landType = LandTypeAt(m_landType[static_cast<std::size_t>(cell)]);
-    const float perX = static_cast<float>(m_splatsPerCellX);
-    const float perY = static_cast<float>(m_splatsPerCellY);
-    const float qx = perX / (m_cellSizeX / kSplatSpacing);
-    const float qy = perY / (m_cellSizeY / kSplatSpacing);
-    const float scale = 0.45f / std::min(qx, qy);
+    const float perX = layout.perX;
+    const float perY = layout.perY;
+    const float scale = layout.scale;
     // Higher ground is brighter and painted later.
     const float g = m_ground[static_cast<std::size_t>(cell)] / 20000.0f;
 
@@ -60,20 +109,26 @@ void CTerrain::GenerateCellSplats(int cell) {
             s.y = (static_cast<float>(row) + (static_cast<float>(j) + 0.5f) / perY) * m_cellSizeY;
             if (landType) {
                 const CLandType& lt = *landType;
-                const float radius = static_cast<float>(KestRand() % 2001) / 2000.0f * (lt.max_rad - lt.min_rad) + lt.min_rad;
+                // The splat's numbers, drawn together in the order they are used.
+                int draw[kKestRandDrawsMax];
+                KestRandDraws(draw, DrawsPerSplat(lt));
+                const int* next = draw;
+                const float radius = static_cast<float>(*next++ % 2001) / 2000.0f * (lt.max_rad - lt.min_rad) + lt.min_rad;
                 s.halfSize = scale * radius;
                 s.z = 0.0f + lt.height_offset;
-                float a = static_cast<float>(KestRand() % 1000) * lt.jitter / 1000.0f;
-                s.x += (static_cast<float>(KestRand() % 1001) * 0.002f - 1.0f) * s.halfSize * a;
-                a = static_cast<float>(KestRand() % 1000) * lt.jitter / 1000.0f;
-                s.y += (static_cast<float>(KestRand() % 1001) * 0.002f - 1.0f) * s.halfSize * a;
-                s.z += static_cast<float>(KestRand() % 10001) / 10000.0f * 0.1f;
-                s.rotation = lt.random_rotation != 0 ? static_cast<float>(KestRand() % 360) : 0.0f;
-                s.colour = PickRandomColor(lt.colors, ColorRGBA(1.0f, 1.0f, 1.0f));
-                s.texture = RandomEntry(lt.textures);
+                float a = static_cast<float>(*next++ % 1000) * lt.jitter / 1000.0f;
+                s.x += (static_cast<float>(*next++ % 1001) * 0.002f - 1.0f) * s.halfSize * a;
+                a = static_cast<float>(*next++ % 1000) * lt.jitter / 1000.0f;
+                s.y += (static_cast<float>(*next++ % 1001) * 0.002f - 1.0f) * s.halfSize * a;
+                s.z += static_cast<float>(*next++ % 10001) / 10000.0f * 0.1f;
+                s.rotation = lt.random_rotation != 0 ? static_cast<float>(*next++ % 360) : 0.0f;
+                s.colour = lt.colors.empty() ? ColorRGBA(1.0f, 1.0f, 1.0f)
+                                             : lt.colors[RandomPlace(*next++, lt.colors.size())];
+                s.texture = lt.textures.empty() ? nullptr : lt.textures[RandomPlace(*next++, lt.textures.size())];
                 if (!lt.spec_intensities.empty())
-                    s.shineIntensity = lt.spec_intensities[static_cast<std::size_t>(KestRand()) % lt.spec_intensities.size()];
-                s.shineTexture = RandomEntry(lt.spec_textures);
+                    s.shineIntensity = lt.spec_intensities[RandomPlace(*next++, lt.spec_intensities.size())];
+                s.shineTexture =
+                    lt.spec_textures.empty() ? nullptr : lt.spec_textures[RandomPlace(*next++, lt.spec_textures.size())];
                 s.colour.Scaled(s.colour, 0.25f * g + 0.875f);
                 s.colour.a = 1.0f;
                 s.z += 0.9f * g;
@@ -83,10 +138,11 @@ void CTerrain::GenerateCellSplats(int cell) {
 
             // The chunks under the old and the new splat repaint.
             const CGroundSplat& old = m_splats[k];
-            InvalidateChunksIn(std::min(old.x - old.halfSize, s.x - s.halfSize),
-                               std::min(old.y - old.halfSize, s.y - s.halfSize),
-                               std::max(old.x + old.halfSize, s.x + s.halfSize),
-                               std::max(old.y + old.halfSize, s.y + s.halfSize));
+            if (invalidate)
+                InvalidateChunksIn(std::min(old.x - old.halfSize, s.x - s.halfSize),
+                                   std::min(old.y - old.halfSize, s.y - s.halfSize),
+                                   std::max(old.x + old.halfSize, s.x + s.halfSize),
+                                   std::max(old.y + old.halfSize, s.y + s.halfSize));
             m_splats[k] = s;
         }
     }

@@ -259,6 +259,14 @@ public:
     CTerrainWaterRenderable& WaterRenderable() { return m_waterRenderable; }
 
 private:
+    // What every cell's splats share: their count along each side, and the
+    // size a land type's radius is scaled by.
+    struct CSplatLayout {
+        float perX = 0.0f, perY = 0.0f, scale = 0.0f;
+    };
+    CSplatLayout SplatLayout() const;
+    // GenerateCellSplats for a cell in the grid, invalidating only when told to.
+    void ScatterCellSplats(int cell, const CSplatLayout& layout, bool invalidate);
     friend class CTerrainTestAccess; // tests lay out hand-made grids
 
     bool InGrid(int col, int row) const {

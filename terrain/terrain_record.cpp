@@ -15,48 +15,35 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
+#include <vector>
 
 namespace {
 
 std::int16_t ToInt16(float raw) {
     // Truncated toward zero and held in the field's range (a set ground or
-    // a typed depth may lie beyond it).
+    // a typed depth may lie beyond it); within it, as the cast truncates.
+    if (raw > -32769.0f && raw < 32768.0f) return static_cast<std::int16_t>(static_cast<int>(raw));
     return static_cast<std::int16_t>(std::clamp(TruncToInt(raw), -32768, 32767));
-}
-
-void PutI16(std::uint8_t* at, std::int16_t v) {
-    const auto u = static_cast<std::uint16_t>(v);
-    at[0] = static_cast<std::uint8_t>(u & 0xFF);
-    at[1] = static_cast<std::uint8_t>(u >> 8);
-}
-
-std::int16_t GetI16(const std::uint8_t* at) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
 }
 
 } // namespace
 
 bool WriteTerrainRecord(std::ostream& out, const TerrainRecord& record) {
+    return WriteTerrainRecordHead(out, record) &&
+           WriteTerrainRecordCells(out, record.cells.size(), [&record](std::size_t i) { return record.cells[i]; });
+}
+
+bool WriteTerrainRecordHead(std::ostream& out, const TerrainRecord& record) {
     bool ok = bin::WriteI32(out, 0);
     for (const std::string& name : record.textureNames) ok = ok && bin::WriteString(out, name);
     ok = ok && bin::WriteU16(out, static_cast<std::uint16_t>(record.landTypes.size()));
     for (const TerrainRecordLandType& entry : record.landTypes)
         ok = ok && bin::WriteI16(out, entry.index) && bin::WriteString(out, entry.name);
-    ok = ok && bin::WriteI32(out, record.width) && bin::WriteI32(out, record.height) &&
-         bin::WriteF32(out, record.cellSizeX) && bin::WriteF32(out, record.cellSizeY);
-    // The cells in one write.
-    std::vector<std::uint8_t> bytes(record.cells.size() * sizeof(TerrainRecordCell));
-    for (std::size_t i = 0; i < record.cells.size(); ++i) {
-        std::uint8_t* at = bytes.data() + i * sizeof(TerrainRecordCell);
-        PutI16(at, record.cells[i].landType);
-        PutI16(at + 2, record.cells[i].ground);
-        PutI16(at + 4, record.cells[i].depth);
-    }
-    return ok && bin::WriteBytes(out, bytes.data(), bytes.size());
+    return ok && bin::WriteI32(out, record.width) && bin::WriteI32(out, record.height) &&
+           bin::WriteF32(out, record.cellSizeX) && bin::WriteF32(out, record.cellSizeY);
 }
 
-bool ReadTerrainRecord(std::istream& in, TerrainRecord& record) {
+bool ReadTerrainRecordHead(std::istream& in, TerrainRecord& record) {
     std::int32_t reserved = 0;
     if (!bin::ReadI32(in, reserved)) return false;
     for (std::string& name : record.textureNames)
@@ -84,17 +71,15 @@ bool ReadTerrainRecord(std::istream& in, TerrainRecord& record) {
             static_cast<std::uint64_t>(SplatsAlongCell(record.cellSizeY)) >
         kTerrainRecordMaxSplats)
         return false;
-    const std::uint64_t size = cells * sizeof(TerrainRecordCell);
     // A short record fails before anything its sides ask for is allocated.
-    if (size > bin::BytesLeft(in)) return false;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!bin::ReadBytes(in, bytes.data(), bytes.size())) return false;
-    record.cells.resize(static_cast<std::size_t>(cells));
-    for (std::size_t i = 0; i < record.cells.size(); ++i) {
-        const std::uint8_t* at = bytes.data() + i * sizeof(TerrainRecordCell);
-        record.cells[i] = {GetI16(at), GetI16(at + 2), GetI16(at + 4)};
-    }
-    return true;
+    return cells * sizeof(TerrainRecordCell) <= bin::BytesLeft(in);
+}
+
+bool ReadTerrainRecord(std::istream& in, TerrainRecord& record) {
+    if (!ReadTerrainRecordHead(in, record)) return false;
+    record.cells.resize(TerrainRecordCellCount(record));
+    return ReadTerrainRecordCells(in, record.cells.size(),
+                                  [&record](std::size_t i, const TerrainRecordCell& cell) { record.cells[i] = cell; });
 }
 
 // ---- the terrain's record
@@ -124,34 +109,51 @@ bool CTerrain::Save(std::ostream& out) const {
 
     // The land types the cells use, by index; a cell whose index names no
     // loaded land type has none in the record.
-    std::map<std::uint16_t, const CLandType*> used;
-    for (const std::uint16_t index : m_landType)
-        if (!used.count(index)) used[index] = LandTypeAt(index);
-    for (const auto& [index, landType] : used)
+    std::vector<std::uint8_t> used(std::size_t{kNoLandType} + 1, 0);
+    for (const std::uint16_t index : m_landType) used[index] = 1;
+    for (std::size_t index = 0; index < used.size(); ++index) {
+        if (!used[index]) continue;
+        const CLandType* landType = LandTypeAt(static_cast<std::uint16_t>(index));
         if (landType) record.landTypes.push_back({static_cast<std::int16_t>(index), landType->name});
+        else used[index] = 0;
+    }
 
     record.width = std::max(m_width, 0);
     record.height = std::max(m_height, 0);
     record.cellSizeX = m_cellSizeX;
     record.cellSizeY = m_cellSizeY;
-    record.cells.resize(m_landType.size());
-    for (std::size_t c = 0; c < record.cells.size(); ++c) {
-        const std::uint16_t index = m_landType[c];
-        record.cells[c] = {used[index] ? static_cast<std::int16_t>(index) : std::int16_t{-1}, ToInt16(m_ground[c]),
-                           ToInt16(m_waterDepth[c])};
-    }
-    return WriteTerrainRecord(out, record);
+    return WriteTerrainRecordHead(out, record) &&
+           WriteTerrainRecordCells(out, m_landType.size(), [this, &used](std::size_t c) {
+               const std::uint16_t index = m_landType[c];
+               return TerrainRecordCell{used[index] ? static_cast<std::int16_t>(index) : std::int16_t{-1},
+                                        ToInt16(m_ground[c]), ToInt16(m_waterDepth[c])};
+           });
 }
 
 bool CTerrain::Load(std::istream& in) {
     TerrainRecord record;
-    if (!ReadTerrainRecord(in, record)) return false;
-    // Saved indices to the land types loaded now, found by name.
-    std::map<std::int16_t, std::uint16_t> indices;
+    if (!ReadTerrainRecordHead(in, record)) return false;
+    const std::size_t cells = TerrainRecordCellCount(record);
+    // The cells go straight into the grid when the stream holds all of them
+    // (it tells how much it holds); from one that cannot tell, they are read
+    // first, so that a short record changes nothing.
+    const bool holdsAll = bin::BytesLeft(in) != std::numeric_limits<std::size_t>::max();
+    if (!holdsAll) {
+        record.cells.resize(cells);
+        if (!ReadTerrainRecordCells(in, cells, [&record](std::size_t i, const TerrainRecordCell& cell) {
+                record.cells[i] = cell;
+            }))
+            return false;
+    }
+    // Saved indices to the land types loaded now, found by name, by the
+    // saved index's 16 bits; an index the table does not name is land type
+    // 0, and -1 is none.
+    std::vector<std::uint16_t> indices(std::size_t{kNoLandType} + 1, 0);
+    indices[static_cast<std::uint16_t>(std::int16_t{-1})] = kNoLandType;
     for (const TerrainRecordLandType& entry : record.landTypes) {
         const CLandType* landType = FindLandType(entry.name);
         if (!landType || landType->index < 0 || landType->index >= kNoLandType) return false;
-        indices[entry.index] = static_cast<std::uint16_t>(landType->index);
+        indices[static_cast<std::uint16_t>(entry.index)] = static_cast<std::uint16_t>(landType->index);
     }
 
     const std::string folder = TextureFolder();
@@ -162,15 +164,15 @@ bool CTerrain::Load(std::istream& in) {
     m_sparkleTexture = LoadedTexture(folder, record.textureNames[2]);
 
     Resize(record.width, record.height, record.cellSizeX, record.cellSizeY);
-    for (std::size_t c = 0; c < record.cells.size(); ++c) {
-        const TerrainRecordCell& cell = record.cells[c];
-        const auto found = indices.find(cell.landType);
-        // An index the table does not name is land type 0; −1 is none.
-        m_landType[c] = found != indices.end() ? found->second : cell.landType == -1 ? kNoLandType : 0;
+    const auto put = [this, &indices](std::size_t c, const TerrainRecordCell& cell) {
+        m_landType[c] = indices[static_cast<std::uint16_t>(cell.landType)];
         m_ground[c] = static_cast<float>(cell.ground);
         m_waterDepth[c] = static_cast<float>(cell.depth);
         m_surface[c] = m_ground[c] + m_waterDepth[c];
-    }
+    };
+    if (holdsAll) ReadTerrainRecordCells(in, cells, put); // the bytes are there: it cannot fall short
+    else
+        for (std::size_t c = 0; c < cells; ++c) put(c, record.cells[c]);
     RegenerateSplats();
     MarkBoundsChanged();
     return true;

@@ -24,6 +24,10 @@
 // any is stored.
 #pragma once
 
+#include "platform/binstream.h"
+
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -64,6 +68,71 @@ struct TerrainRecord {
 
 // False when the stream failed.
 bool WriteTerrainRecord(std::ostream& out, const TerrainRecord& record);
+// The same in two parts, for a writer that hands the cells over one by one
+// instead of holding them (the terrain's Save): the record up to its cells
+// (record.cells is not read), then the cells.
+bool WriteTerrainRecordHead(std::ostream& out, const TerrainRecord& record);
+template <typename CellAt>
+bool WriteTerrainRecordCells(std::ostream& out, std::size_t count, CellAt&& cellAt);
 // False, with record unspecified, for a record that is cut short or breaks
 // one of the rules above.
 bool ReadTerrainRecord(std::istream& in, TerrainRecord& record);
+// The same in two parts, for a reader that takes the cells one by one
+// instead of holding them (the terrain's Load): the record up to its cells,
+// with every rule checked and the cells' bytes there when the stream can
+// tell (record.cells is left alone), then the cells.
+bool ReadTerrainRecordHead(std::istream& in, TerrainRecord& record);
+template <typename PutCell>
+bool ReadTerrainRecordCells(std::istream& in, std::size_t count, PutCell&& put);
+// The cells a record's sides give.
+inline std::size_t TerrainRecordCellCount(const TerrainRecord& record) {
+    return static_cast<std::size_t>(std::max(record.width, 0)) * static_cast<std::size_t>(std::max(record.height, 0));
+}
+
+// ---- the cells, a block at a time, written and read
+
+inline void PutTerrainRecordI16(std::uint8_t* at, std::int16_t v) {
+    const auto u = static_cast<std::uint16_t>(v);
+    at[0] = static_cast<std::uint8_t>(u & 0xFF);
+    at[1] = static_cast<std::uint8_t>(u >> 8);
+}
+
+// Writes count cells, cellAt(i) giving cell i.
+template <typename CellAt>
+bool WriteTerrainRecordCells(std::ostream& out, std::size_t count, CellAt&& cellAt) {
+    constexpr std::size_t kBlock = 4096;
+    std::uint8_t bytes[kBlock * sizeof(TerrainRecordCell)];
+    for (std::size_t first = 0; first < count; first += kBlock) {
+        const std::size_t n = std::min(kBlock, count - first);
+        for (std::size_t i = 0; i < n; ++i) {
+            const TerrainRecordCell cell = cellAt(first + i);
+            std::uint8_t* at = bytes + i * sizeof(TerrainRecordCell);
+            PutTerrainRecordI16(at, cell.landType);
+            PutTerrainRecordI16(at + 2, cell.ground);
+            PutTerrainRecordI16(at + 4, cell.depth);
+        }
+        if (!bin::WriteBytes(out, bytes, n * sizeof(TerrainRecordCell))) return false;
+    }
+    return static_cast<bool>(out);
+}
+
+inline std::int16_t GetTerrainRecordI16(const std::uint8_t* at) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
+}
+
+// Reads count cells, handing each to put(i, cell).
+template <typename PutCell>
+bool ReadTerrainRecordCells(std::istream& in, std::size_t count, PutCell&& put) {
+    constexpr std::size_t kBlock = 4096;
+    std::uint8_t bytes[kBlock * sizeof(TerrainRecordCell)];
+    for (std::size_t first = 0; first < count; first += kBlock) {
+        const std::size_t n = std::min(kBlock, count - first);
+        if (!bin::ReadBytes(in, bytes, n * sizeof(TerrainRecordCell))) return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint8_t* at = bytes + i * sizeof(TerrainRecordCell);
+            put(first + i, TerrainRecordCell{GetTerrainRecordI16(at), GetTerrainRecordI16(at + 2),
+                                             GetTerrainRecordI16(at + 4)});
+        }
+    }
+    return true;
+}

@@ -17,3 +17,19 @@ TEST(KestRand, StaysInRangeAndRepeatsForASeed) {
     KestSeedRandom(42);
     for (int v : first) EXPECT_EQ(KestRand(), v);
 }
+
+// Drawing n at once gives the n numbers drawing one by one gives, and the
+// draws after it go on as they would.
+TEST(KestRand, DrawsAtOnceMatchDrawsOneByOne) {
+    for (int n : {1, 7, kKestRandDrawsMax}) {
+        for (std::uint32_t seed : {0u, 42u, 0xFFFFFFFFu}) {
+            KestSeedRandom(seed);
+            int together[kKestRandDrawsMax];
+            KestRandDraws(together, n);
+            const int after = KestRand();
+            KestSeedRandom(seed);
+            for (int k = 0; k < n; ++k) EXPECT_EQ(KestRand(), together[k]) << "n " << n << " seed " << seed;
+            EXPECT_EQ(KestRand(), after) << "n " << n << " seed " << seed;
+        }
+    }
+}

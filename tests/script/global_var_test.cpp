@@ -1,5 +1,6 @@
 #include "script/global_var.h"
 #include "platform/msgbox.h"
+#include "tests/common/unseekable_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -78,17 +79,6 @@ const std::string kEveryTypeBlock = Bytes({
         0, 0, 0, 0, 0, 0, 0x00, 0xC0,
     'm', '_', 't', 'e', 'x', 't', 0, 0x0D, 0, 0, 0, 'D', 'a', 't', 'a', '/', 'v', 'a', 'r', '/', 0,
 });
-
-// A stream that cannot tell how much is left, as a socket or a pipe.
-class UnseekableBuf : public std::streambuf {
-public:
-    explicit UnseekableBuf(std::string bytes) : m_bytes(std::move(bytes)) {
-        setg(m_bytes.data(), m_bytes.data(), m_bytes.data() + m_bytes.size());
-    }
-
-private:
-    std::string m_bytes;
-};
 
 } // namespace
 

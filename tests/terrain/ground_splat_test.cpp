@@ -115,6 +115,42 @@ TEST_F(TerrainTest, SplatDrawsRandomNumbersInOrder) {
     lt->spec_textures.clear();
 }
 
+TEST_F(TerrainTest, RegeneratingDrawsColumnByColumnAndRepaintsOnlyBuiltChunks) {
+    CLandType* lt = AddLandType(ColorRGBA(1, 0, 0));
+    lt->colors.push_back(ColorRGBA(0, 1, 0));
+    lt->jitter = 1.0f;
+    lt->random_rotation = 1;
+    CTerrain& t = MakeTerrain(8, 8, 2.0f, 0.0f, lt);
+    Access::SetLandType(t, 3, 1, kNoLandType);
+    Access::SetGround(t, 5, 6, 9000.0f);
+    // Cell by cell, a column at a time, as the whole grid is regenerated.
+    KestSeedRandom(11);
+    for (int col = 0; col < 8; ++col)
+        for (int row = 0; row < 8; ++row) t.GenerateCellSplats(col + row * 8);
+    const std::vector<CGroundSplat> oneByOne = t.Splats();
+    const int after = KestRand();
+    KestSeedRandom(11);
+    t.RegenerateSplats();
+    ASSERT_EQ(t.Splats().size(), oneByOne.size());
+    for (std::size_t k = 0; k < oneByOne.size(); ++k) {
+        EXPECT_EQ(t.Splats()[k].x, oneByOne[k].x) << k;
+        EXPECT_EQ(t.Splats()[k].halfSize, oneByOne[k].halfSize) << k;
+        EXPECT_EQ(t.Splats()[k].rotation, oneByOne[k].rotation) << k;
+        EXPECT_EQ(t.Splats()[k].colour.g, oneByOne[k].colour.g) << k;
+    }
+    EXPECT_EQ(KestRand(), after);
+
+    // Built chunks under changed splats are repainted; chunks not built yet
+    // stay as they are.
+    t.SetPaintTiles(1020, 1020, 256); // 4 × 4 chunks of 4
+    t.RegenerateSplats();
+    EXPECT_EQ(Validity(t), std::vector<bool>(16, false));
+    t.BuildChunks();
+    ASSERT_EQ(Validity(t), std::vector<bool>(16, true));
+    t.RegenerateSplats();
+    EXPECT_EQ(Validity(t), std::vector<bool>(16, false));
+}
+
 TEST_F(TerrainTest, CellsWithoutALandTypeDrawNoNumbersAndGetNoSplats) {
     CLandType* plain = AddLandType(ColorRGBA(1, 1, 1));
     CTerrain& t = MakeTerrain(2, 2, 1.0f, 0.0f, plain);

@@ -8,6 +8,7 @@
 #include "platform/binstream.h"
 #include "render/texture.h"
 #include "terrain/terrain_record.h"
+#include "tests/common/unseekable_stream.h"
 
 #include <cmath>
 #include <limits>
@@ -169,9 +170,13 @@ TEST_F(TerrainRecordTest, HostileRecordsFailAndLeaveTheTerrainAsItWas) {
     Named("dirt");
     CTerrain& t = MakeTerrain(2, 2, 1.0f, 777.0f);
     const std::vector<float> ground = t.GroundLayer();
+    // From a stream that can tell how much it holds and from one that cannot.
     const auto refused = [&](const std::string& bytes, const std::string& what) {
         std::istringstream in(bytes);
         EXPECT_FALSE(t.Load(in)) << what;
+        UnseekableBuf buf(bytes);
+        std::istream unseekable(&buf);
+        EXPECT_FALSE(t.Load(unseekable)) << what << ", unseekable";
         EXPECT_EQ(t.Width(), 2) << what;
         EXPECT_EQ(t.GroundLayer(), ground) << what;
     };
@@ -218,12 +223,20 @@ TEST_F(TerrainRecordTest, HostileRecordsFailAndLeaveTheTerrainAsItWas) {
     unknown.landTypes[1].name = "lava";
     refused(Bytes(unknown), "unknown land type");
 
-    // The whole record loads.
+    // The whole record loads, from either stream alike.
+    UnseekableBuf buf(whole);
+    std::istream unseekable(&buf);
+    ASSERT_TRUE(t.Load(unseekable));
+    const std::vector<std::uint16_t> landTypes = t.LandTypeLayer();
+    const std::vector<float> loadedGround = t.GroundLayer(), depth = t.WaterDepthLayer();
     std::istringstream in(whole);
     ASSERT_TRUE(t.Load(in));
     EXPECT_EQ(t.Width(), 3);
     EXPECT_EQ(t.GetLandTypeAt(1, 0), 1);
     EXPECT_EQ(t.GetLandTypeAt(2, 1), kNoLandType);
+    EXPECT_EQ(t.LandTypeLayer(), landTypes);
+    EXPECT_EQ(t.GroundLayer(), loadedGround);
+    EXPECT_EQ(t.WaterDepthLayer(), depth);
 }
 
 TEST_F(TerrainRecordTest, TextureNamesStayInTheTextureFolder) {
