@@ -78,6 +78,8 @@ bool CRegion::Load(std::istream& in) {
     std::uint16_t count = 0;
     std::uint8_t reserved = 0, solid = 0;
     if (!bin::ReadU16(in, count) || !bin::ReadU8(in, reserved) || !bin::ReadU8(in, solid)) return false;
+    // The solid byte is a flag: written back, any other value would be 1.
+    if (solid > 1) return false;
     // The whole record is read before anything changes: a short one cannot
     // leave garbage vertices behind.
     if (count > bin::BytesLeft(in) / kVertexBytes) return false;

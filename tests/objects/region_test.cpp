@@ -191,6 +191,11 @@ TEST_F(RegionTest, ShortAndHostileRecordsFailAndChangeNothing) {
     EXPECT_FALSE(Loaded(region, hostile));
     // A name no region folder could hold is refused unread.
     EXPECT_FALSE(Loaded(region, Record({}, 0, 0, std::string(300, 'a'))));
+    // The solid byte is 0 or 1: any other would be written back as 1.
+    CRegion flagged;
+    EXPECT_FALSE(Loaded(flagged, Record({{0, 0, 0}, {4, 0, 1}, {4, 2, 0}}, 0, 8, "")));
+    EXPECT_TRUE(flagged.vertices.empty());
+    EXPECT_FALSE(flagged.Body());
     EXPECT_TRUE(Boxes().empty());
 }
 
