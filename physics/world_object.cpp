@@ -86,7 +86,9 @@ CWorldObject* CWorldObject::MakePolygon(const Vec2& centre, const std::vector<Ve
 
 bool CWorldObject::SetPolygonPoints(const Vec2& centre, const std::vector<Vec2>& points) {
     CWorldObjectPolygon* p = PolygonShape();
-    return p && p->SetPoints(centre, points);
+    if (!p || !p->SetPoints(centre, points)) return false;
+    m_recordSizeHolds = false;
+    return true;
 }
 
 void CWorldObject::DropShape() {
@@ -102,6 +104,7 @@ void CWorldObject::DropShape() {
     shape = nullptr;
     kind = 0;
     scale = 1.0f;
+    m_recordSizeHolds = false;
 }
 
 void CWorldObject::MakeRigidBody() {
@@ -151,12 +154,16 @@ void CWorldObject::SetZ(float newZ) {
 void CWorldObject::Rotate(float angle) {
     MarkMoved();
     rotation = WrapAngle(rotation + angle);
-    if (CWorldObjectPolygon* p = PolygonShape()) p->Rotate(angle);
+    if (CWorldObjectPolygon* p = PolygonShape()) {
+        p->Rotate(angle);
+        if (angle != 0.0f) m_recordSizeHolds = false;
+    }
 }
 
 void CWorldObject::ScaleBody(float factor) {
     MarkMoved();
     scale *= factor;
+    m_recordSizeHolds = false;
     if (CWorldObjectCircle* c = CircleShape()) c->radius *= factor;
     else if (CWorldObjectPolygon* p = PolygonShape()) p->SetScale(factor);
 }
@@ -315,7 +322,7 @@ bool CWorldObject::Save(std::ostream& out) const {
     const CRigidBody* b = Body();
     bool ok = bin::WriteF32(out, GetX()) && bin::WriteF32(out, GetY()) &&
               bin::WriteF32(out, rotation) && bin::WriteF32(out, spin) &&
-              bin::WriteF32(out, GetSize()) && bin::WriteU32(out, ignoreMask) &&
+              bin::WriteF32(out, SavedSize()) && bin::WriteU32(out, ignoreMask) &&
               bin::WriteF32(out, debugColor.r) && bin::WriteF32(out, debugColor.g) &&
               bin::WriteF32(out, debugColor.b) && bin::WriteF32(out, debugColor.a) &&
               bin::WriteU8(out, b ? 1 : 0);
@@ -354,7 +361,15 @@ bool CWorldObject::Load(std::istream& in) {
     if (shape) SetPosition(x, y);
     Rotate(turn);
     spin = sp;
-    if (const float factor = ScaleFactor(size, GetSize()); shape && factor != 1.0f) ScaleBody(factor);
+    if (const float factor = ScaleFactor(size, GetSize()); shape && factor != 1.0f) {
+        ScaleBody(factor);
+        if (CWorldObjectCircle* c = CircleShape()) {
+            c->radius = 0.5f * size; // exactly, whatever the division rounded
+        } else {
+            m_recordSize = size;
+            m_recordSizeHolds = true;
+        }
+    }
     ignoreMask = mask;
     debugColor.Set(col[0], col[1], col[2], col[3]);
     if (hasBody == 1) {

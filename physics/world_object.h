@@ -108,7 +108,11 @@ public:
     // a body. Load expects the shape (and body) to be made already and
     // changes them to match; a short or corrupt record changes nothing, nor
     // does one whose size or place would leave the shape with bounds or a
-    // size beyond the float range, which no save could write back.
+    // size beyond the float range, which no save could write back. A circle
+    // takes the record's size exactly; a polygon, scaled about its centre,
+    // may measure a rounding away from it, so Save writes the record's size
+    // again until the polygon turns or scales: what a record loads saves to
+    // the same record.
     virtual bool Save(std::ostream& out) const;
     virtual bool Load(std::istream& in);
 
@@ -127,11 +131,16 @@ private:
     template <typename> friend class TWorldObjectShape;
 
     void SetShapeOwner(CWorldObject* owner);
+    // The size Save writes: the record's while it holds, else GetSize.
+    float SavedSize() const { return m_recordSizeHolds ? m_recordSize : GetSize(); }
     // Whether the shape, put at (x, y), turned by `turn` and scaled to
     // `size` as Load does it, keeps finite bounds, size and scale.
     bool StaysFinite(float x, float y, float turn, float size) const;
     void ForgetShape() { shape = nullptr; kind = 0; }
     void MarkMoved();
+
+    float m_recordSize = 0.0f;
+    bool m_recordSizeHolds = false; // loaded, and neither turned nor scaled since
 };
 
 // The shape kinds a world object owns: they hand the world's callbacks to

@@ -401,6 +401,48 @@ TEST(WorldObjectRecord, LoadRestoresEverything) {
     EXPECT_EQ(noBody.hardness, 9.0f);
 }
 
+TEST(WorldObjectRecord, WhatARecordLoadsSavesToTheSameRecord) {
+    // Shapes whose scaling rounds: a circle of radius 0.3, and a long box
+    // about its middle, placed far out, turned and scaled to odd sizes.
+    const std::function<std::unique_ptr<CWorldObject>()> makers[] = {
+        [] {
+            auto o = std::make_unique<CWorldObject>();
+            o->MakeCircle(0, 0, 0.3f);
+            return o;
+        },
+        [] {
+            auto o = std::make_unique<CWorldObject>();
+            o->MakePolygon({1.5f, 0.35f}, BoxPoints(0, 0, 3, 0.7f));
+            return o;
+        },
+    };
+    struct Place { float x, rotation, size; } places[] = {{3, 0, 1.1f}, {1e6f, 1.1f, 7.3f}, {-250.5f, 5.9f, 0.37f}};
+    const std::string good = Saved(Sample().o);
+    for (const auto& make : makers) {
+        for (const Place& p : places) {
+            SCOPED_TRACE(testing::Message() << p.x << " " << p.rotation << " " << p.size);
+            std::string rec = good;
+            PutFloat(rec, 0, p.x);
+            PutFloat(rec, 8, p.rotation);
+            PutFloat(rec, 16, p.size);
+            auto first = make();
+            std::istringstream in(rec);
+            ASSERT_TRUE(first->Load(in));
+            const std::string saved = Saved(*first);
+            EXPECT_EQ(FloatAt(saved, 16), p.size);
+            auto second = make();
+            std::istringstream again(saved);
+            ASSERT_TRUE(second->Load(again));
+            EXPECT_EQ(Saved(*second), saved);
+            // Turned or scaled since, it writes the size it measures.
+            first->Rotate(0.5f);
+            EXPECT_EQ(FloatAt(Saved(*first), 16), first->GetSize());
+            second->ScaleBody(1.5f);
+            EXPECT_EQ(FloatAt(Saved(*second), 16), second->GetSize());
+        }
+    }
+}
+
 TEST(WorldObjectRecord, ShortOrCorruptRecordsChangeNothing) {
     Sample s;
     const std::string good = Saved(s.o);
