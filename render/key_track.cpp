@@ -12,8 +12,18 @@ namespace {
 // keys at one time never make a tangent infinite or not a number.
 constexpr float kShortestSegment = 0.000001f;
 
-float DivideElement(float v, float d) { return v / d; }
-Vec3 DivideElement(const Vec3& v, float d) { return {v.x / d, v.y / d, v.z / d}; }
+// The slope from a to b over dt, reckoned in double: keys near the two ends
+// of the float range, or far apart and close in time, would give an
+// infinite tangent, which no record holds; it is held at the largest float
+// of its sign instead.
+float SlopeElement(float a, float b, float dt) {
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    const double slope = (static_cast<double>(b) - a) / dt;
+    return static_cast<float>(slope > kLargest ? kLargest : slope < -kLargest ? -kLargest : slope);
+}
+Vec3 SlopeElement(const Vec3& a, const Vec3& b, float dt) {
+    return {SlopeElement(a.x, b.x, dt), SlopeElement(a.y, b.y, dt), SlopeElement(a.z, b.z, dt)};
+}
 
 bool Finite(float v) { return std::isfinite(v); }
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -73,7 +83,7 @@ template <typename T>
 T TKeyTrack<T>::SegmentSlope(std::size_t from, std::size_t to) const {
     const float dt = times[to] - times[from];
     if (!(dt >= kShortestSegment)) return T{};
-    return DivideElement(values[to] - values[from], dt);
+    return SlopeElement(values[from], values[to], dt);
 }
 
 template <typename T>

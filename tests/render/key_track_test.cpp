@@ -248,6 +248,15 @@ TYPED_TEST(KeyTrackTest, AddKeyRefusesAnEarlierTimeAndClearEmpties) {
     EXPECT_TRUE(track.AddKey(Traits::Make(2), 1.0f)); // equal to the last time
     Traits::Expect(track.tangents[1], 1.0f);          // mean of slopes 2 and 0
     Traits::Expect(track.tangents[2], 0.0f);
+    // Keys far toward both ends of the float range a moment apart: the slope
+    // is held at the largest float, so the track still saves and loads.
+    const float far = 0.5f * std::numeric_limits<float>::max();
+    TypeParam steep = TestFixture::Build({{far, 0}, {-far, 0.5f}});
+    for (const auto& t : steep.tangents) EXPECT_TRUE(Traits::Finite(t));
+    std::stringstream record;
+    ASSERT_TRUE(steep.Save(record));
+    TypeParam back;
+    EXPECT_TRUE(back.Load(record));
     track.clock = 0.5f;
     track.Clear();
     EXPECT_TRUE(track.values.empty() && track.tangents.empty() && track.times.empty());
