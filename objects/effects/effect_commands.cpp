@@ -57,7 +57,7 @@ int ExplosionMake(ScriptCallContext* ctx) {
     const auto& a = ctx->args;
     auto number = [&a](std::size_t i) { return static_cast<float>(a[i].AsNumber()); };
     blast->SetPosition(number(0), number(1));
-    blast->maxRadius = number(2);
+    blast->maxRadius = CExplosion::HeldMaxRadius(number(2));
     blast->duration = number(3);
     blast->damage = number(4);
     if (a.size() > 5) blast->quiet = a[5].AsNumber() != 0.0;

@@ -87,6 +87,9 @@ bool CExplosion::Load(std::istream& in) {
         !bin::ReadU8(in, silent) || !bin::ReadString(in, faction, kExplosionNameMaxBytes) || !bin::ReadU8(in, end) ||
         end != 0)
         return false;
+    // Grown, a larger one (or no number) would leave a light range and a
+    // circle that no save could write.
+    if (!(std::fabs(radius) <= kExplosionMostRadius)) return false;
     maxRadius = radius;
     duration = time;
     elapsed = grown;
@@ -103,18 +106,29 @@ bool CExplosion::Load(std::istream& in) {
     return true;
 }
 
+float CExplosion::HeldMaxRadius(float radius) {
+    if (std::isnan(radius)) return 0.0f;
+    return std::clamp(radius, -kExplosionMostRadius, kExplosionMostRadius);
+}
+
 void CExplosion::SetUpStrike(const Vec3& at, float timeA, float timeB, float amount, bool flag,
                              std::int32_t sparedFactions) {
     SetPosition(at.x, at.y);
     SetZ(at.z);
-    maxRadius = timeA;
+    maxRadius = HeldMaxRadius(timeA);
     duration = timeB;
     damage = amount;
     quiet = flag;
     factionMask = sparedFactions;
 }
 
-float CExplosion::GrowthFactor() const { return duration > 0.0f ? std::min(elapsed / duration, 1.0f) : 1.0f; }
+float CExplosion::GrowthFactor() const {
+    if (!(duration > 0.0f)) return 1.0f;
+    // A record's elapsed time may lie far below 0: the growth starts from none
+    // (below 0 it would turn a negative max radius into a vast circle).
+    const float growth = elapsed / duration;
+    return growth > 0.0f ? std::min(growth, 1.0f) : 0.0f;
+}
 
 std::string CExplosion::StunParameters() const {
     std::ostringstream text;

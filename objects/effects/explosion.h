@@ -41,6 +41,11 @@ constexpr std::uint32_t kExplosionCategory = 0x10000;
 constexpr std::size_t kExplosionNameMaxBytes = 1024;
 // The most particles one explosion throws in one frame.
 constexpr int kExplosionParticlesPerFrame = 64;
+// The largest max radius: a record loads an explosion's circle by scaling it
+// from the least radius (0.001), and the factor to a larger one, like its
+// light's range (seven times the radius), would pass the float range, so
+// that a grown explosion could not be saved.
+constexpr float kExplosionMostRadius = 3.0e35f;
 
 class CExplosion : public CWorldEntity, public CEffectBody, public CStrikeExplosion {
 public:
@@ -66,15 +71,19 @@ public:
     bool Save(std::ostream& out) const override;
     // Reads the record; false (nothing but the world object and emitter
     // possibly changed) on any short part, a name past
-    // kExplosionNameMaxBytes or an end byte other than 0.
+    // kExplosionNameMaxBytes, an end byte other than 0, or a max radius
+    // that is no number or beyond kExplosionMostRadius either way.
     bool Load(std::istream& in) override;
     // Always (0, 0, 0): the explosion's place is its circle's.
     Vec3 GetPosition() const { return {}; }
+    // A max radius as an explosion takes it from a script or a strike: held
+    // within kExplosionMostRadius either way, 0 for one that is no number.
+    static float HeldMaxRadius(float radius);
 
     // ---- close combat
 
-    // Placed at `at` with max radius timeA, duration timeB, the damage, quiet
-    // as flag and the spared faction mask.
+    // Placed at `at` with max radius timeA (HeldMaxRadius), duration timeB,
+    // the damage, quiet as flag and the spared faction mask.
     void SetUpStrike(const Vec3& at, float timeA, float timeB, float damage, bool flag,
                      std::int32_t sparedFactions) override;
 

@@ -139,6 +139,13 @@ TEST_F(ExplosionTest, GrowthFollowsTheTimeAndNeverLeavesAZeroOrBrokenRadius) {
         EXPECT_EQ(Pending<CGroundDecal>(), c.grown ? 1 : 0);
         world.DeleteEntity(e);
     }
+    // An elapsed time far below 0, as a record may hold it, grows from none:
+    // a negative max radius does not turn into a vast circle.
+    CExplosion* early = Make(20.0f, 20.0f, -1e-30f, 1e-9f);
+    ASSERT_NE(early, nullptr);
+    early->elapsed = -2e37f;
+    Step(*early, 0.02f);
+    EXPECT_FLOAT_EQ(early->Radius(), 0.001f);
 }
 
 TEST_F(ExplosionTest, ItPushesLooseBodiesOutwardByDepthUpToTheCap) {
@@ -324,6 +331,38 @@ TEST_F(ExplosionTest, ExplosionMakeSetsItsArgumentsAndReportsEveryFault) {
                   {"explosion_make(5, 6, 2, 0.5, 7)", "QEL explosion_make: Error Creating Explosion Object."},
                   {"explosion_make(5, 6, 2, 0.5, 7)", "QEL explosion_make: No Action World Specified."}},
                  kExplosionClassId);
+}
+
+TEST_F(ExplosionTest, AMaxRadiusTooLargeToSaveOnceGrownIsRefusedOrHeld) {
+    // Grown to 1e38, its circle could not be read back: scaled from the least
+    // radius it would need a factor beyond the float range.
+    CExplosion e;
+    e.maxRadius = 2.0f;
+    e.duration = 0.5f;
+    const std::string record = Saved(e);
+    std::ostringstream head; // the world object and the emitter; the max radius follows
+    ASSERT_TRUE(e.CWorldObject::Save(head) && e.emitter.Save(head));
+    const std::size_t radiusAt = head.str().size();
+    for (const float bad : {1.0e38f, -1.0e38f, std::nanf("")}) {
+        std::string rec = record;
+        std::memcpy(rec.data() + radiusAt, &bad, 4);
+        CExplosion back;
+        std::istringstream in(rec);
+        EXPECT_FALSE(back.Load(in)) << bad;
+    }
+    // Made by a script or a strike, it is held to the largest radius that
+    // still saves once grown, and a radius that is no number counts as 0.
+    for (const char* call : {"explosion_make(5, 6, 1e38, 0.1, 7, 1)", "explosion_make(5, 6, sub(mult(1e300, 1e300), mult(1e300, 1e300)), 0.1, 7, 1)"}) {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(Run(std::string("*r = ") + call + ";"), 1.0);
+        auto* made = world.GetTypeList(kExplosionClassId)->As<CExplosion>(0);
+        EXPECT_LE(std::fabs(made->maxRadius), kExplosionMostRadius);
+        for (int i = 0; i < 3; ++i) Step(*made, 0.05f);
+        CExplosion back;
+        std::istringstream in(Saved(*made));
+        EXPECT_TRUE(back.Load(in));
+        world.DeleteEntity(made);
+    }
 }
 
 TEST_F(ExplosionTest, CloseCombatSetsUpAQuietBlastSparingItsFactions) {
