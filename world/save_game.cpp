@@ -53,8 +53,11 @@ bool CKestWorld::ReadSaveGame(const std::string& folder) {
     ApplyTimeOfDay(clock.time);
 
     CWorldCharacter* player = MakeCharacter(0);
-    if (!player || !player->Load(in) || !camera.Load(in) || !indicators.Load(in) || !screenEffects.Load(in))
-        return false;
+    if (!player || !player->Load(in)) return false;
+    // The writer saves only a living player: a record of anyone else would
+    // load a game without one, which could then never be saved again.
+    if (player->CharacterName() != kPlayerName || player->DeathState() != 0) return false;
+    if (!camera.Load(in) || !indicators.Load(in) || !screenEffects.Load(in)) return false;
     // The runtime's record replaces the whole runtime, its queues included:
     // the level's on-load script the reader queued is queued again after it
     // (the old level's scripts it asked to stop have gone with the reset).

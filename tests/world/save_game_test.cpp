@@ -126,6 +126,32 @@ TEST_F(SaveGameTest, ALoadedGameSavesBackByteForByte) {
     EXPECT_EQ(TempDir::Read(again + "meadow.lvl"), TempDir::Read(folder + "meadow.lvl"));
 }
 
+// A lump.sav whose player record names someone else, or a dying player, is
+// refused: the game it would load has no living player and could not be
+// saved again.
+TEST_F(SaveGameTest, ASaveWithoutALivingPlayerIsRefused) {
+    for (const bool renamed : {true, false}) {
+        SCOPED_TRACE(renamed ? "renamed" : "dying");
+        CKestWorld world;
+        CCharacter* player = StartGame(world);
+        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(world.WriteSaveGame(folder, ""));
+        // The record as the writer would give it, spliced over the player's.
+        std::ostringstream good, bad;
+        ASSERT_TRUE(player->Save(good));
+        if (renamed) player->name = "player2";
+        else player->deathState = 1;
+        ASSERT_TRUE(player->Save(bad));
+        std::string lump = Lump();
+        const std::size_t at = lump.find(good.str());
+        ASSERT_NE(at, std::string::npos);
+        lump.replace(at, good.str().size(), bad.str());
+        dir.Write(std::string("saves/game/") + kSaveGameFileName, lump);
+        CKestWorld loaded;
+        EXPECT_FALSE(loaded.ReadSaveGame(folder));
+    }
+}
+
 // A save made at a level change names a level the folder has no copy of:
 // it comes from path_level, and its on-load script is queued twice; a save
 // in the same level queues it once. A missing lump.sav or folder loads
