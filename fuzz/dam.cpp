@@ -1,5 +1,5 @@
 // The .dam model file: read and checked as the model library reads it; a
-// file that passes is written back and reads again to the same bytes.
+// file that passes saves back (the rule of fuzz_support.h).
 #include "fuzz/support/fuzz_support.h"
 
 #include "scene/dam_file.h"
@@ -13,11 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string fault;
     if (!ReadDamFile(in, file, fault)) return 0;
     FUZZ_CHECK(CheckDamFile(file).empty());
-    std::stringstream written;
-    if (!WriteDamFile(written, file)) return 0; // a texture path holding a zero byte has no record
-    DamFile back;
-    FUZZ_CHECK(ReadDamFile(written, back, fault));
-    std::ostringstream again;
-    FUZZ_CHECK(WriteDamFile(again, back) && again.str() == written.str());
+    FuzzCheckSavesBack([&](std::ostream& out) { return WriteDamFile(out, file); },
+                       [](std::istream& written, std::ostream& out) {
+                           DamFile back;
+                           std::string why;
+                           return ReadDamFile(written, back, why) && CheckDamFile(back).empty() &&
+                                  WriteDamFile(out, back);
+                       });
     return 0;
 }

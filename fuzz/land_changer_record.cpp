@@ -1,7 +1,7 @@
 // The land changer's record in level files, read by a changer standing on a
-// small terrain as the level reader would leave it; a record that loads is
-// worked for a few frames (its radii held to the terrain), then saved and
-// read again to the same bytes.
+// small terrain as the level reader would leave it; a record that loads
+// saves back (the rule of fuzz_support.h), and still does after a few
+// frames of work (its radii held to the terrain).
 #include "fuzz/support/fuzz_support.h"
 
 #include "terrain/terrain.h"
@@ -20,14 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!changer.Load(in)) return 0;
     FUZZ_CHECK(changer.radius <= 12 && changer.innerRadius <= changer.radius);
 
-    std::stringstream saved;
-    FUZZ_CHECK(changer.Save(saved));
-    CLandChanger again;
-    terrain.Add(&again);
-    FUZZ_CHECK(again.Load(saved));
-    std::ostringstream resaved;
-    FUZZ_CHECK(again.Save(resaved) && resaved.str() == saved.str());
-
+    const auto savesBack = [&] {
+        FuzzCheckSavesBack([&](std::ostream& out) { return changer.Save(out); },
+                           [&](std::istream& saved, std::ostream& out) {
+                               CLandChanger again;
+                               terrain.Add(&again);
+                               return again.Load(saved) && again.Save(out);
+                           });
+    };
+    savesBack();
     for (int frame = 0; frame < 3 && !changer.dead; ++frame) changer.Update(0.1f);
+    savesBack();
     return 0;
 }

@@ -1,10 +1,9 @@
 // A level's body (names, terrain, obstacles, characters, entities, spawn
 // points, ambient light), read into a world as the level reader and the
 // editor's undo read it, against the target's obstacle descriptions
-// (fuzz/support/obstacle_descriptions.h). A body that reads is written, and
-// what it wrote reads back into a second world with the same names and
-// counts and is written again at the same length (records' floats may
-// round once).
+// (fuzz/support/obstacle_descriptions.h). A body that reads saves back (the
+// rule of fuzz_support.h), into a second world with the same names and
+// counts.
 #include "fuzz/support/fuzz_support.h"
 
 #include "fuzz/support/obstacle_descriptions.h"
@@ -23,17 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!world.ReadLevelBody(in)) return 0;
     FUZZ_CHECK(world.terrain.Width() > 0 && world.terrain.Height() > 0);
 
-    std::ostringstream saved;
-    FUZZ_CHECK(world.WriteLevelBody(saved));
+    const std::string saved = FuzzCheckSavesBack([&](std::ostream& out) { return world.WriteLevelBody(out); },
+                                                  [](std::istream& again, std::ostream& out) {
+                                                      CKestWorld back;
+                                                      return back.ReadLevelBody(again) && back.WriteLevelBody(out);
+                                                  });
     CKestWorld back;
-    std::istringstream again(saved.str());
+    std::istringstream again(saved);
     FUZZ_CHECK(back.ReadLevelBody(again));
     FUZZ_CHECK(back.levelName == world.levelName && back.onLoadScript == world.onLoadScript);
     FUZZ_CHECK(back.Obstacles().size() == world.Obstacles().size());
     FUZZ_CHECK(back.Entities().size() == world.Entities().size());
     FUZZ_CHECK(back.SpawnPoints().size() == world.SpawnPoints().size());
     FUZZ_CHECK(back.sceneRenderer.lightManager.AmbientOn() == world.sceneRenderer.lightManager.AmbientOn());
-    std::ostringstream savedAgain;
-    FUZZ_CHECK(back.WriteLevelBody(savedAgain) && savedAgain.str().size() == saved.str().size());
     return 0;
 }

@@ -1,5 +1,6 @@
-// The camera record of a saved game: a record that loads writes back the
-// same bytes, reads again, and the camera steps on it without fault.
+// The camera record of a saved game: a record that loads saves back (the
+// rule of fuzz_support.h), and the camera steps on it without fault and
+// still saves back.
 #include "fuzz/support/fuzz_support.h"
 
 #include "effects/camera_controller.h"
@@ -11,16 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     CCameraController camera;
     if (!camera.Load(in)) return 0;
-    std::ostringstream saved;
-    FUZZ_CHECK(camera.Save(saved));
-    CCameraController back;
-    std::istringstream again(saved.str());
-    FUZZ_CHECK(back.Load(again));
-    std::ostringstream resaved;
-    FUZZ_CHECK(back.Save(resaved) && resaved.str() == saved.str());
+    FuzzCheckRecord(camera);
     camera.Update(0.05f);
     camera.SnapToCharacter();
     camera.Shake(1.0f, 0.5f);
     camera.Update(0.05f);
+    FuzzCheckRecord(camera);
     return 0;
 }

@@ -1,5 +1,5 @@
-// The character record inside level and save files: a record that loads is
-// written back, and that record reads back and writes the same bytes again.
+// The character record inside level and save files: a record that loads
+// saves back (the rule of fuzz_support.h).
 // The data folders hold a character file "folk", an item "gem" and the
 // global scripts, so records naming them get past their files; a folder
 // den.gus stands among the scripts for a record naming it to fail on.
@@ -33,12 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     if (!character.Load(in)) return 0;
     FUZZ_CHECK(!character.skillSlots.empty());
-    std::ostringstream saved;
-    FUZZ_CHECK(character.Save(saved));
-    CCharacter back;
-    std::istringstream again(saved.str());
-    FUZZ_CHECK(back.Load(again));
-    std::ostringstream savedAgain;
-    FUZZ_CHECK(back.Save(savedAgain) && savedAgain.str() == saved.str());
+    FuzzCheckRecord(character);
     return 0;
 }

@@ -1,7 +1,7 @@
 // The explosion's record inside level and save files (world object, emitter
 // and light, growth values, particle names, quiet flag, faction name, end
-// byte): a record that loads grows, pushes and hurts a body without a world,
-// and what it writes reads back to the same bytes.
+// byte): a record that loads saves back (the rule of fuzz_support.h), and
+// still does after it grows, pushes and hurts a body without a world.
 #include "fuzz/support/fuzz_support.h"
 
 #include "objects/effects/explosion.h"
@@ -19,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(blast.firstParticle.size() <= kExplosionNameMaxBytes);
     FUZZ_CHECK(blast.secondParticle.size() <= kExplosionNameMaxBytes);
     FUZZ_CHECK(blast.damage == 0.0f && blast.stunTime == 0.0f);
+    FUZZ_CHECK(blast.Radius() >= 0.001f);
+    FuzzCheckRecord(blast);
 
     CWorldObject body;
     body.MakeCircle(blast.GetX() + 0.5f, blast.GetY(), 1.0f);
@@ -30,12 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(r >= 0.001f || !blast.shape);
     }
 
-    std::ostringstream saved;
-    FUZZ_CHECK(blast.Save(saved));
-    CExplosion back;
-    std::istringstream again(saved.str());
-    FUZZ_CHECK(back.Load(again));
-    std::ostringstream savedAgain;
-    FUZZ_CHECK(back.Save(savedAgain) && savedAgain.str() == saved.str());
+    FuzzCheckRecord(blast);
     return 0;
 }

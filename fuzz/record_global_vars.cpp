@@ -1,5 +1,5 @@
-// The variables record of saved games (avars, lvars): read, written and read
-// again to the same table.
+// The variables record of saved games (avars, lvars): a table that reads
+// saves back (the rule of fuzz_support.h).
 #include "fuzz/support/fuzz_support.h"
 
 #include "script/global_var.h"
@@ -11,12 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GlobalVarTable table;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     if (!table.Read(in)) return 0;
-    std::stringstream saved;
-    FUZZ_CHECK(table.Write(saved));
-    GlobalVarTable back;
-    FUZZ_CHECK(back.Read(saved));
-    std::ostringstream again;
-    FUZZ_CHECK(back.Write(again));
-    FUZZ_CHECK(again.str() == saved.str());
+    FuzzCheckSavesBack([&](std::ostream& out) { return table.Write(out); },
+                       [](std::istream& saved, std::ostream& out) {
+                           GlobalVarTable back;
+                           return back.Read(saved) && back.Write(out);
+                       });
     return 0;
 }

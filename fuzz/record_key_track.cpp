@@ -1,6 +1,7 @@
 // Key-track records (the camera's Vec3 tracks and float curves in saved
 // games and levels): the first byte picks the kind. A track that loads
-// evaluates to finite values at its clock and along its keys.
+// evaluates to finite values at its clock and along its keys, and saves
+// back (the rule of fuzz_support.h).
 #include "fuzz/support/fuzz_support.h"
 
 #include "render/key_track.h"
@@ -35,10 +36,7 @@ void Check(std::istream& in) {
         }
     }
     track.clock = clock;
-    std::stringstream saved;
-    FUZZ_CHECK(track.Save(saved));
-    Track back;
-    FUZZ_CHECK(back.Load(saved));
+    FuzzCheckRecord(track);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The light object's record inside level and save files (its emitter and
 // light, its name, the end byte): a record that loads steps in a light-sprite
-// manager and is written back to the bytes it was read from.
+// manager, is written back to as many bytes as it was read from and saves
+// back (the rule of fuzz_support.h).
 #include "fuzz/support/fuzz_support.h"
 
 #include "effects/light_sprites.h"
@@ -20,14 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     light.AttachToLightSprites(&manager);
     manager.Update(0.02f);
 
-    std::ostringstream saved;
-    FUZZ_CHECK(light.Save(saved));
-    CLightObject back;
-    std::istringstream again(saved.str());
-    FUZZ_CHECK(back.Load(again));
-    FUZZ_CHECK(back.name == light.name);
-    std::ostringstream savedAgain;
-    FUZZ_CHECK(back.Save(savedAgain) && savedAgain.str() == saved.str());
-    FUZZ_CHECK(static_cast<std::streamoff>(saved.str().size()) == read);
+    const std::string saved = FuzzCheckRecord(light);
+    FUZZ_CHECK(static_cast<std::streamoff>(saved.size()) == read);
     return 0;
 }

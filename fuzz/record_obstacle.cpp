@@ -1,8 +1,7 @@
 // An obstacle's record inside level and save files, read as the world reads
 // it against the loaded descriptions (fuzz/support/obstacle_descriptions.h):
-// a record that loads takes a collision step and a hit, is written, and what
-// it wrote reads back as the same obstacle and is written again at the same
-// length (the shape's own floats may round).
+// a record that loads saves back (the rule of fuzz_support.h), and still
+// does, as the same obstacle, after a collision step and a hit.
 #include "fuzz/support/fuzz_support.h"
 
 #include "fuzz/support/obstacle_descriptions.h"
@@ -20,18 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!obstacle.Load(in)) return 0;
     FUZZ_CHECK(obstacle.GetDesc() != nullptr && obstacle.typeName.size() <= kObstacleNameMaxBytes);
     FUZZ_CHECK(std::isfinite(obstacle.life) && std::isfinite(obstacle.GetX()));
+    FuzzCheckRecord(obstacle);
     obstacle.Update(0.02f);
     obstacle.Damage(10.0f, 0, {1.0f, 0.0f, 0.0f});
 
-    std::ostringstream saved;
-    FUZZ_CHECK(obstacle.Save(saved));
+    const std::string saved = FuzzCheckRecord(obstacle);
     CObstacle back;
-    std::istringstream again(saved.str());
+    std::istringstream again(saved);
     FUZZ_CHECK(back.Load(again));
     FUZZ_CHECK(back.GetDesc() == obstacle.GetDesc() && back.typeName == obstacle.typeName);
     FUZZ_CHECK(back.lifetimeActive == obstacle.lifetimeActive && back.hideLife == obstacle.hideLife);
     FUZZ_CHECK(back.savedIgnoreMask == obstacle.savedIgnoreMask);
-    std::ostringstream savedAgain;
-    FUZZ_CHECK(back.Save(savedAgain) && savedAgain.str().size() == saved.str().size());
     return 0;
 }

@@ -1,7 +1,7 @@
 // The physical item's record inside level and save files (its world object,
 // references, description, age, emitter and end byte): a record that loads
-// steps once in a world and is written back, and that record reads back and
-// writes the same bytes again. The item folder holds "gem" (with a script on
+// saves back (the rule of fuzz_support.h), and still does after a step of
+// its own. The item folder holds "gem" (with a script on
 // creation) and "pebble", so records naming them get past their files.
 #include "fuzz/support/fuzz_support.h"
 
@@ -28,14 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CPhysicalItem item;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     if (!item.Load(in)) return 0;
-    std::ostringstream saved;
-    FUZZ_CHECK(item.Save(saved));
-    CPhysicalItem back;
-    std::istringstream again(saved.str());
-    FUZZ_CHECK(back.Load(again));
-    std::ostringstream savedAgain;
-    FUZZ_CHECK(back.Save(savedAgain) && savedAgain.str() == saved.str());
+    FuzzCheckRecord(item);
     // A step of the loaded item on its own: the body, the fade and the kill.
     item.CItemBody::Update(0.05f);
+    FuzzCheckRecord(item);
     return 0;
 }

@@ -16,7 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(projectile.Ended());
     if (!loaded) return 0;
     FUZZ_CHECK(in.tellg() == 1);
-    std::ostringstream saved;
-    FUZZ_CHECK(projectile.Save(saved) && saved.str() == bytes.substr(0, 1));
+    FUZZ_CHECK(FuzzCheckRecord(projectile) == bytes.substr(0, 1));
     return 0;
 }

@@ -1,6 +1,6 @@
 // The push circle's record inside level and save files (one end byte): a
-// record that loads leaves a dead circle that pushes nothing, and what it
-// writes reads back the same.
+// record that loads leaves a dead circle that pushes nothing, and saves back
+// (the rule of fuzz_support.h) to the byte it was read from.
 #include "fuzz/support/fuzz_support.h"
 
 #include "objects/effects/push_circle.h"
@@ -18,11 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!loaded) return 0;
     FUZZ_CHECK(in.tellg() == 1);
 
-    std::ostringstream saved;
-    FUZZ_CHECK(circle.Save(saved) && saved.str() == std::string(1, '\0'));
-    CPushCircle back;
-    std::istringstream again(saved.str());
-    FUZZ_CHECK(back.Load(again));
+    FUZZ_CHECK(FuzzCheckRecord(circle) == std::string(1, '\0'));
 
     CWorldObject body;
     body.MakeCircle(circle.GetX(), circle.GetY(), 1.0f);

@@ -1,7 +1,8 @@
 // The region's record inside level and save files (vertices with their
 // selected flags, the solid byte, the region file's name): a record that
-// loads keeps a selected count that matches its flags and is written back to
-// the bytes it was read from (the reserved byte as 0).
+// loads keeps a selected count that matches its flags, saves back (the rule
+// of fuzz_support.h), and is written back to the bytes it was read from
+// (the reserved byte as 0).
 #include "fuzz/support/fuzz_support.h"
 
 #include "objects/regions/region.h"
@@ -22,10 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     region.GetCentroid();
     region.DistanceTo(0.0f, 0.0f, 0.0f);
 
-    std::ostringstream saved;
-    FUZZ_CHECK(region.Save(saved));
     std::string expected = bytes.substr(0, static_cast<std::size_t>(read));
     expected[2] = '\0';
-    FUZZ_CHECK(saved.str() == expected);
+    FUZZ_CHECK(FuzzCheckRecord(region) == expected);
     return 0;
 }

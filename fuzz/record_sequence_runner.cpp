@@ -1,6 +1,7 @@
 // A sequence runner's record in saved games (its stack of sequence names and
-// steps, its wait and its lvars), read against sequences already loaded,
-// then run for a few frames.
+// steps, its wait and its lvars), read against sequences already loaded: a
+// record that reads saves back (the rule of fuzz_support.h), and still does
+// after a few frames.
 #include "fuzz/support/fuzz_support.h"
 
 #include "script/script_runtime.h"
@@ -13,10 +14,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(script.LoadSequences(kFuzzPatrolGus, "patrol"));
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     if (script.LoadState(in)) {
+        const auto savesBack = [&] {
+            FuzzCheckSavesBack([&](std::ostream& out) { return script.SaveState(out); },
+                               [](std::istream& saved, std::ostream& out) {
+                                   CGlobalScript back;
+                                   return back.LoadSequences(kFuzzPatrolGus, "patrol") && back.LoadState(saved) &&
+                                          back.SaveState(out);
+                               });
+        };
+        savesBack();
         for (int frame = 0; frame < 3; ++frame) script.Run(0.5f);
-        std::stringstream saved;
-        FUZZ_CHECK(script.SaveState(saved));
-        FUZZ_CHECK(script.LoadState(saved));
+        savesBack();
     }
     ResetScriptRuntime();
     return 0;

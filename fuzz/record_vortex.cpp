@@ -1,7 +1,9 @@
 // The vortex's record inside level and save files (world object, strengths,
 // lift, balance, pulse timer, phase, life, fade time, particle name, visuals
-// flag, end byte): a record that loads pulses and whirls a body without a
-// world, and what it writes reads back to the same bytes.
+// flag, end byte): a record that loads saves back (the rule of
+// fuzz_support.h), and still does after it pulses and whirls a body without
+// a world. (Its world object has no body: body values in the record are read
+// and passed over, so the first save may be shorter than the record.)
 #include "fuzz/support/fuzz_support.h"
 
 #include "objects/effects/vortex.h"
@@ -16,16 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(bytes);
     if (!vortex.Load(in)) return 0;
     FUZZ_CHECK(vortex.particleName.size() <= kVortexNameMaxBytes);
-    const std::streamoff read = in.tellg();
-
-    std::ostringstream saved;
-    FUZZ_CHECK(vortex.Save(saved));
-    FUZZ_CHECK(static_cast<std::streamoff>(saved.str().size()) == read);
-    CVortex back;
-    std::istringstream again(saved.str());
-    FUZZ_CHECK(back.Load(again));
-    std::ostringstream savedAgain;
-    FUZZ_CHECK(back.Save(savedAgain) && savedAgain.str() == saved.str());
+    FuzzCheckRecord(vortex);
 
     CWorldObject body;
     body.MakeCircle(vortex.GetX() + 0.5f, vortex.GetY(), 1.0f);
@@ -34,5 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         vortex.OnTouch(body.shape);
         static_cast<CEffectBody&>(vortex).Update(0.02f);
     }
+    FuzzCheckRecord(vortex);
     return 0;
 }

@@ -1,10 +1,14 @@
 // A saved game's lump.sav, read into a world from a save folder as loading a
 // game reads it: the level it names (a small level the target writes into
 // the folder once, needing no resources), the clock, the player and the
-// other records. A save that reads holds its player.
+// other records. A save that reads holds its player, and saves back (the
+// rule of fuzz_support.h): the game written from it into a folder of its
+// own reads again into a new world, which writes the same lump.sav and
+// level file.
 #include "fuzz/support/fuzz_support.h"
 
 #include "platform/binstream.h"
+#include "platform/read_file.h"
 #include "render/resource_list.h"
 #include "script/script_runtime.h"
 #include "world/kest_world.h"
@@ -12,6 +16,7 @@
 #include "world/level_file.h"
 #include "world/save_game_file.h"
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -31,6 +36,20 @@ void WriteMeadow() {
     FuzzWriteFile(std::string("meadow") + kLevelFileExtension, out.str());
 }
 
+// The game written into a fresh folder under the private one: lump.sav
+// followed by the level file, or "" when it could not be written.
+std::string Written(CKestWorld& world, const char* name) {
+    const std::string folder = FuzzFolder() + name + "/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    world.playing = true;
+    std::string lump, level;
+    if (!world.WriteSaveGame(folder, "") || !PlatformReadFile(folder + kSaveGameFileName, lump) ||
+        !PlatformReadFile(folder + world.levelName + kLevelFileExtension, level))
+        return "";
+    return lump + level;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -42,7 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzWriteFile(kSaveGameFileName, data, size);
     {
         CKestWorld world;
-        if (world.ReadSaveGame(FuzzFolder())) FUZZ_CHECK(!world.Characters().empty());
+        if (world.ReadSaveGame(FuzzFolder())) {
+            FUZZ_CHECK(!world.Characters().empty());
+            const std::string first = Written(world, "first");
+            FUZZ_CHECK(!first.empty());
+            CKestWorld back;
+            FUZZ_CHECK(back.ReadSaveGame(FuzzFolder() + "first/"));
+            FUZZ_CHECK(Written(back, "second") == first);
+        }
     }
     ResetScriptRuntime();
     return 0;

@@ -1,7 +1,7 @@
 // The terrain record of level files, read by a terrain as a level's body
 // reads it, with two land types loaded ("grass" and "dirt", made in memory)
-// and the textures looked for in an empty folder. A record that loads is
-// saved and read again: the second load gives the same grid.
+// and the textures looked for in an empty folder. A record that loads saves
+// back (the rule of fuzz_support.h), and still does after its water flows.
 #include "fuzz/support/fuzz_support.h"
 
 #include "terrain/land_type.h"
@@ -26,13 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(bytes);
     if (!terrain.Load(in)) return 0;
     FUZZ_CHECK(terrain.Width() > 0 && terrain.Height() > 0);
+    FuzzCheckRecord(terrain);
     terrain.FlowWater();
-
-    std::stringstream saved;
-    FUZZ_CHECK(terrain.Save(saved));
-    CTerrain again;
-    FUZZ_CHECK(again.Load(saved));
-    FUZZ_CHECK(again.Width() == terrain.Width() && again.Height() == terrain.Height());
-    FUZZ_CHECK(again.LandTypeLayer() == terrain.LandTypeLayer());
+    FuzzCheckRecord(terrain);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -75,4 +76,25 @@ void FuzzFail(const char* what, const char* file, int line) {
     std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", file, line, what);
     std::fflush(stderr);
     std::abort();
+}
+
+std::string FuzzCheckSavesBack(const std::function<bool(std::ostream&)>& save,
+                               const std::function<bool(std::istream&, std::ostream&)>& reload) {
+    std::ostringstream first;
+    FUZZ_CHECK(save(first));
+    std::istringstream in(first.str());
+    std::ostringstream second;
+    FUZZ_CHECK(reload(in, second));
+    FUZZ_CHECK(in.peek() == std::char_traits<char>::eof());
+    const std::string& a = first.str();
+    const std::string b = second.str();
+    if (a != b) {
+        // Where the two saves part, for whoever mends it.
+        std::size_t at = 0;
+        while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+        std::fprintf(stderr, "the first save has %zu bytes, the second %zu; they part at byte %zu\n", a.size(),
+                     b.size(), at);
+    }
+    FUZZ_CHECK(b == a);
+    return a;
 }

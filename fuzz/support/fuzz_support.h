@@ -13,7 +13,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <iosfwd>
+#include <memory>
 #include <string>
 
 // The global scripts the saved-game targets find in the script folder; the
@@ -60,3 +63,26 @@ void FuzzCharacterTunables();
     do { \
         if (!(condition)) FuzzFail(#condition, __FILE__, __LINE__); \
     } while (0)
+
+// The rule every reader of records and files keeps: whatever loads, its
+// writer saves; what that wrote loads again, to its last byte, into a state
+// that saves the same bytes. `save` writes the state the input loaded into;
+// `reload` reads the bytes it is handed into a fresh state and writes that
+// (false when either fails). Returns what the first save wrote.
+std::string FuzzCheckSavesBack(const std::function<bool(std::ostream&)>& save,
+                               const std::function<bool(std::istream&, std::ostream&)>& reload);
+
+// FuzzCheckSavesBack for a record type with Save and Load: `fresh` makes
+// the object a record loads into (as the game makes it before loading).
+template <typename T, typename Fresh>
+std::string FuzzCheckRecord(T& loaded, Fresh fresh) {
+    return FuzzCheckSavesBack([&](std::ostream& out) { return loaded.Save(out); },
+                              [&](std::istream& in, std::ostream& out) {
+                                  const std::unique_ptr<T> back = fresh();
+                                  return back->Load(in) && back->Save(out);
+                              });
+}
+template <typename T>
+std::string FuzzCheckRecord(T& loaded) {
+    return FuzzCheckRecord(loaded, [] { return std::make_unique<T>(); });
+}
