@@ -9,7 +9,9 @@
 #include "characters/character.h"
 #include "controllers/internal/script_controller.h"
 #include "effects/camera_controller.h"
+#include "effects/screen_fx_manager.h"
 #include "fuzz/support/obstacle_descriptions.h"
+#include "net/game/world_universe.h"
 #include "net/session_packets.h"
 #include "objects/effects/explosion.h"
 #include "objects/effects/push_circle.h"
@@ -36,6 +38,8 @@
 #include "tests/scene/model_fixtures.h"
 #include "world/kest_world.h"
 #include "world/level_descriptions.h"
+#include "world/level_file.h"
+#include "world/replication/view_message.h"
 #include "world/save_game_file.h"
 
 #include <cstdio>
@@ -521,6 +525,99 @@ void Records() {
     SavedGames();
 }
 
+// Whole level files as the game writes them, against the target's own
+// descriptions: a small level with a rock, a character, a light and spawn
+// points, and a bare one; and the bundled levels.
+void LevelFiles(const std::filesystem::path& repo) {
+    FuzzObstacleDescriptions();
+    FuzzCharacterTunables();
+    const std::string folder = FuzzFolder() + "levels/";
+    std::filesystem::create_directories(folder);
+    CKestWorld world;
+    world.NewLevel("meadow", 3, 2);
+    world.onLoadScript = "patrol";
+    world.MakeObstacle(1.5f, 0.5f, ObstacleDescRegistry::Find("rock")->index);
+    if (auto* folk = dynamic_cast<CCharacter*>(world.MakeCharacter(0))) folk->name = "miller";
+    world.CreateObject(kLightObjectClassId);
+    world.AddSpawnPoint(0.5f, 0.5f);
+    if (!world.WriteLevel(folder)) std::exit(1);
+    SeedFile("level_file", "meadow.lvl", folder + "meadow" + kLevelFileExtension);
+    world.NewLevel("bare", 1, 1);
+    if (!world.WriteLevel(folder)) std::exit(1);
+    SeedFile("level_file", "bare.lvl", folder + "bare" + kLevelFileExtension);
+    SeedFile("level_file", "intro.lvl", repo / "Data/levels/intro.lvl");
+}
+
+// The readers nothing fuzzed before: item files, the sound tables, the
+// skills' world objects, the screen effects' section, the automation
+// lists, model animation and the session's handlers.
+void Untried(const std::filesystem::path& repo) {
+    for (const char* item : {"gem", "pebble", "tonic"})
+        SeedFile("item_file", std::string(item) + ".itm", repo / "Data/items" / (std::string(item) + ".itm"));
+
+    std::string table;
+    if (!PlatformReadFile((repo / "Data/var/brush_sounds.qel").string(), table)) std::exit(1);
+    Seed("sound_tables", "brush_sounds.bin", std::string(1, '\0') + table);
+    if (!PlatformReadFile((repo / "Data/var/terrain_sounds.qel").string(), table)) std::exit(1);
+    Seed("sound_tables", "terrain_sounds.bin", "\x01" + table);
+
+    // One of each: bomb, blast, shot, flare, flare demon.
+    Seed("record_skill_objects", "each.bin", std::string("\0\x01\x02\x03\x04", 5));
+
+    CScreenFXManager effects;
+    effects.MakeEffect("glow", "blur", "");
+    effects.MakeEffect("fade", "wash", "");
+    effects.SetFade("glow", 2.0f, 1.0f);
+    effects.Update(0.5f);
+    effects.KillEffect("fade", 1.0f);
+    Seed("record_screen_effects", "two.bin", Written([&](std::ostream& out) { effects.Save(out); }));
+
+    Seed("automation_lists", "settings.bin",
+         std::string("40:C,60:Esc,2:x\0" "5:430:470,7:0:0\0" "Data/items/gem.itm, cancel ,missing.npc,", 72));
+
+    // Steering: four steps (animation, weight, fade, speed, time and step),
+    // then the eye and the light.
+    const std::string steer("\x00\x20\x81\x08\x40" "\x01\x40\x02\xf8\x20" "\x00\x00\x84\x10\x10"
+                            "\x01\x20\x00\x80\x7f" "\x05\x05\x0a\xf6",
+                            24);
+    Seed("model_animation", "tetra.bin", steer + modelfx::Bytes(modelfx::Tetra()));
+    std::string crate;
+    if (!PlatformReadFile((repo / "Data/models/crate.dam").string(), crate)) std::exit(1);
+    Seed("model_animation", "crate.bin", steer + crate);
+
+    // The session scripts: an operation byte and its bytes at a time.
+    const auto bytes = [](std::initializer_list<int> values) {
+        std::string out;
+        for (int v : values) out += static_cast<char>(v);
+        return out;
+    };
+    const auto block = [&](std::initializer_list<int> values) {
+        return std::string(1, static_cast<char>(values.size())) + bytes(values);
+    };
+    // The host: peer 1 connects and joins, sends an Update and a Create;
+    // peer 2 connects, asks for the session and sends bytes as its connect
+    // packet; frames pass and peer 1 leaves.
+    const std::string host = bytes({0x00}) + bytes({0x02, 0x01}) + block({'h', 'i'}) + bytes({0x05, 0x00}) +
+                             bytes({0x03, 0x00}) + block({1, 0, 0, 0, 0}) + bytes({0x00}) +
+                             bytes({0x03, 0x01}) + block({0, 0, 0, 0}) + bytes({0x00, 0x00}) + bytes({0x12}) +
+                             bytes({0x04, 0x34, 0x12, 0x40}) + block({}) + bytes({0x14, 0x00}) + block({1, 2, 3}) +
+                             bytes({0x05, 0x01, 0x05, 0x01, 0x01, 0x00});
+    Seed("session_host", "join_speak_leave.bin", host);
+
+    // The client: the host's connect and welcome (player 7), the world view
+    // naming meadow, a character's Create at (3, 4) and a move to (6, 8), a
+    // level change to caves, the character's Delete, frames, the end.
+    const std::string client = bytes({0x00}) + bytes({0x01, 0x01}) + block({}) + bytes({0x07, 0x05, 0x00}) +
+                               bytes({0x02, 0x00, 0x00, 0x03, 0x01}) + bytes({0x02, 0x00, 0x01, 0x00}) +
+                               block({7, 0, 0, 0, 1, 0x2c, 0x01, 0x90, 0x01, 0, 0, 0, 0}) + bytes({0x00, 0x05, 0x00}) +
+                               bytes({0x02, 0x01, 0x01, 0x00}) + block({1, 0x58, 0x02, 0x20, 0x03, 0, 0, 0, 0}) +
+                               bytes({0x02, 0x01, 0x00, 0x07, 0x05, 0x00, 0x02, 0x02, 0x01, 0x00}) + block({}) +
+                               bytes({0x05, 0x00, 0x04, 0x00});
+    Seed("session_client", "level_change.bin", client);
+
+    LevelFiles(repo);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -535,5 +632,6 @@ int main(int argc, char** argv) {
     Sounds();
     Texts(repo);
     Records();
+    Untried(repo);
     return 0;
 }
