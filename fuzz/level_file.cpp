@@ -14,7 +14,6 @@
 #include "world/kest_world.h"
 #include "world/level_file.h"
 
-#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -39,9 +38,7 @@ std::string State(CKestWorld& world) {
 // The level written into a fresh folder under the private one, read back
 // as its file; "" when it could not be written.
 std::string Written(CKestWorld& world, const char* name) {
-    const std::string folder = FuzzFolder() + name + "/";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const std::string folder = FuzzFreshFolder(name);
     std::string bytes;
     if (!world.WriteLevel(folder) || !PlatformReadFile(folder + world.levelName + kLevelFileExtension, bytes))
         return "";

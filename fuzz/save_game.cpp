@@ -16,7 +16,6 @@
 #include "world/level_file.h"
 #include "world/save_game_file.h"
 
-#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -39,9 +38,7 @@ void WriteMeadow() {
 // The game written into a fresh folder under the private one: lump.sav
 // followed by the level file, or "" when it could not be written.
 std::string Written(CKestWorld& world, const char* name) {
-    const std::string folder = FuzzFolder() + name + "/";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const std::string folder = FuzzFreshFolder(name);
     world.playing = true;
     std::string lump, level;
     if (!world.WriteSaveGame(folder, "") || !PlatformReadFile(folder + kSaveGameFileName, lump) ||

@@ -60,6 +60,14 @@ void FuzzCharacterTunables() {
     *static_cast<float*>(GetGlobalVar("ch_int_detect_range", GVT_FLOAT)) = 2.0f;
 }
 
+std::string FuzzFreshFolder(const std::string& name) {
+    const std::string folder = Folder() + name + "/";
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    if (!std::filesystem::create_directories(folder, ec)) FuzzFail("making a folder", __FILE__, __LINE__);
+    return folder;
+}
+
 std::string FuzzWriteFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
     const std::string path = Folder() + name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -42,6 +42,9 @@ public:
 };
 // The private folder, ending in "/" (removed at exit).
 const std::string& FuzzFolder();
+// An empty folder of that name in the private folder (emptied when it was
+// there); its path, ending in "/".
+std::string FuzzFreshFolder(const std::string& name);
 // Writes bytes to a file of that name in the private folder; its path.
 std::string FuzzWriteFile(const std::string& name, const std::uint8_t* data, std::size_t size);
 std::string FuzzWriteFile(const std::string& name, const std::string& bytes);

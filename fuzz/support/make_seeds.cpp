@@ -236,8 +236,7 @@ void LevelBodies() {
 void SavedGames() {
     FuzzCharacterTunables();
     FuzzScriptFolder();
-    const std::string folder = FuzzFolder() + "saved/";
-    std::filesystem::create_directories(folder);
+    const std::string folder = FuzzFreshFolder("saved");
     CKestWorld world;
     world.NewLevel("meadow", 2, 2);
     world.playing = true;
@@ -531,8 +530,7 @@ void Records() {
 void LevelFiles(const std::filesystem::path& repo) {
     FuzzObstacleDescriptions();
     FuzzCharacterTunables();
-    const std::string folder = FuzzFolder() + "levels/";
-    std::filesystem::create_directories(folder);
+    const std::string folder = FuzzFreshFolder("levels");
     CKestWorld world;
     world.NewLevel("meadow", 3, 2);
     world.onLoadScript = "patrol";
