@@ -8,8 +8,11 @@
 //   kest_case_runner batch <cases file> <results folder> <case limit s> <executable> [args...]
 //     Runs the cases the file lists (one full GoogleTest name a line) and
 //     writes one result file per case into the folder. A case that crashes
-//     its process, or runs past the limit, fails with the output it left;
-//     the cases after it run on in a fresh process. A process that fails
+//     its process, or hangs, fails with the output it left; the cases after
+//     it run on in a fresh process. A case hangs when its process group uses
+//     more than the limit of processor time, or less than a hundredth of it
+//     while the limit passes on the clock: a slow or busy machine stretches
+//     a case, it does not fail it. A process that fails
 //     after its cases passed (a leak found at exit) has its cases run once
 //     more one by one, and the case that fails alone takes the failure. Exits
 //     0 whatever the cases did: the cases' own tests report them.
@@ -27,12 +30,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,7 +60,7 @@ struct ProcessRun {
     std::string unfinishedText; // its output so far, and anything the process wrote after it
     std::string outside;        // output outside every case: start-up, summary, leak reports
     int status = 0;             // waitpid status
-    bool timedOut = false;
+    std::string hang;           // why the process was stopped as hung, if it was
 };
 
 const char* const kRun = "[ RUN      ] ";
@@ -111,8 +116,8 @@ std::string RunName(const std::string& line) {
     return rest;
 }
 
-std::string DescribeStatus(int status, bool timedOut, int limitSeconds) {
-    if (timedOut) return "the case ran longer than " + std::to_string(limitSeconds) + " s and its process was stopped";
+std::string DescribeStatus(int status, const std::string& hang) {
+    if (!hang.empty()) return hang + " and its process was stopped";
     if (WIFSIGNALED(status)) return "the process ended on signal " + std::to_string(WTERMSIG(status));
     if (WIFEXITED(status)) return "the process exited with code " + std::to_string(WEXITSTATUS(status));
     return "the process ended";
@@ -123,9 +128,14 @@ std::string DescribeStatus(int status, bool timedOut, int limitSeconds) {
 pid_t Start(const std::vector<std::string>& command, const std::string& filter, int& readEnd) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
+    const pid_t runner = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);
+        // A runner stopped from outside (ctest's timeout, ^C) takes its
+        // test process with it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != runner) _exit(127);
         dup2(fds[1], 1);
         dup2(fds[1], 2);
         close(fds[0]);
@@ -149,8 +159,80 @@ pid_t Start(const std::vector<std::string>& command, const std::string& filter, 
     return pid;
 }
 
-// Runs the cases in one process, following its output line by line. The
-// clock only guards against a hung case: nothing waits on it otherwise.
+// The processor time, in seconds, that the processes of a group have used:
+// each live member's own and that of the children it has reaped (a program a
+// case starts and waits for is in the case's group while it runs).
+double GroupProcessorSeconds(pid_t group) {
+    static const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
+    unsigned long long ticks = 0;
+    DIR* proc = opendir("/proc");
+    if (!proc) return 0.0;
+    while (const dirent* entry = readdir(proc)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+        std::ifstream in(std::string("/proc/") + entry->d_name + "/stat");
+        std::string stat;
+        std::getline(in, stat);
+        // After "pid (name) ": state ppid pgrp session tty tpgid flags
+        // minflt cminflt majflt cmajflt utime stime cutime cstime ...
+        const std::size_t nameEnd = stat.rfind(')');
+        if (nameEnd == std::string::npos) continue;
+        std::istringstream fields(stat.substr(nameEnd + 1));
+        std::string state;
+        long long ppid = 0, pgrp = 0, skipped = 0;
+        fields >> state >> ppid >> pgrp;
+        if (!fields || pgrp != group) continue;
+        for (int i = 0; i < 8; ++i) fields >> skipped;
+        unsigned long long utime = 0, stime = 0, cutime = 0, cstime = 0;
+        if (fields >> utime >> stime >> cutime >> cstime) ticks += utime + stime + cutime + cstime;
+    }
+    closedir(proc);
+    return static_cast<double>(ticks) / ticksPerSecond;
+}
+
+// Tells a hung case from a slow one by the processor time its process group
+// uses, never by the clock alone: a case hangs when it has used more than
+// the limit of processor time (a loop that never ends), or less than a
+// hundredth of the limit while the whole limit passed on the clock (a wait
+// that never ends). On a busy machine a case runs longer on the clock but
+// still uses its processor time at the same pace once it gets a core.
+class HangGuard {
+public:
+    HangGuard(pid_t group, int limitSeconds) : m_group(group), m_limit(limitSeconds) { Restart(); }
+
+    // A case starts (or ends): it is measured from here.
+    void Restart() {
+        m_start = GroupProcessorSeconds(m_group);
+        m_progress = m_start;
+        m_progressAt = Clock::now();
+    }
+
+    // Why the current case counts as hung, or "" while it does not.
+    std::string Check() {
+        const double used = GroupProcessorSeconds(m_group);
+        const auto now = Clock::now();
+        if (used - m_start > m_limit)
+            return "the case used more than " + std::to_string(m_limit) + " s of processor time";
+        if (used - m_progress >= m_limit / 100.0) {
+            m_progress = used;
+            m_progressAt = now;
+        } else if (now - m_progressAt >= std::chrono::seconds(m_limit)) {
+            return "the case used under " + std::to_string(m_limit / 100.0).substr(0, 4) +
+                   " s of processor time in " + std::to_string(m_limit) + " s";
+        }
+        return {};
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    pid_t m_group;
+    int m_limit;
+    double m_start = 0.0;
+    double m_progress = 0.0;
+    Clock::time_point m_progressAt;
+};
+
+// Runs the cases in one process, following its output line by line. Only
+// the hang guard looks at the clock: nothing waits on it.
 ProcessRun RunProcess(const std::vector<std::string>& command, const std::vector<std::string>& cases,
                       int limitSeconds) {
     ProcessRun run;
@@ -163,16 +245,15 @@ ProcessRun RunProcess(const std::vector<std::string>& command, const std::vector
         run.status = 127 << 8;
         return run;
     }
-    using Clock = std::chrono::steady_clock;
+    HangGuard guard(pid, limitSeconds);
     std::string current, section, pending;
-    Clock::time_point caseStart = Clock::now();
     const auto take = [&](const std::string& line) {
         if (current.empty()) {
             const std::string name = RunName(line);
             if (!name.empty()) {
                 current = name;
                 section = line;
-                caseStart = Clock::now();
+                guard.Restart();
             } else {
                 run.outside += line;
             }
@@ -184,7 +265,7 @@ ProcessRun RunProcess(const std::vector<std::string>& command, const std::vector
         for (int i = 0; i < 3; ++i) {
             if (MarkerNames(line, markers[i], current)) {
                 run.finished.push_back({current, outcomes[i], section});
-                caseStart = Clock::now();
+                guard.Restart();
                 current.clear();
                 section.clear();
                 return;
@@ -220,8 +301,8 @@ ProcessRun RunProcess(const std::vector<std::string>& command, const std::vector
             while (drain(0) == Read::Data) {}
             break;
         }
-        if (Clock::now() - caseStart >= std::chrono::seconds(limitSeconds)) {
-            run.timedOut = true;
+        run.hang = guard.Check();
+        if (!run.hang.empty()) {
             kill(-pid, SIGKILL);
             waitpid(pid, &run.status, 0);
             while (drain(0) == Read::Data) {}
@@ -264,7 +345,7 @@ int Batch(const std::string& casesFile, const std::string& folder, int limitSeco
             done.push_back(r.name);
             anyFailed = anyFailed || r.outcome == Outcome::Fail;
         }
-        const std::string how = DescribeStatus(run.status, run.timedOut, limitSeconds);
+        const std::string how = DescribeStatus(run.status, run.hang);
         if (!run.unfinished.empty()) {
             // The process ended inside this case: it crashed, or hung and was stopped.
             WriteResult(folder, {run.unfinished, Outcome::Fail,
@@ -288,7 +369,7 @@ int Batch(const std::string& casesFile, const std::string& folder, int limitSeco
                 std::string text = alone.finished.empty() ? alone.unfinishedText : alone.finished[0].text;
                 WriteResult(folder, {r.name, Outcome::Fail,
                                      text + alone.outside + "\n*** run alone, " +
-                                         DescribeStatus(alone.status, alone.timedOut, limitSeconds) + "\n"});
+                                         DescribeStatus(alone.status, alone.hang) + "\n"});
             }
             if (!found) {
                 for (const CaseResult& r : run.finished)

@@ -123,7 +123,10 @@ foreach(part IN LISTS KEST_CASES_ENV)
   kest_quote(q "${part}")
   string(APPEND env " ${q}")
 endforeach()
-math(EXPR case_timeout "${KEST_CASES_LIMIT} + 30")
+# The runner stops a hung case by the processor time it uses, so that a busy
+# machine only stretches a case; ctest's own timeouts back that up for a
+# machine ten times slower than the limits allow.
+math(EXPR case_timeout "${KEST_CASES_LIMIT} * 10 + 30")
 
 set(batch_numbers)
 if(batches GREATER 0)
@@ -147,7 +150,7 @@ foreach(b IN LISTS batch_numbers)
   file(WRITE "${lists_dir}/${b}.txt" "${members}")
   # Each case may take the limit, and once more when run alone to find
   # which one a failing process end belongs to.
-  math(EXPR batch_timeout "${KEST_CASES_LIMIT} * (2 * ${member_count} + 1)")
+  math(EXPR batch_timeout "${KEST_CASES_LIMIT} * 10 * (2 * ${member_count} + 1)")
   kest_quote(q_name "${KEST_CASES_TARGET}.${b}")
   kest_quote(q_list "${lists_dir}/${b}.txt")
   string(APPEND script "add_test(${q_name}${env} ${q_runner} batch ${q_list} ${q_results} ${KEST_CASES_LIMIT} ${q_exe})\n"

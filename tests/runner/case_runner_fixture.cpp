@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 TEST(Fixture, Passes) { std::printf("the passing case's line\n"); }
 
@@ -18,6 +19,17 @@ TEST(Fixture, Crashes) {
 TEST(Fixture, PassesAfterTheCrash) {}
 
 TEST(Fixture, IsSkipped) { GTEST_SKIP() << "not here"; }
+
+// Never end, each in its own way, until the runner stops them as hung: a
+// loop that keeps a core busy, and a wait for a signal that never comes.
+TEST(Fixture, SpinsForever) {
+    volatile unsigned long turns = 0;
+    for (;;) turns = turns + 1;
+}
+
+TEST(Fixture, WaitsForever) {
+    for (;;) pause();
+}
 
 // Passes, but the process that ran it exits with code 7 when it ends, as a
 // leak found at exit does.

@@ -27,11 +27,12 @@ Ran Run(const std::string& command) {
     return ran;
 }
 
-// Runs a batch of these cases; the results folder is dir's "results".
-Ran Batch(const TempDir& dir, const std::string& cases) {
+// Runs a batch of these cases, each allowed limit seconds of processor
+// time; the results folder is dir's "results".
+Ran Batch(const TempDir& dir, const std::string& cases, int limit = 300) {
     dir.Write("cases.txt", cases);
-    return Run(std::string(KEST_CASE_RUNNER) + " batch " + dir.File("cases.txt") + " " + dir.File("results") +
-               " 300 " + KEST_RUNNER_FIXTURE);
+    return Run(std::string(KEST_CASE_RUNNER) + " batch " + dir.File("cases.txt") + " " + dir.File("results") + " " +
+               std::to_string(limit) + " " + KEST_RUNNER_FIXTURE);
 }
 
 Ran Report(const TempDir& dir, const std::string& name) {
@@ -90,5 +91,29 @@ TEST(CaseRunner, AProcessThatFailsAfterItsCasesIsPinnedOnTheCaseThatFailsAlone) 
     for (const char* passes : {"Fixture.Passes", "Fixture.PassesAfterTheCrash"}) {
         const Ran r = Report(dir, passes);
         EXPECT_EQ(r.code, 0) << passes << "\n" << r.output;
+    }
+}
+
+// A case that never ends is stopped as hung and fails by its own name, and
+// the cases after it run on: one that keeps a core busy once it has used the
+// limit of processor time (here 2 s), one that waits for nothing once the
+// limit passes on the clock while it uses under a hundredth of it.
+TEST(CaseRunner, ACaseThatSpinsOrWaitsForeverIsStoppedAsHung) {
+    TempDir dir;
+    const Ran batch = Batch(dir, "Fixture.SpinsForever\nFixture.WaitsForever\nFixture.Passes\n", 2);
+    ASSERT_EQ(batch.code, 0) << batch.output;
+    const struct {
+        const char* name;
+        int code;
+        const char* shows;
+    } cases[] = {
+        {"Fixture.SpinsForever", 1, "the case used more than 2 s of processor time and its process was stopped"},
+        {"Fixture.WaitsForever", 1, "the case used under 0.02 s of processor time in 2 s and its process was stopped"},
+        {"Fixture.Passes", 0, "[       OK ] Fixture.Passes"},
+    };
+    for (const auto& c : cases) {
+        const Ran filed = Report(dir, c.name);
+        EXPECT_EQ(filed.code, c.code) << c.name << "\n" << filed.output;
+        EXPECT_NE(filed.output.find(c.shows), std::string::npos) << c.name << "\n" << filed.output;
     }
 }
