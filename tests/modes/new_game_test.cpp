@@ -154,8 +154,12 @@ TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlay
             still = still && std::hypot(trail[k].x - trail.back().x, trail[k].y - trail.back().y) < 0.05f;
         if (!still) continue;
         if (apart > 7.0f && apart < 16.0f) ++heldChecks;
-        if (apart <= 7.0f) EXPECT_GE(apart, before) << "update " << i << ": too close, and closing";
-        if (apart >= 16.0f) EXPECT_LE(apart, before) << "update " << i << ": too far, and leaving";
+        if (apart <= 7.0f) {
+            EXPECT_GE(apart, before) << "update " << i << ": too close, and closing";
+        }
+        if (apart >= 16.0f) {
+            EXPECT_LE(apart, before) << "update " << i << ": too far, and leaving";
+        }
     }
     EXPECT_GT(farthest, home + 5.5f);
     EXPECT_GT(backAt, 0) << "at " << patroller->GetX() << " from " << home;
