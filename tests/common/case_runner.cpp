@@ -197,19 +197,28 @@ double GroupProcessorSeconds(pid_t group) {
 // still uses its processor time at the same pace once it gets a core.
 class HangGuard {
 public:
-    HangGuard(pid_t group, int limitSeconds) : m_group(group), m_limit(limitSeconds) { Restart(); }
+    // Reading every process's figures takes some milliseconds, so they are
+    // read once in a thirtieth of the limit (1 to 10 s), and a case is
+    // measured from the first reading after it starts.
+    HangGuard(pid_t group, int limitSeconds)
+        : m_group(group), m_limit(limitSeconds),
+          m_every(std::chrono::seconds(std::clamp(limitSeconds / 30, 1, 10))), m_checkedAt(Clock::now()) {}
 
-    // A case starts (or ends): it is measured from here.
-    void Restart() {
-        m_start = GroupProcessorSeconds(m_group);
-        m_progress = m_start;
-        m_progressAt = Clock::now();
-    }
+    // A case starts (or ends).
+    void Restart() { m_measured = false; }
 
     // Why the current case counts as hung, or "" while it does not.
     std::string Check() {
-        const double used = GroupProcessorSeconds(m_group);
         const auto now = Clock::now();
+        if (now - m_checkedAt < m_every) return {};
+        m_checkedAt = now;
+        const double used = GroupProcessorSeconds(m_group);
+        if (!m_measured) {
+            m_measured = true;
+            m_start = m_progress = used;
+            m_progressAt = now;
+            return {};
+        }
         if (used - m_start > m_limit)
             return "the case used more than " + std::to_string(m_limit) + " s of processor time";
         if (used - m_progress >= m_limit / 100.0) {
@@ -226,6 +235,9 @@ private:
     using Clock = std::chrono::steady_clock;
     pid_t m_group;
     int m_limit;
+    Clock::duration m_every;
+    Clock::time_point m_checkedAt;
+    bool m_measured = false;
     double m_start = 0.0;
     double m_progress = 0.0;
     Clock::time_point m_progressAt;
