@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,26 @@ Ran Report(const TempDir& dir, const std::string& name) {
                KEST_RUNNER_FIXTURE);
 }
 
+// A case's filed result as its report should give it: the exit code and a
+// line the output shows.
+struct Filed {
+    const char* name;
+    int code;
+    const char* shows;
+};
+
+// Reports each case; the outputs, by case name, for further checks.
+std::vector<std::pair<std::string, std::string>> ExpectFiled(const TempDir& dir, std::initializer_list<Filed> cases) {
+    std::vector<std::pair<std::string, std::string>> outputs;
+    for (const Filed& c : cases) {
+        const Ran filed = Report(dir, c.name);
+        EXPECT_EQ(filed.code, c.code) << c.name << "\n" << filed.output;
+        EXPECT_NE(filed.output.find(c.shows), std::string::npos) << c.name << "\n" << filed.output;
+        outputs.emplace_back(c.name, filed.output);
+    }
+    return outputs;
+}
+
 } // namespace
 
 // Each case's result is filed and reported once under its own name: a
@@ -50,25 +72,19 @@ TEST(CaseRunner, ABatchFilesEachCasesOwnResultWhateverTheCaseDid) {
     const Ran batch = Batch(dir, "Fixture.Passes\nFixture.Fails\nFixture.Crashes\nFixture.PassesAfterTheCrash\n"
                                  "Fixture.IsSkipped\nValues/Param.NamesWithASlash/0\n");
     ASSERT_EQ(batch.code, 0) << batch.output;
-    const struct {
-        const char* name;
-        int code;
-        const char* shows;
-    } cases[] = {
-        {"Fixture.Passes", 0, "the passing case's line"},
-        {"Fixture.Fails", 1, "the failing case's message"},
-        {"Fixture.Crashes", 1, "during this case"},
-        {"Fixture.PassesAfterTheCrash", 0, "[       OK ] Fixture.PassesAfterTheCrash"},
-        {"Fixture.IsSkipped", 0, "[  SKIPPED ] Fixture.IsSkipped"},
-        {"Values/Param.NamesWithASlash/0", 0, "[       OK ] Values/Param.NamesWithASlash/0"},
-    };
-    for (const auto& c : cases) {
-        const Ran filed = Report(dir, c.name);
-        EXPECT_EQ(filed.code, c.code) << c.name << "\n" << filed.output;
-        EXPECT_NE(filed.output.find(c.shows), std::string::npos) << c.name << "\n" << filed.output;
-        if (std::string(c.name) != "Fixture.Passes") {
-            EXPECT_EQ(filed.output.find("the passing case's line"), std::string::npos)
-                << c.name << ": only its own lines\n" << filed.output;
+    const auto outputs = ExpectFiled(dir, {
+                                              {"Fixture.Passes", 0, "the passing case's line"},
+                                              {"Fixture.Fails", 1, "the failing case's message"},
+                                              {"Fixture.Crashes", 1, "during this case"},
+                                              {"Fixture.PassesAfterTheCrash", 0, "[       OK ] Fixture.PassesAfterTheCrash"},
+                                              {"Fixture.IsSkipped", 0, "[  SKIPPED ] Fixture.IsSkipped"},
+                                              {"Values/Param.NamesWithASlash/0", 0,
+                                               "[       OK ] Values/Param.NamesWithASlash/0"},
+                                          });
+    for (const auto& [name, output] : outputs) {
+        if (name != "Fixture.Passes") {
+            EXPECT_EQ(output.find("the passing case's line"), std::string::npos)
+                << name << ": only its own lines\n" << output;
         }
     }
     // Read once: the next report of a case runs it alone.
@@ -102,18 +118,11 @@ TEST(CaseRunner, ACaseThatSpinsOrWaitsForeverIsStoppedAsHung) {
     TempDir dir;
     const Ran batch = Batch(dir, "Fixture.SpinsForever\nFixture.WaitsForever\nFixture.Passes\n", 2);
     ASSERT_EQ(batch.code, 0) << batch.output;
-    const struct {
-        const char* name;
-        int code;
-        const char* shows;
-    } cases[] = {
-        {"Fixture.SpinsForever", 1, "the case used more than 2 s of processor time and its process was stopped"},
-        {"Fixture.WaitsForever", 1, "the case used under 0.02 s of processor time in 2 s and its process was stopped"},
-        {"Fixture.Passes", 0, "[       OK ] Fixture.Passes"},
-    };
-    for (const auto& c : cases) {
-        const Ran filed = Report(dir, c.name);
-        EXPECT_EQ(filed.code, c.code) << c.name << "\n" << filed.output;
-        EXPECT_NE(filed.output.find(c.shows), std::string::npos) << c.name << "\n" << filed.output;
-    }
+    ExpectFiled(dir, {
+                         {"Fixture.SpinsForever", 1,
+                          "the case used more than 2 s of processor time and its process was stopped"},
+                         {"Fixture.WaitsForever", 1,
+                          "the case used under 0.02 s of processor time in 2 s and its process was stopped"},
+                         {"Fixture.Passes", 0, "[       OK ] Fixture.Passes"},
+                     });
 }
