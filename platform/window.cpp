@@ -13,6 +13,7 @@ namespace {
 
 SDL_Window* g_window = nullptr;
 SDL_GLContext g_context = nullptr;
+std::uint32_t g_windowSerial = 0;
 bool g_videoUp = false;
 std::deque<PlatformMessage> g_queue;
 std::optional<std::string> g_extensionOverride;
@@ -171,6 +172,7 @@ bool PlatformCreateWindow(const WindowRequest& request, WindowError* error) {
     SDL_ShowWindow(g_window);
     SDL_RaiseWindow(g_window);
     PlatformSetFocus(true);
+    ++g_windowSerial;
     return true;
 }
 
@@ -187,6 +189,8 @@ void PlatformDestroyWindow() {
 }
 
 bool PlatformHasWindow() { return g_window != nullptr; }
+
+std::uint32_t PlatformWindowSerial() { return g_windowSerial; }
 
 void PlatformSwapBuffers() {
     if (g_window) SDL_GL_SwapWindow(g_window);

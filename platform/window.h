@@ -74,6 +74,10 @@ bool PlatformCreateWindow(const WindowRequest& request, WindowError* error);
 // Releases the context and the window; safe with nothing created.
 void PlatformDestroyWindow();
 bool PlatformHasWindow();
+// Counts the windows made so far (0 before the first): a GL name is good
+// only in the context of the window it was made in, so a holder of names
+// that outlives a window tells by this whether they are still its.
+std::uint32_t PlatformWindowSerial();
 void PlatformSwapBuffers();
 void PlatformWindowDrawableSize(int& width, int& height);
 

@@ -2,12 +2,20 @@
 
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/window.h"
 
 #include <memory>
 
 CTextureManager::~CTextureManager() {
     for (auto* node = m_textures.head; node; node = node->next) delete node->payload;
     m_textures.Clear();
+    for (const Kept& kept : m_scratch) Drop(kept);
+}
+
+void CTextureManager::Drop(const Kept& kept) {
+    // A name from a window that is gone may be another texture's by now.
+    if (kept.window != PlatformWindowSerial()) kept.texture->glName = 0;
+    delete kept.texture;
 }
 
 CTexture* CTextureManager::Find(const std::string& name) const {
@@ -52,8 +60,49 @@ void CTextureManager::Release(const std::string& name) {
     }
 }
 
+CTexture* CTextureManager::CreateScratch(int width, int height) {
+    const std::uint32_t window = PlatformWindowSerial();
+    CTexture wanted(DetailLevel()); // the size a new one would have
+    wanted.ApplyDetail(width, height);
+    for (std::size_t k = m_scratch.size(); k-- > 0;) {
+        const Kept kept = m_scratch[k];
+        const CTexture& t = *kept.texture;
+        const bool fits = kept.window == window && t.width == wanted.width && t.height == wanted.height &&
+                          t.detailLevel == wanted.detailLevel && t.glFormat == GL_RGBA;
+        if (kept.window == window && !fits) continue;
+        m_scratch.erase(m_scratch.begin() + static_cast<std::ptrdiff_t>(k));
+        if (!fits) { // made in a window that is gone
+            Drop(kept);
+            continue;
+        }
+        kept.texture->name = "__an_tex$" + std::to_string(m_anonymousCount++);
+        return Adopt(kept.texture);
+    }
+    return CreateAnonymous(width, height);
+}
+
+void CTextureManager::ReleaseScratch(CTexture* texture) {
+    for (auto* node = m_textures.head; node; node = node->next) {
+        if (node->payload != texture) continue;
+        m_textures.cursor = node;
+        m_textures.RemoveCurrent();
+        delete node;
+        if (m_scratch.size() >= kScratchKept) {
+            Drop(m_scratch.front());
+            m_scratch.erase(m_scratch.begin());
+        }
+        m_scratch.push_back({texture, PlatformWindowSerial()});
+        return;
+    }
+}
+
 void CTextureManager::ReloadAll() {
     for (auto* node = m_textures.head; node; node = node->next) node->payload->Reload();
+    for (const Kept& kept : m_scratch) {
+        kept.texture->glName = 0; // went with the old context
+        delete kept.texture;
+    }
+    m_scratch.clear();
 }
 
 void CTextureManager::PushDetailLevel(int level) { m_detail.push_back(level); }
@@ -78,6 +127,10 @@ CTexture* CreateAnonymousTexture(int width, int height) {
 }
 
 void ReleaseTexture(const std::string& name) { TheTextureManager().Release(name); }
+
+CTexture* CreateScratchTexture(int width, int height) { return TheTextureManager().CreateScratch(width, height); }
+
+void ReleaseScratchTexture(CTexture* texture) { TheTextureManager().ReleaseScratch(texture); }
 
 void BindTexture(const CTexture* texture) {
     glBindTexture(GL_TEXTURE_2D, texture ? texture->glName : 0);

@@ -7,11 +7,20 @@
 // A stack of detail levels (1 full size, 2 half, 3 quarter) decides the size
 // new textures load at. After the GL window is made again, ReloadAll makes
 // every texture again in the new context.
+//
+// Scratch textures serve users that draw every pixel of a texture before
+// showing it (the paint swirl's captures, a few every frame while painting):
+// making a texture allocates and clears its storage, which costs far more
+// than the drawing, so a released scratch texture is kept, out of the
+// named list, for the next request of its size. The library owns the kept
+// ones.
 #pragma once
 
 #include "core/cursor_list.h"
 #include "render/texture.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,8 +43,18 @@ public:
     CTexture* CreateAnonymous(int width, int height);
     // Deletes the first texture of that name; nothing when there is none.
     void Release(const std::string& name);
-    // Makes every texture again in the current context, in list order.
+    // An anonymous texture of that size whose pixels are undefined: a kept
+    // scratch texture made at the current detail level, else a new blank one.
+    CTexture* CreateScratch(int width, int height);
+    // Takes the scratch texture out of the named list and keeps it for
+    // CreateScratch (deleting it when kScratchKept are kept already); a
+    // texture the library does not list is left alone.
+    void ReleaseScratch(CTexture* texture);
+    // Makes every texture again in the current context, in list order; the
+    // kept scratch textures go with the old context.
     void ReloadAll();
+
+    static constexpr std::size_t kScratchKept = 8;
 
     void PushDetailLevel(int level);
     // Drops the top level unless it is the only one left.
@@ -47,6 +66,13 @@ private:
     CTexture* Adopt(CTexture* texture);
 
     CursorList<CTexture> m_textures; // newest first
+    // Released scratch textures and the window their GL names belong to.
+    struct Kept {
+        CTexture* texture;
+        std::uint32_t window;
+    };
+    std::vector<Kept> m_scratch; // oldest first
+    static void Drop(const Kept& kept);
     std::vector<int> m_detail{1};
     int m_anonymousCount = 0;
 };
@@ -57,6 +83,8 @@ CTexture* GetTexture(const std::string& name);
 CTexture* CreateNamedBlankTexture(const std::string& name, int width, int height);
 CTexture* CreateAnonymousTexture(int width, int height);
 void ReleaseTexture(const std::string& name);
+CTexture* CreateScratchTexture(int width, int height);
+void ReleaseScratchTexture(CTexture* texture);
 // Binds the texture's GL name to GL_TEXTURE_2D, or 0 for null.
 void BindTexture(const CTexture* texture);
 // Binds the texture (none for null) and draws one quad over the unit square

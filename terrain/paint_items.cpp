@@ -23,7 +23,7 @@ PaintTerrainSource g_terrainSource = nullptr;
 // ---------------------------------------------------------------- swirl
 
 CPaintSwirl::~CPaintSwirl() {
-    if (texture) ReleaseTexture(texture->name);
+    if (texture) ReleaseScratchTexture(texture);
 }
 
 int CPaintSwirl::CaptureSide(float radius) {

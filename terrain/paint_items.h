@@ -7,7 +7,10 @@
 // with CTerrain::QueuePaint, which draws it into every paint tile it
 // overlaps at its next paint flush and then deletes it.
 //
-// A swirl owns its captured texture (released when it goes); an imprint owns
+// A swirl owns its captured texture, a scratch texture of the texture
+// library handed back when the swirl goes (the next capture of its size
+// takes it up again, sparing a painting update the making of a texture);
+// an imprint owns
 // its model instance but not the model's description (the model library's);
 // a decal owns nothing, its textures stay the texture library's.
 //

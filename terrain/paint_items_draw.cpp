@@ -32,11 +32,14 @@ void SetFilters(const CTexture* texture, GLint filter) {
 // ---------------------------------------------------------------- swirl
 
 void CPaintSwirl::CaptureFromTerrain(CTerrain& terrain) {
-    if (texture) ReleaseTexture(texture->name);
+    if (texture) ReleaseScratchTexture(texture);
     const int side = CaptureSide(radius);
-    texture = CreateAnonymousTexture(side, side);
+    const Vec2 min = centre - Vec2{radius, radius}, max = centre + Vec2{radius, radius};
+    // The copy covers every pixel, so a kept texture serves as well as a new
+    // one; a disc without area copies nothing and keeps a blank one.
+    texture = max.x > min.x && max.y > min.y ? CreateScratchTexture(side, side) : CreateAnonymousTexture(side, side);
     glEnable(GL_TEXTURE_2D);
-    terrain.CopyPaintToTexture(centre - Vec2{radius, radius}, centre + Vec2{radius, radius}, texture);
+    terrain.CopyPaintToTexture(min, max, texture);
     glDisable(GL_TEXTURE_2D);
 }
 

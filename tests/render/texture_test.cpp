@@ -8,6 +8,7 @@
 #include "tests/render/image_fixtures.h"
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 using namespace fixture;
@@ -400,4 +401,62 @@ TEST_F(TextureTest, ReloadAllRemakesEveryTextureInTheNewContext) {
     EXPECT_EQ(lost->glName, 0u);
     library.Release(doomed);
     for (const CTexture* t : {half, tga, bmp, blank}) EXPECT_TRUE(glIsTexture(t->glName));
+}
+
+TEST_F(TextureTest, ReleasedScratchTexturesServeTheNextRequestOfTheirSize) {
+    CTexture* a = library.CreateScratch(16, 8);
+    ASSERT_NE(a, nullptr);
+    const std::string first = a->name;
+    const GLuint aName = a->glName;
+    library.ReleaseScratch(a);
+    EXPECT_EQ(library.Find(first), nullptr);
+    EXPECT_TRUE(glIsTexture(aName));
+
+    // Another size, or the same size at another detail level, is made anew.
+    CTexture* other = library.CreateScratch(8, 8);
+    library.PushDetailLevel(2);
+    CTexture* half = library.CreateScratch(16, 8);
+    library.PopDetailLevel();
+    EXPECT_NE(other, a);
+    EXPECT_NE(half, a);
+    EXPECT_EQ(half->width, 8);
+
+    CTexture* again = library.CreateScratch(16, 8);
+    EXPECT_EQ(again, a);
+    EXPECT_EQ(again->glName, aName);
+    EXPECT_NE(again->name, first);
+    EXPECT_EQ(library.Find(again->name), again);
+
+    CTexture outside; // not the library's: left alone
+    library.ReleaseScratch(&outside);
+
+    // At most kScratchKept wait; the oldest goes with its GL name.
+    std::vector<GLuint> names;
+    std::vector<CTexture*> made;
+    for (std::size_t i = 0; i <= CTextureManager::kScratchKept; ++i) made.push_back(library.CreateScratch(4, 4));
+    for (CTexture* t : made) names.push_back(t->glName);
+    for (CTexture* t : made) library.ReleaseScratch(t);
+    EXPECT_FALSE(glIsTexture(names.front()));
+    for (std::size_t i = 1; i < names.size(); ++i) EXPECT_TRUE(glIsTexture(names[i])) << i;
+}
+
+TEST_F(TextureTest, ScratchKeptUnderAGoneWindowIsNeitherHandedOutNorDeletedFromTheNewOne) {
+    for (const bool reload : {false, true}) {
+        CTexture* kept = library.CreateScratch(16, 8);
+        const GLuint oldName = kept->glName;
+        library.ReleaseScratch(kept);
+        ASSERT_TRUE(testgl::RecreateWindow());
+        if (reload) library.ReloadAll();
+        // Textures of the new window until one has the kept one's old name.
+        CTexture* heir = nullptr;
+        for (int i = 0; i < 1000 && !heir; ++i) {
+            CTexture* t = library.CreateBlank("heir" + std::to_string(reload) + "_" + std::to_string(i), 16, 8);
+            if (t->glName == oldName) heir = t;
+        }
+        ASSERT_NE(heir, nullptr) << reload;
+        CTexture* fresh = library.CreateScratch(16, 8);
+        EXPECT_NE(fresh->glName, oldName) << reload;
+        EXPECT_TRUE(glIsTexture(heir->glName)) << reload;
+        EXPECT_TRUE(glIsTexture(fresh->glName)) << reload;
+    }
 }

@@ -125,6 +125,51 @@ TEST_F(PaintItemTest, SwirlCapturesThenReleasesItsTexture) {
     EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), GL_FALSE);
 }
 
+TEST_F(PaintItemTest, AKeptCaptureTextureHoldsOnlyTheNewCapture) {
+    CTerrain& t = OneTile();
+    const auto paint = [&](RGBA colour) {
+        t.QueuePaint(std::make_unique<RectItem>(Vec2{0, 0}, Vec2{4, 4}, colour, nullptr, true));
+        t.FlushPaintQueue();
+    };
+    // Each capture of a disc of paint of one colour is that colour all over.
+    const auto captured = [&](const CPaintSwirl& s, RGBA colour) {
+        readback::Image want = readback::Texels(s.texture);
+        for (std::size_t i = 0; i < want.bytes.size(); ++i) want.bytes[i] = colour[i % 4];
+        return readback::Texels(s.texture) == want;
+    };
+    const RGBA red{255, 0, 0, 255}, green{0, 255, 0, 128};
+    paint(red);
+    CTexture* kept = nullptr;
+    CTexture* keptSmall = nullptr;
+    {
+        CPaintSwirl big, small;
+        big.centre = small.centre = {2.0f, 2.0f};
+        big.radius = 1.0f;
+        small.radius = 0.2f;
+        big.CaptureFromTerrain(t);
+        small.CaptureFromTerrain(t);
+        ASSERT_TRUE(captured(big, red));
+        ASSERT_TRUE(captured(small, red));
+        kept = big.texture;
+        keptSmall = small.texture;
+    }
+    paint(green);
+    CPaintSwirl again;
+    again.centre = {2.0f, 2.0f};
+    again.radius = 1.0f;
+    again.CaptureFromTerrain(t);
+    EXPECT_EQ(again.texture, kept);
+    EXPECT_TRUE(captured(again, green));
+
+    // A disc without area copies nothing: its texture is blank, not a kept one.
+    CPaintSwirl flat;
+    flat.centre = {2.0f, 2.0f};
+    flat.radius = 0.0f;
+    flat.CaptureFromTerrain(t);
+    EXPECT_NE(flat.texture, keptSmall);
+    EXPECT_TRUE(captured(flat, RGBA{0, 0, 0, 0}));
+}
+
 TEST_F(PaintItemTest, UnwarpedSwirlRedrawsTheDiscAsCaptured) {
     CTerrain& t = OneTile();
     // Four quadrants about (2, 2), alpha differing too.
