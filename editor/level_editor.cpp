@@ -107,8 +107,10 @@ void CLevelEditor::Update(float dt) {
         *mouseY = TruncatedCoordinate(groundY);
 
     if (testCountdown > 0) {
-        // Back from test play: the world as it was before the game.
+        // Back from test play: the session it opened ends, and the world is
+        // as it was before the game.
         testCountdown = 0;
+        universe->Close();
         Undo();
         GetWorld().camera.Reset();
         narrowView = !viewToggle.on;

@@ -259,6 +259,8 @@ public:
     CEditorLatchButton testButton;
     CEditorLatchButton quitButton;
     CEditorToggleButton viewToggle;
+    // Test play hosts a session with the first on, joins one with only the
+    // second on (CLevelEditorMode).
     CEditorToggleButton serverTestToggle;
     CEditorToggleButton clientTestToggle;
 

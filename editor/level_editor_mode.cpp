@@ -3,6 +3,7 @@
 #include "audio/sound_manager.h"
 #include "modes/level_editor_maker.h"
 #include "modes/playing_game_mode.h"
+#include "platform/automation.h"
 #include "shell/mode_stack.h"
 
 #include <new>
@@ -29,11 +30,31 @@ bool CLevelEditorMode::Update(float) {
     if (editor.pendingDialogs == 0 && editor.quitRequested && stack) stack->RequestPop();
     if (editor.testCountdown > 1) {
         --editor.testCountdown;
-        CGameMode* playing = new (std::nothrow) CPlayingGameMode(&universe, kTestGameName, true);
+        // A session that did not open has shown its box; the editor's next
+        // update takes the world back.
+        if (!OpenTestSession()) return true;
+        const bool joined = universe.HasClientObject();
+        CGameMode* playing = new (std::nothrow) CPlayingGameMode(
+            &universe, joined ? CPlayingGameMode::kJoinedEditorGameName : kTestGameName, true, joined);
         if (playing && stack) stack->RequestPush(playing);
         else delete playing;
     }
     return true;
+}
+
+int CLevelEditorMode::TestSessionPort() {
+    const int port = Automation().sessionPort;
+    return port > 0 ? port : kTestSessionPort;
+}
+
+bool CLevelEditorMode::OpenTestSession() {
+    const bool host = editor.serverTestToggle.on;
+    if (!host && !editor.clientTestToggle.on) return true;
+    universe.Close();
+    universe.SetSessionFigure(CPlayingGameMode::kPlayerFile);
+    CKestWorld& world = universe.GetWorld();
+    return host ? universe.HostWorld(kTestSessionAddress, TestSessionPort(), world.levelName)
+                : universe.JoinWorld(kTestSessionAddress, TestSessionPort());
 }
 
 // The main menu's "Mirel" makes the editor through this.

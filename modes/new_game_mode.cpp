@@ -13,7 +13,8 @@
 #include <system_error>
 
 bool IsNewGameName(const std::string& name) {
-    return IsValidFileName(name, false, false) && name != CPlayingGameMode::kEditorGameName;
+    return IsValidFileName(name, false, false) && name != CPlayingGameMode::kEditorGameName &&
+           name != CPlayingGameMode::kJoinedEditorGameName;
 }
 
 void CPlayButton::OnClick() {

@@ -33,8 +33,8 @@ CCharacter* LivingPlayer(const CKestWorld& world) {
 
 std::string PlayingSavesRoot() { return StringVar("curr_directory") + StringVar("path_save"); }
 
-CPlayingGameMode::CPlayingGameMode(CWorldUniverse* universe, std::string gameName, bool newGame)
-    : m_universe(universe), m_gameName(std::move(gameName)), m_newGame(newGame) {}
+CPlayingGameMode::CPlayingGameMode(CWorldUniverse* universe, std::string gameName, bool newGame, bool joined)
+    : m_universe(universe), m_gameName(std::move(gameName)), m_newGame(newGame || joined), m_joined(joined) {}
 
 CPlayingGameMode::~CPlayingGameMode() {
     if (m_listed) std::erase(PlayingModeList(), static_cast<CPlayingModeLink*>(this));
@@ -89,6 +89,24 @@ bool CPlayingGameMode::ResumeGame() {
     return true;
 }
 
+bool CPlayingGameMode::FollowSession() {
+    if (!m_universe->IsActive()) {
+        m_player = nullptr;
+        PlatformShowCursorNested(true);
+        CDPlayUniverse::ShowError(m_begun ? kSessionEndedText : kJoinFailedText, m_universe->TerminationCode());
+        PlatformShowCursorNested(false);
+        if (CModeStack* stack = ModeStackOf(owner)) stack->RequestPop();
+        return false;
+    }
+    m_universe->DropUnsharedObjects();
+    if (!m_begun && LivingPlayer(*World())) {
+        m_begun = true;
+        // A folder that cannot be made shows when the game is saved.
+        CFileHandler::CreateDirectory(m_saveFolder, true);
+    }
+    return true;
+}
+
 void CPlayingGameMode::PlaceClock() const {
     CKestWorld& world = *World();
     CWorldClock& clock = world.clock;
@@ -102,7 +120,7 @@ bool CPlayingGameMode::Enter() {
     PlayingModeList().push_back(this);
     m_listed = true;
     if (!BuildSaveFolder()) return false;
-    if (!(m_newGame ? StartNewGame() : ResumeGame())) return false;
+    if (!m_joined && !(m_newGame ? StartNewGame() : ResumeGame())) return false;
 
     CKestWorld& world = *World();
     world.playing = true;
@@ -114,7 +132,7 @@ bool CPlayingGameMode::Enter() {
 
     m_hud.x = 0.0f;
     m_hud.y = static_cast<float>(GetScreenHeight()) - m_hud.height;
-    m_hud.ReadStats(*m_player);
+    if (m_player) m_hud.ReadStats(*m_player);
     m_hud.visible = true;
     if (!widgetRoot.Contains(&m_hud)) widgetRoot.AddChild(&m_hud);
 
@@ -127,7 +145,7 @@ bool CPlayingGameMode::Enter() {
 
 bool CPlayingGameMode::Leave() {
     if (CKestWorld* world = World()) {
-        if (m_entered && !m_loadFailed) world->WriteSaveGame(m_saveFolder, "");
+        if (m_entered && !m_loadFailed && (!m_joined || m_begun)) world->WriteSaveGame(m_saveFolder, "");
         world->playing = false;
         world->indicators.Clear();
         world->screenEffects.Clear();
@@ -171,6 +189,7 @@ bool CPlayingGameMode::Update(float dt) {
     UpdateScriptRuntime(dt);
     PlaceClock();
     m_universe->Update(dt);
+    if (m_joined && !FollowSession()) return true;
     m_player = LivingPlayer(*world);
     if (m_player) m_hud.ReadStats(*m_player);
 

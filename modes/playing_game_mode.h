@@ -19,6 +19,13 @@
 // (nothing here runs while it is on top) until Escape closes it. Leaving
 // writes the save, stops the scripts and shows the cursor again.
 //
+// A joined game (the level editor's client test) plays the world of a
+// session this end has joined: it makes no player and starts no script (the
+// host runs the game), keeps in its world only what the host shares, and
+// begins (its save folder made) once the host's character of this end's
+// player has come, which is then its player. When the session ends, or the
+// join fails, it says so in a box and ends.
+//
 // The playing mode is the current one of the playing-mode script commands
 // while it is the last of PlayingModeList.
 //
@@ -58,13 +65,23 @@ public:
     // The game the level editor's test play starts: its folder is emptied at
     // every test, so no player's game takes the name.
     static constexpr const char* kEditorGameName = "Level Editor";
+    // The game of the level editor's client test, likewise emptied at every
+    // test and refused to players: a host's test play on this machine keeps
+    // "Level Editor".
+    static constexpr const char* kJoinedEditorGameName = "Level Editor Client";
     // A game name that leaves the saves root (or names no folder in it).
     static constexpr const char* kBadNameText = "Invalid Game Name: ";
     // The scripts' step at the end of Enter, so queued scripts start before
     // the first frame.
     static constexpr float kFirstScriptStep = 0.05f;
 
-    CPlayingGameMode(CWorldUniverse* universe, std::string gameName, bool newGame);
+    // The game of a session that ended, and of a join that found no host.
+    static constexpr const char* kSessionEndedText = "DPlay Session Terminated.";
+    static constexpr const char* kJoinFailedText = "Failed Joining DPlay Session.";
+
+    // joined: a joined game (see above); its save folder is emptied as a new
+    // game's.
+    CPlayingGameMode(CWorldUniverse* universe, std::string gameName, bool newGame, bool joined = false);
     // A mode that entered and was never left leaves PlayingModeList here
     // (no other mode with it).
     ~CPlayingGameMode() override;
@@ -90,6 +107,7 @@ public:
     CCharacter* Player() const { return m_player; }
     const std::string& GameName() const { return m_gameName; }
     bool NewGame() const { return m_newGame; }
+    bool Joined() const { return m_joined; }
     bool LoadPending() const { return m_pendingLoad; }
 
 private:
@@ -101,10 +119,16 @@ private:
     bool BuildSaveFolder();
     bool StartNewGame();
     bool ResumeGame();
+    // A joined game's frame after the session's: false (after the box and
+    // the pop) once the session has ended. Finds the player and begins the
+    // game when it first comes.
+    bool FollowSession();
 
     CWorldUniverse* m_universe; // the owner mode's
     std::string m_gameName;
     bool m_newGame;
+    bool m_joined;
+    bool m_begun = false; // a joined game's player has come
     std::string m_saveFolder;
     bool m_pendingLoad = false;
     CCharacter* m_player = nullptr;

@@ -33,6 +33,11 @@ AutomationSettings FromEnvironment() {
         auto [end, ec] = std::from_chars(v, last, d);
         if (ec == std::errc() && end != v && d >= 0.0 && d < 10.0) s.fixedDt = d;
     }
+    if (const char* v = std::getenv("KEST_SESSION_PORT")) {
+        char* end = nullptr;
+        const long n = std::strtol(v, &end, 10);
+        if (end != v && *end == '\0' && n >= 1 && n <= 0xFFFF) s.sessionPort = static_cast<int>(n);
+    }
     if (const char* v = std::getenv("KEST_SCREENSHOT")) s.screenshot = v;
     if (const char* v = std::getenv("KEST_SCREENSHOTS")) s.shots = ParseShots(v);
     if (const char* v = std::getenv("KEST_PRESS_KEYS")) s.keyPresses = ParseKeyPresses(v);

@@ -4,6 +4,8 @@
 //   KEST_MESSAGE_ANSWERS=...   answers for logged boxes, in order (OK,Cancel,Yes,No)
 //   KEST_QUIT_AFTER_FRAMES=N   the frame loop ends after N frames
 //   KEST_FIXED_DT=seconds      every frame's time step is this value
+//   KEST_SESSION_PORT=N        the level editor's network test play hosts
+//                              and joins on port N instead of the game's own
 //   KEST_SCREENSHOT=file.png   the last frame drawn before quitting is saved
 //   KEST_SCREENSHOTS=N:file.png,...  the frame drawn once N frames are made
 //                              is saved, the picture a run quitting after N
@@ -27,6 +29,7 @@
 struct AutomationSettings {
     long long quitAfterFrames = -1; // below 0: run until told to quit
     double fixedDt = -1.0;          // below 0: measured
+    int sessionPort = 0;            // 0: the game's own
     std::string screenshot;         // empty: none
     struct Shot {
         long long frame = 0; // saved in the frame that makes this many

@@ -2,6 +2,7 @@
 
 #include "characters/character.h"
 #include "net/dplay_universe.h"
+#include "net/game/world_universe.h"
 #include "physics/rigid_body.h"
 #include "world/kest_world.h"
 #include "world/replication/view_registry.h"
@@ -166,6 +167,7 @@ void CCharacterNetProxy::ApplyCreate(const NetMessage& payload) {
         return;
     }
     m_listed = made;
+    if (const auto* session = dynamic_cast<const CWorldUniverse*>(Registry())) session->DressSessionCharacter(*m_character);
     if (m_ownerId == LocalPlayerId()) FollowWithCamera(*world, *m_character);
     const NetMessage update = NetMessage::Borrow(payload.data + kOwnerBytes, payload.size - kOwnerBytes);
     ApplyUpdate(update);

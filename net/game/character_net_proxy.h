@@ -3,8 +3,10 @@
 // this folder installs) and it sends the character's ground position, its
 // body's velocity and its light level whenever they change. On a receiving
 // end the character view's maker (wire index 0) makes it for a Create
-// message: it makes the character in the receiving world, points that
-// world's camera at it when it belongs to the local player, and applies
+// message: it makes the character in the receiving world, dressed as the
+// session's figure (CWorldUniverse::SetSessionFigure) when its registry is a
+// game's session object, points that world's camera at it when it belongs
+// to the local player, and applies
 // every update as a network correction the character's own update follows.
 // The owning client sends a short heartbeat for its own character, which the
 // authoritative end ignores.

@@ -2,6 +2,12 @@
 
 #include "characters/character.h"
 #include "net/game/character_net_proxy.h"
+#include "objects/obstacles/obstacle.h"
+#include "objects/obstacles/obstacle_net_view.h"
+#include "world/replication/view_handler.h"
+
+#include <set>
+#include <vector>
 
 // Fixed for the program: a session of this game knows another by it.
 const NetGuid CWorldUniverse::kApplicationId = {0x5d, 0x1e, 0x7a, 0x2c, 0x84, 0x3b, 0x4f, 0x19,
@@ -27,7 +33,9 @@ void CWorldUniverse::OnPlayerJoined(int playerId) {
     CKestWorld* world = ContextWorld();
     if (!world) return;
     auto* character = dynamic_cast<CCharacter*>(world->MakeCharacter(playerId));
-    if (character && playerId == 0) FollowWithCamera(*world, *character);
+    if (!character) return;
+    DressSessionCharacter(*character);
+    if (playerId == 0) FollowWithCamera(*world, *character);
 }
 
 void CWorldUniverse::OnPlayerLeft(int playerId) {
@@ -35,3 +43,47 @@ void CWorldUniverse::OnPlayerLeft(int playerId) {
 }
 
 void CWorldUniverse::OnSessionTerminated(const std::vector<std::uint8_t>&) {}
+
+bool CWorldUniverse::HostWorld(const std::string& address, int port, const std::string& sessionName) {
+    if (!Host(address, port, sessionName)) return false;
+    // No player has joined yet, so no handler hears of this reordering.
+    UnregisterAllViewables();
+    RegisterViewable(&m_world);
+    for (CWorldObstacle* obstacle : m_world.Obstacles()) RegisterViewable(&obstacle->Viewable());
+    for (CWorldCharacter* character : m_world.Characters()) RegisterViewable(&character->Viewable());
+    for (CWorldEntity* entity : m_world.Entities()) entity->AttachToViewRegistry(this);
+    return true;
+}
+
+bool CWorldUniverse::JoinWorld(const std::string& address, int port) {
+    UnregisterAllViewables();
+    return Join(address, port);
+}
+
+void CWorldUniverse::DropUnsharedObjects() {
+    if (!IsActive() || !HasClientObject()) return;
+    std::set<const void*> shared;
+    if (CViewHandler* handler = GetHandler(0)) {
+        for (int i = 0; i < handler->ViewTableSize(); ++i) {
+            if (auto* view = dynamic_cast<CCharacterNetProxy*>(handler->View(i)))
+                shared.insert(view->Character());
+            else if (auto* obstacleView = dynamic_cast<CObstacleNetView*>(handler->View(i)))
+                shared.insert(obstacleView->Obstacle());
+        }
+    }
+    for (CWorldCharacter* c : std::vector<CWorldCharacter*>(m_world.Characters()))
+        if (!shared.count(dynamic_cast<CCharacter*>(c))) m_world.DeleteObject(c);
+    for (CWorldObstacle* o : std::vector<CWorldObstacle*>(m_world.Obstacles()))
+        if (!shared.count(dynamic_cast<CObstacle*>(o))) m_world.DeleteObject(o);
+}
+
+void CWorldUniverse::DressSessionCharacter(CCharacter& character) const {
+    if (m_figure.empty()) return;
+    // A file that fails has shown its box; the character stays as far as it came.
+    character.LoadNpcFile(m_figure);
+    character.ClearControllers();
+    character.onDeathScript.clear();
+    character.onDamageScript.clear();
+    const int local = HasClientObject() ? LocalPlayerId() : 0;
+    if (character.CreationValue() != local) character.name += " " + std::to_string(character.CreationValue());
+}

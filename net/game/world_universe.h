@@ -6,10 +6,19 @@
 // camera moves the listener. It turns the session's players into
 // characters: a player who joins gets a character in the world (the local
 // player, id 0, also gets the world's camera), a player who leaves loses the
-// first character it owns. The game opens no session, so its registry stays
-// the server of no connection: characters and obstacles register, and Update
-// amounts to the connection monitor and the world's frame; a probe or test
-// that hosts or joins shares the world with another process.
+// first character it owns. Outside the level editor's network test play the
+// game opens no session, so its registry stays the server of no connection:
+// characters and obstacles register, and Update amounts to the connection
+// monitor and the world's frame; a probe or test that hosts or joins shares
+// the world with another process.
+//
+// Test play of the level editor hosts (HostWorld) or joins (JoinWorld) a
+// session on this machine. The host shares its world itself first, so a
+// joining end reads the level before the level's objects come over; the
+// joining end gives up its own copies of the level's objects
+// (DropUnsharedObjects) and keeps only those the host shares. The characters
+// such a session makes are dressed as a figure (SetSessionFigure): without
+// one they stay bare, as the probes want them.
 //
 // Ownership: the world is a member, living exactly as long as the session
 // object; destruction closes the session, then the world goes (its objects
@@ -20,6 +29,9 @@
 #include "net/dplay_universe.h"
 #include "world/kest_world.h"
 
+#include <string>
+
+class CCharacter;
 class DirectSoundManager;
 
 class CWorldUniverse : public CDPlayUniverse {
@@ -38,6 +50,30 @@ public:
     CKestWorld& GetWorld() { return m_world; }
     DirectSoundManager* Audio() const { return m_audio; }
 
+    // Hosts on address and port (Host), then registers the world itself and
+    // then its obstacles and characters, in that order, so a joining end
+    // gets the level's name before the level's objects.
+    bool HostWorld(const std::string& address, int port, const std::string& sessionName);
+    // Unregisters the world's objects (a client shares none, and they could
+    // not leave the registry once it is a client), then joins.
+    bool JoinWorld(const std::string& address, int port);
+    // On an open client: deletes the characters and obstacles of the world
+    // that no view of the host holds (the level's own copies, and what the
+    // host has not shared), so the world holds what the host shares.
+    void DropUnsharedObjects();
+
+    // The character file (.npc) the characters this session makes are
+    // dressed as: a joining player's here, and on a client each one the host
+    // shares. Empty (the start): they stay bare.
+    void SetSessionFigure(const std::string& npcFile) { m_figure = npcFile; }
+    const std::string& SessionFigure() const { return m_figure; }
+    // Dresses a character the session made as the figure: the file's model
+    // and attributes, no controller (the host moves it) and no scripts of
+    // its own. The local player's keeps the file's name; another player's
+    // gets the name followed by its owner id ("player 1"), so scripts and
+    // the camera that look for the player by name find the local one.
+    void DressSessionCharacter(CCharacter& character) const;
+
 protected:
     // A character for the player; player 0 (the local player) also gets the
     // world's camera, which follows it.
@@ -53,4 +89,5 @@ private:
 
     DirectSoundManager* const m_audio; // not owned
     CKestWorld m_world;
+    std::string m_figure;
 };

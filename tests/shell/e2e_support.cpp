@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/wait.h>
@@ -30,23 +31,57 @@ std::string GameFolder(const TempDir& dir, bool ownLevels) {
     return game;
 }
 
-GameRun RunGame(const std::vector<std::string>& settings, const TempDir& dir) {
+GameProcess StartGame(const std::vector<std::string>& settings, const TempDir& dir, const std::string& errorName,
+                      bool closable) {
     const std::string workDir = GameFolder(dir);
-    const std::string errorFile = dir.File("stderr.txt");
-    GameRun run;
+    GameProcess game;
+    game.errorFile = dir.File(errorName);
     const pid_t pid = fork();
     if (pid == 0) {
-        const int fd = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fd = open(game.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0 || dup2(fd, 2) < 0 || chdir(workDir.c_str()) != 0) _exit(127);
         setenv("KEST_MESSAGE_BOXES", "log", 1);
+        // The window system's close reaches the program as SIGTERM.
+        if (closable) unsetenv("SDL_NO_SIGNAL_HANDLERS");
         for (const std::string& s : settings) putenv(const_cast<char*>(s.c_str()));
         execl(KEST_BINARY_DIR "/tarrowmere", "tarrowmere", static_cast<char*>(nullptr));
         _exit(127);
     }
+    game.pid = pid;
+    game.ended = pid <= 0;
+    return game;
+}
+
+namespace {
+void Ended(GameProcess& game, int status) {
+    game.ended = true;
+    game.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+} // namespace
+
+bool GameEnded(GameProcess& game) {
     int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    run.errors = TempDir::Read(errorFile);
+    if (!game.ended && waitpid(game.pid, &status, WNOHANG) == game.pid) Ended(game, status);
+    return game.ended;
+}
+
+void CloseGameWindow(const GameProcess& game) {
+    if (!game.ended) kill(game.pid, SIGTERM);
+}
+
+GameRun FinishGame(GameProcess& game) {
+    int status = 0;
+    if (!game.ended && waitpid(game.pid, &status, 0) == game.pid) Ended(game, status);
+    game.ended = true;
+    GameRun run;
+    run.exitCode = game.exitCode;
+    run.errors = TempDir::Read(game.errorFile);
     return run;
+}
+
+GameRun RunGame(const std::vector<std::string>& settings, const TempDir& dir) {
+    GameProcess game = StartGame(settings, dir);
+    return FinishGame(game);
 }
 
 std::string At(int n, const std::string& event) { return std::to_string(kGameStart + n) + " " + event + "\n"; }
@@ -79,12 +114,12 @@ std::string EditorAt(int n, const std::string& event) {
     return std::to_string(kEditorStart + n) + " " + event + "\n";
 }
 
-std::string MenuEditorInput(const TempDir& dir, const std::string& lines) {
+std::string MenuEditorInput(const TempDir& dir, const std::string& lines, const std::string& scriptName) {
     GameFolder(dir, true);
     const std::string script = std::string(kToMenu) + ClickAt(8, 60, 415) + // Mirel, from (20, 400)
                                lines;
-    dir.Write("input.txt", script);
-    return "KEST_INPUT=" + dir.File("input.txt");
+    dir.Write(scriptName, script);
+    return "KEST_INPUT=" + dir.File(scriptName);
 }
 
 std::vector<std::uint8_t> ReadScreenshot(const std::string& path) { return DecodeRgb(TempDir::Read(path), 800, 600); }

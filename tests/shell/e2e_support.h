@@ -26,6 +26,25 @@ std::string GameFolder(const TempDir& dir, bool ownLevels = false);
 // in dir's "stderr.txt". `settings` are NAME=value environment entries.
 GameRun RunGame(const std::vector<std::string>& settings, const TempDir& dir);
 
+// A run of the program started beside the test, for runs of several
+// programs at once: its standard error goes to dir's errorName. A closable
+// run ends in order when its window is closed (CloseGameWindow).
+struct GameProcess {
+    int pid = -1;
+    bool ended = false;
+    int exitCode = -1;
+    std::string errorFile;
+};
+GameProcess StartGame(const std::vector<std::string>& settings, const TempDir& dir,
+                      const std::string& errorName = "stderr.txt", bool closable = false);
+// Whether the run has ended (without waiting).
+bool GameEnded(GameProcess& game);
+// Closes the window of a closable run as a player would: the program ends
+// in order, saving a game in play.
+void CloseGameWindow(const GameProcess& game);
+// Waits for the run's end: its exit code and standard error.
+GameRun FinishGame(GameProcess& game);
+
 // The frame in whose update a game started by MenuGameInput begins: the
 // playing mode is pushed then. A run's frame numbers count from it.
 constexpr int kGameStart = 12;
@@ -49,13 +68,14 @@ std::string MenuGameInput(const TempDir& dir, const std::string& lines = "");
 // MenuEditorInput: it is open then, on a fresh level "default" of 80 by 80.
 constexpr int kEditorStart = 10;
 
-// A KEST_INPUT setting whose script (dir's "input.txt") goes from the intro
+// A KEST_INPUT setting whose script (dir's scriptName) goes from the intro
 // to the level editor: Space skips the intro and the splash, a click on the
 // menu's "Mirel" opens the editor by frame kEditorStart. Then come `lines`,
 // lines of the same script with their own frame numbers (see EditorAt).
 // The game folder is made with levels of its own (GameFolder), so what the
 // editor saves stays in dir.
-std::string MenuEditorInput(const TempDir& dir, const std::string& lines = "");
+std::string MenuEditorInput(const TempDir& dir, const std::string& lines = "",
+                            const std::string& scriptName = "input.txt");
 
 // One line of an input script, frame n of the editor's run.
 std::string EditorAt(int n, const std::string& event);
