@@ -98,7 +98,6 @@ bool CPlayingGameMode::FollowSession() {
         if (CModeStack* stack = ModeStackOf(owner)) stack->RequestPop();
         return false;
     }
-    m_universe->DropUnsharedObjects();
     if (!m_begun && LivingPlayer(*World())) {
         m_begun = true;
         // A folder that cannot be made shows when the game is saved.

@@ -21,10 +21,10 @@
 //
 // A joined game (the level editor's client test) plays the world of a
 // session this end has joined: it makes no player and starts no script (the
-// host runs the game), keeps in its world only what the host shares, and
-// begins (its save folder made) once the host's character of this end's
-// player has come, which is then its player. When the session ends, or the
-// join fails, it says so in a box and ends.
+// host runs the game; the world holds what the host shares), and begins (its
+// save folder made) once the host's character of this end's player has come,
+// which is then its player. When the session ends, or the join fails, it
+// says so in a box and ends.
 //
 // The playing mode is the current one of the playing-mode script commands
 // while it is the last of PlayingModeList.

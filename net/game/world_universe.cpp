@@ -22,6 +22,7 @@ CWorldUniverse::~CWorldUniverse() { Close(); }
 
 void CWorldUniverse::Update(float dt) {
     CDPlayUniverse::Update(dt);
+    if (m_sharedOnly) DropUnsharedObjects();
     m_world.Update(dt);
 }
 
@@ -45,6 +46,7 @@ void CWorldUniverse::OnPlayerLeft(int playerId) {
 void CWorldUniverse::OnSessionTerminated(const std::vector<std::uint8_t>&) {}
 
 bool CWorldUniverse::HostWorld(const std::string& address, int port, const std::string& sessionName) {
+    m_sharedOnly = false;
     if (!Host(address, port, sessionName)) return false;
     // No player has joined yet, so no handler hears of this reordering.
     UnregisterAllViewables();
@@ -57,7 +59,8 @@ bool CWorldUniverse::HostWorld(const std::string& address, int port, const std::
 
 bool CWorldUniverse::JoinWorld(const std::string& address, int port) {
     UnregisterAllViewables();
-    return Join(address, port);
+    m_sharedOnly = Join(address, port);
+    return m_sharedOnly;
 }
 
 void CWorldUniverse::DropUnsharedObjects() {

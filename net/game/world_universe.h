@@ -15,8 +15,8 @@
 // Test play of the level editor hosts (HostWorld) or joins (JoinWorld) a
 // session on this machine. The host shares its world itself first, so a
 // joining end reads the level before the level's objects come over; the
-// joining end gives up its own copies of the level's objects
-// (DropUnsharedObjects) and keeps only those the host shares. The characters
+// joining end gives up its own copies of the level's objects before each
+// world frame and keeps only those the host shares. The characters
 // such a session makes are dressed as a figure (SetSessionFigure): without
 // one they stay bare, as the probes want them.
 //
@@ -44,7 +44,8 @@ public:
     CWorldUniverse(const CWorldUniverse&) = delete;
     CWorldUniverse& operator=(const CWorldUniverse&) = delete;
 
-    // The session's own update, then the world's frame update.
+    // The session's own update, then (a world joined through JoinWorld)
+    // DropUnsharedObjects, then the world's frame update.
     void Update(float dt);
 
     CKestWorld& GetWorld() { return m_world; }
@@ -55,7 +56,8 @@ public:
     // gets the level's name before the level's objects.
     bool HostWorld(const std::string& address, int port, const std::string& sessionName);
     // Unregisters the world's objects (a client shares none, and they could
-    // not leave the registry once it is a client), then joins.
+    // not leave the registry once it is a client), then joins; while that
+    // session is open, each Update keeps the world to what the host shares.
     bool JoinWorld(const std::string& address, int port);
     // On an open client: deletes the characters and obstacles of the world
     // that no view of the host holds (the level's own copies, and what the
@@ -90,4 +92,5 @@ private:
     DirectSoundManager* const m_audio; // not owned
     CKestWorld m_world;
     std::string m_figure;
+    bool m_sharedOnly = false; // joined through JoinWorld
 };

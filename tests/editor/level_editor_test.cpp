@@ -2,16 +2,20 @@
 // GL window: the state after Enter, the cursor's ground point, the dialog
 // protocol, the mouse's way to children and to the current panel, the
 // camera's keys, drag, limits and zoom, the narrow view, quitting, test play
-// and the missing settings.
+// (with the network toggles) and the missing settings.
 #include "tests/editor/editor_fixture.h"
 
+#include "characters/character.h"
 #include "modes/playing_game_mode.h"
+#include "platform/automation.h"
 #include "platform/keys.h"
 #include "shell/gui/button.h"
 #include "shell/gui/message_box.h"
 #include "terrain/terrain.h"
+#include "tests/common/free_port.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 
@@ -440,6 +444,70 @@ TEST_F(LevelEditorTest, TheTestCountdownPushesExactlyOnePlayingMode) {
     EXPECT_EQ(World().camera.positionMode, CCameraController::kPositionFree);
     EXPECT_EQ(World().camera.lookMode, CCameraController::kLookAbsolute);
     EXPECT_EQ(World().camera.fieldOfView.Evaluate(), 3.0f);
+}
+
+// The network toggles: with client test on, test play joins a session on
+// 127.0.0.1 and plays it as a joined game (no player of its own, the
+// level's own characters gone); a session that ends before the game began
+// says the join failed, ends the game unsaved, and the editor takes its
+// world back. With server test on as well, test play hosts on the port
+// KEST_SESSION_PORT names, sharing the world first, and the session closes
+// when test play ends.
+TEST_F(LevelEditorTest, TheNetworkTogglesJoinOrHostASessionForTestPlay) {
+    const struct Restore {
+        AutomationSettings settings = Automation();
+        ~Restore() { SetAutomation(settings); }
+    } restore;
+    AutomationSettings settings = restore.settings;
+    settings.sessionPort = FreeUdpPort();
+    ASSERT_GT(settings.sessionPort, 0);
+    SetAutomation(settings);
+    CLevelEditor& editor = Open();
+    ASSERT_TRUE(World().AddSpawnPoint(20.0f, 20.0f));
+    // A character of the level, with what its frames read.
+    auto* npc = dynamic_cast<CCharacter*>(World().MakeCharacter(0));
+    ASSERT_NE(npc, nullptr);
+    npc->attributes.Insert("health").base = 10.0;
+    npc->attributes.Insert("attract").base = 1.0;
+    CWorldUniverse& universe = mode->universe;
+
+    editor.clientTestToggle.on = true;
+    editor.testButton.clicked = true;
+    ASSERT_TRUE(Frame());
+    auto* joined = dynamic_cast<CPlayingGameMode*>(app.Top());
+    ASSERT_NE(joined, nullptr);
+    EXPECT_TRUE(joined->Joined());
+    EXPECT_EQ(joined->GameName(), CPlayingGameMode::kJoinedEditorGameName);
+    EXPECT_TRUE(universe.HasClientObject() && universe.IsActive());
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(joined->Player(), nullptr);
+    EXPECT_TRUE(World().Characters().empty()) << "the host shares the characters";
+
+    universe.Close(); // as a join that finds no host ends
+    Frames(3);
+    ASSERT_EQ(MessageBoxJournal().size(), 1u);
+    EXPECT_EQ(MessageBoxJournal()[0].caption, "CDPlayUniverse Error");
+    EXPECT_EQ(MessageBoxJournal()[0].text, CPlayingGameMode::kJoinFailedText);
+    EXPECT_EQ(app.Top(), mode);
+    EXPECT_EQ(editor.testCountdown, 0);
+    EXPECT_EQ(World().Characters().size(), 1u) << "the editor's world back";
+    EXPECT_FALSE(std::filesystem::exists(m_saves.Path() + CPlayingGameMode::kJoinedEditorGameName + "/lump.sav"));
+
+    editor.serverTestToggle.on = true;
+    editor.testButton.clicked = true;
+    ASSERT_TRUE(Frame());
+    auto* hosting = dynamic_cast<CPlayingGameMode*>(app.Top());
+    ASSERT_NE(hosting, nullptr);
+    EXPECT_FALSE(hosting->Joined());
+    EXPECT_EQ(hosting->GameName(), CLevelEditorMode::kTestGameName);
+    EXPECT_TRUE(universe.HasServerObject() && universe.IsActive());
+    EXPECT_EQ(universe.BoundAddress().port, settings.sessionPort);
+    EXPECT_EQ(World().CViewable::ViewIndex(), 0);
+    app.RequestPop();
+    ASSERT_TRUE(app.Update(kStep));
+    ASSERT_TRUE(Frame());
+    EXPECT_FALSE(universe.IsActive());
+    EXPECT_EQ(MessageBoxJournal().size(), 1u);
 }
 
 // Missing or mistyped settings are reported once each, however many frames

@@ -1,11 +1,19 @@
 // The session object of a game: the players' characters with the local
-// player's camera, its destruction, and two sessions in one process sharing
-// a world over 127.0.0.1 (its world and update: world_universe_test.cpp).
+// player's camera, its destruction, two sessions in one process sharing a
+// world over 127.0.0.1, and what the level editor's network test play adds:
+// the world shared first, the session's characters dressed, and a client's
+// world kept to what the host shares (its world and update:
+// world_universe_test.cpp).
 #include "game_fixtures.h"
+
+#include "platform/msgbox.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -103,3 +111,82 @@ TEST_F(GameUniverseTest, TwoSessionsShareTheirCharactersOverLoopback) {
 }
 
 } // namespace
+
+namespace {
+
+// The figure network test play dresses the session's characters as: two
+// attributes a character's frame reads, and a controller and a death script
+// a copy must not keep.
+void WriteFigure(const TempDir& dir) {
+    dir.Write("npc/figure.npc", "#general\n*name = \"figure\";\n*rad = 0.35;\n"
+                                "#attribute \"health\";\n#base 30.0;\n#attribute \"attract\";\n#base 1.0;\n"
+                                "#on_death\ngame_quit();\n"
+                                "#control \"human\";\n##begin\n##end\n");
+}
+
+void ExpectDressed(const CCharacter& c, const std::string& name) {
+    EXPECT_EQ(c.name, name);
+    ASSERT_TRUE(c.attributes.Find("health"));
+    EXPECT_EQ(c.attributes.Find("health")->base, 30.0);
+    EXPECT_TRUE(c.attributes.Find("attract"));
+    EXPECT_TRUE(c.controllers.empty()) << "the host moves it";
+    EXPECT_TRUE(c.commandQueue.empty());
+    EXPECT_TRUE(c.onDeathScript.empty());
+}
+
+} // namespace
+
+// Hosting after a joined session: the level's objects left the registry
+// when it joined (deleted as a client, they would have stayed in it), and
+// the host registers its world before the level's objects, so a joining
+// end reads the level before they come. A joining player's character is
+// dressed as the figure and named with its id, with no box.
+TEST_F(GameUniverseTest, HostingSharesTheWorldFirstAndDressesAJoiningPlayer) {
+    WriteFigure(dir);
+    TestWorldUniverse universe;
+    CKestWorld& world = universe.GetWorld();
+    world.NewLevel("field", 20, 20);
+    world.AddSpawnPoint(5.0f, 5.0f);
+    ASSERT_GE(world.MakeCharacter(0)->Viewable().ViewIndex(), 0);
+    ASSERT_TRUE(universe.JoinWorld("127.0.0.1", 9));
+    universe.DropUnsharedObjects(); // no host has shared anything
+    EXPECT_TRUE(world.Characters().empty());
+    universe.Close();
+
+    CWorldCharacter* npc = world.MakeCharacter(0);
+    ASSERT_TRUE(universe.HostWorld("127.0.0.1", 0, "field"));
+    EXPECT_EQ(world.CViewable::ViewIndex(), 0);
+    EXPECT_EQ(npc->Viewable().ViewIndex(), 1);
+
+    universe.SetSessionFigure("figure");
+    universe.OnPlayerJoined(3);
+    ASSERT_EQ(world.Characters().size(), 2u);
+    ExpectDressed(*CharactersOf(world)[1], "figure 3");
+}
+
+// A client dresses what the host shares: its own player's character keeps
+// the figure's name and gets the camera, the host's is named with its id.
+// What the host has not shared (the level's own copies) goes.
+TEST_F(GameUniverseTest, AClientKeepsWhatTheHostSharesDressedWithItsOwnAsThePlayer) {
+    WriteFigure(dir);
+    auto net = std::make_shared<FakeNet>();
+    TestWorldUniverse client;
+    client.SetSessionFigure("figure");
+    JoinAsPlayer5(client, net);
+    ClearMessageBoxJournal();
+    Receive(client, net, Create(0, {0, 0, 0, 0}));
+    Receive(client, net, Create(1, {5, 0, 0, 0}));
+    CKestWorld& world = client.GetWorld();
+    world.MakeCharacter(0); // a copy of the level's own
+    ASSERT_EQ(world.Characters().size(), 3u);
+
+    client.DropUnsharedObjects();
+    ASSERT_EQ(world.Characters().size(), 2u);
+    const std::vector<CCharacter*> kept = CharactersOf(world);
+    ExpectDressed(*kept[0], "figure 0");
+    ExpectDressed(*kept[1], "figure");
+    EXPECT_EQ(world.camera.FollowedCharacter(), kept[1]);
+    client.Update(0.02f);
+    for (const MessageBoxRecord& box : MessageBoxJournal())
+        EXPECT_NE(box.caption, "TStatTracker Warning") << box.text << ": the dressing gives what a frame reads";
+}

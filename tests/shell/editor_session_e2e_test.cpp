@@ -4,21 +4,18 @@
 // with client test on, so it joins the first. Each run goes on until what
 // the other has done shows in the saves folder they share, never by the
 // clock; a failsafe of four minutes only ends a run that hangs.
+#include "tests/common/free_port.h"
 #include "tests/common/temp_dir.h"
 #include "tests/shell/e2e_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -26,21 +23,6 @@ namespace {
 std::string Click(int n, int x, int y) {
     return EditorAt(n, "move " + std::to_string(x) + " " + std::to_string(y)) + EditorAt(n + 1, "buttondown left") +
            EditorAt(n + 2, "buttonup left");
-}
-
-// A UDP port of 127.0.0.1 that is free now.
-int FreeUdpPort() {
-    const int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    if (s >= 0) close(s);
-    return port;
 }
 
 bool Holds(const std::string& bytes, const std::string& text) {
