@@ -1,6 +1,7 @@
 #include "editor/character_tool_panel.h"
 
 #include "characters/character.h"
+#include "core/color_rgba.h"
 #include "editor/level_editor.h"
 #include "script/global_var.h"
 #include "shell/file_handler.h"
@@ -84,3 +85,6 @@ void CCharacterToolPanel::OnMouse(const MouseState& mouse, float, float) {
         }
     }
 }
+
+// The character panel's cursor marker.
+void CCharacterToolPanel::Draw() { DrawCursorMarker(0.25f, ColorRGBA().Set(0.2f, 0.2f, 1.0f, 0.2f)); }

@@ -26,7 +26,7 @@ public:
     void Show() override;
     void Hide() override;
     void OnMouse(const MouseState& mouse, float ox, float oy) override;
-    // The cursor's ground marker (character_tool_panel_draw.cpp).
+    // The cursor's ground marker (drawn by the panel base).
     void Draw() override;
 
     // The description name of a chosen .npc path: cut before its last ".",

@@ -1,5 +1,6 @@
 #include "editor/light_tool_panel.h"
 
+#include "core/color_rgba.h"
 #include "editor/level_editor.h"
 #include "objects/lights/light_object.h"
 #include "platform/keys.h"
@@ -114,3 +115,6 @@ void CLightToolPanel::Update(float) {
     sunButton.clicked = false;
     if (editor->pendingDialogs == 0) editor->pendingDialogs = CLevelEditor::kAmbientLightBit;
 }
+
+// The light panel's cursor marker.
+void CLightToolPanel::Draw() { DrawCursorMarker(0.25f, ColorRGBA().Set(0.2f, 0.2f, 1.0f, 0.2f)); }

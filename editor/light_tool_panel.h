@@ -38,7 +38,7 @@ public:
     void Hide() override;
     // The place, move and delete tools.
     void OnMouse(const MouseState& mouse, float ox, float oy) override;
-    // The cursor's ground marker (light_tool_panel_draw.cpp).
+    // The cursor's ground marker (drawn by the panel base).
     void Draw() override;
     // A sun click asks for the ambient light dialog when none is pending.
     void Update(float dt) override;

@@ -1,5 +1,6 @@
 #include "editor/obstacle_tool_panel.h"
 
+#include "core/color_rgba.h"
 #include "editor/internal/obstacle_desc_item.h"
 #include "editor/internal/obstacle_properties_dialog.h"
 #include "editor/level_editor.h"
@@ -198,4 +199,18 @@ void CObstacleToolPanel::Update(float) {
         editor->TakeUndoSnapshot();
         selection.DeleteAll();
     }
+}
+
+// The obstacle panel's rubber band and cursor marker, and its items'
+// previews (band and marker drawn by the panel base).
+void CObstacleDescItem::Draw() {
+    if (const CObstacleDesc* live = LiveDesc()) live->DrawPreview();
+}
+
+void CObstacleToolPanel::Draw() {
+    DrawRubberBand(selection.band);
+    if (tool == ObstacleTool::Delete)
+        DrawCursorMarker(kMarkerRadius, ColorRGBA().Set(1.0f, 0.2f, 0.2f, 0.2f));
+    else
+        DrawCursorMarker(kMarkerRadius, ColorRGBA().Set(0.2f, 0.2f, 1.0f, 0.2f));
 }

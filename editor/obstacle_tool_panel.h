@@ -56,7 +56,7 @@ public:
     void Hide() override;
     // Place, Select and Delete, Properties.
     void OnMouse(const MouseState& mouse, float ox, float oy) override;
-    // The rubber band and the cursor marker (obstacle_tool_panel_draw.cpp).
+    // The rubber band and the cursor marker (drawn by the panel base).
     void Draw() override;
     // The current picker to the front, the outline flag, and the deletion
     // of the selection (Delete tool, or the Delete key).

@@ -1,5 +1,6 @@
 #include "editor/region_tool_panel.h"
 
+#include "core/color_rgba.h"
 #include "editor/level_editor.h"
 #include "objects/regions/region.h"
 #include "platform/keys.h"
@@ -205,4 +206,10 @@ void CRegionToolPanel::Update(float) {
         region->DeleteSelected();
         if (region != drawn && region->vertices.size() < 3) world.DeleteEntity(region);
     }
+}
+
+// The region panel's rubber band and cursor marker (drawn by the panel base).
+void CRegionToolPanel::Draw() {
+    DrawRubberBand(band);
+    DrawCursorMarker(0.25f, ColorRGBA().Set(0.2f, 0.2f, 1.0f, 0.2f));
 }

@@ -49,7 +49,7 @@ public:
     // The edit, move and action tools.
     void OnMouse(const MouseState& mouse, float ox, float oy) override;
     // The rubber band and the cursor's ground marker
-    // (region_tool_panel_draw.cpp).
+    // (drawn by the panel base).
     void Draw() override;
     // Drops the region being drawn once another tool is chosen; the Delete
     // key.

@@ -1,16 +1,20 @@
 #!/bin/sh
 # The include check: fails, one line per fault, when a file includes a header
 # of a higher layer, another folder's private (internal/) header, or GL from a
-# folder that does not draw, and when a layer's header does not open with its
-# comment. The layers are the kest_layer lines of
-# CMakeLists.txt, lowest first (a layer whose line links OpenGL::GL may draw);
-# kest_white_box names the folders (tests, benchmarks) that may include any
-# internal header. Files outside every layer (tools) stand above all of them.
+# folder that does not draw; when a public header includes a private one (its
+# own folder's too: what a public header includes is public); when a layer
+# whose line says "drawing only in *_draw" files includes or calls GL in any
+# other file; and when a layer's header does not open with its comment. The
+# layers are the kest_layer lines of CMakeLists.txt, lowest first (a layer
+# whose line links OpenGL::GL may draw); kest_white_box names the folders
+# (tests, benchmarks) that may include any internal header. Files outside
+# every layer (tools) stand above all of them.
 # CONVENTIONS.md says why. Run from anywhere; exit 0 when the house is in order.
 set -eu
 cd "$(dirname "$0")/.."
 
 layers=$(sed -n 's/^[[:space:]]*kest_layer(\([^)]*\)).*/\1/p' CMakeLists.txt)
+drawonly=$(sed -n 's/^[[:space:]]*kest_layer(\([^[:space:])]*\).*#.*drawing only in \*_draw.*/\1/p' CMakeLists.txt)
 whitebox=$(sed -n 's/^[[:space:]]*kest_white_box(\([^)]*\)).*/\1/p' CMakeLists.txt)
 [ -n "$layers" ] || { echo "check_includes: no kest_layer lines in CMakeLists.txt" >&2; exit 2; }
 
@@ -22,6 +26,16 @@ for dir in $(printf '%s\n' "$layers" | awk '{print $1}'); do
 done | sort -u | while read -r header; do
   head -n 1 "$header" | grep -q '^//' ||
     echo "check_includes: $header:1: a header opens with a // comment: what it is for, who owns what, and why"
+done | grep . && status=1
+
+# In a drawing-only layer, GL (its headers, gl*/glu* calls outside comments)
+# stays in the *_draw files.
+for dir in $drawonly; do
+  [ -d "$dir" ] && find "$dir" -type f \( -name '*.h' -o -name '*.cpp' \)
+done | sort -u | while read -r file; do
+  case "$file" in *_draw.cpp | *_draw.h) continue ;; esac
+  sed 's#//.*##' "$file" | grep -nE '<GL/|"platform/gl\.h"|(^|[^A-Za-z0-9_.>:])glu?[A-Z][A-Za-z0-9]*[[:space:]]*\(' |
+    sed "s#^\([0-9]*\):.*#check_includes: $file:\1: GL outside a *_draw file; this layer draws only in its *_draw.cpp files#"
 done | grep . && status=1
 
 # Every source and header outside the build and version-control folders.
@@ -69,6 +83,9 @@ find . \( -path ./build -o -path ./.git -o -path ./Data \) -prune -o \
 
         if (target ~ /(^|\/)internal\// && to != from && !(top in white))
             fault(file ":" line ": includes \"" target "\", a header private to " to "/")
+        else if (target ~ /(^|\/)internal\// && from != "" && !(top in white) &&
+                 file ~ /\.(h|hpp)$/ && file !~ /(^|\/)internal\//)
+            fault(file ":" line ": public header includes the private \"" target "\"; move what it needs into a public header")
         else if (from != "" && rank[to] > rank[from])
             fault(file ":" line ": includes \"" target "\": " from "/ may not include the higher layer " to "/ (CMakeLists.txt lists the order)")
     }

@@ -18,7 +18,7 @@ public:
     // The description while the registry still holds it, else null.
     const CObstacleDesc* LiveDesc() const;
 
-    // The description's preview (obstacle_tool_panel_draw.cpp).
+    // The description's preview (obstacle_tool_panel.cpp).
     void Draw() override;
     // The description's name; empty for none.
     std::string GetName() const override;

@@ -1,4 +1,5 @@
-#include "objects/effects/internal/effect_body.h"
+#include "objects/effects/effect_body.h"
+#include "objects/effects/internal/effect_geometry.h"
 
 #include "physics/collision_edge.h"
 #include "platform/random.h"

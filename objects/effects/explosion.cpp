@@ -1,6 +1,7 @@
 // The explosion's construction, record, close-combat set-up, growth, push,
 // damage, stun, particles, light and scorch.
 #include "objects/effects/explosion.h"
+#include "objects/effects/internal/effect_geometry.h"
 
 #include "characters/character.h"
 #include "physics/collision_world.h"

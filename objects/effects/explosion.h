@@ -28,7 +28,7 @@
 #include "characters/close_combat.h"
 #include "core/vector.h"
 #include "effects/light_sprites.h"
-#include "objects/effects/internal/effect_body.h"
+#include "objects/effects/effect_body.h"
 #include "world/world_entity.h"
 
 #include <cstdint>

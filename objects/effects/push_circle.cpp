@@ -1,5 +1,6 @@
 // The push circle's construction, record, set-up, shove and paint swirl.
 #include "objects/effects/push_circle.h"
+#include "objects/effects/internal/effect_geometry.h"
 
 #include "characters/character.h"
 #include "objects/obstacles/obstacle.h"

@@ -23,7 +23,7 @@
 
 #include "characters/close_combat.h"
 #include "core/vector.h"
-#include "objects/effects/internal/effect_body.h"
+#include "objects/effects/effect_body.h"
 #include "world/world_entity.h"
 
 #include <cstdint>

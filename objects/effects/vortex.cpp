@@ -1,6 +1,7 @@
 // The vortex's construction, record, pulses, paint swirl, wisps and the
 // push, swirl and lift of the bodies it touches.
 #include "objects/effects/vortex.h"
+#include "objects/effects/internal/effect_geometry.h"
 
 #include "physics/collision_world.h"
 #include "physics/rigid_body.h"

@@ -24,7 +24,7 @@
 
 #include "core/vector.h"
 #include "effects/particle_system.h"
-#include "objects/effects/internal/effect_body.h"
+#include "objects/effects/effect_body.h"
 #include "world/world_entity.h"
 
 #include <cstdint>
