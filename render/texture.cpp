@@ -76,6 +76,7 @@ void CTexture::ApplyDetail(int w, int h) {
 void CTexture::Upload(const std::uint8_t* data, int fileWidth, int fileHeight, GLenum format,
                       GLint internalFormat) {
     TightRows tight;
+    ++generation;
     glGenTextures(1, &glName);
     glBindTexture(GL_TEXTURE_2D, glName);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -97,6 +98,7 @@ void CTexture::MakeBlank() {
     const std::vector<std::uint8_t> zero(static_cast<std::size_t>(width) *
                                          static_cast<std::size_t>(height) * 4);
     TightRows tight;
+    ++generation;
     glGenTextures(1, &glName);
     glBindTexture(GL_TEXTURE_2D, glName);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

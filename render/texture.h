@@ -37,6 +37,9 @@ public:
     int width = 0;
     int height = 0;
     GLuint glName = 0;
+    // Counts the GL textures made for the record (a load, a blank, a new
+    // context's remake), so what drew into one can tell it was made anew.
+    std::uint32_t generation = 0;
     GLenum glFormat = GL_RGBA;
     bool fromFile = false;
     int detailLevel = 1;

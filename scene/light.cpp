@@ -22,6 +22,29 @@ float ColourLightness(const ColorRGBA& c) {
     return (hi + lo) * 0.5f;
 }
 
+SpecularGlint CLight::GlintFor(const Matrix4& view, const Vec3& point, float width, float height) const {
+    // Eye space: the viewing direction reflected about the direction from
+    // the point to the light, placed as GL's sphere map places it.
+    Vec3 p, q;
+    TransformPoint(p, view, point);
+    TransformPoint(q, view, position);
+    Vec3 u = p;
+    u.Normalize();
+    Vec3 n = q - p;
+    n.Normalize();
+    const Vec3 r = u - n * (2.0f * u.Dot(n));
+    const float m = std::sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0f) * (r.z + 1.0f));
+    float s = 0.5f, t = 0.5f, a = 0.0f;
+    // m is 0 only for a glint on the map's rim, where it has no brightness.
+    if (m > 0.0f) {
+        s = r.x / (2.0f * m) + 0.5f;
+        t = 1.0f - (r.y / (2.0f * m) + 0.5f);
+        const float rim = 1.0f - 4.0f * ((s - 0.5f) * (s - 0.5f) + (t - 0.5f) * (t - 0.5f));
+        a = rim > 0.0f ? std::sqrt(rim) : 0.0f;
+    }
+    return {s * width, t * height, a};
+}
+
 Vec3 CLight::SpotAxis() const { return aimAtTarget ? direction - position : direction; }
 
 float CLight::Influence(const Vec3& point, float radius) const {

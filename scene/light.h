@@ -26,6 +26,14 @@
 class CTexture;
 struct LightRecord;
 
+// The glint a light paints on its highlight map: the centre in texels (s
+// across, t down the map) and the brightness (0 on the map's rim).
+struct SpecularGlint {
+    float s = 0.0f;
+    float t = 0.0f;
+    float brightness = 0.0f;
+};
+
 // The light's membership in its manager's list: the manager (none when in no
 // list) and the light's place there (-1 when in none).
 class CLightHandle : public THandleListMember {};
@@ -66,9 +74,12 @@ public:
     // come out (a light inside, or rounding at a face), or the view volume is
     // not a box, the result has no planes and so lets every caster through.
     CConvexVolume BuildShadowCasterVolume(const CConvexVolume& view) const;
-    // Paints the light's glint into texture (a sphere map) as the viewer of
-    // view sees it at point; nothing without a texture.
-    void DrawSpecularMap(const Matrix4& view, const Vec3& point, CTexture* texture) const;
+    // Where the glint lies on a sphere map of width x height texels as the
+    // viewer of view sees it at point, and how bright it is there.
+    SpecularGlint GlintFor(const Matrix4& view, const Vec3& point, float width, float height) const;
+    // Paints the glint, in the specular colour, into texture (a sphere map of
+    // its size); nothing without a texture.
+    void DrawSpecularMap(const SpecularGlint& glint, CTexture* texture) const;
 
     // The 98-byte light record (scene/light_record.h). Save is false when the
     // stream fails; Load is false on a short record and then changes nothing.

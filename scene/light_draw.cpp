@@ -98,7 +98,7 @@ void CLight::DrawEditorIcon() const {
     glPopMatrix();
 }
 
-void CLight::DrawSpecularMap(const Matrix4& view, const Vec3& point, CTexture* texture) const {
+void CLight::DrawSpecularMap(const SpecularGlint& glint, CTexture* texture) const {
     if (!texture) return;
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
     // Left set afterwards; every other user of the service sets both itself.
@@ -118,28 +118,8 @@ void CLight::DrawSpecularMap(const Matrix4& view, const Vec3& point, CTexture* t
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-    // Eye space: the viewing direction reflected about the direction from
-    // the point to the light, placed as GL's sphere map places it.
-    Vec3 p, q;
-    TransformPoint(p, view, point);
-    TransformPoint(q, view, position);
-    Vec3 u = p;
-    u.Normalize();
-    Vec3 n = q - p;
-    n.Normalize();
-    const Vec3 r = u - n * (2.0f * u.Dot(n));
-    const float m = std::sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0f) * (r.z + 1.0f));
-    float s = 0.5f, t = 0.5f, a = 0.0f;
-    // m is 0 only for a glint on the map's rim, where it has no brightness.
-    if (m > 0.0f) {
-        s = r.x / (2.0f * m) + 0.5f;
-        t = 1.0f - (r.y / (2.0f * m) + 0.5f);
-        const float rim = 1.0f - 4.0f * ((s - 0.5f) * (s - 0.5f) + (t - 0.5f) * (t - 0.5f));
-        a = rim > 0.0f ? std::sqrt(rim) : 0.0f;
-    }
     const float W = static_cast<float>(texture->width), H = static_cast<float>(texture->height);
-    s *= W;
-    t *= H;
+    const float s = glint.s, t = glint.t, a = glint.brightness;
 
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
     glBegin(GL_QUADS);

@@ -4,6 +4,7 @@
 #include "render/texture_manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -11,6 +12,23 @@ namespace {
 constexpr int kGLLights = 8;
 constexpr int kSpecularMapSide = 256;
 constexpr float kSpecularThreshold = 0.002f;
+// How far a glint may move, in texels, and its brightness or colour change
+// before its map is painted again: a quarter texel of a glint whose rings
+// fade over tens of texels, and a quarter of an 8-bit step, change no pixel
+// of the shine by a step.
+constexpr float kGlintMoveTexels = 0.25f;
+constexpr float kGlintTone = 1.0f / 1024.0f;
+
+bool Near(float a, float b, float within) { return std::fabs(a - b) <= within; }
+
+bool SameGlint(const SpecularGlint& a, const SpecularGlint& b) {
+    return Near(a.s, b.s, kGlintMoveTexels) && Near(a.t, b.t, kGlintMoveTexels) &&
+           Near(a.brightness, b.brightness, kGlintTone);
+}
+
+bool SameColour(const ColorRGBA& a, const ColorRGBA& b) {
+    return Near(a.r, b.r, kGlintTone) && Near(a.g, b.g, kGlintTone) && Near(a.b, b.b, kGlintTone);
+}
 
 struct RatedLight {
     const CLight* light;
@@ -20,7 +38,7 @@ struct RatedLight {
 } // namespace
 
 CLightManager::~CLightManager() {
-    if (m_specularMap) ReleaseTexture(m_specularMap->name);
+    for (const SpecularMap& map : m_specularMaps) ReleaseTexture(map.texture->name);
 }
 
 void CLightManager::SetLighting(bool on) {
@@ -118,7 +136,36 @@ CTexture* CLightManager::GetSpecularMap(const CLight* light, const Matrix4& view
                                         const Vec3& point) {
     if (!light) return nullptr;
     if (ColourLightness(light->specular) < kSpecularThreshold) return nullptr;
-    if (!m_specularMap) m_specularMap = CreateAnonymousTexture(kSpecularMapSide, kSpecularMapSide);
-    light->DrawSpecularMap(view, point, m_specularMap);
-    return m_specularMap;
+    auto map = std::find_if(m_specularMaps.begin(), m_specularMaps.end(),
+                            [light](const SpecularMap& m) { return m.light == light; });
+    if (map == m_specularMaps.end()) {
+        // The maps of lights that left the list go first.
+        std::erase_if(m_specularMaps, [this](const SpecularMap& m) {
+            const bool listed = std::find(begin(), end(), m.light) != end();
+            if (!listed) ReleaseTexture(m.texture->name);
+            return !listed;
+        });
+        CTexture* texture = CreateAnonymousTexture(kSpecularMapSide, kSpecularMapSide);
+        if (!texture) return nullptr;
+        m_specularMaps.push_back({light, texture, {}, {}, 0});
+        map = m_specularMaps.end() - 1;
+    }
+    CTexture* texture = map->texture;
+    const SpecularGlint glint = light->GlintFor(view, point, static_cast<float>(texture->width),
+                                                static_cast<float>(texture->height));
+    // A new texture's generation is above 0: the first call always paints.
+    if (map->generation == texture->generation && SameGlint(glint, map->glint) &&
+        SameColour(light->specular, map->colour))
+        return texture;
+    light->DrawSpecularMap(glint, texture);
+    map->glint = glint;
+    map->colour = light->specular;
+    map->generation = texture->generation;
+    return texture;
+}
+
+CTexture* CLightManager::SpecularMapOf(const CLight* light) const {
+    for (const SpecularMap& map : m_specularMaps)
+        if (map.light == light) return map.texture;
+    return nullptr;
 }

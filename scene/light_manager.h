@@ -3,12 +3,16 @@
 // point and a bounding radius, the manager rates its lights there and enables
 // the strongest, at most maxLights (8), as GL_LIGHT0 upwards. It also owns the
 // lighting switch, the ambient term with timed fades, and the specular
-// highlight map: one 256 x 256 sphere-map texture into which it paints the
-// glint of one light at a time for the shine pass of models.
+// highlight maps: a 256 x 256 sphere-map texture for each light asked for,
+// holding that light's glint for the shine passes. Painting a map copies the
+// frame buffer twice and stalls the renderer, so a map is painted again only
+// when its glint moved (the light or the eye turned), its colour changed or
+// its texture was made anew (a new context).
 //
 // The manager does not own its lights (they leave the list when destroyed,
 // and a destroyed manager detaches those still in it); it owns the highlight
-// map, a texture of the library, released when the manager dies. Every
+// maps, textures of the library, released when the manager dies or, for a
+// light that left the list, when another light's map is made. Every
 // operation but construction issues GL calls in the current context.
 #pragma once
 
@@ -17,6 +21,9 @@
 #include "core/matrix.h"
 #include "core/vector.h"
 #include "scene/light.h"
+
+#include <cstdint>
+#include <vector>
 
 class CTexture;
 
@@ -48,11 +55,12 @@ public:
     // Enables light alone as GL_LIGHT0 when it has any influence there and
     // returns true; otherwise returns false and leaves GL alone.
     bool SelectSingleLight(const CLight& light, const Vec3& point, float radius) const;
-    // The highlight map painted for light as the viewer of view sees point,
-    // made at first use; none without a light or for a specular colour whose
-    // lightness is below 0.002.
+    // Light's highlight map as the viewer of view sees point, made at first
+    // use and painted when its glint is not the one it holds; none without a
+    // light or for a specular colour whose lightness is below 0.002.
     CTexture* GetSpecularMap(const CLight* light, const Matrix4& view, const Vec3& point);
-    CTexture* SpecularMap() const { return m_specularMap; }
+    // The map kept for light; none before its first.
+    CTexture* SpecularMapOf(const CLight* light) const;
 
     // Most lights enabled at once; owners may change it (0 switches every GL
     // light off in SelectLights).
@@ -65,5 +73,14 @@ private:
     float m_fadeDuration = -1.0f; // -1 while no fade runs
     float m_fadeFraction = 0.0f;
     bool m_ambientOn = true;
-    CTexture* m_specularMap = nullptr;
+
+    // One light's highlight map and what was last painted into it.
+    struct SpecularMap {
+        const CLight* light = nullptr;
+        CTexture* texture = nullptr;
+        SpecularGlint glint;
+        ColorRGBA colour;
+        std::uint32_t generation = 0; // the texture's when painted
+    };
+    std::vector<SpecularMap> m_specularMaps;
 };

@@ -2,6 +2,7 @@
 // and its fades, and the specular highlight map, all read back from GL.
 #include "scene/light_manager.h"
 
+#include "render/texture_manager.h"
 #include "scene/tex_fx.h"
 #include "tests/scene/gl_readback.h"
 
@@ -260,13 +261,81 @@ TEST_F(LightGLTest, SpecularMapOnlyForALightWithSpecularLightness) {
     l.position = {5, 0, -5};
     l.specular.Set(0, 0, 0, 1);
     EXPECT_EQ(m.GetSpecularMap(&l, view, {0, 0, -10}), nullptr);
-    EXPECT_EQ(m.SpecularMap(), nullptr);
+    EXPECT_EQ(m.SpecularMapOf(&l), nullptr);
     l.specular.Set(0.002f, 0.002f, 0.002f, 1);
     CTexture* map = m.GetSpecularMap(&l, view, {0, 0, -10});
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->width, 256);
     l.specular.Set(1, 1, 1, 1);
-    EXPECT_EQ(m.GetSpecularMap(&l, view, {0, 0, -10}), map); // one map, repainted
+    EXPECT_EQ(m.GetSpecularMap(&l, view, {0, 0, -10}), map); // one map for the light
+    EXPECT_EQ(m.SpecularMapOf(&l), map);
+}
+
+// A map is painted again only when what it shows changes: the glint's place
+// (the light or the eye moved), its colour, or the texture (a new context
+// makes it blank); each light keeps its own.
+TEST_F(LightGLTest, HighlightMapsFollowWhatTheyShow) {
+    Matrix4 view;
+    view.m[0] = view.m[5] = view.m[10] = view.m[15] = 1;
+    const Vec3 point{0, 0, -10};
+    const float far = 256 * (0.5f + 0.5f / std::sqrt(2.0f));
+    struct Glint {
+        int x, y;
+        RGBA colour;
+    };
+    const auto brightest = [](const CTexture* map) {
+        const Image img = Texels(map);
+        Glint g{0, 0, {}};
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                if (img.At(x, y)[0] + img.At(x, y)[1] > g.colour[0] + g.colour[1]) g = {x, y, img.At(x, y)};
+        return g;
+    };
+    const auto blank = [](const CTexture* map) {
+        const std::vector<std::uint8_t> zero(static_cast<std::size_t>(map->width * map->height * 4));
+        glBindTexture(GL_TEXTURE_2D, map->glName);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, map->width, map->height, GL_RGBA, GL_UNSIGNED_BYTE, zero.data());
+    };
+    CLight l, other;
+    CLightManager m;
+    m.Add(&l);
+    m.Add(&other);
+    l.position = {5, 0, -5};
+    l.specular.Set(1, 1, 1, 1);
+    other.position = {0, 5, -5};
+    other.specular.Set(1, 1, 1, 1);
+
+    CTexture* map = m.GetSpecularMap(&l, view, point);
+    ASSERT_NE(map, nullptr);
+    EXPECT_NEAR(brightest(map).x, far, 2.0f);
+    CTexture* otherMap = m.GetSpecularMap(&other, view, point);
+    ASSERT_NE(otherMap, map);
+    EXPECT_NEAR(brightest(otherMap).y, far, 2.0f);
+
+    // Nothing changed (the eye a hair's breadth away): the map is kept as it is.
+    blank(map);
+    EXPECT_EQ(m.GetSpecularMap(&l, view, {0.0001f, 0, -10}), map);
+    EXPECT_EQ(brightest(map).colour[0], 0);
+
+    // The light moved: the glint follows.
+    l.position = {0, -5, -5};
+    EXPECT_EQ(m.GetSpecularMap(&l, view, point), map);
+    EXPECT_NEAR(brightest(map).x, 128, 2.0f);
+    EXPECT_NEAR(brightest(map).y, 256 - far, 2.0f);
+    // The eye turned half a turn about its axis instead: the glint turns too.
+    Matrix4 turned = view;
+    turned.m[0] = turned.m[5] = -1;
+    EXPECT_EQ(m.GetSpecularMap(&l, turned, point), map);
+    EXPECT_NEAR(brightest(map).y, far, 2.0f);
+    // The colour changed.
+    l.specular.Set(1, 0.5f, 0.25f, 1);
+    const RGBA tinted = brightest(m.GetSpecularMap(&l, turned, point)).colour;
+    EXPECT_NEAR(tinted[1], tinted[0] / 2, 2);
+    // The other light's map kept its own glint throughout.
+    EXPECT_NEAR(brightest(m.GetSpecularMap(&other, view, point)).y, far, 2.0f);
+    // The texture made anew, blank, as a new context makes it.
+    TheTextureManager().ReloadAll();
+    EXPECT_GT(brightest(m.GetSpecularMap(&l, turned, point)).colour[0], 100);
 }
 
 TEST_F(LightGLTest, SpecularGlintWhereTheSphereMapPutsIt) {
