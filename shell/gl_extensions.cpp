@@ -7,13 +7,42 @@
 namespace {
 
 int g_textureUnits = 1;
+ShaderObjectCalls g_shaderObjects;
 PFNGLACTIVETEXTUREARBPROC g_activeTexture = nullptr;
 PFNGLCLIENTACTIVETEXTUREARBPROC g_clientActiveTexture = nullptr;
+
+template <typename Fn>
+bool Look(Fn& fn, const char* name) {
+    fn = reinterpret_cast<Fn>(PlatformGetProcAddress(name));
+    return fn != nullptr;
+}
+
+// A whole word of the extension string.
+bool Offers(const std::string& extensions, const char* name) {
+    const std::string word = std::string(" ") + name + " ";
+    return (" " + extensions + " ").find(word) != std::string::npos;
+}
+
+void LoadShaderObjects(const std::string& extensions) {
+    ShaderObjectCalls& c = g_shaderObjects;
+    c = ShaderObjectCalls();
+    for (const char* name : {"GL_ARB_shader_objects", "GL_ARB_fragment_shader", "GL_ARB_shading_language_100"})
+        if (!Offers(extensions, name)) return;
+    const bool all = Look(c.createShader, "glCreateShaderObjectARB") && Look(c.shaderSource, "glShaderSourceARB") &&
+                     Look(c.compileShader, "glCompileShaderARB") &&
+                     Look(c.createProgram, "glCreateProgramObjectARB") && Look(c.attach, "glAttachObjectARB") &&
+                     Look(c.link, "glLinkProgramARB") && Look(c.getParameter, "glGetObjectParameterivARB") &&
+                     Look(c.useProgram, "glUseProgramObjectARB") &&
+                     Look(c.uniformLocation, "glGetUniformLocationARB") && Look(c.uniform1i, "glUniform1iARB") &&
+                     Look(c.deleteObject, "glDeleteObjectARB");
+    if (!all) c = ShaderObjectCalls();
+}
 
 } // namespace
 
 void LoadGLExtensions() {
     const std::string extensions = PlatformGLExtensions();
+    LoadShaderObjects(extensions);
     for (const char* name : {"GL_ARB_multitexture", "GL_ARB_texture_env_combine", "GL_ARB_texture_env_dot3"})
         if (extensions.find(name) == std::string::npos) return;
     g_activeTexture = reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(PlatformGetProcAddress("glActiveTextureARB"));
@@ -26,10 +55,12 @@ void LoadGLExtensions() {
 
 void ResetGLExtensions() {
     g_textureUnits = 1;
+    g_shaderObjects = ShaderObjectCalls();
     g_activeTexture = nullptr;
     g_clientActiveTexture = nullptr;
 }
 
 int TextureUnitCount() { return g_textureUnits; }
+const ShaderObjectCalls& ShaderObjects() { return g_shaderObjects; }
 PFNGLACTIVETEXTUREARBPROC ActiveTextureARB() { return g_activeTexture; }
 PFNGLCLIENTACTIVETEXTUREARBPROC ClientActiveTextureARB() { return g_clientActiveTexture; }

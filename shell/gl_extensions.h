@@ -1,18 +1,39 @@
-// The multitexture extension entry points and the number of texture units,
-// looked up again after every window creation, since they belong to the
-// context. The full-screen effects and the terrain renderer choose their
-// multitexture paths from these.
+// The multitexture and shader-object extension entry points and the number
+// of texture units, looked up again after every window creation, since they
+// belong to the context. The full-screen effects and the terrain renderer
+// choose their multitexture and shader paths from these (shell/gl_program.h).
 #pragma once
 
 #include "platform/gl.h"
 
-// Looks the entry points up when the context offers "GL_ARB_multitexture",
-// "GL_ARB_texture_env_combine" and "GL_ARB_texture_env_dot3"; otherwise they
-// are left as they were (empty at program start) and so is the unit count.
+// Looks the entry points up in a new context: the multitexture ones when it
+// offers "GL_ARB_multitexture", "GL_ARB_texture_env_combine" and
+// "GL_ARB_texture_env_dot3" (otherwise they are left as they were, empty at
+// program start, and so is the unit count).
+// The shader-object ones when it offers "GL_ARB_shader_objects",
+// "GL_ARB_fragment_shader" and "GL_ARB_shading_language_100", else empty.
 void LoadGLExtensions();
 // Back to the program-start state: one unit and no entry points, as on a
-// context without the extensions (tests of the single-unit paths).
+// context without the extensions (tests of the single-unit and
+// fixed-function paths).
 void ResetGLExtensions();
+
+// The GL_ARB_shader_objects entry points CFragmentProgram uses; all set or
+// all empty.
+struct ShaderObjectCalls {
+    PFNGLCREATESHADEROBJECTARBPROC createShader = nullptr;
+    PFNGLSHADERSOURCEARBPROC shaderSource = nullptr;
+    PFNGLCOMPILESHADERARBPROC compileShader = nullptr;
+    PFNGLCREATEPROGRAMOBJECTARBPROC createProgram = nullptr;
+    PFNGLATTACHOBJECTARBPROC attach = nullptr;
+    PFNGLLINKPROGRAMARBPROC link = nullptr;
+    PFNGLGETOBJECTPARAMETERIVARBPROC getParameter = nullptr;
+    PFNGLUSEPROGRAMOBJECTARBPROC useProgram = nullptr;
+    PFNGLGETUNIFORMLOCATIONARBPROC uniformLocation = nullptr;
+    PFNGLUNIFORM1IARBPROC uniform1i = nullptr;
+    PFNGLDELETEOBJECTARBPROC deleteObject = nullptr;
+};
+const ShaderObjectCalls& ShaderObjects();
 
 // 1 until a context with the extensions reports its count.
 int TextureUnitCount();

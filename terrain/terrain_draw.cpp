@@ -7,6 +7,8 @@
 #include "render/render_state.h"
 #include "render/sphere_map.h"
 #include "render/texture_manager.h"
+#include "shell/gl_extensions.h"
+#include "shell/gl_program.h"
 #include "terrain/internal/terrain_chunk.h"
 #include "terrain/internal/water_mesh.h"
 
@@ -41,6 +43,48 @@ void ApplyTerrainMaterial(const CRenderState& state, Passes passes) {
     }
 }
 
+// The lit tile and its shine in one draw. The two-draw way adds, over the
+// lit tile, the highlight map sphere-mapped and lit as the tile is, weighted
+// by the frame's alpha, which the ambient pass wrote as the lit alpha times
+// the tile's (the light passes leave alpha alone); here the same weight
+// comes from the tile itself.
+constexpr const char* kTileAndShineSource = R"(
+uniform sampler2D tile;
+uniform sampler2D shine;
+void main() {
+    vec4 t = texture2D(tile, gl_TexCoord[0].st);
+    vec4 lit = gl_Color;
+    vec3 glint = lit.rgb * texture2D(shine, gl_TexCoord[1].st).rgb;
+    gl_FragColor = vec4(lit.rgb * t.rgb + (lit.a * t.a) * glint, lit.a * t.a);
+}
+)";
+
+CFragmentProgram g_tileAndShine(kTileAndShineSource);
+
+// Unit 1 holds the highlight map with sphere-map coordinates and the
+// program is current; false, with nothing changed, when the context has no
+// second unit or no program.
+bool BeginTileAndShine(const CTexture* highlight) {
+    const PFNGLACTIVETEXTUREARBPROC active = ActiveTextureARB();
+    if (!active || TextureUnitCount() < 2 || !g_tileAndShine.Use()) return false;
+    g_tileAndShine.SetSampler("tile", 0);
+    g_tileAndShine.SetSampler("shine", 1);
+    active(GL_TEXTURE1_ARB);
+    BindTexture(highlight);
+    SetSphereMapCoordinates(true);
+    active(GL_TEXTURE0_ARB);
+    return true;
+}
+
+void EndTileAndShine() {
+    const PFNGLACTIVETEXTUREARBPROC active = ActiveTextureARB();
+    active(GL_TEXTURE1_ARB);
+    SetSphereMapCoordinates(false);
+    BindTexture(nullptr);
+    active(GL_TEXTURE0_ARB);
+    CFragmentProgram::Stop();
+}
+
 } // namespace
 
 // ---- chunks
@@ -64,13 +108,13 @@ void CTerrainChunk::CompileList() {
     listCount = 1;
 }
 
-void CTerrainChunk::Draw(const CRenderState& state) {
+void CTerrainChunk::Draw(const CRenderState& state, bool shineInOneDraw) {
     glBlendFunc(GL_ONE, state.additive ? GL_ONE : GL_ZERO);
     BindTexture(tileTexture);
     if (listCount == 0) CompileList();
     if (listCount == 0) return;
     glCallList(firstList);
-    if (state.highlightTexture) {
+    if (state.highlightTexture && !shineInOneDraw) {
         // The tile's alpha, written into the frame by the first call, weights
         // the shine.
         SetSphereMapCoordinates(true);
@@ -97,8 +141,13 @@ void CTerrain::DrawGround(const CRenderState& state) {
     if (state.textured) glEnable(GL_TEXTURE_2D);
     else glDisable(GL_TEXTURE_2D);
     if (state.additive) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    // The shine in the tile's own draw where the context allows; only the
+    // light passes (additive) shine, and their alpha is masked.
+    const bool oneDraw = state.highlightTexture && state.textured && state.additive &&
+                         BeginTileAndShine(state.highlightTexture);
     for (const auto& chunk : m_chunks)
-        if (chunk->visible) chunk->Draw(state);
+        if (chunk->visible) chunk->Draw(state, oneDraw);
+    if (oneDraw) EndTileAndShine();
     if (state.additive) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glPopAttrib();
 }

@@ -33,8 +33,9 @@ public:
     // The registry's rebuild after a new context: invalidates, compiles nothing.
     void Rebuild(unsigned& first, int& count) override;
     // Binds the tile, compiles the list when there is none, calls it, and
-    // lays the shine on where the state has a highlight texture.
-    void Draw(const CRenderState& state);
+    // lays the shine on with a second call where the state has a highlight
+    // texture, unless shineInOneDraw (the caller's program draws both).
+    void Draw(const CRenderState& state, bool shineInOneDraw);
 
     CTexture* tileTexture = nullptr;
     bool valid = false;   // mesh and tile up to date
