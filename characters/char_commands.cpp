@@ -1,7 +1,7 @@
 // The char_* family: the script commands through which any script reads and
 // changes the characters of the action world by name (their position, names,
 // paint, attributes, velocity, control stack, activity, colour, carried
-// items and health), and makes, clones and kills characters.
+// items, skills and health), and makes, clones and kills characters.
 //
 // The commands keep no character between calls. The getters and
 // char_set_paint take the first living character of the name, char_kill
@@ -12,6 +12,7 @@
 // update applies them.
 #include "characters/character.h"
 
+#include "characters/skill.h"
 #include "physics/rigid_body.h"
 #include "script/command_registry.h"
 #include "world/kest_world.h"
@@ -32,6 +33,7 @@ constexpr std::uint32_t kControl[] = {SK_STRING, SK_STRING, SK_STRING, SK_NUMBER
 constexpr std::uint32_t kItems[] = {SK_STRING, SK_STRING, SK_NUMBER};
 constexpr std::uint32_t kClone[] = {SK_STRING, SK_NUMBER, SK_NUMBER, SK_STRING};
 constexpr std::uint32_t kMake[] = {SK_STRING, SK_NUMBER, SK_NUMBER, SK_STRING, SK_NUMBER};
+constexpr std::uint32_t kSkill[] = {SK_STRING, SK_NUMBER, SK_STRING};
 
 // The most items one call makes or removes per character.
 constexpr double kMaxItemCount = 1000.0;
@@ -242,6 +244,39 @@ int CharItemTotal(ScriptCallContext* ctx) {
     return 1;
 }
 
+// ---- skills
+
+// char_set_skill(name, slot, skill): a new skill of that description in the
+// slot of every living character of the name, selected, so that the
+// character's next use is it (a level's script hands out what the player
+// finds or earns). A slot outside the character's slots, or a name no skill
+// description has (after the skill registry's box, shown once), changes
+// nothing.
+// Answers how many characters took the skill.
+int CharSetSkill(ScriptCallContext* ctx) {
+    if (CheckCharCommandArgs(ctx, "char_set_skill", 3, 3, kSkill) < 0) return -1;
+    const double slot = Number(ctx, 1);
+    const std::string skill = Text(ctx, 2);
+    int total = 0;
+    // An unknown description shows its box once, not once a character.
+    if (!FindSkillDesc(skill)) {
+        ctx->result.SetNumber(0.0);
+        return 1;
+    }
+    for (CCharacter* c : All(Text(ctx, 0))) {
+        if (!(slot >= 0.0 && slot < static_cast<double>(c->skillSlots.size()))) continue;
+        const int index = static_cast<int>(slot);
+        if (!c->SetSkill(index, skill)) continue;
+        // A new skill in the slot already selected takes its flag here:
+        // selecting the current slot again changes nothing.
+        if (c->selectedSkill == index) c->skillSlots[static_cast<std::size_t>(index)]->selected = 1;
+        else c->SelectSkill(index);
+        ++total;
+    }
+    ctx->result.SetNumber(total);
+    return 1;
+}
+
 // ---- health
 
 int CharHealth(ScriptCallContext* ctx, const char* name, bool damage) {
@@ -344,6 +379,7 @@ const struct RegisterCharCommands {
         RegisterScriptCommand(CharItemMake, "char_item_make");
         RegisterScriptCommand(CharItemKill, "char_item_kill");
         RegisterScriptCommand(CharItemTotal, "char_item_total");
+        RegisterScriptCommand(CharSetSkill, "char_set_skill");
         RegisterScriptCommand(CharDamage, "char_damage");
         RegisterScriptCommand(CharHeal, "char_heal");
         RegisterScriptCommand(CharClone, "char_clone");

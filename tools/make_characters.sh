@@ -32,7 +32,8 @@ write() {
 # needs no turn of its own (model_rot 0). Each of the player's spells names
 # its shape and what it does over the stroke for a moment ("Circle: blast"),
 # so the player learns the spells; a stroke that is no spell (a fail or a
-# scribble) fizzles there: "Fizzle" and a grey puff.
+# scribble) fizzles there: "Fizzle" and a grey puff. When the hero dies,
+# its death script takes the player back to the game's last save.
 write player "the figure the player plays, a painter in a green tunic" <<'NPC'
 #general
 *name = "player";
@@ -171,13 +172,17 @@ particle_make("dust_small", *x, *y, z, 0, 0, 1);
 particle_make("dust_small", *x, *y, z, 0, 0.6, 0.8);
 particle_make("dust_small", *x, *y, z, 0, -0.6, 0.8);
 
+#on_death
+game_load();
+
 #control "human";
 ##begin
 ##end
 NPC
 
 # The elder of the demo level: stands where it is placed and, spoken to,
-# opens its event of two prompts. It carries no light of its own, so the
+# opens its event of two prompts; the player who asks to learn is handed the
+# boom skill (slot 1, selected) and "gift" is set for the level's script. It carries no light of its own, so the
 # level is not brightened by it.
 write elder "the village elder in a plum robe, who greets travellers" <<'NPC'
 #general
@@ -242,9 +247,12 @@ write elder "the village elder in a plum robe, who greets travellers" <<'NPC'
 #response
 #text "Not today.";
 #prompt "learn";
-#text "<color=602050><b>The elder:</b></color> Then draw a circle on the ground, and see what your paint remembers.";
+#text "<color=602050><b>The elder:</b></color> Then draw a circle on the ground, and see what your paint remembers. And take this: a bomb drops where you right click. The road north leads past the old gate to the shrine.";
 #response
 #text "I will try.";
+#action
+char_set_skill("player", 1, "boom");
+avar("gift", 1);
 ##end
 
 #control "do nothing";

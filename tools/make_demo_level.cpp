@@ -7,8 +7,12 @@
 // (the new level's ground is the first land type loaded, as in the game). It
 // makes a new level with one spawn point and its own ambient light, places
 // the characters of kCharacters from their character files, each facing the
-// spawn point, lays the loose obstacles of kObstacles, and writes the level
-// through the world's level writer. Given a second folder, it also writes
+// spawn point, lays the loose obstacles of kObstacles and the regions of
+// kRegions, and writes the level through the world's level writer. The road
+// north from the village is the adventure a new game's main script
+// (tools/make_scripts.sh) leads the player along, laying the road's items:
+// the old gate, the sluice, the lamp walk with its dark lamp posts, the high
+// pass and the shrine at the road's end. Given a second folder, it also writes
 // there the saved games on the level that the tests start from
 // (kSkillGames): the players' saves root never holds them. Texture and model
 // files load with the hidden window the tests use, under the same display
@@ -19,6 +23,7 @@
 // Exits 1 when the level could not be written cleanly (any box shown).
 #include "characters/character.h"
 #include "objects/obstacles/obstacle_desc.h"
+#include "objects/regions/region.h"
 #include "platform/msgbox.h"
 #include "platform/random.h"
 #include "platform/window.h"
@@ -26,6 +31,7 @@
 #include "script/globals_file.h"
 #include "script/script_instance.h"
 #include "world/faction_file.h"
+#include "world/class_id.h"
 #include "world/kest_world.h"
 #include "world/level_descriptions.h"
 
@@ -83,6 +89,33 @@ constexpr PlacedObstacle kObstacles[] = {
     {"rock", 17.0f, 22.0f},
     {"rock", 16.5f, 19.5f},
     {"rock", 18.0f, 24.5f},
+    // The lamp walk's posts, either side of the road, their lamps out.
+    {"dark_lamp_post", 21.5f, 9.0f},
+    {"dark_lamp_post", 26.5f, 9.0f},
+};
+
+// The regions of the road, each a box (x0, y0, x1, y1) with its region file
+// (tools/make_regions.sh, none for a plain wall); a solid one blocks like a
+// wall. The waymarks span
+// the road; the lamps' regions stand round the dark posts, which examined
+// tell what they are; the greeting meets the player at the lamp walk; the
+// embers lie off the road south-east of the village.
+struct PlacedRegion {
+    float x0, y0, x1, y1;
+    const char* file;
+    bool solid;
+};
+constexpr PlacedRegion kRegions[] = {
+    {20.0f, 18.5f, 28.0f, 19.5f, "old_gate", false},
+    {20.0f, 11.6f, 28.0f, 12.4f, "greeting", false},
+    {21.0f, 14.0f, 27.0f, 16.0f, "sluice", false},
+    {20.0f, 10.5f, 28.0f, 11.5f, "lamp_walk", false},
+    {21.2f, 8.7f, 21.8f, 9.3f, "lamp", true},
+    {26.2f, 8.7f, 26.8f, 9.3f, "lamp", true},
+    {20.0f, 6.0f, 28.0f, 7.0f, "high_pass", false},
+    {21.0f, 2.0f, 27.0f, 4.0f, "shrine", false},
+    {18.0f, 0.3f, 30.0f, 1.5f, "", true}, // the shrine's back wall, short of the level's rim
+    {36.0f, 36.0f, 39.0f, 39.0f, "embers", false},
 };
 
 // Places one character of the table, facing the spawn point; false when
@@ -150,6 +183,28 @@ bool WriteSkillGames(CKestWorld& world, const std::string& root) {
     return true;
 }
 
+// Runs a level script on the world, as the level's own scripts run; false
+// when it failed (after its box).
+bool RunLevelScript(CKestWorld& world, const char* text) {
+    ActionWorld = &world;
+    CScriptInstance script;
+    std::istringstream in(text);
+    const bool ran = script.Run(in) && !script.LastRunFailed();
+    ActionWorld = nullptr;
+    return ran;
+}
+
+bool PlaceRegions(CKestWorld& world) {
+    for (const PlacedRegion& placed : kRegions) {
+        auto* region = dynamic_cast<CRegion*>(world.CreateObject(kRegionClassId));
+        if (!region) return false;
+        region->SetVertices({{placed.x0, placed.y0}, {placed.x1, placed.y0}, {placed.x1, placed.y1}, {placed.x0, placed.y1}});
+        if (placed.solid) region->ResetBody();
+        if (*placed.file && !region->LoadRegionFile(placed.file)) return false;
+    }
+    return true;
+}
+
 bool WriteDemoLevel(const std::string& folder, const std::string& skillGames) {
     // Random turns and placements come out the same on every build.
     KestSeedRandom(1);
@@ -163,18 +218,14 @@ bool WriteDemoLevel(const std::string& folder, const std::string& skillGames) {
     world.sceneRenderer.lightManager.SetAmbientOn(true);
     // The sun: a warm light high over the village, made as a level script
     // makes its lights, so the level keeps it.
-    ActionWorld = &world;
-    CScriptInstance script;
-    std::istringstream sun(kSunScript);
-    const bool lit = script.Run(sun) && !script.LastRunFailed();
-    ActionWorld = nullptr;
-    if (!lit) return false;
+    if (!RunLevelScript(world, kSunScript)) return false;
     for (const PlacedCharacter& placed : kCharacters)
         if (!Place(world, placed)) return false;
     for (const PlacedObstacle& placed : kObstacles) {
         const CObstacleDesc* description = ObstacleDescRegistry::Find(placed.description);
         if (!description || !world.MakeObstacle(placed.x, placed.y, description->index)) return false;
     }
+    if (!PlaceRegions(world)) return false;
     if (!world.WriteLevel(folder)) return false;
     return skillGames.empty() || WriteSkillGames(world, skillGames);
 }

@@ -52,3 +52,30 @@ floating_text_make("Tonic", *x, *y, add(*z, 0.8), 0, 0, 0.4, 12, colorRGB(0.5, 1
 char_heal("player", 25);
 kill_this();
 EOF2
+
+# A coin lying on the demo level's road: picked up, it goes into the
+# player's purse (the "money" attribute the HUD shows), not its pockets.
+write coin "a gold coin; picking it up adds 5 to the player's money" <<'EOF2'
+*name = "Coin"; *desc = "A gold coin."; *stackable = 1;
+*model = "pebble"; *model_scale = 0.8;
+*color = colorRGB(1.0, 0.8, 0.2);
+*rad = 0.15; *mass = 1.0; *elasticity = 0.3; *drag = 0.5; *friction = 4.0; *hardness = 3.0;
+#on_pick_up
+char_set_attribute("player", "money", add(char_get_attribute("player", "money"), 5));
+floating_text_make("+5 coins", *x, *y, add(*z, 0.8), 0, 0, 0.4, 14, colorRGB(1.0, 0.85, 0.3), 1.5, 0.2, 0.6, 1);
+kill_this();
+EOF2
+
+# The flare pouch lying on the demo level's lamp walk: picked up, it gives
+# the player the flare skill in slot 3, selected (a right click throws a
+# flare), and is used up.
+write flare_pouch "a pouch of flares; picking it up teaches the flare skill" <<'EOF2'
+*name = "Flare Pouch"; *desc = "A pouch of flares."; *stackable = 1;
+*model = "gem"; *model_scale = 1.5;
+*color = colorRGB(1.0, 0.45, 0.15);
+*rad = 0.5; *mass = 1.0; *elasticity = 0.3; *drag = 0.5; *friction = 3.0; *hardness = 1.0;
+#on_pick_up
+char_set_skill("player", 3, "flare");
+floating_text_make("Flares: right click to throw one", *x, *y, add(*z, 0.8), 0, 0, 0.3, 16, colorRGB(1.0, 0.6, 0.3), 3, 0.2, 0.8, 1);
+kill_this();
+EOF2

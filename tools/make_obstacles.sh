@@ -1,6 +1,7 @@
 #!/bin/sh
 # Writes the game's obstacle descriptions, Data/obstacles/<name>.qel: a small
-# movable rock, a heavy crate and a lamp post that hoards light. Each draws
+# movable rock, a heavy crate, a lamp post that hoards light and one whose
+# lamp is out until it has gathered some. Each draws
 # with a bundled model from tools/make_models.sh, which carries the
 # animations its keys ask for ("damage" while life is above 0, "idle" for
 # the idle mode, "hide" and "unhide" while hide_life is above 0). Debris
@@ -71,6 +72,25 @@ write lamp_post "an iron post whose lamp gathers light, sways, and sinks into th
 *is_light_hoarder = 1;
 *light_offset_x = 0.0; *light_offset_y = 0.0; *light_offset_z = 2.8;
 *start_light = 60.0; *max_light = 100.0; *min_glow_light = 0.0;
+*light_range = 12.0; *light_attract = 1.0; *emission_rate = 10.0;
+*gfx_light_offset = 3.2; *light_softness = 2.0;
+*anim_type = "idle";
+*vis_res_model = "lamp_post";
+*vis_res_model_outlines = 1;
+EOF
+
+# The lamp posts of the demo level's lamp walk: the same post, its lamp out
+# until light is brought to it (a thrown flare's light, which it gathers).
+write dark_lamp_post "an iron post whose lamp is out until it gathers light, and sinks into the ground when struck" <<'EOF'
+*shape = "circle"; *rad = 0.2;
+*height = 3.2;
+*is_physical = 1; *is_mobile = 0;
+*mass = 300.0; *hardness = 4.0;
+*life = 120.0;
+*hide_life = 40.0; *hide_time = 6.0;
+*is_light_hoarder = 1;
+*light_offset_x = 0.0; *light_offset_y = 0.0; *light_offset_z = 2.8;
+*start_light = 0.0; *max_light = 100.0; *min_glow_light = 0.0;
 *light_range = 12.0; *light_attract = 1.0; *emission_rate = 10.0;
 *gfx_light_offset = 3.2; *light_softness = 2.0;
 *anim_type = "idle";

@@ -77,3 +77,43 @@ write lamp "what a lamp says when examined" <<'DRD'
 floating_text_make("An old lamp, still warm", this_x(), this_y(), add(get_land_height(this_x(), this_y()), 2.5),
                    0, 0, 0.1, 12, colorRGB(1, 0.8, 0.5), 4, 0.5, 1, 1);
 DRD
+
+# The waymarks of the demo level's road, one a stage of its adventure: the
+# player stepping in raises the action variable "reached" to the mark's
+# number (never lowers it), which the new game's main script waits on
+# (tools/make_scripts.sh), and is met by a burst of particles and the
+# place's name over the mark's centre.
+# waymark <name> <number> <what it is> <shown name> <particle>
+waymark() {
+    write "$1" "$3" <<DRD
+#char_enter
+"player";
+#action
+avar("reached", if(greater($2, avar("reached")), $2, avar("reached")));
+var h = add(get_land_height(this_x(), this_y()), 0.8);
+particle_make("$5", this_x(), this_y(), h, 1, 0, 1.2, 5);
+particle_make("$5", this_x(), this_y(), h, -1, 0, 1.2, -5);
+particle_make("$5", this_x(), this_y(), h, 0, 1, 1.2, 5);
+particle_make("$5", this_x(), this_y(), h, 0, -1, 1.2, -5);
+floating_text_make("$4", this_x(), this_y(), add(h, 1.2), 0, 0, 0.2, 22, colorRGB(1, 0.9, 0.5), 3, 0.3, 1, 1);
+DRD
+}
+waymark old_gate 1 "the old gate on the demo level's road" "The old gate" sparkle_01
+waymark sluice 2 "the sluice on the road" "The sluice" steam_01
+waymark lamp_walk 3 "the lamp walk, where dusk falls" "The lamp walk" whisp_01
+waymark high_pass 4 "the high pass, where the rocks fall" "The high pass" dust_01
+waymark shrine 5 "the shrine at the road's end" "The shrine" sparkle_01
+
+# The embers of the old kiln beside the demo level's start: every second the
+# player stands in them they burn it (45, what the brush's paint does not
+# soak) and flare up. Three or four seconds of it kill a hero.
+write embers "the old kiln's embers, which burn whoever stands in them" <<'DRD'
+#char_over
+"player";
+#action
+char_damage("player", 45);
+var h = add(get_land_height(this_x(), this_y()), 0.3);
+particle_make("fire_01", this_x(), this_y(), h, 0.5, 0, 1.5, 3);
+particle_make("fire_01", this_x(), this_y(), h, -0.5, 0, 1.5, -3);
+particle_make("fire_01", this_x(), this_y(), h, 0, 0.5, 1.5, 3);
+DRD

@@ -13,11 +13,28 @@
 # land_changer_make takes x, y, two radii in cells (the smaller is the inner
 # one), raise, additive, two heights (the smaller is the low one), ignore
 # dig, smoothing and a duration in seconds (0 or less: at once).
-# The global scripts, Data/scripts/<name>.gus, run as sequences: main.gus,
-# which every new game queues, sets the clock to nine in the morning, puts
-# two tonics in the player's pockets, greets the player with the bundled
-# event "welcome" once the game has run three seconds, then ends. Each file is
-# replaced only once it is fully written. Run from the repository root.
+# The global scripts, Data/scripts/<name>.gus, run as sequences. main.gus,
+# which every new game queues, is the demo level's road: it sets the clock to
+# nine in the morning, puts two tonics in the player's pockets and scorches
+# the old kiln's embers onto the ground; three seconds in it saves the game
+# (the hero's death script loads the last save) and greets the player with
+# the bundled event "welcome", an indicator over the elder. The elder's
+# gift (his event sets the action variable "gift") lays the road's coins
+# and flare pouch, moves the indicator to the old gate and saves. Then each
+# stage waits, polling four times a second, for the road's waymark regions
+# to raise "reached" (tools/make_regions.sh): the gate moves the indicator
+# on; the sluice cuts a channel across the road with land changers and a
+# second later gives the doofus skill and saves; the lamp walk lets dusk
+# fall (the clock to seven in the evening, the level's ambient light in
+# three steps); the high pass stuns the hero under falling rock dust while
+# the "woozy" screen effect sways the world for two and a half seconds; the
+# shrine draws a letter box, shows the event "farewell", sets "finished"
+# and saves. seq_jump(if(...)) picks the next sequence: if evaluates both
+# of its values, so the commands to run stand in the sequences, not in
+# if's arguments. A sequence runs its operations round and round until a
+# wait holds it, so a script that ends with kill_this() waits after it: the
+# kill takes effect at the end of the step. Each file is replaced only once
+# it is fully written. Run from the repository root.
 set -eu
 out=Data/scripts
 mkdir -p "$out"
@@ -46,8 +63,43 @@ item_make("pebble", 14.4, 7.4);
 char_item_make("player", "pebble", 2);
 QEL
 
-write main "the script of every new game: the welcome" gus <<'GUS'
+write main "the script of every new game: the demo level's road" gus <<'GUS'
 #sequence "main";
-# time_set(540); char_item_make("player", "tonic", 2); wait(3);
-# load_event("welcome"); kill_this();
+# time_set(540); char_item_make("player", "tonic", 2); decal_texture_make("decal_scorch.tga", 37.5, 37.5, 4, 4); wait(3);
+# game_save(); load_event("welcome"); indicator_char_make("way", 0.5, 0.3, "elder", 0, colorRGB(1, 0.85, 0.3), 1, 1, 30); seq_jump("gift");
+#sequence "gift";
+# wait(0.25);
+# seq_jump(if(avar("gift"), "road", "gift"));
+#sequence "road";
+# indicator_kill("way", 0.3); indicator_pos_make("way", 0.5, 0.4, 24, 19, add(get_land_height(24, 19), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); item_make("coin", 23.5, 21); item_make("coin", 24.5, 21); item_make("coin", 25.5, 21); item_make("coin", 23.5, 8); item_make("coin", 24.5, 8); item_make("coin", 25.5, 8); item_make("flare_pouch", 24.8, 12); game_save(); seq_jump("gate");
+#sequence "gate";
+# wait(0.25);
+# seq_jump(if(geq(avar("reached"), 1), "gate_passed", "gate"));
+#sequence "gate_passed";
+# indicator_kill("way", 0.3); indicator_pos_make("way", 0.5, 0.4, 24, 15, add(get_land_height(24, 15), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); seq_jump("sluice");
+#sequence "sluice";
+# wait(0.25);
+# seq_jump(if(geq(avar("reached"), 2), "flood", "sluice"));
+#sequence "flood";
+# indicator_kill("way", 0.3); land_changer_make(17, 15, 1, 3.5, 0, 0, 18.6, 20, 1, 0.5, 3); land_changer_make(20.5, 15, 0.4, 1.5, 0, 0, 19, 20, 1, 0.5, 3); land_changer_make(23.5, 15, 0.4, 1.5, 0, 0, 19, 20, 1, 0.5, 3); land_changer_make(26.5, 15, 0.4, 1.5, 0, 0, 19, 20, 1, 0.5, 3); camera_shake(0.3, 1); floating_text_make("The sluice opens: the spring runs west", 24, 15, add(get_land_height(24, 15), 2), 0, 0, 0.2, 20, colorRGB(0.6, 0.85, 1), 4, 0.3, 1, 1); wait(1);
+# char_set_skill("player", 2, "doofus"); floating_text_make("The spring's spray is yours: hold the right button", char_get_x("player"), char_get_y("player"), add(char_get_z("player"), 2.5), 0, 0, 0.2, 18, colorRGB(0.6, 0.85, 1), 5, 0.3, 1, 1); indicator_pos_make("way", 0.5, 0.4, 24, 11, add(get_land_height(24, 11), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); game_save(); seq_jump("dusk");
+#sequence "dusk";
+# wait(0.25);
+# seq_jump(if(geq(avar("reached"), 3), "nightfall", "dusk"));
+#sequence "nightfall";
+# indicator_kill("way", 0.3); time_set(1140); light_set_ambient(colorRGB(0.5, 0.42, 0.55)); wait(0.5);
+# light_set_ambient(colorRGB(0.35, 0.3, 0.45)); wait(0.5);
+# light_set_ambient(colorRGB(0.25, 0.22, 0.38)); indicator_pos_make("way", 0.5, 0.4, 24, 6.5, add(get_land_height(24, 6.5), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); seq_jump("pass");
+#sequence "pass";
+# wait(0.25);
+# seq_jump(if(geq(avar("reached"), 4), "rockfall", "pass"));
+#sequence "rockfall";
+# indicator_kill("way", 0.3); char_control_push("player", "stun", "*time = 2.5;"); camera_shake(0.5, 1); particle_make("rock_dust_01", char_get_x("player"), sub(char_get_y("player"), 1), add(char_get_z("player"), 2), 0, 0, -2); particle_make("rock_dust_01", add(char_get_x("player"), 1), char_get_y("player"), add(char_get_z("player"), 2), 0, 0, -2); particle_make("rock_dust_01", sub(char_get_x("player"), 1), char_get_y("player"), add(char_get_z("player"), 2), 0, 0, -2); screenFX_make("sway", "woozy"); screenFX_fade("sway", 0.3, 1); floating_text_make("Falling rocks!", char_get_x("player"), char_get_y("player"), add(char_get_z("player"), 2.5), 0, 0, 0.3, 22, colorRGB(1, 0.6, 0.4), 2.5, 0.1, 1, 1); wait(2.5);
+# screenFX_kill("sway", 1); indicator_pos_make("way", 0.5, 0.4, 24, 3, add(get_land_height(24, 3), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); wait(1);
+# seq_jump("shrine");
+#sequence "shrine";
+# wait(0.25);
+# seq_jump(if(geq(avar("reached"), 5), "the_end", "shrine"));
+#sequence "the_end";
+# indicator_kill("way", 0.5); screenFX_make("bars", "letter box", "*size = 0.12;"); screenFX_fade("bars", 1, 1); load_event("farewell"); avar("finished", 1); game_save(); kill_this(); wait(1);
 GUS

@@ -5,6 +5,7 @@
 // cloning and killing characters, and the control changes they queue.
 #include "actions_fixture.h"
 
+#include "characters/skill.h"
 #include "physics/rigid_body.h"
 #include "script/command_registry.h"
 #include "tests/script/command_fixtures.h"
@@ -62,7 +63,7 @@ TEST(CharCommandRegistry, TheFamilyIsRegisteredOnceInItsOrder) {
                               "char_set_paint", "char_get_attribute", "char_set_attribute", "char_set_vel",
                               "char_control_jump", "char_control_push", "char_control_pop", "char_activate",
                               "char_override_color", "char_item_make", "char_item_kill", "char_item_total",
-                              "char_damage", "char_heal", "char_clone", "char_make", "char_kill"}));
+                              "char_set_skill", "char_damage", "char_heal", "char_clone", "char_make", "char_kill"}));
 }
 
 TEST_F(CharCommands, BadArgumentsShowTheirMessageFirstAndNoWorldItsOwn) {
@@ -91,6 +92,7 @@ TEST_F(CharCommands, BadArgumentsShowTheirMessageFirstAndNoWorldItsOwn) {
         {"char_item_make(\"a\", \"b\")", "char_item_make(\"a\")", "Requires 2 To 3 Args."},
         {"char_item_kill(\"a\", \"b\", 1)", "char_item_kill(\"a\")", "Requires 2 To 3 Args."},
         {"char_item_total(\"a\", \"b\")", "char_item_total(\"a\")", "Requires Exactly 2 Args."},
+        {"char_set_skill(\"a\", 1, \"b\")", "char_set_skill(\"a\", 1)", "Requires Exactly 3 Args."},
         {"char_damage(\"a\", 1)", "char_damage(\"a\")", "Requires Exactly 2 Args."},
         {"char_heal(\"a\", 1)", "char_heal(\"a\")", "Requires Exactly 2 Args."},
         {"char_clone(\"a\", 1, 2)", "char_clone(\"a\", 1)", "Requires 3 To 4 Args."},
@@ -282,6 +284,46 @@ TEST_F(CharCommands, ItemsAreMadeKilledAndCountedPerCharacter) {
     EXPECT_DOUBLE_EQ(Out("char_item_kill(\"keeper\", \"Charm\", -1e300)"), 0.0);
     EXPECT_DOUBLE_EQ(Out("char_item_kill(\"keeper\", \"Charm\", 1e300)"), 1000.0);
     EXPECT_TRUE(second->inventory.empty());
+}
+
+// A skill handed out lands in its slot of every living character of the
+// name and is selected, whether another slot or that one was selected
+// before; a slot the character lacks or a skill no description has
+// changes nothing.
+TEST_F(CharCommands, SetSkillFillsAndSelectsTheSlot) {
+    const auto skillIn = [](const CCharacter* c, std::size_t slot) {
+        const CSkill* skill = slot < c->skillSlots.size() ? c->skillSlots[slot] : nullptr;
+        return skill && skill->Desc() ? skill->Desc()->name : std::string();
+    };
+    ASSERT_GE(first->skillSlots.size(), 3u);
+    struct Case {
+        const char* text;
+        double want;
+        const char* slot1; // each living guard's afterwards
+        int selected;
+    };
+    const Case cases[] = {
+        {"char_set_skill(\"guard\", 1, \"boom\")", 3, "boom", 1},
+        {"char_set_skill(\"guard\", 1.7, \"flare\")", 3, "flare", 1}, // the selected slot again
+        {"char_set_skill(\"guard\", 99, \"boom\")", 0, "flare", 1},
+        {"char_set_skill(\"guard\", -1, \"boom\")", 0, "flare", 1},
+        {"char_set_skill(\"nobody\", 1, \"boom\")", 0, "flare", 1},
+    };
+    for (const Case& k : cases) {
+        EXPECT_DOUBLE_EQ(Out(k.text), k.want) << k.text;
+        for (const CCharacter* c : {first, second, bodiless}) {
+            EXPECT_EQ(skillIn(c, 1), k.slot1) << k.text;
+            EXPECT_EQ(c->selectedSkill, k.selected) << k.text;
+            ASSERT_NE(c->skillSlots[1], nullptr);
+            EXPECT_EQ(c->skillSlots[1]->selected, 1) << k.text;
+        }
+        EXPECT_EQ(skillIn(dead, 1), "") << "the dead take nothing";
+    }
+    EXPECT_TRUE(MessageBoxJournal().empty());
+    EXPECT_DOUBLE_EQ(Out("char_set_skill(\"guard\", 2, \"juggling\")"), 0.0);
+    EXPECT_EQ(cmdtest::Boxes(), (Strings{"Skill Desc Error!|juggling is an unrecognized skill identifier."}));
+    EXPECT_EQ(first->selectedSkill, 1) << "the selection kept";
+    EXPECT_EQ(skillIn(first, 2), "");
 }
 
 TEST_F(CharCommands, MakePlacesOnTheGroundNamesAndHides) {

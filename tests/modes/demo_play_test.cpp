@@ -483,3 +483,87 @@ TEST_F(DemoPlayTest, TheFlareGameThrowsAFlareThatLiesLitWhereItLands) {
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 
+
+// The skill in the hero's slot, "" when it is empty.
+static std::string SkillIn(const CCharacter& c, std::size_t slot) {
+    const CSkill* skill = slot < c.skillSlots.size() ? c.skillSlots[slot] : nullptr;
+    return skill && skill->Desc() ? skill->Desc()->name : std::string();
+}
+
+// The road north from the village, the hunters standing still: the elder,
+// asked to teach, hands the hero the boom skill; past the old gate the
+// sluice gives the doofus skill (coins on the way fill the purse); on the
+// lamp walk the flare pouch gives the flare skill, and dusk falls; at the high
+// pass falling rocks stun the hero and the world sways; the shrine closes
+// the road with its dialogue under a letter box.
+TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) {
+    QuietAllBut("");
+    CCharacter* elder = Find("elder");
+    ASSERT_NE(elder, nullptr);
+    for (int i = 0; i < 80; ++i) ASSERT_TRUE(Update()); // the welcome answered
+    ASSERT_TRUE(elder->Interact());
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(Update()); // both prompts answered with their first response
+    EXPECT_EQ(SkillIn(*player, 1), "boom");
+    EXPECT_EQ(player->selectedSkill, 1);
+
+    const auto walkTo = [&](float y, int updates, float x = 24.0f) {
+        player->SetPosition(x, y);
+        player->SetZ(world->terrain.GetHeight(x, y));
+        for (int i = 0; i < updates; ++i) ASSERT_TRUE(Update());
+    };
+    const double money = player->attributes.Get("money").Value();
+    walkTo(21.0f, 10, 24.5f); // coins across the road
+    EXPECT_GE(player->attributes.Get("money").Value(), money + 5.0);
+    walkTo(19.0f, 10); // the old gate
+    walkTo(15.0f, 80); // the sluice: the channel cut, then the spring's gift
+    EXPECT_EQ(SkillIn(*player, 2), "doofus");
+    EXPECT_EQ(player->selectedSkill, 2);
+    walkTo(12.0f, 10); // the flare pouch
+    EXPECT_EQ(SkillIn(*player, 3), "flare");
+    EXPECT_EQ(player->selectedSkill, 3);
+    const float ambient = world->ambient.r;
+    walkTo(11.0f, 60); // the lamp walk: dusk
+    EXPECT_GE(world->clock.time, 1140.0f);
+    EXPECT_LT(world->ambient.r, ambient - 0.2f);
+    walkTo(6.5f, 10); // the high pass
+    EXPECT_TRUE(HasController(*player, "stun"));
+    EXPECT_NE(world->screenEffects.FindEffect("sway"), nullptr);
+    walkTo(6.5f, 80);
+    EXPECT_EQ(world->screenEffects.FindEffect("sway"), nullptr) << "the sway over";
+    player->SetPosition(24.0f, 3.0f); // the shrine
+    bool closed = false;
+    for (int i = 0; i < 20 && !closed; ++i) {
+        ASSERT_TRUE(MainUpdate(kStep));
+        closed = world->DialogueHolds() &&
+                 world->dialogue.TextBox().text.find("sleeps safe tonight") != std::string::npos;
+    }
+    EXPECT_TRUE(closed) << "the closing dialogue";
+    EXPECT_NE(world->screenEffects.FindEffect("bars"), nullptr) << "under a letter box";
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}
+
+// The hero's death: the death sequence plays and its death script loads the
+// game's last save, which a new game writes as it welcomes the player: the
+// hero stands again where it was then, whole, and no box is shown.
+TEST_F(DemoPlayTest, TheHerosDeathTakesThePlayerBackToTheLastSave) {
+    QuietAllBut("");
+    for (int i = 0; i < 80; ++i) ASSERT_TRUE(Update()); // the first save written, the welcome answered
+    ASSERT_FALSE(TempDir::Read(saves.Path() + "saves/Tobrin/lump.sav").empty());
+    const Vec2 start = player->GetPosition2D();
+    const float whole = player->GetRemainingHealth();
+    player->SetPosition(start.x + 3.0f, start.y - 3.0f);
+    // A blow just past what the brush's paint and the health take.
+    player->TakeDamage(player->brush.grasper.paintLevel + whole + 1.0f, kDamagePiercing);
+    ASSERT_NE(player->deathState, 0);
+    CCharacter* back = nullptr;
+    for (int i = 0; i < 100 && !back; ++i) {
+        ASSERT_TRUE(Update());
+        auto* hero = dynamic_cast<CCharacter*>(world->FindCharacter("player"));
+        if (hero && hero->deathState == 0 && !hero->IsDead()) back = hero;
+    }
+    ASSERT_NE(back, nullptr) << "the hero back";
+    EXPECT_NEAR(back->GetX(), start.x, 0.5f);
+    EXPECT_NEAR(back->GetY(), start.y, 0.5f);
+    EXPECT_EQ(back->GetRemainingHealth(), whole);
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}

@@ -110,7 +110,7 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
 // closes to 8 to 15 from the player and holds there while the player
 // stands (the boulder, the stone and the pusher's rocks shove the player
 // about now and then), and the guard sleeps until the player comes within
-// 6 of it, then closes in.
+// 6 of it (walked there, or shoved there by the hunters), then closes in.
 TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlayer) {
     CPlayingGameMode* playing = StartNewGame();
     ASSERT_NE(playing, nullptr);
@@ -138,8 +138,14 @@ TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlay
     bool closedIn = false;
     int heldChecks = 0;
     float lastApart = 0.0f;
+    int wokeAt = -1;
+    float nearestToGuard = 1e9f;
     for (int i = 0; i < 800 && backAt < 0; ++i) { // up to 40 s
         ASSERT_TRUE(update());
+        // The hunters may shove the player up to the guard: it wakes then,
+        // and only then.
+        if (guard->controllers.size() > 1 && wokeAt < 0) wokeAt = i;
+        if (wokeAt < 0) nearestToGuard = std::min(nearestToGuard, std::hypot(guard->GetX() - player->GetX(), guard->GetY() - player->GetY()));
         farthest = std::max(farthest, patroller->GetX());
         if (farthest > home + 5.5f && std::fabs(patroller->GetX() - home) < 0.4f) backAt = i;
         trail.push_back(player->GetPosition2D());
@@ -165,12 +171,15 @@ TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlay
     EXPECT_GT(backAt, 0) << "at " << patroller->GetX() << " from " << home;
     EXPECT_TRUE(closedIn) << "the skirmisher closed in";
     EXPECT_GT(heldChecks, 50) << "the skirmisher held its range while the player stood"; // 82 measured
-    ASSERT_EQ(guard->controllers.size(), 1u);
     EXPECT_EQ(guard->controllers[0]->name, "wait for faction");
+    if (wokeAt >= 0) EXPECT_LT(nearestToGuard, 7.0f) << "woken at update " << wokeAt << " with the player away";
 
     const Vec2 post = guard->GetPosition2D();
-    player->SetPosition(post.x - 5.0f, post.y);
-    for (int i = 0; i < 40 && guard->controllers.size() < 2; ++i) ASSERT_TRUE(update());
+    if (wokeAt < 0) {
+        ASSERT_EQ(guard->controllers.size(), 1u);
+        player->SetPosition(post.x - 5.0f, post.y);
+        for (int i = 0; i < 40 && guard->controllers.size() < 2; ++i) ASSERT_TRUE(update());
+    }
     ASSERT_EQ(guard->controllers.size(), 2u);
     EXPECT_EQ(guard->controllers[1]->name, "range faction");
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(update());
