@@ -358,7 +358,10 @@ double DrawScriptRandom() {
 namespace {
 
 // sound_play run on prepared arguments: the handle, or 0.0 after its box.
+// A game that runs without sound (it has told the player once) plays its
+// objects' own sounds as silence: a box for every footstep would stop play.
 double RunSoundPlay(ScriptCallContext& ctx) {
+    if (!GetScriptAudio()) return 0.0;
     if (SoundPlay(&ctx) < 0) return 0.0;
     return ctx.result.AsNumber();
 }

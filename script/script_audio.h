@@ -43,9 +43,10 @@ ScriptAudio* GetScriptAudio();
 
 // Plays a positioned sound for a game object, as sound_play does (minimum
 // distance 24), through the runtime's audio. The sound handle, or 0.0 when
-// the sound could not be played (its box has been shown).
+// the sound could not be played (its box has been shown) or, without a box,
+// when there is no audio: the game runs silent.
 double PlayScriptSound(const std::string& name, const Vec3& position, bool loop, float volume);
 // Plays a sound everywhere at once, as sound_play with the name as its one
 // argument does (not looped, full volume). The handle, or 0.0 when it could
-// not be played (its box has been shown).
+// not be played (its box has been shown) or there is no audio (no box).
 double PlayPlainScriptSound(const std::string& name);

@@ -364,8 +364,12 @@ TEST_F(SoundCommands, GameObjectsPlayPositionedSoundsThroughTheSameCommand) {
     audio.loadSucceeds = false;
     EXPECT_EQ(PlayScriptSound("gone.wav", Vec3{}, false, 1.0f), 0.0);
     EXPECT_EQ(Boxes(), Strings{"QEL Parsing Error|QEL sound_play: Failed Loading Sound: gone.wav."});
+    // A game without sound: its objects' sounds are silence, with no box (a
+    // script's own sound_play still says why it fails).
     SetScriptAudio(nullptr);
     EXPECT_EQ(PlayScriptSound("step.wav", Vec3{}, false, 1.0f), 0.0);
+    EXPECT_EQ(PlayPlainScriptSound("level.wav"), 0.0);
+    EXPECT_EQ(Boxes().size(), 1u);
 }
 
 // ---- the real audio manager on the loopback device ----
