@@ -8,12 +8,28 @@
 # follows. An attribute with a level step is one the character screen
 # raises a level at a time for a skill point ("exp" becomes levels and
 # skill points there, ten times the level a time). The models, particles and textures they name come from
-# tools/make_models.sh, tools/make_particles.sh and tools/make_textures.sh.
+# tools/make_models.sh, tools/make_particles.sh and tools/make_textures.sh,
+# the sounds from tools/make_sounds.cpp (the build writes them).
 # Each file is replaced only once it is fully written. Run from the
 # repository root.
 set -eu
 out=Data/characters
 mkdir -p "$out"
+
+# The sounds a character makes on the ground, under path_sound: one of its
+# move sounds for the land type's sound class every `stride` it travels, its
+# impact sound when it comes down hard. A figure's steps and landings differ
+# between grass and dirt; any other ground sounds like dirt. A stone grinds
+# and knocks alike on every ground. A line "@figure sounds@" or "@stone
+# sounds@" of a character's entries stands for its set.
+figure_sounds='add_move_sounds("grass", "step_grass_1.wav", "step_grass_2.wav", "step_grass_3.wav");
+add_move_sounds("dirt", "step_dirt_1.wav", "step_dirt_2.wav", "step_dirt_3.wav");
+add_move_sounds("default", "step_dirt_1.wav", "step_dirt_2.wav", "step_dirt_3.wav");
+add_impact_sounds("grass", "land_grass.wav");
+add_impact_sounds("dirt", "land_dirt.wav");
+add_impact_sounds("default", "land_dirt.wav");'
+stone_sounds='add_move_sounds("default", "stone_roll_1.wav", "stone_roll_2.wav");
+add_impact_sounds("default", "stone_thud.wav");'
 
 # write <type> <what it is>, the entries on standard input.
 write() {
@@ -22,7 +38,8 @@ write() {
     {
         echo "// $1: $2 (made by tools/make_characters.sh)."
         echo
-        cat
+        awk -v figure="$figure_sounds" -v stone="$stone_sounds" \
+            '$0 == "@figure sounds@" { print figure; next } $0 == "@stone sounds@" { print stone; next } { print }'
     } >"$tmp"
     chmod 644 "$tmp"
     mv "$tmp" "$file"
@@ -51,6 +68,7 @@ write player "the figure the player plays, a painter in a green tunic" <<'NPC'
 *level_part = "level_up_01";
 *level_sound = "level_up.wav";
 *stride = 1.2;
+@figure sounds@
 
 #attribute "health";
 #help "How much harm you can take before you fall.";
@@ -197,6 +215,7 @@ write elder "the village elder in a plum robe, who greets travellers" <<'NPC'
 *dam_part_vec = { "damage_01" };
 *leak_decal_vec = { "splat_blotch.tga" };
 *stride = 1.0;
+@figure sounds@
 
 #attribute "health";
 #base 80.0;
@@ -275,6 +294,7 @@ write roller "a boulder that circles the player and rolls into it" <<'NPC'
 *bleed_rate = 5.0;
 *dam_part_vec = { "rock_dust_01" };
 *stride = 1.0;
+@stone sounds@
 
 #attribute "health";
 #base 120.0;
@@ -313,6 +333,7 @@ write jumper "a stone that hops after the player" <<'NPC'
 *bleed_rate = 5.0;
 *dam_part_vec = { "rock_dust_01" };
 *stride = 1.0;
+@stone sounds@
 
 #attribute "health";
 #base 40.0;
@@ -351,6 +372,7 @@ write patroller "a villager in a russet tunic who walks a beat" <<'NPC'
 *model_col = 3364266;
 *bleed_rate = 5.0;
 *dam_part_vec = { "dust_small" };
+@figure sounds@
 
 #attribute "health";
 #base 60.0;
@@ -417,6 +439,7 @@ write skirmisher "a raider in a dark red tunic who keeps its distance and shoots
 *model_col = 2105488;
 *bleed_rate = 5.0;
 *dam_part_vec = { "dust_small" };
+@figure sounds@
 
 #attribute "health";
 #base 40.0;
@@ -484,6 +507,7 @@ write shooter "a marksman in an ochre tunic who stands and fires bolts" <<'NPC'
 *model_col = 2130096;
 *bleed_rate = 5.0;
 *dam_part_vec = { "dust_small" };
+@figure sounds@
 
 #attribute "health";
 #base 50.0;
@@ -542,6 +566,7 @@ write guard "a watchman in a slate-blue tunic who wakes when approached" <<'NPC'
 *model_col = 10053171;
 *bleed_rate = 5.0;
 *dam_part_vec = { "dust_small" };
+@figure sounds@
 
 #attribute "health";
 #base 120.0;
@@ -603,6 +628,7 @@ write pusher "a brute in a mud-brown smock who shoves rocks at the player" <<'NP
 *model_col = 3170416;
 *bleed_rate = 5.0;
 *dam_part_vec = { "dust_small" };
+@figure sounds@
 
 #attribute "health";
 #base 90.0;

@@ -5,17 +5,24 @@
 // splash_big.wav, the splashes of objects plunging into water (a rush of
 // spray with rising drops; the big one over a deep thump); level_up.wav, the
 // player's rise to a new level (three bell notes climbing a major chord,
-// ringing into each other); and under intro/ the front end's wind.wav (a
+// ringing into each other); the footsteps and landings of the characters on
+// each land type, which their files name with add_move_sounds and
+// add_impact_sounds: step_grass_1 to 3 (a bright rustle of blades over a
+// soft heel), step_dirt_1 to 3 (a dull thud with a scrape of grit),
+// land_grass and land_dirt (the same, heavier, with a second footfall), and
+// for the stones stone_roll_1 and 2 (a grinding crunch) and stone_thud (a
+// deep knock with a crack); and under intro/ the front end's wind.wav (a
 // gust), pop1.wav and pop2.wav (two pops, the second higher) and splash.wav
-// (a slow chord with bells, six seconds). 16-bit mono PCM
-// at 22050 Hz. A run gives the same bytes every time. Build and run with
-// tools/make_sounds.sh.
+// (a slow chord with bells, six seconds). 16-bit mono PCM at 22050 Hz, so
+// every one can be placed in 3D. A run gives the same bytes every time. The
+// build runs it (the top-level CMakeLists.txt lists what it writes).
 #include "platform/atomic_save.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -147,9 +154,87 @@ float SplashChordAt(float t) {
     return 0.09f * swell * pad + 0.18f * bells * std::fmin(1.0f, (kLength - t) / 2.0f);
 }
 
+// ---- footsteps and landings -------------------------------------------------
+
+// A thud: a low tone that starts a little sharp and sinks to its pitch,
+// struck at u = 0 and dying at decay a second.
+float Thud(float u, float pitch, float decay) {
+    if (u < 0.0f) return 0.0f;
+    const float phase = 2.0f * kPi * pitch * (u + 0.8f * (1.0f - std::exp(-40.0f * u)) / 40.0f);
+    return std::sin(phase) * std::exp(-decay * u) * std::fmin(1.0f, u * 1500.0f);
+}
+
+// A rustle: noise struck at u = 0 and dying at decay a second. Bright noise
+// (filtered to a hiss around 4 kHz) for grass, dull noise summed over window
+// samples for grit and stone.
+float Rustle(float u, std::uint32_t seed, float decay, bool bright, int window) {
+    if (u < 0.0f) return 0.0f;
+    const auto i = static_cast<std::uint32_t>(u * static_cast<float>(kRate));
+    const float noise = bright ? 0.4f * (Noise(i, seed) + Noise(i + 1, seed) - Noise(i + 2, seed) - Noise(i + 3, seed))
+                               : SoftNoise(u, seed, window);
+    return noise * std::exp(-decay * u) * std::fmin(1.0f, u * 300.0f);
+}
+
+// Little clicks scattered from `from` to `to` seconds: blades snapping, grains
+// of grit falling, each 3 ms of noise, later ones quieter.
+float Crackle(float t, std::uint32_t seed, int count, float from, float to, bool bright) {
+    float sum = 0.0f;
+    for (int k = 0; k < count; ++k) {
+        const float at = from + (to - from) * (0.5f + 0.5f * Noise(static_cast<std::uint32_t>(k), seed ^ 0x51u));
+        const float u = t - at;
+        if (u < 0.0f || u > 0.003f) continue;
+        const float level = 1.0f - 0.6f * static_cast<float>(k) / static_cast<float>(count);
+        sum += level * Rustle(u, seed + static_cast<std::uint32_t>(k), 900.0f, bright, 2);
+    }
+    return sum;
+}
+
+// One footfall on grass: a rustle of blades at the heel and a smaller one at
+// the toe `toe` seconds later, a few snapping blades, over a soft low heel.
+float GrassFall(float t, std::uint32_t seed, float heelPitch, float toe, float weight) {
+    return 0.55f * Rustle(t, seed, 32.0f / weight, true, 1) + 0.35f * Rustle(t - toe, seed + 7u, 45.0f, true, 1) +
+           0.35f * Crackle(t, seed, 6, 0.01f, 0.09f + 0.1f * (weight - 1.0f), true) +
+           0.3f * weight * Thud(t, heelPitch / weight, 40.0f / weight);
+}
+
+// One footfall on dirt: a dull thud, a scrape of grit at the toe and grains
+// of it settling.
+float DirtFall(float t, std::uint32_t seed, float pitch, float toe, float weight) {
+    return 0.7f * Thud(t, pitch / weight, 32.0f / weight) + 0.3f * Rustle(t, seed, 50.0f / weight, false, 6) +
+           0.25f * Rustle(t - toe, seed + 3u, 60.0f, false, 4) +
+           0.25f * Crackle(t, seed, 4 + static_cast<int>(6.0f * (weight - 1.0f)), 0.03f, 0.12f + 0.2f * (weight - 1.0f),
+                           false);
+}
+
+// The three steps of a land type differ in their noise, heel pitch and
+// stride; a landing is a heavy footfall and, a moment later, the other foot.
+float StepGrassAt(float t, int n) {
+    return GrassFall(t, 100u + static_cast<std::uint32_t>(n), 105.0f + 10.0f * static_cast<float>(n),
+                     0.04f + 0.008f * static_cast<float>(n), 1.0f);
+}
+float StepDirtAt(float t, int n) {
+    return DirtFall(t, 200u + static_cast<std::uint32_t>(n), 82.0f + 6.0f * static_cast<float>(n),
+                    0.045f + 0.007f * static_cast<float>(n), 1.0f);
+}
+float LandGrassAt(float t) { return GrassFall(t, 120u, 110.0f, 0.05f, 1.6f) + 0.5f * GrassFall(t - 0.09f, 130u, 120.0f, 0.04f, 1.0f); }
+float LandDirtAt(float t) { return DirtFall(t, 220u, 85.0f, 0.05f, 1.6f) + 0.5f * DirtFall(t - 0.1f, 230u, 95.0f, 0.04f, 1.0f); }
+
+// A stone rolling over a stride: a grinding crunch of dull noise in bumps,
+// with grit cracking under it; and a stone landing: a deep knock with a crack.
+float StoneRollAt(float t, int n) {
+    const float bumps = 0.6f + 0.4f * std::fabs(std::sin(2.0f * kPi * (14.0f + 3.0f * static_cast<float>(n)) * t));
+    const float swell = std::sin(kPi * std::fmin(1.0f, t / 0.28f));
+    return swell * (0.5f * bumps * SoftNoise(t, 300u + static_cast<std::uint32_t>(n), 10) +
+                    0.3f * Crackle(t, 310u + static_cast<std::uint32_t>(n), 8, 0.02f, 0.25f, false)) +
+           0.3f * Thud(t, 55.0f, 20.0f);
+}
+float StoneThudAt(float t) {
+    return 0.75f * Thud(t, 48.0f, 11.0f) + 0.4f * Rustle(t, 320u, 180.0f, true, 1) + 0.3f * Rustle(t, 321u, 25.0f, false, 8);
+}
+
 // seconds of a synthesiser, faded out over its last 5 ms, at the level
 // WriteWave boosts by 1.8.
-std::vector<float> Render(float (*synth)(float), float seconds) {
+std::vector<float> Render(const std::function<float(float)>& synth, float seconds) {
     const auto n = static_cast<std::size_t>(seconds * static_cast<float>(kRate));
     const float fade = 0.005f * static_cast<float>(kRate);
     std::vector<float> out(n);
@@ -200,6 +285,17 @@ int main(int argc, char** argv) {
     ok = WriteWave(folder + "splash_small.wav", Render(SplashSmallAt, 0.3f)) && ok;
     ok = WriteWave(folder + "splash_big.wav", Render(SplashBigAt, 0.7f)) && ok;
     ok = WriteWave(folder + "level_up.wav", Render(LevelUpAt, 1.0f)) && ok;
+    for (int n = 1; n <= 3; ++n) {
+        const std::string number = std::to_string(n);
+        ok = WriteWave(folder + "step_grass_" + number + ".wav", Render([n](float t) { return StepGrassAt(t, n); }, 0.22f)) && ok;
+        ok = WriteWave(folder + "step_dirt_" + number + ".wav", Render([n](float t) { return StepDirtAt(t, n); }, 0.2f)) && ok;
+    }
+    ok = WriteWave(folder + "land_grass.wav", Render(LandGrassAt, 0.45f)) && ok;
+    ok = WriteWave(folder + "land_dirt.wav", Render(LandDirtAt, 0.5f)) && ok;
+    for (int n = 1; n <= 2; ++n)
+        ok = WriteWave(folder + "stone_roll_" + std::to_string(n) + ".wav",
+                       Render([n](float t) { return StoneRollAt(t, n); }, 0.3f)) && ok;
+    ok = WriteWave(folder + "stone_thud.wav", Render(StoneThudAt, 0.5f)) && ok;
     ok = WriteWave(folder + "intro/wind.wav", Render(WindAt, 1.8f)) && ok;
     ok = WriteWave(folder + "intro/pop1.wav", Render(Pop1At, 0.16f)) && ok;
     ok = WriteWave(folder + "intro/pop2.wav", Render(Pop2At, 0.16f)) && ok;

@@ -1,15 +1,12 @@
 #!/bin/sh
-# Builds tools/make_sounds.cpp and writes the game's bundled sounds under
-# Data/sounds/, then the sound lists that name them under Data/var/:
+# Writes the sound lists that name the game's bundled sounds under Data/var/:
 # brush_sounds.qel, read by the paint brush (its key "move" names the looping
 # sound of the moving brush, under path_sound), and terrain_sounds.qel, read
 # at start-up (its key "splash" lists the water splashes, quietest first).
-# Run from the repository root.
+# The sounds themselves, under Data/sounds/, are written by the build
+# (tools/make_sounds.cpp). Run from the repository root.
 set -eu
-out=build/tools
-mkdir -p "$out" Data/sounds Data/var
-c++ -std=c++20 -O2 -Wall -Wextra -I. tools/make_sounds.cpp platform/atomic_save.cpp -o "$out/make_sounds"
-"$out/make_sounds" Data/sounds/
+mkdir -p Data/var
 
 tmp=Data/var/brush_sounds.qel.tmp
 {
