@@ -1,6 +1,7 @@
 #include "editor/level_editor_mode.h"
 
 #include "audio/sound_manager.h"
+#include "modes/front_end_music.h"
 #include "modes/level_editor_maker.h"
 #include "modes/playing_game_mode.h"
 #include "platform/automation.h"
@@ -14,6 +15,7 @@ CLevelEditorMode::CLevelEditorMode(CApplication* application)
 }
 
 bool CLevelEditorMode::Enter() {
+    FadeOutFrontEndMusic();
     editor.Enter();
     widgetRoot.AddChild(&editor);
     return true;

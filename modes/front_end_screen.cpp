@@ -1,12 +1,16 @@
 #include "modes/front_end_screen.h"
 
 #include "modes/front_end_backdrop.h"
+#include "modes/front_end_music.h"
 #include "modes/menu_button.h"
 #include "shell/screen.h"
 
 bool CFrontEndScreen::Draw() { return DrawFrontEndScreen(); }
 
-bool CFrontEndScreen::Update(float dt) { return UpdateFrontEndScreen(dt); }
+bool CFrontEndScreen::Update(float dt) {
+    PlayFrontEndMusic();
+    return UpdateFrontEndScreen(dt);
+}
 
 void CFrontEndScreen::AddMenuColumn(std::initializer_list<MenuColumnEntry> column) {
     const float h = static_cast<float>(GetScreenHeight());

@@ -1,5 +1,6 @@
 // What the front-end screens (main menu, new game, load game, options) share:
 // the backdrop drawn and stepped under their widgets (modes/front_end_backdrop.h),
+// the theme playing while they show (modes/front_end_music.h),
 // their buttons in one column at the window's left edge, and taking their
 // widgets down again when they leave.
 //
@@ -25,7 +26,7 @@ struct MenuColumnEntry {
 
 class CFrontEndScreen : public CGameMode {
 public:
-    // DrawFrontEndScreen and UpdateFrontEndScreen.
+    // DrawFrontEndScreen; PlayFrontEndMusic and UpdateFrontEndScreen.
     bool Draw() override;
     bool Update(float dt) override;
 

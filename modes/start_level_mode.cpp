@@ -1,6 +1,7 @@
 #include "modes/start_level_mode.h"
 
 #include "audio/sound_manager.h"
+#include "modes/front_end_music.h"
 #include "modes/playing_game_mode.h"
 #include "platform/msgbox.h"
 #include "script/global_var.h"
@@ -16,6 +17,7 @@ CStartLevelMode::CStartLevelMode(CApplication* application, std::string gameName
 }
 
 bool CStartLevelMode::Enter() {
+    FadeOutFrontEndMusic(); // the game's own music is its scripts' to start
     CKestWorld& world = m_universe.GetWorld();
     world.LoadRequiredDescriptions(GetResourceCatalogue());
     if (m_newGame) {

@@ -5,7 +5,8 @@
 // It starts as the game does: the bundled globals file, the faction file,
 // then every obstacle description and land type of the resource catalogue
 // (the new level's ground is the first land type loaded, as in the game). It
-// makes a new level with one spawn point and its own ambient light, places
+// makes a new level with one spawn point, its own ambient light and its own
+// script (kLevelScript, the music of play), places
 // the characters of kCharacters from their character files, each facing the
 // spawn point, lays the loose obstacles of kObstacles and the regions of
 // kRegions, and writes the level through the world's level writer. The road
@@ -45,6 +46,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr const char* kLevelName = "demo";
+// The level's own script, started whenever a game enters the level: the music
+// of play (tools/make_scripts.sh writes it).
+constexpr const char* kLevelScript = "demo";
 // Wide enough for the following camera's view to stay inside the level
 // around the start.
 constexpr int kLevelWidth = 48;
@@ -210,6 +214,7 @@ bool WriteDemoLevel(const std::string& folder, const std::string& skillGames) {
     KestSeedRandom(1);
     CKestWorld world;
     world.NewLevel(kLevelName, kLevelWidth, kLevelDepth);
+    world.onLoadScript = kLevelScript;
     if (!world.AddSpawnPoint(kSpawnX, kSpawnY)) return false;
     // The level's own daylight weighs as much as the time of day's, so the
     // village stays in sight through the night.

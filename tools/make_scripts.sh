@@ -29,7 +29,12 @@
 # three steps); the high pass stuns the hero under falling rock dust while
 # the "woozy" screen effect sways the world for two and a half seconds; the
 # shrine draws a letter box, shows the event "farewell", sets "finished"
-# and saves. seq_jump(if(...)) picks the next sequence: if evaluates both
+# and saves. demo.gus is the demo level's own script, which runs whenever a
+# game enters the level (a new game or a saved one): it starts the music of
+# play, explore.mid under path_music, fading in over three seconds and
+# looping, and keeps its music id in the runtime variable "music_explore",
+# so that a later script can fade it out (music_stop(avar("music_explore"),
+# 2)) before it plays victory.mid or defeat.mid. seq_jump(if(...)) picks the next sequence: if evaluates both
 # of its values, so the commands to run stand in the sequences, not in
 # if's arguments. A sequence runs its operations round and round until a
 # wait holds it, so a script that ends with kill_this() waits after it: the
@@ -102,4 +107,9 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # seq_jump(if(geq(avar("reached"), 5), "the_end", "shrine"));
 #sequence "the_end";
 # indicator_kill("way", 0.5); screenFX_make("bars", "letter box", "*size = 0.12;"); screenFX_fade("bars", 1, 1); load_event("farewell"); avar("finished", 1); game_save(); kill_this(); wait(1);
+GUS
+
+write demo "the demo level's script: the music of play" gus <<'GUS'
+#sequence "demo";
+# avar("music_explore", music_play("explore.mid", 3, -300, 1)); kill_this(); wait(1);
 GUS

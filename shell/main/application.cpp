@@ -8,6 +8,7 @@
 CApplication::CApplication() {
     application = this;
     SetFrontEndBackdrop(&backdrop);
+    SetFrontEndMusic(&theme);
 }
 
 CApplication::~CApplication() {
@@ -18,6 +19,7 @@ CApplication::~CApplication() {
         SetApplicationAudio(nullptr);
     }
     if (GetFrontEndBackdrop() == &backdrop) SetFrontEndBackdrop(nullptr);
+    if (GetFrontEndMusic() == &theme) SetFrontEndMusic(nullptr);
 }
 
 bool CApplication::StartSound(void* window) { return audio.Initialize(window); }
@@ -42,6 +44,7 @@ bool CApplication::Startup(void* window) {
 
 bool CApplication::Shutdown() {
     if (!started) return false;
+    theme.Release();
     // Nothing started later may reach the audio that is shut down here.
     if (m_soundHandedOver) {
         SetScriptSoundHandler(nullptr);

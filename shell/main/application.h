@@ -1,16 +1,18 @@
 // The one application object: the mode stack of game screens, the audio
-// manager and the front-end backdrop the menu modes share. It lives with the
+// manager and the front-end backdrop and theme the menu modes share. It lives with the
 // program, at the top of the house, because it makes the first mode and owns
 // services of several subsystems; nothing below shell/main/ includes it.
 #pragma once
 
 #include "audio/sound_manager.h"
 #include "modes/front_end_backdrop.h"
+#include "modes/front_end_music.h"
 #include "shell/mode_stack.h"
 
 class CApplication : public CModeStack {
 public:
-    // Hands its backdrop to the front-end screens (SetFrontEndBackdrop).
+    // Hands its backdrop and theme to the front-end screens
+    // (SetFrontEndBackdrop, SetFrontEndMusic).
     CApplication();
     // The modes leave while sound is still there; then the audio manager
     // goes, then the backdrop.
@@ -23,12 +25,14 @@ public:
     // handed over. True when it all started; a second call does nothing and
     // answers true.
     bool Startup(void* window);
-    // Stops sound. False (and nothing done) when not started.
+    // Stops sound, the theme's music first. False (and nothing done) when
+    // not started.
     bool Shutdown();
     // The audio manager, then the mode stack.
     bool Update(float dt) override;
 
     CFrontEndBackdrop backdrop;
+    CFrontEndMusic theme;
     DirectSoundManager audio;
     bool started = false;
 
