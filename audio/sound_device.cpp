@@ -7,6 +7,7 @@
 #include "audio/internal/sound_buffer.h"
 #include "audio/internal/sound_listener.h"
 #include "audio/internal/wave_file.h"
+#include "platform/automation.h"
 
 #include <algorithm>
 
@@ -48,6 +49,11 @@ void SoundDevice::Release() {
         alcCloseDevice(m_device);
         m_device = nullptr;
     }
+    if (m_record.is_open()) {
+        WriteRecordHeader();
+        m_record.close();
+    }
+    m_recordedBytes = 0;
     m_kind = Kind::None;
     m_drainFrames = 0.0;
 }
@@ -87,6 +93,7 @@ AudioResult SoundDevice::Initialize(void* /*window*/, unsigned /*level*/) {
     case SoundOutput::Loopback: return OpenLoopback(Kind::Loopback);
     case SoundOutput::System: break;
     }
+    if (!Automation().audioFile.empty()) return OpenRecording(Automation().audioFile);
     m_device = alcOpenDevice(nullptr);
     if (!m_device) return DSERR_NODRIVER;
     m_kind = Kind::System;
@@ -103,6 +110,37 @@ AudioResult SoundDevice::OpenLoopback(Kind kind) {
     if (!m_device) return DSERR_NODRIVER;
     m_kind = kind;
     return CreateContext();
+}
+
+AudioResult SoundDevice::OpenRecording(const std::string& path) {
+    m_record.open(path, std::ios::binary | std::ios::trunc);
+    if (!m_record) return E_FAIL;
+    WriteRecordHeader(); // a place for it, rewritten when the device closes
+    const AudioResult r = OpenLoopback(Kind::Silent);
+    if (AudioFailed(r)) m_record.close();
+    return r;
+}
+
+void SoundDevice::WriteRecordHeader() {
+    const auto put = [this](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) m_record.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const auto channels = static_cast<std::uint32_t>(m_channels);
+    const auto rate = static_cast<std::uint32_t>(m_frequency);
+    m_record.seekp(0);
+    m_record.write("RIFF", 4);
+    put(36 + m_recordedBytes, 4);
+    m_record.write("WAVEfmt ", 8);
+    put(16, 4);
+    put(WAVE_FORMAT_PCM, 2);
+    put(channels, 2);
+    put(rate, 4);
+    put(rate * channels * 2, 4);
+    put(channels * 2, 2);
+    put(16, 2);
+    m_record.write("data", 4);
+    put(m_recordedBytes, 4);
+    m_record.seekp(0, std::ios::end);
 }
 
 AudioResult SoundDevice::SetPrimaryBufferFormat(int channels, int samplesPerSec, int bits) {
@@ -175,6 +213,15 @@ void SoundDevice::Drain(double seconds) {
     m_drainFrames -= frames;
     m_scratch.resize(static_cast<std::size_t>(frames) * static_cast<std::size_t>(m_channels));
     alcRenderSamplesSOFT(m_device, m_scratch.data(), frames);
+    if (m_record.is_open()) {
+        const std::size_t bytes = m_scratch.size() * sizeof(std::int16_t);
+        for (const std::int16_t sample : m_scratch) {
+            const auto v = static_cast<std::uint16_t>(sample);
+            m_record.put(static_cast<char>(v & 0xFF));
+            m_record.put(static_cast<char>(v >> 8));
+        }
+        m_recordedBytes += static_cast<std::uint32_t>(bytes);
+    }
 }
 
 void SoundDevice::CommitDeferred() {

@@ -40,6 +40,7 @@ AutomationSettings FromEnvironment() {
     }
     if (const char* v = std::getenv("KEST_SCREENSHOT")) s.screenshot = v;
     if (const char* v = std::getenv("KEST_SCREENSHOTS")) s.shots = ParseShots(v);
+    if (const char* v = std::getenv("KEST_AUDIO_FILE")) s.audioFile = v;
     if (const char* v = std::getenv("KEST_PRESS_KEYS")) s.keyPresses = ParseKeyPresses(v);
     if (const char* v = std::getenv("KEST_RIGHT_CLICKS")) s.rightClicks = ParseClicks(v);
     if (const char* v = std::getenv("KEST_INPUT")) {

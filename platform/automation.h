@@ -10,6 +10,9 @@
 //   KEST_SCREENSHOTS=N:file.png,...  the frame drawn once N frames are made
 //                              is saved, the picture a run quitting after N
 //                              frames would leave in KEST_SCREENSHOT
+//   KEST_AUDIO_FILE=file.wav   the game's sound is mixed frame by frame, each
+//                              frame's time step of it, into this wave file
+//                              (16-bit stereo PCM) instead of the sound card
 //   KEST_PRESS_KEYS=N:K,...    key K (a letter, a digit or Esc) is pressed
 //                              after frame N and let go after the next one
 //   KEST_RIGHT_CLICKS=N:X:Y,... the pointer goes to pixel (X, Y) of the window
@@ -36,6 +39,7 @@ struct AutomationSettings {
         std::string path;
     };
     std::vector<Shot> shots;
+    std::string audioFile;          // empty: sound goes to the sound card
     struct KeyPress {
         long long frame = 0; // pressed once this many frames are made
         int key = 0;         // its virtual key: the capital letter or digit, or Escape's

@@ -6,7 +6,10 @@
 // output mixes only when asked (RenderSamples), which is how the tests hear
 // the game. A silent output is a loopback device the game drains and throws
 // away, so that a machine without a sound card still runs, with every sound
-// call working and every sound ending when it would have ended.
+// call working and every sound ending when it would have ended. When an
+// unattended run names a wave file for its sound (KEST_AUDIO_FILE), the
+// system output is a silent one that writes what it drains into that file,
+// so the run's sound follows its frames, never the wall clock.
 #pragma once
 
 #include "audio/internal/audio_result.h"
@@ -16,6 +19,7 @@
 #include <AL/alc.h>
 
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,8 +54,9 @@ public:
     SoundDevice(const SoundDevice&) = delete;
     SoundDevice& operator=(const SoundDevice&) = delete;
 
-    // Opens the output chosen by SetSoundOutput. DSERR_NODRIVER when no
-    // device can be opened. The window and level meant something to the old
+    // Opens the output chosen by SetSoundOutput (the system output being the
+    // recording one when a wave file is named for it). DSERR_NODRIVER when
+    // no device can be opened, E_FAIL when the wave file cannot be made. The window and level meant something to the old
     // device only; OpenAL needs neither.
     AudioResult Initialize(void* window, unsigned level);
     // Opens the silent output (see above).
@@ -66,13 +71,15 @@ public:
     bool IsOpen() const { return m_context != nullptr; }
     bool IsLoopback() const { return m_kind != Kind::System; }
     bool IsSilent() const { return m_kind == Kind::Silent; }
+    bool IsRecording() const { return m_record.is_open(); }
     int Frequency() const { return m_frequency; }
     int Channels() const { return m_channels; }
 
     // Mixes frames of 16-bit samples (interleaved when stereo) on a loopback
     // output. False on the system output.
     bool RenderSamples(std::int16_t* out, int frames);
-    // Mixes and discards what plays in the given time on the silent output.
+    // Mixes what plays in the given time on the silent output, writing it to
+    // the wave file when recording and discarding it otherwise.
     void Drain(double seconds);
 
     // Applies the deferred 3D settings of the listener and every buffer at once.
@@ -82,6 +89,9 @@ public:
 private:
     enum class Kind { None, System, Loopback, Silent };
     AudioResult OpenLoopback(Kind kind);
+    AudioResult OpenRecording(const std::string& path);
+    // The wave file's header, for the frames written so far.
+    void WriteRecordHeader();
     AudioResult CreateContext();
     std::vector<ALCint> Attributes() const;
     void Release();
@@ -93,6 +103,8 @@ private:
     int m_channels = 2;
     double m_drainFrames = 0.0;
     std::vector<std::int16_t> m_scratch;
+    std::ofstream m_record;            // the wave file being recorded, if any
+    std::uint32_t m_recordedBytes = 0; // of sample data in it
     std::unique_ptr<SoundListener> m_listener;
     THandleList<SoundBuffer> m_buffers; // every buffer alive on this device
 };

@@ -100,11 +100,11 @@ constexpr const char* kToMenu = "1 keydown Space\n"
                                 "7 keyup Space\n";
 } // namespace
 
-std::string MenuGameInput(const TempDir& dir, const std::string& lines) {
+std::string MenuGameInput(const TempDir& dir, const std::string& lines, int menuFrames) {
     std::filesystem::remove_all(GameFolder(dir) + "Data/saves/Tobrin");
     const std::string script = std::string(kToMenu) +
-                               ClickAt(8, 60, 265) +  // New Game, from (20, 250)
-                               ClickAt(11, 45, 415) + // Play, from (20, 400)
+                               ClickAt(8 + menuFrames, 60, 265) +  // New Game, from (20, 250)
+                               ClickAt(11 + menuFrames, 45, 415) + // Play, from (20, 400)
                                lines;
     dir.Write("input.txt", script);
     return "KEST_INPUT=" + dir.File("input.txt");

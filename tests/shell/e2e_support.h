@@ -61,8 +61,10 @@ std::string ClickAt(int frame, int x, int y);
 // splash, then clicks on the menu's "New Game" and the new-game screen's
 // "Play" start the game of the first name, "Tobrin", in frame kGameStart.
 // Then come `lines`, lines of the same script (see At). A saved Tobrin of an
-// earlier run in dir is removed first, so no overwrite question comes.
-std::string MenuGameInput(const TempDir& dir, const std::string& lines = "");
+// earlier run in dir is removed first, so no overwrite question comes. With
+// menuFrames the player lingers that many frames at the main menu before
+// the clicks, and the game begins that many frames later.
+std::string MenuGameInput(const TempDir& dir, const std::string& lines = "", int menuFrames = 0);
 
 // The first frame whose input the level editor takes in a run of
 // MenuEditorInput: it is open then, on a fresh level "default" of 80 by 80.
