@@ -85,7 +85,9 @@ TEST(BundledSounds, EverySoundIsAMonoWaveOfItsLengthAndHeard) {
         EXPECT_GT(peak, 8000) << f.name << " is heard";
         EXPECT_GT(Rms(s, 0, s.size()), 800.0) << f.name;
         // It dies away to nothing: no click where it stops.
-        if (!f.loops) EXPECT_LT(std::abs(s.back()), 200) << f.name;
+        if (!f.loops) {
+            EXPECT_LT(std::abs(s.back()), 200) << f.name;
+        }
     }
 }
 

@@ -140,14 +140,17 @@ TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlay
     float lastApart = 0.0f;
     int wokeAt = -1;
     float nearestToGuard = 1e9f;
-    for (int i = 0; i < 800 && backAt < 0; ++i) { // up to 40 s
+    // Watched until the patroller is back and the skirmisher has held its
+    // range for long enough (the two need not end together: the footsteps
+    // draw on the random source, and the hunters' shoves with it).
+    for (int i = 0; i < 800 && (backAt < 0 || heldChecks <= 50); ++i) { // up to 40 s
         ASSERT_TRUE(update());
         // The hunters may shove the player up to the guard: it wakes then,
         // and only then.
         if (guard->controllers.size() > 1 && wokeAt < 0) wokeAt = i;
         if (wokeAt < 0) nearestToGuard = std::min(nearestToGuard, std::hypot(guard->GetX() - player->GetX(), guard->GetY() - player->GetY()));
         farthest = std::max(farthest, patroller->GetX());
-        if (farthest > home + 5.5f && std::fabs(patroller->GetX() - home) < 0.4f) backAt = i;
+        if (backAt < 0 && farthest > home + 5.5f && std::fabs(patroller->GetX() - home) < 0.4f) backAt = i;
         trail.push_back(player->GetPosition2D());
         const float apart = std::hypot(skirmisher->GetX() - player->GetX(), skirmisher->GetY() - player->GetY()) -
                             0.5f * (skirmisher->GetSize() + player->GetSize());
@@ -170,7 +173,7 @@ TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlay
     EXPECT_GT(farthest, home + 5.5f);
     EXPECT_GT(backAt, 0) << "at " << patroller->GetX() << " from " << home;
     EXPECT_TRUE(closedIn) << "the skirmisher closed in";
-    EXPECT_GT(heldChecks, 50) << "the skirmisher held its range while the player stood"; // 82 measured
+    EXPECT_GT(heldChecks, 50) << "the skirmisher held its range while the player stood";
     EXPECT_EQ(guard->controllers[0]->name, "wait for faction");
     if (wokeAt >= 0) EXPECT_LT(nearestToGuard, 7.0f) << "woken at update " << wokeAt << " with the player away";
 
