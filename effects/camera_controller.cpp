@@ -7,6 +7,7 @@
 #include "scene/view_volume.h"
 #include "script/global_var.h"
 #include "shell/screen.h"
+#include "terrain/terrain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,8 @@ void Refill(CFloatKeyCurve& curve, const char* setting, float fallback) {
     Restart(curve, table.GetType(setting) != 0 ? static_cast<float>(table.GetNumber(setting)) : fallback);
 }
 
+bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 float Setting(const char* name) { return static_cast<float>(GlobalVars().GetNumber(name)); }
 
 // The field of view and the tilt the follow view works with, in radians.
@@ -64,6 +67,23 @@ void HeldAngles(const CFloatKeyCurve& fov, const CFloatKeyCurve& tilt, float& fo
     const float t = std::clamp(tilt.Evaluate(), kMinFollowTilt, kTiltMargin - 0.5f * f);
     fovR = f * CCameraController::kDegrees;
     tiltR = t * CCameraController::kDegrees;
+}
+
+// Limits the bounds' shift (sx, sy) of a follow view so that the followed
+// point p stays kTargetMargin inside the view: on the ground band from the
+// far edge to the near one, and within the view's width along its own row.
+// A character at the level's rim, outside the bounds, is still seen.
+void KeepInView(const Vec3& p, float eyeY, float dz, float tiltR, float fovR, float& sx, float& sy) {
+    constexpr float m = CCameraController::kTargetMargin;
+    const float yFar = eyeY - std::tan(tiltR + 0.5f * fovR) * dz;
+    const float yNear = eyeY - std::tan(tiltR - 0.5f * fovR) * dz;
+    const float syLeast = p.y + m - yNear;
+    const float syMost = p.y - m - yFar;
+    if (syLeast <= syMost) sy = std::max(syLeast, std::min(sy, syMost));
+    // The half width of the view at the point's depth along the view axis.
+    const float depth = dz * std::cos(tiltR) + (eyeY + sy - p.y) * std::sin(tiltR);
+    const float reach = GetScreenAspect() * std::tan(0.5f * fovR) * depth - m;
+    if (reach > 0.0f) sx = std::max(-reach, std::min(sx, reach));
 }
 
 } // namespace
@@ -98,15 +118,50 @@ void CCameraController::Update(float dt) {
     Collapse(shake, dt);
     Collapse(eye, dt);
     UpdatePosition(dt);
+    MakeEyeFinite();
     UpdateLook();
+    m_lastViewEye = ViewEye();
+}
+
+void CCameraController::MakeEyeFinite() {
+    // Keys written straight into the track (the follow point, the chased
+    // character's velocity) can carry what a character's body held.
+    const Vec3 fallback = m_hasTarget ? m_target : m_lastViewEye;
+    // A chase from a point that was no number keyed nothing: it starts again
+    // from the follow point.
+    if (eye.values.empty() && m_hasTarget) eye.AddKey(fallback, 0.0f);
+    for (std::size_t i = 0; i < eye.values.size(); ++i) {
+        if (!IsFinite(eye.values[i])) eye.values[i] = fallback;
+        if (!IsFinite(eye.tangents[i])) eye.tangents[i] = Vec3();
+    }
+}
+
+Vec3 CCameraController::ViewEye() const {
+    const Vec3 trackEye = eye.Evaluate();
+    Vec3 at = IsFinite(trackEye) ? trackEye : (m_hasTarget ? m_target : m_lastViewEye);
+    if (m_hasTarget) {
+        const Vec3 off = at - m_target;
+        const float dist = std::sqrt(off.Dot(off));
+        if (dist > kFarthestFromTarget) at = m_target + off * (kFarthestFromTarget / dist);
+    }
+    if (ground) {
+        float floor = ground->GetHeight(at.x, at.y);
+        const Vec3 look = absoluteLook.Evaluate();
+        if (IsFinite(look)) floor = std::max(floor, ground->GetHeight(look.x, look.y));
+        if (std::isfinite(floor)) at.z = std::max(at.z, floor + kGroundClearance);
+    }
+    return at;
 }
 
 void CCameraController::UpdatePosition(float dt) {
     farDistance = 10000.0f;
+    m_hasTarget = false;
     if (positionMode == kPositionFree) return;
     const Vec3 target = ComputeFollowEye();
     CCameraSubject* character = FollowedCharacter();
     if (!character) return;
+    m_hasTarget = IsFinite(target);
+    m_target = target;
 
     if (arrived) {
         if (!eye.values.empty()) eye.values.back() = target;
@@ -145,7 +200,7 @@ Vec3 CCameraController::FollowLook(const Vec3& eyeAt) {
 }
 
 void CCameraController::UpdateLook() {
-    const Vec3 eyeAt = eye.Evaluate();
+    const Vec3 eyeAt = ViewEye();
     Vec3 look = lookVector;
     switch (lookMode) {
     case kLookFollow: {
@@ -218,6 +273,7 @@ Vec3 CCameraController::ComputeFollowEye() {
     if (yHigh > boundsMax.y) sy += boundsMax.y - yHigh;
     if (xHigh - xLow > boundsMax.x) sx = 0.5f * boundsMax.x - p.x;
     if (yHigh - yLow > boundsMax.y) sy = 0.5f * boundsMax.y - p.y;
+    if (character) KeepInView(p, at.y, dz, tiltR, fovR, sx, sy);
     return {p.x + sx, at.y + sy, at.z};
 }
 
@@ -232,9 +288,14 @@ void CCameraController::SetLookVector(const Vec3& v) {
 
 void CCameraController::SnapToCharacter() {
     if (positionMode != kPositionFollow && lookMode != kLookFollow) return;
-    Restart(eye, ComputeFollowEye());
-    if (CCameraSubject* character = FollowedCharacter()) SetFirstTangent(eye, VelocityOf(*character));
-    const Vec3 eyeAt = eye.Evaluate();
+    const Vec3 target = ComputeFollowEye();
+    Restart(eye, target);
+    CCameraSubject* character = FollowedCharacter();
+    if (character) SetFirstTangent(eye, VelocityOf(*character));
+    m_hasTarget = character && IsFinite(target);
+    m_target = target;
+    MakeEyeFinite();
+    const Vec3 eyeAt = ViewEye();
     Restart(absoluteLook, eyeAt + FollowLook(eyeAt));
     const Vec3 look = absoluteLook.Evaluate() - eyeAt;
     Restart(relativeLook, look);

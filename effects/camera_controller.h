@@ -21,8 +21,17 @@
 // (SetCameraSource); without them a camera follows nobody and the commands
 // find no action world.
 //
-// Ownership: the world embeds its camera; the audio manager is the
-// application's. A camera is in at most one follower list. Window thread
+// The view is held in the world: it is drawn from the eye track's point
+// (ViewEye), but while following someone never farther than
+// kFarthestFromTarget from the follow point, and, on a camera given its
+// world's ground, never less than kGroundClearance above the ground under
+// it and under the point it looks at (a character in a pit, or a scripted
+// key under a hill, never puts the view under the ground, where nothing
+// shows). The track itself keeps what the chase and the scripts gave it,
+// but every update makes its keys finite.
+//
+// Ownership: the world embeds its camera and gives it its terrain (not
+// owned); the audio manager is the application's. A camera is in at most one follower list. Window thread
 // only; ApplyView needs the GL context current.
 #pragma once
 
@@ -38,6 +47,7 @@
 
 class CCameraController;
 class CCameraSubject;
+class CTerrain;
 class CWorldObject;
 class DirectSoundManager;
 
@@ -81,6 +91,12 @@ public:
     static constexpr float kArrivalSeconds = 2.0f;
     // The longest followed name a record may hold.
     static constexpr std::size_t kMaxFollowName = 255;
+    // The eye's least height above the ground (the near plane lies 1 ahead
+    // of it), and its greatest distance from the follow point.
+    static constexpr float kGroundClearance = 2.0f;
+    static constexpr float kFarthestFromTarget = 40.0f;
+    // How far inside the view's edges the bounds leave a followed character.
+    static constexpr float kTargetMargin = 2.0f;
 
     CCameraController() = default;
     // Leaves the follower list it is in (the base does).
@@ -125,9 +141,14 @@ public:
     CCameraSubject* FollowedCharacter() const;
     // The follow point of the eye: above the followed character (found by
     // name in the action world when needed), on its +y side, with the
-    // visible ground kept inside the bounds. Tilt or field of view at or
+    // visible ground kept inside the bounds as far as the character stays
+    // kTargetMargin inside the view. Tilt or field of view at or
     // below 0 are replaced by cam_tilt / cam_fov (else 23 and 45 degrees).
     Vec3 ComputeFollowEye();
+    // Where the view is drawn from: the eye track's point held in the
+    // world (see the top of this file). The look starts there, the listener
+    // stands there.
+    Vec3 ViewEye() const;
     // Stores |v| as the look distance, the unit direction as the look
     // vector ((1, 0, 0) for a zero v) and an up vector square to it.
     void SetLookVector(const Vec3& v);
@@ -162,9 +183,13 @@ public:
     Matrix4 viewMatrix;
     Matrix4 viewProjectionMatrix; // projection × view
     DirectSoundManager* audioManager = nullptr; // not owned
+    const CTerrain* ground = nullptr;           // not owned: the world's terrain
 
 private:
     void UpdatePosition(float dt);
+    // Keys of the eye track that are not finite become the follow point (or
+    // the last view eye), tangents 0.
+    void MakeEyeFinite();
     void UpdateLook();
     // The character's rigid-body velocity (ground and vertical), 0 without
     // a shape or body.
@@ -172,6 +197,12 @@ private:
     // The look vector of follow look mode: along the tilt, ending on the
     // followed character's ground level (or scaled by the eye's height).
     Vec3 FollowLook(const Vec3& eyeAt);
+
+    // The follow point of the last UpdatePosition, while following someone.
+    bool m_hasTarget = false;
+    Vec3 m_target;
+    // The view eye of the last update.
+    Vec3 m_lastViewEye;
 };
 
 // The lookup the follow computation uses: the first living character of the

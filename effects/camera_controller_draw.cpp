@@ -9,7 +9,7 @@
 #include <memory>
 
 void CCameraController::ApplyView() {
-    Vec3 at = eye.Evaluate();
+    Vec3 at = ViewEye();
     const float s = shake.Evaluate();
     if (s > 0.0f) {
         // Each offset within half the amplitude either way; z stays.

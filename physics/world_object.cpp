@@ -318,19 +318,28 @@ void CWorldObject::Update(float dt) {
 
 // --- record ---
 
+namespace {
+
+// The record holds only what Load takes: a value that is not a finite
+// number is written as 0 (a place at the level's corner, where the terrain
+// contact keeps it; no motion; the size and mass Load keeps for 0).
+bool WriteFinite(std::ostream& out, float v) { return bin::WriteF32(out, std::isfinite(v) ? v : 0.0f); }
+
+} // namespace
+
 bool CWorldObject::Save(std::ostream& out) const {
     const CRigidBody* b = Body();
-    bool ok = bin::WriteF32(out, GetX()) && bin::WriteF32(out, GetY()) &&
-              bin::WriteF32(out, rotation) && bin::WriteF32(out, spin) &&
-              bin::WriteF32(out, SavedSize()) && bin::WriteU32(out, ignoreMask) &&
-              bin::WriteF32(out, debugColor.r) && bin::WriteF32(out, debugColor.g) &&
-              bin::WriteF32(out, debugColor.b) && bin::WriteF32(out, debugColor.a) &&
+    bool ok = WriteFinite(out, GetX()) && WriteFinite(out, GetY()) &&
+              WriteFinite(out, rotation) && WriteFinite(out, spin) &&
+              WriteFinite(out, SavedSize()) && bin::WriteU32(out, ignoreMask) &&
+              WriteFinite(out, debugColor.r) && WriteFinite(out, debugColor.g) &&
+              WriteFinite(out, debugColor.b) && WriteFinite(out, debugColor.a) &&
               bin::WriteU8(out, b ? 1 : 0);
     if (ok && b) {
-        ok = bin::WriteF32(out, b->velocity.x) && bin::WriteF32(out, b->velocity.y) &&
-             bin::WriteF32(out, b->mass) && bin::WriteF32(out, b->restitution) &&
-             bin::WriteF32(out, hardness) && bin::WriteF32(out, drag) &&
-             bin::WriteF32(out, staticFriction) && bin::WriteF32(out, kineticFriction);
+        ok = WriteFinite(out, b->velocity.x) && WriteFinite(out, b->velocity.y) &&
+             WriteFinite(out, b->mass) && WriteFinite(out, b->restitution) &&
+             WriteFinite(out, hardness) && WriteFinite(out, drag) &&
+             WriteFinite(out, staticFriction) && WriteFinite(out, kineticFriction);
     }
     return ok;
 }

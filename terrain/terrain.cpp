@@ -12,6 +12,7 @@
 #include "terrain/paint_item.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -150,6 +151,22 @@ float CTerrain::Interpolate(const std::vector<float>& layer, float x, float y) c
 float CTerrain::GetHeight(float x, float y) const {
     const float h = Interpolate(m_ground, x, y);
     return h * 20.0f / 10000.0f;
+}
+
+namespace {
+
+// v held within 0 to span; no number is the middle.
+float HoldWithin(float v, float span) {
+    if (std::isnan(v)) return 0.5f * span;
+    return std::clamp(v, 0.0f, span);
+}
+
+} // namespace
+
+Vec2 CTerrain::NearestGroundPoint(float x, float y) const {
+    const float spanX = std::max(0.0f, static_cast<float>(std::max(m_width - 1, 0)) * m_cellSizeX);
+    const float spanY = std::max(0.0f, static_cast<float>(std::max(m_height - 1, 0)) * m_cellSizeY);
+    return {HoldWithin(x, spanX), HoldWithin(y, spanY)};
 }
 
 float CTerrain::GetWaterDepth(float x, float y) const {

@@ -113,6 +113,12 @@ public:
     // from the first cell.
     float GetHeight(float x, float y) const;
     float GetWaterDepth(float x, float y) const;
+    // The point of the level's ground nearest to (x, y): within 0 to
+    // (W - 1) × cell size x and 0 to (H - 1) × cell size y, the area of the
+    // samples, short of the fall to 0 across the last cell. A coordinate that
+    // is not a number becomes the middle of its span; an empty grid, which
+    // has no ground, answers the origin.
+    Vec2 NearestGroundPoint(float x, float y) const;
     // Unit normals of the ground and of the water depth field, from heights
     // 0.1 world units either side of the point.
     Vec3 NormalAt(float x, float y) const;

@@ -126,6 +126,39 @@ void ThrowDust(const CLandType& land, const Vec3& p, const Vec3& n, int count) {
     }
 }
 
+// A centre off the level's ground goes back to its nearest point, and the
+// body keeps no velocity out of the level, nor one that is not a number.
+void KeepOnGroundArea(const CTerrain& terrain, CWorldObject& object) {
+    if (!object.shape) return;
+    CRigidBody* body = object.Body();
+    if (body) {
+        if (!std::isfinite(body->velocity.x)) body->velocity.x = 0.0f;
+        if (!std::isfinite(body->velocity.y)) body->velocity.y = 0.0f;
+        if (!std::isfinite(body->verticalVelocity)) body->verticalVelocity = 0.0f;
+    }
+    const float x = object.GetX(), y = object.GetY();
+    const Vec2 on = terrain.NearestGroundPoint(x, y);
+    if (on.x == x && on.y == y) return;
+    object.SetPosition(on.x, on.y);
+    if (body) {
+        Vec2& v = body->velocity;
+        if (on.x != x && (on.x > x) != (v.x > 0.0f)) v.x = 0.0f;
+        if (on.y != y && (on.y > y) != (v.y > 0.0f)) v.y = 0.0f;
+    }
+}
+
+// An object sunk under the ground, or at no height at all, stands on it.
+void KeepAboveGround(const CTerrain& terrain, CWorldObject& object) {
+    CCollisionShape* shape = object.shape;
+    if (!shape) return;
+    CRigidBody* body = shape->body;
+    const float ground = terrain.GetHeight(object.GetX(), object.GetY());
+    if (std::isfinite(shape->z) && shape->z >= ground - CTerrainContact::kDeepestBelowGround) return;
+    object.SetMoved(true);
+    shape->z = ground;
+    if (body && body->verticalVelocity < 0.0f) body->verticalVelocity = 0.0f;
+}
+
 } // namespace
 
 void SetContactParticleSource(ContactParticleSource source) { g_particleSource = source; }
@@ -136,7 +169,15 @@ void CTerrainContact::HandleContact(float dt, CWorldObject* object, CDamageRecei
                                     CCollisionProps* props) {
     if (!owner || !object) return;
     CTerrain& terrain = *static_cast<CTerrain*>(static_cast<THandleList<CTerrainContact>*>(owner));
+    // A terrain without cells has no ground to keep anything on.
+    const bool hasGround = terrain.Width() > 0 && terrain.Height() > 0;
+    if (hasGround) KeepOnGroundArea(terrain, *object);
+    TouchGround(dt, terrain, object, receiver, props);
+    if (hasGround) KeepAboveGround(terrain, *object);
+}
 
+void CTerrainContact::TouchGround(float dt, CTerrain& terrain, CWorldObject* object, CDamageReceiver* receiver,
+                                  CCollisionProps* props) {
     // Gather what the shape and its body hold.
     CCollisionShape* shape = object->shape;
     CRigidBody* body = shape ? shape->body : nullptr;

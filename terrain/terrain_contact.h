@@ -31,6 +31,7 @@
 
 class CCollisionProps;
 class CDamageReceiver;
+class CTerrain;
 class CWorldObject;
 
 // A sound class name (a land type's sound_class, or "default") to the sounds
@@ -70,8 +71,19 @@ public:
     // its shape's centre (see terrain_contact.cpp). The receiver and the
     // collision properties may be null (no landing damage). Nothing when the
     // contact is in no terrain's list or there is no object.
+    //
+    // Whatever moved the object, it ends the frame on the terrain: a centre
+    // pushed off the level's ground (or not a number) is put back on its
+    // nearest point first (CTerrain::NearestGroundPoint, the velocity out of
+    // the level dropped, as is any velocity that is not a number), and an
+    // object left deeper than kDeepestBelowGround
+    // under the ground (or at a height that is not a number) is lifted onto
+    // it, its fall stopped. A terrain without cells keeps nothing.
     void HandleContact(float dt, CWorldObject* object, CDamageReceiver* receiver,
                        CCollisionProps* props);
+    // How far below the ground an object may end a frame: a body rising out
+    // of a landing within this band is left to the bounce.
+    static constexpr float kDeepestBelowGround = 0.25f;
 
     SurfaceSoundMap moveSounds;
     SurfaceSoundMap impactSounds;
@@ -79,4 +91,9 @@ public:
     float strideDistance = 0.0f; // travelled since the last move sound
     bool inWater = false;        // the splash sound has played for this entry
     std::int32_t lastSplash = -1; // index in SplashSounds of the last splash played
+
+private:
+    // The ground and water contact proper, on the object's place as it is.
+    void TouchGround(float dt, CTerrain& terrain, CWorldObject* object, CDamageReceiver* receiver,
+                     CCollisionProps* props);
 };

@@ -35,6 +35,7 @@ CKestWorld::CKestWorld(DirectSoundManager* soundManagerIn) : soundManager(soundM
     SetContextId(GetWorldContextId().id);
     ShowTerrain(true);
     camera.audioManager = soundManager; // the listener it moves
+    camera.ground = &terrain;           // the view stays above it
     // The overlays' draw order.
     sceneRenderer.AddOverlay(&strokes);
     sceneRenderer.AddOverlay(&strokeRenderer);

@@ -98,8 +98,10 @@ TEST_F(ObstaclePanelTest, PlaceMakesTheChosenObstacleOnlyInsideTheTerrain) {
         if (!k.made) continue;
         CObstacle* made = Obstacles().back();
         EXPECT_EQ(made->DescName(), "crate");
+        // In the last row's cell the ground falls away to nothing: the
+        // crate, which the ground moves, is held at the rim, 15.
         EXPECT_NEAR(made->GetX(), k.x, 0.05f);
-        EXPECT_NEAR(made->GetY(), k.y, 0.05f);
+        EXPECT_NEAR(made->GetY(), std::min(k.y, 15.0f), 0.05f);
         EXPECT_FLOAT_EQ(made->rotation, 0.0f) << "a crate keeps its heading";
     }
 

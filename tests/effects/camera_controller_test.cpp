@@ -10,11 +10,13 @@
 #include "platform/msgbox.h"
 #include "script/global_var.h"
 #include "shell/screen.h"
+#include "tests/effects/camera_fixtures.h"
 #include "world/kest_world.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -137,16 +139,24 @@ TEST_F(CameraControllerTest, TheFollowPointStandsAboveTheCharacterOnItsPlusYSide
     }
 }
 
-TEST_F(CameraControllerTest, TheViewStaysInsideTheBounds) {
+TEST_F(CameraControllerTest, TheViewStaysInsideTheBoundsAsFarAsItKeepsTheCharacterInView) {
     Follow();
     struct Case {
         float x, y;
         Vec2 max;
         Vec3 expected;
     } cases[] = {
-        {2.0f, 2.0f, {100, 100}, {10.766849f, 13.301215f, 13.071068f}},  // pushed up from the minimum
-        {98.0f, 99.0f, {100, 100}, {89.233151f, 99.885931f, 13.071068f}}, // pushed down from the maximum
-        {30.0f, 20.0f, {10, 10}, {5.0f, 11.707642f, 13.071068f}},       // wider and deeper than the bounds
+        {40.0f, 30.0f, {100, 100}, {40.0f, 36.707642f, 13.071068f}},   // well inside: not moved
+        // Pushed up from the minimum: in y the whole way, which leaves the
+        // character kTargetMargin inside the far edge; in x only so far that
+        // it stays that far inside the view's side (8.77 would put it at the edge).
+        {2.0f, 2.0f, {100, 100}, {9.083824f, 13.301215f, 13.071068f}},
+        // Pushed down from the maximum, but only until the character stands
+        // kTargetMargin inside the near edge and the side.
+        {98.0f, 99.0f, {100, 100}, {92.898715f, 101.114069f, 13.071068f}},
+        {5.0f, 5.0f, {10, 10}, {5.0f, 11.707642f, 13.071068f}}, // wider and deeper than the bounds: centred
+        // A character outside bounds smaller than the view is still seen.
+        {30.0f, 20.0f, {10, 10}, {24.898715f, 22.114069f, 13.071068f}},
     };
     // The view is measured from the ground the character stands on: on
     // ground 20 high the same view, 20 higher.
@@ -178,6 +188,71 @@ TEST_F(CameraControllerTest, AFollowViewOutOfRangeIsHeldWhereItStaysFinite) {
             EXPECT_EQ(camera.tilt.values.back(), tilt);
             EXPECT_EQ(camera.fieldOfView.values.back(), fov);
         }
+}
+
+// The world's camera stands on its terrain: the view is drawn from the eye
+// track's point, but never less than kGroundClearance above the ground under
+// the eye or under the point looked at, and, while following, never farther
+// than kFarthestFromTarget from the follow point. The track keeps its keys
+// unless they are no numbers.
+TEST_F(CameraControllerTest, TheWorldsViewStaysAboveTheGroundNearItsTargetAndFinite) {
+    CCameraController& view = world.camera;
+    ASSERT_EQ(view.ground, &world.terrain);
+    world.terrain.Resize(100, 100, 1.0f, 1.0f);
+    for (int row = 0; row < 100; ++row)
+        for (int col = 60; col < 100; ++col) world.terrain.SetGround(col, row, 10000.0f); // 20 high from x = 60
+    const struct {
+        Vec3 eye, at;
+        float z;
+    } cases[] = {
+        {{30, 40, 5}, {30, 30, 0}, 5.0f},         // above low ground: as keyed
+        {{30, 40, 1}, {30, 30, 0}, 2.0f},         // too close to it
+        {{70, 40, 5}, {70, 30, 20}, 22.0f},       // inside the plateau
+        {{50, 40, 5}, {70, 40, 20}, 22.0f},       // over low ground, looking at the plateau
+        {{80, 40, -1e30f}, {80, 30, 20}, 22.0f},
+    };
+    for (const auto& c : cases) {
+        AimCamera(view, c.eye, c.at);
+        EXPECT_EQ(view.eye.Evaluate(), c.eye);
+        const Vec3 held = view.ViewEye();
+        EXPECT_VEC3_NEAR(held, c.eye.x, c.eye.y, c.z, 1e-4f);
+        const Vec3 look = c.at - held;
+        EXPECT_NEAR(view.lookDistance, std::sqrt(look.Dot(look)), 1e-3f) << "looking from the held eye";
+    }
+
+    // Following the player, the view comes no farther than 40 from the follow
+    // point while the eye still chases from far away.
+    view.Reset();
+    view.positionMode = CCameraController::kPositionFollow;
+    view.lookMode = CCameraController::kLookFollow;
+    view.SnapToCharacter();
+    const Vec3 target = view.eye.Evaluate();
+    view.arrived = 0;
+    view.eye.Clear();
+    view.eye.AddKey(target.PlusXYZ(0.0f, 200.0f, 0.0f), 0.0f);
+    view.Update(0.05f);
+    EXPECT_GT(view.eye.Evaluate().y, target.y + 150.0f);
+    const Vec3 off = view.ViewEye() - target;
+    EXPECT_NEAR(std::sqrt(off.Dot(off)), CCameraController::kFarthestFromTarget, 1e-3f);
+
+    // Keys that are no numbers (a body's velocity or place gone bad) leave
+    // the track finite at the next update: the chase starts from the point.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    view.eye.values[0].x = nan;
+    view.eye.tangents[0].y = nan;
+    view.Update(0.05f);
+    ASSERT_FALSE(view.eye.values.empty());
+    for (std::size_t i = 0; i < view.eye.values.size(); ++i) {
+        const Vec3 v = view.eye.values[i], t = view.eye.tangents[i];
+        EXPECT_TRUE(std::isfinite(v.x + v.y + v.z + t.x + t.y + t.z)) << i;
+    }
+    const Vec3 eye = view.ViewEye();
+    EXPECT_TRUE(std::isfinite(eye.x + eye.y + eye.z));
+    std::ostringstream record;
+    EXPECT_TRUE(view.Save(record));
+    CCameraController back;
+    std::istringstream in(record.str());
+    EXPECT_TRUE(back.Load(in)) << "the record loads";
 }
 
 TEST_F(CameraControllerTest, SnapPlacesEyeAndLookAtOnce) {

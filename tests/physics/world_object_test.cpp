@@ -545,4 +545,28 @@ TEST(WorldObjectRecord, ShortOrCorruptRecordsChangeNothing) {
     }
 }
 
+// An object whose place or motion went bad is still written as a record the
+// loader takes: each value that is no finite number as 0, the rest as it is.
+TEST(WorldObjectRecord, ValuesThatAreNoNumbersAreWrittenAsZero) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Sample s;
+    static_cast<CCollisionCircle*>(s.o.shape)->x = nan;
+    static_cast<CCollisionCircle*>(s.o.shape)->y = -inf;
+    s.o.spin = inf;
+    s.o.Body()->velocity = {nan, 6.0f};
+    const std::string bytes = Saved(s.o);
+    for (const std::size_t zero : {0u, 4u, 12u, 41u}) EXPECT_EQ(FloatAt(bytes, zero), 0.0f) << zero;
+    EXPECT_EQ(FloatAt(bytes, 45), 6.0f);
+    EXPECT_EQ(FloatAt(bytes, 8), 1.25f);
+
+    CWorldObject back;
+    back.MakeCircle(9, 9, 0.5f);
+    back.MakeRigidBody();
+    std::istringstream in(bytes);
+    ASSERT_TRUE(back.Load(in));
+    EXPECT_EQ(back.GetPosition2D(), (Vec2{0, 0}));
+    EXPECT_EQ(back.Body()->velocity, (Vec2{0, 6}));
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "physics/collision_circle.h"
 
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 using namespace contacttest;
@@ -228,16 +229,67 @@ TEST_F(ContactTest, ContactOutsideAnyTerrainOrWithoutObjectDoesNothing) {
     EXPECT_TRUE(receiver.hits.empty());
 }
 
-// Past the int range a cell index is no longer a plain cast of the position.
-TEST_F(ContactTest, ObjectFarBeyondTheGridRestsOnGroundZero) {
+// Whatever pushed it, an object ends its contact on the level's ground: a
+// centre off the samples' area (in the last cell's fall to 0, beyond the
+// grid, far beyond the int range of a cell index, or no number at all) goes
+// to the nearest point of the area, 0 to 7 on this grid of 8, with its
+// velocity out of the level dropped (here in flight, which leaves the
+// velocity to gravity alone).
+TEST_F(ContactTest, AnObjectPushedOffTheTerrainIsPutBackOnItsNearestGround) {
     Ground(2.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float x, y, vx, vy;
+        float ex, ey, evx, evy;
+    } cases[] = {
+        {4.0f, 4.0f, 3.0f, 1.0f, 4.0f, 4.0f, 3.0f, 1.0f},     // on the ground: left alone
+        {7.6f, 4.0f, 3.0f, 1.0f, 7.0f, 4.0f, 0.0f, 1.0f},     // in the fall across the last cell
+        {-0.5f, 4.0f, -2.0f, 0.5f, 0.0f, 4.0f, 0.0f, 0.5f},   // beyond the low edge
+        {4.0f, -3.0f, 1.0f, 2.0f, 4.0f, 0.0f, 1.0f, 2.0f},    // already heading back in: kept
+        {3.0e9f, -3.0e9f, 1.0f, -1.0f, 7.0f, 0.0f, 0.0f, 0.0f},
+        {nan, 4.0f, nan, 1.0f, 3.5f, 4.0f, 0.0f, 1.0f},       // no number: the middle
+    };
     auto* circle = static_cast<CCollisionCircle*>(object.shape);
-    for (const float at : {3.0e9f, -3.0e9f, 1.0e12f}) {
-        SCOPED_TRACE(at);
-        circle->x = at;
-        circle->y = -at;
-        Put(1.0f, {0.0f, 0.0f, 0.0f}, false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        circle->x = c.x;
+        circle->y = c.y;
+        Put(5.0f, {c.vx, c.vy, 0.0f}, true);
         Contact();
-        EXPECT_EQ(Z(), 0.0f);
+        EXPECT_EQ(object.GetX(), c.ex);
+        EXPECT_EQ(object.GetY(), c.ey);
+        EXPECT_EQ(Body().velocity.x, c.evx);
+        EXPECT_EQ(Body().velocity.y, c.evy);
+        EXPECT_EQ(Z(), 5.0f);
+    }
+}
+
+// An object left deep under the ground, here by a hard landing on a cliff
+// (which bounces without snapping), or at a height that is no number, ends
+// the contact on the ground, its fall stopped; one within
+// kDeepestBelowGround of it is left to the bounce.
+TEST_F(ContactTest, AnObjectSunkUnderTheGroundIsLiftedOntoIt) {
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) CTerrainTestAccess::SetGround(terrain, c, r, 4.0f * c * kRawPerWorld);
+    const float ground = terrain.GetHeight(4.0f, 4.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float z, vz;
+        float ez;
+    } cases[] = {
+        {ground - 0.2f, -16.0f, ground - 0.2f},
+        {ground - 3.0f, -16.0f, ground},
+        {nan, -1.0f, ground},
+        {-inf, nan, ground},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.z);
+        Put(c.z, {0.0f, 0.0f, c.vz}, true);
+        Contact();
+        EXPECT_EQ(Z(), c.ez);
+        if (c.ez == ground) {
+            EXPECT_GE(Body().verticalVelocity, 0.0f) << "no fall on";
+        }
     }
 }
