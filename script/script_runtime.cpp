@@ -49,6 +49,14 @@ void CGlobalScript::BindCommands(CommandTable& table) {
     table.Register(KillThis, "kill_this");
 }
 
+int CGlobalScript::CanStep() const {
+    if (killed && !Stack().empty()) {
+        const CSequence& top = Stack().back();
+        if (top.step >= 0 && static_cast<std::size_t>(top.step) >= top.operations.size()) return -1;
+    }
+    return CSequenceScript::CanStep();
+}
+
 ScriptRuntime& TheScriptRuntime() {
     // Never destroyed: sounds left in it at exit must not outlive the audio
     // they belong to in a destructor run after it.

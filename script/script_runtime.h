@@ -41,6 +41,10 @@ public:
     ~CGlobalScript() override;
     // The sequence commands, then kill_this for this script.
     void BindCommands(CommandTable& table) override;
+    // As the runner's, but a killed script that has run past the last
+    // operation of its sequence steps no further: its Run ends there instead
+    // of starting the sequence over (a script's opening runs once).
+    int CanStep() const override;
 
     std::uint8_t killed = 0; // set by kill_this: deleted after its Run
 };

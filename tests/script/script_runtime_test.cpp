@@ -129,6 +129,16 @@ TEST_F(Runtime, KillThisEndsTheScriptAfterItsRun) {
     EXPECT_EQ(Notes(), (Strings{"1", "2"}));
     EXPECT_TRUE(Rt().scripts.empty());
 
+    // Killed in its last operation, as a new game's opening ends, a script
+    // does not start its sequence over before it goes: the opening runs once.
+    Gus("opening", "#sequence \"s\";\n# note(\"opening\"); wait(1);\n# note(\"welcome\"); kill_this();\n");
+    QueueGlobalScriptLoad("opening");
+    UpdateScriptRuntime(0.1f);
+    UpdateScriptRuntime(1.0f);
+    UpdateScriptRuntime(0.1f);
+    EXPECT_EQ(Notes(), (Strings{"1", "2", "opening", "welcome"}));
+    EXPECT_FALSE(Running("opening"));
+
     Gus("bad", "#sequence \"s\";\n# kill_this(1); wait(1);\n");
     QueueGlobalScriptLoad("bad");
     UpdateScriptRuntime(0.1f);

@@ -1,7 +1,8 @@
 // The real program played as a new player plays it, for long: a new game,
 // the elder spoken to and both his answers given, the welcome answered, then
 // nothing for over a minute while the level's monsters shove the hero about.
-// The game stays playable throughout, and what it saves loads back.
+// The game stays playable throughout, and what it saves loads back. And a
+// new game's opening runs once.
 #include "tests/common/png_read.h"
 #include "tests/common/temp_dir.h"
 #include "tests/shell/e2e_support.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -79,4 +81,33 @@ TEST(Playable, AHeroShovedAboutForAMinuteStaysOnTheLevelInViewAndItsSaveLoadsBac
     const Sight back = Look(resumed);
     EXPECT_GT(back.ground, 100000) << "the lit level, resumed";
     EXPECT_GT(back.hero, 300) << "the hero, resumed";
+}
+
+// A new game's opening runs once: once the welcome it shows is answered, the
+// hero carries the two tonics it gives, no more. (Its sequence, ended by
+// the script killing itself, used to start over and give two more, setting
+// the clock back to nine as it went.) The character screen lists them, one
+// 150 × 30 slate entry each from row 290.
+TEST(Playable, ANewGamesOpeningRunsOnce) {
+    TempDir dir;
+    const int shot = 95;
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(shot), "KEST_FIXED_DT=0.05",
+                                 ShotsAt({shot}, dir),
+                                 MenuGameInput(dir, ClickAt(85, 130, 469) + "88 keydown C\n89 keyup C\n")},
+                                dir);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
+    const std::vector<std::uint8_t> screen = ShotAt(shot, dir);
+    ASSERT_EQ(screen.size(), 800u * 600u * 3u);
+    int entries[2] = {0, 0}; // rows 290 to 350, and 350 to 410
+    for (int y = 290; y < 410; ++y)
+        for (int x = 2; x < 152; ++x) {
+            const std::uint8_t* p = PixelAt(screen, x, y);
+            const int r = p[0], g = p[1], b = p[2];
+            entries[y >= 350] += b > r + 8 && b < 220 && r > 120 && std::abs(g - (r + b) / 2) < 12;
+        }
+    // Measured: 8,806 entry pixels for the two tonics, as many again for the
+    // two more an opening run twice gave.
+    EXPECT_GT(entries[0], 7000) << "two tonics";
+    EXPECT_LT(entries[1], 1000) << "no more";
 }
