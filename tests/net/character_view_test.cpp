@@ -125,12 +125,12 @@ TEST_F(ClientCharacterTest, ACreateMakesTheCharacterAndTheOwnersGetsTheCamera) {
     CKestWorld& world = client.GetWorld();
 
     // Another player's character: made and corrected toward the place sent.
-    Receive(client, net, Create(0, Cat({{0, 0, 0, 0}, {0x05}, Le16(123), Le16(-123), Le16(50), Le16(-25), {255}})));
+    Receive(client, net, Create(0, Cat({{0, 0, 0, 0}, {0x05}, Le16(123), Le16(234), Le16(50), Le16(-25), {255}})));
     ASSERT_EQ(world.Characters().size(), 1u);
     CCharacter* other = CharactersOf(world)[0];
     EXPECT_EQ(other->creationValue, 0);
     EXPECT_FLOAT_EQ(other->replicationTarget.x, 1.23f);
-    EXPECT_FLOAT_EQ(other->replicationTarget.y, -1.23f);
+    EXPECT_FLOAT_EQ(other->replicationTarget.y, 2.34f);
     EXPECT_FLOAT_EQ(other->targetVelocity.x, 0.5f);
     EXPECT_FLOAT_EQ(other->targetVelocity.y, -0.25f);
     EXPECT_FLOAT_EQ(other->blendTime, 0.075f) << "standing on its target, the correction has nothing to do";
@@ -138,7 +138,7 @@ TEST_F(ClientCharacterTest, ACreateMakesTheCharacterAndTheOwnersGetsTheCamera) {
     EXPECT_EQ(world.camera.positionMode, CCameraController::kPositionFree) << "not the local player's";
     // A late joiner sees it where it stands, not sliding in from a spawn point.
     EXPECT_NEAR(other->GetX(), 1.23f, 0.02f);
-    EXPECT_NEAR(other->GetY(), -1.23f, 0.02f);
+    EXPECT_NEAR(other->GetY(), 2.34f, 0.02f);
 
     // Its own character, owner id only: made, nothing more read, the camera on it.
     Receive(client, net, Create(1, {5, 0, 0, 0}));
