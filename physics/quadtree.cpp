@@ -7,6 +7,9 @@
 #include "platform/msgbox.h"
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <new>
 
 using namespace quadtree_filing;
 
@@ -15,15 +18,16 @@ namespace {
 using Link = CQuadtree::Link;
 using ShapeList = CursorList<CCollisionShape>;
 
-CQuadtreeNode* BuildNode(float x0, float y0, float x1, float y1, float minArea,
-                         CQuadtreeNode* parent, int depth) {
-    auto* n = new CQuadtreeNode(x0, y0, x1, y1, parent);
+// Makes the node and its subtree in the tree's next places, depth first.
+CQuadtreeNode* BuildNode(float x0, float y0, float x1, float y1, float minArea, CQuadtreeNode* parent, int depth,
+                         const std::function<CQuadtreeNode*()>& place) {
+    auto* n = new (place()) CQuadtreeNode(x0, y0, x1, y1, parent);
     if ((x1 - x0) * (y1 - y0) > minArea && depth < CQuadtree::kMaxDepth) {
         const float mx = (x0 + x1) * 0.5f, my = (y0 + y1) * 0.5f;
-        n->children[0] = BuildNode(mx, y0, x1, my, minArea, n, depth + 1);
-        n->children[1] = BuildNode(x0, y0, mx, my, minArea, n, depth + 1);
-        n->children[2] = BuildNode(x0, my, mx, y1, minArea, n, depth + 1);
-        n->children[3] = BuildNode(mx, my, x1, y1, minArea, n, depth + 1);
+        n->children[0] = BuildNode(mx, y0, x1, my, minArea, n, depth + 1, place);
+        n->children[1] = BuildNode(x0, y0, mx, my, minArea, n, depth + 1, place);
+        n->children[2] = BuildNode(x0, my, mx, y1, minArea, n, depth + 1, place);
+        n->children[3] = BuildNode(mx, my, x1, y1, minArea, n, depth + 1, place);
     }
     return n;
 }
@@ -132,19 +136,35 @@ void UpdateNode(CQuadtreeNode* n, Link* const* links, const CQuadtreeSnap* snaps
 CQuadtreeNode::~CQuadtreeNode() {
     movingShapes.Clear();
     fixedShapes.Clear();
-    for (CQuadtreeNode* c : children) delete c;
 }
 
 CursorList<CCollisionShape>& CQuadtreeNode::ListFor(const CCollisionShape& shape) {
     return shape.movable ? movingShapes : fixedShapes;
 }
 
-CQuadtree::~CQuadtree() { delete root; }
+CQuadtree::~CQuadtree() { FreeNodes(); }
+
+void CQuadtree::FreeNodes() {
+    for (std::size_t b = m_blocks.size(); b-- > 0;) {
+        const std::size_t made = b + 1 < m_blocks.size() ? kNodesPerBlock : m_nodesInLastBlock;
+        for (std::size_t i = made; i-- > 0;) m_blocks[b][i].~CQuadtreeNode();
+        std::allocator<CQuadtreeNode>().deallocate(m_blocks[b], kNodesPerBlock);
+    }
+    m_blocks.clear();
+    m_nodesInLastBlock = 0;
+    root = nullptr;
+}
 
 void CQuadtree::Build(float x0, float y0, float x1, float y1, float minArea) {
     m_searchLive = false;
-    delete root;
-    root = BuildNode(x0, y0, x1, y1, minArea, nullptr, 0);
+    FreeNodes();
+    root = BuildNode(x0, y0, x1, y1, minArea, nullptr, 0, [this] {
+        if (m_blocks.empty() || m_nodesInLastBlock == kNodesPerBlock) {
+            m_blocks.push_back(std::allocator<CQuadtreeNode>().allocate(kNodesPerBlock));
+            m_nodesInLastBlock = 0;
+        }
+        return m_blocks.back() + m_nodesInLastBlock++;
+    });
 }
 
 void CQuadtree::Insert(CCollisionShape* shape) {

@@ -13,8 +13,11 @@
 #include "terrain/terrain.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,9 +54,15 @@ bool ReadTerrainRecordHead(std::istream& in, TerrainRecord& record) {
 
     std::uint16_t count = 0;
     if (!bin::ReadU16(in, count)) return false;
-    record.landTypes.assign(count, {});
-    for (TerrainRecordLandType& entry : record.landTypes)
+    // Each entry takes at least three bytes (its index and a name's end), so
+    // a short record reserves no more than it holds.
+    record.landTypes.clear();
+    record.landTypes.reserve(std::min<std::size_t>(count, bin::BytesLeft(in) / 3));
+    for (std::uint16_t i = 0; i < count; ++i) {
+        TerrainRecordLandType entry;
         if (!bin::ReadI16(in, entry.index) || !bin::ReadString(in, entry.name)) return false;
+        record.landTypes.push_back(std::move(entry));
+    }
 
     if (!bin::ReadI32(in, record.width) || !bin::ReadI32(in, record.height) || !bin::ReadF32(in, record.cellSizeX) ||
         !bin::ReadF32(in, record.cellSizeY))
@@ -98,6 +107,33 @@ CTexture* LoadedTexture(const std::string& folder, const std::string& name) {
     return name.empty() ? nullptr : GetTextureFromData(folder, name);
 }
 
+// One bit for each land type index.
+using UsedLandTypes = std::array<std::uint64_t, (std::size_t{kNoLandType} + 1) / 64>;
+
+// A record's saved land type indices and the indices they load as, sorted
+// by the saved index: a record names a few, where a table of every index
+// would be made and cleared for each terrain read.
+class LoadedLandTypes {
+public:
+    // The saved index loads as that one from now on.
+    void Set(std::uint16_t saved, std::uint16_t loaded) {
+        const auto at = std::lower_bound(m_pairs.begin(), m_pairs.end(), saved, BySaved);
+        if (at != m_pairs.end() && at->first == saved) at->second = loaded;
+        else m_pairs.insert(at, {saved, loaded});
+    }
+    // What the saved index loads as: land type 0 unless set.
+    std::uint16_t Find(std::uint16_t saved) const {
+        const auto at = std::lower_bound(m_pairs.begin(), m_pairs.end(), saved, BySaved);
+        return at != m_pairs.end() && at->first == saved ? at->second : 0;
+    }
+
+private:
+    static bool BySaved(const std::pair<std::uint16_t, std::uint16_t>& pair, std::uint16_t saved) {
+        return pair.first < saved;
+    }
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> m_pairs;
+};
+
 } // namespace
 
 bool CTerrain::Save(std::ostream& out) const {
@@ -107,15 +143,17 @@ bool CTerrain::Save(std::ostream& out) const {
     record.textureNames[1] = SavedName(m_rippleTexture, folderLength);
     record.textureNames[2] = SavedName(m_sparkleTexture, folderLength);
 
-    // The land types the cells use, by index; a cell whose index names no
-    // loaded land type has none in the record.
-    std::vector<std::uint8_t> used(std::size_t{kNoLandType} + 1, 0);
-    for (const std::uint16_t index : m_landType) used[index] = 1;
-    for (std::size_t index = 0; index < used.size(); ++index) {
-        if (!used[index]) continue;
-        const CLandType* landType = LandTypeAt(static_cast<std::uint16_t>(index));
-        if (landType) record.landTypes.push_back({static_cast<std::int16_t>(index), landType->name});
-        else used[index] = 0;
+    // The land types the cells use, by index, a bit each; a cell whose index
+    // names no loaded land type has none in the record.
+    UsedLandTypes used{};
+    for (const std::uint16_t index : m_landType) used[index >> 6] |= std::uint64_t{1} << (index & 63);
+    for (std::size_t word = 0; word < used.size(); ++word) {
+        for (std::uint64_t bits = used[word]; bits != 0; bits &= bits - 1) {
+            const std::size_t index = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            const CLandType* landType = LandTypeAt(static_cast<std::uint16_t>(index));
+            if (landType) record.landTypes.push_back({static_cast<std::int16_t>(index), landType->name});
+            else used[word] &= ~(std::uint64_t{1} << (index & 63));
+        }
     }
 
     record.width = std::max(m_width, 0);
@@ -125,7 +163,8 @@ bool CTerrain::Save(std::ostream& out) const {
     return WriteTerrainRecordHead(out, record) &&
            WriteTerrainRecordCells(out, m_landType.size(), [this, &used](std::size_t c) {
                const std::uint16_t index = m_landType[c];
-               return TerrainRecordCell{used[index] ? static_cast<std::int16_t>(index) : std::int16_t{-1},
+               const bool named = (used[index >> 6] >> (index & 63)) & 1;
+               return TerrainRecordCell{named ? static_cast<std::int16_t>(index) : std::int16_t{-1},
                                         ToInt16(m_ground[c]), ToInt16(m_waterDepth[c])};
            });
 }
@@ -147,13 +186,13 @@ bool CTerrain::Load(std::istream& in) {
     }
     // Saved indices to the land types loaded now, found by name, by the
     // saved index's 16 bits; an index the table does not name is land type
-    // 0, and -1 is none.
-    std::vector<std::uint16_t> indices(std::size_t{kNoLandType} + 1, 0);
-    indices[static_cast<std::uint16_t>(std::int16_t{-1})] = kNoLandType;
+    // 0, and -1 is none unless the table names it.
+    LoadedLandTypes indices;
+    indices.Set(static_cast<std::uint16_t>(std::int16_t{-1}), kNoLandType);
     for (const TerrainRecordLandType& entry : record.landTypes) {
         const CLandType* landType = FindLandType(entry.name);
         if (!landType || landType->index < 0 || landType->index >= kNoLandType) return false;
-        indices[static_cast<std::uint16_t>(entry.index)] = static_cast<std::uint16_t>(landType->index);
+        indices.Set(static_cast<std::uint16_t>(entry.index), static_cast<std::uint16_t>(landType->index));
     }
 
     const std::string folder = TextureFolder();
@@ -165,7 +204,7 @@ bool CTerrain::Load(std::istream& in) {
 
     Resize(record.width, record.height, record.cellSizeX, record.cellSizeY);
     const auto put = [this, &indices](std::size_t c, const TerrainRecordCell& cell) {
-        m_landType[c] = indices[static_cast<std::uint16_t>(cell.landType)];
+        m_landType[c] = indices.Find(static_cast<std::uint16_t>(cell.landType));
         m_ground[c] = static_cast<float>(cell.ground);
         m_waterDepth[c] = static_cast<float>(cell.depth);
         m_surface[c] = m_ground[c] + m_waterDepth[c];

@@ -11,7 +11,9 @@
 // still in filing order, so the pairs tested, and the order of the touches
 // and events they give, are those of the walk over every pair.
 //
-// The tree owns its nodes and the links it files; it never owns shapes.
+// The tree owns its nodes, made in blocks of a few hundred (a level load
+// builds over a thousand of them), and the links it files; it never owns
+// shapes.
 #pragma once
 
 #include "core/cursor_list.h"
@@ -125,6 +127,7 @@ public:
     // Frees every link; the nodes stay.
     void Clear();
 
+    // The first node made.
     CQuadtreeNode* root = nullptr;
     // Pairs handed to the touch test and to the impact test since the counts
     // were last zeroed (for measuring the broad phase); pairs whose boxes
@@ -138,6 +141,9 @@ public:
 
 private:
     friend class CQuadtreeWalks;
+
+    // Ends every node and frees the blocks.
+    void FreeNodes();
 
     // Takes the shape's link out of node n's list for its movable flag, or
     // none when it is not there.
@@ -163,6 +169,10 @@ private:
     std::vector<CQuadtreeSweepEntry> m_sweep;
     std::vector<float> m_lefts;               // their left edges
     std::vector<CQuadtreeSweepEntry> m_boxes; // the same boxes in filing order
+    // The blocks the nodes are made in, and how many of the last are made.
+    static constexpr std::size_t kNodesPerBlock = 256;
+    std::vector<CQuadtreeNode*> m_blocks;
+    std::size_t m_nodesInLastBlock = 0;
     std::uint32_t m_epoch = 1;
     // While the event search's copies describe the tree (from FindImpacts to
     // the next change of the tree other than Remove and

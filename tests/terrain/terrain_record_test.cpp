@@ -1,5 +1,6 @@
 // The terrain record of level files: a new level's exact layout, the round
-// trip with land types remapped by name and fractions truncated, the values
+// trip with land types remapped by name and fractions truncated, land type
+// indices of all 16 bits in the table and in the cells, the values
 // Save holds in range or writes as none, and hostile records (cut at every
 // byte, bad sizes, unknown land types, names that leave the texture folder)
 // refused without a crash and without touching the terrain.
@@ -13,6 +14,9 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -163,6 +167,57 @@ TEST_F(TerrainRecordTest, SaveHoldsValuesInRangeAndNamesWhatItCan) {
     EXPECT_EQ(loaded.GetLandTypeAt(2, 0), kNoLandType);
     EXPECT_EQ(loaded.WaterTexture(), nullptr);
     EXPECT_TRUE(MessageBoxJournal().empty());
+}
+
+TEST_F(TerrainRecordTest, EverySixteenBitIndexIsNamedAndLoadedByItsOwnEntry) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 130; ++i) names.push_back("t" + std::to_string(i));
+    for (const std::string& name : names) Named(name.c_str());
+
+    // Saved: the table lists the used indices in order, low and high alike.
+    CTerrain& t = MakeTerrain(4, 1);
+    const std::uint16_t used[] = {129, 3, 64, 129};
+    for (int col = 0; col < 4; ++col) Access::SetLandType(t, col, 0, used[col]);
+    TerrainRecord r;
+    std::istringstream in(Saved(t));
+    ASSERT_TRUE(ReadTerrainRecord(in, r));
+    ASSERT_EQ(r.landTypes.size(), 3u);
+    const std::pair<std::int16_t, const char*> listed[] = {{3, "t3"}, {64, "t64"}, {129, "t129"}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(r.landTypes[i].index, listed[i].first);
+        EXPECT_EQ(r.landTypes[i].name, listed[i].second);
+    }
+    EXPECT_EQ(r.cells[0].landType, 129);
+    EXPECT_EQ(r.cells[2].landType, 64);
+
+    // Loaded: each saved index takes its last entry, whatever its 16 bits;
+    // -1 stays none unless the table names it; the rest are land type 0.
+    struct Case {
+        const char* what;
+        std::vector<TerrainRecordLandType> table;
+        std::int16_t saved;
+        std::uint16_t loaded;
+    } cases[] = {
+        {"a high index", {{300, "t7"}}, 300, 7},
+        {"a negative index", {{-7, "t6"}}, -7, 6},
+        {"the last of two entries", {{5, "t1"}, {5, "t2"}}, 5, 2},
+        {"an index next to one named", {{300, "t7"}}, 301, 0},
+        {"-1 without an entry", {{300, "t7"}}, -1, kNoLandType},
+        {"-1 named by the table", {{-1, "t9"}}, -1, 9},
+        {"the largest index", {{32767, "t128"}}, 32767, 128},
+        {"the least index", {{-32768, "t100"}}, -32768, 100},
+    };
+    for (const Case& c : cases) {
+        TerrainRecord record;
+        record.landTypes = c.table;
+        record.width = 1;
+        record.height = 1;
+        record.cells = {{c.saved, 0, 0}};
+        std::istringstream bytes(Bytes(record));
+        CTerrain loaded;
+        ASSERT_TRUE(loaded.Load(bytes)) << c.what;
+        EXPECT_EQ(loaded.GetLandTypeAt(0, 0), c.loaded) << c.what;
+    }
 }
 
 TEST_F(TerrainRecordTest, HostileRecordsFailAndLeaveTheTerrainAsItWas) {
