@@ -9,7 +9,6 @@
 
 #include "characters/character.h"
 #include "fuzz/support/obstacle_descriptions.h"
-#include "platform/read_file.h"
 #include "script/script_runtime.h"
 #include "world/kest_world.h"
 #include "world/level_file.h"
@@ -40,7 +39,7 @@ std::string State(CKestWorld& world) {
 std::string Written(CKestWorld& world, const char* name) {
     const std::string folder = FuzzFreshFolder(name);
     std::string bytes;
-    if (!world.WriteLevel(folder) || !PlatformReadFile(folder + world.levelName + kLevelFileExtension, bytes))
+    if (!world.WriteLevel(folder) || !FuzzReadLevelFile(folder, world.levelName, bytes))
         return "";
     return bytes;
 }

@@ -42,7 +42,7 @@ std::string Written(CKestWorld& world, const char* name) {
     world.playing = true;
     std::string lump, level;
     if (!world.WriteSaveGame(folder, "") || !PlatformReadFile(folder + kSaveGameFileName, lump) ||
-        !PlatformReadFile(folder + world.levelName + kLevelFileExtension, level))
+        !FuzzReadLevelFile(folder, world.levelName, level))
         return "";
     return lump + level;
 }

@@ -1,8 +1,11 @@
 #include "fuzz/support/fuzz_support.h"
 
 #include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/read_file.h"
 #include "script/global_var.h"
 #include "script/globals_file.h"
+#include "world/level_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +81,11 @@ std::string FuzzWriteFile(const std::string& name, const std::uint8_t* data, std
 
 std::string FuzzWriteFile(const std::string& name, const std::string& bytes) {
     return FuzzWriteFile(name, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+bool FuzzReadLevelFile(const std::string& folder, const std::string& levelName, std::string& bytes) {
+    std::string path;
+    return ResolvePath(folder, levelName + kLevelFileExtension, path) && PlatformReadFile(path, bytes);
 }
 
 void FuzzFail(const char* what, const char* file, int line) {

@@ -49,6 +49,11 @@ std::string FuzzFreshFolder(const std::string& name);
 std::string FuzzWriteFile(const std::string& name, const std::uint8_t* data, std::size_t size);
 std::string FuzzWriteFile(const std::string& name, const std::string& bytes);
 
+// Reads the level file the game writes for a level of that name under the
+// folder, the name resolved as the game resolves it ("\" as "/", "./"
+// parts); false when the name is refused or the file cannot be read.
+bool FuzzReadLevelFile(const std::string& folder, const std::string& levelName, std::string& bytes);
+
 // Points each named global string variable (a data folder) at the private
 // folder; a variable that exists already is left as it is.
 void FuzzFolderVars(std::initializer_list<const char*> names);

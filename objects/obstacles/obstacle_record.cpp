@@ -50,6 +50,9 @@ bool CObstacle::Load(std::istream& in) {
     if (!(bin::ReadString(in, typeName, kObstacleNameMaxBytes) && ReadFinite(in, fraction) &&
           bin::ReadU8(in, timed) && timed <= 1))
         return false;
+    // A life past the largest float would be saved as an infinite fraction,
+    // which no record holds.
+    if (!std::isfinite(fraction * desc->life)) return false;
     life = fraction * desc->life;
     lifetimeActive = timed != 0;
     if (lifetimeActive && !ReadFinite(in, lifetimeLeft)) return false;

@@ -151,6 +151,10 @@ TEST_F(Obstacles, ABadRecordLoadsNothing) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     std::string nanBytes(4, '\0');
     std::memcpy(nanBytes.data(), &nan, 4);
+    // A fraction of the rock's life of 60 that is past the largest float.
+    const float vast = 1e37f;
+    std::string vastBytes(4, '\0');
+    std::memcpy(vastBytes.data(), &vast, 4);
     const struct {
         const char* what;
         std::string bytes;
@@ -159,6 +163,7 @@ TEST_F(Obstacles, ABadRecordLoadsNothing) {
         {"end byte not 0", patched(good.size() - 1, std::string(1, '\1'))},
         {"description name without end", std::string(kObstacleNameMaxBytes + 10, 'r')},
         {"life fraction not a number", patched(tail + 1, nanBytes)},
+        {"life past the largest float", patched(tail + 1, vastBytes)},
         {"lifetime flag 2", patched(tail + 1 + 4, std::string(1, '\2'))},
         {"x not a number", patched(5, nanBytes)},
     };
