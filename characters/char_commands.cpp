@@ -14,7 +14,7 @@
 
 #include "characters/skill.h"
 #include "physics/rigid_body.h"
-#include "script/command_registry.h"
+#include "script/command_family.h"
 #include "world/kest_world.h"
 
 #include <algorithm>
@@ -45,11 +45,7 @@ constexpr float kHiddenStep = 0.001f;
 int CheckCharCommandArgs(const ScriptCallContext* ctx, const std::string& name, int minArgs, int maxArgs,
                          const std::uint32_t* kinds) {
     if (CheckScriptArgs(ctx, name, minArgs, maxArgs, kinds) < 0) return -1;
-    if (!ActionWorld) {
-        ReportScriptError("QEL " + name + ": No Kest World Specified.");
-        return -1;
-    }
-    return 1;
+    return RequireActionWorld(ActionWorld, name, MissingWorld::Kest) ? 1 : -1;
 }
 
 std::string Text(const ScriptCallContext* ctx, std::size_t i) { return ctx->args[i].AsString(); }
@@ -360,32 +356,30 @@ int CharKill(ScriptCallContext* ctx) {
     return 1;
 }
 
-const struct RegisterCharCommands {
-    RegisterCharCommands() {
-        RegisterScriptCommand(CharGetX, "char_get_x");
-        RegisterScriptCommand(CharGetY, "char_get_y");
-        RegisterScriptCommand(CharGetZ, "char_get_z");
-        RegisterScriptCommand(CharGetCName, "char_get_c_name");
-        RegisterScriptCommand(CharGetPaint, "char_get_paint");
-        RegisterScriptCommand(CharSetPaint, "char_set_paint");
-        RegisterScriptCommand(CharGetAttribute, "char_get_attribute");
-        RegisterScriptCommand(CharSetAttribute, "char_set_attribute");
-        RegisterScriptCommand(CharSetVel, "char_set_vel");
-        RegisterScriptCommand(CharControlJump, "char_control_jump");
-        RegisterScriptCommand(CharControlPush, "char_control_push");
-        RegisterScriptCommand(CharControlPop, "char_control_pop");
-        RegisterScriptCommand(CharActivate, "char_activate");
-        RegisterScriptCommand(CharOverrideColor, "char_override_color");
-        RegisterScriptCommand(CharItemMake, "char_item_make");
-        RegisterScriptCommand(CharItemKill, "char_item_kill");
-        RegisterScriptCommand(CharItemTotal, "char_item_total");
-        RegisterScriptCommand(CharSetSkill, "char_set_skill");
-        RegisterScriptCommand(CharDamage, "char_damage");
-        RegisterScriptCommand(CharHeal, "char_heal");
-        RegisterScriptCommand(CharClone, "char_clone");
-        RegisterScriptCommand(CharMake, "char_make");
-        RegisterScriptCommand(CharKill, "char_kill");
-    }
-} s_charCommands;
+const ScriptCommandFamily s_charCommands{
+    {CharGetX, "char_get_x"},
+    {CharGetY, "char_get_y"},
+    {CharGetZ, "char_get_z"},
+    {CharGetCName, "char_get_c_name"},
+    {CharGetPaint, "char_get_paint"},
+    {CharSetPaint, "char_set_paint"},
+    {CharGetAttribute, "char_get_attribute"},
+    {CharSetAttribute, "char_set_attribute"},
+    {CharSetVel, "char_set_vel"},
+    {CharControlJump, "char_control_jump"},
+    {CharControlPush, "char_control_push"},
+    {CharControlPop, "char_control_pop"},
+    {CharActivate, "char_activate"},
+    {CharOverrideColor, "char_override_color"},
+    {CharItemMake, "char_item_make"},
+    {CharItemKill, "char_item_kill"},
+    {CharItemTotal, "char_item_total"},
+    {CharSetSkill, "char_set_skill"},
+    {CharDamage, "char_damage"},
+    {CharHeal, "char_heal"},
+    {CharClone, "char_clone"},
+    {CharMake, "char_make"},
+    {CharKill, "char_kill"},
+};
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "characters/character.h"
 #include "characters/internal/this_binding.h"
 
+#include "script/command_family.h"
 #include "script/qel_command_table.h"
 #include "script/script_instance.h"
 #include "world/kest_world.h"
@@ -135,10 +136,7 @@ int ThisItemMake(ScriptCallContext* ctx) {
 
 int ThisSeesChar(ScriptCallContext* ctx) {
     if (CheckScriptArgs(ctx, "this_sees_char", 1, 3, kSightArgs) < 0) return -1;
-    if (!ActionWorld) {
-        ReportScriptError("QEL this_sees_char: No Kest World Specified.");
-        return -1;
-    }
+    if (!RequireActionWorld(ActionWorld, "this_sees_char", MissingWorld::Kest)) return -1;
     CCharacter* c = Bound(ctx);
     if (!c) return 1;
     const float lowest = ctx->args.size() > 1 ? static_cast<float>(ctx->args[1].AsNumber()) : kSightDefaultMin;

@@ -4,7 +4,7 @@
 // check runs before the first change, so a refused call leaves the camera
 // as it was; a call that succeeds answers a Number.
 #include "effects/camera_controller.h"
-#include "script/command_registry.h"
+#include "script/command_family.h"
 #include "script/qel_command_table.h"
 
 #include <cctype>
@@ -15,14 +15,9 @@
 
 namespace {
 
-constexpr std::uint32_t kNum = SK_NUMBER;
-constexpr std::uint32_t kStr = SK_STRING;
-
 // The camera, or null after the command's "No Action World" message.
 CCameraController* RequireCamera(const std::string& command) {
-    CCameraController* camera = ActionCamera();
-    if (!camera) ReportScriptError("QEL " + command + ": No Action World Specified.");
-    return camera;
+    return RequireActionWorld(ActionCamera(), command, MissingWorld::Action);
 }
 
 // A fixed count of arguments of the given kinds, then the camera.
@@ -173,23 +168,21 @@ int ResetCamera(ScriptCallContext* ctx) {
     return Answer(ctx, 0.0);
 }
 
-const struct CameraCommands {
-    CameraCommands() {
-        RegisterScriptCommand(SetPosMode, "camera_set_pos_mode");
-        RegisterScriptCommand(SetLookMode, "camera_set_look_mode");
-        RegisterScriptCommand(SetTilt, "camera_set_tilt");
-        RegisterScriptCommand(SetViewHeight, "camera_set_view_height");
-        RegisterScriptCommand(SetFov, "camera_set_fov");
-        RegisterScriptCommand(SetPos, "camera_set_pos");
-        RegisterScriptCommand(SetRelLook, "camera_set_rel_look");
-        RegisterScriptCommand(SetAbsLook, "camera_set_abs_look");
-        RegisterScriptCommand(ShakeCamera, "camera_shake");
-        RegisterScriptCommand(SetSetting<Setting::FollowChar>, "camera_set_follow_char");
-        RegisterScriptCommand(SetSetting<Setting::Accel>, "camera_set_accel");
-        RegisterScriptCommand(SetSetting<Setting::Drag>, "camera_set_drag");
-        RegisterScriptCommand(SnapToChar, "camera_snap_to_char");
-        RegisterScriptCommand(ResetCamera, "camera_reset");
-    }
-} s_cameraCommands;
+const ScriptCommandFamily s_cameraCommands{
+    {SetPosMode, "camera_set_pos_mode"},
+    {SetLookMode, "camera_set_look_mode"},
+    {SetTilt, "camera_set_tilt"},
+    {SetViewHeight, "camera_set_view_height"},
+    {SetFov, "camera_set_fov"},
+    {SetPos, "camera_set_pos"},
+    {SetRelLook, "camera_set_rel_look"},
+    {SetAbsLook, "camera_set_abs_look"},
+    {ShakeCamera, "camera_shake"},
+    {SetSetting<Setting::FollowChar>, "camera_set_follow_char"},
+    {SetSetting<Setting::Accel>, "camera_set_accel"},
+    {SetSetting<Setting::Drag>, "camera_set_drag"},
+    {SnapToChar, "camera_snap_to_char"},
+    {ResetCamera, "camera_reset"},
+};
 
 } // namespace

@@ -2,7 +2,7 @@
 // action world's screen-effect manager and answers 1 when the manager's
 // operation succeeded, 0 when it did not.
 #include "effects/screen_fx_manager.h"
-#include "script/command_registry.h"
+#include "script/command_family.h"
 #include "script/qel_command_table.h"
 
 #include <cstdint>
@@ -10,14 +10,9 @@
 
 namespace {
 
-constexpr std::uint32_t kNum = SK_NUMBER;
-constexpr std::uint32_t kStr = SK_STRING;
-
 // The manager, or null after the command's "No Action World" message.
 CScreenFXManager* RequireManager(const char* command) {
-    CScreenFXManager* manager = ActionScreenFXManager();
-    if (!manager) ReportScriptError(std::string("QEL ") + command + ": No Action World Specified.");
-    return manager;
+    return RequireActionWorld(ActionScreenFXManager(), command, MissingWorld::Action);
 }
 
 int Answer(ScriptCallContext* ctx, bool done) {
@@ -59,13 +54,11 @@ int ScreenFXKill(ScriptCallContext* ctx) {
     return Answer(ctx, manager->KillEffect(ctx->args[0].AsString(), static_cast<float>(ctx->args[1].AsNumber())));
 }
 
-const struct ScreenFXCommands {
-    ScreenFXCommands() {
-        RegisterScriptCommand(ScreenFXFade, "screenFX_fade");
-        RegisterScriptCommand(ScreenFXMove, "screenFX_move");
-        RegisterScriptCommand(ScreenFXMake, "screenFX_make");
-        RegisterScriptCommand(ScreenFXKill, "screenFX_kill");
-    }
-} s_screenFXCommands;
+const ScriptCommandFamily s_screenFXCommands{
+    {ScreenFXFade, "screenFX_fade"},
+    {ScreenFXMove, "screenFX_move"},
+    {ScreenFXMake, "screenFX_make"},
+    {ScreenFXKill, "screenFX_kill"},
+};
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "modes/playing_mode_list.h"
 #include "physics/world_object.h"
 #include "platform/paths.h"
-#include "script/command_registry.h"
+#include "script/command_family.h"
 #include "script/qel_command_table.h"
 #include "shell/file_handler.h"
 #include "shell/mode_stack.h"
@@ -48,8 +48,7 @@ CPlayingModeLink* RequireMode(const std::string& command) {
 }
 
 CKestWorld* RequireWorld(const std::string& command) {
-    if (!ActionWorld) Fail("QEL " + command + ": No Kest World Specified.");
-    return ActionWorld;
+    return RequireActionWorld(ActionWorld, command, MissingWorld::Kest);
 }
 
 // The level file of the name in folder; false after the message when the
@@ -142,16 +141,14 @@ int HudSetVisible(ScriptCallContext* ctx) {
     return 1;
 }
 
-const struct PlayingModeCommands {
-    PlayingModeCommands() {
-        RegisterScriptCommand(TeleportPlayer, "teleport_player");
-        RegisterScriptCommand(Repaint, "repaint");
-        RegisterScriptCommand(GameSave, "game_save");
-        RegisterScriptCommand(GameLoad, "game_load");
-        RegisterScriptCommand(GameQuit, "game_quit");
-        RegisterScriptCommand(GameResetLevel, "game_reset_level");
-        RegisterScriptCommand(HudSetVisible, "HUD_set_visible");
-    }
-} s_playingModeCommands;
+const ScriptCommandFamily s_playingModeCommands{
+    {TeleportPlayer, "teleport_player"},
+    {Repaint, "repaint"},
+    {GameSave, "game_save"},
+    {GameLoad, "game_load"},
+    {GameQuit, "game_quit"},
+    {GameResetLevel, "game_reset_level"},
+    {HudSetVisible, "HUD_set_visible"},
+};
 
 } // namespace

@@ -2,11 +2,8 @@
 // enters before the program entry runs, and the binders that put commands
 // into a script instance's table before each run.
 //
-// A family registers with one static registrar object, for example:
-//
-//   static const struct TimerCommands {
-//       TimerCommands() { RegisterScriptCommand(TimerMake, "timer_make"); }
-//   } s_timerCommands;
+// A family registers with one static table of its commands, a
+// ScriptCommandFamily (script/command_family.h).
 #pragma once
 
 #include "script/qel_command_table.h"

@@ -2,7 +2,7 @@
 
 #include "platform/paths.h"
 #include "platform/random.h"
-#include "script/command_registry.h"
+#include "script/command_family.h"
 #include "script/internal/qel_stream.h"
 #include "script/qel_command_table.h"
 #include "script/script_runtime.h"
@@ -14,9 +14,6 @@
 #include <sstream>
 
 namespace {
-
-constexpr std::uint32_t kNum = SK_NUMBER;
-constexpr std::uint32_t kStr = SK_STRING;
 
 // Every sound and music command needs the audio; reported under its name.
 ScriptAudio* RequireAudio(const std::string& command) {
@@ -324,27 +321,25 @@ int ScriptKill(ScriptCallContext* ctx) {
     return 1;
 }
 
-const struct RegisterGeneralCommands {
-    RegisterGeneralCommands() {
-        RegisterScriptCommand(AVar, "avar");
-        RegisterScriptCommand(GVar, "gvar");
-        RegisterScriptCommand(Rand, "rand");
-        RegisterScriptCommand(NumToStr, "num_to_str");
-        RegisterScriptCommand(StrToNum, "str_to_num");
-        RegisterScriptCommand(TimerMake, "timer_make");
-        RegisterScriptCommand(TimerKill, "timer_kill");
-        RegisterScriptCommand(TimerStart, "timer_start");
-        RegisterScriptCommand(TimerStop, "timer_stop");
-        RegisterScriptCommand(TimerGet, "timer_get");
-        RegisterScriptCommand(TimerSet, "timer_set");
-        RegisterScriptCommand(SoundPlay, "sound_play");
-        RegisterScriptCommand(SoundStop, "sound_stop");
-        RegisterScriptCommand(MusicPlay, "music_play");
-        RegisterScriptCommand(MusicStop, "music_stop");
-        RegisterScriptCommand(ScriptLoad, "script_load");
-        RegisterScriptCommand(ScriptKill, "script_kill");
-    }
-} s_generalCommands;
+const ScriptCommandFamily s_generalCommands{
+    {AVar, "avar"},
+    {GVar, "gvar"},
+    {Rand, "rand"},
+    {NumToStr, "num_to_str"},
+    {StrToNum, "str_to_num"},
+    {TimerMake, "timer_make"},
+    {TimerKill, "timer_kill"},
+    {TimerStart, "timer_start"},
+    {TimerStop, "timer_stop"},
+    {TimerGet, "timer_get"},
+    {TimerSet, "timer_set"},
+    {SoundPlay, "sound_play"},
+    {SoundStop, "sound_stop"},
+    {MusicPlay, "music_play"},
+    {MusicStop, "music_stop"},
+    {ScriptLoad, "script_load"},
+    {ScriptKill, "script_kill"},
+};
 
 } // namespace
 

@@ -3,7 +3,7 @@
 // Texture names come from scripts, so they are resolved under the texture
 // folder; a refused or missing texture leaves the decal without it.
 #include "render/texture_manager.h"
-#include "script/command_registry.h"
+#include "script/command_family.h"
 #include "script/qel_command_table.h"
 #include "terrain/internal/texture_folder.h"
 #include "terrain/paint_items.h"
@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr std::uint32_t kNum = SK_NUMBER;
-constexpr std::uint32_t kStr = SK_STRING;
 constexpr float kDegreesToRadians = 0.017453289f;
 const char* const kCommand = "decal_texture_make";
 
@@ -37,11 +35,8 @@ bool UnpackColour(double number, ColorRGBA& colour) {
 int DecalTextureMake(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {kStr, kNum, kNum, kNum, kNum, kNum, kNum, kNum, kNum, kStr};
     if (CheckScriptArgs(ctx, kCommand, 5, 10, kinds) < 0) return -1;
-    CTerrain* terrain = ActionTerrain();
-    if (!terrain) {
-        ReportScriptError(std::string("QEL ") + kCommand + ": No Action World Specified.");
-        return -1;
-    }
+    CTerrain* terrain = RequireActionWorld(ActionTerrain(), kCommand, MissingWorld::Action);
+    if (!terrain) return -1;
     const std::size_t given = ctx->args.size();
     auto number = [ctx](std::size_t i) { return ctx->args[i].AsNumber(); };
 
@@ -60,8 +55,8 @@ int DecalTextureMake(ScriptCallContext* ctx) {
     return 1;
 }
 
-const struct DecalCommands {
-    DecalCommands() { RegisterScriptCommand(DecalTextureMake, kCommand); }
-} s_decalCommands;
+const ScriptCommandFamily s_decalCommands{
+    {DecalTextureMake, kCommand},
+};
 
 } // namespace

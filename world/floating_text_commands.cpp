@@ -1,6 +1,6 @@
 // floating_text_make, get_window_width and get_window_height. A made text
 // goes to the action world's floating-text list.
-#include "script/command_registry.h"
+#include "script/command_family.h"
 #include "script/qel_command_table.h"
 #include "shell/screen.h"
 #include "world/internal/script_colour.h"
@@ -29,10 +29,7 @@ int FloatingTextMake(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {SK_STRING, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER,
                                           SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER};
     if (CheckScriptArgs(ctx, "floating_text_make", 13, 13, kinds) < 0) return -1;
-    if (!ActionWorld) {
-        ReportScriptError("QEL floating_text_make: No Action World Specified.");
-        return -1;
-    }
+    if (!RequireActionWorld(ActionWorld, "floating_text_make", MissingWorld::Action)) return -1;
     const std::vector<ScriptValue>& a = ctx->args;
     auto number = [&a](int i) { return static_cast<float>(a[i].AsNumber()); };
     ColorRGBA colour;
@@ -44,12 +41,10 @@ int FloatingTextMake(ScriptCallContext* ctx) {
     return 1;
 }
 
-const struct FloatingTextCommands {
-    FloatingTextCommands() {
-        RegisterScriptCommand(FloatingTextMake, "floating_text_make");
-        RegisterScriptCommand(GetWindowWidth, "get_window_width");
-        RegisterScriptCommand(GetWindowHeight, "get_window_height");
-    }
-} s_floatingTextCommands;
+const ScriptCommandFamily s_floatingTextCommands{
+    {FloatingTextMake, "floating_text_make"},
+    {GetWindowWidth, "get_window_width"},
+    {GetWindowHeight, "get_window_height"},
+};
 
 } // namespace

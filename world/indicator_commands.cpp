@@ -1,7 +1,7 @@
 // indicator_pos_make, indicator_char_make and indicator_kill, acting on the
 // action world's indicator list.
 #include "render/texture_manager.h"
-#include "script/command_registry.h"
+#include "script/command_family.h"
 #include "script/global_var.h"
 #include "script/qel_command_table.h"
 #include "world/internal/script_colour.h"
@@ -13,14 +13,7 @@
 
 namespace {
 
-constexpr std::uint32_t N = SK_NUMBER;
-constexpr std::uint32_t S = SK_STRING;
-
-bool HaveWorld(const char* command) {
-    if (ActionWorld) return true;
-    ReportScriptError(std::string("QEL ") + command + ": No Action World Specified.");
-    return false;
-}
+bool HaveWorld(const char* command) { return RequireActionWorld(ActionWorld, command, MissingWorld::Action); }
 
 float Number(const std::vector<ScriptValue>& a, std::size_t i) { return static_cast<float>(a[i].AsNumber()); }
 
@@ -43,7 +36,7 @@ CTexture* Icon(const std::vector<ScriptValue>& a, std::size_t at) {
 // name, fade-in time, bob height, position x y z, packed colour, alpha, edge
 // flag, size, [icon file].
 int IndicatorPosMake(ScriptCallContext* ctx) {
-    static const std::uint32_t kinds[] = {S, N, N, N, N, N, N, N, N, N, S};
+    static const std::uint32_t kinds[] = {kStr, kNum, kNum, kNum, kNum, kNum, kNum, kNum, kNum, kNum, kStr};
     if (CheckScriptArgs(ctx, "indicator_pos_make", 10, 11, kinds) < 0 || !HaveWorld("indicator_pos_make")) return -1;
     const std::vector<ScriptValue>& a = ctx->args;
     const bool made = ActionWorld->indicators.MakePositionIndicator(
@@ -56,7 +49,7 @@ int IndicatorPosMake(ScriptCallContext* ctx) {
 // name, fade-in time, bob height, character name, health flag, packed
 // colour, alpha, edge flag, size, [icon file].
 int IndicatorCharMake(ScriptCallContext* ctx) {
-    static const std::uint32_t kinds[] = {S, N, N, S, N, N, N, N, N, S};
+    static const std::uint32_t kinds[] = {kStr, kNum, kNum, kStr, kNum, kNum, kNum, kNum, kNum, kStr};
     if (CheckScriptArgs(ctx, "indicator_char_make", 9, 10, kinds) < 0 || !HaveWorld("indicator_char_make")) return -1;
     const std::vector<ScriptValue>& a = ctx->args;
     const bool made = ActionWorld->indicators.MakeCharacterIndicator(
@@ -67,19 +60,17 @@ int IndicatorCharMake(ScriptCallContext* ctx) {
 }
 
 int IndicatorKill(ScriptCallContext* ctx) {
-    static const std::uint32_t kinds[] = {S, N};
+    static const std::uint32_t kinds[] = {kStr, kNum};
     if (CheckScriptArgs(ctx, "indicator_kill", 2, 2, kinds) < 0 || !HaveWorld("indicator_kill")) return -1;
     const bool killed = ActionWorld->indicators.Kill(ctx->args[0].AsString(), Number(ctx->args, 1));
     ctx->result.SetNumber(killed ? 1.0 : 0.0);
     return 1;
 }
 
-const struct IndicatorCommands {
-    IndicatorCommands() {
-        RegisterScriptCommand(IndicatorPosMake, "indicator_pos_make");
-        RegisterScriptCommand(IndicatorCharMake, "indicator_char_make");
-        RegisterScriptCommand(IndicatorKill, "indicator_kill");
-    }
-} s_indicatorCommands;
+const ScriptCommandFamily s_indicatorCommands{
+    {IndicatorPosMake, "indicator_pos_make"},
+    {IndicatorCharMake, "indicator_char_make"},
+    {IndicatorKill, "indicator_kill"},
+};
 
 } // namespace

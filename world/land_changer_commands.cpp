@@ -1,7 +1,7 @@
 // The land_changer_make script command: a land changer in the action world,
 // placed and shaped by its eleven numbers.
 #include "core/trunc.h"
-#include "script/command_registry.h"
+#include "script/command_family.h"
 #include "script/qel_command_table.h"
 #include "world/kest_world.h"
 #include "world/land_changer.h"
@@ -19,10 +19,7 @@ int LandChangerMake(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[11] = {SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER,
                                             SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER};
     if (CheckScriptArgs(ctx, "land_changer_make", 11, 11, kinds) < 0) return -1;
-    if (!ActionWorld) {
-        ReportScriptError(std::string("QEL ") + "land_changer_make" + ": No Action World Specified.");
-        return -1;
-    }
+    if (!RequireActionWorld(ActionWorld, "land_changer_make", MissingWorld::Action)) return -1;
     auto* changer = static_cast<CLandChanger*>(ActionWorld->CreateObject(kLandChangerClassId));
     if (!changer) {
         ReportScriptError("QEL land_changer_make: Error Creating Land Changer Object.");
@@ -51,8 +48,8 @@ int LandChangerMake(ScriptCallContext* ctx) {
     return 1;
 }
 
-const struct LandChangerCommands {
-    LandChangerCommands() { RegisterScriptCommand(LandChangerMake, "land_changer_make"); }
-} s_landChangerCommands;
+const ScriptCommandFamily s_landChangerCommands{
+    {LandChangerMake, "land_changer_make"},
+};
 
 } // namespace

@@ -1,6 +1,6 @@
 // time_get, time_set and time_set_rate: the scripts' hold on the current
 // world clock. Each checks its arguments first, then that a clock is current.
-#include "script/command_registry.h"
+#include "script/command_family.h"
 #include "script/qel_command_table.h"
 #include "world/world_clock.h"
 
@@ -44,12 +44,10 @@ int TimeSetRate(ScriptCallContext* ctx) {
     return 1;
 }
 
-const struct TimeCommands {
-    TimeCommands() {
-        RegisterScriptCommand(TimeGet, "time_get");
-        RegisterScriptCommand(TimeSet, "time_set");
-        RegisterScriptCommand(TimeSetRate, "time_set_rate");
-    }
-} s_timeCommands;
+const ScriptCommandFamily s_timeCommands{
+    {TimeGet, "time_get"},
+    {TimeSet, "time_set"},
+    {TimeSetRate, "time_set_rate"},
+};
 
 } // namespace

@@ -3,7 +3,7 @@
 // action world. Each checks its arguments first, then that there is an action
 // world, and only then acts; every fault is reported and answers -1, leaving
 // the world as it was.
-#include "script/command_registry.h"
+#include "script/command_family.h"
 #include "script/qel_command_table.h"
 #include "world/internal/script_colour.h"
 #include "world/kest_world.h"
@@ -13,13 +13,9 @@
 
 namespace {
 
-constexpr std::uint32_t kNum = SK_NUMBER;
-constexpr std::uint32_t kStr = SK_STRING;
-
 // The action world, or null after the command's "No Kest World" message.
 CKestWorld* RequireWorld(const std::string& command) {
-    if (!ActionWorld) ReportScriptError("QEL " + command + ": No Kest World Specified.");
-    return ActionWorld;
+    return RequireActionWorld(ActionWorld, command, MissingWorld::Kest);
 }
 
 // run_event and load_event only record the request; the next world update
@@ -96,15 +92,13 @@ int LightSetAmbient(ScriptCallContext* ctx) {
 }
 
 // The family's registrar, before the program entry, in this order.
-const struct RegisterWorldCommands {
-    RegisterWorldCommands() {
-        RegisterScriptCommand(RunEvent, "run_event");
-        RegisterScriptCommand(LoadEvent, "load_event");
-        RegisterScriptCommand(GetLandHeight, "get_land_height");
-        RegisterScriptCommand(GetWaterHeight, "get_water_height");
-        RegisterScriptCommand(ParticleMake, "particle_make");
-        RegisterScriptCommand(LightSetAmbient, "light_set_ambient");
-    }
-} s_worldCommands;
+const ScriptCommandFamily s_worldCommands{
+    {RunEvent, "run_event"},
+    {LoadEvent, "load_event"},
+    {GetLandHeight, "get_land_height"},
+    {GetWaterHeight, "get_water_height"},
+    {ParticleMake, "particle_make"},
+    {LightSetAmbient, "light_set_ambient"},
+};
 
 } // namespace

@@ -20,7 +20,7 @@
 #include "objects/effects/explosion.h"
 #include "objects/effects/push_circle.h"
 #include "objects/effects/vortex.h"
-#include "script/command_registry.h"
+#include "script/command_family.h"
 #include "script/qel_command_table.h"
 #include "world/faction_file.h"
 #include "world/kest_world.h"
@@ -29,15 +29,6 @@
 #include <string>
 
 namespace {
-
-constexpr std::uint32_t kNum = SK_NUMBER;
-constexpr std::uint32_t kStr = SK_STRING;
-
-// The action world, or null after the command's report.
-CKestWorld* RequireActionWorld(const char* command) {
-    if (!ActionWorld) ReportScriptError(std::string("QEL ") + command + ": No Action World Specified.");
-    return ActionWorld;
-}
 
 template <typename T>
 T* CreateInActionWorld(CKestWorld& world, const ClassId& id, const char* command, const char* what) {
@@ -49,7 +40,7 @@ T* CreateInActionWorld(CKestWorld& world, const ClassId& id, const char* command
 int ExplosionMake(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {kNum, kNum, kNum, kNum, kNum, kNum, kNum, kStr, kStr, kStr};
     if (CheckScriptArgs(ctx, "explosion_make", 5, 10, kinds) < 0) return -1;
-    CKestWorld* world = RequireActionWorld("explosion_make");
+    CKestWorld* world = RequireActionWorld(ActionWorld, "explosion_make", MissingWorld::Action);
     if (!world) return -1;
     auto* blast = CreateInActionWorld<CExplosion>(*world, kExplosionClassId, "explosion_make", "Explosion");
     if (!blast) return -1;
@@ -78,7 +69,7 @@ int ExplosionMake(ScriptCallContext* ctx) {
 int VortexMake(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {kNum, kNum, kNum, kNum, kNum, kNum, kNum, kNum, kStr};
     if (CheckScriptArgs(ctx, "vortex_make", 8, 9, kinds) < 0) return -1;
-    CKestWorld* world = RequireActionWorld("vortex_make");
+    CKestWorld* world = RequireActionWorld(ActionWorld, "vortex_make", MissingWorld::Action);
     if (!world) return -1;
     auto* vortex = CreateInActionWorld<CVortex>(*world, kVortexClassId, "vortex_make", "Vortex");
     if (!vortex) return -1;
@@ -104,7 +95,7 @@ int VortexMake(ScriptCallContext* ctx) {
 int PushCircleMake(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {kNum, kNum, kNum, kNum, kNum, kNum, kNum};
     if (CheckScriptArgs(ctx, "push_circle_make", 6, 7, kinds) < 0) return -1;
-    CKestWorld* world = RequireActionWorld("push_circle_make");
+    CKestWorld* world = RequireActionWorld(ActionWorld, "push_circle_make", MissingWorld::Action);
     if (!world) return -1;
     const auto& a = ctx->args;
     auto number = [&a](std::size_t i) { return static_cast<float>(a[i].AsNumber()); };
@@ -124,12 +115,10 @@ int PushCircleMake(ScriptCallContext* ctx) {
     return 1;
 }
 
-const struct EffectCommands {
-    EffectCommands() {
-        RegisterScriptCommand(ExplosionMake, "explosion_make");
-        RegisterScriptCommand(VortexMake, "vortex_make");
-        RegisterScriptCommand(PushCircleMake, "push_circle_make");
-    }
-} s_effectCommands;
+const ScriptCommandFamily s_effectCommands{
+    {ExplosionMake, "explosion_make"},
+    {VortexMake, "vortex_make"},
+    {PushCircleMake, "push_circle_make"},
+};
 
 } // namespace

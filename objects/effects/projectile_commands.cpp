@@ -6,7 +6,7 @@
 // world or a world that makes no projectile is reported and answers -1.
 #include "objects/effects/projectile.h"
 
-#include "script/command_registry.h"
+#include "script/command_family.h"
 #include "script/qel_command_table.h"
 #include "world/kest_world.h"
 
@@ -17,10 +17,7 @@ constexpr std::uint32_t kProjectileMakeArgs[] = {SK_NUMBER, SK_NUMBER, SK_NUMBER
 
 int ProjectileMake(ScriptCallContext* ctx) {
     if (CheckScriptArgs(ctx, "projectile_make", 10, 12, kProjectileMakeArgs) < 0) return -1;
-    if (!ActionWorld) {
-        ReportScriptError("QEL projectile_make: No Action World Specified.");
-        return -1;
-    }
+    if (!RequireActionWorld(ActionWorld, "projectile_make", MissingWorld::Action)) return -1;
     auto* projectile = dynamic_cast<CProjectile*>(ActionWorld->CreateObject(kProjectileClassId));
     if (!projectile) {
         ReportScriptError("QEL projectile_make: Error Creating Projectile Object.");
@@ -39,8 +36,8 @@ int ProjectileMake(ScriptCallContext* ctx) {
     return 1;
 }
 
-const struct ProjectileCommands {
-    ProjectileCommands() { RegisterScriptCommand(ProjectileMake, "projectile_make"); }
-} s_projectileCommands;
+const ScriptCommandFamily s_projectileCommands{
+    {ProjectileMake, "projectile_make"},
+};
 
 } // namespace

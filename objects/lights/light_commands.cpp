@@ -5,7 +5,7 @@
 // every light of the name, in list order, and answers their count (0 when
 // none bears the name). Numbers are stored as 32-bit floats.
 #include "objects/lights/light_object.h"
-#include "script/command_registry.h"
+#include "script/command_family.h"
 #include "script/qel_command_table.h"
 #include "world/kest_world.h"
 
@@ -15,9 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::uint32_t kNum = SK_NUMBER;
-constexpr std::uint32_t kStr = SK_STRING;
 
 // A name then Numbers, for every command.
 constexpr std::uint32_t kNameThenNumbers[] = {kStr, kNum, kNum, kNum, kNum, kNum, kNum, kNum, kNum, kNum};
@@ -29,8 +26,7 @@ constexpr float kMadeBaseHeight = 4.0f;
 // after the message either check shows.
 CKestWorld* Check(const ScriptCallContext* ctx, const char* command, int minArgs, int maxArgs) {
     if (CheckScriptArgs(ctx, command, minArgs, maxArgs, kNameThenNumbers) < 0) return nullptr;
-    if (!ActionWorld) ReportScriptError(std::string("QEL ") + command + ": No Kest World Specified.");
-    return ActionWorld;
+    return RequireActionWorld(ActionWorld, command, MissingWorld::Kest);
 }
 
 float Arg(const ScriptCallContext* ctx, std::size_t i) { return static_cast<float>(ctx->args[i].AsNumber()); }
@@ -155,22 +151,20 @@ int LightKill(ScriptCallContext* ctx) {
     return ForEachNamed(ctx, "light_kill", 1, [](CLightObject& light) { ActionWorld->DeleteEntity(&light); });
 }
 
-const struct RegisterLightCommands {
-    RegisterLightCommands() {
-        RegisterScriptCommand(LightTotal, "light_total");
-        RegisterScriptCommand(LightGetX, "light_get_x");
-        RegisterScriptCommand(LightGetY, "light_get_y");
-        RegisterScriptCommand(LightMove, "light_move");
-        RegisterScriptCommand(LightMoveTo, "light_move_to");
-        RegisterScriptCommand(LightHeight, "light_height");
-        RegisterScriptCommand(LightRange, "light_range");
-        RegisterScriptCommand(LightSoft, "light_soft");
-        RegisterScriptCommand(LightSpot, "light_spot");
-        RegisterScriptCommand(LightShadows, "light_shadows");
-        RegisterScriptCommand(LightColor, "light_color");
-        RegisterScriptCommand(LightMake, "light_make");
-        RegisterScriptCommand(LightKill, "light_kill");
-    }
-} s_lightCommands;
+const ScriptCommandFamily s_lightCommands{
+    {LightTotal, "light_total"},
+    {LightGetX, "light_get_x"},
+    {LightGetY, "light_get_y"},
+    {LightMove, "light_move"},
+    {LightMoveTo, "light_move_to"},
+    {LightHeight, "light_height"},
+    {LightRange, "light_range"},
+    {LightSoft, "light_soft"},
+    {LightSpot, "light_spot"},
+    {LightShadows, "light_shadows"},
+    {LightColor, "light_color"},
+    {LightMake, "light_make"},
+    {LightKill, "light_kill"},
+};
 
 } // namespace

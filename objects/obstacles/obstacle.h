@@ -68,10 +68,6 @@ constexpr std::size_t kObstacleNameMaxBytes = 1024;
 constexpr int kMaxDebrisPerHit = 32;
 constexpr int kMaxDebrisPerDeathEntry = 32;
 
-// Enters the obs_* script commands (obstacle_commands.cpp) into the command
-// registry; a static registrar runs it before the program starts.
-void RegisterObstacleCommands();
-
 // Hide states.
 enum : std::int32_t { kHideVisible = 0, kHideShrinking = 1, kHideHidden = 2, kHideGrowing = 3 };
 

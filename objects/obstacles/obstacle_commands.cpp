@@ -10,7 +10,7 @@
 #include "objects/obstacles/obstacle_desc.h"
 #include "physics/collision_shape.h"
 #include "physics/rigid_body.h"
-#include "script/command_registry.h"
+#include "script/command_family.h"
 #include "script/qel_command_table.h"
 #include "world/kest_world.h"
 
@@ -33,8 +33,7 @@ CKestWorld* Check(const ScriptCallContext* ctx, const char* command, std::size_t
     constexpr std::uint32_t kMasks[] = {SK_STRING, SK_NUMBER, SK_NUMBER};
     const int n = static_cast<int>(count);
     if (CheckScriptArgs(ctx, command, n, n, kMasks) < 0) return nullptr;
-    if (!ActionWorld) Fault(command, "No Kest World Specified.");
-    return ActionWorld;
+    return RequireActionWorld(ActionWorld, command, MissingWorld::Kest);
 }
 
 float Arg(const ScriptCallContext* ctx, std::size_t i) { return static_cast<float>(ctx->args[i].AsNumber()); }
@@ -130,10 +129,7 @@ int ObsMake(ScriptCallContext* ctx) {
     constexpr std::uint32_t kMasks[] = {SK_STRING, SK_STRING, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER,
                                         SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER};
     if (CheckScriptArgs(ctx, "obs_make", 6, 12, kMasks) < 0) return -1;
-    if (!ActionWorld) {
-        Fault("obs_make", "No Kest World Specified.");
-        return -1;
-    }
+    if (!RequireActionWorld(ActionWorld, "obs_make", MissingWorld::Kest)) return -1;
     const std::string descName = ctx->args[0].AsString();
     const CObstacleDesc* desc = ObstacleDescRegistry::Find(descName);
     if (!desc) {
@@ -184,24 +180,16 @@ int ObsKill(ScriptCallContext* ctx) {
     return Answer(ctx, static_cast<double>(found.size()));
 }
 
-} // namespace
-
-void RegisterObstacleCommands() {
-    RegisterScriptCommand(ObsTotal, "obs_total");
-    RegisterScriptCommand(ObsGetX, "obs_get_x");
-    RegisterScriptCommand(ObsGetY, "obs_get_y");
-    RegisterScriptCommand(ObsMove, "obs_move");
-    RegisterScriptCommand(ObsMoveTo, "obs_move_to");
-    RegisterScriptCommand(ObsRotate, "obs_rotate");
-    RegisterScriptCommand(ObsRotateTo, "obs_rotate_to");
-    RegisterScriptCommand(ObsMake, "obs_make");
-    RegisterScriptCommand(ObsKill, "obs_kill");
-}
-
-namespace {
-
-const struct ObstacleCommands {
-    ObstacleCommands() { RegisterObstacleCommands(); }
-} s_obstacleCommands;
+const ScriptCommandFamily s_obstacleCommands{
+    {ObsTotal, "obs_total"},
+    {ObsGetX, "obs_get_x"},
+    {ObsGetY, "obs_get_y"},
+    {ObsMove, "obs_move"},
+    {ObsMoveTo, "obs_move_to"},
+    {ObsRotate, "obs_rotate"},
+    {ObsRotateTo, "obs_rotate_to"},
+    {ObsMake, "obs_make"},
+    {ObsKill, "obs_kill"},
+};
 
 } // namespace

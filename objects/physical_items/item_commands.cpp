@@ -4,7 +4,7 @@
 // has shown why; a missing item is not a script error). A wrong argument,
 // no action world or a world that makes no item is reported and answers -1.
 #include "objects/physical_items/physical_item.h"
-#include "script/command_registry.h"
+#include "script/command_family.h"
 #include "script/qel_command_table.h"
 #include "world/kest_world.h"
 
@@ -14,10 +14,7 @@ constexpr std::uint32_t kItemMakeArgs[] = {SK_STRING, SK_NUMBER, SK_NUMBER};
 
 int ItemMake(ScriptCallContext* ctx) {
     if (CheckScriptArgs(ctx, "item_make", 3, 3, kItemMakeArgs) < 0) return -1;
-    if (!ActionWorld) {
-        ReportScriptError("QEL item_make: No Kest World Specified.");
-        return -1;
-    }
+    if (!RequireActionWorld(ActionWorld, "item_make", MissingWorld::Kest)) return -1;
     // on_creation runs while the file loads, before the item exists; a
     // kill_this there marks the description, and the item dies at its
     // first update.
@@ -35,8 +32,8 @@ int ItemMake(ScriptCallContext* ctx) {
     return 1;
 }
 
-const struct ItemCommands {
-    ItemCommands() { RegisterScriptCommand(ItemMake, "item_make"); }
-} s_itemCommands;
+const ScriptCommandFamily s_itemCommands{
+    {ItemMake, "item_make"},
+};
 
 } // namespace
