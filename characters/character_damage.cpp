@@ -29,6 +29,101 @@ std::string DamageNumber(float d) {
     return std::to_string(-static_cast<long long>(up));
 }
 
+// The number rising from the character, when its "display damage" is set:
+// red for a hit that leaves no health, green for one that leaves all.
+void ShowDamageNumber(CCharacter& c, float d) {
+    CStat* display = c.attributes.Find("display damage");
+    if (!display || display->Value() == 0.0) return;
+    const float r1 = static_cast<float>(KestRandUpTo(1000));
+    const float r2 = static_cast<float>(KestRandUpTo(1000));
+    const float height = c.shape ? c.shape->height : -1.0f;
+    const Vec3 at{c.GetX() + (r1 - 500.0f) * 0.75f * 0.001f, c.GetY() + (r2 - 500.0f) * 0.75f * 0.001f,
+                  c.GetZ() + 0.5f * height};
+    const float s = std::clamp(std::pow(d / 20.0f, 0.333f), 1.0f, 3.0f);
+    const double health = c.attributes.Get("health").Value();
+    // The share of health left after the hit: 0 (all red) for no health.
+    float f = health > 0.0 ? static_cast<float>((health - c.hurtTotal - d) / health) : 0.0f;
+    f = f >= 0.0f ? std::min(f, 1.0f) : 0.0f;
+    const ColorRGBA colour{1.0f - f, f, 0.0f};
+    if (CKestWorld* world = c.GetWorld())
+        world->floatingTexts.Add(DamageNumber(d), at, {0.0f, 0.0f, 2.0f}, 32.0f * s, colour, 1.25f, 0.25f, 0.25f,
+                                 true);
+}
+
+// The brush's paint soaks the hit first: the damage it leaves.
+float SoakWithPaint(CGrasperModel& grasper, float d) {
+    if (grasper.paintLevel <= 0.0f) return d;
+    grasper.paintLevel -= d;
+    grasper.refillDelay = 0.0f;
+    if (grasper.paintLevel >= 0.0f) return 0.0f;
+    d = -grasper.paintLevel;
+    grasper.paintLevel = 0.0f;
+    return d;
+}
+
+// The on-damage script sees the health left, the damage and its kind; the
+// health it leaves decides (a script writing health + damage cancels the
+// hit), the damage it leaves is not read back. Returns the damage that
+// stands.
+float RunOnDamageScript(CCharacter& c, float d, DamageType kind) {
+    double health = c.attributes.Get("health").Value() - c.hurtTotal;
+    double damage = d;
+    std::string type = DamageTypeName(kind);
+    CScriptInstance script;
+    if (!c.controllers.empty()) c.controllers.back()->RegisterThisCommands(script);
+    script.Properties().BindDouble("health", &health);
+    script.Properties().BindDouble("damage", &damage);
+    script.Properties().BindString("type", &type);
+    std::istringstream in(c.onDamageScript);
+    script.Run(in); // a failing script has shown its box; its health still counts
+    const float delta = static_cast<float>(health - (c.attributes.Get("health").Value() - c.hurtTotal));
+    c.hurtTotal -= delta;
+    return d - delta;
+}
+
+// Blood: one particle per bleed rate of damage and one more, each with its
+// leak decal; the draws are made whether or not a particle comes.
+void SpillBlood(CCharacter& c, float d) {
+    const float rate = c.bleedRate > 0.0f ? c.bleedRate : 1.0f;
+    const float share = d / rate;
+    const int n = share < static_cast<float>(kMostBleedParticles) ? static_cast<int>(share) + 1 : kMostBleedParticles;
+    const float spread = std::sqrt(static_cast<float>(n));
+    for (int i = 0; i < n; ++i) {
+        const std::string& particleName =
+            c.damageParticles[static_cast<std::size_t>(KestRand()) % c.damageParticles.size()];
+        CParticleHandle handle = c.EmitParticles(particleName);
+        const float z = static_cast<float>(KestRandUpTo(1000) - 250) * 0.001f;
+        const float angle = static_cast<float>(KestRandUpTo(359)) * 3.14159265358979f / 180.0f;
+        const float speed = static_cast<float>(KestRandUpTo(1000)) * 0.001f * spread;
+        if (CParticle* particle = handle.Particle()) {
+            particle->velocity = Vec3{std::cos(angle), std::sin(angle), z} * speed;
+            particle->acceleration = {0.0f, 0.0f, PhysicsGravity};
+        }
+        if (!c.leakDecals.empty()) {
+            const float size = static_cast<float>(KestRandUpTo(750)) * 0.001f + 0.5f;
+            const std::string& decal = c.leakDecals[static_cast<std::size_t>(KestRand()) % c.leakDecals.size()];
+            c.MakeLeakDecal(decal, size, size);
+        }
+    }
+}
+
+// Death, once: the body pops up, the combat sensor stops looking for targets
+// and "do nothing" tops the control stack at the next update.
+void Die(CCharacter& c, float d) {
+    c.deathState = c.deathMode;
+    c.squashFade = 1.0f;
+    if (CRigidBody* body = c.Body()) {
+        body->airborne = true;
+        const auto* mult = static_cast<const float*>(GetGlobalVar("ch_pop_mult", GVT_FLOAT));
+        const float m = mult ? *mult : kDefaultPopMult;
+        const float vz = (std::sqrt(std::hypot(body->velocity.x, body->velocity.y)) + d) * m;
+        // Not a number pops at the least.
+        body->verticalVelocity = vz >= kMostPop ? kMostPop : (vz > kLeastPop ? vz : kLeastPop);
+    }
+    c.combatSensor.enemyMask = 0;
+    c.QueuePushControl("do nothing", std::string(), 1);
+}
+
 } // namespace
 
 float CCharacter::TakeDamage(float amount, DamageType kind) {
@@ -37,102 +132,13 @@ float CCharacter::TakeDamage(float amount, DamageType kind) {
     if (!(res > 0.0)) res = 1.0;
     float d = static_cast<float>(amount / res);
     if (!(d > 0.0001f)) return 0.0f;
-    CKestWorld* world = GetWorld();
 
-    // The number rising from the character.
-    if (CStat* display = attributes.Find("display damage"); display && display->Value() != 0.0) {
-        const float r1 = static_cast<float>(KestRandUpTo(1000));
-        const float r2 = static_cast<float>(KestRandUpTo(1000));
-        const float height = shape ? shape->height : -1.0f;
-        const Vec3 at{GetX() + (r1 - 500.0f) * 0.75f * 0.001f, GetY() + (r2 - 500.0f) * 0.75f * 0.001f,
-                      GetZ() + 0.5f * height};
-        const float s = std::clamp(std::pow(d / 20.0f, 0.333f), 1.0f, 3.0f);
-        const double health = attributes.Get("health").Value();
-        // The share of health left after the hit: 0 (all red) for no health.
-        float f = health > 0.0 ? static_cast<float>((health - hurtTotal - d) / health) : 0.0f;
-        f = f >= 0.0f ? std::min(f, 1.0f) : 0.0f;
-        const ColorRGBA colour{1.0f - f, f, 0.0f};
-        if (world)
-            world->floatingTexts.Add(DamageNumber(d), at, {0.0f, 0.0f, 2.0f}, 32.0f * s, colour, 1.25f, 0.25f,
-                                     0.25f, true);
-    }
-
-    // The brush's paint soaks the hit first.
-    CGrasperModel& grasper = brush.grasper;
-    if (grasper.paintLevel > 0.0f) {
-        grasper.paintLevel -= d;
-        grasper.refillDelay = 0.0f;
-        if (grasper.paintLevel >= 0.0f) {
-            d = 0.0f;
-        } else {
-            d = -grasper.paintLevel;
-            grasper.paintLevel = 0.0f;
-        }
-    }
+    ShowDamageNumber(*this, d);
+    d = SoakWithPaint(brush.grasper, d);
     hurtTotal += d;
-
-    // The on-damage script sees the health left, the damage and its kind;
-    // the health it leaves decides (a script writing health + damage cancels
-    // the hit), the damage it leaves is not read back.
-    if (!onDamageScript.empty()) {
-        double health = attributes.Get("health").Value() - hurtTotal;
-        double damage = d;
-        std::string type = DamageTypeName(kind);
-        CScriptInstance script;
-        if (!controllers.empty()) controllers.back()->RegisterThisCommands(script);
-        script.Properties().BindDouble("health", &health);
-        script.Properties().BindDouble("damage", &damage);
-        script.Properties().BindString("type", &type);
-        std::istringstream in(onDamageScript);
-        script.Run(in); // a failing script has shown its box; its health still counts
-        const float delta = static_cast<float>(health - (attributes.Get("health").Value() - hurtTotal));
-        d -= delta;
-        hurtTotal -= delta;
-    }
-
-    // Blood: one particle per bleed rate of damage and one more, each with
-    // its leak decal; the draws are made whether or not a particle comes.
-    if (!damageParticles.empty() && d > 0.0f) {
-        const float rate = bleedRate > 0.0f ? bleedRate : 1.0f;
-        const float share = d / rate;
-        const int n = share < static_cast<float>(kMostBleedParticles) ? static_cast<int>(share) + 1
-                                                                        : kMostBleedParticles;
-        const float spread = std::sqrt(static_cast<float>(n));
-        for (int i = 0; i < n; ++i) {
-            const std::string& particleName =
-                damageParticles[static_cast<std::size_t>(KestRand()) % damageParticles.size()];
-            CParticleHandle handle = EmitParticles(particleName);
-            const float z = static_cast<float>(KestRandUpTo(1000) - 250) * 0.001f;
-            const float angle = static_cast<float>(KestRandUpTo(359)) * 3.14159265358979f / 180.0f;
-            const float speed = static_cast<float>(KestRandUpTo(1000)) * 0.001f * spread;
-            if (CParticle* particle = handle.Particle()) {
-                particle->velocity = Vec3{std::cos(angle), std::sin(angle), z} * speed;
-                particle->acceleration = {0.0f, 0.0f, PhysicsGravity};
-            }
-            if (!leakDecals.empty()) {
-                const float size = static_cast<float>(KestRandUpTo(750)) * 0.001f + 0.5f;
-                const std::string& decal = leakDecals[static_cast<std::size_t>(KestRand()) % leakDecals.size()];
-                MakeLeakDecal(decal, size, size);
-            }
-        }
-    }
-
-    // Death, once: the body pops up, the combat sensor stops looking for
-    // targets and "do nothing" tops the control stack at the next update.
-    if (attributes.Get("health").Value() - hurtTotal <= 0.0 && deathState == 0) {
-        deathState = deathMode;
-        squashFade = 1.0f;
-        if (CRigidBody* body = Body()) {
-            body->airborne = true;
-            const auto* mult = static_cast<const float*>(GetGlobalVar("ch_pop_mult", GVT_FLOAT));
-            const float m = mult ? *mult : kDefaultPopMult;
-            const float vz = (std::sqrt(std::hypot(body->velocity.x, body->velocity.y)) + d) * m;
-            // Not a number pops at the least.
-            body->verticalVelocity = vz >= kMostPop ? kMostPop : (vz > kLeastPop ? vz : kLeastPop);
-        }
-        combatSensor.enemyMask = 0;
-        QueuePushControl("do nothing", std::string(), 1);
-    }
+    if (!onDamageScript.empty()) d = RunOnDamageScript(*this, d, kind);
+    if (!damageParticles.empty() && d > 0.0f) SpillBlood(*this, d);
+    if (attributes.Get("health").Value() - hurtTotal <= 0.0 && deathState == 0) Die(*this, d);
     return d;
 }
 
