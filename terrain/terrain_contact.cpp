@@ -176,92 +176,106 @@ void CTerrainContact::HandleContact(float dt, CWorldObject* object, CDamageRecei
     if (hasGround) KeepAboveGround(terrain, *object);
 }
 
-void CTerrainContact::TouchGround(float dt, CTerrain& terrain, CWorldObject* object, CDamageReceiver* receiver,
-                                  CCollisionProps* props) {
-    // Gather what the shape and its body hold.
-    CCollisionShape* shape = object->shape;
-    CRigidBody* body = shape ? shape->body : nullptr;
-    Vec3 p;
-    float h = -1.0f;
-    float width = 0.0f;
-    if (shape) {
+namespace {
+
+// What the shape and its body hold, and the ground and water under the
+// shape's centre.
+struct GroundTouch {
+    CCollisionShape* shape = nullptr;
+    CRigidBody* body = nullptr;
+    Vec3 p;             // the shape's centre
+    float h = -1.0f;    // its height
+    float width = 0.0f; // its width across
+    Vec3 v;             // the body's velocity
+    float m = -1.0f;    // its mass
+    float ground = 0.0f;
+    Vec3 n; // the ground's normal
+    const CLandType* land = nullptr;
+    float depth = 0.0f;   // of the water
+    float surface = 0.0f; // the water's surface
+};
+
+GroundTouch Gather(const CTerrain& terrain, const CWorldObject& object) {
+    GroundTouch t;
+    t.shape = object.shape;
+    t.body = t.shape ? t.shape->body : nullptr;
+    if (CCollisionShape* shape = t.shape) {
         if (shape->kind == kShapeCircle) {
             const auto* circle = static_cast<const CCollisionCircle*>(shape);
-            p = {circle->x, circle->y, shape->z};
-            width = 2.0f * circle->radius;
+            t.p = {circle->x, circle->y, shape->z};
+            t.width = 2.0f * circle->radius;
         } else if (shape->kind == kShapePolygon) {
             const auto* polygon = static_cast<const CCollisionPolygon*>(shape);
-            p = {polygon->cx, polygon->cy, shape->z};
-            width = polygon->maxX - polygon->minX;
+            t.p = {polygon->cx, polygon->cy, shape->z};
+            t.width = polygon->maxX - polygon->minX;
         } else {
-            p.z = shape->z;
+            t.p.z = shape->z;
         }
-        h = shape->height;
+        t.h = shape->height;
     }
-    Vec3 v;
-    float m = -1.0f;
-    if (body) {
-        v = {body->velocity.x, body->velocity.y, body->verticalVelocity};
-        m = body->mass;
+    if (t.body) {
+        t.v = {t.body->velocity.x, t.body->velocity.y, t.body->verticalVelocity};
+        t.m = t.body->mass;
     }
-    const float g = PhysicsGravity;
-    const float ground = terrain.GetHeight(p.x, p.y);
-    Vec3 n = terrain.NormalAt(p.x, p.y);
-    const Cell cell = CellOf(terrain, p.x, p.y);
-    const CLandType* land = LandTypeAt(terrain.GetLandTypeAt(cell.col, cell.row));
-    const float depth = terrain.GetWaterDepth(p.x, p.y);
-    const float surface = ground + depth;
+    t.ground = terrain.GetHeight(t.p.x, t.p.y);
+    t.n = terrain.NormalAt(t.p.x, t.p.y);
+    const Cell cell = CellOf(terrain, t.p.x, t.p.y);
+    t.land = LandTypeAt(terrain.GetLandTypeAt(cell.col, cell.row));
+    t.depth = terrain.GetWaterDepth(t.p.x, t.p.y);
+    t.surface = t.ground + t.depth;
+    return t;
+}
 
-    // Water: pushed aside, and the surface band's splashes.
-    if (depth > 0.1f && p.z - h < surface && surface < p.z + 2.0f * h) {
-        const float vzAbs = std::fabs(v.z);
-        DisplaceWater(terrain, p.x, p.y, dt, depth, m, vzAbs, std::sqrt(v.Dot(v)));
-        if (p.z < surface && surface < p.z + h) {
-            if (vzAbs > 5.0f) ThrowSplash(terrain, p, width, v.z, surface, g);
-            if (!inWater && !SplashSounds.empty()) PlaySplash(*this, p, vzAbs, m, depth);
-        } else {
-            inWater = false;
-        }
+// Water: pushed aside, and the surface band's splashes.
+void TouchWater(CTerrainContact& contact, CTerrain& terrain, const GroundTouch& t, float dt) {
+    const Vec3& p = t.p;
+    if (!(t.depth > 0.1f && p.z - t.h < t.surface && t.surface < p.z + 2.0f * t.h)) return;
+    const float vzAbs = std::fabs(t.v.z);
+    DisplaceWater(terrain, p.x, p.y, dt, t.depth, t.m, vzAbs, std::sqrt(t.v.Dot(t.v)));
+    if (p.z < t.surface && t.surface < p.z + t.h) {
+        if (vzAbs > 5.0f) ThrowSplash(terrain, p, t.width, t.v.z, t.surface, PhysicsGravity);
+        if (!contact.inWater && !SplashSounds.empty()) PlaySplash(contact, p, vzAbs, t.m, t.depth);
+    } else {
+        contact.inWater = false;
     }
+}
 
-    // Gravity, a quarter of it under water.
-    const float gEff = (depth > 0.1f && surface > p.z ? 0.25f : 1.0f) * g;
-    if (body && body->airborne) body->verticalForce += gEff * m;
-
-    const float vn = v.Dot(n);
-    if (body && body->airborne && p.z < ground && (vn < 0.0f || p.z + 0.25f < ground)) {
-        const float nz = n.z;
-        if (nz > 0.5f || vn >= -4.0f) {
-            object->SetMoved(true);
-            shape->z = ground;
-        }
-        if (vn >= -4.0f) { // a soft landing
-            body->airborne = false;
-            body->verticalVelocity = 0.0f;
-            return;
-        }
-        // A hard landing: damage, dust, a bounce and the impact sound.
-        if (receiver && props) {
-            float damage = std::sqrt(land ? land->hardness : 1.0f) * -vn - props->GetDamageIgnore();
-            if (damage > props->GetDamageCap()) damage = props->GetDamageCap();
-            if (damage > 0.0f) receiver->TakeDamage(damage, kDamageConcussive);
-        }
-        if (land) ThrowDust(*land, p, n, 4 * static_cast<int>(std::sqrt(-vn / 4.0f)));
-        const float k = -(1.25f + 0.75f * (1.0f - nz)) * vn;
-        v += n * k;
-        body->velocity = {v.x, v.y};
-        body->verticalVelocity = v.z;
-        PlaySurfaceSound(impactSounds, land, p, std::min(-0.0115f * vn, 1.0f));
+// An airborne body reaching the ground: a soft landing stops it there; a
+// hard one brings damage, dust, a bounce and the impact sound.
+void LandOnGround(CTerrainContact& contact, GroundTouch& t, CWorldObject& object, CDamageReceiver* receiver,
+                  CCollisionProps* props, float vn) {
+    CRigidBody* body = t.body;
+    const float nz = t.n.z;
+    if (nz > 0.5f || vn >= -4.0f) {
+        object.SetMoved(true);
+        t.shape->z = t.ground;
+    }
+    if (vn >= -4.0f) { // a soft landing
+        body->airborne = false;
+        body->verticalVelocity = 0.0f;
         return;
     }
-    if (body && body->airborne) {
-        if (p.z > 60.0f && v.z > 0.0f) body->verticalVelocity = 0.0f;
-        return;
+    if (receiver && props) {
+        float damage = std::sqrt(t.land ? t.land->hardness : 1.0f) * -vn - props->GetDamageIgnore();
+        if (damage > props->GetDamageCap()) damage = props->GetDamageCap();
+        if (damage > 0.0f) receiver->TakeDamage(damage, kDamageConcussive);
     }
+    if (t.land) ThrowDust(*t.land, t.p, t.n, 4 * static_cast<int>(std::sqrt(-vn / 4.0f)));
+    const float k = -(1.25f + 0.75f * (1.0f - nz)) * vn;
+    t.v += t.n * k;
+    body->velocity = {t.v.x, t.v.y};
+    body->verticalVelocity = t.v.z;
+    PlaySurfaceSound(contact.impactSounds, t.land, t.p, std::min(-0.0115f * vn, 1.0f));
+}
 
-    // Resting on the ground (or no body): held there, sliding along it.
-    v.z += 2.0f * (land ? land->grav_mult : 1.0f) * gEff * dt;
-    if (object->staticFriction > 0.0f && n.z > 1.0f - 0.005f * object->staticFriction) n = {0.0f, 0.0f, 1.0f};
+// Resting on the ground (or no body): held there, sliding along it, with
+// the move sound once a stride.
+void RestOnGround(CTerrainContact& contact, GroundTouch& t, CWorldObject& object, float gEff, float dt) {
+    CRigidBody* body = t.body;
+    Vec3& v = t.v;
+    Vec3 n = t.n;
+    v.z += 2.0f * (t.land ? t.land->grav_mult : 1.0f) * gEff * dt;
+    if (object.staticFriction > 0.0f && n.z > 1.0f - 0.005f * object.staticFriction) n = {0.0f, 0.0f, 1.0f};
     const float q = n.Dot(v) / n.Dot(n);
     if (q < 0.0f) v -= n * q;
     else if (body) body->airborne = true;
@@ -269,13 +283,37 @@ void CTerrainContact::TouchGround(float dt, CTerrain& terrain, CWorldObject* obj
         body->velocity = {v.x, v.y};
         body->verticalVelocity = v.z;
     }
-    object->SetMoved(true);
-    if (shape) shape->z = ground;
+    object.SetMoved(true);
+    if (t.shape) t.shape->z = t.ground;
     const float s = std::sqrt(v.Dot(v));
-    if (s > 0.25f) strideDistance += s * dt;
-    else strideDistance = 0.0f;
-    if (strideDistance > stride) {
-        strideDistance = 0.0f;
-        PlaySurfaceSound(moveSounds, land, p, std::min(s * 0.2f, 1.0f));
+    if (s > 0.25f) contact.strideDistance += s * dt;
+    else contact.strideDistance = 0.0f;
+    if (contact.strideDistance > contact.stride) {
+        contact.strideDistance = 0.0f;
+        PlaySurfaceSound(contact.moveSounds, t.land, t.p, std::min(s * 0.2f, 1.0f));
     }
+}
+
+} // namespace
+
+void CTerrainContact::TouchGround(float dt, CTerrain& terrain, CWorldObject* object, CDamageReceiver* receiver,
+                                  CCollisionProps* props) {
+    GroundTouch t = Gather(terrain, *object);
+    TouchWater(*this, terrain, t, dt);
+
+    // Gravity, a quarter of it under water.
+    const float gEff = (t.depth > 0.1f && t.surface > t.p.z ? 0.25f : 1.0f) * PhysicsGravity;
+    CRigidBody* body = t.body;
+    if (body && body->airborne) body->verticalForce += gEff * t.m;
+
+    const float vn = t.v.Dot(t.n);
+    if (body && body->airborne && t.p.z < t.ground && (vn < 0.0f || t.p.z + 0.25f < t.ground)) {
+        LandOnGround(*this, t, *object, receiver, props, vn);
+        return;
+    }
+    if (body && body->airborne) {
+        if (t.p.z > 60.0f && t.v.z > 0.0f) body->verticalVelocity = 0.0f;
+        return;
+    }
+    RestOnGround(*this, t, *object, gEff, dt);
 }
