@@ -125,8 +125,10 @@ void UpdateList(CQuadtreeNode* n, ShapeList& list, bool isRoot, const FetchGuide
 }
 
 void UpdateNode(CQuadtreeNode* n, Link* const* links, const CQuadtreeSnap* snaps, const CRigidBody* const* bodies) {
-    if (!n->IsLeaf())
-        for (CQuadtreeNode* c : n->children) UpdateNode(c, links, snaps, bodies);
+    // A node that counts none has nothing below it to re-file.
+    if (!n->IsLeaf() && n->count != 0)
+        for (CQuadtreeNode* c : n->children)
+            if (c->count != 0 || c->movingShapes.head || c->fixedShapes.head) UpdateNode(c, links, snaps, bodies);
     UpdateList(n, n->movingShapes, n->parent == nullptr, {links, snaps, bodies, n->snapBegin, n->snapMiddle});
     UpdateList(n, n->fixedShapes, n->parent == nullptr, {links, snaps, bodies, n->snapMiddle, n->snapEnd});
 }

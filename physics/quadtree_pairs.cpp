@@ -148,7 +148,8 @@ public:
         if (!descend) return;
         for (std::int32_t f = n->snapMiddle; f < n->snapEnd; ++f)
             if (Takes(pairs, f)) Children(pairs, f, n);
-        for (CQuadtreeNode* c : n->children) Node(pairs, c);
+        for (CQuadtreeNode* c : n->children)
+            if (!c->vacant) Node(pairs, c);
     }
 
     // ---- the search that follows a shape filed again while events are
@@ -191,6 +192,8 @@ public:
     void FileAgain(CQuadtreeNode* n, Link* link) {
         File(n, link);
         if (!t.m_searchLive) return;
+        // Its chain makes it, and the nodes above it, no longer vacant.
+        for (CQuadtreeNode* a = n; a && a->vacant; a = a->parent) a->vacant = false;
         CCollisionShape* s = link->payload;
         t.m_refiled.push_back({s, link, n->refiled, s->movable, false});
         n->refiled = static_cast<std::int32_t>(t.m_refiled.size()) - 1;
@@ -227,16 +230,42 @@ private:
         n->movingBoxed = n->fixedBoxed = 0;
         n->sweptEpoch = t.m_epoch;
         n->refiled = -1;
+        n->vacant = false;
+        if (n->IsLeaf()) return;
+        // Nothing is filed in or below a node that holds none and counts
+        // none: its subtree gets empty ranges instead of a walk down it.
+        for (CQuadtreeNode* c : n->children) {
+            if (Empty(*c)) Vacate(c);
+            else CopyNode(c);
+        }
+    }
+
+    static bool Empty(const CQuadtreeNode& n) {
+        return n.count == 0 && !n.movingShapes.head && !n.fixedShapes.head;
+    }
+
+    // Node n and its subtree hold nothing: their ranges become empty (at the
+    // copies' end) and their chains of shapes filed again go, unless the
+    // subtree was left so and has not been filed in since.
+    void Vacate(CQuadtreeNode* n) {
+        if (n->vacant) return;
+        const std::int32_t at = static_cast<std::int32_t>(t.m_snaps.size());
+        n->snapBegin = n->snapMiddle = n->snapEnd = at;
+        n->movingBoxed = n->fixedBoxed = at;
+        n->sweptEpoch = t.m_epoch;
+        n->refiled = -1;
+        n->vacant = true;
         if (!n->IsLeaf())
-            for (CQuadtreeNode* c : n->children) CopyNode(c);
+            for (CQuadtreeNode* c : n->children) Vacate(c);
     }
 
     SweepView View() { return {t.m_sweep.data(), t.m_lefts.data(), t.m_boxes.data(), t.m_gone.data()}; }
 
     void SortAll(CQuadtreeNode* n) {
         SortNode(n, View());
-        if (!n->IsLeaf())
-            for (CQuadtreeNode* c : n->children) SortAll(c);
+        if (!n->IsLeaf() && n->count != 0)
+            for (CQuadtreeNode* c : n->children)
+                if (!c->vacant) SortAll(c);
     }
 
     // Node n's copies and sweep, made again when a hook has run since (the

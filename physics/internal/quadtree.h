@@ -56,6 +56,9 @@ public:
     // The shapes filed here again since the event search, latest first: the
     // head of a chain through the tree's refiled records, or -1.
     std::int32_t refiled = -1;
+    // The node and every node below it hold no copies and no refiled chain:
+    // a copy that finds the subtree empty again need not walk it.
+    bool vacant = false;
     CursorList<CCollisionShape> movingShapes;
     CursorList<CCollisionShape> fixedShapes;
     CQuadtreeNode* parent;

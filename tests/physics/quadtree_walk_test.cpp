@@ -402,4 +402,45 @@ TEST(QuadtreeWalks, GiveWhatThePlainWalkGivesInTheSameOrder) {
     }
 }
 
+// Nodes emptied between steps are skipped by the next walks (nothing filed
+// there, nothing copied) beside nodes that still hold shapes, and walked
+// again once they fill.
+TEST(QuadtreeWalks, SkipNodesEmptiedSinceTheLastWalk) {
+    Scene tested, plain;
+    Build(tested, 5, 700);
+    Build(plain, 5, 700);
+    Step(tested, plain, "every node filled");
+    // The moving shapes filed in the lower right quarter move 60 to the
+    // left; its fixed and resting shapes stay.
+    std::vector<int> moving;
+    const auto collect = [&](const auto& self, const CQuadtreeNode* n) -> void {
+        for (auto* l = n->movingShapes.head; l; l = l->next)
+            if (l->payload->moved) moving.push_back(tested.IndexOf(l->payload));
+        if (!n->IsLeaf())
+            for (const CQuadtreeNode* c : n->children) self(self, c);
+    };
+    const CQuadtreeNode* quarter = tested.tree.root->children[3];
+    collect(collect, quarter);
+    ASSERT_GT(moving.size(), 20u);
+    const auto shift = [&](float by) {
+        for (int i : moving)
+            for (Scene* s : {&tested, &plain}) s->Shift(i, by);
+    };
+    shift(-60.0f);
+    const auto emptyLeaves = [&] {
+        int empty = 0;
+        for (const CQuadtreeNode* c : quarter->children)
+            for (const CQuadtreeNode* leaf : c->children) empty += leaf->movingShapes.Empty() && leaf->fixedShapes.Empty();
+        return empty;
+    };
+    const int emptyBefore = emptyLeaves();
+    // Events resolved in this step may file shapes there again.
+    Step(tested, plain, "the quarter's moving shapes gone");
+    EXPECT_GT(emptyLeaves(), emptyBefore);
+    EXPECT_GT(quarter->count, 0);
+    shift(60.0f);
+    Step(tested, plain, "the quarter filled again");
+    for (Scene* s : {&tested, &plain}) s->tree.Clear();
+}
+
 } // namespace
