@@ -172,8 +172,9 @@ public:
     // Runs the text of a .npc file's general entry with its keys bound and
     // the terrain contact's commands, then applies the body, factions,
     // model, texture, grasper and death mode (character_general.cpp). False
-    // when the run fails; nothing after the run is applied then.
-    bool ParseNpcGeneral(std::istream& in);
+    // when the run fails (its box names sourceName, the file the text came
+    // from); nothing after the run is applied then.
+    bool ParseNpcGeneral(std::istream& in, const std::string& sourceName = std::string());
     // Creates the controller the command names, pushes it and hands it its
     // parameter text; the command's parameters become the source name
     // ("inline", "local" or the file name). False for an unknown controller
@@ -311,6 +312,7 @@ public:
     std::string name = "Veska";
     std::string cName;
     std::string npcName;
+    std::string modelName; // the character file's model, whether it loaded or not
     TStatTracker<CStat> attributes;
     CLightSpriteEmitter emitter;
     CPaintBrush brush;

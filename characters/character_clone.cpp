@@ -58,6 +58,7 @@ void CCharacter::Clone(const CCharacter& source, CCharacter& target) {
     target.name = source.name;
     target.cName = source.cName;
     target.npcName = source.npcName;
+    target.modelName = source.modelName;
     for (const auto& [statName, stat] : source.attributes.Stats()) {
         CStat& copy = target.attributes.Insert(statName);
         copy.base = stat.base;

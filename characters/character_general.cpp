@@ -29,13 +29,14 @@ CModelDesc* LoadModel(const std::string& name) {
 
 } // namespace
 
-bool CCharacter::ParseNpcGeneral(std::istream& in) {
-    std::string faction, enemyFaction, modelName, textureName, grasperName;
+bool CCharacter::ParseNpcGeneral(std::istream& in, const std::string& sourceName) {
+    std::string faction, enemyFaction, modelFile, textureName, grasperName;
     float rad = 1.0f, mass = 1.0f, elasticity = 1.0f, dragValue = 1.0f, friction = 8.0f, modelScale = 1.0f;
     std::int32_t modelColour = 0;
     std::int32_t smoosh = 0; // absent: the burst
 
     CScriptInstance script;
+    script.SetSourceName(sourceName);
     PropertyBinder& keys = script.Properties();
     keys.BindString("name", &name);
     keys.BindString("faction", &faction);
@@ -49,7 +50,7 @@ bool CCharacter::ParseNpcGeneral(std::istream& in) {
     keys.BindFloat("col_dam_ignore", &damageIgnore);
     keys.BindFloat("col_dam_cap", &damageCap);
     keys.Bind("roll", &roll, PROP_UINT32);
-    keys.BindString("model", &modelName);
+    keys.BindString("model", &modelFile);
     keys.BindFloat("model_rot", &modelRotation);
     keys.BindFloat("model_scale", &modelScale);
     keys.Bind("model_col", &modelColour, PROP_INT32);
@@ -77,8 +78,9 @@ bool CCharacter::ParseNpcGeneral(std::istream& in) {
     drag = dragValue;
     staticFriction = kineticFriction = friction;
 
-    if (!modelName.empty()) {
-        if (CModelDesc* desc = LoadModel(modelName); desc && desc->Attach(&model)) {
+    if (!modelFile.empty()) {
+        modelName = modelFile;
+        if (CModelDesc* desc = LoadModel(modelFile); desc && desc->Attach(&model)) {
             castsShadow = model.castsShadow;
             mutualShadows = model.mutualShadows;
         }

@@ -59,14 +59,16 @@ void CNpcFileParser::CommitAttribute() {
             {m_attributeName, m_attributeBase, m_attributeStep, m_attributeHelp});
 }
 
-bool CNpcFileParser::StringValue(const std::string& text, std::string& out) {
+bool CNpcFileParser::StringValue(const std::string& text, std::string& out) const {
     CScriptInstance script;
+    script.SetSourceName(FileName());
     std::istringstream in("*s=" + text);
     return script.RunBindingString(in, &out, "s") && !script.LastRunFailed();
 }
 
-bool CNpcFileParser::NumberValue(const std::string& text, double& out) {
+bool CNpcFileParser::NumberValue(const std::string& text, double& out) const {
     CScriptInstance script;
+    script.SetSourceName(FileName());
     std::istringstream in("*num=" + text);
     return script.RunBindingValue(in, &out, "num") && !script.LastRunFailed();
 }
@@ -84,7 +86,7 @@ bool CNpcFileParser::ParseNpcFile(const std::string& entryName, const std::strin
     if (name == "general") {
         SetBlock(General);
         std::istringstream in(text);
-        if (!c.ParseNpcGeneral(in)) return Fail("Could Not Interpret General Character Info:\n", text);
+        if (!c.ParseNpcGeneral(in, FileName())) return Fail("Could Not Interpret General Character Info:\n", text);
         return true;
     }
     if (name == "on_damage" || name == "on_death") {

@@ -29,6 +29,30 @@ CCharacter* LivingPlayer(const CKestWorld& world) {
     return dynamic_cast<CCharacter*>(world.FindCharacter(CPlayingGameMode::kPlayerName));
 }
 
+// The fault with the boxes the read gathered on lines of their own after
+// it; a read without fault keeps them, to be shown as ever.
+std::string WithBoxes(std::string fault, MessageGathering& boxes) {
+    if (fault.empty()) return fault;
+    const std::string seen = boxes.TakeText();
+    return seen.empty() ? fault : fault + "\n" + seen;
+}
+
+// What keeps a just-read player out of play, or nothing: its character file
+// failed, or its model did not load (it would be drawn as the model's error
+// text). The boxes of the read follow (WithBoxes).
+std::string PlayerFault(const CCharacter& player, bool fileRead, MessageGathering& boxes) {
+    std::string fault;
+    if (!fileRead) {
+        fault = "The player could not be read from " + StringVar("path_character") + player.npcName + ".npc.";
+    } else if (!player.model.desc) {
+        fault = player.modelName.empty()
+                    ? "The player's character file " + StringVar("path_character") + player.npcName +
+                          ".npc names no model."
+                    : "The player's model " + StringVar("path_model") + player.modelName + ".dam did not load.";
+    }
+    return WithBoxes(fault, boxes);
+}
+
 } // namespace
 
 std::string PlayingSavesRoot() { return StringVar("curr_directory") + StringVar("path_save"); }
@@ -60,13 +84,25 @@ bool CPlayingGameMode::BuildSaveFolder() {
 
 bool CPlayingGameMode::StartNewGame() {
     CKestWorld& world = *World();
-    // A folder that cannot be made shows when the game is saved.
-    CFileHandler::CreateDirectory(m_saveFolder, true);
     QueueGlobalScriptLoad(kMainScript);
     m_player = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
     if (!m_player) return false;
-    // A file that fails has shown its box; the game goes on with what it set.
-    m_player->LoadNpcFile(kPlayerFile);
+    std::string fault;
+    {
+        MessageGathering boxes;
+        const bool read = m_player->LoadNpcFile(kPlayerFile);
+        fault = PlayerFault(*m_player, read, boxes);
+    }
+    if (!fault.empty()) {
+        // Half a player never plays: it goes, no save is written (a saved
+        // game of this name stays as it was) and the game ends at once.
+        world.DeleteObject(m_player);
+        m_player = nullptr;
+        EndUnplayed(kNewGameFailedText + fault);
+        return true;
+    }
+    // A folder that cannot be made shows when the game is saved.
+    CFileHandler::CreateDirectory(m_saveFolder, true);
     m_player->cName = m_gameName;
 
     CCameraController& camera = world.camera;
@@ -82,11 +118,32 @@ bool CPlayingGameMode::StartNewGame() {
 
 bool CPlayingGameMode::ResumeGame() {
     CKestWorld& world = *World();
-    if (!world.ReadSaveGame(m_saveFolder)) return false;
-    m_player = LivingPlayer(world);
-    if (!m_player) return false;
+    std::string fault;
+    {
+        MessageGathering boxes;
+        const bool read = world.ReadSaveGame(m_saveFolder, &fault);
+        m_player = read ? LivingPlayer(world) : nullptr;
+        if (!read) fault = WithBoxes(fault, boxes);
+        else if (!m_player) fault = WithBoxes(m_saveFolder + "lump.sav holds no living player.", boxes);
+        else fault = PlayerFault(*m_player, true, boxes);
+    }
+    if (!fault.empty()) {
+        // The program ends (the main loop's box says why); the save on disk
+        // stays as it is.
+        m_player = nullptr;
+        NoteStepFailure(kSaveFailedText + m_gameName + ".\n" + fault);
+        return false;
+    }
     m_player->cName = m_gameName;
     return true;
+}
+
+void CPlayingGameMode::EndUnplayed(const std::string& message) {
+    m_loadFailed = true;
+    PlatformShowCursorNested(true);
+    ShowMessageBox(message, kGameErrorCaption, MB_OK | MB_ICONWARNING);
+    PlatformShowCursorNested(false);
+    if (CModeStack* stack = ModeStackOf(owner)) stack->RequestPop();
 }
 
 bool CPlayingGameMode::FollowSession() {
@@ -120,6 +177,7 @@ bool CPlayingGameMode::Enter() {
     m_listed = true;
     if (!BuildSaveFolder()) return false;
     if (!m_joined && !(m_newGame ? StartNewGame() : ResumeGame())) return false;
+    if (m_loadFailed) return true; // the pop is filed: the screen behind comes back
 
     CKestWorld& world = *World();
     world.playing = true;
@@ -176,12 +234,17 @@ bool CPlayingGameMode::Update(float dt) {
     if (!world) return true;
     if (m_pendingLoad) {
         m_pendingLoad = false;
-        // The readers have shown their boxes. The world is as far as the
-        // read came: the game ends here, and the save on disk stays.
-        if (!world->ReadSaveGame(m_saveFolder)) {
-            m_loadFailed = true;
+        // The world is as far as the read came: the game ends here, with
+        // one box for the read, and the save on disk stays.
+        std::string fault;
+        {
+            MessageGathering boxes;
+            if (!world->ReadSaveGame(m_saveFolder, &fault)) fault = WithBoxes(fault, boxes);
+            else fault.clear();
+        }
+        if (!fault.empty()) {
             m_player = nullptr;
-            if (CModeStack* stack = ModeStackOf(owner)) stack->RequestPop();
+            EndUnplayed(kSaveFailedText + m_gameName + ".\n" + fault);
             return true;
         }
     }

@@ -7,6 +7,9 @@
 // (the world's character of creation value 0 from the character file
 // "player", named after the game), points the world's camera at it and
 // queues the level's on-load script; a resumed game reads the save instead.
+// A player that does not read whole (its character file or its model
+// fails) never plays: the readers' boxes are gathered into one that names
+// what failed.
 // Either way the world is set playing with the editor's marks hidden, the
 // clock stands at the bottom centre of the screen, the HUD at the bottom
 // left (a child of the mode's widget root, so the GUI root draws and steps
@@ -75,6 +78,13 @@ public:
     // the first frame.
     static constexpr float kFirstScriptStep = 0.05f;
 
+    // A game that cannot be played: its player cannot be read (new game) or
+    // its save cannot be loaded. The first line of the box; the file and
+    // what failed follow.
+    static constexpr const char* kGameErrorCaption = "Game Loading Error";
+    static constexpr const char* kNewGameFailedText = "The new game cannot start.\n";
+    static constexpr const char* kSaveFailedText = "Could not load the saved game ";
+
     // The game of a session that ended, and of a join that found no host.
     static constexpr const char* kSessionEndedText = "DPlay Session Terminated.";
     static constexpr const char* kJoinFailedText = "Failed Joining DPlay Session.";
@@ -88,7 +98,9 @@ public:
 
     // False when the game name leaves the saves root (after its box), when
     // the player cannot be made (new game), or when the save cannot be read
-    // or holds no living player (resumed game).
+    // or holds no living player (resumed game; the main loop's box names
+    // the file and what failed). A new game whose player's file or model
+    // fails shows one box saying so and is popped unplayed (true).
     bool Enter() override;
     // Writes the save, unless Enter did not finish or a requested load
     // failed (the save on disk is the good one); the cursor is shown again
@@ -117,8 +129,15 @@ private:
     // The save folder of the game name under the saves root; false after
     // the box when the name is refused.
     bool BuildSaveFolder();
+    // A new game whose player cannot be read drops it and ends unplayed
+    // (true); false when no player can be made.
     bool StartNewGame();
+    // False, the main loop's box told why (NoteStepFailure), when the save
+    // cannot be read or its player cannot play.
     bool ResumeGame();
+    // The game ends before it is played: one box with the message, no save
+    // on leaving, the pop filed.
+    void EndUnplayed(const std::string& message);
     // A joined game's frame after the session's: false (after the box and
     // the pop) once the session has ended. Finds the player and begins the
     // game when it first comes.

@@ -16,6 +16,7 @@ struct Sink {
     bool log = false;
     std::deque<int> answers;
     std::vector<MessageBoxRecord> journal;
+    std::vector<MessageGathering*> gatherings; // innermost last
 
     void Configure() {
         if (configured) return;
@@ -131,6 +132,10 @@ int ShowMessageBox(const std::string& text, const std::string& caption, unsigned
     Sink& s = TheSink();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.Configure();
+    if (!s.gatherings.empty() && ButtonSet(flags) == MB_OK) {
+        s.gatherings.back()->m_held.push_back({caption, text, flags, IDOK});
+        return IDOK;
+    }
     int answer;
     if (s.log) {
         answer = DefaultAnswer(flags);
@@ -148,6 +153,26 @@ int ShowMessageBox(const std::string& text, const std::string& caption, unsigned
     // A long run that shows many boxes must not grow the journal for ever.
     if (s.journal.size() > 4096) s.journal.erase(s.journal.begin(), s.journal.begin() + 1024);
     return answer;
+}
+
+MessageGathering::MessageGathering() {
+    Sink& s = TheSink();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    s.gatherings.push_back(this);
+}
+
+MessageGathering::~MessageGathering() {
+    Sink& s = TheSink();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    std::erase(s.gatherings, this);
+    for (const MessageBoxRecord& box : m_held) ShowMessageBox(box.text, box.caption, box.flags);
+}
+
+std::string MessageGathering::TakeText() {
+    std::string text;
+    for (const MessageBoxRecord& box : m_held) text += (text.empty() ? "" : "\n") + box.caption + ": " + box.text;
+    m_held.clear();
+    return text;
 }
 
 void SetMessageBoxLogMode(bool log) {

@@ -34,6 +34,28 @@ struct MessageBoxRecord {
     int answer;
 };
 
+// Holds the boxes of one operation for a single message of its caller.
+// While a gathering lives, every box that only informs (OK alone) is kept
+// in it instead of shown, and answered OK; a box that asks is shown as
+// ever. Gatherings nest: the innermost keeps. What is still held when it
+// ends is shown then, in order, so no message is lost. Window thread only.
+class MessageGathering {
+public:
+    MessageGathering();
+    ~MessageGathering();
+    MessageGathering(const MessageGathering&) = delete;
+    MessageGathering& operator=(const MessageGathering&) = delete;
+
+    bool Empty() const { return m_held.empty(); }
+    // The held boxes as "caption: text", one after another on lines of
+    // their own, and forgets them.
+    std::string TakeText();
+
+private:
+    friend int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags);
+    std::vector<MessageBoxRecord> m_held;
+};
+
 // Test hooks: force the log mode, queue answers, read what was shown.
 void SetMessageBoxLogMode(bool log);
 bool MessageBoxLogMode();

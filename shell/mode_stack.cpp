@@ -4,10 +4,13 @@
 #include "shell/gui/gui_root.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 bool g_quit = false;
+std::string g_stepFailure;
 
 // Every live stack, so an application can be found as its stack.
 std::vector<CModeStack*>& LiveStacks() {
@@ -19,6 +22,10 @@ std::vector<CModeStack*>& LiveStacks() {
 void RequestQuit() { g_quit = true; }
 bool QuitRequested() { return g_quit; }
 void ClearQuitRequest() { g_quit = false; }
+
+void NoteStepFailure(const std::string& cause) { g_stepFailure = cause; }
+
+std::string TakeStepFailure() { return std::exchange(g_stepFailure, std::string()); }
 
 CModeStack::CModeStack() { LiveStacks().push_back(this); }
 

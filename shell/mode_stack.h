@@ -7,6 +7,7 @@
 #pragma once
 
 #include <list>
+#include <string>
 
 class CApplication;
 class CGameMode;
@@ -73,3 +74,9 @@ void RequestQuit();
 bool QuitRequested();
 // Only for a fresh frame loop (tests run several in one process).
 void ClearQuitRequest();
+
+// Why a frame step fails, for the frame loop's failure box: a mode whose
+// Enter, Leave or Update is about to return false may say why, and the box
+// shows it on the lines under the loop's own text. The loop takes it once.
+void NoteStepFailure(const std::string& cause);
+std::string TakeStepFailure();

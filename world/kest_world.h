@@ -180,8 +180,10 @@ public:
     // else path_level's), the clock (its light applied at once), a new
     // player from its record and the other records; a save made at a level
     // change queues the level's on-load script once more. False at the
-    // first failure (the world as far as the read came) or an empty folder.
-    bool ReadSaveGame(const std::string& folder);
+    // first failure (the world as far as the read came) or an empty folder;
+    // fault, when given, then names the file and what of it failed. The
+    // reader shows no box of its own (the level and character readers do).
+    bool ReadSaveGame(const std::string& folder, std::string* fault = nullptr);
 
     // ---- spawn points, the player's start positions
 

@@ -38,34 +38,44 @@ bool CKestWorld::WriteSaveGame(const std::string& folder, const std::string& nex
     });
 }
 
-bool CKestWorld::ReadSaveGame(const std::string& folder) {
-    std::string path, bytes;
-    if (folder.empty() || !ResolvePath(folder, kSaveGameFileName, path) || !PlatformReadFile(path, bytes))
+bool CKestWorld::ReadSaveGame(const std::string& folder, std::string* fault) {
+    const auto failed = [&](const std::string& what) {
+        if (fault) *fault = folder + kSaveGameFileName + ": " + what;
         return false;
+    };
+    std::string path, bytes;
+    if (folder.empty()) return failed("no save folder.");
+    if (!ResolvePath(folder, kSaveGameFileName, path) || !PlatformReadFile(path, bytes))
+        return failed("the file could not be read.");
     std::istringstream in(bytes);
     std::string level;
     // The reader refuses a name the path resolver refuses.
-    if (!bin::ReadString(in, level, kSaveGameMaxLevelName) || !ReadLevel(level, folder)) return false;
+    if (!bin::ReadString(in, level, kSaveGameMaxLevelName)) return failed("the level's name is cut short or damaged.");
+    if (!ReadLevel(level, folder)) return failed("its level " + level + " could not be read.");
 
     float time = 0.0f;
-    if (!bin::ReadF32(in, time)) return false;
+    if (!bin::ReadF32(in, time)) return failed("the time of day is cut short.");
     clock.time = time;
     ApplyTimeOfDay(clock.time);
 
     CWorldCharacter* player = MakeCharacter(0);
-    if (!player || !player->Load(in)) return false;
+    if (!player) return failed("no player could be made.");
+    if (!player->Load(in)) return failed("the player's record is cut short or damaged.");
     // The writer saves only a living player: a record of anyone else would
     // load a game without one, which could then never be saved again.
-    if (player->CharacterName() != kPlayerName || player->DeathState() != 0) return false;
-    if (!camera.Load(in) || !indicators.Load(in) || !screenEffects.Load(in)) return false;
+    if (player->CharacterName() != kPlayerName || player->DeathState() != 0)
+        return failed("the player's record holds no living player.");
+    if (!camera.Load(in)) return failed("the camera's record is cut short or damaged.");
+    if (!indicators.Load(in)) return failed("the indicators' record is cut short or damaged.");
+    if (!screenEffects.Load(in)) return failed("the screen effects' record is cut short or damaged.");
     // The runtime's record replaces the whole runtime, its queues included:
     // the level's on-load script the reader queued is queued again after it
     // (the old level's scripts it asked to stop have gone with the reset).
     const std::vector<std::string> loads = TheScriptRuntime().loadQueue;
-    if (!ReadScriptRuntimeState(in)) return false;
+    if (!ReadScriptRuntimeState(in)) return failed("the scripts' record is cut short or damaged.");
     for (const std::string& name : loads) QueueGlobalScriptLoad(name);
     std::uint8_t levelChange = 0;
-    if (!bin::ReadU8(in, levelChange)) return false;
+    if (!bin::ReadU8(in, levelChange)) return failed("it ends before its last byte.");
     if (levelChange != 0 && !onLoadScript.empty()) QueueGlobalScriptLoad(onLoadScript);
     return true;
 }

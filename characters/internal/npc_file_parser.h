@@ -41,10 +41,11 @@ private:
     // Into the character's attributes: the stat made without the warning,
     // its base and dirty flag, and a level-up record when the step is not 0.
     void CommitAttribute();
-    // The text run as "*s=" + text or "*num=" + text; false when the run
-    // fails or stops at a statement it cannot read.
-    static bool StringValue(const std::string& text, std::string& out);
-    static bool NumberValue(const std::string& text, double& out);
+    // The text run as "*s=" + text or "*num=" + text, its errors naming
+    // the file; false when the run fails or stops at a statement it cannot
+    // read.
+    bool StringValue(const std::string& text, std::string& out) const;
+    bool NumberValue(const std::string& text, double& out) const;
     bool Fail(const std::string& message, const std::string& text);
 
     CCharacter* m_character; // not owned

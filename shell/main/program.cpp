@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -27,9 +28,11 @@ bool CreateGameWindow() {
                             MainWindowFullScreen());
 }
 
+// The loop's own text, and under it what the failing mode said.
 void FrameStepFailed(const char* text) {
     RequestQuit();
-    ShowMessageBox(text, "MAIN LOOP ERROR", MB_OK | MB_ICONWARNING);
+    const std::string cause = TakeStepFailure();
+    ShowMessageBox(cause.empty() ? text : text + ("\n" + cause), "MAIN LOOP ERROR", MB_OK | MB_ICONWARNING);
 }
 
 } // namespace

@@ -181,7 +181,8 @@ TEST_F(NpcFileTest, AttributeBlocksCommitAtEveryBlockAndAtTheEnd) {
 }
 
 // Each error: its box, captioned with the file's path, reads the message and
-// the entry's text; the rest of the file is not read.
+// the entry's text (a value that does not run says so first, naming the
+// file); the rest of the file is not read.
 TEST_F(NpcFileTest, AnEntryItCannotUseStopsTheFileWithItsMessage) {
     struct Case {
         std::string entries;
@@ -213,7 +214,7 @@ TEST_F(NpcFileTest, AnEntryItCannotUseStopsTheFileWithItsMessage) {
         const Strings boxes = Boxes();
         ASSERT_EQ(boxes.size(), k.qelBoxFirst ? 2u : 1u) << k.entries;
         if (k.qelBoxFirst) {
-            EXPECT_EQ(boxes[0].substr(0, 18), "QEL Parsing Error|") << k.entries;
+            EXPECT_EQ(boxes[0], "QEL Parsing Error|Error In " + dir.Path() + "npc/folk.npc") << k.entries;
         }
         EXPECT_EQ(boxes.back(), Caption() + "|" + k.message) << k.entries;
         EXPECT_EQ(c.onDamageScript, "") << k.entries;

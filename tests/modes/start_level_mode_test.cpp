@@ -170,8 +170,9 @@ TEST_F(StartLevelModeTest, AResumedGameReadsItsSaveWherePlayWasLeft) {
     ASSERT_TRUE(Frame());
 }
 
-// Every failed Enter fails the update, the program's end; the modes left at
-// shut-down write nothing and leave the cursor as it was. A game name that
+// Every failed Enter fails the update, the program's end (a save that does
+// not load says why); the modes left at shut-down write nothing and leave
+// the cursor as it was. A game name that
 // would leave the saves root is refused before any folder is touched.
 TEST_F(StartLevelModeTest, AFailedEnterFailsTheUpdateAndWritesNothing) {
     const std::string outside = temp.Write("outside/keep.txt", "kept");
@@ -198,6 +199,11 @@ TEST_F(StartLevelModeTest, AFailedEnterFailsTheUpdateAndWritesNothing) {
         *GetGlobalVarString("sp_start_level") = c.startLevel;
         FileStartLevel(c.name, c.newGame);
         EXPECT_FALSE(MainUpdate(kStep));
+        // What the main loop's box says under its own line: why a save was
+        // not loaded.
+        EXPECT_EQ(TakeStepFailure(), c.name == "Nobody" ? "Could not load the saved game Nobody.\n" +
+                                                              SaveFolder("Nobody") + "lump.sav: the file could not be read."
+                                                        : "");
         if (c.caption) {
             ASSERT_FALSE(MessageBoxJournal().empty());
             EXPECT_EQ(MessageBoxJournal().back().caption, c.caption);
@@ -209,6 +215,57 @@ TEST_F(StartLevelModeTest, AFailedEnterFailsTheUpdateAndWritesNothing) {
         EXPECT_EQ(PlatformCursorDisplayCount(), cursorAtStart);
         EXPECT_EQ(TempDir::Read(outside), "kept");
         EXPECT_TRUE(std::filesystem::is_empty(savesRoot)) << "no folder made, no save written";
+    }
+}
+
+// A new game whose player's file is cut short, or names a model that does
+// not load, is not played: the half-read player goes, no save folder is
+// made, one box names the file and what failed (the readers' own boxes
+// within it, nothing more), and the game ends in the same update.
+TEST_F(StartLevelModeTest, ANewGameWhosePlayerDoesNotReadWholeEndsUnplayedWithOneBox) {
+    const std::string characters = temp.File("characters/");
+    std::filesystem::create_directories(characters);
+    for (const auto& entry : std::filesystem::directory_iterator("Data/characters"))
+        std::filesystem::copy_file(entry.path(), characters + entry.path().filename().string());
+    *GetGlobalVarString("path_character") = characters;
+    std::string player = TempDir::Read("Data/characters/player.npc");
+    const std::string model = "*model = \"figure\"";
+    const std::size_t at = player.find(model);
+    ASSERT_NE(at, std::string::npos);
+    const struct {
+        const char* what;
+        std::string file;
+        std::string fault;
+        std::string readerBox; // gathered into the one box
+    } cases[] = {
+        {"cut", player.substr(0, 300), "The player could not be read from " + characters + "player.npc.",
+         "QEL Parsing Error: Error In " + characters + "player.npc\nDED Parsing Error In " + characters +
+             "player.npc: Could Not Interpret General Character Info:"},
+        {"no model", std::string(player).replace(at, model.size(), "*model = \"nosuch\""),
+         "The player's model Data/models/nosuch.dam did not load.",
+         "MODEL LOADING ERROR: Could Not Open File:\n  Data/models/nosuch.dam"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp.Write("characters/player.npc", c.file);
+        ClearMessageBoxJournal();
+        FileStartLevel("Abc", true);
+        ASSERT_TRUE(MainUpdate(kStep));
+        EXPECT_EQ(TheApplication().Top(), start) << "the playing mode is gone";
+        EXPECT_TRUE(PlayingModeList().empty());
+        CKestWorld& world = start->Universe().GetWorld();
+        EXPECT_EQ(world.FindCharacter("player"), nullptr);
+        EXPECT_FALSE(world.playing);
+        ASSERT_EQ(MessageBoxJournal().size(), 1u) << MessageBoxJournal().back().text;
+        const MessageBoxRecord& box = MessageBoxJournal()[0];
+        EXPECT_EQ(box.caption, CPlayingGameMode::kGameErrorCaption);
+        const std::string head = std::string(CPlayingGameMode::kNewGameFailedText) + c.fault + "\n" + c.readerBox;
+        EXPECT_EQ(box.text.substr(0, head.size()), head);
+        EXPECT_FALSE(Exists(SaveFolder("Abc"))) << "no save folder, no save";
+        EXPECT_EQ(PlatformCursorDisplayCount(), cursorAtStart);
+        ASSERT_TRUE(MainUpdate(kStep)); // the start-level mode goes too
+        EXPECT_EQ(TheApplication().Count(), 0);
+        ClearQuitRequest();
     }
 }
 
@@ -240,6 +297,11 @@ TEST_F(StartLevelModeTest, ALoadAScriptAsksForRestoresTheSaveOrEndsTheGameWhenIt
     EXPECT_NE(dynamic_cast<CStartLevelMode*>(TheApplication().Top()), nullptr) << "the game ended";
     EXPECT_TRUE(PlayingModeList().empty());
     EXPECT_EQ(TempDir::Read(lump), bytes.substr(0, bytes.size() / 2)) << "not overwritten";
+    // One box says which file failed and where.
+    ASSERT_EQ(MessageBoxJournal().size(), 1u);
+    EXPECT_EQ(MessageBoxJournal()[0].caption, CPlayingGameMode::kGameErrorCaption);
+    EXPECT_EQ(MessageBoxJournal()[0].text.rfind("Could not load the saved game Abc.\n" + lump + ": the ", 0), 0u)
+        << MessageBoxJournal()[0].text;
 }
 
 // The playing-mode commands on a running game: game_save writes into the

@@ -45,3 +45,32 @@ TEST(MessageBoxAnswers, ParsesTheListAndSkipsUnknownWords) {
     EXPECT_EQ(ParseMessageBoxAnswers("maybe,Yes,"), (std::vector<int>{IDYES}));
     EXPECT_TRUE(ParseMessageBoxAnswers("").empty());
 }
+
+// A gathering keeps the boxes that only inform, answered OK, for one
+// message of its caller, and lets a question through; the innermost of two
+// keeps. What is not taken is shown as the gathering ends, in order.
+TEST_F(MessageBoxTest, AGatheringHoldsTheBoxesThatInformAndShowsWhatIsLeft) {
+    ::testing::internal::CaptureStderr();
+    {
+        MessageGathering outer;
+        EXPECT_EQ(ShowMessageBox("Could Not Open File.", "DED Parsing Error In a.npc", MB_OK | MB_ICONWARNING), IDOK);
+        EXPECT_EQ(ShowMessageBox("Sure?", "Kest", MB_YESNO), IDYES);
+        {
+            MessageGathering inner;
+            ShowMessageBox("Error In b.npc", "QEL Parsing Error");
+            ShowMessageBox("second line", "Two");
+            EXPECT_FALSE(inner.Empty());
+            EXPECT_EQ(inner.TakeText(), "QEL Parsing Error: Error In b.npc\nTwo: second line");
+            EXPECT_TRUE(inner.Empty());
+            ShowMessageBox("left over", "Three");
+        }
+        ASSERT_EQ(MessageBoxJournal().size(), 1u); // only the question was shown
+        EXPECT_EQ(MessageBoxJournal()[0].text, "Sure?");
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "MessageBox [Kest] Sure?\n"
+                   "MessageBox [DED Parsing Error In a.npc] Could Not Open File.\n"
+                   "MessageBox [Three] left over\n");
+    ASSERT_EQ(MessageBoxJournal().size(), 3u);
+    EXPECT_EQ(MessageBoxJournal()[1].flags, MB_OK | MB_ICONWARNING);
+}

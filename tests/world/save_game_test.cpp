@@ -180,6 +180,58 @@ TEST_F(SaveGameTest, TheNextLevelComesFromPathLevelAndItsScriptIsQueuedAgain) {
     EXPECT_FALSE(none.ReadSaveGame(""));
 }
 
+// A load that fails names lump.sav and the part of it that failed: the
+// file cut short inside each record in turn, a missing file, a level that
+// is not there. The world is left as far as the read came.
+TEST_F(SaveGameTest, AFailedLoadNamesTheFileAndThePartThatFailed) {
+    CKestWorld world;
+    CCharacter* player = StartGame(world);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(world.WriteSaveGame(folder, ""));
+    const std::string lump = Lump();
+    // Where each record starts: the level's name, the clock, then the
+    // player's, the camera's, the indicators' and the screen effects' own.
+    std::ostringstream p, c, i, e;
+    ASSERT_TRUE(player->Save(p) && world.camera.Save(c) && world.indicators.Save(i) && world.screenEffects.Save(e));
+    const std::size_t playerAt = std::string("meadow").size() + 1 + 4;
+    const std::size_t cameraAt = playerAt + p.str().size();
+    const std::size_t indicatorsAt = cameraAt + c.str().size();
+    const std::size_t effectsAt = indicatorsAt + i.str().size();
+    const std::size_t scriptsAt = effectsAt + e.str().size();
+    ASSERT_LT(scriptsAt, lump.size());
+    const struct {
+        std::size_t length;
+        const char* fault;
+    } cuts[] = {
+        {3, "the level's name is cut short or damaged."},
+        {playerAt - 2, "the time of day is cut short."},
+        {playerAt + p.str().size() / 2, "the player's record is cut short or damaged."},
+        {cameraAt + 1, "the camera's record is cut short or damaged."},
+        {indicatorsAt + i.str().size() - 1, "the indicators' record is cut short or damaged."},
+        {effectsAt + e.str().size() - 1, "the screen effects' record is cut short or damaged."},
+        {scriptsAt + 1, "the scripts' record is cut short or damaged."},
+        {lump.size() - 1, "it ends before its last byte."},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.fault);
+        dir.Write(std::string("saves/game/") + kSaveGameFileName, lump.substr(0, cut.length));
+        CKestWorld loaded;
+        std::string fault;
+        EXPECT_FALSE(loaded.ReadSaveGame(folder, &fault));
+        EXPECT_EQ(fault, folder + kSaveGameFileName + ": " + cut.fault);
+    }
+
+    std::string fault;
+    CKestWorld none;
+    EXPECT_FALSE(none.ReadSaveGame(dir.File("saves/none/"), &fault));
+    EXPECT_EQ(fault, dir.File("saves/none/") + kSaveGameFileName + ": the file could not be read.");
+    std::string elsewhere = lump;
+    elsewhere.replace(0, 6, "nowhere");
+    dir.Write(std::string("saves/game/") + kSaveGameFileName, elsewhere);
+    EXPECT_FALSE(none.ReadSaveGame(folder, &fault));
+    EXPECT_EQ(fault, folder + kSaveGameFileName + ": its level nowhere could not be read.");
+}
+
 // A save whose level cannot be written fails and leaves the old save whole
 // and loadable.
 TEST_F(SaveGameTest, AFailingSaveLeavesTheOldOneLoadable) {
