@@ -140,6 +140,12 @@ float CLevelEditor::CursorWorldY(float screenY) {
     return GroundUnderPixel(GetWorld(), cameraX, cameraY, g_Mouse.x, Pixel(screenY)).y;
 }
 
+void CLevelEditor::CentreView() {
+    const CTerrain& terrain = GetWorld().terrain;
+    cameraX = static_cast<float>(terrain.Width()) * terrain.CellSizeX() * 0.5f;
+    cameraY = static_cast<float>(terrain.Height()) * terrain.CellSizeY() * 0.5f;
+}
+
 float CLevelEditor::GroundHeightAt(float x, float y) { return GroundHeightNear(GetWorld().terrain, x, y); }
 
 void CLevelEditor::PlaceCamera() {

@@ -11,8 +11,9 @@ namespace {
 
 constexpr int kSegments = 32;
 constexpr float kPi = 3.14159265358979f;
-// The bands stand from the ground to 20 + 2.
-constexpr float kBandTop = 22.0f;
+// The bands stand 2 high on the ground under the marker (a level's ground
+// lies 20 high: bands from 0 showed as a long line through the level).
+constexpr float kBandHeight = 2.0f;
 
 float RimAngle(int i) { return static_cast<float>(i) * 2.0f * kPi / static_cast<float>(kSegments); }
 
@@ -48,14 +49,14 @@ void DrawGroundMarker(float x, float y, float radius, const ColorRGBA& colour) {
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    DrawCylinderBand(x, y, 0.0f, kBandTop, radius, ColorRGBA().Set(0.0f, 0.0f, 0.0f, 0.2f));
+    const float ground = ActionWorld ? ActionWorld->terrain.GetHeight(x, y) : 0.0f;
+    DrawCylinderBand(x, y, ground, ground + kBandHeight, radius, ColorRGBA().Set(0.0f, 0.0f, 0.0f, 0.2f));
 
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_DEPTH_TEST);
-    DrawCylinderBand(x, y, 0.0f, kBandTop, radius, colour);
+    DrawCylinderBand(x, y, ground, ground + kBandHeight, radius, colour);
     glDisable(GL_DEPTH_TEST);
 
-    const float ground = ActionWorld ? ActionWorld->terrain.GetHeight(x, y) : 0.0f;
     ColorRGBA disc = colour;
     disc.a *= 2.0f;
     DrawFlatDisc(x, y, ground + 0.01f, radius, disc);

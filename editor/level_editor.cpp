@@ -92,6 +92,7 @@ void CLevelEditor::Enter() {
     world.terrain.SetPaintTiles(paint, paint, kPaintTileSize);
     ActionWorld = &world;
     world.camera.Reset();
+    CentreView();
     narrowView = true;
     SetNarrowView(false);
 }

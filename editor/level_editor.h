@@ -126,7 +126,8 @@ public:
     // As the mode is pushed: the descriptions the world's required list
     // names, the toolbar and the mode bar, the current panel shown, a fresh level "default" of 80 by 80
     // with its paint tiles (gfx_terrain_detail), the world made the action
-    // world, its camera reset and the cam_fov view applied.
+    // world, its camera reset, the view on the level's middle and the
+    // cam_fov view applied.
     void Enter();
     // As the mode is popped: every obstacle description and land type freed.
     void Leave();
@@ -237,6 +238,9 @@ public:
     // camera (the camera step of Draw): the look on the ground under
     // (cameraX, cameraY), the eye cameraHeight above that ground.
     void PlaceCamera();
+    // The view on the middle of the world's level: a level opened, made or
+    // entered shows all around its centre, not one corner.
+    void CentreView();
 
     // ---- state, in the order of the editor's design
 
@@ -347,9 +351,10 @@ private:
 };
 
 // A marker on the ground for the tool panels, in the world's projection:
-// a faint dark wall and a bright additive band 22 high round (x, y) of the
-// radius, and a disc on the ground of the action world at (x, y) (height 0
-// without one). Blending is the caller's to enable.
+// a faint dark wall and a bright additive band 2 high standing on the
+// ground of the action world round (x, y) of the radius, and a disc on
+// that ground (height 0 without a world). Blending is the caller's to
+// enable.
 void DrawGroundMarker(float x, float y, float radius, const ColorRGBA& colour);
 // A disc of 32 segments at height z, and a band of 32 quads between z0 and z1.
 void DrawFlatDisc(float x, float y, float z, float radius, const ColorRGBA& colour);

@@ -64,6 +64,7 @@ bool CLevelEditor::HandleNewLevel(CNewLevelDialog& dialog) {
             ShowMessageBox(name + ".lvl exists. Overwrite it?", kNewLevelCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
             return false;
         GetWorld().NewLevel(name, dialog.levelWidth, dialog.levelHeight);
+        CentreView();
         ClearUndoHistory();
         obstaclePanel.selection.Clear();
         SaveLevel();
@@ -85,6 +86,7 @@ bool CLevelEditor::HandleOpenLevel(COpenLevelDialog& dialog) {
             return false;
         }
         world.SetAllCharactersActive(false);
+        CentreView();
         ClearUndoHistory();
         obstaclePanel.selection.Clear();
         // Regions of fewer than three vertices are not regions.

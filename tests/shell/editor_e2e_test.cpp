@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -166,9 +167,9 @@ TEST(LevelEditorRun, LandWaterAndANamedObstacleAreSavedAndOpenAgain) {
         << "saved again unchanged but for the water, which still settles";
     const std::vector<std::uint8_t> rgb = ReadScreenshot(shot);
     ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
-    // The view looks at the level's corner: the ground fills the lower
-    // right quarter. Measured: 2,591 dirt and 5,187 water pixels, none of
-    // either beside them.
+    // The stroke and the hollow were made under the same pixels of the
+    // same view, the level's middle. Measured: 2,591 dirt and 5,187 water
+    // pixels, none of either beside them.
     int dirt = 0, water = 0;
     for (int y = 330; y < 460; ++y)
         for (int x = 405; x < 700; ++x) {
@@ -259,7 +260,7 @@ TEST(LevelEditorRun, LightsAndTheLevelsSettingsAreSavedAndOpenAgain) {
     EXPECT_TRUE(TempDir::Read(levelFile) == saved) << "saved again unchanged";
     const std::vector<std::uint8_t> rgb = ReadScreenshot(shot);
     ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
-    // The grass under the red ambient (the lower right quarter): lit pixels
+    // The grass under the red ambient (the view's lower right quarter): lit pixels
     // with nearly as much red as green, every other one counted. Measured:
     // 21,534 of 28,275; 1,140 on a level under the fresh grey.
     int tinted = 0;
@@ -269,4 +270,46 @@ TEST(LevelEditorRun, LightsAndTheLevelsSettingsAreSavedAndOpenAgain) {
             tinted += p[1] > 40 && p[0] > 0.75 * p[1];
         }
     EXPECT_GT(tinted, 12000) << "the ground under the red ambient";
+}
+
+// The editor opens on the middle of its fresh level, the ground filling
+// the view (it used to look at the level's corner, three quarters of the
+// view black), and the land panel's marker under the pointer stands on the
+// ground there: with the pointer moved away, nothing but the marker's own
+// place changes (its bands used to reach from the ground down to height 0,
+// a long dark line drawn through the level from the pointer).
+TEST(LevelEditorRun, TheEditorOpensOnTheLevelsMiddleAndItsMarkerStandsOnTheGround) {
+    TempDir dir;
+    // The ground's light has come up fully after a second and a half.
+    const int over = kEditorStart + 30, away = kEditorStart + 33;
+    const int pointers[2][2] = {{500, 350}, {700, 200}};
+    const std::string lines = EditorAt(29, "move 500 350") + EditorAt(32, "move 700 200");
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(away), "KEST_FIXED_DT=0.05",
+                                 ShotsAt({over, away}, dir), MenuEditorInput(dir, lines)},
+                                dir);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
+    const std::vector<std::uint8_t> a = ShotAt(over, dir), b = ShotAt(away, dir);
+    ASSERT_EQ(a.size(), 800u * 600u * 3u);
+    ASSERT_EQ(b.size(), a.size());
+    // The view right of the mode bar and below the toolbar.
+    int black = 0, changed = 0;
+    for (int y = 70; y < 560; ++y)
+        for (int x = 60; x < 800; ++x) {
+            const std::uint8_t* p = PixelAt(a, x, y);
+            const std::uint8_t* q = PixelAt(b, x, y);
+            black += p[0] + p[1] + p[2] < 12;
+            bool nearPointer = false;
+            for (const auto& at : pointers) {
+                const int dx = x - at[0], dy = y - at[1];
+                nearPointer |= dx * dx + dy * dy < 40 * 40;
+            }
+            if (!nearPointer)
+                changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 6;
+        }
+    // Measured: 16,657 black pixels (the ground's own shadows) and none
+    // changed; from the corner, 264,552 black, and 1,927 changed along
+    // the line.
+    EXPECT_LT(black, 60000) << "the ground fills the view";
+    EXPECT_LT(changed, 100) << "the marker reaches no further than its place";
 }

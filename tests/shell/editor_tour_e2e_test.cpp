@@ -64,12 +64,15 @@ struct EditorScript {
 };
 
 // Window pixels. The toolbar's buttons along the top, the view toggle on
-// the left; the editor opens looking at the ground point (0, 0) in the
-// middle of the window, and the narrow view shows 20 pixels a world unit.
+// the left; a level made or opened shows its middle in the middle of the
+// window (the tour's is 20 by 20 cells of 1), and the narrow view shows 20
+// pixels a world unit.
 constexpr int kNewX = 20, kOpenX = 60, kSaveX = 100, kInfoX = 300, kBarY = 20;
 constexpr int kViewX = 20, kViewY = 340;
-int ScreenX(float wx) { return 400 + static_cast<int>(wx * 20.0f); }
-int ScreenY(float wy) { return 300 + static_cast<int>(wy * 20.0f); }
+constexpr int kLevelSide = 20;
+constexpr float kTourSide = kLevelSide, kPixelsPerUnit = 20.0f;
+int ScreenX(float wx) { return 400 + static_cast<int>((wx - kTourSide * 0.5f) * kPixelsPerUnit); }
+int ScreenY(float wy) { return 300 + static_cast<int>((wy - kTourSide * 0.5f) * kPixelsPerUnit); }
 
 // The mode bar's keys, F1 to F6.
 const char* const kLandKey = "0x70";
@@ -98,8 +101,8 @@ EditorCounts CountEditor(const std::vector<std::uint8_t>& rgb) {
     const auto inBox = [](int x, int y, float wx0, float wy0, float wx1, float wy1) {
         return x >= ScreenX(wx0) && x < ScreenX(wx1) && y >= ScreenY(wy0) && y < ScreenY(wy1);
     };
-    for (int y = 40; y < 600; ++y)
-        for (int x = 400; x < 800; ++x) {
+    for (int y = std::max(40, ScreenY(0.0f)); y < ScreenY(kTourSide); ++y)
+        for (int x = ScreenX(0.0f); x < ScreenX(kTourSide); ++x) {
             const std::uint8_t* p = PixelAt(rgb, x, y);
             const int r = p[0], g = p[1], b = p[2];
             const float left = kRegionLeft + kRegionShift;
@@ -125,7 +128,6 @@ bool Holds(const std::string& bytes, const std::string& text) {
 // The saved terrain of the tour's level: 20 by 20 cells of land type,
 // ground and water depth (int16 each), after the size (20, 20) and the
 // cell sizes (1.0, 1.0). npos when the file holds no such block.
-constexpr int kLevelSide = 20;
 constexpr std::size_t kCellBytes = 6;
 constexpr std::size_t kDepthOffset = 4;
 std::size_t CellsAt(const std::string& level) {
