@@ -202,7 +202,10 @@ bool CPlayingGameMode::Enter() {
 
 bool CPlayingGameMode::Leave() {
     if (CKestWorld* world = World()) {
-        if (m_entered && !m_loadFailed && (!m_joined || m_begun)) world->WriteSaveGame(m_saveFolder, "");
+        // A game left while its hero lies dead keeps the save it has: a save
+        // without a living player would never load again.
+        if (m_entered && !m_loadFailed && (!m_joined || m_begun) && LivingPlayer(*world))
+            world->WriteSaveGame(m_saveFolder, "");
         world->playing = false;
         world->indicators.Clear();
         world->screenEffects.Clear();

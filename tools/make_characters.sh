@@ -50,7 +50,9 @@ write() {
 # its shape and what it does over the stroke for a moment ("Circle: blast"),
 # so the player learns the spells; a stroke that is no spell (a fail or a
 # scribble) fizzles there: "Fizzle" and a grey puff. When the hero dies,
-# its death script takes the player back to the game's last save.
+# its death script fades the music of play (the level's script keeps its id
+# in the runtime variable "music_explore"), plays the lament and, three
+# seconds later, takes the player back to the game's last save.
 write player "the figure the player plays, a painter in a green tunic" <<'NPC'
 #general
 *name = "player";
@@ -191,7 +193,9 @@ particle_make("dust_small", *x, *y, z, 0, 0.6, 0.8);
 particle_make("dust_small", *x, *y, z, 0, -0.6, 0.8);
 
 #on_death
-game_load();
+music_stop(avar("music_explore"), 1);
+music_play("defeat.mid");
+timer_make("taken_back", 3, "game_load();");
 
 #control "human";
 ##begin

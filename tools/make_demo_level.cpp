@@ -58,13 +58,20 @@ constexpr float kSpawnX = 24.0f;
 constexpr float kSpawnY = 24.0f;
 
 // The characters standing in the demo level: their character file under
-// path_character, where they stand, and the level of the light each carries
+// path_character, where they stand, the level of the light each carries
 // (0: none; the shipped start level would light the level at half strength
-// through every character). Add a row to show a new character in the game.
+// through every character), and how near the player must come before the
+// character wakes (0: awake from the start). A sleeper lies in wait under
+// the "wait for faction" controller, which pushes the controller its file
+// names, with the file's own parameters, once the player comes within that
+// range or the sleeper is hurt: the road's encounters come one after
+// another as the player walks north. Add a row to show a new character in
+// the game.
 struct PlacedCharacter {
     const char* npc;
     float x, y;
     float light;
+    float wake;
 };
 // The level's light object "sun", towards the camera from the village
 // centre: x, y, height (10 over the ground, which
@@ -72,27 +79,26 @@ struct PlacedCharacter {
 constexpr const char* kSunScript = "light_make(\"sun\", 25, 30, 30, 1, 0.95, 0.85, 0);";
 
 constexpr PlacedCharacter kCharacters[] = {
-    {"elder", 26.0f, 26.0f, 0.0f},
-    {"patroller", 15.0f, 28.0f, 0.0f},   // walks 6 east and back
-    {"guard", 36.0f, 18.0f, 0.0f},       // wakes when the player comes within 6
-    {"skirmisher", 42.0f, 40.0f, 0.0f},  // keeps 8 to 15 from the player
-    {"shooter", 20.0f, 33.0f, 0.0f},     // stands and fires bolts at the player
-    {"roller", 16.0f, 30.0f, 0.0f},      // circles the player and rolls into it
-    {"jumper", 32.0f, 30.0f, 0.0f},      // hops after the player
-    {"pusher", 13.0f, 21.0f, 0.0f},      // shoves the rocks below at the player
+    {"elder", 26.0f, 26.0f, 0.0f, 0.0f},
+    {"patroller", 15.0f, 28.0f, 0.0f, 0.0f}, // walks 6 east and back in the village
+    {"pusher", 15.0f, 19.0f, 0.0f, 9.5f},    // west of the old gate: shoves the rocks below at the player
+    {"jumper", 30.0f, 16.0f, 0.0f, 6.5f},    // east of the sluice: hops after the player
+    {"roller", 31.0f, 11.0f, 0.0f, 8.0f},    // east of the lamp walk: circles the player and rolls into it
+    {"shooter", 18.0f, 5.5f, 0.0f, 9.0f},    // west of the high pass: stands and fires bolts
+    {"skirmisher", 33.0f, 5.0f, 0.0f, 10.0f}, // east of the high pass: keeps 8 to 15 from the player
+    {"guard", 29.5f, 2.5f, 0.0f, 0.0f},      // by the shrine: its file's own watch wakes it within 6
 };
-
 // The loose obstacles lying in the demo level: their obstacle description
-// and where they lie. The rocks between the pusher and the spawn point are
-// what it shoves at the player.
+// and where they lie. The rocks between the pusher and the road by the old
+// gate are what it shoves at the player.
 struct PlacedObstacle {
     const char* description;
     float x, y;
 };
 constexpr PlacedObstacle kObstacles[] = {
-    {"rock", 17.0f, 22.0f},
-    {"rock", 16.5f, 19.5f},
-    {"rock", 18.0f, 24.5f},
+    {"rock", 18.0f, 19.5f},
+    {"rock", 17.5f, 18.0f},
+    {"rock", 18.5f, 20.8f},
     // The lamp walk's posts, either side of the road, their lamps out.
     {"dark_lamp_post", 21.5f, 9.0f},
     {"dark_lamp_post", 26.5f, 9.0f},
@@ -136,6 +142,17 @@ bool Place(CKestWorld& world, const PlacedCharacter& placed) {
     character->localBoundsDirty = character->worldMatrixDirty = character->inverseWorldDirty =
         character->worldBoxDirty = true;
     character->emitter.SetLevel(placed.light);
+    // A sleeper waits under "wait for faction", which pushes the file's
+    // controller with the file's own parameters (file 1, no name) on waking.
+    if (placed.wake > 0.0f) {
+        for (CControlCommand& command : character->commandQueue) {
+            if (command.op != CControlCommand::Push) continue;
+            std::ostringstream wait;
+            wait << "*faction = \"player\"; *range = " << placed.wake << "; *control = \"" << command.name
+                 << "\"; *file = 1;";
+            command = CControlCommand(CControlCommand::Push, "wait for faction", wait.str(), 0);
+        }
+    }
     // The controller its file names is only queued; the level stores the
     // control stack itself.
     character->ApplyControlCommands();

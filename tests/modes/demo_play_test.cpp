@@ -323,45 +323,53 @@ struct HarmMeter {
     float taken = 0.0f;
 };
 
-// The level's hunters start with the controllers their files name. Four
-// seconds in the player stands; within twenty the boulder has rolled at
-// the player as a ball and circles again, the stone has hopped up to it,
-// and the player has taken harm.
-TEST_F(DemoPlayTest, TheHuntersOfTheLevelGoAfterThePlayer) {
-    const std::pair<const char*, const char*> hunters[] = {{"roller", "roller"}, {"jumper", "jumper"},
-                                                           {"shooter", "shoot"}};
+// The level's hunters lie in wait along the road: each starts under "wait
+// for faction" and sleeps on while the player stands at the spawn (four
+// seconds, the welcome answered). Set down on the road between the sluice
+// and the lamp walk, the player wakes the stone east of the sluice and the
+// boulder east of the lamp walk, each under the controller its file names;
+// within twenty seconds the boulder has rolled at the player as a ball and
+// circles again, the stone has hopped up to it, and the player has taken
+// harm.
+TEST_F(DemoPlayTest, TheHuntersOfTheRoadWakeAsThePlayerComesAndGoAfterIt) {
+    const std::pair<const char*, const char*> hunters[] = {{"roller", "roller"},   {"jumper", "jumper"},
+                                                           {"shooter", "shoot"},   {"pusher", "pusher"},
+                                                           {"skirmisher", "range faction"}};
     for (const auto& [name, controller] : hunters) {
         const CCharacter* c = Find(name);
         ASSERT_NE(c, nullptr) << name;
         ASSERT_EQ(c->controllers.size(), 1u) << name;
-        EXPECT_EQ(c->controllers[0]->name, controller);
+        EXPECT_EQ(c->controllers[0]->name, "wait for faction") << name;
     }
+    for (int i = 0; i < 80; ++i) ASSERT_TRUE(Update());
+    for (const auto& [name, controller] : hunters)
+        EXPECT_EQ(Find(name)->controllers.size(), 1u) << name << " woke with the player at the spawn";
+
+    player->SetPosition(25.5f, 13.5f);
+    player->SetZ(world->terrain.GetHeight(25.5f, 13.5f));
     const auto apart = [&](const CCharacter* c) {
         return std::hypot(c->GetX() - player->GetX(), c->GetY() - player->GetY());
     };
     const float jumperFrom = apart(Find("jumper"));
     float jumperNearest = jumperFrom, jumperHighest = 0.0f;
-    bool rolled = false, circlesAgain = false;
+    bool jumperWoke = false, rolled = false, circlesAgain = false;
     HarmMeter harm(*player);
     for (int i = 0; i < 400; ++i) { // 20 s
         ASSERT_TRUE(Update());
         harm.Step();
-        if (i == 80) {
-            EXPECT_FALSE(player->IsDead()) << "four seconds in";
-            EXPECT_GT(player->GetRemainingHealth(), 50.0f) << "four seconds in";
-        }
         // Looked up each time: a character that dies is deleted.
         if (const CCharacter* jumper = Find("jumper")) {
+            jumperWoke = jumperWoke || (jumper->controllers.size() == 2 && jumper->controllers[1]->name == "jumper");
             jumperNearest = std::min(jumperNearest, apart(jumper));
             jumperHighest =
                 std::max(jumperHighest, jumper->GetZ() - world->terrain.GetHeight(jumper->GetX(), jumper->GetY()));
         }
         if (const CCharacter* roller = Find("roller")) {
             rolled = rolled || HasController(*roller, "pinball");
-            circlesAgain = circlesAgain || (rolled && roller->controllers.size() == 1 &&
-                                            roller->controllers[0]->name == "roller");
+            circlesAgain = circlesAgain || (rolled && roller->controllers.back()->name == "roller");
         }
     }
+    EXPECT_TRUE(jumperWoke);
     EXPECT_TRUE(rolled);
     EXPECT_TRUE(circlesAgain);
     EXPECT_GT(jumperHighest, 0.5f);
@@ -372,12 +380,16 @@ TEST_F(DemoPlayTest, TheHuntersOfTheLevelGoAfterThePlayer) {
 }
 
 // The marksman's and the skirmisher's bolts, each with every other
-// character standing still: bolts fly and the player takes their harm.
+// character standing still: the player set down on the road below the high
+// pass, between the two, wakes the one left, bolts fly and the player takes
+// their harm.
 class DemoMarksmanTest : public DemoPlayTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(DemoMarksmanTest, BoltsStrikeThePlayer) {
     ASSERT_NE(Find(GetParam()), nullptr);
     QuietAllBut(GetParam());
+    player->SetPosition(24.0f, 8.0f);
+    player->SetZ(world->terrain.GetHeight(24.0f, 8.0f));
     HarmMeter harm(*player);
     bool flew = false;
     for (int i = 0; i < 400 && harm.taken < 4.0f; ++i) { // up to 20 s
@@ -457,8 +469,8 @@ INSTANTIATE_TEST_SUITE_P(Skills, SkillGameTest, ::testing::Values("boom", "doofu
 
 // Read back with the flare selected, a right click throws a flare toward
 // the pointer 4 to the hero's side: 4.5 on at 10 a second in the 0.45 s of
-// its fall, then sliding to a stop as it grips (measured: 9 away), it lies
-// lit, its light among the scene's lights.
+// its fall, then sliding on over the open grass until it grips (measured:
+// 18 away), it lies lit on the level, its light among the scene's lights.
 TEST_F(DemoPlayTest, TheFlareGameThrowsAFlareThatLiesLitWhereItLands) {
     CWorldUniverse restored(GetApplicationAudio());
     CKestWorld& game = restored.GetWorld();
@@ -477,7 +489,7 @@ TEST_F(DemoPlayTest, TheFlareGameThrowsAFlareThatLiesLitWhereItLands) {
     const CFlare* flare = flares->As<CFlare>(0);
     EXPECT_FALSE(flare->InFlight());
     EXPECT_LT(flare->GetX(), from.x - 4.5f);
-    EXPECT_GT(flare->GetX(), from.x - 12.0f);
+    EXPECT_GT(flare->GetX(), 1.0f) << "on the level";
     EXPECT_NEAR(flare->GetY(), from.y, 1.0f);
     EXPECT_EQ(flare->emitter.light.owner, &game.sceneRenderer.lightManager);
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
@@ -542,9 +554,10 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 
-// The hero's death: the death sequence plays and its death script loads the
-// game's last save, which a new game writes as it welcomes the player: the
-// hero stands again where it was then, whole, and no box is shown.
+// The hero's death: the death sequence plays and its death script, after
+// three seconds of the lament, loads the game's last save, which a new game
+// writes as it welcomes the player: the hero stands again where it was
+// then, whole, and no box is shown.
 TEST_F(DemoPlayTest, TheHerosDeathTakesThePlayerBackToTheLastSave) {
     QuietAllBut("");
     for (int i = 0; i < 80; ++i) ASSERT_TRUE(Update()); // the first save written, the welcome answered
@@ -556,12 +569,13 @@ TEST_F(DemoPlayTest, TheHerosDeathTakesThePlayerBackToTheLastSave) {
     player->TakeDamage(player->brush.grasper.paintLevel + whole + 1.0f, kDamagePiercing);
     ASSERT_NE(player->deathState, 0);
     CCharacter* back = nullptr;
-    for (int i = 0; i < 100 && !back; ++i) {
+    for (int i = 0; i < 200 && !back; ++i) {
         ASSERT_TRUE(Update());
         auto* hero = dynamic_cast<CCharacter*>(world->FindCharacter("player"));
         if (hero && hero->deathState == 0 && !hero->IsDead()) back = hero;
     }
-    ASSERT_NE(back, nullptr) << "the hero back";
+    ASSERT_NE(back, nullptr) << "the hero back"
+                             << (MessageBoxJournal().empty() ? "" : ": " + MessageBoxJournal()[0].text);
     EXPECT_NEAR(back->GetX(), start.x, 0.5f);
     EXPECT_NEAR(back->GetY(), start.y, 0.5f);
     EXPECT_EQ(back->GetRemainingHealth(), whole);

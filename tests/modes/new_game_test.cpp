@@ -58,11 +58,10 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
         EXPECT_TRUE(InCollisionWorld(world, c)) << c->name;
         EXPECT_NEAR(c->GetZ(), world.terrain.GetHeight(c->GetX(), c->GetY()), 0.05f) << c->name;
     }
-    // The camera follows the player: above it, tilted back along +y.
-    const Vec3 eye = world.camera.eye.Evaluate();
-    EXPECT_NEAR(eye.x, player->GetX(), 0.5f);
-    EXPECT_GT(eye.y, player->GetY());
-    EXPECT_GT(eye.z, player->GetZ() + 2.0f);
+    // The opening's flight: the camera moves free, looking at a point of
+    // the road ahead of it.
+    EXPECT_EQ(world.camera.positionMode, CCameraController::kPositionFree);
+    EXPECT_EQ(world.camera.lookMode, CCameraController::kLookAbsolute);
 
     // The elder spoken to, as the interact skill's probe speaks: its event
     // shows at the next update and holds the world; a click answers each
@@ -101,16 +100,32 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
         EXPECT_FLOAT_EQ(copy->GetX(), c->GetX()) << c->name;
         EXPECT_FLOAT_EQ(copy->GetY(), c->GetY()) << c->name;
     }
+
+    // Three seconds in the opening is over (the welcome answered when it
+    // shows): the camera follows the player, above it, tilted back along +y.
+    for (int i = 0; i < 60; ++i) {
+        g_Mouse.prevLeft = world.DialogueHolds() ? 1 : 0;
+        ASSERT_TRUE(Frame());
+    }
+    g_Mouse.prevLeft = 0;
+    EXPECT_EQ(world.camera.positionMode, CCameraController::kPositionFollow);
+    EXPECT_EQ(world.camera.lookMode, CCameraController::kLookFollow);
+    const Vec3 eye = world.camera.eye.Evaluate();
+    EXPECT_NEAR(eye.x, player->GetX(), 0.5f);
+    EXPECT_GT(eye.y, player->GetY());
+    EXPECT_GT(eye.z, player->GetZ() + 2.0f);
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }
 
 // The demo level as shipped, update by update as the program runs it (no
 // drawing: the behaviours need none), the welcome answered when it shows:
-// the patroller walks 6 east of where it stands and back, the skirmisher
-// closes to 8 to 15 from the player and holds there while the player
-// stands (the boulder, the stone and the pusher's rocks shove the player
-// about now and then), and the guard sleeps until the player comes within
-// 6 of it (walked there, or shoved there by the hunters), then closes in.
+// the patroller walks 6 east of where it stands in the village and back.
+// The player set down on the road at the lamp walk, east of the posts,
+// wakes the skirmisher of the high pass, which closes to 8 to 15 from the
+// player and holds there while the player stands (the boulder of the lamp
+// walk, woken too, shoves the player about now and then), and the guard by
+// the shrine sleeps until the player comes within 6 of it (walked there, or
+// shoved there), then closes in.
 TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlayer) {
     CPlayingGameMode* playing = StartNewGame();
     ASSERT_NE(playing, nullptr);
@@ -127,6 +142,8 @@ TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlay
         g_Mouse.prevLeft = world.DialogueHolds() ? 1 : 0;
         return MainUpdate(kStep);
     };
+    player->SetPosition(27.5f, 8.5f);
+    player->SetZ(world.terrain.GetHeight(27.5f, 8.5f));
     const float home = patroller->GetX();
     float farthest = home;
     int backAt = -1;
@@ -177,24 +194,25 @@ TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlay
     EXPECT_EQ(guard->controllers[0]->name, "wait for faction");
     if (wokeAt >= 0) EXPECT_LT(nearestToGuard, 7.0f) << "woken at update " << wokeAt << " with the player away";
 
+    // The player set down 5 from the guard: it wakes (if it slept) and
+    // closes in.
     const Vec2 post = guard->GetPosition2D();
-    if (wokeAt < 0) {
-        ASSERT_EQ(guard->controllers.size(), 1u);
-        player->SetPosition(post.x - 5.0f, post.y);
-        for (int i = 0; i < 40 && guard->controllers.size() < 2; ++i) ASSERT_TRUE(update());
-    }
+    player->SetPosition(post.x, post.y + 5.0f);
+    for (int i = 0; i < 40 && guard->controllers.size() < 2; ++i) ASSERT_TRUE(update());
     ASSERT_EQ(guard->controllers.size(), 2u);
     EXPECT_EQ(guard->controllers[1]->name, "range faction");
-    for (int i = 0; i < 20; ++i) ASSERT_TRUE(update());
-    EXPECT_LT(guard->GetX(), post.x - 0.5f);
+    const auto gap = [&] { return std::hypot(guard->GetX() - player->GetX(), guard->GetY() - player->GetY()); };
+    for (int i = 0; i < 60 && gap() > 4.0f; ++i) ASSERT_TRUE(update());
+    EXPECT_LT(gap(), 4.0f) << "closing in";
     g_Mouse.prevLeft = 0;
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 
-// The pusher of the demo level, with the rocks lying between it and the
-// spawn point: it gets behind one and shoves it at the player, and the rock
-// comes to touch the player within half a minute, the welcome answered when
-// it shows. The player survives the rocks' blows.
+// The pusher west of the old gate, with the rocks lying between it and the
+// road: it sleeps while the player stands at the spawn; the player set down
+// on the road at the gate wakes it, it gets behind a rock and shoves it at
+// the player, and the rock comes to touch the player within half a minute,
+// the welcome answered when it shows. The player survives the rocks' blows.
 TEST_F(NewGameTest, TheDemoLevelsPusherShovesARockAtThePlayer) {
     CPlayingGameMode* playing = StartNewGame();
     ASSERT_NE(playing, nullptr);
@@ -204,8 +222,12 @@ TEST_F(NewGameTest, TheDemoLevelsPusherShovesARockAtThePlayer) {
     auto* pusher = dynamic_cast<CCharacter*>(world.FindCharacter("pusher"));
     ASSERT_NE(pusher, nullptr);
     ASSERT_EQ(pusher->controllers.size(), 1u);
-    EXPECT_EQ(pusher->controllers[0]->name, "pusher");
+    EXPECT_EQ(pusher->controllers[0]->name, "wait for faction");
     EXPECT_GE(pusher->model.FindAnimation("push"), 0) << "the figure's push stroke";
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(MainUpdate(kStep));
+    EXPECT_EQ(pusher->controllers.size(), 1u) << "asleep with the player at the spawn";
+    player->SetPosition(24.0f, 21.0f);
+    player->SetZ(world.terrain.GetHeight(24.0f, 21.0f));
     // The nearest rock's gap to the player, rim to rim; a broken rock is gone.
     const auto nearestRock = [&] {
         float nearest = 1e9f;
@@ -228,6 +250,8 @@ TEST_F(NewGameTest, TheDemoLevelsPusherShovesARockAtThePlayer) {
         ASSERT_TRUE(MainUpdate(kStep));
         if (nearestRock() < 0.15f) touchedAt = i;
     }
+    ASSERT_EQ(pusher->controllers.size(), 2u);
+    EXPECT_EQ(pusher->controllers[1]->name, "pusher");
     EXPECT_GE(touchedAt, 0) << "the nearest rock stayed " << nearestRock() << " away";
     for (int i = 0; i < 100; ++i) {
         g_Mouse.prevLeft = world.DialogueHolds() ? 1 : 0;

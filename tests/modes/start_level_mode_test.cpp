@@ -55,9 +55,12 @@ TEST_F(StartLevelModeTest, ANewGameStartsEmptyWithThePlayerTheCameraTheHudAndThe
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(world.FindCharacter("player"), player);
     EXPECT_EQ(player->cName, "Abc");
-    EXPECT_EQ(world.camera.positionMode, CCameraController::kPositionFollow);
-    EXPECT_EQ(world.camera.lookMode, CCameraController::kLookFollow);
     EXPECT_EQ(world.camera.FollowedCharacter(), player);
+    // The new game's main script, started in the same update, opens with the
+    // camera's flight down the road, free and looking at a point, the HUD
+    // hidden; both come back once it is over (below).
+    EXPECT_EQ(world.camera.positionMode, CCameraController::kPositionFree);
+    EXPECT_EQ(world.camera.lookMode, CCameraController::kLookAbsolute);
 
     EXPECT_TRUE(world.playing);
     EXPECT_TRUE(world.TerrainShown());
@@ -73,7 +76,7 @@ TEST_F(StartLevelModeTest, ANewGameStartsEmptyWithThePlayerTheCameraTheHudAndThe
     EXPECT_FLOAT_EQ(world.clock.y, h - world.clock.height);
     CHudStats& hud = playing->Hud();
     EXPECT_TRUE(playing->widgetRoot.Contains(&hud));
-    EXPECT_TRUE(hud.visible);
+    EXPECT_FALSE(hud.visible) << "hidden for the opening";
     EXPECT_EQ(hud.x, 0.0f);
     // Placed by its first height, then read from the player (paint max 500:
     // 170 high); its update stands it on the bottom edge.
@@ -88,6 +91,13 @@ TEST_F(StartLevelModeTest, ANewGameStartsEmptyWithThePlayerTheCameraTheHudAndThe
     EXPECT_FLOAT_EQ(hud.y, h - hud.height);
     EXPECT_EQ(hud.money, 42);
     EXPECT_LT(hud.healthFraction, CHudStats::kBlinkBelow);
+
+    // The opening over, the camera follows the player and the HUD shows.
+    for (int i = 0; i < 56; ++i) ASSERT_TRUE(Frame());
+    EXPECT_EQ(world.camera.positionMode, CCameraController::kPositionFollow);
+    EXPECT_EQ(world.camera.lookMode, CCameraController::kLookFollow);
+    EXPECT_EQ(world.camera.FollowedCharacter(), player);
+    EXPECT_TRUE(hud.visible);
 }
 
 // Escape asks "Are you sure you want to quit?": No goes on with the cursor

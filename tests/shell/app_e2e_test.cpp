@@ -59,20 +59,27 @@ DemoCounts CountDemo(const std::vector<std::uint8_t>& rgb) {
     return n;
 }
 
+// A new game opens with three seconds of the camera's flight down the road
+// under a letter box; then the welcome shows. The frame (counted from
+// kGameStart) by which the welcome has been answered with a click on its
+// answer, and the input lines that answer it.
+constexpr int kWelcomed = 64;
+std::string AnswerWelcome() { return ClickAt(kGameStart + 62, 130, 469); }
+
 } // namespace
 
 // The program goes from its intro and splash to the main menu, and New Game
 // and Play start a new game: the start-level mode reads the demo level the
 // build wrote, and the playing mode over it makes the player from
-// Data/characters/player.npc. The camera
-// follows the player over the lit grass of the level; the elder in its
-// plum robe stands beside it, the world's clock shows at the bottom centre
-// and the HUD at the bottom left. The run shuts down in order without a box,
-// saving the game.
+// Data/characters/player.npc. Once the opening's flight is over (just
+// before the welcome) the camera follows the player over the lit grass of
+// the level; the elder in its plum robe stands beside it, the world's clock
+// shows at the bottom centre and the HUD at the bottom left. The run shuts
+// down in order without a box, saving the game.
 TEST(Tarrowmere, StartsANewGameOnTheDemoLevelAndShutsDownInOrder) {
     TempDir dir;
     const std::string shot = dir.File("last.png");
-    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + 10), "KEST_FIXED_DT=0.05",
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + 57), "KEST_FIXED_DT=0.05",
                                  "KEST_SCREENSHOT=" + shot, MenuGameInput(dir)},
                                 dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
@@ -95,7 +102,7 @@ TEST(Tarrowmere, StartsANewGameOnTheDemoLevelAndShutsDownInOrder) {
     EXPECT_GT(TempDir::Read(GameFolder(dir) + "Data/saves/Tobrin/lump.sav").size(), 20u);
 }
 
-// Three seconds in, the game's main script shows the bundled event
+// Three seconds in, after the opening, the game's main script shows the bundled event
 // "welcome" in the world's dialogue window, 740 × 285 at (30, 285): the
 // prompt's letters on the text box's pale face, and below it the answer,
 // highlighted white. The dialogue holds the game until it is answered (the
@@ -141,16 +148,19 @@ TEST(Tarrowmere, TheMainScriptWelcomesWithADialogueThatHoldsTheGame) {
 // attributes and the skill points in white on the skill panel at the bottom
 // right. A double click on the first tonic (a click, then the window's
 // double-click message) uses it: one entry is left. Escape closes the
-// screen, and the game shows again.
+// screen, and the game shows again. (The welcome answered first.)
 TEST(Tarrowmere, TheKeyCOpensTheCharacterScreenWhereADoubleClickUsesATonic) {
     TempDir dir;
-    const int open = kGameStart + 29, used = kGameStart + 38, closed = kGameStart + 50;
-    const std::string doubleClick = At(30, "move 77 305") + At(31, "buttondown left") + At(32, "buttonup left") +
-                                    At(33, "dblclick left") + At(34, "buttonup left");
+    constexpr int w = kWelcomed;
+    const int open = kGameStart + w + 9, used = kGameStart + w + 18, closed = kGameStart + w + 30;
+    const std::string doubleClick = At(w + 10, "move 77 305") + At(w + 11, "buttondown left") +
+                                    At(w + 12, "buttonup left") + At(w + 13, "dblclick left") +
+                                    At(w + 14, "buttonup left");
     const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(closed), "KEST_FIXED_DT=0.05",
                                  ShotsAt({open, used, closed}, dir),
-                                 MenuGameInput(dir, At(20, "keydown C") + At(21, "keyup C") + doubleClick +
-                                                        At(40, "keydown Esc") + At(41, "keyup Esc"))},
+                                 MenuGameInput(dir, AnswerWelcome() + At(w, "keydown C") + At(w + 1, "keyup C") +
+                                                        doubleClick + At(w + 20, "keydown Esc") +
+                                                        At(w + 21, "keyup Esc"))},
                                 dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
@@ -210,19 +220,21 @@ TEST(Tarrowmere, ADamagedStartLevelIsReportedAndEndsTheProgram) {
     EXPECT_NE(run.errors.find("MessageBox [MAIN LOOP ERROR] MainUpdate Failed."), std::string::npos) << run.errors;
 }
 
-// The player steers the hero, the camera following it: W held through the
-// key table from frame 5 to frame 29 walks it towards -y, and in a second
-// run a right click on the ground below it (a ground point: the interact
-// skill's probe finds nothing to act on there) walks it there, towards the
-// camera. Its figure stays in view where it stood, and the elder, who stays
-// where he is, moves down the screen behind the walk up it and up the
-// screen behind the walk towards the camera, from where he stood in frame 5.
-// No box is shown.
+// The player steers the hero, the camera following it, once the welcome
+// is answered: W held through the key table for 25 frames walks it towards
+// -y, and in a second run a right click on the ground below it (a ground
+// point: the interact skill's probe finds nothing to act on there) walks it
+// there, towards the camera. Its figure stays in view where it stood, and
+// the elder, who stays where he is, moves down the screen behind the walk
+// up it and up the screen behind the walk towards the camera, from where he
+// stood before. No box is shown.
 TEST(Tarrowmere, WHeldOrARightClickWalksThePlayerWithTheCameraFollowing) {
     TempDir dir;
-    const int standing = kGameStart + 5, walked = kGameStart + 40;
-    const std::string inputs[2] = {At(5, "keydown W") + At(30, "keyup W"),
-                                   At(5, "move 430 470") + At(5, "buttondown right") + At(6, "buttonup right")};
+    constexpr int w = kWelcomed;
+    const int standing = kGameStart + w + 1, walked = kGameStart + w + 36;
+    const std::string inputs[2] = {AnswerWelcome() + At(w + 1, "keydown W") + At(w + 26, "keyup W"),
+                                   AnswerWelcome() + At(w + 1, "move 430 470") + At(w + 1, "buttondown right") +
+                                       At(w + 2, "buttonup right")};
     DemoCounts counts[3];
     for (int i = 0; i < 2; ++i) {
         const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(walked), "KEST_FIXED_DT=0.05",
@@ -288,29 +300,42 @@ TEST(Tarrowmere, EscapeAnsweredYesSavesTheGameAndTheSameInputSavesTheSameGame) {
     EXPECT_TRUE(saved[0][1] == saved[1][1]) << "the saved levels differ";
 }
 
-// The demo level's pusher stands off to the side behind three loose rocks,
-// pale on the grass. Half a second in, none lies where the player stands at
-// the middle of the view; by frame 50 the pusher has walked behind one and
-// shoved it into the player, and the rock shows there.
+// The demo level's pusher lies in wait west of the old gate behind three
+// loose rocks, pale on the grass. The welcome answered, the hero walks north
+// up the road towards the gate (W held for 20 frames) and stands: as it
+// stops, no rock lies where it stands at the middle of the view; in the
+// next four seconds the pusher, woken, walks behind one and shoves it into
+// the hero, and the rock shows there (the most of the frames taken every
+// half second from two seconds on).
 TEST(Tarrowmere, ThePusherShovesARockAtThePlayer) {
     TempDir dir;
-    int rock[2] = {};
-    const std::vector<std::vector<std::uint8_t>> frames = FramesAfter({10, 50}, dir);
-    ASSERT_EQ(frames.size(), 2u);
-    for (int i = 0; i < 2; ++i) {
-        const std::vector<std::uint8_t>& rgb = frames[i];
-        ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
+    constexpr int w = kWelcomed;
+    const int stopped = kGameStart + w + 22;
+    std::vector<int> shots = {stopped};
+    for (int n = 40; n <= 90; n += 10) shots.push_back(stopped + n);
+    const GameRun run =
+        RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(shots.back()), "KEST_FIXED_DT=0.05", ShotsAt(shots, dir),
+                 MenuGameInput(dir, AnswerWelcome() + At(w + 1, "keydown W") + At(w + 21, "keyup W"))},
+                dir);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
+    std::vector<int> rock;
+    for (int shot : shots) {
+        const std::vector<std::uint8_t> rgb = ShotAt(shot, dir);
+        ASSERT_EQ(rgb.size(), 800u * 600u * 3u) << shot;
+        int n = 0;
         for (int y = 120; y < 300; ++y)
             for (int x = 300; x < 500; ++x) {
                 const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
                 const int r = p[0], g = p[1], b = p[2];
-                rock[i] += r > 150 && g > 150 && b > 110 && std::abs(r - g) < 25 && r - b > 5 && r - b < 70;
+                n += r > 150 && g > 150 && b > 110 && std::abs(r - g) < 25 && r - b > 5 && r - b < 70;
             }
+        rock.push_back(n);
     }
-    // Measured: none at frame 10 and 35; 1,262, 568, 1,322 and 1,181 at
-    // frames 40, 45, 50 and 55, the rock rolling about the player.
-    EXPECT_LT(rock[0], 100) << "no rock by the player at the start";
-    EXPECT_GT(rock[1], 400) << "a rock shoved up to the player";
+    // Measured: none as the hero stops; 525 and 1,028 two and four seconds
+    // later, the rock rolling about the hero in between.
+    EXPECT_LT(rock[0], 100) << "no rock by the hero as it stops";
+    EXPECT_GT(*std::max_element(rock.begin() + 1, rock.end()), 400) << "a rock shoved up to the hero";
 }
 
 // The saved game "flare" the build writes for the tests (the hero carries
