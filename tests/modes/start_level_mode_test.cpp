@@ -357,6 +357,25 @@ TEST_F(StartLevelModeTest, ClosingTheWindowMidGameWritesTheSave) {
     EXPECT_EQ(PlatformCursorDisplayCount(), cursorAtStart);
 }
 
+// The window closing while the hero lies dead (before its death script has
+// taken the player back): the save written before stays as it was, since
+// a save without a living player would never load again.
+TEST_F(StartLevelModeTest, ClosingTheWindowWhileTheHeroLiesDeadKeepsTheLastSave) {
+    CPlayingGameMode* playing = StartGame("Abc", true);
+    ASSERT_NE(playing, nullptr);
+    ASSERT_TRUE(Frame());
+    CKestWorld& world = start->Universe().GetWorld();
+    ASSERT_TRUE(world.WriteSaveGame(SaveFolder("Abc"), ""));
+    const std::string saved = TempDir::Read(SaveFolder("Abc") + "lump.sav");
+    ASSERT_FALSE(saved.empty());
+    CCharacter* player = playing->Player();
+    player->TakeDamage(player->brush.grasper.paintLevel + player->GetRemainingHealth() + 1.0f, kDamagePiercing);
+    for (int i = 0; i < 40 && world.FindCharacter("player"); ++i) ASSERT_TRUE(Frame());
+    ASSERT_EQ(world.FindCharacter("player"), nullptr) << "the hero gone";
+    MainEndModes();
+    EXPECT_EQ(TempDir::Read(SaveFolder("Abc") + "lump.sav"), saved);
+}
+
 // A mode destroyed without leaving (never popped) does not stay behind in
 // the list the commands read.
 TEST_F(StartLevelModeTest, ADestroyedModeLeavesTheList) {
