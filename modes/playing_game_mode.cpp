@@ -202,10 +202,11 @@ bool CPlayingGameMode::Enter() {
 
 bool CPlayingGameMode::Leave() {
     if (CKestWorld* world = World()) {
-        // A game left while its hero lies dead keeps the save it has: a save
-        // without a living player would never load again.
-        if (m_entered && !m_loadFailed && (!m_joined || m_begun) && LivingPlayer(*world))
-            world->WriteSaveGame(m_saveFolder, "");
+        // A game left while its hero dies or lies dead keeps the save it has:
+        // a save without a living player would never load again.
+        const CCharacter* hero = LivingPlayer(*world);
+        const bool heroAlive = hero && hero->deathState == 0 && !hero->IsDead();
+        if (m_entered && !m_loadFailed && (!m_joined || m_begun) && heroAlive) world->WriteSaveGame(m_saveFolder, "");
         world->playing = false;
         world->indicators.Clear();
         world->screenEffects.Clear();

@@ -20,7 +20,8 @@
 // and on Escape the question whether to quit. The key C puts the character
 // screen of the living player over the game; the game waits beneath it
 // (nothing here runs while it is on top) until Escape closes it. Leaving
-// writes the save (unless the hero lies dead, so the last good save stays),
+// writes the save (unless the hero dies or lies dead, so the last good save
+// stays),
 // stops the scripts and shows the cursor again.
 //
 // A joined game (the level editor's client test) plays the world of a

@@ -16,11 +16,8 @@
 # The global scripts, Data/scripts/<name>.gus, run as sequences. main.gus,
 # which every new game queues, is the demo level's road: it sets the clock to
 # nine in the morning, puts two tonics in the player's pockets and scorches
-# the old kiln's embers onto the ground; the opening then flies the camera
-# under a letter box from east of the shrine at the road's end, looking
-# west over the road, down the road to the village, and hands the view back
-# to the camera that follows the hero (the HUD slides out for the flight
-# and back in before its end); three seconds in it saves the game
+# the old kiln's embers onto the ground; three seconds in (the demo level's
+# opening over) it saves the game
 # (the hero's death script loads the last save) and greets the player with
 # the bundled event "welcome", an indicator over the elder. The elder's
 # gift (his event sets the action variable "gift") lays the road's coins
@@ -39,7 +36,13 @@
 # play, explore.mid under path_music, fading in over three seconds and
 # looping, and keeps its music id in the runtime variable "music_explore",
 # so that a later script can fade it out (music_stop(avar("music_explore"),
-# 2)) before it plays victory.mid or defeat.mid. seq_jump(if(...)) picks the next sequence: if evaluates both
+# 2)) before it plays victory.mid or defeat.mid. On a new game (the
+# runtime variable "opened", saved with the game, still 0) it then plays the
+# opening: the camera flies under a letter box from east of the shrine at
+# the road's end, looking west over the road, down the road to the village,
+# and hands the view back to the camera that follows the hero after 2.6 s
+# (the HUD slides out for the flight and back in before its end).
+# seq_jump(if(...)) picks the next sequence: if evaluates both
 # of its values, so the commands to run stand in the sequences, not in
 # if's arguments. A sequence runs its operations round and round until a
 # wait holds it, so a script that ends with kill_this() waits after it: the
@@ -75,9 +78,7 @@ QEL
 
 write main "the script of every new game: the demo level's road" gus <<'GUS'
 #sequence "main";
-# time_set(540); char_item_make("player", "tonic", 2); decal_texture_make("decal_scorch.tga", 37.5, 37.5, 4, 4); HUD_set_visible(0); screenFX_make("opening", "letter box", "*size = 0.12;"); screenFX_fade("opening", 0, 1); camera_set_pos_mode("free"); camera_set_look_mode("absolute"); camera_set_pos(34, 3, 36, 0); camera_set_pos(34, 20, 36, 1.6, 24, 30.7, 33, 2.6); camera_set_abs_look(24, 4, 20, 0); camera_set_abs_look(24, 18, 20, 1.6, 24, 24, 20, 2.6); camera_set_fov(60, 0); camera_set_fov(45, 2.6); wait(1.8);
-# HUD_set_visible(1); wait(0.8);
-# camera_reset(); camera_set_pos_mode("follow"); camera_set_look_mode("follow"); camera_snap_to_char(); screenFX_kill("opening", 0.2); wait(0.4);
+# time_set(540); char_item_make("player", "tonic", 2); decal_texture_make("decal_scorch.tga", 37.5, 37.5, 4, 4); wait(3);
 # game_save(); load_event("welcome"); indicator_char_make("way", 0.5, 0.3, "elder", 0, colorRGB(1, 0.85, 0.3), 1, 1, 30); seq_jump("gift");
 #sequence "gift";
 # wait(0.25);
@@ -116,7 +117,13 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # indicator_kill("way", 0.5); screenFX_make("bars", "letter box", "*size = 0.12;"); screenFX_fade("bars", 1, 1); music_stop(avar("music_explore"), 2); music_play("victory.mid"); load_event("farewell"); avar("finished", 1); game_save(); kill_this(); wait(1);
 GUS
 
-write demo "the demo level's script: the music of play" gus <<'GUS'
+write demo "the demo level's script: the music of play and a new game's opening" gus <<'GUS'
 #sequence "demo";
-# avar("music_explore", music_play("explore.mid", 3, -300, 1)); kill_this(); wait(1);
+# avar("music_explore", music_play("explore.mid", 3, -300, 1)); seq_jump(if(avar("opened"), "done", "opening"));
+#sequence "opening";
+# avar("opened", 1); HUD_set_visible(0); screenFX_make("opening", "letter box", "*size = 0.12;"); screenFX_fade("opening", 0, 1); camera_set_pos_mode("free"); camera_set_look_mode("absolute"); camera_set_pos(34, 3, 36, 0); camera_set_pos(34, 20, 36, 1.6, 24, 30.7, 33, 2.6); camera_set_abs_look(24, 4, 20, 0); camera_set_abs_look(24, 18, 20, 1.6, 24, 24, 20, 2.6); camera_set_fov(60, 0); camera_set_fov(45, 2.6); wait(1.8);
+# HUD_set_visible(1); wait(0.8);
+# camera_reset(); camera_set_pos_mode("follow"); camera_set_look_mode("follow"); camera_snap_to_char(); screenFX_kill("opening", 0.2); seq_jump("done");
+#sequence "done";
+# kill_this(); wait(1);
 GUS

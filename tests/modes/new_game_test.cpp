@@ -59,9 +59,27 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
         EXPECT_NEAR(c->GetZ(), world.terrain.GetHeight(c->GetX(), c->GetY()), 0.05f) << c->name;
     }
     // The opening's flight: the camera moves free, looking at a point of
-    // the road ahead of it.
+    // the road ahead of it. Three seconds in it is over (the welcome that
+    // then shows answered): the camera follows the player, above it, tilted
+    // back along +y.
     EXPECT_EQ(world.camera.positionMode, CCameraController::kPositionFree);
     EXPECT_EQ(world.camera.lookMode, CCameraController::kLookAbsolute);
+    for (int i = 0; i < 60; ++i) {
+        g_Mouse.prevLeft = world.DialogueHolds() ? 1 : 0;
+        ASSERT_TRUE(Frame());
+    }
+    for (int i = 0; i < 2; ++i) {
+        g_Mouse.prevLeft = world.DialogueHolds() ? 1 : 0;
+        ASSERT_TRUE(MainUpdate(kStep));
+    }
+    g_Mouse.prevLeft = 0;
+    ASSERT_FALSE(world.DialogueHolds());
+    EXPECT_EQ(world.camera.positionMode, CCameraController::kPositionFollow);
+    EXPECT_EQ(world.camera.lookMode, CCameraController::kLookFollow);
+    const Vec3 eye = world.camera.eye.Evaluate();
+    EXPECT_NEAR(eye.x, player->GetX(), 0.5f);
+    EXPECT_GT(eye.y, player->GetY());
+    EXPECT_GT(eye.z, player->GetZ() + 2.0f);
 
     // The elder spoken to, as the interact skill's probe speaks: its event
     // shows at the next update and holds the world; a click answers each
@@ -100,20 +118,6 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
         EXPECT_FLOAT_EQ(copy->GetX(), c->GetX()) << c->name;
         EXPECT_FLOAT_EQ(copy->GetY(), c->GetY()) << c->name;
     }
-
-    // Three seconds in the opening is over (the welcome answered when it
-    // shows): the camera follows the player, above it, tilted back along +y.
-    for (int i = 0; i < 60; ++i) {
-        g_Mouse.prevLeft = world.DialogueHolds() ? 1 : 0;
-        ASSERT_TRUE(Frame());
-    }
-    g_Mouse.prevLeft = 0;
-    EXPECT_EQ(world.camera.positionMode, CCameraController::kPositionFollow);
-    EXPECT_EQ(world.camera.lookMode, CCameraController::kLookFollow);
-    const Vec3 eye = world.camera.eye.Evaluate();
-    EXPECT_NEAR(eye.x, player->GetX(), 0.5f);
-    EXPECT_GT(eye.y, player->GetY());
-    EXPECT_GT(eye.z, player->GetZ() + 2.0f);
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }
 

@@ -357,10 +357,10 @@ TEST_F(StartLevelModeTest, ClosingTheWindowMidGameWritesTheSave) {
     EXPECT_EQ(PlatformCursorDisplayCount(), cursorAtStart);
 }
 
-// The window closing while the hero lies dead (before its death script has
+// The window closing while the hero dies (before its death script has
 // taken the player back): the save written before stays as it was, since
 // a save without a living player would never load again.
-TEST_F(StartLevelModeTest, ClosingTheWindowWhileTheHeroLiesDeadKeepsTheLastSave) {
+TEST_F(StartLevelModeTest, ClosingTheWindowWhileTheHeroDiesKeepsTheLastSave) {
     CPlayingGameMode* playing = StartGame("Abc", true);
     ASSERT_NE(playing, nullptr);
     ASSERT_TRUE(Frame());
@@ -370,8 +370,8 @@ TEST_F(StartLevelModeTest, ClosingTheWindowWhileTheHeroLiesDeadKeepsTheLastSave)
     ASSERT_FALSE(saved.empty());
     CCharacter* player = playing->Player();
     player->TakeDamage(player->brush.grasper.paintLevel + player->GetRemainingHealth() + 1.0f, kDamagePiercing);
-    for (int i = 0; i < 40 && world.FindCharacter("player"); ++i) ASSERT_TRUE(Frame());
-    ASSERT_EQ(world.FindCharacter("player"), nullptr) << "the hero gone";
+    ASSERT_NE(player->deathState, 0);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(Frame());
     MainEndModes();
     EXPECT_EQ(TempDir::Read(SaveFolder("Abc") + "lump.sav"), saved);
 }

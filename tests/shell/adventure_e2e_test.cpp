@@ -136,7 +136,7 @@ constexpr const char* kStep = "KEST_FIXED_DT=0.1";
 TEST(Adventure, TheRoadIsPlayedFromNewGameToTheClosingAtTheShrine) {
     TempDir dir;
     const std::string road = ClickAt(44, 130, 469) + "48 move 515 315\n50 buttondown right\n51 buttonup right\n" +
-                             ClickAt(66, 130, 469) + ClickAt(72, 130, 469) + "76 keydown A\n86 keyup A\n" +
+                             ClickAt(66, 130, 469) + ClickAt(72, 130, 469) + "76 keydown A\n82 keyup A\n" +
                              "86 keydown W\n" + ClickAt(133, 130, 469) +
                              "152 move 190 330\n152 buttondown right\n153 buttonup right\n";
     const std::vector<int> shots = {25, 64, 106, 156, 176, 201};
