@@ -302,7 +302,7 @@ TEST_F(CharacterTest, PushControlFromCommandFindsItsParameterText) {
         EXPECT_EQ(r->parsedText, text) << k.parameters;
         EXPECT_EQ(r->parsedSource, k.source) << k.parameters;
         EXPECT_EQ(r->parameters, k.parameters);
-        if (k.result || k.flag == 0) EXPECT_EQ(command.parameters, k.source);
+        if (k.result || k.flag == 0) { EXPECT_EQ(command.parameters, k.source); }
     }
     c.ClearControllers();
     CControlCommand unknown(CControlCommand::Push, "Recorder", "", 0);

@@ -266,8 +266,8 @@ TEST_F(RollerTest, TheBundledRollerAndJumperHuntThePlayersFaction) {
         c->Update(0.05f); // its control entry's push
         ASSERT_EQ(c->controllers.size(), 1u) << npc;
         EXPECT_EQ(c->controllers[0]->name, npc);
-        if (auto* r = dynamic_cast<CRollerController*>(c->controllers[0])) EXPECT_EQ(r->factionMask, 5u);
-        if (auto* j = dynamic_cast<CJumperController*>(c->controllers[0])) EXPECT_EQ(j->factionMask, 5u);
+        if (auto* r = dynamic_cast<CRollerController*>(c->controllers[0])) { EXPECT_EQ(r->factionMask, 5u); }
+        if (auto* j = dynamic_cast<CJumperController*>(c->controllers[0])) { EXPECT_EQ(j->factionMask, 5u); }
     }
 }
 

@@ -97,8 +97,8 @@ void ExpectPlaces(const Place* places, int n) {
         SCOPED_TRACE(p.what);
         EXPECT_FLOAT_EQ(p.widget->x, p.x);
         EXPECT_FLOAT_EQ(p.widget->y, p.y);
-        if (p.width >= 0.0f) EXPECT_FLOAT_EQ(p.widget->width, p.width);
-        if (p.height >= 0.0f) EXPECT_FLOAT_EQ(p.widget->height, p.height);
+        if (p.width >= 0.0f) { EXPECT_FLOAT_EQ(p.widget->width, p.width); }
+        if (p.height >= 0.0f) { EXPECT_FLOAT_EQ(p.widget->height, p.height); }
     }
 }
 

@@ -339,7 +339,7 @@ TEST_F(PanelPixelTest, ThePreviewLoadsItsModelOnceAndDrawsItInTheItemsColour) {
         EXPECT_EQ(MessageBoxJournal().size(), c.boxes);
         const Count lit = Lit();
         EXPECT_EQ(lit.outside, 0);
-        if (c.drawn) EXPECT_GT(lit.inside, 200);
+        if (c.drawn) { EXPECT_GT(lit.inside, 200); }
         else EXPECT_EQ(lit.inside, 0);
     }
 

@@ -90,8 +90,8 @@ void ExpectPlaces(const std::vector<Place>& places) {
         SCOPED_TRACE(i);
         EXPECT_FLOAT_EQ(p.widget->x, p.x);
         EXPECT_FLOAT_EQ(p.widget->y, p.y);
-        if (p.w >= 0.0f) EXPECT_FLOAT_EQ(p.widget->width, p.w);
-        if (p.h >= 0.0f) EXPECT_FLOAT_EQ(p.widget->height, p.h);
+        if (p.w >= 0.0f) { EXPECT_FLOAT_EQ(p.widget->width, p.w); }
+        if (p.h >= 0.0f) { EXPECT_FLOAT_EQ(p.widget->height, p.h); }
     }
 }
 

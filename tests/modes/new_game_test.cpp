@@ -196,7 +196,7 @@ TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlay
     EXPECT_TRUE(closedIn) << "the skirmisher closed in";
     EXPECT_GT(heldChecks, 50) << "the skirmisher held its range while the player stood";
     EXPECT_EQ(guard->controllers[0]->name, "wait for faction");
-    if (wokeAt >= 0) EXPECT_LT(nearestToGuard, 7.0f) << "woken at update " << wokeAt << " with the player away";
+    if (wokeAt >= 0) { EXPECT_LT(nearestToGuard, 7.0f) << "woken at update " << wokeAt << " with the player away"; }
 
     // The player set down 5 from the guard: it wakes (if it slept) and
     // closes in.

@@ -339,7 +339,7 @@ TEST_F(SessionTest, RandomEventsAndBytesNeverBreakAHostOrAClient) {
         clientNet->now += 300;
         fake.host.Update(0.02f);
         client.Update(0.02f);
-        if (!client.IsActive()) ASSERT_TRUE(client.JoinOn(nullptr, Loopback(1), {}));
+        if (!client.IsActive()) { ASSERT_TRUE(client.JoinOn(nullptr, Loopback(1), {})); }
         int players = 0;
         for (int slot = 0; slot < CDPlayUniverse::kPlayerSlots; ++slot) players += fake.host.Player(slot).used;
         ASSERT_LE(players, CDPlayUniverse::kPlayerSlots);

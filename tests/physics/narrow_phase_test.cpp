@@ -64,7 +64,7 @@ TEST(TimeOfImpact, Table) {
     for (const Case& c : cases) {
         Scene s = c.make();
         const float t = c.moving ? s.a->TimeOfImpactMoving(*s.b) : s.a->TimeOfImpactStatic(*s.b);
-        if (c.expected == kNoImpact || c.expected == kTouchTime) EXPECT_EQ(t, c.expected) << c.name;
+        if (c.expected == kNoImpact || c.expected == kTouchTime) { EXPECT_EQ(t, c.expected) << c.name; }
         else EXPECT_NEAR(t, c.expected, 1e-4f) << c.name;
     }
 }

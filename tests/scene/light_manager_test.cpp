@@ -121,7 +121,7 @@ TEST_F(LightGLTest, CutOffsGLRefusesBecomeAPointLight) {
         l.spotExponent = c.exponent;
         l.Apply(GL_LIGHT0);
         EXPECT_EQ(Get(GL_LIGHT0, GL_SPOT_CUTOFF)[0], c.glCutoff) << c.cutoff;
-        if (c.glCutoff != 180) EXPECT_EQ(Get(GL_LIGHT0, GL_SPOT_EXPONENT)[0], c.glExponent) << c.exponent;
+        if (c.glCutoff != 180) { EXPECT_EQ(Get(GL_LIGHT0, GL_SPOT_EXPONENT)[0], c.glExponent) << c.exponent; }
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.cutoff << " " << c.exponent;
     }
     glDisable(GL_LIGHT0);

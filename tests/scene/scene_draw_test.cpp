@@ -341,8 +341,8 @@ TEST_F(SceneDrawTest, FrameLeavesTheInfiniteProjectionAndTheClosingState) {
     glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview.m);
     for (int i = 0; i < 16; ++i) {
-        if (i == 10) EXPECT_EQ(projection.m[i], -0.999998f);
-        else if (i == 14) EXPECT_EQ(projection.m[i], -1.999998f);
+        if (i == 10) { EXPECT_EQ(projection.m[i], -0.999998f); }
+        else if (i == 14) { EXPECT_EQ(projection.m[i], -1.999998f); }
         else EXPECT_EQ(projection.m[i], before.m[i]) << i;
         EXPECT_NEAR(modelview.m[i], renderer.viewMatrix.m[i], 1e-6f) << i;
     }

@@ -106,7 +106,7 @@ TEST_F(TerrainTest, QuadsAreCutAlongTheRidge) {
         // Quad (2, 2) is the last of the first block of 3 × 3.
         const size_t first = 6 * 8;
         const std::vector<std::uint16_t> tri(chunk.indices.begin() + first, chunk.indices.begin() + first + 6);
-        if (c.alongEG) EXPECT_EQ(tri, (std::vector<std::uint16_t>{e, f, g, g, cc, e}));
+        if (c.alongEG) { EXPECT_EQ(tri, (std::vector<std::uint16_t>{e, f, g, g, cc, e})); }
         else EXPECT_EQ(tri, (std::vector<std::uint16_t>{cc, e, f, f, g, cc}));
     }
 }

@@ -190,7 +190,7 @@ TEST_F(ContactTest, WaterTakenFromTheCellReappearsInItsWetNeighbours) {
         const int cells[4][2] = {{3, 4}, {5, 4}, {4, 3}, {4, 5}};
         for (const auto& c : cells) {
             const float gain = at(after, c[0], c[1]) - at(before, c[0], c[1]);
-            if (c[0] == dryColumn) EXPECT_EQ(gain, 0.0f);
+            if (c[0] == dryColumn) { EXPECT_EQ(gain, 0.0f); }
             else EXPECT_NEAR(gain, taken / wet, 1e-3f);
         }
         EXPECT_NEAR(std::accumulate(after.begin(), after.end(), 0.0),

@@ -147,7 +147,7 @@ TEST_F(WorldDialogueTest, AFailedLoadChangesNothing) {
         {"#prompt \"p\";\n#bogus 1;\n", false, "Could Not Interpret Term: bogus."},
     };
     for (bool running : {false, true}) {
-        if (running) ASSERT_TRUE(world.StartEvent("greet", true));
+        if (running) { ASSERT_TRUE(world.StartEvent("greet", true)); }
         for (const auto& row : rows) {
             ClearMessageBoxJournal();
             EXPECT_FALSE(world.StartEvent(row.event, row.fromFile)) << row.event;
