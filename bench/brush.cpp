@@ -25,6 +25,7 @@
 #include "script/global_var.h"
 #include "terrain/paint_items.h"
 #include "world/kest_world.h"
+#include "tests/common/source_dir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,7 +56,7 @@ bool Ready() {
         WindowRequest request;
         request.title = "brush benchmark";
         if (!PlatformCreateWindow(request, nullptr)) return false;
-        const std::string data = std::string(KEST_SOURCE_DIR) + "/Data/";
+        const std::string data = SourcePath("Data/");
         for (const char* folder : {"texture", "particle", "sound", "model"})
             SetFolder((std::string("path_") + folder).c_str(), data + folder + "s/");
         SetFolder("path_var", data + "var/");

@@ -34,6 +34,7 @@
 #include "world/faction_file.h"
 #include "world/kest_world.h"
 #include "world/level_descriptions.h"
+#include "tests/common/source_dir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -114,7 +115,7 @@ std::vector<Event> DemoPlay(long long last) {
 bool StartProgram(const std::vector<Event>& input, const std::string& saves) {
     SetMessageBoxLogMode(true);
     ClearMessageBoxJournal();
-    if (chdir(KEST_SOURCE_DIR) != 0) return false;
+    if (chdir(SourceDir()) != 0) return false;
     AutomationSettings settings;
     settings.fixedDt = kStep;
     settings.inputScripted = true;
@@ -180,7 +181,7 @@ void BM_DemoLevelLoad(benchmark::State& state) {
     WindowRequest window;
     window.title = "bench";
     window.fullScreen = false;
-    if (chdir(KEST_SOURCE_DIR) != 0 || !(PlatformHasWindow() || PlatformCreateWindow(window, nullptr))) {
+    if (chdir(SourceDir()) != 0 || !(PlatformHasWindow() || PlatformCreateWindow(window, nullptr))) {
         state.SkipWithError("no data folder or window");
         return;
     }

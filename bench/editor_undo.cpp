@@ -11,6 +11,7 @@
 #include "script/globals_file.h"
 #include "world/kest_world.h"
 #include "world/level_descriptions.h"
+#include "tests/common/source_dir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +23,7 @@ namespace {
 struct BundledData {
     BundledData() {
         SetMessageBoxLogMode(true);
-        if (chdir(KEST_SOURCE_DIR) != 0) return;
+        if (chdir(SourceDir()) != 0) return;
         CreateGlobalLock();
         GlobalVars().LoadGlobalVars("Data/global_vars/kest_globals.qel");
         for (const char* name : {"col_time", "update_time"}) AddGlobalVar(name, GVT_FLOAT, false);

@@ -20,6 +20,7 @@
 #include "platform/window.h"
 #include "script/global_var.h"
 #include "world/kest_world.h"
+#include "tests/common/source_dir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,7 +45,7 @@ bool Ready() {
         WindowRequest request;
         request.title = "effects benchmark";
         if (!PlatformCreateWindow(request, nullptr)) return false;
-        const std::string data = std::string(KEST_SOURCE_DIR) + "/Data/";
+        const std::string data = SourcePath("Data/");
         SetFolder("path_particle", data + "particles/");
         SetFolder("path_texture", data + "textures/");
         for (const char* name : {"col_time", "update_time"})

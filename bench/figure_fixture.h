@@ -9,6 +9,7 @@
 #include "scene/model_desc.h"
 #include "scene/model_instance.h"
 #include "shell/screen.h"
+#include "tests/common/source_dir.h"
 
 #include <fstream>
 #include <unistd.h>
@@ -23,7 +24,7 @@ constexpr float kFrameStep = 1.0f / 60.0f;
 inline CModelDesc* Figure() {
     static CModelDesc* figure = []() -> CModelDesc* {
         SetMessageBoxLogMode(true);
-        if (chdir(KEST_SOURCE_DIR) != 0) return nullptr;
+        if (chdir(SourceDir()) != 0) return nullptr;
         WindowRequest request;
         request.title = "model benchmark";
         if (!PlatformCreateWindow(request, nullptr)) return nullptr;

@@ -28,6 +28,7 @@
 #include "platform/window.h"
 #include "script/global_var.h"
 #include "world/kest_world.h"
+#include "tests/common/source_dir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +54,7 @@ bool Ready() {
         WindowRequest request;
         request.title = "flares benchmark";
         if (!PlatformCreateWindow(request, nullptr)) return false;
-        const std::string data = std::string(KEST_SOURCE_DIR) + "/Data/";
+        const std::string data = SourcePath("Data/");
         SetFolder("path_model", data + "models/");
         SetFolder("path_texture", data + "textures/");
         for (const char* name : {"col_time", "update_time"})

@@ -11,6 +11,7 @@
 #include "platform/random.h"
 #include "platform/window.h"
 #include "script/global_var.h"
+#include "tests/common/source_dir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,7 +51,7 @@ bool Ready() {
                 << "*lit = " << (i % 2) << "; *curvature = 0.5; *col_diffuse = colorRGB(1, 0.5, 0.25);\n";
         }
         SetFolder("path_particle", folder.string() + "/");
-        SetFolder("path_texture", std::string(KEST_SOURCE_DIR) + "/Data/textures/");
+        SetFolder("path_texture", SourcePath("Data/textures/"));
         return true;
     }();
     return ready;

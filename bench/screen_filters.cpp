@@ -14,6 +14,7 @@
 #include "script/global_var.h"
 #include "shell/gl_extensions.h"
 #include "shell/screen.h"
+#include "tests/common/source_dir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,7 +52,7 @@ bool Ready() {
         SetScreenSize(800, 600);
         LoadGLExtensions();
         AddGlobalVar("path_texture", GVT_STRING, false);
-        *GetGlobalVarString("path_texture") = std::string(KEST_SOURCE_DIR) + "/Data/textures/";
+        *GetGlobalVarString("path_texture") = SourcePath("Data/textures/");
         return true;
     }();
     return ready;
@@ -84,7 +85,7 @@ void BM_ScreenFilterFrame(benchmark::State& state) {
         state.SkipWithError("no GL window (run under scripts/headless.sh)");
         return;
     }
-    CTexture* picture = GetTexture(std::string(KEST_SOURCE_DIR) + "/Data/textures/sky_01.tga");
+    CTexture* picture = GetTexture(SourcePath("Data/textures/sky_01.tga"));
     const int index = static_cast<int>(state.range(0));
     const float s = static_cast<float>(state.range(1)) / 10.0f;
     KestSeedRandom(1);

@@ -21,6 +21,7 @@
 #include "terrain/internal/terrain_chunk.h"
 #include "terrain/land_type.h"
 #include "terrain/terrain.h"
+#include "tests/common/source_dir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +43,7 @@ void SetFolder(const char* name, const char* folder) {
 CTerrain* Ground() {
     static CTerrain* terrain = []() -> CTerrain* {
         SetMessageBoxLogMode(true);
-        if (chdir(KEST_SOURCE_DIR) != 0) return nullptr;
+        if (chdir(SourceDir()) != 0) return nullptr;
         WindowRequest request;
         request.title = "terrain benchmark";
         if (!PlatformCreateWindow(request, nullptr)) return nullptr;

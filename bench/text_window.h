@@ -8,6 +8,7 @@
 #include "platform/window.h"
 #include "shell/font.h"
 #include "shell/screen.h"
+#include "tests/common/source_dir.h"
 
 #include <unistd.h>
 
@@ -17,7 +18,7 @@ namespace benchtext {
 inline bool Ready(const char* title) {
     static const bool ready = [title] {
         SetMessageBoxLogMode(true);
-        if (chdir(KEST_SOURCE_DIR) != 0) return false;
+        if (chdir(SourceDir()) != 0) return false;
         WindowRequest request;
         request.title = title;
         if (!PlatformCreateWindow(request, nullptr)) return false;

@@ -6,6 +6,7 @@
 // ones coming round without a gap.
 #include "audio/internal/music_decoder.h"
 #include "audio/internal/wave_file.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,8 @@
 
 namespace {
 
-const std::string kSounds = KEST_SOURCE_DIR "/Data/sounds/";
-const std::string kMusic = KEST_SOURCE_DIR "/Data/music/";
+const std::string kSounds = SourcePath("Data/sounds/");
+const std::string kMusic = SourcePath("Data/music/");
 constexpr int kRate = 22050;
 
 // The samples of a bundled sound, after checking it is what a 3D voice plays.

@@ -12,6 +12,7 @@
 #include "tests/common/gl_window.h"
 #include "tests/scene/mesh_fixtures.h"
 #include "world/kest_world.h"
+#include "tests/common/source_dir.h"
 
 #include <sstream>
 #include <string>
@@ -44,7 +45,7 @@ protected:
         GLTest::SetUp();
         ClearMessageBoxJournal();
         KestSeedRandom(7);
-        const std::string data = std::string(KEST_SOURCE_DIR) + "/Data/";
+        const std::string data = SourcePath("Data/");
         for (const char* folder : {"texture", "particle", "sound"})
             SetStringVar(std::string("path_") + folder, data + folder + "s/");
         SetStringVar("path_var", data + "var/");

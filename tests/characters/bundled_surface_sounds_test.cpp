@@ -13,6 +13,7 @@
 #include "script/globals_file.h"
 #include "terrain/land_type.h"
 #include "tests/common/gl_window.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@
 
 namespace {
 
-const std::string kData = KEST_SOURCE_DIR "/Data/";
+const std::string kData = SourcePath("Data/");
 
 // The names of the bundled files of a kind: the folder's files, extension off.
 std::vector<std::string> Bundled(const std::string& folder, const std::string& extension) {
@@ -46,7 +47,7 @@ protected:
         GlobalVars().Clear();
         CreateGlobalLock();
         ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
-        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0);
+        ASSERT_EQ(chdir(SourceDir()), 0);
         ASSERT_TRUE(GlobalVars().LoadGlobalVars("Data/global_vars/kest_globals.qel"));
         ClearLandTypes();
         for (const std::string& name : Bundled("land_types", ".qel")) LoadLandTypeIfNeeded(name);

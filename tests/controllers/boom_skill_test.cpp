@@ -23,7 +23,7 @@ protected:
         ActionsTest::SetUp();
         // The bomb's model, bundled, names its texture by a Data/ path.
         ASSERT_TRUE(root.Ok());
-        charfx::SetStringVar("path_model", KEST_SOURCE_DIR "/Data/models/");
+        charfx::SetStringVar("path_model", SourcePath("Data/models/"));
         // The step's timings, as start-up makes them.
         for (const char* name : {"col_time", "update_time"}) charfx::SetFloatVar(name, 0.0f);
         desc = dynamic_cast<CBoomSkillDesc*>(FindSkillDesc("boom"));

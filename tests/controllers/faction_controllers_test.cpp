@@ -429,9 +429,9 @@ namespace {
 TEST_F(WaitForFactionTest, TheBundledGuardWakesWhenThePlayerComesNear) {
     const InSourceDir root; // the figure's texture is a Data/ path
     ASSERT_TRUE(root.Ok());
-    ASSERT_TRUE(LoadFactionFile(std::string(KEST_SOURCE_DIR) + "/Data/factions/default.fac"));
-    charfx::SetStringVar("path_character", std::string(KEST_SOURCE_DIR) + "/Data/characters/");
-    charfx::SetStringVar("path_model", std::string(KEST_SOURCE_DIR) + "/Data/models/");
+    ASSERT_TRUE(LoadFactionFile(SourcePath("Data/factions/default.fac")));
+    charfx::SetStringVar("path_character", SourcePath("Data/characters/"));
+    charfx::SetStringVar("path_model", SourcePath("Data/models/"));
     Set(*hunter, "attract", 1.0);
     hunter->SetFaction("wild");
     CCharacter* guard = Make("guard", 10.0f, 20.0f);

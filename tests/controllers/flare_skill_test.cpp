@@ -29,7 +29,7 @@ protected:
         ActionsTest::SetUp();
         // The models, bundled, name their textures by Data/ paths.
         ASSERT_TRUE(root.Ok());
-        charfx::SetStringVar("path_model", KEST_SOURCE_DIR "/Data/models/");
+        charfx::SetStringVar("path_model", SourcePath("Data/models/"));
         for (const char* name : {"col_time", "update_time"}) charfx::SetFloatVar(name, 0.0f);
         GlobalVars().Remove("debug_flares");
         GlobalVars().AddGlobalVar("debug_flares", GVT_INT, false);

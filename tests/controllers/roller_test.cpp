@@ -8,6 +8,7 @@
 
 #include "platform/random.h"
 #include "tests/controllers/mover_fixture.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -257,7 +258,7 @@ namespace {
 
 // The bundled hunters: their files run their kinds at the player's faction.
 TEST_F(RollerTest, TheBundledRollerAndJumperHuntThePlayersFaction) {
-    charfx::SetStringVar("path_character", KEST_SOURCE_DIR "/Data/characters/");
+    charfx::SetStringVar("path_character", SourcePath("Data/characters/"));
     Factions().Add("player", 4 | 1);
     for (const char* npc : {"roller", "jumper"}) {
         CCharacter* c = Make("", 5.0f, 5.0f);

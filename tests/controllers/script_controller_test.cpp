@@ -431,8 +431,8 @@ namespace {
 TEST_F(ScriptControllerTest, TheBundledPatrollerWalksItsBeatAndComesHome) {
     const InSourceDir root; // the figure's texture is a Data/ path
     ASSERT_TRUE(root.Ok());
-    charfx::SetStringVar("path_character", std::string(KEST_SOURCE_DIR) + "/Data/characters/");
-    charfx::SetStringVar("path_model", std::string(KEST_SOURCE_DIR) + "/Data/models/");
+    charfx::SetStringVar("path_character", SourcePath("Data/characters/"));
+    charfx::SetStringVar("path_model", SourcePath("Data/models/"));
     Set(*walker, "attract", 1.0); // the fixture's walker stands in the same world
     CCharacter* villager = Make("patroller", 12.0f, 20.0f);
     ASSERT_TRUE(villager->LoadNpcFile("patroller"));

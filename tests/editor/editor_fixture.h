@@ -19,6 +19,7 @@
 #include "tests/common/temp_dir.h"
 #include "world/kest_world.h"
 #include "world/level_descriptions.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ protected:
         GlobalVars().Clear();
         CreateGlobalLock();
         ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
-        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0);
+        ASSERT_EQ(chdir(SourceDir()), 0);
         GlobalVars().LoadGlobalVars("Data/global_vars/kest_globals.qel");
         // Test play saves its game under the saves root: a temporary one.
         AddGlobalVar("curr_directory", GVT_STRING, false);

@@ -12,6 +12,7 @@
 #include "tests/common/gl_window.h"
 #include "tests/common/temp_dir.h"
 #include "tests/render/image_fixtures.h"
+#include "tests/common/source_dir.h"
 
 #include <cmath>
 #include <filesystem>
@@ -410,7 +411,7 @@ TEST_F(ParticleTest, AParticleOutlivingItsDescriptionStopsFading) {
 // The bundled descriptions: each loads with its texture and no message,
 // names a rectangle of the sheet, has a life and a size, and shows colour.
 TEST_F(ParticleTest, BundledDescriptionsLoadCleanly) {
-    const std::string data = std::string(KEST_SOURCE_DIR) + "/Data/";
+    const std::string data = SourcePath("Data/");
     SetFolder("path_particle", data + "particles/");
     SetFolder("path_texture", data + "textures/");
     int count = 0;

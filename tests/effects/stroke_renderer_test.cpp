@@ -11,6 +11,7 @@
 #include "scene/model_instance.h"
 #include "tests/common/gl_window.h"
 #include "tests/scene/mesh_fixtures.h"
+#include "tests/common/source_dir.h"
 
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         m_cwd = getcwd(nullptr, 0);
-        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0); // the renderer's textures are Data/ paths
+        ASSERT_EQ(chdir(SourceDir()), 0); // the renderer's textures are Data/ paths
         KestSeedRandom(5);
     }
     void TearDown() override {

@@ -18,6 +18,7 @@
 #include "tests/render/image_fixtures.h"
 #include "tests/scene/model_fixtures.h"
 #include "tests/shell/gui_pixels.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -276,7 +277,7 @@ TEST_F(PanelPixelTest, TheCharacterViewShowsTheWholeFigureInsideItsPanelOnly) {
     CharacterGlobals globals;
     char old[4096];
     ASSERT_NE(getcwd(old, sizeof old), nullptr);
-    ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0); // the bundled figure and its textures
+    ASSERT_EQ(chdir(SourceDir()), 0); // the bundled figure and its textures
     GlobalVars().Remove("path_model");
     AddGlobalVar("path_model", GVT_STRING, false);
     *GetGlobalVarString("path_model") = "Data/models/";

@@ -23,6 +23,7 @@
 #include "world/class_id.h"
 #include "world/kest_world.h"
 #include "world/level_descriptions.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ protected:
         ClearMessageBoxJournal();
         CreateGlobalLock();
         ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
-        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0); // the bundled data and the built demo level
+        ASSERT_EQ(chdir(SourceDir()), 0); // the bundled data and the built demo level
         // The program's application hands the front end its backdrop when it
         // is made; an application a test made and destroyed took it back.
         SetFrontEndBackdrop(&TheApplication().backdrop);
@@ -411,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(Marksmen, DemoMarksmanTest, ::testing::Values("shooter"
 // slot 3, one game with each selected. The game of that name read into
 // game, its hero's slots checked; the hero, or null.
 static CCharacter* ReadSkillGame(CKestWorld& game, const std::string& name) {
-    if (!game.ReadSaveGame(KEST_BINARY_DIR "/tests/skill_games/" + name + "/")) {
+    if (!game.ReadSaveGame(BinaryPath("tests/skill_games/") + name + "/")) {
         ADD_FAILURE() << name << " was not read";
         return nullptr;
     }

@@ -9,6 +9,7 @@
 #include "shell/font.h"
 #include "shell/screen.h"
 #include "tests/common/gl_window.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
-        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0);
+        ASSERT_EQ(chdir(SourceDir()), 0);
     }
     void TearDown() override { EXPECT_EQ(chdir(m_oldDir), 0); }
 

@@ -26,6 +26,7 @@
 #include "tests/common/temp_dir.h"
 #include "world/kest_world.h"
 #include "world/level_descriptions.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ protected:
         ClearMessageBoxJournal();
         CreateGlobalLock();
         ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
-        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0); // the bundled data and the built demo level
+        ASSERT_EQ(chdir(SourceDir()), 0); // the bundled data and the built demo level
         // The program's application hands the front end its backdrop when it
         // is made; an application a test made and destroyed took it back.
         SetFrontEndBackdrop(&TheApplication().backdrop);

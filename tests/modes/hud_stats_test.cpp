@@ -11,6 +11,7 @@
 #include "shell/gui/widget_container.h"
 #include "shell/screen.h"
 #include "tests/common/gl_window.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +167,7 @@ protected:
         GLTest::SetUp();
         SetMessageBoxLogMode(true);
         m_oldDir = get_current_dir_name();
-        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0); // the bundled font
+        ASSERT_EQ(chdir(SourceDir()), 0); // the bundled font
         ReleaseFontTexture();
         ASSERT_TRUE(LoadFontTexture());
         BuildFont();

@@ -24,6 +24,7 @@
 #include "tests/common/temp_dir.h"
 #include "tests/scene/scene_fixtures.h"
 #include "world/level_descriptions.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ protected:
         m_oldGravity = PhysicsGravity;
         PhysicsGravity = -9.81f;
         ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
-        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0); // the bundled models and textures
+        ASSERT_EQ(chdir(SourceDir()), 0); // the bundled models and textures
         for (const auto& [name, folder] : kFolders) {
             AddGlobalVar(name, GVT_STRING, false);
             *GetGlobalVarString(name) = folder;

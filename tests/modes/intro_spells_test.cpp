@@ -14,6 +14,7 @@
 #include "tests/controllers/stroke_fixtures.h"
 #include "world/faction_file.h"
 #include "world/kest_world.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ protected:
         GLTest::SetUp();
         ClearMessageBoxJournal();
         ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
-        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0); // the bundled particles and their texture
+        ASSERT_EQ(chdir(SourceDir()), 0); // the bundled particles and their texture
         for (const auto& [name, folder] : {std::pair{"path_particle", "Data/particles/"},
                                            std::pair{"path_texture", "Data/textures/"}}) {
             AddGlobalVar(name, GVT_STRING, false);

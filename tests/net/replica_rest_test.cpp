@@ -143,8 +143,8 @@ TEST_F(ReplicaRestTest, TheCopyComesToRestWhereTheHostsCharacterStopped) {
     ASSERT_TRUE(root.Ok());
     const float gravity = PhysicsGravity;
     PhysicsGravity = -9.81f; // the bundled globals' pull: characters stand on the ground
-    charfx::SetStringVar("path_character", std::string(KEST_SOURCE_DIR) + "/Data/characters/");
-    charfx::SetStringVar("path_model", std::string(KEST_SOURCE_DIR) + "/Data/models/");
+    charfx::SetStringVar("path_character", SourcePath("Data/characters/"));
+    charfx::SetStringVar("path_model", SourcePath("Data/models/"));
     const struct {
         Track track;
         Vec2 start;

@@ -7,6 +7,7 @@
 // leaves the client's world; an obstacle the host moves stands at the new
 // place on the client; the client's character goes from the host's world
 // when it leaves. Both print their packets in hex.
+#include "tests/common/source_dir.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,7 +72,7 @@ std::string Story(const std::vector<std::string>& lines) {
 } // namespace
 
 TEST(WorldProbeProcesses, TheClientsCopiesFollowTheHostAndComeToRest) {
-    const std::string in = std::string("cd '") + KEST_SOURCE_DIR + "' && ";
+    const std::string in = std::string("cd '") + SourceDir() + "' && ";
     FILE* host = popen((in + KEST_WORLD_PROBE " host").c_str(), "r");
     ASSERT_TRUE(host);
     char first[256] = {};

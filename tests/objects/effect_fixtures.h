@@ -17,6 +17,7 @@
 #include "world/faction_file.h"
 #include "world/kest_world.h"
 #include "world/world_entity.h"
+#include "tests/common/source_dir.h"
 
 #include <memory>
 #include <sstream>
@@ -91,7 +92,7 @@ protected:
         GLTest::SetUp();
         ClearMessageBoxJournal();
         KestSeedRandom(11);
-        const std::string data = std::string(KEST_SOURCE_DIR) + "/Data/";
+        const std::string data = SourcePath("Data/");
         for (const char* folder : {"texture", "particle"}) {
             const std::string name = std::string("path_") + folder;
             AddGlobalVar(name, GVT_STRING, false);

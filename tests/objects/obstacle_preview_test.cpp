@@ -12,6 +12,7 @@
 #include "tests/common/gl_window.h"
 #include "tests/objects/obstacle_fixtures.h"
 #include "tests/scene/gl_readback.h"
+#include "tests/common/source_dir.h"
 
 #include <unistd.h>
 
@@ -27,7 +28,7 @@ protected:
         GLTest::SetUp();
         readback::ResetScreen();
         // Material textures name files under the game's folder.
-        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0);
+        ASSERT_EQ(chdir(SourceDir()), 0);
         obstaclefx::SetStringVar("path_model", "Data/models/");
         obstaclefx::SetStringVar("path_obstacle", "Data/obstacles/");
         ModelLibrary::Clear();

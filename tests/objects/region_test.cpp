@@ -14,6 +14,7 @@
 #include "script/script_runtime.h"
 #include "tests/objects/region_fixtures.h"
 #include "world/kest_world.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -425,7 +426,7 @@ TEST_F(RegionTest, HighlightSparklesInsideThePolygonWhenItCanBeExamined) {
 // holds as its pending event until it starts it; the lamp's region, solid,
 // floats its words when examined.
 TEST_F(RegionTest, TheShippedGreetingCountsThePlayerOnceAndHandsItsEventToTheWorld) {
-    SetStringVar("path_region", std::string(KEST_SOURCE_DIR) + "/Data/regions/");
+    SetStringVar("path_region", SourcePath("Data/regions/"));
     TheScriptRuntime().avars.Remove("greetings");
     CKestWorld world;
     world.NewLevel(16, 16);

@@ -1,6 +1,7 @@
 #include "scene/dam_file.h"
 
 #include "tests/scene/model_fixtures.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ bool Read(const std::string& bytes, DamFile& out, std::string& fault) {
 }
 
 DamFile ReadBundled(const std::string& name) {
-    std::ifstream in(std::string(KEST_SOURCE_DIR) + "/Data/models/" + name + ".dam", std::ios::binary);
+    std::ifstream in(SourcePath("Data/models/") + name + ".dam", std::ios::binary);
     DamFile f;
     std::string fault;
     EXPECT_TRUE(in && ReadDamFile(in, f, fault)) << name << ": " << fault;
@@ -178,7 +179,7 @@ TEST(DamFile, TheBundledModelsAreWhatTheGameExpects) {
                                                               "runl", "runr", "attack", "shoot", "push"}));
         for (const DamMaterial& m : figure.materials) {
             EXPECT_EQ(m.texturePath.rfind("Data/textures/", 0), 0u) << m.texturePath;
-            std::ifstream texture(std::string(KEST_SOURCE_DIR) + "/" + m.texturePath);
+            std::ifstream texture(SourcePath(m.texturePath));
             EXPECT_TRUE(texture) << m.texturePath;
         }
         // Character-sized, standing on the ground; the reserved vector is its size.
@@ -186,7 +187,7 @@ TEST(DamFile, TheBundledModelsAreWhatTheGameExpects) {
         ExpectClosedAndWoundForTheCamera(figure);
 
         // The generator writes what the writer makes of the file it read.
-        std::ifstream in(std::string(KEST_SOURCE_DIR) + "/Data/models/" + name + ".dam", std::ios::binary);
+        std::ifstream in(SourcePath("Data/models/") + name + ".dam", std::ios::binary);
         const std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(Bytes(figure), onDisk);
     }

@@ -2,6 +2,7 @@
 
 #include "scene/model_desc.h"
 #include "tests/scene/model_fixtures.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -207,7 +208,7 @@ TEST_F(ModelAnimationTest, NegligibleFramesAreSkippedAndTheScaleApplies) {
 
 TEST_F(ModelAnimationTest, SegmentTestsFaceOppositeWays) {
     CModelDesc crate;
-    std::ifstream in(std::string(KEST_SOURCE_DIR) + "/Data/models/crate.dam", std::ios::binary);
+    std::ifstream in(SourcePath("Data/models/crate.dam"), std::ios::binary);
     ASSERT_TRUE(crate.Read(in));
     CModelInstance box;
     ASSERT_TRUE(crate.Attach(&box));

@@ -15,6 +15,7 @@
 #include "shell/camera.h"
 #include "tests/scene/gl_readback.h"
 #include "tests/scene/model_fixtures.h"
+#include "tests/common/source_dir.h"
 
 #include <unistd.h>
 
@@ -230,7 +231,7 @@ protected:
         ResetScreen();
         ClearMessageBoxJournal();
         // Material textures name files under the game's folder.
-        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0);
+        ASSERT_EQ(chdir(SourceDir()), 0);
         AddGlobalVar("path_model", GVT_STRING, false);
         *GetGlobalVarString("path_model") = "Data/models/";
         ModelLibrary::Clear();

@@ -1,6 +1,7 @@
 #include "script/globals_file.h"
 #include "platform/msgbox.h"
 #include "tests/common/temp_dir.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -493,7 +494,7 @@ TEST_F(GlobalsFileTest, EmptyMissingAndBrokenFiles) {
 
 TEST_F(GlobalsFileTest, TheBundledFileLoadsCleanly) {
     GlobalVarTable t;
-    ASSERT_TRUE(t.LoadGlobalVars(std::string(KEST_SOURCE_DIR) + "/Data/global_vars/kest_globals.qel"));
+    ASSERT_TRUE(t.LoadGlobalVars(SourcePath("Data/global_vars/kest_globals.qel")));
     EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
     EXPECT_EQ(*t.GetGlobalVarString("path_var"), "Data/var/");
     EXPECT_EQ(t.GetType("gfx_shadows"), GVT_INT);

@@ -4,6 +4,7 @@
 #include "tests/common/png_read.h"
 #include "tests/common/temp_dir.h"
 #include "tests/shell/e2e_support.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -204,7 +205,7 @@ TEST(Tarrowmere, TheKeyCOpensTheCharacterScreenWhereADoubleClickUsesATonic) {
 TEST(Tarrowmere, ADamagedStartLevelIsReportedAndEndsTheProgram) {
     TempDir dir;
     GameFolder(dir, true);
-    const std::string level = TempDir::Read(KEST_SOURCE_DIR "/Data/levels/demo.lvl");
+    const std::string level = TempDir::Read(SourcePath("Data/levels/demo.lvl"));
     ASSERT_GT(level.size(), 100u);
     dir.Write("game/Data/levels/demo.lvl", level.substr(0, level.size() / 2));
     const GameRun run =
@@ -347,7 +348,7 @@ TEST(Tarrowmere, ThePusherShovesARockAtThePlayer) {
 TEST(Tarrowmere, AFlareFromTheFlareGameLightsTheGroundWhereItLands) {
     TempDir dir;
     const std::string saved = GameFolder(dir) + "Data/saves/flare";
-    std::filesystem::copy(KEST_BINARY_DIR "/tests/skill_games/flare", saved);
+    std::filesystem::copy(BinaryPath("tests/skill_games/flare"), saved);
     // Space skips the intro and the splash; Load Game, the only saved game,
     // Load: the game runs from frame 16.
     dir.Write("input.txt", "1 keydown Space\n3 keyup Space\n5 keydown Space\n7 keyup Space\n" + ClickAt(8, 60, 315) +
@@ -387,7 +388,7 @@ TEST(Tarrowmere, TheFrontEndLeadsToAGameASavedGameTheEditorTheOptionsAndTheEnd) 
     // The options write the globals into path_var: a folder of the run's own.
     const std::string var = GameFolder(dir) + "Data/var";
     std::filesystem::remove(var);
-    std::filesystem::copy(KEST_SOURCE_DIR "/Data/var", var);
+    std::filesystem::copy(SourcePath("Data/var"), var);
     std::filesystem::remove(var + "/kest_globals_test.qel");
     const auto click = [](int frame, int x, int y) { return ClickAt(kGameStart + frame, x, y); };
     const std::string tour = At(40, "keydown Esc") + At(42, "keyup Esc") + // quit the new game

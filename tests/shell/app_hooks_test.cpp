@@ -20,6 +20,7 @@
 #include "tests/common/gl_window.h"
 #include "tests/common/temp_dir.h"
 #include "world/faction_file.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +121,7 @@ protected:
 } // namespace
 
 TEST_F(MainDoOnceTest, ReadsTheBundledGlobalsAndStartsTheApplication) {
-    ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0);
+    ASSERT_EQ(chdir(SourceDir()), 0);
     EXPECT_TRUE(MainDoOnce());
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 
@@ -210,7 +211,7 @@ TEST_F(MainDoOnceTest, WithoutTheGlobalsFileStartUpStillGoesOn) {
 // The bundled globals file, line by line: each line an add_var call that
 // makes a good record, every folder ending in "/", every type the code reads.
 TEST(BundledGlobals, EveryLineDeclaresAGoodVariable) {
-    std::ifstream in(std::string(KEST_SOURCE_DIR) + "/Data/global_vars/kest_globals.qel");
+    std::ifstream in(SourcePath("Data/global_vars/kest_globals.qel"));
     ASSERT_TRUE(in);
     const std::regex call(R"re(^add_var\( "([a-z_0-9/]+)", "(int|float|string)", ("[^"\\]*"|-?[0-9]+(\.[0-9]+)?) \);$)re");
     std::map<std::string, std::string> types;
@@ -256,7 +257,7 @@ class DrawHookTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0);
+        ASSERT_EQ(chdir(SourceDir()), 0);
         InitScreenLock();
         SetScreenSize(800, 600);
         ResetState();

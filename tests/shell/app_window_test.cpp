@@ -24,6 +24,7 @@
 #include "shell/mouse.h"
 #include "shell/screen.h"
 #include "tests/common/temp_dir.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ void ResetShellState() {
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0);
+        ASSERT_EQ(chdir(SourceDir()), 0);
         InitScreenLock();
         ResetShellState();
         ASSERT_TRUE(CreateMainWindow("Tarrowmere", 800, 600, 32, false));
@@ -385,7 +386,7 @@ public:
 } // namespace
 
 TEST(ProgramEntry, ModesLeaveBeforeTheWindowAndTheSoundGo) {
-    ASSERT_EQ(chdir(KEST_SOURCE_DIR), 0);
+    ASSERT_EQ(chdir(SourceDir()), 0);
     ResetShellState();
     std::vector<std::string> log;
     TheApplication().RequestPush(new WitnessMode(log));

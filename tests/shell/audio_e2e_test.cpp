@@ -6,6 +6,7 @@
 #include "audio/internal/wave_file.h"
 #include "tests/common/temp_dir.h"
 #include "tests/shell/e2e_support.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST(TarrowmereHeard, TheThemePlaysAtTheMenuAndTheHeroStepsWhileItWalks) {
     std::vector<std::vector<std::int16_t>> steps;
     for (const char* land : {"grass", "dirt"})
         for (const char* n : {"1", "2", "3"}) {
-            steps.push_back(ReadWave(KEST_SOURCE_DIR "/Data/sounds/step_" + std::string(land) + "_" + n + ".wav", 1));
+            steps.push_back(ReadWave(SourcePath("Data/sounds/step_") + std::string(land) + "_" + n + ".wav", 1));
             steps.back().resize(std::min<std::size_t>(steps.back().size(), kRate / 10));
         }
     const auto stepsIn = [&heard, &steps](int first, int last) {

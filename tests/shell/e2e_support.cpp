@@ -1,6 +1,7 @@
 #include "tests/shell/e2e_support.h"
 
 #include "tests/common/png_read.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,11 @@ std::string GameFolder(const TempDir& dir, bool ownLevels) {
     if (ownLevels) {
         // Copies of the bundled levels, which a run may change or add to.
         std::filesystem::create_directories(data + "levels");
-        for (const auto& level : std::filesystem::directory_iterator(KEST_SOURCE_DIR "/Data/levels"))
+        for (const auto& level : std::filesystem::directory_iterator(SourcePath("Data/levels")))
             if (level.is_regular_file())
                 std::filesystem::copy_file(level.path(), data + "levels/" + level.path().filename().string());
     }
-    for (const auto& entry : std::filesystem::directory_iterator(KEST_SOURCE_DIR "/Data")) {
+    for (const auto& entry : std::filesystem::directory_iterator(SourcePath("Data"))) {
         const std::string name = entry.path().filename().string();
         if (name != "saves" && !(ownLevels && name == "levels"))
             std::filesystem::create_directory_symlink(entry.path(), data + name);
@@ -34,6 +35,7 @@ std::string GameFolder(const TempDir& dir, bool ownLevels) {
 GameProcess StartGame(const std::vector<std::string>& settings, const TempDir& dir, const std::string& errorName,
                       bool closable) {
     const std::string workDir = GameFolder(dir);
+    const std::string program = BinaryPath("tarrowmere");
     GameProcess game;
     game.errorFile = dir.File(errorName);
     const pid_t pid = fork();
@@ -44,7 +46,7 @@ GameProcess StartGame(const std::vector<std::string>& settings, const TempDir& d
         // The window system's close reaches the program as SIGTERM.
         if (closable) unsetenv("SDL_NO_SIGNAL_HANDLERS");
         for (const std::string& s : settings) putenv(const_cast<char*>(s.c_str()));
-        execl(KEST_BINARY_DIR "/tarrowmere", "tarrowmere", static_cast<char*>(nullptr));
+        execl(program.c_str(), "tarrowmere", static_cast<char*>(nullptr));
         _exit(127);
     }
     game.pid = pid;

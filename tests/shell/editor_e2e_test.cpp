@@ -4,6 +4,7 @@
 // it saves is read back from the level file, and the level opened again.
 #include "tests/common/temp_dir.h"
 #include "tests/shell/e2e_support.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -187,7 +188,7 @@ TEST(LevelEditorRun, LandWaterAndANamedObstacleAreSavedAndOpenAgain) {
     const std::string globals = GameFolder(dir) + "Data/global_vars";
     std::filesystem::remove(globals);
     std::filesystem::create_directory(globals);
-    std::string text = TempDir::Read(KEST_SOURCE_DIR "/Data/global_vars/kest_globals.qel");
+    std::string text = TempDir::Read(SourcePath("Data/global_vars/kest_globals.qel"));
     const std::string start = "add_var( \"sp_start_level\", \"string\", \"demo\" );";
     const std::size_t at = text.find(start);
     ASSERT_NE(at, std::string::npos) << "the bundled globals name the start level";

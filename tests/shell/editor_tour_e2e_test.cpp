@@ -8,6 +8,7 @@
 // the start level in the game folder's globals, played as a new game.
 // Files are chosen through KEST_FILE_CHOICES.
 #include "tests/shell/e2e_support.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -283,7 +284,7 @@ TEST(EditorTour, ALevelMadeWithEveryToolIsSavedReopenedUnchangedAndPlayed) {
     // ---- played: the game folder's globals name it as the start level
     const std::string globals = game + "Data/global_vars";
     std::filesystem::remove(globals);
-    std::filesystem::copy(KEST_SOURCE_DIR "/Data/global_vars", globals);
+    std::filesystem::copy(SourcePath("Data/global_vars"), globals);
     std::string text = TempDir::Read(globals + "/kest_globals.qel");
     const std::string line = "add_var( \"sp_start_level\", \"string\", \"demo\" );";
     const std::size_t at = text.find(line);

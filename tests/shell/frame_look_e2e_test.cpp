@@ -18,6 +18,7 @@
 #include "tests/common/png_read.h"
 #include "tests/common/temp_dir.h"
 #include "tests/shell/e2e_support.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kData = KEST_SOURCE_DIR "/tests/shell/data/frame_look/";
+const std::string kData = SourcePath("tests/shell/data/frame_look/");
 // Two seconds of play at 0.05 s a frame: the hunters on their way, the
 // decals painted, the welcome not yet shown.
 constexpr int kFrames = 40;
@@ -46,7 +47,7 @@ std::string LookGameFolder(const TempDir& dir) {
 
     fs::remove(data + "global_vars");
     fs::create_directory(data + "global_vars");
-    std::string globals = TempDir::Read(KEST_SOURCE_DIR "/Data/global_vars/kest_globals.qel");
+    std::string globals = TempDir::Read(SourcePath("Data/global_vars/kest_globals.qel"));
     const std::string start = "add_var( \"sp_start_level\", \"string\", \"demo\" );";
     const std::size_t at = globals.find(start);
     EXPECT_NE(at, std::string::npos) << "the bundled globals name the demo level the start level";
@@ -55,7 +56,7 @@ std::string LookGameFolder(const TempDir& dir) {
     std::ofstream(data + "global_vars/kest_globals.qel", std::ios::binary) << globals;
 
     fs::remove(data + "scripts");
-    fs::copy(KEST_SOURCE_DIR "/Data/scripts", data + "scripts");
+    fs::copy(SourcePath("Data/scripts"), data + "scripts");
     fs::copy_file(kData + "main.gus", data + "scripts/main.gus", fs::copy_options::overwrite_existing);
     return game;
 }

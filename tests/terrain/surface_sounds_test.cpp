@@ -5,6 +5,7 @@
 
 #include "script/script_instance.h"
 #include "tests/common/temp_dir.h"
+#include "tests/common/source_dir.h"
 
 #include <fstream>
 #include <sstream>
@@ -97,7 +98,7 @@ TEST_F(SurfaceSounds, SplashListReadFromTheTerrainSoundsFile) {
     EXPECT_TRUE(SplashSounds.empty());
 
     // The shipped file names sounds that ship.
-    const std::string data = std::string(KEST_SOURCE_DIR) + "/Data/";
+    const std::string data = SourcePath("Data/");
     ClearMessageBoxJournal();
     EXPECT_TRUE(SetupSurfaceSplash(data + "var/terrain_sounds.qel"));
     EXPECT_TRUE(Boxes().empty());

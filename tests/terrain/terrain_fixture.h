@@ -10,6 +10,7 @@
 #include "terrain/land_type.h"
 #include "terrain/terrain.h"
 #include "tests/common/gl_window.h"
+#include "tests/common/source_dir.h"
 
 #include <cstdint>
 #include <memory>
@@ -55,7 +56,7 @@ protected:
         GLTest::SetUp();
         ClearLandTypes();
         AddGlobalVar("path_texture", GVT_STRING, false);
-        *GetGlobalVarString("path_texture") = std::string(KEST_SOURCE_DIR) + "/Data/textures/";
+        *GetGlobalVarString("path_texture") = SourcePath("Data/textures/");
         ClearMessageBoxJournal();
         KestSeedRandom(1);
     }

@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "script/script_instance.h"
 #include "tests/common/temp_dir.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +163,7 @@ TEST_F(FactionFile, AFactionSetIncludesEveryBitOfANonZeroMask) {
 
 // The file the game reads at start-up: no box, and each group includes its members.
 TEST_F(FactionFile, TheBundledFileDeclaresTheGamesFactions) {
-    ASSERT_TRUE(LoadFactionFile(std::string(KEST_SOURCE_DIR) + "/Data/factions/default.fac"));
+    ASSERT_TRUE(LoadFactionFile(SourcePath("Data/factions/default.fac")));
     EXPECT_TRUE(Boxes().empty());
     EXPECT_GE(Factions().Count(), 3);
     Member player, monster;

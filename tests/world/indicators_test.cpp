@@ -18,6 +18,7 @@
 #include "tests/world/overlay_matrices.h"
 #include "world/kest_world.h"
 #include "world_fixtures.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -226,7 +227,7 @@ protected:
         WorldTest::SetUp();
         SetMessageBoxLogMode(true);
         AddGlobalVar("path_texture", GVT_STRING, false);
-        *GetGlobalVarString("path_texture") = std::string(KEST_SOURCE_DIR) + "/Data/textures/";
+        *GetGlobalVarString("path_texture") = SourcePath("Data/textures/");
         AddGlobalVar("ch_int_detect_range", GVT_FLOAT, false);
         *static_cast<float*>(GetGlobalVar("ch_int_detect_range", GVT_FLOAT)) = 2.5f;
         world.NewLevel(8, 8);

@@ -13,6 +13,7 @@
 #include "tests/effects/camera_fixtures.h"
 #include "world_fixtures.h"
 #include "tests/common/temp_dir.h"
+#include "tests/common/source_dir.h"
 
 #include <cmath>
 #include <memory>
@@ -149,7 +150,7 @@ TEST_F(KestWorldDrawTest, ANewLevelIsFlatAtTheTopAndDrawsTheChunksInView) {
     if (!ScreenLockReady()) InitScreenLock();
     SetScreenSize(800, 600);
     AddGlobalVar("path_texture", GVT_STRING, false);
-    *GetGlobalVarString("path_texture") = std::string(KEST_SOURCE_DIR) + "/Data/textures/";
+    *GetGlobalVarString("path_texture") = SourcePath("Data/textures/");
     ClearMessageBoxJournal();
     ClearLandTypes();
     CKestWorld world;

@@ -5,6 +5,7 @@
 #include "render/resource_list.h"
 #include "render/texture.h"
 #include "tests/terrain/land_type_fixture.h"
+#include "tests/common/source_dir.h"
 
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ TEST(LevelDescriptions, ResetResourceListGivesTheSixKindsInOrder) {
 
 // Grass is queued last, so it loads first and is the ground of a new level.
 TEST_F(LandTypeTest, TheBundledLandTypesLoadCleanly) {
-    SetFolders(KEST_SOURCE_DIR "/Data/land_types/", KEST_SOURCE_DIR "/Data/textures/");
+    SetFolders(SourcePath("Data/land_types/"), SourcePath("Data/textures/"));
     ResourceList level;
     ResetResourceList(level);
     level.Add("landtype", "dirt");

@@ -10,6 +10,7 @@
 #include "tests/common/gl_window.h"
 #include "tests/script/command_fixtures.h"
 #include "world_fixtures.h"
+#include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ protected:
         SetMessageBoxLogMode(true);
         ClearMessageBoxJournal();
         WorldTest::AddTimingVariables();
-        const std::string data = std::string(KEST_SOURCE_DIR) + "/Data/";
+        const std::string data = SourcePath("Data/");
         SetFolder("path_particle", data + "particles/");
         SetFolder("path_texture", data + "textures/");
         world.NewLevel(16, 16);
