@@ -6,6 +6,7 @@
 // run's recorded sound.
 #include "audio/internal/music_decoder.h"
 #include "audio/internal/wave_file.h"
+#include "tests/common/source_dir.h"
 #include "tests/common/png_read.h"
 #include "tests/common/temp_dir.h"
 #include "tests/shell/e2e_support.h"
@@ -75,7 +76,7 @@ double Likeness(const std::string& wave, const std::string& music, int first, in
     std::vector<double> heard;
     for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) heard.push_back(double(stereo[i]) + stereo[i + 1]);
 
-    const std::unique_ptr<MusicDecoder> piece = OpenMusicDecoder(KEST_SOURCE_DIR "/Data/music/" + music, kRate);
+    const std::unique_ptr<MusicDecoder> piece = OpenMusicDecoder(SourcePath("Data/music/" + music), kRate);
     if (!piece || piece->Channels() != 2 || piece->BitsPerSample() != 16 || !piece->Restart(false)) {
         ADD_FAILURE() << music << " does not play";
         return 0.0;

@@ -3,6 +3,7 @@
 // before it is played, and a cut saved game ends the program, each with one
 // box that names the file and what failed. Nothing half-read plays, and no
 // save is written or changed.
+#include "tests/common/source_dir.h"
 #include "tests/common/temp_dir.h"
 #include "tests/shell/e2e_support.h"
 
@@ -21,7 +22,7 @@ void OwnDataFolder(const TempDir& dir, const std::string& folder) {
     const std::string own = GameFolder(dir) + "Data/" + folder;
     std::filesystem::remove(own); // the link to the bundled folder
     std::filesystem::create_directory(own);
-    for (const auto& entry : std::filesystem::directory_iterator(KEST_SOURCE_DIR "/Data/" + folder))
+    for (const auto& entry : std::filesystem::directory_iterator(SourcePath("Data/" + folder)))
         std::filesystem::create_symlink(entry.path(), own + "/" + entry.path().filename().string());
 }
 
@@ -102,7 +103,7 @@ TEST(DamagedData, ANewGameWhosePlayerCannotBeReadReturnsToTheMenuWithOneBox) {
 TEST(DamagedData, AHalfSaveEndsTheProgramNamingTheFileAndWhatFailed) {
     TempDir dir;
     const std::string saved = GameFolder(dir) + "Data/saves/boom";
-    std::filesystem::copy(KEST_BINARY_DIR "/tests/skill_games/boom", saved);
+    std::filesystem::copy(BinaryPath("tests/skill_games/boom"), saved);
     const std::string lump = TempDir::Read(saved + "/lump.sav");
     ASSERT_GT(lump.size(), 100u);
     const std::string half = lump.substr(0, lump.size() / 2);
