@@ -182,7 +182,7 @@ TEST(Tarrowmere, TheKeyCOpensTheCharacterScreenWhereADoubleClickUsesATonic) {
                 const int r = p[0], g = p[1], b = p[2];
                 if (x >= 422 && y >= 20 && y < 268) counts[i].tunic += g > r + 30 && g > b + 30 && g < 200;
                 if (x >= 2 && x < 152 && y >= 290 && y < 350)
-                    counts[i].entries += b > r + 8 && b < 220 && r > 120 && std::abs(g - (r + b) / 2) < 12;
+                    counts[i].entries += IsItemEntryPixel(p);
                 if (x >= 422 && y >= 290 && y < 536) counts[i].text += r > 200 && g > 200 && b > 200;
             }
     }

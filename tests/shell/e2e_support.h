@@ -7,6 +7,7 @@
 #include "tests/common/temp_dir.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -99,4 +100,11 @@ std::vector<std::vector<std::uint8_t>> FramesAfter(const std::vector<int>& frame
 std::vector<std::uint8_t> ReadScreenshot(const std::string& path);
 inline const std::uint8_t* PixelAt(const std::vector<std::uint8_t>& rgb, int x, int y) {
     return &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
+}
+
+// Whether a pixel is of an item's slate entry in the character screen's item
+// list (a 150 × 30 entry each, from row 290 at the left).
+inline bool IsItemEntryPixel(const std::uint8_t* p) {
+    const int r = p[0], g = p[1], b = p[2];
+    return b > r + 8 && b < 220 && r > 120 && std::abs(g - (r + b) / 2) < 12;
 }

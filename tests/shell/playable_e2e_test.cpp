@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -102,9 +101,7 @@ TEST(Playable, ANewGamesOpeningRunsOnce) {
     int entries[2] = {0, 0}; // rows 290 to 350, and 350 to 410
     for (int y = 290; y < 410; ++y)
         for (int x = 2; x < 152; ++x) {
-            const std::uint8_t* p = PixelAt(screen, x, y);
-            const int r = p[0], g = p[1], b = p[2];
-            entries[y >= 350] += b > r + 8 && b < 220 && r > 120 && std::abs(g - (r + b) / 2) < 12;
+            entries[y >= 350] += IsItemEntryPixel(PixelAt(screen, x, y));
         }
     // Measured: 8,806 entry pixels for the two tonics, as many again for the
     // two more an opening run twice gave.
