@@ -4,6 +4,7 @@
 #include "audio/internal/music_decoder.h"
 #include "audio/internal/music_segment.h"
 #include "audio/internal/sound_buffer.h"
+#include "core/math_constants.h"
 #include "platform/msgbox.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace {
 std::int32_t TicksOf(float seconds) { return static_cast<std::int32_t>(seconds * kMusicTicksPerSecond); }
 
 // The curve's shape: slow at both ends, fastest in the middle.
-float SineShape(double t) { return static_cast<float>(0.5 - 0.5 * std::cos(3.14159265358979323846 * t)); }
+float SineShape(double t) { return static_cast<float>(0.5 - 0.5 * std::cos(kPi * t)); }
 
 } // namespace
 

@@ -19,16 +19,16 @@
 //   the processor time of all the process's threads a frame (cpu_ms: the
 //   steadier figure on a busy machine).
 // The games are saved into a temporary folder when they end.
+#include "app/file_choices.h"
+#include "app/hooks.h"
+#include "app/main_window.h"
+#include "app/program.h"
 #include "platform/automation.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "scene/model_library.h"
 #include "script/global_var.h"
 #include "script/globals_file.h"
-#include "shell/main/file_choices.h"
-#include "shell/main/hooks.h"
-#include "shell/main/main_window.h"
-#include "shell/main/program.h"
 #include "shell/mode_stack.h"
 #include "shell/screen.h"
 #include "world/faction_file.h"

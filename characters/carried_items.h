@@ -9,7 +9,7 @@
 // originals. Window thread only.
 #pragma once
 
-#include "objects/items/item_desc.h"
+#include "items/item_desc.h"
 
 #include <cstddef>
 #include <memory>

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // No sensor radius and no attack speed below these: an attribute missing
 // (read as 0) gives the least, never a zero radius or an endless period.
 constexpr float kLeastSensorRadius = 0.01f;

@@ -2,6 +2,7 @@
 // outside (scripts, skills, explosions, projectiles, collisions).
 #include "characters/character.h"
 
+#include "core/math_constants.h"
 #include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
@@ -93,7 +94,7 @@ void SpillBlood(CCharacter& c, float d) {
             c.damageParticles[static_cast<std::size_t>(KestRand()) % c.damageParticles.size()];
         CParticleHandle handle = c.EmitParticles(particleName);
         const float z = static_cast<float>(KestRandUpTo(1000) - 250) * 0.001f;
-        const float angle = static_cast<float>(KestRandUpTo(359)) * 3.14159265358979f / 180.0f;
+        const float angle = static_cast<float>(KestRandUpTo(359)) * kPiF / 180.0f;
         const float speed = static_cast<float>(KestRandUpTo(1000)) * 0.001f * spread;
         if (CParticle* particle = handle.Particle()) {
             particle->velocity = Vec3{std::cos(angle), std::sin(angle), z} * speed;

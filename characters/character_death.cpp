@@ -6,6 +6,7 @@
 // experience handed to the player.
 #include "characters/character.h"
 
+#include "core/math_constants.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
 #include "script/script_instance.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // The squash: how fast the fade falls, the least it is held to while the
 // body is still in the air, and where the imprint is made.
 constexpr float kSquashRate = 2.5f;
@@ -31,7 +31,7 @@ constexpr float kMostDropSpeed = 15.0f;
 
 LooseItemMaker g_looseItemMaker = nullptr;
 
-float Degrees(int d) { return static_cast<float>(d) * kPi / 180.0f; }
+float Degrees(int d) { return static_cast<float>(d) * kPiF / 180.0f; }
 
 } // namespace
 
@@ -102,7 +102,7 @@ void CCharacter::LeaveImprint() {
     }
     imprint->CopyPose(model);
     imprint->position = {GetX(), GetY()};
-    imprint->rotation = {0.0f, 0.0f, modelRotation * kPi / 180.0f + rotation};
+    imprint->rotation = {0.0f, 0.0f, modelRotation * kPiF / 180.0f + rotation};
     imprint->drawOutline = true;
     world->terrain.QueuePaint(std::move(imprint));
 }

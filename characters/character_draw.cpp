@@ -3,6 +3,7 @@
 // as a glow above it.
 #include "characters/character.h"
 
+#include "core/math_constants.h"
 #include "platform/gl.h"
 #include "render/color_material.h"
 #include "render/render_state.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 Matrix4 Identity() {
     Matrix4 m;
     m[0] = m[5] = m[10] = m[15] = 1.0f;
@@ -29,7 +29,7 @@ Matrix4 Translation(float x, float y, float z) {
 
 // About the vertical axis, in degrees, as glRotatef(deg, 0, 0, 1).
 Matrix4 RotationZ(float degrees) {
-    const float a = degrees * kPi / 180.0f;
+    const float a = degrees * kPiF / 180.0f;
     Matrix4 m = Identity();
     m[0] = std::cos(a);
     m[1] = std::sin(a);
@@ -62,7 +62,7 @@ Matrix4 QuaternionRotation(const float q[4]) {
 const float* CCharacter::ComputeWorldMatrix(float*) {
     Matrix4 m = Translation(GetX(), GetY(), GetZ());
     if (roll != 1 || link.owner) {
-        m = MultiplyMatrix4(m, RotationZ(rotation * 180.0f / kPi));
+        m = MultiplyMatrix4(m, RotationZ(rotation * 180.0f / kPiF));
     } else {
         const float half = GetSize() * 0.5f;
         m = MultiplyMatrix4(m, Translation(0.0f, 0.0f, half));

@@ -3,6 +3,7 @@
 #include "characters/character.h"
 
 #include "characters/skill.h"
+#include "core/math_constants.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
 #include "render/texture_manager.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+constexpr float kDegreesToRadians = kPiF / 180.0f;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "characters/grasper_model.h"
 
+#include "core/math_constants.h"
 #include "render/render_state.h"
 
 #include <algorithm>
@@ -7,8 +8,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kRadiansToDegrees = 180.0f / kPi;
+constexpr float kRadiansToDegrees = 180.0f / kPiF;
 
 float Length(const Vec3& v) { return std::sqrt(v.Dot(v)); }
 
@@ -111,7 +111,7 @@ const float* CGrasperModel::ComputeWorldMatrix(float* scratch) {
     const bool flat = d.x == 0.0f && d.y == 0.0f;
     const float h = flat ? 1.0f : std::sqrt(d.x * d.x + d.y * d.y);
     const float c = std::acos(std::clamp(-d.y / h, -1.0f, 1.0f));
-    const float heading = d.x > 0.0f ? c : 2.0f * kPi - c;
+    const float heading = d.x > 0.0f ? c : 2.0f * kPiF - c;
     m = MultiplyMatrix4(m, RotationMatrix4(heading * 57.29578f + 180.0f, {0.0f, 0.0f, 1.0f}));
     m = MultiplyMatrix4(m, RotationMatrix4(roll, {0.0f, 1.0f, 0.0f}));
     std::copy(m.m, m.m + 16, scratch);

@@ -1,7 +1,7 @@
 #include "characters/paint_brush.h"
 
-#include "physics/pushable.h"
 #include "platform/binstream.h"
+#include "scene/pushable.h"
 #include "world/kest_world.h"
 
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include "characters/casters.h"
 #include "characters/character.h"
+#include "core/math_constants.h"
 #include "physics/rigid_body.h"
 #include "script/global_var.h"
 #include "world/faction_file.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // The category bit of what close combat strikes (every character's shape).
 constexpr std::uint32_t kCombatTargetBit = 0x100000;
 
@@ -38,7 +38,7 @@ float CCombatSensor::BearingOf(const Vec3& point) const {
     Vec2 v{point.x - GetX(), point.y - GetY()};
     v.Rotate(owner ? owner->rotation : 0.0f);
     const float bearing = v.Heading();
-    return bearing > kPi ? bearing - 2.0f * kPi : bearing;
+    return bearing > kPiF ? bearing - 2.0f * kPiF : bearing;
 }
 
 void CCombatSensor::OnTouch(CCollisionShape* other) {
@@ -69,7 +69,7 @@ void CItemPullSensor::OnTouch(CCollisionShape* other) {
     if (dist > 0.0001f && body) body->force.Add(d.Scaled(100.0f * body->mass / dist));
     if (!body) return;
     body->airborne = true;
-    body->verticalVelocity = 2.0f * (GetZ() + 1.8f * std::sin(kPi * std::sqrt(closeness)) - item->GetZ());
+    body->verticalVelocity = 2.0f * (GetZ() + 1.8f * std::sin(kPiF * std::sqrt(closeness)) - item->GetZ());
 }
 
 // ---- interaction

@@ -4,8 +4,9 @@
 // hops when the player steers it.
 #include "characters/character.h"
 
-#include "effects/camera_controller.h"
-#include "physics/collision_edge.h"
+#include "camera/camera_controller.h"
+#include "core/math_constants.h"
+#include "core/vector.h"
 #include "platform/keys.h"
 #include "shell/keyboard.h"
 #include "shell/mouse.h"
@@ -18,8 +19,7 @@
 namespace {
 
 constexpr float kNearZero = 0.00001f;
-constexpr float kHalfTurn = 3.141592f; // a hair under π, as the turn has always wrapped
-constexpr float kFullTurn = 6.283184f;
+constexpr float kFullTurn = 2.0f * kPiRoughF;
 constexpr float kArrived = 0.5f; // a walk to a point ends this near it
 
 // Held by a puller: its keys do not move it and it does not turn.
@@ -28,8 +28,8 @@ bool Held(const CCharacter& character) { return character.link.owner != nullptr;
 } // namespace
 
 float WrapTurn(float delta) {
-    while (delta > kHalfTurn) delta -= kFullTurn;
-    while (delta < -kHalfTurn) delta += kFullTurn;
+    while (delta > kPiRoughF) delta -= kFullTurn;
+    while (delta < -kPiRoughF) delta += kFullTurn;
     return delta;
 }
 

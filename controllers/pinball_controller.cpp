@@ -1,8 +1,8 @@
 #include "controllers/internal/pinball_controller.h"
 
+#include "camera/camera_controller.h"
 #include "characters/character.h"
-#include "effects/camera_controller.h"
-#include "physics/collision_edge.h"
+#include "core/vector.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
 #include "render/texture_manager.h"

@@ -2,7 +2,7 @@
 
 #include "characters/character.h"
 #include "characters/close_combat.h"
-#include "physics/collision_edge.h"
+#include "core/vector.h"
 #include "physics/collision_world.h"
 #include "physics/damage_receiver.h"
 #include "physics/rigid_body.h"

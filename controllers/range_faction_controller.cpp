@@ -1,7 +1,7 @@
 #include "controllers/internal/faction_controllers.h"
 
 #include "characters/character.h"
-#include "physics/collision_edge.h"
+#include "core/vector.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
 #include "script/script_instance.h"

@@ -1,7 +1,8 @@
 #include "controllers/internal/roller_controller.h"
 
 #include "characters/character.h"
-#include "physics/collision_edge.h"
+#include "core/math_constants.h"
+#include "core/vector.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
 #include "script/qel_literal.h"
@@ -121,8 +122,8 @@ void CRollerController::Update(float dt) {
         break;
     case kWindUp: {
         float turn = toAim.Heading() - owner->rotation;
-        while (turn > 3.141592f) turn -= 6.2831855f;
-        while (turn < -3.141592f) turn += 6.2831855f;
+        while (turn > kPiRoughF) turn -= 2.0f * kPiF;
+        while (turn < -kPiRoughF) turn += 2.0f * kPiF;
         owner->torque += turn * static_cast<float>(owner->attributes.Get("rot_speed").Value());
         if (const CRigidBody* body = owner->Body(); body && body->velocity.Dot(body->velocity) > kBrakeSquaredSpeed) {
             Vec2 brake = NormalizedOrUp(body->velocity).Scaled(-1.0f);

@@ -1,6 +1,7 @@
 #include "controllers/internal/script_controller.h"
 
 #include "characters/character.h"
+#include "core/math_constants.h"
 #include "platform/binstream.h"
 #include "script/current_object.h"
 #include "script/script_instance.h"
@@ -15,8 +16,7 @@ const TControllerRegistrar<CScriptController> s_script("script");
 
 CScriptController* g_current = nullptr;
 
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kTurnLimit = 3.141592f;
+constexpr float kTwoPi = 2.0f * kPiF;
 // Farther than this the character walks at full speed.
 constexpr float kSlowingDistance = 3.0f;
 // Squared distance to the target within which a walk is done.
@@ -168,11 +168,11 @@ void CScriptController::Turn(const Vec2& offset) {
         // nothing within 1.5 of it, fully beyond 3.5.
         const float f = std::clamp((std::sqrt(offset.Dot(offset)) - 1.5f) / 2.0f, 0.0f, 1.0f);
         r = (offset.Heading() - rotation) * f;
-        r -= kTwoPi * std::floor((r + kTurnLimit) / kTwoPi);
+        r -= kTwoPi * std::floor((r + kPiRoughF) / kTwoPi);
         break;
     }
     }
-    r = std::clamp(r, -kTurnLimit, kTurnLimit);
+    r = std::clamp(r, -kPiRoughF, kPiRoughF);
     owner->torque += m.turnSpeed * static_cast<float>(owner->attributes.Get("rot_speed").Value()) * r;
 }
 

@@ -2,7 +2,8 @@
 
 #include "characters/character.h"
 #include "controllers/projectile_launch.h"
-#include "physics/collision_edge.h"
+#include "core/math_constants.h"
+#include "core/vector.h"
 #include "platform/random.h"
 #include "scene/scene_renderer.h"
 #include "script/script_audio.h"
@@ -16,7 +17,7 @@ namespace {
 
 const TControllerRegistrar<CShootController> s_shoot("shoot");
 
-constexpr float kDegreesToRadians = 3.14159265f / 180.0f;
+constexpr float kDegreesToRadians = kPiF / 180.0f;
 constexpr float kAnimationFade = 0.333f;
 const char* const kShootAnimation = "shoot";
 

@@ -1,7 +1,7 @@
 #include "controllers/internal/controller_kinds.h"
 
 #include "characters/character.h"
-#include "physics/collision_edge.h"
+#include "core/vector.h"
 #include "platform/random.h"
 #include "script/script_instance.h"
 

@@ -1,11 +1,7 @@
 #include "core/color_rgba.h"
 
-#include "platform/gl.h"
-
 #include <algorithm>
 #include <initializer_list>
-
-void ColorRGBA::Apply() const { glColor4f(r, g, b, a); }
 
 ColorRGBA& ColorRGBA::Clamp(float lo, float hi) {
     for (float* c : {&r, &g, &b, &a}) {

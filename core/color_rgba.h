@@ -14,9 +14,6 @@ struct ColorRGBA {
         return *this;
     }
 
-    // Sends the colour as the current GL colour.
-    void Apply() const;
-
     // Each channel below lo (or not a number) becomes lo, one above hi becomes hi.
     ColorRGBA& Clamp(float lo, float hi);
 

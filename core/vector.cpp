@@ -61,6 +61,12 @@ void Vec2::Rotate(float angle) {
     y = oy * c - ox * s;
 }
 
+Vec2 NormalizedOrUp(Vec2 v) {
+    if (v.x == 0.0f && v.y == 0.0f) return {0.0f, 1.0f};
+    const float len = std::sqrt(v.x * v.x + v.y * v.y);
+    return {v.x / len, v.y / len};
+}
+
 float Vec2::Heading() const {
     constexpr float kHalfPi = 1.5707964f;
     constexpr float kTwoPi = 6.2831855f;

@@ -78,6 +78,9 @@ struct Vec2 {
 
 static_assert(sizeof(Vec2) == 2 * sizeof(float), "Vec2 arrays go to GL as packed floats");
 
+// v normalised; exactly (0, 0) becomes (0, 1).
+Vec2 NormalizedOrUp(Vec2 v);
+
 // A four-float record; the widgets add colours with its Sum.
 struct Vec4 {
     float x = 0.0f;

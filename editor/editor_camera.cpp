@@ -2,7 +2,8 @@
 // point under the cursor. The drawing helpers are in editor_camera_draw.cpp.
 #include "editor/level_editor.h"
 
-#include "effects/camera_controller.h"
+#include "camera/camera_controller.h"
+#include "core/math_constants.h"
 #include "platform/keys.h"
 #include "script/global_var.h"
 #include "script/script_instance.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kKeyQ = 'Q';
 constexpr int kKeyE = 'E';
 
@@ -107,7 +107,7 @@ void CLevelEditor::UpdateCamera(float dt) {
     float ratio = 1.0f;
     if (narrowView) {
         if (const float* fov = static_cast<const float*>(Setting("cam_fov", GVT_FLOAT, kReportFov)))
-            ratio = std::tan(*fov * kPi / 180.0f * 0.5f) / std::tan(0.5f * kNarrowFov * kPi / 180.0f);
+            ratio = std::tan(*fov * kPiF / 180.0f * 0.5f) / std::tan(0.5f * kNarrowFov * kPiF / 180.0f);
     }
     cameraHeight = kBaseHeight * ratio / zoom;
 }
@@ -161,7 +161,7 @@ void CLevelEditor::PlaceCamera() {
     float offset = 0.0f;
     if (!narrowView) {
         if (const float* tilt = static_cast<const float*>(Setting("cam_tilt", GVT_FLOAT, kReportTilt)))
-            offset = std::sin(*tilt * kPi / 180.0f) * cameraHeight;
+            offset = std::sin(*tilt * kPiF / 180.0f) * cameraHeight;
     }
     camera.eye.Clear();
     camera.eye.AddKey(Vec3{cameraX, cameraY + offset, ground + cameraHeight}, 0.0f);

@@ -2,7 +2,9 @@
 // code of the editor that calls GL.
 #include "editor/level_editor.h"
 
+#include "core/math_constants.h"
 #include "platform/gl.h"
+#include "render/gl_color.h"
 #include "world/kest_world.h"
 
 #include <cmath>
@@ -10,17 +12,16 @@
 namespace {
 
 constexpr int kSegments = 32;
-constexpr float kPi = 3.14159265358979f;
 // The bands stand 2 high on the ground under the marker (a level's ground
 // lies 20 high: bands from 0 showed as a long line through the level).
 constexpr float kBandHeight = 2.0f;
 
-float RimAngle(int i) { return static_cast<float>(i) * 2.0f * kPi / static_cast<float>(kSegments); }
+float RimAngle(int i) { return static_cast<float>(i) * 2.0f * kPiF / static_cast<float>(kSegments); }
 
 } // namespace
 
 void DrawFlatDisc(float x, float y, float z, float radius, const ColorRGBA& colour) {
-    colour.Apply();
+    ApplyColor(colour);
     glBegin(GL_TRIANGLE_FAN);
     glVertex3f(x, y, z);
     for (int i = 0; i <= kSegments; ++i) {
@@ -31,7 +32,7 @@ void DrawFlatDisc(float x, float y, float z, float radius, const ColorRGBA& colo
 }
 
 void DrawCylinderBand(float x, float y, float z0, float z1, float radius, const ColorRGBA& colour) {
-    colour.Apply();
+    ApplyColor(colour);
     glBegin(GL_QUAD_STRIP);
     for (int i = 0; i <= kSegments; ++i) {
         const float a = RimAngle(i);

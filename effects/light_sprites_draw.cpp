@@ -2,6 +2,7 @@
 #include "effects/light_sprites.h"
 
 #include "platform/gl.h"
+#include "render/gl_color.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ void DrawTrail(CLightSprite& sprite, float alpha) {
     glBegin(GL_LINE_STRIP);
     for (const Vec3& point : sprite.trail) {
         sprite.colour.a = alpha;
-        sprite.colour.Apply();
+        ApplyColor(sprite.colour);
         glVertex3f(point.x, point.y, point.z);
         alpha -= step;
     }

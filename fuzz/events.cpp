@@ -2,7 +2,7 @@
 // and actions), parsed, started and stepped through its first responses.
 #include "fuzz/support/fuzz_support.h"
 
-#include "effects/kest_event.h"
+#include "dialogue/kest_event.h"
 #include "script/script_runtime.h"
 
 #include <sstream>

@@ -6,7 +6,7 @@
 #include "fuzz/support/fuzz_support.h"
 
 #include "characters/character.h"
-#include "objects/items/item_desc.h"
+#include "items/item_desc.h"
 #include "objects/physical_items/physical_item.h"
 #include "scene/model_library.h"
 

@@ -3,7 +3,7 @@
 // still saves back.
 #include "fuzz/support/fuzz_support.h"
 
-#include "effects/camera_controller.h"
+#include "camera/camera_controller.h"
 
 #include <sstream>
 

@@ -3,6 +3,7 @@
 #include "modes/hud_stats.h"
 
 #include "platform/gl.h"
+#include "render/gl_color.h"
 #include "shell/font.h"
 
 void CHudStats::Draw() {
@@ -10,7 +11,7 @@ void CHudStats::Draw() {
 
     const Rect g = GaugeRect();
     glDisable(GL_TEXTURE_2D);
-    kGauge.Apply();
+    ApplyColor(kGauge);
     glBegin(GL_QUADS);
     glVertex2f(g.left, g.bottom);
     glVertex2f(g.right, g.bottom);
@@ -19,8 +20,8 @@ void CHudStats::Draw() {
     glEnd();
 
     const float line = height - kMoneyLineRise;
-    kMoneyShadow.Apply();
+    ApplyColor(kMoneyShadow);
     DrawTextF(1.0f, line + 1.0f, 0, "$:%d", money);
-    kMoneyText.Apply();
+    ApplyColor(kMoneyText);
     DrawTextF(0.0f, line, 0, "$:%d", money);
 }

@@ -1,8 +1,8 @@
 #include "modes/inventory_panel.h"
 
+#include "items/item_desc.h"
 #include "modes/character_view.h"
 #include "modes/model_preview.h"
-#include "objects/items/item_desc.h"
 #include "script/script_instance.h"
 #include "shell/gui/text_box_window.h"
 

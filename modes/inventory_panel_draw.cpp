@@ -2,6 +2,7 @@
 #include "modes/inventory_panel.h"
 
 #include "platform/gl.h"
+#include "render/gl_color.h"
 #include "shell/font.h"
 
 void CInventoryEntry::Draw() {
@@ -19,6 +20,6 @@ void CInventoryEntry::Draw() {
     glVertex2f(0.0f, 0.0f);
     glEnd();
 
-    textColor.Apply();
+    ApplyColor(textColor);
     DrawString(4.0f, (height - 16.0f) * 0.5f, 1, Label().c_str());
 }

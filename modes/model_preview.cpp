@@ -1,7 +1,7 @@
 #include "modes/model_preview.h"
 
+#include "items/item_desc.h"
 #include "modes/character_view.h"
-#include "objects/items/item_desc.h"
 #include "shell/gui/text_box_window.h"
 
 CModelPreviewWidget::CModelPreviewWidget(CTextBoxWindow* box) : textBox(box) { AcceptMouse(this); }

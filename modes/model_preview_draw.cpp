@@ -1,8 +1,8 @@
 // The item preview's model draw.
 #include "modes/model_preview.h"
 
+#include "items/item_desc.h"
 #include "modes/internal/model_viewport.h"
-#include "objects/items/item_desc.h"
 #include "render/render_state.h"
 #include "render/texture_manager.h"
 #include "scene/model_desc.h"

@@ -6,13 +6,13 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/window.h"
+#include "script/game_folders.h"
 #include "script/global_var.h"
 #include "script/script_runtime.h"
 #include "shell/file_handler.h"
 #include "shell/keyboard.h"
 #include "shell/mode_stack.h"
 #include "shell/screen.h"
-#include "world/game_folders.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,7 @@
 #include "physics/collision_circle.h"
 
 #include "core/debug_draw.h"
+#include "core/math_constants.h"
 #include "physics/collision_polygon.h"
 #include "physics/collision_segment.h"
 
@@ -82,10 +83,9 @@ void CCollisionCircle::Integrate(float fraction) {
 void CCollisionCircle::Draw() {
     CDebugDraw* sink = GetDebugDraw();
     if (!sink) return;
-    constexpr float kPi = 3.141592f;
     Vec3 ring[16];
     for (int k = 0; k < 16; ++k) {
-        const float a = static_cast<float>(k) * kPi / 7.5f;
+        const float a = static_cast<float>(k) * kPiRoughF / 7.5f;
         ring[k] = {x + radius * std::sin(a), y + radius * std::cos(a), z};
     }
     sink->DrawLineStrip(ring, 16, debugColor);

@@ -45,12 +45,6 @@ void CCollisionEdge::Translate(float ddx, float ddy) {
     minY += ddy; maxY += ddy;
 }
 
-Vec2 NormalizedOrUp(Vec2 v) {
-    if (v.x == 0.0f && v.y == 0.0f) return {0.0f, 1.0f};
-    const float len = std::sqrt(v.x * v.x + v.y * v.y);
-    return {v.x / len, v.y / len};
-}
-
 bool EdgesIntersect(const CCollisionEdge& a, const CCollisionEdge& b) {
     // Worked in double on the parameters along both edges: the float form of
     // the line-crossing point misses crossings on axis-aligned edges by a

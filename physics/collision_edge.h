@@ -47,9 +47,6 @@ struct CCollisionEdge {
     float cosAngle = 1.0f, sinAngle = 0.0f;
 };
 
-// v normalised; exactly (0, 0) becomes (0, 1).
-Vec2 NormalizedOrUp(Vec2 v);
-
 // Whether the two edges share a point. Crossing edges meet with their bounds
 // included; parallel edges meet when they lie on one line and share part of
 // their length (or an end).

@@ -3,6 +3,7 @@
 // other drawer expects). Installed before the program entry runs.
 #include "core/debug_draw.h"
 #include "platform/gl.h"
+#include "render/gl_color.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ public:
 private:
     static void Draw(GLenum mode, const Vec3* points, int count, const ColorRGBA& colour) {
         glDisable(GL_TEXTURE_2D);
-        colour.Apply();
+        ApplyColor(colour);
         glBegin(mode);
         for (int i = 0; i < count; ++i) glVertex3f(points[i].x, points[i].y, points[i].z);
         glEnd();

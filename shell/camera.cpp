@@ -1,5 +1,6 @@
 #include "shell/camera.h"
 
+#include "core/math_constants.h"
 #include "platform/gl.h"
 #include "platform/msgbox.h"
 #include "shell/screen.h"
@@ -42,7 +43,7 @@ Matrix4 CCamera3D::ProjectionMatrix() const {
         CLockGuard guard(ScreenLock());
         a = static_cast<double>(GetScreenWidth()) / static_cast<double>(GetScreenHeight());
     }
-    const double f = 1.0 / std::tan(fov * 3.14159265358979323846 / 360.0);
+    const double f = 1.0 / std::tan(fov * kPi / 360.0);
     const double depth = nearClip - farClip;
     Matrix4 p;
     p.m[0] = static_cast<float>(f / -a);

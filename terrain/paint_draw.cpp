@@ -4,6 +4,7 @@
 // the copy of painted ground into another texture.
 #include "terrain/terrain.h"
 
+#include "core/math_constants.h"
 #include "core/trunc.h"
 #include "platform/gl.h"
 #include "render/geometry.h"
@@ -68,7 +69,7 @@ public:
         }
         if (s.shinePass) glColor4f(0.0f, 0.0f, 0.0f, s.shineIntensity);
         else glColor4f(s.colour.r, s.colour.g, s.colour.b, s.colour.a);
-        const float radians = s.rotation * (3.14159265358979f / 180.0f);
+        const float radians = s.rotation * (kPiF / 180.0f);
         const float scale = g_smallSplats ? kSmallSplatScale : 1.0f;
         const float c = std::cos(radians) * scale, n = std::sin(radians) * scale;
         const float h = s.halfSize;

@@ -1,5 +1,6 @@
 #include "terrain/terrain_contact.h"
 
+#include "core/math_constants.h"
 #include "physics/collision_circle.h"
 #include "physics/collision_polygon.h"
 #include "physics/collision_world.h"
@@ -31,7 +32,7 @@ Vec3 SpreadVec() {
     return {x, y, z};
 }
 
-constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+constexpr float kDegToRad = kPiF / 180.0f;
 
 // The cell holding (x, y), as the terrain's queries find it.
 struct Cell {

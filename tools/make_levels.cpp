@@ -4,10 +4,10 @@
 // holds exactly what the game reads back. Reads the bundled globals file for
 // the data folders; run from the repository root by tools/make_levels.sh.
 // Exits 1 when the level could not be written or any box was shown.
-#include "modes/intro_scene.h"
 #include "platform/msgbox.h"
 #include "script/global_var.h"
 #include "script/globals_file.h"
+#include "tools/intro_level/intro_scene.h"
 #include "world/kest_world.h"
 #include "world/level_descriptions.h"
 

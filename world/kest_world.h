@@ -34,19 +34,19 @@
 // application. Window thread only.
 #pragma once
 
+#include "camera/camera_controller.h"
 #include "core/color_rgba.h"
 #include "core/handle_list.h"
 #include "core/vector.h"
-#include "effects/camera_controller.h"
-#include "effects/dialogue_window.h"
+#include "dialogue/dialogue_window.h"
 #include "effects/light_sprites.h"
 #include "effects/particle_system.h"
 #include "effects/screen_fx_manager.h"
 #include "effects/stroke_renderer.h"
 #include "physics/collision_world.h"
-#include "physics/pushable.h"
 #include "render/convex_volume.h"
 #include "render/resource_list.h"
+#include "scene/pushable.h"
 #include "scene/scene_renderer.h"
 #include "shell/gui/widget_container.h"
 #include "terrain/terrain.h"

@@ -7,11 +7,11 @@
 
 #include "core/frame_timer.h"
 #include "platform/paths.h"
+#include "script/game_folders.h"
 #include "script/global_var.h"
 #include "script/script_runtime.h"
 #include "shell/file_handler.h"
 #include "shell/mouse.h"
-#include "world/game_folders.h"
 
 #include <sstream>
 
@@ -28,16 +28,6 @@ void StoreTiming(const char* name, double ms) {
 }
 
 } // namespace
-
-std::vector<std::string> GameDataFolders() {
-    std::vector<std::string> folders;
-    GlobalVarTable& table = GlobalVars();
-    CLockGuard guard(table.Lock());
-    for (const GlobalVar& var : table.Records())
-        if (var.name.rfind("path_", 0) == 0 && var.name != "path_save" && var.Type() == GVT_STRING)
-            folders.push_back(*static_cast<const std::string*>(var.GetData(GVT_STRING)));
-    return folders;
-}
 
 bool CKestWorld::EmptySaveFolder() {
     // The folder comes from a game's name: only a folder inside the saves

@@ -9,7 +9,7 @@
 // markers join and the health their tint reads), its brush (its fade, which
 // dialogues drive, and its step, which the world frame runs) and its death
 // state, which saving reads. A character is what a camera follows
-// (effects/camera_controller.h): its name and body come from that base,
+// (camera/camera_controller.h): its name and body come from that base,
 // which also owns the list of cameras following it and lets them go when
 // the character is destroyed. characters/ installs the one
 // CCharacterFactory at start-up with a static registrar; until one is
@@ -20,8 +20,8 @@
 // takes its place). The factory is not owned. Window thread only.
 #pragma once
 
+#include "camera/camera_controller.h"
 #include "core/handle_list.h"
-#include "effects/camera_controller.h"
 
 #include <cstdint>
 #include <iosfwd>

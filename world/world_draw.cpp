@@ -2,6 +2,7 @@
 
 #include "world/kest_world.h"
 
+#include "core/math_constants.h"
 #include "platform/gl.h"
 #include "render/convex_volume.h"
 #include "scene/view_volume.h"
@@ -63,7 +64,6 @@ void CKestWorld::DrawObstacleOutlines() {
 }
 
 void CKestWorld::DrawSpawnPoints() {
-    constexpr float kPi = 3.14159265358979f;
     for (const Vec2& p : m_spawnPoints) {
         glPushMatrix();
         // On the ground, which a level raises 20 above the plane z = 0.
@@ -74,7 +74,7 @@ void CKestWorld::DrawSpawnPoints() {
             glBegin(GL_TRIANGLE_FAN);
             glVertex2f(0.0f, 0.0f);
             for (int k = 0; k < 32; ++k) {
-                const float a = static_cast<float>(k) * kPi / 15.0f;
+                const float a = static_cast<float>(k) * kPiF / 15.0f;
                 glVertex2f(r * std::sin(a), r * std::cos(a));
             }
             glEnd();

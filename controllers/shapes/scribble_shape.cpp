@@ -1,6 +1,7 @@
 #include "controllers/shapes/internal/drawn_shapes.h"
 
 #include "controllers/shapes/internal/basic_shapes.h"
+#include "core/math_constants.h"
 #include "script/script_instance.h"
 
 #include <cmath>
@@ -9,7 +10,6 @@
 namespace {
 
 constexpr int kGrid = 8; // cells a side
-constexpr float kPi = 3.141592f;
 
 // The grid column (or row) of an offset in cells: truncated toward zero and
 // moved to the middle, so column 4 covers offsets from -1 to +1 cell. -1
@@ -49,7 +49,7 @@ float CScribbleShape::Score(CKestWorld&) {
     int cells = 0;
     for (const bool m : marked) cells += m ? 1 : 0;
     if (static_cast<float>(cells) / static_cast<float>(kGrid * kGrid) < 0.225f) return -1.0f;
-    density = static_cast<float>(n - outside) / (r2 * kPi);
+    density = static_cast<float>(n - outside) / (r2 * kPiRoughF);
     return 0.5f;
 }
 

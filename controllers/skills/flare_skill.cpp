@@ -3,6 +3,7 @@
 #include "controllers/skills/internal/flare_skill.h"
 
 #include "characters/character.h"
+#include "core/math_constants.h"
 #include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
@@ -23,8 +24,7 @@ const struct FlareSkillRegistrars {
     }
 } s_flareSkill;
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTwoPi = 2.0f * kPi;
+constexpr float kTwoPi = 2.0f * kPiF;
 
 constexpr float kFlareRadius = 0.2f;
 constexpr float kFlareMass = 5.0f;
@@ -202,7 +202,7 @@ void CFlareDemon::PlaceOnBorder(const CKestWorld& world) {
     }
     MoveTo(x, y);
     CWorldObject::dirty = true;
-    Rotate(kPi - rotation);
+    Rotate(kPiF - rotation);
     rotation -= std::floor(rotation / kTwoPi) * kTwoPi;
 }
 

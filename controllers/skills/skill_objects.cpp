@@ -2,6 +2,7 @@
 // models, their matrices and their places in the world's lists.
 #include "controllers/skills/internal/skill_objects.h"
 
+#include "core/math_constants.h"
 #include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "scene/model_desc.h"
@@ -62,7 +63,7 @@ const float* CModelBody::ComputeWorldMatrix(float*) {
     const float z = GroundAt(World(), x, y) + height;
     // glTranslatef, glRotatef(-57.2957764 × rotation, 0, 0, 1), then
     // glRotatef(90, 1, 0, 0).
-    const float radians = -57.2957764f * rotation * 3.14159265358979f / 180.0f;
+    const float radians = -57.2957764f * rotation * kPiF / 180.0f;
     const float c = std::cos(radians), s = std::sin(radians);
     Matrix4& m = m_worldMatrix;
     m = Matrix4();

@@ -5,6 +5,7 @@
 #include "controllers/skills/internal/boom_skill.h"
 #include "controllers/skills/internal/doofus_skill.h"
 
+#include "core/math_constants.h"
 #include "platform/gl.h"
 #include "platform/random.h"
 #include "render/color_material.h"
@@ -63,7 +64,7 @@ void CBombBlast::Draw(CRenderState* given) {
     glVertex3f(x, y, h);
     for (int i = 0; i < 16; ++i) {
         // 24-degree steps: the last rim point closes the disc.
-        const float a = static_cast<float>(i) * 3.141592f / 7.5f;
+        const float a = static_cast<float>(i) * kPiRoughF / 7.5f;
         glVertex3f(x + std::sin(a) * radius, y + std::cos(a) * radius, h);
     }
     glEnd();

@@ -14,8 +14,8 @@
 // thread only; needs the GL context current.
 #pragma once
 
+#include "camera/camera_controller.h"
 #include "core/matrix.h"
-#include "effects/camera_controller.h"
 #include "scene/light.h"
 #include "scene/light_manager.h"
 

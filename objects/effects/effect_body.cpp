@@ -1,7 +1,7 @@
 #include "objects/effects/effect_body.h"
 #include "objects/effects/internal/effect_geometry.h"
 
-#include "physics/collision_edge.h"
+#include "core/vector.h"
 #include "platform/random.h"
 #include "world/kest_world.h"
 
@@ -21,8 +21,6 @@ Vec2 ShapeCentre(const CCollisionShape& shape) {
 bool IsLooseBody(const CCollisionShape& shape) { return shape.body && shape.movable; }
 
 float GroundHeight(const CKestWorld* world, float x, float y) { return world ? world->terrain.GetHeight(x, y) : 0.0f; }
-
-Vec2 DirectionOrUp(const Vec2& from, const Vec2& to) { return NormalizedOrUp(to - from); }
 
 float RandomJitter(float scale) { return static_cast<float>(KestRand() % 1001 - 500) * scale; }
 

@@ -4,6 +4,7 @@
 #include "objects/effects/internal/effect_geometry.h"
 
 #include "characters/character.h"
+#include "core/math_constants.h"
 #include "physics/collision_world.h"
 #include "physics/damage_receiver.h"
 #include "physics/rigid_body.h"
@@ -27,7 +28,6 @@ namespace {
 
 const TClassRegistrar<CExplosion> s_explosionClass(kExplosionClassId);
 
-constexpr float kPi = 3.14159265358979f;
 // The circle's radius at construction, and the least it ever grows to: the
 // growth sets the radius directly, so a max radius or duration of 0 never
 // leaves a circle of radius 0 (nor a 0/0 scale).
@@ -226,7 +226,7 @@ void CExplosion::ThrowParticles(float radius) {
         const float h = std::sqrt(std::max(radius * radius - g * g, 0.0f));
         const float m = RandomFraction(h * 0.001f);
         Vec3 v{g, 0.0f, m};
-        v.RotateAboutAxis(0.0f, 0.0f, 1.0f, static_cast<float>(KestRand() % 360) * kPi / 180.0f);
+        v.RotateAboutAxis(0.0f, 0.0f, 1.0f, static_cast<float>(KestRand() % 360) * kPiF / 180.0f);
         CParticle* particle = handle.Particle();
         if (!particle) continue;
         const float x = centre.x + v.x, y = centre.y + v.y;

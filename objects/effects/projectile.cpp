@@ -3,9 +3,9 @@
 #include "effects/particle_system.h"
 #include "physics/collision_world.h"
 #include "physics/damage_receiver.h"
-#include "physics/pushable.h"
 #include "platform/binstream.h"
 #include "platform/random.h"
+#include "scene/pushable.h"
 #include "world/kest_world.h"
 
 #include <cmath>

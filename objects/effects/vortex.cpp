@@ -157,7 +157,7 @@ void CVortex::OnTouch(CCollisionShape* other) {
     const float sign = reversed ? -1.0f : 1.0f;
     const float k = Strength();
     const Vec2 at = ShapeCentre(*other);
-    const Vec2 d = DirectionOrUp(GetPosition2D(), at);
+    const Vec2 d = NormalizedOrUp(at - GetPosition2D());
     body.velocity.Add(d.Scaled(k * radialStrength * sign));
     body.velocity.Add(Across(d).Scaled(k * swirlStrength * sign));
 
@@ -182,7 +182,7 @@ CParticleHandle CVortex::MakeWisp(const Vec3& position) {
     CParticle* particle = handle.Particle();
     if (!particle) return handle;
     particle->SetPosition(position);
-    const Vec2 d = DirectionOrUp(GetPosition2D(), {position.x, position.y});
+    const Vec2 d = NormalizedOrUp(Vec2{position.x, position.y} - GetPosition2D());
     Vec2 flow = d.Scaled(radialStrength * 0.003f) + Across(d).Scaled(swirlStrength * 0.002f);
     if (reversedPhase) flow = flow.Scaled(-0.5f);
     particle->velocity = {flow.x, flow.y, 5.0f};

@@ -3,7 +3,8 @@
 // obstacle or a particle) with its launch.
 #include "objects/obstacles/obstacle.h"
 
-#include "objects/items/item_desc.h"
+#include "core/math_constants.h"
+#include "items/item_desc.h"
 #include "objects/obstacles/obstacle_desc.h"
 #include "objects/physical_items/physical_item.h"
 #include "physics/collision_shape.h"
@@ -76,7 +77,7 @@ void CObstacle::Die() {
                 y += static_cast<float>(k2 - 500) * depth / 2000.0f;
             }
             Vec3 direction{1.0f, 0.0f, 0.0f};
-            direction.RotateAboutAxis(0.0f, 0.0f, 1.0f, static_cast<float>(KestRand() % 360) * 3.14159265f / 180.0f);
+            direction.RotateAboutAxis(0.0f, 0.0f, 1.0f, static_cast<float>(KestRand() % 360) * kPiF / 180.0f);
             SpawnDebris(i, x, y, direction, 0.5f);
         }
     }

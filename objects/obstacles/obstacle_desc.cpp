@@ -1,5 +1,6 @@
 #include "objects/obstacles/obstacle_desc.h"
 
+#include "core/math_constants.h"
 #include "platform/msgbox.h"
 #include "scene/model_desc.h"
 #include "scene/model_instance.h"
@@ -191,7 +192,7 @@ bool CObstacleDesc::ComputePreviewScale() {
     const Vec3 size = model ? model->reservedVector : Vec3{};
     const float e = size.x > size.y ? size.x : size.y;
     const float v = e * modelScale * previewConstant;
-    const float q = std::atan(v) / (3.14159265358979f / 2.0f);
+    const float q = std::atan(v) / (kPiF / 2.0f);
     previewScale = q * q;
     if (previewScale > 1.0f) previewScale = 1.0f;
     if (!(previewScale > 0.0f)) {

@@ -3,6 +3,7 @@
 // selected; drawn on its own, and its collision outline.
 #include "objects/obstacles/obstacle.h"
 
+#include "core/math_constants.h"
 #include "physics/collision_shape.h"
 #include "platform/gl.h"
 #include "render/render_state.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr float kFixedDrawLift = 100.0f;
 constexpr float kRadiansToDegrees = 57.2958f;
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+constexpr float kDegreesToRadians = kPiF / 180.0f;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // description and record.
 #include "objects/physical_items/physical_item.h"
 
+#include "core/math_constants.h"
 #include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "platform/binstream.h"
@@ -114,7 +115,7 @@ const float* CPhysicalItem::ComputeWorldMatrix(float*) {
     // What glTranslatef then glRotatef (degrees about z) make, the turn in
     // the degrees the item's rotation is drawn with.
     const float degrees = 57.2957763671875f * rotation;
-    const float radians = degrees * 3.14159265358979f / 180.0f;
+    const float radians = degrees * kPiF / 180.0f;
     const float c = std::cos(radians), s = std::sin(radians);
     Matrix4& m = m_worldMatrix;
     m = Matrix4();

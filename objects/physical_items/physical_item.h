@@ -1,6 +1,6 @@
 // Physical items: an item lying in a world. A small rigid circle on the
 // ground plane that other bodies push and hit, drawn with the model of its
-// item description (objects/items/item_desc.h), tinted by the description's
+// item description (items/item_desc.h), tinted by the description's
 // colour, optionally textured, darkening and fading out at the end of a
 // limited lifetime, and lit by its own light-sprite emitter. The living
 // "player" picks it up by touching it: the description's on_pick_up script
@@ -30,12 +30,12 @@
 
 #include "characters/casters.h"
 #include "effects/light_sprites.h"
-#include "objects/items/item_desc.h"
+#include "items/item_desc.h"
 #include "physics/damage_receiver.h"
 #include "physics/object_ref.h"
-#include "physics/pushable.h"
 #include "physics/world_object.h"
 #include "scene/model_instance.h"
+#include "scene/pushable.h"
 #include "scene/renderable.h"
 #include "world/world_entity.h"
 

@@ -1,6 +1,7 @@
 #include "shell/gui/button.h"
 
 #include "platform/gl.h"
+#include "render/gl_color.h"
 #include "render/texture_manager.h"
 #include "shell/font.h"
 
@@ -64,7 +65,7 @@ void CButton::Draw() {
 
     glDisable(GL_TEXTURE_2D);
     glBegin(GL_QUADS);
-    first.Apply();
+    ApplyColor(first);
     glVertex2f(0.0f, h);
     glVertex2f(B, h - B);
     glVertex2f(B, B);
@@ -86,11 +87,11 @@ void CButton::Draw() {
     glVertex2f(w - B, h - B);
     glVertex2f(B, h - B);
 
-    face.Apply();
+    ApplyColor(face);
     glVertex2f(B, h - B);
     glColor4f(face.r - d, face.g - d, face.b - d, face.a);
     glVertex2f(w - B, h - B);
-    face.Apply();
+    ApplyColor(face);
     glVertex2f(w - B, B);
     glColor4f(face.r + d, face.g + d, face.b + d, face.a);
     glVertex2f(B, B);

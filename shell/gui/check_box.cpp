@@ -1,6 +1,7 @@
 #include "shell/gui/check_box.h"
 
 #include "platform/gl.h"
+#include "render/gl_color.h"
 
 namespace {
 
@@ -22,13 +23,13 @@ ColorRGBA Lighter(const ColorRGBA& c) {
 }
 
 void Bevel(const ColorRGBA& c, float w, float h) {
-    c.Apply();
+    ApplyColor(c);
     glVertex2f(0.0f, h);
-    Darker(c).Apply();
+    ApplyColor(Darker(c));
     glVertex2f(w, h);
-    c.Apply();
+    ApplyColor(c);
     glVertex2f(w, 0.0f);
-    Lighter(c).Apply();
+    ApplyColor(Lighter(c));
     glVertex2f(0.0f, 0.0f);
 }
 
@@ -73,12 +74,12 @@ void CCheckBox::Draw() {
     glEnd();
     if (state != kChecked) return;
     glBegin(GL_LINES);
-    check.Apply();
+    ApplyColor(check);
     glVertex2f(width, 0.0f);
     glVertex2f(0.0f, height);
-    Darker(check).Apply();
+    ApplyColor(Darker(check));
     glVertex2f(0.0f, 0.0f);
-    Lighter(check).Apply();
+    ApplyColor(Lighter(check));
     glVertex2f(width, height);
     glEnd();
 }

@@ -1,6 +1,7 @@
 #include "shell/gui/color_picker.h"
 
 #include "platform/gl.h"
+#include "render/gl_color.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void CColorPicker::DrawSquare() const {
             const float fy = static_cast<float>(j) / kSteps;
             for (int edge : {i + 1, i}) {
                 const float s = static_cast<float>(edge) / kSteps;
-                Hsl(hue, s, (1.0f - s / 2.0f) * (1.0f - fy), 1.0f).Apply();
+                ApplyColor(Hsl(hue, s, (1.0f - s / 2.0f) * (1.0f - fy), 1.0f));
                 glVertex2f(square.x + static_cast<float>(edge) * square.width / kSteps, square.y + fy * square.height);
             }
         }
@@ -140,7 +141,7 @@ void CColorPicker::DrawSquare() const {
     glEnd();
     glPointSize(8.0f);
     glBegin(GL_POINTS);
-    Hsl(color.r, color.g, color.b, color.a).Apply();
+    ApplyColor(Hsl(color.r, color.g, color.b, color.a));
     glVertex2f(mx, my);
     glEnd();
     glPointSize(1.0f);

@@ -1,6 +1,7 @@
 #include "shell/gui/file_list.h"
 
 #include "platform/gl.h"
+#include "render/gl_color.h"
 #include "shell/font.h"
 #include "shell/gui/gui_root.h"
 
@@ -25,11 +26,11 @@ const ColorRGBA kHeld = ColorRGBA().Set(0.0f, 0.0f, 0.6f, 0.8f);
 // red, green and blue at the top left.
 void GradientBox(const ColorRGBA& c, float w, float h) {
     glBegin(GL_QUADS);
-    c.Apply();
+    ApplyColor(c);
     glVertex2f(0.0f, h);
     glColor4f(c.r - 0.1f, c.g - 0.1f, c.b - 0.1f, c.a - 0.1f);
     glVertex2f(w, h);
-    c.Apply();
+    ApplyColor(c);
     glVertex2f(w, 0.0f);
     glColor4f(c.r + 0.1f, c.g + 0.1f, c.b + 0.1f, c.a);
     glVertex2f(0.0f, 0.0f);
@@ -38,7 +39,7 @@ void GradientBox(const ColorRGBA& c, float w, float h) {
 
 void FlatBox(const ColorRGBA& c, float x1, float y1, float x2, float y2) {
     glBegin(GL_QUADS);
-    c.Apply();
+    ApplyColor(c);
     glVertex2f(x1, y2);
     glVertex2f(x2, y2);
     glVertex2f(x2, y1);
@@ -48,7 +49,7 @@ void FlatBox(const ColorRGBA& c, float x1, float y1, float x2, float y2) {
 
 // Text in set 1 (16 high), 5 in from the left and centred in the height.
 void BoxText(const ColorRGBA& color, const std::string& text, float h) {
-    color.Apply();
+    ApplyColor(color);
     DrawString(5.0f, static_cast<float>(static_cast<int>((h - 16.0f) * 0.5f)), 1, text.c_str());
 }
 

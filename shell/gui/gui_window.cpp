@@ -1,6 +1,7 @@
 #include "shell/gui/gui_window.h"
 
 #include "platform/gl.h"
+#include "render/gl_color.h"
 #include "shell/font.h"
 #include "shell/gui/gui_root.h"
 #include "shell/internal/shaded_quad.h"
@@ -114,7 +115,7 @@ void CGuiWindow::Draw() {
     if (framed) {
         const ColorRGBA& c = frameColor;
         glBegin(GL_QUADS);
-        c.Apply();
+        ApplyColor(c);
         FlatQuad(0.0f, 0.0f, 2.0f, height);                      // left edge
         FlatQuad(width - 2.0f, 0.0f, width, height);             // right edge
         FlatQuad(2.0f, height - 2.0f, width - 2.0f, height);     // bottom edge
@@ -153,7 +154,7 @@ void CGuiWindow::DrawTitle() const {
     glTranslatef(2.0f, 2.0f, 0.0f);
     glColor4f(0.0f, 0.0f, 0.0f, 0.5f);
     DrawString(1.0f, 1.0f, 1, m_title.c_str());
-    titleColor.Apply();
+    ApplyColor(titleColor);
     DrawString(0.0f, 0.0f, 1, m_title.c_str());
     glPopMatrix();
 }

@@ -1,6 +1,7 @@
 #include "shell/gui/text_box_window.h"
 
 #include "platform/gl.h"
+#include "render/gl_color.h"
 #include "shell/font.h"
 
 #include <algorithm>
@@ -381,7 +382,7 @@ void CTextBlock::DrawRun(const TextRun& run) const {
         DrawString(-0.5f, -0.2f, 0, s);
         DrawString(-0.5f, 0.2f, 0, s);
     }
-    run.color.Apply();
+    ApplyColor(run.color);
     DrawString(0.0f, 0.0f, 0, s);
     glPopMatrix();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/gl.h"
 #include "platform/keys.h"
+#include "render/gl_color.h"
 #include "shell/font.h"
 #include "shell/internal/shaded_quad.h"
 #include "shell/keyboard.h"
@@ -140,7 +141,7 @@ void CTextField::Draw() {
     DrawShadedQuad(backgroundColor, 0.0f, 0.0f, width, height);
 
     glLineWidth(1.0f);
-    borderColor.Apply();
+    ApplyColor(borderColor);
     glBegin(GL_LINE_LOOP);
     glVertex2f(0.0f, height);
     glVertex2f(width, height);
@@ -148,13 +149,13 @@ void CTextField::Draw() {
     glVertex2f(0.0f, 0.0f);
     glEnd();
 
-    textColor.Apply();
+    ApplyColor(textColor);
     DrawString(kInset, kInset, 1, text);
 
     if (caretVisible && focused) {
         const float cx = caret == 0 ? kInset : (static_cast<float>(caret) - 0.5f) * kCharWidth + 8.0f + kInset;
         glDisable(GL_TEXTURE_2D);
-        textColor.Apply();
+        ApplyColor(textColor);
         glBegin(GL_QUADS);
         glVertex2f(cx, height - kInset);
         glVertex2f(cx + 2.0f, height - kInset);

@@ -1,6 +1,7 @@
 #include "shell/gui/text_label.h"
 
 #include "platform/gl.h"
+#include "render/gl_color.h"
 #include "shell/font.h"
 
 // Set 1 glyphs: 16 high, 9 apart at their native size.
@@ -20,7 +21,7 @@ void CTextLabel::Draw() {
         glColor4f(0.0f, 0.0f, 0.0f, 0.5f);
         DrawString(1.0f, 1.0f, 1, m_text.c_str());
     }
-    color.Apply();
+    ApplyColor(color);
     DrawString(0.0f, 0.0f, 1, m_text.c_str());
     if (scaled) glPopMatrix();
 }

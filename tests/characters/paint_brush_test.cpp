@@ -3,7 +3,7 @@
 // handed to the recogniser, hovering over a pushable, and the brush record.
 #include "characters/paint_brush.h"
 
-#include "physics/pushable.h"
+#include "scene/pushable.h"
 #include "terrain/paint_items.h"
 #include "tests/characters/brush_fixture.h"
 

@@ -6,7 +6,7 @@
 // pop); and the character's queued push and remaining health.
 #include "controllers/internal/faction_controllers.h"
 
-#include "physics/collision_edge.h"
+#include "core/vector.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
 #include "script/script_runtime.h"

@@ -5,10 +5,10 @@
 #include "controllers/internal/controller_kinds.h"
 
 #include "characters/skill.h"
+#include "core/vector.h"
+#include "physics/rigid_body.h"
 #include "platform/keys.h"
 #include "platform/random.h"
-#include "physics/collision_edge.h"
-#include "physics/rigid_body.h"
 #include "shell/keyboard.h"
 #include "shell/mouse.h"
 #include "shell/screen.h"

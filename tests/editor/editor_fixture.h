@@ -4,6 +4,7 @@
 // them (the top mode's draw, the interface pass, the application's update).
 #pragma once
 
+#include "app/application.h"
 #include "editor/level_editor_mode.h"
 #include "platform/gl.h"
 #include "platform/msgbox.h"
@@ -12,7 +13,6 @@
 #include "script/script_runtime.h"
 #include "shell/gui/gui_root.h"
 #include "shell/keyboard.h"
-#include "shell/main/application.h"
 #include "shell/mouse.h"
 #include "shell/screen.h"
 #include "tests/common/gl_window.h"

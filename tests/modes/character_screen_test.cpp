@@ -10,9 +10,9 @@
 #include "modes/skill_panel.h"
 #include "tests/characters/actions_fixture.h"
 
+#include "app/application.h"
 #include "platform/window.h"
 #include "shell/keyboard.h"
-#include "shell/main/application.h"
 #include "shell/mode_stack.h"
 #include "shell/screen.h"
 

@@ -6,6 +6,8 @@
 #include "modes/playing_game_mode.h"
 #include "tests/modes/game_fixture.h"
 
+#include "app/application.h"
+#include "app/hooks.h"
 #include "characters/character.h"
 #include "characters/skill.h"
 #include "controllers/skills/internal/flare_skill.h"
@@ -15,8 +17,6 @@
 #include "script/global_var.h"
 #include "script/globals_file.h"
 #include "script/script_runtime.h"
-#include "shell/main/application.h"
-#include "shell/main/hooks.h"
 #include "shell/mouse.h"
 #include "shell/screen.h"
 #include "tests/common/gl_window.h"

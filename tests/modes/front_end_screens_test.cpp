@@ -8,10 +8,10 @@
 #include "modes/options_mode.h"
 #include "modes/start_level_mode.h"
 
+#include "app/application.h"
 #include "platform/msgbox.h"
 #include "script/global_var.h"
 #include "script/globals_file.h"
-#include "shell/main/application.h"
 #include "shell/mode_stack.h"
 #include "shell/screen.h"
 #include "tests/common/gl_window.h"

@@ -10,6 +10,8 @@
 #include "modes/playing_game_mode.h"
 #include "modes/start_level_mode.h"
 
+#include "app/application.h"
+#include "app/hooks.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
@@ -17,8 +19,6 @@
 #include "script/globals_file.h"
 #include "script/script_runtime.h"
 #include "shell/keyboard.h"
-#include "shell/main/application.h"
-#include "shell/main/hooks.h"
 #include "shell/mode_stack.h"
 #include "shell/mouse.h"
 #include "shell/screen.h"

@@ -2,9 +2,9 @@
 // new mode, pop the top, with and without a mode already pending.
 #include "modes/menu_button.h"
 
+#include "app/application.h"
 #include "modes/front_end_backdrop.h"
 #include "shell/game_mode.h"
-#include "shell/main/application.h"
 #include "shell/mode_stack.h"
 
 #include <gtest/gtest.h>

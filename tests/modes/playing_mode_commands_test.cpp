@@ -5,12 +5,12 @@
 #include "modes/hud_stats.h"
 #include "modes/playing_mode_list.h"
 
+#include "app/application.h"
 #include "characters/character.h"
 #include "platform/msgbox.h"
 #include "script/command_registry.h"
 #include "script/global_var.h"
 #include "shell/game_mode.h"
-#include "shell/main/application.h"
 #include "tests/common/gl_window.h"
 #include "tests/common/temp_dir.h"
 #include "tests/script/command_fixtures.h"

@@ -8,8 +8,8 @@
 #include "platform/gl.h"
 #include "render/render_state.h"
 #include "shell/screen.h"
+#include "tests/camera/camera_fixtures.h"
 #include "tests/common/gl_window.h"
-#include "tests/effects/camera_fixtures.h"
 #include "tests/objects/obstacle_fixtures_world.h"
 #include "tests/script/command_fixtures.h"
 

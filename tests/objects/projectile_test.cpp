@@ -6,8 +6,8 @@
 
 #include "effects/particle_system.h"
 #include "physics/damage_receiver.h"
-#include "physics/pushable.h"
 #include "platform/msgbox.h"
+#include "scene/pushable.h"
 #include "script/global_var.h"
 #include "script/script_instance.h"
 #include "tests/common/temp_dir.h"

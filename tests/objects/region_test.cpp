@@ -5,7 +5,7 @@
 #include "objects/regions/region.h"
 
 #include "characters/character.h"
-#include "effects/kest_event.h"
+#include "dialogue/kest_event.h"
 #include "effects/particle_system.h"
 #include "physics/rigid_body.h"
 #include "platform/binstream.h"

@@ -9,11 +9,11 @@
 #include "shell/screen.h"
 #include "terrain/internal/terrain_chunk.h"
 #include "terrain/land_type.h"
+#include "tests/camera/camera_fixtures.h"
 #include "tests/common/gl_window.h"
-#include "tests/effects/camera_fixtures.h"
-#include "world_fixtures.h"
 #include "tests/common/temp_dir.h"
 #include "tests/common/source_dir.h"
+#include "world_fixtures.h"
 
 #include <cmath>
 #include <memory>

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "effects/light_sprites.h"
-#include "physics/pushable.h"
 #include "physics/world_object.h"
+#include "scene/pushable.h"
 #include "scene/renderable.h"
 #include "script/global_var.h"
 #include "terrain/terrain_contact.h"

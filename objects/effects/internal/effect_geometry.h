@@ -17,8 +17,6 @@ Vec2 ShapeCentre(const CCollisionShape& shape);
 bool IsLooseBody(const CCollisionShape& shape);
 // The ground height under (x, y) in the world's terrain; 0 without a world.
 float GroundHeight(const CKestWorld* world, float x, float y);
-// The unit vector from `from` to `to`, or (0, 1) when they coincide.
-Vec2 DirectionOrUp(const Vec2& from, const Vec2& to);
 // A signed jitter of the random source: (rand() % 1001 - 500) × scale.
 float RandomJitter(float scale);
 // A fraction of the random source: (rand() % 1001) × scale.

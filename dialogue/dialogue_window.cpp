@@ -1,0 +1,135 @@
+#include "dialogue/dialogue_window.h"
+
+#include <algorithm>
+
+namespace {
+
+// The text box's and the panel's inset from the window's client edges.
+constexpr float kInset = 10.0f;
+// The text box takes this share of the client height.
+constexpr float kTextShare = 0.495f;
+// A button stands this much taller than its text.
+constexpr float kButtonSlack = 0.1f;
+
+ColorRGBA Rgba(float r, float g, float b, float a) {
+    ColorRGBA c;
+    return c.Set(r, g, b, a);
+}
+
+// Takes the widget out of the window's client area when it is there.
+void Detach(CGuiWindow& window, CWidget& widget) {
+    if (window.Contains(&widget)) window.RemoveChild(&widget);
+}
+
+} // namespace
+
+CResponseButton::CResponseButton(CDialogueWindow* windowIn, int indexIn) : index(indexIn), window(windowIn) {
+    margin = 3.0f;
+}
+
+void CResponseButton::Update(float dt) {
+    CTextBoxWindow::Update(dt);
+    filled = window->selectedResponse == index;
+}
+
+void CResponseButton::OnMouse(const MouseState&, float, float) { window->selectedResponse = index; }
+
+CDialogueWindow::CDialogueWindow() {
+    SetTitle("");
+    backgroundColor = Rgba(0.0f, 0.0f, 0.4f, 0.0f);
+    frameColor = Rgba(0.0f, 0.0f, 0.25f, 0.0f);
+    titleColor = Rgba(1.0f, 1.0f, 1.0f, 1.0f);
+    m_textBox.backgroundColor = Rgba(0.9f, 0.9f, 1.0f, 0.75f);
+    m_textBox.frameColor = Rgba(0.1f, 0.1f, 0.25f, 0.9f);
+    m_panel.backgroundColor = Rgba(0.8f, 0.8f, 1.0f, 0.75f);
+    m_panel.frameColor = Rgba(0.1f, 0.1f, 0.25f, 0.9f);
+}
+
+CDialogueWindow::~CDialogueWindow() {
+    Clear();
+    Detach(*this, m_textBox);
+    Detach(*this, m_panel);
+}
+
+bool CDialogueWindow::SetEvent(const CKestEvent& event) {
+    Clear();
+    m_event = event;
+    Rebuild();
+    return false;
+}
+
+void CDialogueWindow::Clear() {
+    m_textBox.text.clear();
+    m_textBox.Reflow();
+    for (CResponseButton* button : m_buttons) {
+        Detach(m_panel, *button);
+        delete button;
+    }
+    m_buttons.clear();
+    m_panel.contentHeight = 0.0f;
+}
+
+void CDialogueWindow::Rebuild() {
+    Clear();
+    m_textBox.text = m_event.Shown().text;
+    m_textBox.Reflow();
+
+    const std::vector<ShownResponse>& offered = m_event.Shown().responses;
+    float y = 0.0f;
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        auto* button = new CResponseButton(this, static_cast<int>(i));
+        button->width = m_panel.GetClientWidth() - m_panel.FrameInset();
+        button->text = offered[i].text;
+        button->Reflow();
+        button->height = button->contentHeight + kButtonSlack;
+        button->x = 0.0f;
+        button->y = y;
+        m_buttons.push_back(button);
+        m_panel.AddChild(button);
+        m_panel.contentWidth = -1.0f;
+        m_panel.contentHeight = y + button->height;
+        y += button->height;
+    }
+    const double visible = m_panel.GetClientHeight() - m_panel.GetTopInset();
+    const double range = static_cast<double>(m_panel.contentHeight) - visible;
+    m_panel.vScroll = std::min(m_panel.vScroll, range < 0.0 ? 0.0 : range);
+}
+
+void CDialogueWindow::SetState(int state) {
+    if (state != 0) return;
+    Detach(*this, m_textBox);
+    Detach(*this, m_panel);
+    AddChild(&m_textBox);
+    AddChild(&m_panel);
+    hasTitleBar = framed = filled = true;
+
+    const float clientWidth = GetClientWidth() - FrameInset() - 2.0f * kInset;
+    const float clientHeight = GetClientHeight() - GetTopInset();
+    m_textBox.x = kInset;
+    m_textBox.y = kInset;
+    m_textBox.width = clientWidth;
+    m_textBox.height = clientHeight * kTextShare;
+    m_textBox.framed = m_textBox.filled = true;
+
+    m_panel.x = kInset;
+    m_panel.y = kInset + m_textBox.y + m_textBox.height;
+    m_panel.width = clientWidth;
+    m_panel.height = clientHeight - m_panel.y - kInset;
+    m_panel.framed = m_panel.filled = true;
+    m_panel.hasTitleBar = false;
+    Rebuild();
+}
+
+void CDialogueWindow::OnClick(const MouseState& mouse) {
+    if (!mouse.LeftReleased()) return;
+    m_event.ChooseResponse(selectedResponse);
+    Rebuild();
+    selectedResponse = 0;
+}
+
+bool CDialogueWindow::HitTest(const MouseState& mouse, float ox, float oy) {
+    CGuiWindow::DispatchMouse(mouse, ox, oy);
+    return true;
+}
+
+void CenterWidgetX(CWidget& widget, float left, float right) { widget.x = (left + right - widget.width) * 0.5f; }

@@ -1,0 +1,83 @@
+// The dialogue window: while an event runs the world shows it over the scene,
+// a text box with the prompt's text above a panel holding one button per
+// offered response. The mouse over a button selects its response (the
+// selected one is highlighted); a released left click anywhere chooses the
+// selected response, the first when the mouse never moved over a button, and
+// the selection goes back to the first after each choice.
+//
+// The world embeds one window and shows it from StartEvent to EndEvent
+// (world/kest_world.h): while shown it takes every mouse event that reaches
+// the world's widgets. The window keeps its own copy of the running event;
+// the world ends the dialogue once that copy is finished.
+//
+// Ownership: the window owns its event copy, its text box, its panel and
+// the response buttons (made by Rebuild, deleted by Clear). Window thread
+// only.
+#pragma once
+
+#include "dialogue/kest_event.h"
+#include "shell/gui/gui_window.h"
+#include "shell/gui/text_box_window.h"
+
+#include <vector>
+
+class CDialogueWindow;
+
+// One offered response: its text, highlighted while it is the selected one.
+class CResponseButton : public CTextBoxWindow {
+public:
+    CResponseButton(CDialogueWindow* window, int index);
+
+    // Shows the background exactly while this is the selected response.
+    void Update(float dt) override;
+    // The mouse over the button selects its response.
+    void OnMouse(const MouseState& mouse, float ox, float oy) override;
+
+    int index;
+    CDialogueWindow* window;
+};
+
+class CDialogueWindow : public CGuiWindow {
+public:
+    // Empty, its event finished (no dialogue runs).
+    CDialogueWindow();
+    ~CDialogueWindow() override;
+
+    // Empties the window, copies the whole event in and rebuilds. Always
+    // answers false.
+    bool SetEvent(const CKestEvent& event);
+    // The text emptied, every button removed and deleted, the panel's
+    // content emptied.
+    void Clear();
+    // The shown prompt's text in the text box, one button per offered
+    // response stacked in the panel by its reflowed text height, and the
+    // panel's scroll offset held within its new range.
+    void Rebuild();
+    // State 0, the dialogue layout: title bar, frame and background; the
+    // text box over the upper half of the client area and the panel below
+    // it, 10 in from every side; then a rebuild. Other states do nothing.
+    void SetState(int state);
+    // On a released left click: chooses the selected response, rebuilds,
+    // and selects the first response again.
+    void OnClick(const MouseState& mouse);
+
+    // Offers the mouse to the buttons, then takes it whatever they did.
+    bool HitTest(const MouseState& mouse, float ox, float oy) override;
+    void OnMouse(const MouseState& mouse, float, float) override { OnClick(mouse); }
+
+    const CKestEvent& Event() const { return m_event; }
+    const CTextBoxWindow& TextBox() const { return m_textBox; }
+    const CGuiWindow& Panel() const { return m_panel; }
+    const std::vector<CResponseButton*>& Buttons() const { return m_buttons; }
+
+    int selectedResponse = 0; // index into the offered responses
+
+private:
+    CKestEvent m_event;
+    CTextBoxWindow m_textBox;
+    CGuiWindow m_panel;
+    std::vector<CResponseButton*> m_buttons; // owned, in offered order
+};
+
+// Centres the widget between left and right: x = (left + right - width) / 2.
+void CenterWidgetX(CWidget& widget, float left, float right);

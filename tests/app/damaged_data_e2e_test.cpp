@@ -1,0 +1,124 @@
+// The real program on damaged or missing data, as a player would meet it: a
+// cut character file or a missing model of the player ends a new game
+// before it is played, and a cut saved game ends the program, each with one
+// box that names the file and what failed. Nothing half-read plays, and no
+// save is written or changed.
+#include "tests/common/source_dir.h"
+#include "tests/common/temp_dir.h"
+#include "tests/app/e2e_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The game folder's Data/<folder> made a folder of its own (the bundled
+// files linked in one by one), so a test can change one of them.
+void OwnDataFolder(const TempDir& dir, const std::string& folder) {
+    const std::string own = GameFolder(dir) + "Data/" + folder;
+    std::filesystem::remove(own); // the link to the bundled folder
+    std::filesystem::create_directory(own);
+    for (const auto& entry : std::filesystem::directory_iterator(SourcePath("Data/" + folder)))
+        std::filesystem::create_symlink(entry.path(), own + "/" + entry.path().filename().string());
+}
+
+// The new-game screen's Play button, light grey at (20, 400) to (94, 440):
+// the screen behind a game that ended. Over a game it is the level's ground.
+int PlayButtonPixels(const std::vector<std::uint8_t>& rgb) {
+    int n = 0;
+    for (int y = 405; y < 435; ++y)
+        for (int x = 25; x < 90; ++x) {
+            const std::uint8_t* p = PixelAt(rgb, x, y);
+            n += p[0] > 180 && p[1] > 180 && p[2] > 180;
+        }
+    return n;
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+} // namespace
+
+// The player's file cut after 300 bytes, or the figure its model is made of
+// gone: New Game and Play show one box naming the file (the reader's
+// messages inside it, not fifteen boxes in a row) and the new-game screen
+// comes back; no game is saved. (The figure's own box comes first, from the
+// level's hunters, who are made of it too.) The old program played on with
+// a half-read hero, drawn as streaks, and saved it.
+TEST(DamagedData, ANewGameWhosePlayerCannotBeReadReturnsToTheMenuWithOneBox) {
+    const struct {
+        const char* what;
+        const char* folder;
+        const char* file;
+        bool cut; // else gone
+        std::string box;
+        int boxes;
+    } cases[] = {
+        {"cut player.npc", "characters", "player.npc", true,
+         "MessageBox [Game Loading Error] The new game cannot start.\\nThe player could not be read from "
+         "Data/characters/player.npc.\\nQEL Parsing Error: Error In Data/characters/player.npc\\nDED Parsing Error "
+         "In Data/characters/player.npc: Could Not Interpret General Character Info:",
+         1},
+        {"no figure.dam", "models", "figure.dam", false,
+         "MessageBox [Game Loading Error] The new game cannot start.\\nThe player's model Data/models/figure.dam did "
+         "not load.\n",
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        OwnDataFolder(dir, c.folder);
+        const std::string file = GameFolder(dir) + "Data/" + c.folder + "/" + c.file;
+        const std::string bytes = TempDir::Read(file);
+        ASSERT_GT(bytes.size(), 300u);
+        std::filesystem::remove(file);
+        if (c.cut) dir.Write(std::string("game/Data/") + c.folder + "/" + c.file, bytes.substr(0, 300));
+        const std::string shot = dir.File("end.png");
+        const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + 5), "KEST_FIXED_DT=0.05",
+                                     "KEST_SCREENSHOT=" + shot, MenuGameInput(dir)},
+                                    dir);
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_NE(run.errors.find(c.box), std::string::npos) << run.errors;
+        EXPECT_EQ(Count(run.errors, "MessageBox"), c.boxes) << run.errors;
+        EXPECT_EQ(Count(run.errors, "Game Loading Error"), 1) << run.errors;
+        EXPECT_FALSE(std::filesystem::exists(GameFolder(dir) + "Data/saves/Tobrin/lump.sav")) << "no game saved";
+        const std::vector<std::uint8_t> rgb = ReadScreenshot(shot);
+        ASSERT_FALSE(rgb.empty());
+        // Measured: 1,392 light pixels of the button; none over the game.
+        EXPECT_GT(PlayButtonPixels(rgb), 1000) << "the new-game screen again";
+    }
+}
+
+// A saved game cut in half, chosen in Load Game: the program ends with the
+// main loop's own line and, under it, the game, the file and the record that
+// failed (it used to say only "MainUpdate Failed."). The save stays as it
+// was.
+TEST(DamagedData, AHalfSaveEndsTheProgramNamingTheFileAndWhatFailed) {
+    TempDir dir;
+    const std::string saved = GameFolder(dir) + "Data/saves/boom";
+    std::filesystem::copy(BinaryPath("tests/skill_games/boom"), saved);
+    const std::string lump = TempDir::Read(saved + "/lump.sav");
+    ASSERT_GT(lump.size(), 100u);
+    const std::string half = lump.substr(0, lump.size() / 2);
+    dir.Write("game/Data/saves/boom/lump.sav", half);
+    // Space skips the intro and the splash; Load Game, the only saved game, Load.
+    dir.Write("input.txt", "1 keydown Space\n3 keyup Space\n5 keydown Space\n7 keyup Space\n" + ClickAt(8, 60, 315) +
+                               ClickAt(11, 80, 212) + ClickAt(14, 45, 415));
+    const GameRun run =
+        RunGame({"KEST_QUIT_AFTER_FRAMES=30", "KEST_FIXED_DT=0.05", "KEST_INPUT=" + dir.File("input.txt")}, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.errors.find("MessageBox [MAIN LOOP ERROR] MainUpdate Failed.\\nCould not load the saved game "
+                              "boom.\\n" +
+                              saved + "/lump.sav: the player's record is cut short or damaged.\n"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(Count(run.errors, "MessageBox"), 1) << run.errors;
+    EXPECT_EQ(TempDir::Read(saved + "/lump.sav"), half) << "the save untouched";
+}

@@ -1,0 +1,124 @@
+// The level editor's network test play in two real programs on one display,
+// as a level designer tries it: one saves a level with a spawn point and
+// plays it with server test on, the other opens the demo level and plays
+// with client test on, so it joins the first. Each run goes on until what
+// the other has done shows in the saves folder they share, never by the
+// clock; a failsafe of four minutes only ends a run that hangs.
+#include "tests/app/e2e_support.h"
+#include "tests/common/free_port.h"
+#include "tests/common/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string Click(int n, int x, int y) {
+    return EditorAt(n, "move " + std::to_string(x) + " " + std::to_string(y)) + EditorAt(n + 1, "buttondown left") +
+           EditorAt(n + 2, "buttonup left");
+}
+
+bool Holds(const std::string& bytes, const std::string& text) {
+    return bytes.find(text + std::string(1, '\0')) != std::string::npos;
+}
+
+// Waits until done() holds; false when a run of `running` ended first or
+// the failsafe passed.
+bool WaitUntil(const std::function<bool()>& done, std::vector<GameProcess*> running,
+               std::chrono::steady_clock::time_point failsafe) {
+    while (!done()) {
+        for (GameProcess* game : running)
+            if (GameEnded(*game)) return done();
+        if (std::chrono::steady_clock::now() > failsafe) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+} // namespace
+
+// The host's test play hosts on the port KEST_SESSION_PORT names; the
+// client's joins it and reads the host's saved level in place of the demo
+// level it had open. Each end's world holds the other's player, dressed as
+// the player's figure without a box: the host's save holds "player 1", the
+// client's game (saved as "Level Editor Client", its own player "player")
+// holds "player 0" on the host's level. When the host's window closes the
+// client is told the session ended and its test play ends.
+TEST(EditorSessionRun, ServerTestHostsAndClientTestJoinsAndEachSeesTheOther) {
+    TempDir dir;
+    const std::string saves = GameFolder(dir, true) + "Data/saves/";
+    const int port = FreeUdpPort();
+    ASSERT_GT(port, 0);
+    const std::vector<std::string> common = {"KEST_FIXED_DT=0.05", "KEST_SESSION_PORT=" + std::to_string(port)};
+    const auto failsafe = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+
+    const std::string hostLines = Click(1, 20, 200) +                                    // the character mode
+                                  EditorAt(5, "keydown 2") + EditorAt(6, "keyup 2") +   // its spawn points
+                                  Click(8, 740, 420) +                                   // a spawn point
+                                  Click(12, 100, 20) +                                   // Save: "default"
+                                  Click(16, 20, 440) +                                   // server test on
+                                  Click(20, 20, 400);                                    // test play
+    std::vector<std::string> hostSettings = common;
+    hostSettings.push_back(MenuEditorInput(dir, hostLines, "host.txt"));
+    GameProcess host = StartGame(hostSettings, dir, "host.err", true);
+    // The host's test play has begun, and with it the session.
+    const bool hosting = WaitUntil([&] { return Exists(saves + "Level Editor/"); }, {&host}, failsafe);
+
+    GameProcess client;
+    if (hosting) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(GameFolder(dir) + "Data/levels"))
+            if (entry.path().extension() == ".lvl") names.push_back(entry.path().stem().string());
+        std::sort(names.begin(), names.end());
+        const int row = static_cast<int>(std::find(names.begin(), names.end(), "demo") - names.begin());
+        const std::string clientLines = Click(1, 60, 20) +             // Open
+                                        Click(5, 200, 167 + 27 * row) + // the row of "demo"
+                                        Click(9, 525, 475) +            // Open
+                                        Click(13, 20, 480) +            // client test on
+                                        Click(17, 20, 400);             // test play
+        std::vector<std::string> clientSettings = common;
+        clientSettings.push_back(MenuEditorInput(dir, clientLines, "client.txt"));
+        client = StartGame(clientSettings, dir, "client.err", true);
+    }
+    // The client's game begins once its player's character has come from
+    // the host, after the host's own.
+    const bool joined =
+        hosting && WaitUntil([&] { return Exists(saves + "Level Editor Client/"); }, {&host, &client}, failsafe);
+    CloseGameWindow(host);
+    const GameRun hosted = FinishGame(host);
+    const std::string ended = "MessageBox [CDPlayUniverse Error] DPlay Session Terminated.\n";
+    const bool told = joined && WaitUntil([&] { return TempDir::Read(client.errorFile) == ended; }, {&client}, failsafe);
+    CloseGameWindow(client);
+    const GameRun played = hosting ? FinishGame(client) : GameRun{};
+
+    ASSERT_TRUE(hosting) << hosted.errors;
+    ASSERT_TRUE(joined) << "host:\n" << hosted.errors << "client:\n" << played.errors;
+    EXPECT_EQ(hosted.exitCode, 0) << hosted.errors;
+    EXPECT_EQ(hosted.errors.find("MessageBox"), std::string::npos) << hosted.errors;
+    EXPECT_TRUE(told) << played.errors;
+    EXPECT_EQ(played.exitCode, 0) << played.errors;
+    EXPECT_EQ(played.errors, ended) << "no other box, none of the dressed characters' attributes among them";
+
+    const std::string hostSave = saves + "Level Editor/";
+    EXPECT_TRUE(Holds(TempDir::Read(hostSave + "lump.sav"), "player"));
+    EXPECT_TRUE(Holds(TempDir::Read(hostSave + "default.lvl"), "player 1")) << "the client's character on the host";
+
+    const std::string clientSave = saves + "Level Editor Client/";
+    EXPECT_FALSE(Exists(clientSave + "demo.lvl")) << "the client's own level was left";
+    EXPECT_TRUE(Holds(TempDir::Read(clientSave + "lump.sav"), "player")) << "the client's own character";
+    const std::string clientLevel = TempDir::Read(clientSave + "default.lvl");
+    EXPECT_TRUE(Holds(clientLevel, "player 0")) << "the host's character on the client, on the host's level";
+    EXPECT_FALSE(Holds(clientLevel, "player 1")) << "the client's character is its player";
+}

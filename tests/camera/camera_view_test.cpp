@@ -1,0 +1,132 @@
+// The camera's view in GL: ApplyView's matrices (the x axis mirrored) and
+// ScreenToWorldRay picking the ground through them, the shaken eye, and the
+// sound listener it places through OpenAL's null device.
+#include "camera/camera_controller.h"
+
+#include "audio/internal/sound_device.h"
+#include "audio/sound_manager.h"
+#include "platform/gl.h"
+#include "platform/random.h"
+#include "shell/screen.h"
+#include "tests/camera/camera_fixtures.h"
+#include "tests/common/gl_window.h"
+
+#include <AL/al.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class CameraViewTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        InitScreenLock();
+        SetScreenSize(800, 600);
+        glViewport(0, 0, 800, 600);
+    }
+    void TearDown() override { DeleteScreenLock(); }
+};
+
+} // namespace
+
+TEST_F(CameraViewTest, ApplyViewAndScreenToWorldRayAgreeWithXMirrored) {
+    CCameraController camera;
+    // Looking down towards -y, as the follow view does.
+    AimCamera(camera, {10.0f, 20.0f, 15.0f}, {10.0f, 14.0f, 0.0f}, 45.0f);
+    camera.ApplyView();
+
+    Matrix4 projection, view;
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
+    glGetFloatv(GL_MODELVIEW_MATRIX, view.m);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(camera.projectionMatrix.m[i], projection.m[i]) << i;
+        EXPECT_EQ(camera.viewMatrix.m[i], view.m[i]) << i;
+        EXPECT_EQ(camera.viewProjectionMatrix.m[i], MultiplyMatrix4(projection, view).m[i]) << i;
+    }
+    const float f = 1.0f / std::tan(22.5f * CCameraController::kDegrees);
+    EXPECT_NEAR(projection.m[0], -f * 600.0f / 800.0f, 1e-4f) << "the negated aspect";
+    EXPECT_NEAR(projection.m[10], -10001.0f / 9999.0f, 1e-5f) << "near 1, far 10000";
+
+    // Each pixel's ground point lands back on the pixel.
+    for (const int x : {0, 133, 400, 799})
+        for (const int y : {180, 300, 599}) {
+            const Vec2 ground = camera.ScreenToWorldRay(x, y);
+            const auto back = testgl::ToWindow(ground.x, ground.y, 0.0);
+            EXPECT_NEAR(back[0], x, 0.02) << x << "," << y;
+            EXPECT_NEAR(back[1], y, 0.02) << x << "," << y;
+        }
+    const Vec2 centre = camera.ScreenToWorldRay(400, 300);
+    EXPECT_NEAR(centre.x, 10.0f, 1e-3f);
+    EXPECT_NEAR(centre.y, 14.0f, 1e-3f);
+    // Mirrored: +x lies on the right of the window, and -y (far) above.
+    EXPECT_GT(camera.ScreenToWorldRay(700, 300).x, 11.0f);
+    EXPECT_LT(camera.ScreenToWorldRay(100, 300).x, 9.0f);
+    EXPECT_LT(camera.ScreenToWorldRay(400, 200).y, 14.0f);
+}
+
+TEST_F(CameraViewTest, ARayAlongTheGroundAnswersItsNearPoint) {
+    // An orthographic view looking along -y from (0, 5, 3): every ray keeps
+    // its height.
+    CCameraController camera;
+    camera.projectionMatrix.m[0] = 1.0f;
+    camera.projectionMatrix.m[5] = 1.0f;
+    camera.projectionMatrix.m[10] = -0.2f;
+    camera.projectionMatrix.m[14] = -1.2f; // near 1, far 11
+    camera.projectionMatrix.m[15] = 1.0f;
+    // Rows: -x (right), z (up) and y (behind) of the eye's frame.
+    const float rows[3][3] = {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}};
+    const Vec3 eye{0.0f, 5.0f, 3.0f};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) camera.viewMatrix.m[4 * c + r] = rows[r][c];
+        camera.viewMatrix.m[12 + r] = -(rows[r][0] * eye.x + rows[r][1] * eye.y + rows[r][2] * eye.z);
+    }
+    camera.viewMatrix.m[15] = 1.0f;
+    const Vec2 p = camera.ScreenToWorldRay(400, 300);
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    EXPECT_NEAR(p.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(p.y, 5.0f - 1.0f, 1e-4f) << "on the near plane, 1 ahead of the eye";
+}
+
+TEST_F(CameraViewTest, TheListenerHearsFromTheShakenEye) {
+    SetSoundOutput(SoundOutput::System); // the null driver under test
+    DirectSoundManager sound;
+    ASSERT_TRUE(sound.Initialize());
+    CCameraController camera;
+    camera.audioManager = &sound;
+    AimCamera(camera, {4.0f, 6.0f, 8.0f}, {4.0f, 2.0f, 0.0f});
+    camera.shake.AddKey(0.4f, 0.0f);
+
+    KestSeedRandom(11);
+    const int r1 = KestRand() % 1001;
+    const int r2 = KestRand() % 1001;
+    KestSeedRandom(11);
+    camera.ApplyView();
+    sound.Update(1.0f); // commits the deferred listener
+
+    // OpenAL's space is right-handed: z is negated.
+    ALfloat x = 0, y = 0, z = 0;
+    alGetListener3f(AL_POSITION, &x, &y, &z);
+    EXPECT_NEAR(x, 4.0f + (0.5f - r1 * 0.001f) * 0.4f, 1e-5f);
+    EXPECT_NEAR(y, 6.0f + (0.5f - r2 * 0.001f) * 0.4f, 1e-5f);
+    EXPECT_EQ(z, -8.0f) << "z is not shaken";
+    ALfloat orientation[6] = {};
+    alGetListenerfv(AL_ORIENTATION, orientation);
+    EXPECT_NEAR(orientation[1], camera.lookVector.y, 1e-6f);
+    EXPECT_NEAR(orientation[2], -camera.lookVector.z, 1e-6f);
+    EXPECT_NEAR(orientation[5], -camera.upVector.z, 1e-6f);
+
+    // Without a window only the listener moves.
+    DeleteScreenLock();
+    camera.shake.Clear();
+    camera.eye.Clear();
+    camera.eye.AddKey({1.0f, 2.0f, 3.0f}, 0.0f);
+    camera.projectionMatrix = Matrix4();
+    camera.ApplyView();
+    sound.Update(1.0f);
+    alGetListener3f(AL_POSITION, &x, &y, &z);
+    EXPECT_EQ(x, 1.0f);
+    EXPECT_EQ(camera.projectionMatrix.m[0], 0.0f);
+    EXPECT_TRUE(sound.Shutdown());
+}

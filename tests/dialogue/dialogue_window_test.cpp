@@ -1,0 +1,199 @@
+// The dialogue window: its layout, the response buttons stacked by their
+// text, the mouse's selection and choice, and what it draws.
+#include "dialogue/dialogue_window.h"
+
+#include "platform/gl.h"
+#include "tests/shell/gui_pixels.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+// "ask" offers a way on and a way out; the way on leads to "left", which
+// offers one answer that ends the event.
+const char* const kAsk = "#prompt \"ask\";\n"
+                         "#text \"Which way?\";\n"
+                         "#response \"left\";\n"
+                         "#text \"Left.\";\n"
+                         "#response\n"
+                         "#text \"Stay.\";\n"
+                         "#prompt \"left\";\n"
+                         "#text \"Left it is.\";\n"
+                         "#response\n"
+                         "#text \"Done.\";\n";
+
+CKestEvent Started(const std::string& text) {
+    CKestEvent event;
+    std::istringstream in(text);
+    EXPECT_TRUE(event.LoadFromStream(in));
+    event.Start();
+    return event;
+}
+
+// The window as the world shows it on an 800 by 600 screen, laid out and
+// updated once (the scroll bars and client offsets settle in the update).
+struct Shown {
+    explicit Shown(const std::string& text = kAsk) {
+        window.x = 30.0f;
+        window.y = 285.0f;
+        window.width = 740.0f;
+        window.height = 285.0f;
+        root.AddChild(&window);
+        EXPECT_FALSE(window.SetEvent(Started(text)));
+        window.SetState(0);
+        root.Update(0.0f);
+    }
+    ~Shown() { root.RemoveChild(&window); }
+
+    // The mouse at (x, y) since the last frame, the left button released
+    // when `released`, offered to the window through its container.
+    void Mouse(float x, float y, bool released) {
+        MouseState m;
+        m.x = m.prevX = static_cast<int>(x);
+        m.y = m.prevY = static_cast<int>(y);
+        m.prevLeft = released ? 1 : 0;
+        EXPECT_TRUE(root.DispatchMouse(m, 0.0f, 0.0f));
+    }
+    // The screen position of a point inside response button i.
+    float ButtonX(int i) const { return window.Buttons()[i]->GetScreenX(20.0f); }
+    float ButtonY(int i) const { return window.Buttons()[i]->GetScreenY(5.0f); }
+
+    CWidgetContainer root;
+    CDialogueWindow window;
+};
+
+} // namespace
+
+// The layout fills the window's client area 10 in from every side: the text
+// box over 0.495 of it, the panel below; buttons as wide as the panel's
+// client less 2, each 0.1 taller than its reflowed text, one under another.
+TEST(DialogueWindow, LaysOutTheTextBoxThePanelAndStackedButtons) {
+    Shown s("#prompt \"p\";\n#text \"Hello there.\";\n"
+            "#response\n#text \"Short.\";\n"
+            "#response\n#text \"A longer answer that wraps onto a second line of the button, as answers do "
+            "when wanderers talk.\";\n"
+            "#response\n#text \"Third.\";\n");
+    const CDialogueWindow& w = s.window;
+    EXPECT_TRUE(w.hasTitleBar && w.framed && w.filled);
+    EXPECT_EQ(w.TextBox().text, "Hello there.");
+    EXPECT_FLOAT_EQ(w.TextBox().x, 10.0f);
+    EXPECT_FLOAT_EQ(w.TextBox().y, 10.0f);
+    EXPECT_FLOAT_EQ(w.TextBox().width, 716.0f);            // 740 - 2 - 2 - 20
+    EXPECT_FLOAT_EQ(w.TextBox().height, 263.0f * 0.495f);  // (283 - 20) × 0.495
+    EXPECT_FLOAT_EQ(w.Panel().y, 20.0f + 263.0f * 0.495f);
+    EXPECT_FLOAT_EQ(w.Panel().height, 263.0f - w.Panel().y - 10.0f);
+    EXPECT_TRUE(w.Panel().framed && w.Panel().filled && !w.Panel().hasTitleBar);
+
+    ASSERT_EQ(w.Buttons().size(), 3u);
+    float y = 0.0f;
+    for (const CResponseButton* b : w.Buttons()) {
+        EXPECT_FLOAT_EQ(b->width, 712.0f);
+        EXPECT_FLOAT_EQ(b->margin, 3.0f);
+        EXPECT_FLOAT_EQ(b->height, b->contentHeight + 0.1f);
+        EXPECT_FLOAT_EQ(b->y, y);
+        y += b->height;
+    }
+    EXPECT_FLOAT_EQ(w.Buttons()[0]->height, 3.0f + 20.0f + 3.0f + 0.1f); // one line
+    EXPECT_EQ(w.Buttons()[1]->Lines().size(), 2u);
+    EXPECT_FLOAT_EQ(w.Panel().contentHeight, y);
+}
+
+// More answers than the panel shows scroll; a rebuild with fewer pulls the
+// scroll offset back within the new content.
+TEST(DialogueWindow, ARebuildKeepsThePanelsScrollWithinItsContent) {
+    std::string text = "#prompt \"p\";\n#text \"Many.\";\n";
+    for (int i = 0; i < 8; ++i) text += "#response \"q\";\n#text \"Answer.\";\n";
+    text += "#prompt \"q\";\n#text \"Few.\";\n#response\n#text \"One.\";\n";
+    Shown s(text);
+    CGuiWindow& panel = const_cast<CGuiWindow&>(s.window.Panel());
+    ASSERT_TRUE(panel.VerticalBarAttached());
+    panel.vScroll = 100.0;
+    s.Mouse(0.0f, 0.0f, true); // the first answer leads to "q"
+    ASSERT_EQ(s.window.Buttons().size(), 1u);
+    EXPECT_EQ(panel.vScroll, 0.0);
+}
+
+// The selected answer is highlighted. A released click anywhere chooses it,
+// the first when the mouse never moved over an answer; the window rebuilds
+// on the next prompt and the first answer is selected again.
+TEST(DialogueWindow, TheMouseSelectsAnAnswerAndAClickAnywhereChoosesIt) {
+    {
+        Shown s;
+        EXPECT_TRUE(s.window.Buttons()[0]->filled);
+        EXPECT_FALSE(s.window.Buttons()[1]->filled);
+        s.Mouse(5.0f, 5.0f, true); // far from the window: it takes the mouse all the same
+        EXPECT_EQ(s.window.TextBox().text, "Left it is.");
+        ASSERT_EQ(s.window.Buttons().size(), 1u);
+        EXPECT_EQ(s.window.Buttons()[0]->text, "Done.");
+        EXPECT_FALSE(s.window.Event().Finished());
+    }
+    {
+        Shown s;
+        s.Mouse(s.ButtonX(1), s.ButtonY(1), false);
+        EXPECT_EQ(s.window.selectedResponse, 1);
+        s.root.Update(0.0f);
+        EXPECT_FALSE(s.window.Buttons()[0]->filled);
+        EXPECT_TRUE(s.window.Buttons()[1]->filled);
+        s.Mouse(s.ButtonX(1), s.ButtonY(1), true); // "Stay." leads nowhere
+        EXPECT_TRUE(s.window.Event().Finished());
+        EXPECT_EQ(s.window.selectedResponse, 0);
+        // The shown prompt stays as it was, rebuilt.
+        EXPECT_EQ(s.window.TextBox().text, "Which way?");
+        EXPECT_EQ(s.window.Buttons().size(), 2u);
+    }
+}
+
+// Emptying the window, and an empty event, leave no text and no answer.
+TEST(DialogueWindow, AnEmptyEventEmptiesTheWindow) {
+    Shown s;
+    EXPECT_FALSE(s.window.SetEvent(CKestEvent()));
+    EXPECT_TRUE(s.window.Event().Finished());
+    EXPECT_EQ(s.window.TextBox().text, "");
+    EXPECT_TRUE(s.window.TextBox().Lines().empty());
+    EXPECT_TRUE(s.window.Buttons().empty());
+    EXPECT_FLOAT_EQ(s.window.Panel().contentHeight, 0.0f);
+}
+
+TEST(DialogueWindow, CentresAWidgetBetweenTwoEdges) {
+    CGuiWindow w;
+    w.width = 740.0f;
+    CenterWidgetX(w, 0.0f, 800.0f);
+    EXPECT_FLOAT_EQ(w.x, 30.0f);
+    CenterWidgetX(w, 100.0f, 300.0f);
+    EXPECT_FLOAT_EQ(w.x, -170.0f);
+}
+
+using DialogueWindowPixels = GuiTextPixelTest;
+
+// Drawn without blending: the text box's pale blue face with the prompt's
+// letters on it, the panel's face, the selected answer's white highlight,
+// and no GL error.
+TEST_F(DialogueWindowPixels, DrawsThePromptAndTheHighlightedAnswer) {
+    Shown s;
+    s.root.Draw();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    const CTextBoxWindow& box = s.window.TextBox();
+    const int boxX = static_cast<int>(box.GetScreenX(0.0f)), boxY = static_cast<int>(box.GetScreenY(0.0f));
+    int face = 0, ink = 0;
+    for (int y = boxY + 4; y < boxY + 60; ++y)
+        for (int x = boxX + 4; x < boxX + 300; ++x) {
+            const auto p = testgl::ReadPixel(x, y);
+            face += p[0] > 190 && p[1] > 190 && p[2] > 220;
+            ink += p[0] < 60 && p[1] < 60 && p[2] < 60;
+        }
+    EXPECT_GT(face, 8000) << "the text box";
+    EXPECT_GT(ink, 300) << "\"Which way?\"";
+
+    // Away from the letters: the highlight white, the unselected answer the
+    // panel's blue-white.
+    const auto lit = testgl::ReadPixel(static_cast<int>(s.ButtonX(0)) + 600, static_cast<int>(s.ButtonY(0)) + 5);
+    const auto unlit = testgl::ReadPixel(static_cast<int>(s.ButtonX(1)) + 600, static_cast<int>(s.ButtonY(1)) + 5);
+    EXPECT_GT(lit[0], 225);
+    EXPECT_GT(lit[2], 225);
+    EXPECT_GT(lit[0], unlit[0] + 15);
+    EXPECT_GT(unlit[2], 215);
+}
