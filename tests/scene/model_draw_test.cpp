@@ -202,6 +202,7 @@ TEST_F(ModelDrawTest, ListsAreCompiledOnceTheVerticesStandStillAndRebuiltWithANe
 
     // A new window: the registry forgets the lists and builds them again.
     ASSERT_TRUE(testgl::RecreateWindow());
+    TheTextureManager().ReloadAll(); // as the game's new window does
     g_DisplayListRegistry.DeleteAll();
     g_DisplayListRegistry.RebuildAll();
     EXPECT_EQ(instance.listHolder.listCount, 3);

@@ -6,6 +6,7 @@
 #include "scene/silhouette.h"
 
 #include "platform/gl.h"
+#include "render/texture_manager.h"
 #include "scene/model_desc.h"
 #include "scene/model_instance.h"
 #include "shell/camera.h"
@@ -178,6 +179,7 @@ TEST_F(ShadowVolumeGL, DisplayListCountsTheSameAndIsRebuiltWithTheWindow) {
 
     g_DisplayListRegistry.DeleteAll();
     ASSERT_TRUE(testgl::RecreateWindow());
+    TheTextureManager().ReloadAll(); // as the game's new window does
     readback::ResetScreen();
     g_DisplayListRegistry.RebuildAll();
     ASSERT_NE(record.firstList, 0u);
@@ -252,6 +254,7 @@ TEST_F(ModelShadowCache, OneRecordPerLightAndCapsModeCompiledOnItsSecondUse) {
     ShadowVolumeRecord* compiled = instance.shadowCache.back().get();
     g_DisplayListRegistry.DeleteAll();
     ASSERT_TRUE(testgl::RecreateWindow());
+    TheTextureManager().ReloadAll(); // as the game's new window does
     readback::ResetScreen();
     g_DisplayListRegistry.RebuildAll();
     ASSERT_NE(compiled->firstList, 0u);

@@ -2,6 +2,7 @@
 // scene draw and the game's camera, also after the window is made again.
 #include "terrain/ground_grid.h"
 
+#include "render/texture_manager.h"
 #include "tests/scene/scene_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ TEST_F(GroundGridDrawTest, LitFromAboveThroughTheGameCameraAndAfterANewWindow) {
     for (int window = 0; window < 2; ++window) {
         if (window == 1) {
             ASSERT_TRUE(testgl::RecreateWindow());
+            TheTextureManager().ReloadAll(); // as the game's new window does
             g_DisplayListRegistry.DeleteAll();
             g_DisplayListRegistry.RebuildAll();
         }
