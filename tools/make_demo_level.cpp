@@ -8,9 +8,9 @@
 // makes a new level with one spawn point, its own ambient light and its own
 // script (kLevelScript, the music of play), places
 // the characters of kCharacters from their character files, each facing the
-// spawn point, lays the loose obstacles of kObstacles and the regions of
-// kRegions, and writes the level through the world's level writer. The road
-// north from the village is the adventure a new game's main script
+// spawn point, lays the loose obstacles of kObstacles, the regions of
+// kRegions and the items of kItems, and writes the level through the
+// world's level writer. The road north from the village is the adventure a new game's main script
 // (tools/make_scripts.sh) leads the player along, laying the road's items:
 // the old gate, the sluice, the lamp walk with its dark lamp posts, the high
 // pass and the shrine at the road's end. Given a second folder, it also writes
@@ -23,7 +23,9 @@
 //   make_demo_level [level folder] [skill games' folder]
 // Exits 1 when the level could not be written cleanly (any box shown).
 #include "characters/character.h"
+#include "items/item_desc.h"
 #include "objects/obstacles/obstacle_desc.h"
+#include "objects/physical_items/physical_item.h"
 #include "objects/regions/region.h"
 #include "platform/msgbox.h"
 #include "platform/random.h"
@@ -102,6 +104,17 @@ constexpr PlacedObstacle kObstacles[] = {
     // The lamp walk's posts, either side of the road, their lamps out.
     {"dark_lamp_post", 21.5f, 9.0f},
     {"dark_lamp_post", 26.5f, 9.0f},
+};
+
+// The items lying in the demo level from the start, which the player picks
+// up by walking over them: their item file under path_item and where they
+// lie. The gem lies on the road between the village and the old gate.
+struct PlacedItem {
+    const char* file;
+    float x, y;
+};
+constexpr PlacedItem kItems[] = {
+    {"gem", 22.6f, 20.2f},
 };
 
 // The regions of the road, each a box (x0, y0, x1, y1) with its region file
@@ -248,6 +261,11 @@ bool WriteDemoLevel(const std::string& folder, const std::string& skillGames) {
         if (!description || !world.MakeObstacle(placed.x, placed.y, description->index)) return false;
     }
     if (!PlaceRegions(world)) return false;
+    for (const PlacedItem& placed : kItems) {
+        CItemDesc description;
+        if (!description.LoadFile(placed.file) || !MakePhysicalItem(world, description, placed.x, placed.y))
+            return false;
+    }
     if (!world.WriteLevel(folder)) return false;
     return skillGames.empty() || WriteSkillGames(world, skillGames);
 }

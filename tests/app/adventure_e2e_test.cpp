@@ -133,14 +133,17 @@ constexpr const char* kStep = "KEST_FIXED_DT=0.1";
 // darker than the morning at frame 106); the falling rocks of the high pass
 // stun the hero and the world sways (frame 176); the shrine's wall stops
 // the walk and the closing dialogue shows (frame 201), while the music of
-// play fades for the fanfare. No box.
+// play fades for the fanfare; the character screen then lists the two
+// tonics of the welcome and the gem the level holds on the road south of
+// the old gate, picked up on the way (frame 220). No box.
 TEST(Adventure, TheRoadIsPlayedFromNewGameToTheClosingAtTheShrine) {
     TempDir dir;
     const std::string road = ClickAt(44, 130, 469) + "48 move 515 315\n50 buttondown right\n51 buttonup right\n" +
                              ClickAt(66, 130, 469) + ClickAt(72, 130, 469) + "76 keydown A\n82 keyup A\n" +
                              "86 keydown W\n" + ClickAt(133, 130, 469) +
-                             "152 move 190 330\n152 buttondown right\n153 buttonup right\n";
-    const std::vector<int> shots = {25, 64, 106, 156, 176, 201};
+                             "152 move 190 330\n152 buttondown right\n153 buttonup right\n" +
+                             "212 keydown C\n213 keyup C\n";
+    const std::vector<int> shots = {25, 64, 106, 156, 176, 201, 220};
     const std::string wave = dir.File("heard.wav");
     const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=226", kStep, "KEST_AUDIO_FILE=" + wave, ShotsAt(shots, dir),
                                  NewGameInput(dir, road)},
@@ -163,6 +166,15 @@ TEST(Adventure, TheRoadIsPlayedFromNewGameToTheClosingAtTheShrine) {
     EXPECT_LT(looks[3].scene, looks[2].scene - 15.0) << "dusk on the lamp walk";
     EXPECT_LT(looks[4].dialogue, 100) << "the high pass";
     EXPECT_GT(looks[5].dialogue, 1200) << "the closing at the shrine";
+    // The character screen's item list: a 150 × 30 slate entry each from
+    // row 290 (measured: about 4,400 entry pixels an entry).
+    int entries[3] = {0, 0, 0};
+    const std::vector<std::uint8_t> items = ShotAt(shots.back(), dir);
+    for (int y = 290; y < 380; ++y)
+        for (int x = 2; x < 152; ++x) entries[(y - 290) / 30] += IsItemEntryPixel(PixelAt(items, x, y));
+    EXPECT_GT(entries[0], 3500) << "a tonic";
+    EXPECT_GT(entries[1], 3500) << "a tonic";
+    EXPECT_GT(entries[2], 3500) << "the gem from the road";
     // The fanfare heard once the music of play has faded (2 s) after the
     // closing began.
     EXPECT_GT(Likeness(wave, "victory.mid", 150, 200), 0.8);

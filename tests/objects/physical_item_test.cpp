@@ -372,6 +372,34 @@ TEST_F(PhysicalItem, OnlyTheLivingPlayerPicksItUpInTheCollisionStep) {
     for (const std::string& box : Boxes()) EXPECT_EQ(box.find("QEL"), std::string::npos) << box;
 }
 
+// An item a level holds from its making is read back without its base height
+// (the record has none), under the ground, which stands at 20: the ground
+// contact sets it on the ground, where the player standing there takes it.
+TEST_F(PhysicalItem, AnItemReadWithItsLevelLiesOnTheGroundWhereThePlayerPicksItUp) {
+    Item("gem", "#general\n*name = \"Gem\"; *rad = 0.5;\n");
+    ASSERT_NE(Make("gem", 10.0f, 10.0f), nullptr);
+    std::stringstream level;
+    ASSERT_TRUE(world.WriteLevelBody(level));
+    CKestWorld played;
+    ASSERT_TRUE(played.ReadLevelBody(level));
+    const float ground = played.terrain.GetHeight(10.0f, 10.0f);
+    ASSERT_GT(ground, 1.0f);
+    ASSERT_EQ(GetWorldItemList(&played)->Count(), 1);
+    auto* lying = GetWorldItemList(&played)->As<CPhysicalItem>(0);
+    ASSERT_NE(lying, nullptr);
+    played.collisionWorld.Update(0.02f);
+    EXPECT_FLOAT_EQ(lying->GetZ(), ground);
+
+    auto* player = dynamic_cast<CCharacter*>(played.MakeCharacter(0));
+    ASSERT_NE(player, nullptr);
+    player->name = "player";
+    player->SetPosition(10.0f, 10.3f);
+    for (int step = 0; step < 5 && player->inventory.empty(); ++step) played.collisionWorld.Update(0.02f);
+    ASSERT_EQ(player->inventory.size(), 1u);
+    EXPECT_EQ(player->inventory[0].name, "Gem");
+    EXPECT_EQ(GetWorldItemList(&played)->Count(), 0);
+}
+
 TEST_F(PhysicalItem, ADeadItemIsNotPickedTwiceAndKillThisTravelsWithTheCopy) {
     Item("note", "#general\n*name = \"Note\";\n#on_pick_up\nkill_this();\n");
     CCharacter* player = Character("player", 5.0f, 5.0f);
