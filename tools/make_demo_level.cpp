@@ -33,11 +33,14 @@
 #include "script/global_var.h"
 #include "script/globals_file.h"
 #include "script/script_instance.h"
+#include "terrain/land_type.h"
+#include "terrain/terrain.h"
 #include "world/faction_file.h"
 #include "world/class_id.h"
 #include "world/kest_world.h"
 #include "world/level_descriptions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -116,6 +119,66 @@ struct PlacedItem {
 constexpr PlacedItem kItems[] = {
     {"gem", 22.6f, 20.2f},
 };
+
+// The pond by the sluice, west of the road: a spring pool dug into the
+// plain (which stands at 20) and filled, and a dry basin east of it, both
+// bowls of dirt. The water's flow holds no water above 19.4 and draws it
+// away from beside ground higher than that, so each bowl is ringed by a
+// level lip of grass at 19.4 exactly, which no water crosses and none
+// drains over, before the ground rises to the plain. The lip between the
+// bowls, two cells wide, holds the spring back until the sluice's land
+// changer (tools/make_scripts.sh) cuts a ditch through it round (12, 11),
+// no higher than the lip anywhere; then the spring runs into the basin and
+// fills it. Heights in world units.
+struct Bowl {
+    float x, y;    // centre
+    float radius;  // out to the lip
+    float bottom;  // height at the centre
+};
+constexpr Bowl kSpringPool{7.5f, 11.5f, 3.5f, 12.0f};
+constexpr Bowl kPondBasin{15.5f, 11.5f, 3.0f, 15.5f};
+constexpr float kPondLip = 19.4f;
+constexpr float kPondLipWidth = 2.0f;
+constexpr float kPondRampWidth = 1.5f;
+constexpr float kSpringSurface = 19.0f;
+
+// The ground a bowl asks for at distance d from its centre: a paraboloid
+// up to the lip, the lip, then a smooth rise to the plain (20).
+float BowlGround(const Bowl& bowl, float d) {
+    if (d < bowl.radius) return bowl.bottom + (kPondLip - bowl.bottom) * (d / bowl.radius) * (d / bowl.radius);
+    const float rise = (d - bowl.radius - kPondLipWidth) / kPondRampWidth;
+    if (rise <= 0.0f) return kPondLip;
+    if (rise >= 1.0f) return 20.0f;
+    return kPondLip + (20.0f - kPondLip) * 0.5f * (1.0f - std::cos(kPi * rise));
+}
+
+// Digs both bowls, lays dirt under them and fills the spring to its
+// surface; false without the dirt land type. Heights go to the terrain in
+// whole raw units, as its record keeps them, so the lip stands exactly at
+// the water's ceiling.
+bool DigThePond(CTerrain& terrain) {
+    const CLandType* dirt = nullptr;
+    for (const auto& land : LandTypeList)
+        if (land->name == "dirt") dirt = land.get();
+    if (!dirt) return false;
+    const auto raw = [](float height) { return std::round(height * kRawPerWorld); };
+    for (int row = 0; row < terrain.Height(); ++row)
+        for (int col = 0; col < terrain.Width(); ++col) {
+            float ground = terrain.GetGroundSample(col, row) / kRawPerWorld;
+            bool bed = false;
+            for (const Bowl& bowl : {kSpringPool, kPondBasin}) {
+                const float d = std::hypot(static_cast<float>(col) - bowl.x, static_cast<float>(row) - bowl.y);
+                ground = std::min(ground, BowlGround(bowl, d));
+                bed = bed || d < bowl.radius;
+            }
+            terrain.SetGround(col, row, raw(ground));
+            if (bed) terrain.SetLandTypeAt(col, row, static_cast<std::uint16_t>(dirt->index));
+            const float d = std::hypot(static_cast<float>(col) - kSpringPool.x, static_cast<float>(row) - kSpringPool.y);
+            if (d < kSpringPool.radius && ground < kSpringSurface)
+                terrain.SetWaterDepthAt(col, row, raw(kSpringSurface) - raw(ground));
+        }
+    return true;
+}
 
 // The regions of the road, each a box (x0, y0, x1, y1) with its region file
 // (tools/make_regions.sh, none for a plain wall); a solid one blocks like a
@@ -246,6 +309,7 @@ bool WriteDemoLevel(const std::string& folder, const std::string& skillGames) {
     world.NewLevel(kLevelName, kLevelWidth, kLevelDepth);
     world.onLoadScript = kLevelScript;
     if (!world.AddSpawnPoint(kSpawnX, kSpawnY)) return false;
+    if (!DigThePond(world.terrain)) return false;
     // The level's own daylight weighs as much as the time of day's, so the
     // village stays in sight through the night.
     world.ambient = ColorRGBA(0.7f, 0.7f, 0.66f);

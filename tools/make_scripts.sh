@@ -24,8 +24,11 @@
 # and flare pouch, moves the indicator to the old gate and saves. Then each
 # stage waits, polling four times a second, for the road's waymark regions
 # to raise "reached" (tools/make_regions.sh): the gate moves the indicator
-# on; the sluice cuts a channel across the road with land changers and a
-# second later gives the doofus skill and saves; the lamp walk lets dusk
+# on; the sluice cuts the ditch between the spring and the dry basin west
+# of the road (tools/make_demo_level.cpp digs both) with a land changer,
+# lowering the lip between them in a second, so the spring runs
+# into the basin and fills the pond, and a second later gives the doofus
+# skill and saves; the lamp walk lets dusk
 # fall (the clock to seven in the evening, the level's ambient light in
 # three steps); the high pass stuns the hero under falling rock dust while
 # the "woozy" screen effect sways the world for two and a half seconds; the
@@ -94,7 +97,7 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # wait(0.25);
 # seq_jump(if(geq(avar("reached"), 2), "flood", "sluice"));
 #sequence "flood";
-# indicator_kill("way", 0.3); land_changer_make(17, 15, 1, 3.5, 0, 0, 18.6, 20, 1, 0.5, 3); land_changer_make(20.5, 15, 0.4, 1.5, 0, 0, 19, 20, 1, 0.5, 3); land_changer_make(23.5, 15, 0.4, 1.5, 0, 0, 19, 20, 1, 0.5, 3); land_changer_make(26.5, 15, 0.4, 1.5, 0, 0, 19, 20, 1, 0.5, 3); camera_shake(0.3, 1); floating_text_make("The sluice opens: the spring runs west", 24, 15, add(get_land_height(24, 15), 2), 0, 0, 0.2, 20, colorRGB(0.6, 0.85, 1), 4, 0.3, 1, 1); wait(1);
+# indicator_kill("way", 0.3); land_changer_make(12, 11, 1, 2, 0, 0, 17.8, 19.4, 1, 0, 1); camera_shake(0.3, 1); floating_text_make("The sluice opens: the spring fills the pond", 24, 15, add(get_land_height(24, 15), 2), 0, 0, 0.2, 20, colorRGB(0.6, 0.85, 1), 4, 0.3, 1, 1); wait(1);
 # char_set_skill("player", 2, "doofus"); floating_text_make("The spring's spray is yours: hold the right button", char_get_x("player"), char_get_y("player"), add(char_get_z("player"), 2.5), 0, 0, 0.2, 18, colorRGB(0.6, 0.85, 1), 5, 0.3, 1, 1); indicator_pos_make("way", 0.5, 0.4, 24, 11, add(get_land_height(24, 11), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); game_save(); seq_jump("dusk");
 #sequence "dusk";
 # wait(0.25);

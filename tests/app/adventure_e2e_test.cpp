@@ -6,10 +6,15 @@
 // run's recorded sound.
 #include "audio/internal/music_decoder.h"
 #include "audio/internal/wave_file.h"
+#include "platform/binstream.h"
+#include "render/resource_list.h"
+#include "terrain/terrain.h"
+#include "terrain/terrain_record.h"
 #include "tests/common/source_dir.h"
 #include "tests/app/e2e_support.h"
 #include "tests/common/png_read.h"
 #include "tests/common/temp_dir.h"
+#include "world/level_file.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,6 +114,31 @@ double Likeness(const std::string& wave, const std::string& music, int first, in
     return best;
 }
 
+// The water of the pond by the sluice in the level file at `path`: the
+// spring's (west of column 12) and the basin's (east of it, to column 22),
+// in world units of depth summed over the cells of rows 6 to 19; both -1
+// when the file's terrain does not read.
+struct Pond {
+    double spring = -1.0, basin = -1.0;
+};
+Pond PondIn(const std::string& path) {
+    std::istringstream in(TempDir::Read(path));
+    LevelFileHeader header;
+    ResourceList needs;
+    std::string name, script;
+    TerrainRecord terrain;
+    Pond pond;
+    if (!ReadLevelHeader(in, header) || !needs.Load(in) || !bin::ReadString(in, name) ||
+        !bin::ReadString(in, script) || !ReadTerrainRecord(in, terrain) || terrain.width < 22 || terrain.height < 20)
+        return pond;
+    pond.spring = pond.basin = 0.0;
+    for (int row = 6; row < 20; ++row)
+        for (int col = 0; col < 22; ++col)
+            (col < 12 ? pond.spring : pond.basin) +=
+                terrain.cells[static_cast<std::size_t>(col + row * terrain.width)].depth / kRawPerWorld;
+    return pond;
+}
+
 // The intro and the splash skipped, New Game and Play: the game starts in
 // frame 12; then `lines`.
 std::string NewGameInput(const TempDir& dir, const std::string& lines) {
@@ -128,7 +159,8 @@ constexpr const char* kStep = "KEST_FIXED_DT=0.1";
 // speaks; the first answers ask to learn, and the elder hands over the
 // boom skill (frame 64: his dialogue). The hero steps onto the road and
 // walks north holding W: past the old gate and its coins, the sluice (the
-// spring's skill), the greeting at the lamp walk (answered), the flare
+// spring's skill; the spring west of the road runs into the dry basin beside
+// it and fills the pond: the game saved as it ends holds the basin's water), the greeting at the lamp walk (answered), the flare
 // pouch; a flare thrown at the left lamp post as dusk falls (frame 156,
 // darker than the morning at frame 106); the falling rocks of the high pass
 // stun the hero and the world sways (frame 176); the shrine's wall stops
@@ -175,6 +207,15 @@ TEST(Adventure, TheRoadIsPlayedFromNewGameToTheClosingAtTheShrine) {
     EXPECT_GT(entries[0], 3500) << "a tonic";
     EXPECT_GT(entries[1], 3500) << "a tonic";
     EXPECT_GT(entries[2], 3500) << "the gem from the road";
+    // The bundled level's spring and dry basin, and the saved game's level:
+    // measured 127 of water in the spring and none in the basin, then 137
+    // and 12.
+    const Pond bundled = PondIn(SourcePath("Data/levels/demo.lvl"));
+    const Pond played = PondIn(GameFolder(dir) + "Data/saves/Tobrin/demo.lvl");
+    EXPECT_GT(bundled.spring, 100.0);
+    EXPECT_EQ(bundled.basin, 0.0);
+    EXPECT_GT(played.basin, 5.0) << "the pond filled";
+    EXPECT_GT(played.spring, 100.0) << "the spring still full";
     // The fanfare heard once the music of play has faded (2 s) after the
     // closing began.
     EXPECT_GT(Likeness(wave, "victory.mid", 150, 200), 0.8);

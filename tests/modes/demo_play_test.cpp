@@ -82,6 +82,15 @@ protected:
         EXPECT_EQ(chdir(m_oldDir), 0);
     }
 
+    // The water over the cells of columns [col0, col1) of the pond's rows
+    // (the spring west of column 12, the basin east of it), in world units
+    // of depth summed over the cells.
+    double Water(int col0, int col1) const {
+        double sum = 0.0;
+        for (int row = 6; row < 20; ++row)
+            for (int col = col0; col < col1; ++col) sum += world->terrain.GetWaterSample(col, row) / kRawPerWorld;
+        return sum;
+    }
     CCharacter* Find(const char* name) const { return dynamic_cast<CCharacter*>(world->FindCharacter(name)); }
     int Count(const ClassId& id) const {
         const TObjectList* list = world->GetTypeList(id);
@@ -528,7 +537,16 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     walkTo(21.0f, 10, 24.5f); // coins across the road
     EXPECT_GE(player->attributes.Get("money").Value(), money + 5.0);
     walkTo(19.0f, 10); // the old gate
-    walkTo(15.0f, 80); // the sluice: the channel cut, then the spring's gift
+    // The pond west of the road: the spring's water stands in its pool, the
+    // basin beside it dry (measured: 140 of water).
+    const double spring = Water(0, 12);
+    EXPECT_GT(spring, 100.0) << "the spring";
+    EXPECT_EQ(Water(12, 22), 0.0) << "the dry basin";
+    walkTo(15.0f, 80); // the sluice: the ditch cut, then the spring's gift
+    // Measured: 10 of the spring in the basin 80 updates after the sluice
+    // was reached; 56 at the closing, the spring as full as before.
+    const double basin = Water(12, 22);
+    EXPECT_GT(basin, 3.0) << "the spring running into the basin";
     EXPECT_EQ(SkillIn(*player, 2), "doofus");
     EXPECT_EQ(player->selectedSkill, 2);
     walkTo(12.0f, 10); // the flare pouch
@@ -551,6 +569,8 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
                  world->dialogue.TextBox().text.find("sleeps safe tonight") != std::string::npos;
     }
     EXPECT_TRUE(closed) << "the closing dialogue";
+    EXPECT_GT(Water(12, 22), basin + 10.0) << "the pond filled";
+    EXPECT_GT(Water(0, 12), 100.0) << "the spring still full";
     EXPECT_NE(world->screenEffects.FindEffect("bars"), nullptr) << "under a letter box";
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
