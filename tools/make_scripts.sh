@@ -87,7 +87,7 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # wait(0.25);
 # seq_jump(if(avar("gift"), "road", "gift"));
 #sequence "road";
-# indicator_kill("way", 0.3); indicator_pos_make("way", 0.5, 0.4, 24, 19, add(get_land_height(24, 19), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); item_make("coin", 23.5, 21); item_make("coin", 24.5, 21); item_make("coin", 25.5, 21); item_make("coin", 23.5, 8); item_make("coin", 24.5, 8); item_make("coin", 25.5, 8); item_make("flare_pouch", 24.8, 12); game_save(); seq_jump("gate");
+# indicator_kill("way", 0.3); indicator_pos_make("way", 0.5, 0.4, 24, 19, add(get_land_height(24, 19), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); item_make("coin", 23.5, 21); item_make("coin", 24.5, 21); item_make("coin", 25.5, 21); item_make("coin", 23.5, 8); item_make("coin", 24.5, 8); item_make("coin", 25.5, 8); item_make("flare_pouch", 23.8, 12); game_save(); seq_jump("gate");
 #sequence "gate";
 # wait(0.25);
 # seq_jump(if(geq(avar("reached"), 1), "gate_passed", "gate"));

@@ -60,6 +60,18 @@ Look LookAt(const std::vector<std::uint8_t>& rgb) {
     return look;
 }
 
+// The mean brightness (0 to 255 a channel) of the square of half side r
+// round (x, y) in a screenshot.
+double Brightness(const std::vector<std::uint8_t>& rgb, int x, int y, int r) {
+    double sum = 0.0;
+    for (int v = y - r; v < y + r; ++v)
+        for (int u = x - r; u < x + r; ++u) {
+            const std::uint8_t* p = PixelAt(rgb, u, v);
+            sum += p[0] + p[1] + p[2];
+        }
+    return sum / (4.0 * r * r * 3.0);
+}
+
 // How closely the recording of a run (KEST_AUDIO_FILE, 22,050 frames a
 // second, stereo) follows the bundled piece `music` begun with some frame
 // from `first` up to `last` (each frame mixes its 0.1 s step), at best: a
@@ -158,26 +170,32 @@ constexpr const char* kStep = "KEST_FIXED_DT=0.1";
 // The pointer over the elder and a right click: the hero walks up and
 // speaks; the first answers ask to learn, and the elder hands over the
 // boom skill (frame 64: his dialogue). The hero steps onto the road and
-// walks north holding W: past the old gate and its coins, the sluice (the
-// spring's skill; the spring west of the road runs into the dry basin beside
-// it and fills the pond: the game saved as it ends holds the basin's water), the greeting at the lamp walk (answered), the flare
-// pouch; a flare thrown at the left lamp post as dusk falls (frame 156,
-// darker than the morning at frame 106); the falling rocks of the high pass
-// stun the hero and the world sways (frame 176); the shrine's wall stops
-// the walk and the closing dialogue shows (frame 201), while the music of
+// walks north holding W (frame 106, on the road): past the gem, the old
+// gate and its coins, the sluice (the spring's skill; the spring west of the road runs
+// into the dry basin beside it and fills the pond: the game saved as it
+// ends holds the basin's water), the greeting at the lamp walk (answered)
+// and the flare pouch. It stops on the lamp walk as dusk falls (frame 147,
+// darker than the morning) and throws a flare at the foot of the left lamp
+// post, whose light shows round the post while the rest of the view stays
+// dark (frame 150); then it walks on: the falling rocks of the high pass
+// stun the hero and the world sways (frame 187); the shrine's wall stops
+// the walk and the closing dialogue shows (frame 212), while the music of
 // play fades for the fanfare; the character screen then lists the two
-// tonics of the welcome and the gem the level holds on the road south of
-// the old gate, picked up on the way (frame 220). No box.
+// tonics of the welcome and the gem picked up on the way (frame 231). No
+// box.
 TEST(Adventure, TheRoadIsPlayedFromNewGameToTheClosingAtTheShrine) {
     TempDir dir;
+    // The foot of the left lamp post where the hero stops, in the window.
+    constexpr int kPostX = 290, kPostY = 210;
     const std::string road = ClickAt(44, 130, 469) + "48 move 515 315\n50 buttondown right\n51 buttonup right\n" +
                              ClickAt(66, 130, 469) + ClickAt(72, 130, 469) + "76 keydown A\n82 keyup A\n" +
-                             "86 keydown W\n" + ClickAt(133, 130, 469) +
-                             "152 move 190 330\n152 buttondown right\n153 buttonup right\n" +
-                             "212 keydown C\n213 keyup C\n";
-    const std::vector<int> shots = {25, 64, 106, 156, 176, 201, 220};
+                             "86 keydown W\n" + ClickAt(133, 130, 469) + "140 keyup W\n" + "147 move " +
+                             std::to_string(kPostX) + " " + std::to_string(kPostY) +
+                             "\n147 buttondown right\n148 buttonup right\n151 keydown W\n" +
+                             "223 keydown C\n224 keyup C\n";
+    const std::vector<int> shots = {25, 64, 106, 147, 150, 187, 212, 231};
     const std::string wave = dir.File("heard.wav");
-    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=226", kStep, "KEST_AUDIO_FILE=" + wave, ShotsAt(shots, dir),
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=237", kStep, "KEST_AUDIO_FILE=" + wave, ShotsAt(shots, dir),
                                  NewGameInput(dir, road)},
                                 dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
@@ -196,8 +214,16 @@ TEST(Adventure, TheRoadIsPlayedFromNewGameToTheClosingAtTheShrine) {
     EXPECT_GT(looks[1].dialogue, 1200) << "the elder's gift";
     EXPECT_LT(looks[2].dialogue, 100) << "on the road";
     EXPECT_LT(looks[3].scene, looks[2].scene - 15.0) << "dusk on the lamp walk";
-    EXPECT_LT(looks[4].dialogue, 100) << "the high pass";
-    EXPECT_GT(looks[5].dialogue, 1200) << "the closing at the shrine";
+    // The flare's light round the post's foot, against a corner of the
+    // view away from it (measured: 75 to 89 round the post, 65 to 61 in the
+    // corner, where dusk goes on falling).
+    const std::vector<std::uint8_t> dusk = ShotAt(147, dir), flare = ShotAt(150, dir);
+    const double lit = Brightness(flare, kPostX, kPostY, 60) - Brightness(dusk, kPostX, kPostY, 60);
+    const double corner = Brightness(flare, 600, 450, 100) - Brightness(dusk, 600, 450, 100);
+    EXPECT_GT(lit, 8.0) << "the flare's light at the lamp post";
+    EXPECT_GT(lit, corner + 10.0) << "lit round the post, not everywhere";
+    EXPECT_LT(looks[5].dialogue, 100) << "the high pass";
+    EXPECT_GT(looks[6].dialogue, 1200) << "the closing at the shrine";
     // The character screen's item list: a 150 × 30 slate entry each from
     // row 290 (measured: about 4,400 entry pixels an entry).
     int entries[3] = {0, 0, 0};
@@ -218,8 +244,8 @@ TEST(Adventure, TheRoadIsPlayedFromNewGameToTheClosingAtTheShrine) {
     EXPECT_GT(played.spring, 100.0) << "the spring still full";
     // The fanfare heard once the music of play has faded (2 s) after the
     // closing began.
-    EXPECT_GT(Likeness(wave, "victory.mid", 150, 200), 0.8);
-    EXPECT_LT(Likeness(wave, "defeat.mid", 150, 200), 0.5) << "no lament";
+    EXPECT_GT(Likeness(wave, "victory.mid", 160, 212), 0.8);
+    EXPECT_LT(Likeness(wave, "defeat.mid", 160, 212), 0.5) << "no lament";
 }
 
 // After the welcome the hero walks east, past the elder, then south-east
