@@ -89,25 +89,39 @@ void BlackAmbientAndEmission(CRenderState& rs) {
 } // namespace
 
 void SceneRenderer::Draw() {
-    // Frame set-up: the view volume of the camera's projection, then the same
-    // projection without a far plane for every pass.
+    CRenderState rs;
+    rs.viewMatrix = viewMatrix;
+    const Matrix4 viewProjection = SetUpFrame();
+    CullRenderables();
+    CullBlended(rs);
+    CullLights();
+    const int savedMaxLights = lightManager.maxLights;
+    AmbientPass(rs);
+    const bool ambientWasOn = lightManager.AmbientOn();
+    LightPasses(rs, viewProjection);
+    NonOpaquePass(rs, ambientWasOn);
+    if (outlinesEnabled) OutlinePass();
+    BlendedPass(rs);
+    CloseFrame(ambientWasOn, savedMaxLights);
+    DrawOverlays();
+}
+
+Matrix4 SceneRenderer::SetUpFrame() {
     Matrix4 projection;
     glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
-    const Matrix4 combined = MultiplyMatrix4(projection, viewMatrix);
-    BuildViewVolume(m_viewVolume, combined);
+    const Matrix4 viewProjection = MultiplyMatrix4(projection, viewMatrix);
+    BuildViewVolume(m_viewVolume, viewProjection);
     m_eye = ViewVolumeApex(m_viewVolume);
-    const float halfW = static_cast<float>(GetScreenWidth()) * 0.5f;
-    const float halfH = static_cast<float>(GetScreenHeight()) * 0.5f;
     Matrix4 infinite = projection;
     infinite.m[10] = kInfiniteDepthScale;
     infinite.m[14] = kInfiniteDepthOffset;
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(infinite.m);
     glMatrixMode(GL_MODELVIEW);
-    CRenderState rs;
-    rs.viewMatrix = viewMatrix;
+    return viewProjection;
+}
 
-    // Culling.
+void SceneRenderer::CullRenderables() {
     m_opaque.clear();
     m_nonOpaque.clear();
     m_offMutual.clear();
@@ -121,7 +135,9 @@ void SceneRenderer::Draw() {
         const Vec3 da = BoxCentre(a) - eye, db = BoxCentre(b) - eye;
         return da.Dot(da) > db.Dot(db);
     });
+}
 
+void SceneRenderer::CullBlended(CRenderState& rs) {
     m_visibleBlended.clear();
     for (CBlendedRenderable* b : m_blended) {
         if (b->boxDirty) {
@@ -130,30 +146,31 @@ void SceneRenderer::Draw() {
         }
         if (!BoxIntersectsPlanes(b->boxMin, b->boxMax, m_viewVolume)) continue;
         m_visibleBlended.push_back(b);
-        const Vec3 d = b->position - eye;
+        const Vec3 d = b->position - m_eye;
         b->eyeDistance = std::sqrt(d.Dot(d));
         b->ComputeBillboard(rs);
     }
     std::sort(m_visibleBlended.begin(), m_visibleBlended.end(),
               [](CBlendedRenderable* a, CBlendedRenderable* b) { return a->eyeDistance > b->eyeDistance; });
+}
 
+void SceneRenderer::CullLights() {
     m_lights.clear();
-    if (lightsEnabled) {
-        for (CLight* light : lightManager) {
-            if (BoundedByVolume(light) && !BoxIntersectsPlanes(light->volumeMin, light->volumeMax, m_viewVolume))
-                continue;
-            m_lights.push_back(light);
-        }
+    if (!lightsEnabled) return;
+    for (CLight* light : lightManager) {
+        if (BoundedByVolume(light) && !BoxIntersectsPlanes(light->volumeMin, light->volumeMax, m_viewVolume))
+            continue;
+        m_lights.push_back(light);
     }
-    const int savedMaxLights = lightManager.maxLights;
+}
 
-    // Ambient pass: lays the depth every light pass tests against.
+void SceneRenderer::AmbientPass(CRenderState& rs) {
     glEnable(GL_DEPTH_TEST);
     glLoadMatrixf(viewMatrix.m);
     DrawList(rs, m_opaque);
+}
 
-    // One additive pass per light and shadow group.
-    const bool ambientWasOn = lightManager.AmbientOn();
+void SceneRenderer::LightPasses(CRenderState& rs, const Matrix4& viewProjection) {
     lightManager.SetAmbientOn(false);
     BlackAmbientAndEmission(rs);
     rs.diffuseScale = 1.0f;
@@ -162,47 +179,55 @@ void SceneRenderer::Draw() {
     Vec3 viewCentre;
     for (const Vec3& corner : m_viewVolume.corners) viewCentre += corner;
     viewCentre *= 1.0f / 8.0f;
-    Vec3 viewDirection = viewCentre - eye;
+    Vec3 viewDirection = viewCentre - m_eye;
     viewDirection.Normalize();
+    const Vec3 highlightPoint = m_eye + viewDirection * highlightDistance;
     CConvexVolume nearPyramid;
     for (CLight* light : m_lights) {
-        rs.highlightTexture = highlightsEnabled ? lightManager.GetSpecularMap(
-                                                      light, viewMatrix, eye + viewDirection * highlightDistance)
-                                                : nullptr;
-        const std::vector<Vec3>& view = m_viewVolume.corners;
-        nearPyramid.SetFrustumFromApex(light->position, kPyramidNear, view[0], view[1], view[3], view[2]);
+        rs.highlightTexture =
+            highlightsEnabled ? lightManager.GetSpecularMap(light, viewMatrix, highlightPoint) : nullptr;
+        LightPass(rs, *light, viewProjection, nearPyramid);
+    }
+}
 
-        const bool spot = BoundedByVolume(light);
-        ScissorRect rect;
-        if (spot && SpotScissorRect(light->volume.corners, combined, halfW, halfH, rect)) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(rect.x, rect.y, rect.width, rect.height);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
+void SceneRenderer::LightPass(CRenderState& rs, CLight& light, const Matrix4& viewProjection,
+                              CConvexVolume& nearPyramid) {
+    const std::vector<Vec3>& view = m_viewVolume.corners;
+    nearPyramid.SetFrustumFromApex(light.position, kPyramidNear, view[0], view[1], view[3], view[2]);
 
-        m_litMutual.clear();
-        m_litAlone.clear();
-        for (CRenderable* r : m_opaque) {
-            if (spot && !BoxMeets(r, light->volume)) continue;
-            (r->mutualShadows ? m_litMutual : m_litAlone).push_back(r);
-        }
-
-        const bool shadowed = shadowsEnabled && light->castsShadows;
-        if (shadowed) {
-            glStencilMask(kAllBits);
-            glClear(GL_STENCIL_BUFFER_BIT);
-        } else {
-            // Another light's counts must not darken this one.
-            glDisable(GL_STENCIL_TEST);
-        }
-        if (shadowsEnabled) ShadowPass(*light, nearPyramid, m_litMutual, m_offMutual);
-        LitPass(rs, *light, m_litAlone);
-        if (shadowsEnabled) ShadowPass(*light, nearPyramid, m_litAlone, m_offAlone);
-        LitPass(rs, *light, m_litMutual);
+    const bool spot = BoundedByVolume(&light);
+    const float halfW = static_cast<float>(GetScreenWidth()) * 0.5f;
+    const float halfH = static_cast<float>(GetScreenHeight()) * 0.5f;
+    ScissorRect rect;
+    if (spot && SpotScissorRect(light.volume.corners, viewProjection, halfW, halfH, rect)) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(rect.x, rect.y, rect.width, rect.height);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
     }
 
-    // The non-opaque members, back to front, with the ambient term only.
+    m_litMutual.clear();
+    m_litAlone.clear();
+    for (CRenderable* r : m_opaque) {
+        if (spot && !BoxMeets(r, light.volume)) continue;
+        (r->mutualShadows ? m_litMutual : m_litAlone).push_back(r);
+    }
+
+    const bool shadowed = shadowsEnabled && light.castsShadows;
+    if (shadowed) {
+        glStencilMask(kAllBits);
+        glClear(GL_STENCIL_BUFFER_BIT);
+    } else {
+        // Another light's counts must not darken this one.
+        glDisable(GL_STENCIL_TEST);
+    }
+    if (shadowsEnabled) ShadowPass(light, nearPyramid, m_litMutual, m_offMutual);
+    LitPass(rs, light, m_litAlone);
+    if (shadowsEnabled) ShadowPass(light, nearPyramid, m_litAlone, m_offAlone);
+    LitPass(rs, light, m_litMutual);
+}
+
+void SceneRenderer::NonOpaquePass(CRenderState& rs, bool ambientWasOn) {
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -211,27 +236,28 @@ void SceneRenderer::Draw() {
         lightManager.SetAmbientOn(true);
         DrawList(rs, m_nonOpaque);
     }
+    // Unlit, textured and both faces from here on, for the outlines and
+    // the blended quads.
     lightManager.SetLighting(false);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_CULL_FACE);
+}
 
-    if (outlinesEnabled) {
-        BindTexture(GetTexture(kStrokeTexture));
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        for (const RenderableList* list : {&m_opaque, &m_nonOpaque}) {
-            for (CRenderable* r : *list) {
-                const Vec3 e = ToLocal(r, eye);
-                glPushMatrix();
-                MultiplyWorld(r);
-                r->DrawOutline(e.x, e.y, e.z);
-                glPopMatrix();
-            }
+void SceneRenderer::OutlinePass() {
+    BindTexture(GetTexture(kStrokeTexture));
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (const RenderableList* list : {&m_opaque, &m_nonOpaque}) {
+        for (CRenderable* r : *list) {
+            const Vec3 e = ToLocal(r, m_eye);
+            glPushMatrix();
+            MultiplyWorld(r);
+            r->DrawOutline(e.x, e.y, e.z);
+            glPopMatrix();
         }
     }
+}
 
-    BlendedPass(rs);
-
-    // Closing state, which the overlays and the next frame start from.
+void SceneRenderer::CloseFrame(bool ambientWasOn, int savedMaxLights) {
     lightManager.SetAmbientOn(ambientWasOn);
     lightManager.maxLights = savedMaxLights;
     lightManager.SetLighting(false);
@@ -243,7 +269,9 @@ void SceneRenderer::Draw() {
     glDepthMask(GL_TRUE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_CULL_FACE);
+}
 
+void SceneRenderer::DrawOverlays() {
     for (CSceneOverlay* overlay : m_overlays) {
         glPushMatrix();
         overlay->Draw();

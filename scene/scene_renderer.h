@@ -70,6 +70,30 @@ public:
 private:
     using RenderableList = std::vector<CRenderable*>;
 
+    // The frame's steps, in the order Draw takes them.
+    //
+    // The view volume and eye of the camera's projection, then that
+    // projection without a far plane loaded; returns projection times view.
+    Matrix4 SetUpFrame();
+    // The working lists: renderables in and out of view (non-opaque ones back
+    // to front), blended quads in view with their billboards (back to front),
+    // and the lights whose volume meets the view.
+    void CullRenderables();
+    void CullBlended(CRenderState& rs);
+    void CullLights();
+    // Lays the depth every light pass tests against.
+    void AmbientPass(CRenderState& rs);
+    // One additive pass per light in view, and per shadow group within it.
+    void LightPasses(CRenderState& rs, const Matrix4& viewProjection);
+    void LightPass(CRenderState& rs, CLight& light, const Matrix4& viewProjection, CConvexVolume& nearPyramid);
+    // The non-opaque members with the ambient term only, when it was on.
+    void NonOpaquePass(CRenderState& rs, bool ambientWasOn);
+    void OutlinePass();
+    void BlendedPass(CRenderState& rs);
+    // The state the overlays and the next frame start from.
+    void CloseFrame(bool ambientWasOn, int savedMaxLights);
+    void DrawOverlays();
+
     // Only the ambient term and emission: every GL light off.
     void DrawList(CRenderState& rs, const RenderableList& list);
     // The stencil counts of one light's shadow volumes, from the visible
@@ -79,7 +103,6 @@ private:
                     const RenderableList& offScreen);
     // Adds light where the depth is the ambient pass's and the stencil is 0.
     void LitPass(CRenderState& rs, const CLight& light, const RenderableList& list);
-    void BlendedPass(CRenderState& rs);
     void DrawShadowVolumeOf(CRenderable* r, const CLight& light, const CConvexVolume& nearPyramid);
 
     std::vector<CRenderable*>& ListOf(CRenderable*) { return m_renderables; }
