@@ -20,7 +20,7 @@
 // Record inside level and save files (little-endian; strings are their bytes
 // and one 0 byte, at most kObstacleNameMaxBytes): the description name, the
 // shape's centre x and y (f32), the world object record
-// (physics/world_object.h), the type name, the life fraction (f32; 0 for a
+// (physics/world_object.h; a record placing it elsewhere is refused), the type name, the life fraction (f32; 0 for a
 // description whose life is 0), the lifetime flag (u8) and, only when it is
 // set, the lifetime left (f32), hide life initial, hide life, hide time,
 // hidden time and hide area (f32 each), the saved ignore mask (u32), the

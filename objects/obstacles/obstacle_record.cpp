@@ -44,6 +44,10 @@ bool CObstacle::Load(std::istream& in) {
     if (!(ReadFinite(in, x) && ReadFinite(in, y))) return false;
     SetUp(*desc, x, y);
     if (!CWorldObject::Load(in)) return false;
+    // Both places are written from the one shape centre. A world object
+    // record elsewhere would move a shape made far away, whose corners have
+    // rounded together there, and save a size its own place never has.
+    if (GetX() != x || GetY() != y) return false;
 
     float fraction = 0.0f;
     std::uint8_t timed = 0;

@@ -166,6 +166,9 @@ TEST_F(Obstacles, ABadRecordLoadsNothing) {
         {"life past the largest float", patched(tail + 1, vastBytes)},
         {"lifetime flag 2", patched(tail + 1 + 4, std::string(1, '\2'))},
         {"x not a number", patched(5, nanBytes)},
+        // Made far away and moved back by its world object record, a
+        // polygon's corners have rounded into one point.
+        {"world object placed elsewhere", patched(5, vastBytes)},
     };
     for (const auto& c : cases) EXPECT_EQ(Read(*world, c.bytes), nullptr) << c.what;
     for (std::size_t n = 0; n < good.size(); ++n) ASSERT_EQ(Read(*world, good.substr(0, n)), nullptr) << n;
