@@ -89,13 +89,16 @@ bool CObjectRefList::Load(std::istream& in) {
         if (id >= counter) counter = id + 1;
         if (partnerId != 0) {
             auto& map = ObjectIdMap();
+            // Only an entry waiting for this one is its partner. Joined to
+            // one waiting for another id (a record may repeat ids), the pair
+            // would save as ids that join other entries when read again.
             auto it = map.find(partnerId);
-            if (it != map.end() && it->second != e) {
+            if (it != map.end() && it->second != e && it->second->awaitedId == id) {
                 CObjectRef::Link(e, it->second);
-            } else {
+            } else if (map.emplace(id, e).second) {
                 // Waits for its partner; an id already waiting keeps its
                 // first registration.
-                map.emplace(id, e);
+                e->awaitedId = partnerId;
             }
         }
         entries.push_back(e);

@@ -3,7 +3,8 @@
 // is saved as the partner's id and rebuilt on loading through one
 // program-wide map from ids to entries: whichever end is loaded first waits
 // in the map under its own id, and the second end finds it there and joins
-// the two. Entries come into being only by loading.
+// the two, as long as each names the other. Entries come into being only by
+// loading.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,8 @@ public:
     std::int64_t id;
     CObjectRef* partner = nullptr;
     CObjectRefList* list;
+    // While waiting in the id map: the partner's id its record named.
+    std::int64_t awaitedId = 0;
 
 private:
     void Unregister();

@@ -148,4 +148,20 @@ TEST(ObjectRefList, ADuplicateIdKeepsTheFirstRegistration) {
     EXPECT_TRUE(ObjectIdMap().empty());
 }
 
+TEST(ObjectRefList, RepeatedIdsJoinOnlyEntriesThatNameEachOther) {
+    // The third entry names the waiting 7002, which waits for 7002 itself:
+    // joined, the two would save as ids that a second read pairs otherwise.
+    const std::string repeated = Record({{7001, 7001}, {7002, 7002}, {7001, 7002}, {7001, 7001}});
+    const std::string expected = Record({{7001, 7001}, {7002, 0}, {7001, 0}, {7001, 7001}});
+    CObjectRefList list;
+    ASSERT_TRUE(LoadFrom(list, repeated));
+    EXPECT_EQ(list.entries[3]->partner, list.entries[0]);
+    EXPECT_EQ(SaveOf(list), expected);
+    list.Clear();
+    ASSERT_TRUE(LoadFrom(list, expected));
+    EXPECT_EQ(SaveOf(list), expected);
+    list.Clear();
+    EXPECT_TRUE(ObjectIdMap().empty());
+}
+
 } // namespace
