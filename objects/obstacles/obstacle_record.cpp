@@ -68,7 +68,10 @@ bool CObstacle::Load(std::istream& in) {
     if (emitter) {
         float light = 0.0f;
         if (!ReadFinite(in, light)) return false;
-        emitter->SetLevel(light * emitter->maximum);
+        // Likewise a light level past the largest float.
+        const float level = light * emitter->maximum;
+        if (!std::isfinite(level) || !std::isfinite(level / emitter->maximum)) return false;
+        emitter->SetLevel(level);
     }
     if (!CObjectRefList::Load(in)) return false;
     std::uint8_t end = 1;

@@ -123,7 +123,8 @@ TEST_F(Obstacles, TheRecordHoldsItsFieldsAndReadsBackAsTheSameObstacle) {
     EXPECT_EQ(Saved(*lampBack), lampBytes);
 
     // A description of no life writes a fraction of 0; a negative light
-    // fraction reads as no light.
+    // fraction reads as no light, and one whose light would pass the largest
+    // float (saved back as an infinite fraction) is refused.
     ASSERT_NE(Load("ghost", "*shape = \"circle\"; *vis_res_model = \"full\"; *life = 0;"), nullptr);
     CObstacle* ghost = Make("ghost", 2.0f, 2.0f);
     ASSERT_NE(ghost, nullptr);
@@ -134,6 +135,10 @@ TEST_F(Obstacles, TheRecordHoldsItsFieldsAndReadsBackAsTheSameObstacle) {
     CObstacle* darkLamp = Read(other, dark);
     ASSERT_NE(darkLamp, nullptr);
     EXPECT_FLOAT_EQ(darkLamp->emitter->level, 0.0f);
+    std::string blinding = lampBytes;
+    const float vast = 1e37f;
+    std::memcpy(&blinding[blinding.size() - 9], &vast, 4);
+    EXPECT_EQ(Read(other, blinding), nullptr);
     EXPECT_TRUE(MessageBoxJournal().empty());
 }
 
