@@ -372,12 +372,14 @@ bool CWorldObject::Load(std::istream& in) {
     spin = sp;
     if (const float factor = ScaleFactor(size, GetSize()); shape && factor != 1.0f) {
         ScaleBody(factor);
-        if (CWorldObjectCircle* c = CircleShape()) {
-            c->radius = 0.5f * size; // exactly, whatever the division rounded
-        } else {
-            m_recordSize = size;
-            m_recordSizeHolds = true;
-        }
+        if (CWorldObjectCircle* c = CircleShape()) c->radius = 0.5f * size; // exactly, whatever the division rounded
+    }
+    // Unscaled too: a size too small to scale to, or from a polygon whose
+    // corners rounded into one point far out, would otherwise save as the
+    // measured size, which the next read keeps or scales to another.
+    if (PolygonShape()) {
+        m_recordSize = size;
+        m_recordSizeHolds = true;
     }
     ignoreMask = mask;
     debugColor.Set(col[0], col[1], col[2], col[3]);

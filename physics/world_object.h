@@ -110,9 +110,9 @@ public:
     // does one whose size or place would leave the shape with bounds or a
     // size beyond the float range, which no save could write back. A circle
     // takes the record's size exactly; a polygon, scaled about its centre,
-    // may measure a rounding away from it, so Save writes the record's size
-    // again until the polygon turns or scales: what a record loads saves to
-    // the same record.
+    // may measure a rounding away from it (or not scale at all, from or to
+    // a size too small), so Save writes the record's size again until the
+    // polygon turns or scales: what a record loads saves to the same record.
     virtual bool Save(std::ostream& out) const;
     virtual bool Load(std::istream& in);
 

@@ -441,6 +441,22 @@ TEST(WorldObjectRecord, WhatARecordLoadsSavesToTheSameRecord) {
             EXPECT_EQ(FloatAt(Saved(*second), 16), second->GetSize());
         }
     }
+
+    // Made far out, the box's corners round into one line of no width, too
+    // small to scale from; brought back, it must not save that width, which
+    // a read would keep as the width of the box it reads into.
+    std::string far = good;
+    PutFloat(far, 0, 1e19f);
+    PutFloat(far, 8, 0.0f);
+    auto flat = makers[1]();
+    std::istringstream in(far);
+    ASSERT_TRUE(flat->Load(in));
+    flat->SetPosition(3, 4);
+    const std::string saved = Saved(*flat);
+    auto back = makers[1]();
+    std::istringstream again(saved);
+    ASSERT_TRUE(back->Load(again));
+    EXPECT_EQ(Saved(*back), saved);
 }
 
 TEST(WorldObjectRecord, ShortOrCorruptRecordsChangeNothing) {
