@@ -1,6 +1,8 @@
 // The overlay that gives the player and the paint brush in its hand their
 // look: a pulsing glow of magic dust around the brush (never over the brush
-// itself: its silhouette is masked out in the stencil buffer first), a
+// itself: its silhouette is masked out in the stencil buffer first; its
+// seven blended layers go in one draw through a fragment program where the
+// context has one, since they cover much of the screen), a
 // translucent black pass over the body and the brush, and the outline
 // strokes of both, each with its own stroke texture.
 //
@@ -41,4 +43,11 @@ public:
     CModelInstance* brushModel = nullptr; // the player's paint brush, or none
     ColorRGBA strokeColour;               // the glow's colour; its alpha pulses
     float pulseTimer = 0.0f;
+
+    // Whether the last Draw drew the glow in one draw (a fragment program)
+    // rather than layer by layer.
+    bool GlowInOneDraw() const { return m_glowInOneDraw; }
+
+private:
+    bool m_glowInOneDraw = false;
 };

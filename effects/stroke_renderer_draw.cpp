@@ -10,7 +10,10 @@
 #include "render/texture_manager.h"
 #include "scene/model_instance.h"
 #include "scene/view_volume.h"
+#include "shell/gl_extensions.h"
+#include "shell/gl_program.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -44,11 +47,37 @@ void DrawOutlineInWorld(CRenderable& r, const char* texture, const Vec3& eye) {
     glPopMatrix();
 }
 
-// One camera-facing square of the glow sprite, after a further scale and a
-// random turn about the viewing axis f.
-void GlowLayer(const Vec3& up, const Vec3& right, const Vec3& f) {
+// The glow's layers: squares of the dust sprite facing the camera, each
+// larger than the one before by kLayerScale and turned further about the
+// viewing axis by a random whole number of degrees below 120; the halo's
+// black layers first, then, from kGlowStartScale of the last halo's size,
+// the glow's coloured ones.
+struct GlowLayers {
+    static constexpr int kCount = kHaloLayers + kGlowLayers;
+    float scale[kCount] = {};
+    float turn[kCount] = {}; // this layer's own turn, degrees
+    float angle[kCount] = {}; // the turns so far, degrees
+};
+
+GlowLayers PickGlowLayers() {
+    GlowLayers layers;
+    float scale = 1.0f, angle = 0.0f;
+    for (int i = 0; i < GlowLayers::kCount; ++i) {
+        if (i == kHaloLayers) scale *= kGlowStartScale;
+        scale *= kLayerScale;
+        layers.turn[i] = static_cast<float>(KestRand() % 120);
+        angle += layers.turn[i];
+        layers.scale[i] = scale;
+        layers.angle[i] = angle;
+    }
+    return layers;
+}
+
+// One camera-facing square of the glow sprite, after a further scale and
+// turn about the viewing axis f.
+void GlowLayer(const Vec3& up, const Vec3& right, const Vec3& f, float turn) {
     glScalef(kLayerScale, kLayerScale, kLayerScale);
-    glRotatef(static_cast<float>(KestRand() % 120), f.x, f.y, f.z);
+    glRotatef(turn, f.x, f.y, f.z);
     const Vec3 u = up * kGlowHalfSize, r = right * kGlowHalfSize;
     const Vec3 corners[4] = {r - u, -u - r, u - r, u + r};
     static const float kTexCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -58,6 +87,126 @@ void GlowLayer(const Vec3& up, const Vec3& right, const Vec3& f) {
         glVertex3f(corners[k].x, corners[k].y, corners[k].z);
     }
     glEnd();
+}
+
+// The layers one after another, each blended into the frame: the way
+// without a fragment program.
+void DrawGlowLayers(const GlowLayers& layers, const Vec3& up, const Vec3& right, const Vec3& f,
+                    const ColorRGBA& glow) {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0.0f, 0.0f, 0.0f, kHaloAlpha);
+    for (int i = 0; i < kHaloLayers; ++i) GlowLayer(up, right, f, layers.turn[i]);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glColor4f(glow.r, glow.g, glow.b, glow.a);
+    glScalef(kGlowStartScale, kGlowStartScale, kGlowStartScale);
+    for (int i = kHaloLayers; i < GlowLayers::kCount; ++i) GlowLayer(up, right, f, layers.turn[i]);
+}
+
+// All seven layers in one draw. The layers blend into the frame as
+// frame × K + G: each halo layer keeps 1 − its alpha of what lies under it
+// (K, their product), and each glow layer adds its colour times its alpha
+// (G, their sum, which saturates as the additions would). So a fragment
+// program reads the sprite once for each layer, at the layer's own
+// coordinates (two layers to a coordinate set, the halo's alpha in the last
+// set's spare pair), and writes G with K as its alpha for a blend of
+// (one, source alpha). Each layer's colour and alpha are rounded to 8 bits
+// as the frame's blending would; only the halo's three roundings of the
+// darkened frame become one.
+constexpr const char* kGlowSource = R"(
+uniform sampler2D dust;
+float q(float v) { return floor(v * 255.0 + 0.5) / 255.0; }
+vec3 q3(vec3 v) { return floor(v * 255.0 + 0.5) / 255.0; }
+// The sprite within its layer's square and nothing outside it, where the
+// texture's repeat would show its neighbouring copies.
+vec4 dustAt(vec2 at) {
+    vec2 inside = step(vec2(0.0), at) * step(at, vec2(1.0));
+    return texture2D(dust, at) * (inside.x * inside.y);
+}
+vec3 glow(vec2 at) {
+    vec4 t = dustAt(at);
+    return q3(q3(gl_Color.rgb * t.rgb) * q(gl_Color.a * t.a));
+}
+void main() {
+    float halo = gl_TexCoord[3].p;
+    float keep = (1.0 - q(halo * dustAt(gl_TexCoord[0].st).a)) *
+                 (1.0 - q(halo * dustAt(gl_TexCoord[0].pq).a)) *
+                 (1.0 - q(halo * dustAt(gl_TexCoord[1].st).a));
+    vec3 add = glow(gl_TexCoord[1].pq) + glow(gl_TexCoord[2].st) + glow(gl_TexCoord[2].pq) +
+               glow(gl_TexCoord[3].st);
+    gl_FragColor = vec4(add, keep);
+}
+)";
+
+CFragmentProgram g_glowProgram(kGlowSource);
+
+constexpr int kCoordinateSets = 4;
+static_assert(2 * kCoordinateSets - 1 == GlowLayers::kCount, "two layers a set, the halo's alpha in the spare pair");
+// The sprite's alpha lies within 27.9 texels of the centre of its 64 (a
+// disc of 0.87 of its half size); filtering reads at most a texel further.
+constexpr float kDustReach = 0.9f;
+constexpr int kGlowSides = 8;
+
+// The one draw: an octagon around the disc every layer's sprite covers,
+// with each layer's sprite coordinates at its corners. False, with nothing
+// drawn, where the context has no program or too few coordinate sets.
+bool DrawGlowInOneDraw(const GlowLayers& layers, const Vec3& up, const Vec3& right, const Vec3& f,
+                       const ColorRGBA& glow) {
+    const PFNGLCLIENTACTIVETEXTUREARBPROC clientActive = ClientActiveTextureARB();
+    if (!clientActive || TextureUnitCount() < kCoordinateSets || !g_glowProgram.Use()) return false;
+    g_glowProgram.SetSampler("dust", 0);
+
+    // A point (x, y) of the sprite's plane lies at x × right + y × up;
+    // turning it about the viewing axis f adds sin × (f × it), which in
+    // the plane is (x, y) through the matrix axis.
+    Vec3 axisDirection = f;
+    axisDirection.Normalize();
+    const Vec3 fr = axisDirection.Cross(right), fu = axisDirection.Cross(up);
+    const float axis[2][2] = {{fr.Dot(right), fu.Dot(right)}, {fr.Dot(up), fu.Dot(up)}};
+
+    float largest = 0.0f;
+    for (float scale : layers.scale) largest = std::max(largest, scale);
+    const float pi = 3.14159265358979f;
+    const float reach = largest * kGlowHalfSize * kDustReach / std::cos(pi / kGlowSides);
+
+    Vec3 corners[kGlowSides];
+    float coordinates[kCoordinateSets][kGlowSides][4] = {};
+    for (int c = 0; c < kGlowSides; ++c) {
+        const float a = 2.0f * pi * static_cast<float>(c) / kGlowSides;
+        const float x = reach * std::cos(a), y = reach * std::sin(a);
+        corners[c] = right * x + up * y;
+        for (int i = 0; i < GlowLayers::kCount; ++i) {
+            // Back into the layer's own square: turned back and shrunk.
+            const float radians = layers.angle[i] * (pi / 180.0f);
+            const float cs = std::cos(radians), sn = std::sin(radians), inverse = 1.0f / layers.scale[i];
+            const float lx = (x * cs - (axis[0][0] * x + axis[0][1] * y) * sn) * inverse;
+            const float ly = (y * cs - (axis[1][0] * x + axis[1][1] * y) * sn) * inverse;
+            // Corner (h, -h) has coordinates (0, 0), (-h, h) has (1, 1).
+            float* at = coordinates[i / 2][c] + 2 * (i % 2);
+            at[0] = 0.5f - lx / (2.0f * kGlowHalfSize);
+            at[1] = 0.5f + ly / (2.0f * kGlowHalfSize);
+        }
+        coordinates[kCoordinateSets - 1][c][2] = kHaloAlpha;
+    }
+
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glBlendFunc(GL_ONE, GL_SRC_ALPHA);
+    glColor4f(glow.r, glow.g, glow.b, glow.a);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, corners);
+    for (int set = 0; set < kCoordinateSets; ++set) {
+        clientActive(GL_TEXTURE0_ARB + static_cast<GLenum>(set));
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(4, GL_FLOAT, 0, coordinates[set]);
+    }
+    glDrawArrays(GL_TRIANGLE_FAN, 0, kGlowSides);
+    for (int set = kCoordinateSets - 1; set >= 0; --set) {
+        clientActive(GL_TEXTURE0_ARB + static_cast<GLenum>(set));
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    CFragmentProgram::Stop();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    return true;
 }
 
 // The black pass's render state: no ambient term, the tint as diffuse
@@ -117,15 +266,11 @@ void CStrokeRenderer::Draw() {
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     BindTexture(GetTexture(kStrokeGlowTexture));
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(0.0f, 0.0f, 0.0f, kHaloAlpha);
-    for (int i = 0; i < kHaloLayers; ++i) GlowLayer(up, right, forward);
-
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glColor4f(strokeColour.r, strokeColour.g, strokeColour.b,
-              strokeColour.a * (0.5f + 0.5f * std::fabs(pulseTimer)));
-    glScalef(kGlowStartScale, kGlowStartScale, kGlowStartScale);
-    for (int i = 0; i < kGlowLayers; ++i) GlowLayer(up, right, forward);
+    ColorRGBA glow = strokeColour;
+    glow.a = strokeColour.a * (0.5f + 0.5f * std::fabs(pulseTimer));
+    const GlowLayers layers = PickGlowLayers();
+    m_glowInOneDraw = DrawGlowInOneDraw(layers, up, right, forward, glow);
+    if (!m_glowInOneDraw) DrawGlowLayers(layers, up, right, forward, glow);
     glPopMatrix();
 
     glStencilFunc(GL_EQUAL, 0, ~0u);

@@ -2,13 +2,15 @@
 // cube and a body cube seen from above (the game's own textures, a fixed
 // random source): nothing and no state change without a brush, the glow
 // around the brush and over the body but never on the brush, the black
-// pass, the outlines, the state it leaves and no GL error.
+// pass, the outlines, the state it leaves and no GL error; the glow's one
+// draw looks as its seven layers drawn one by one.
 #include "effects/stroke_renderer.h"
 
 #include "platform/gl.h"
 #include "platform/random.h"
 #include "scene/model_desc.h"
 #include "scene/model_instance.h"
+#include "shell/gl_extensions.h"
 #include "tests/common/gl_window.h"
 #include "tests/scene/mesh_fixtures.h"
 #include "tests/common/source_dir.h"
@@ -17,7 +19,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -230,6 +234,49 @@ TEST_F(StrokeRendererDraw, OutlinesDrawWithTheirStrokes) {
     EXPECT_EQ(without, (std::array<int, 2>{0, 0}));
     EXPECT_GT(with[0], 300) << "the body's dark outline";
     EXPECT_GT(with[1], 150) << "the brush's pale outline";
+    glStencilMask(~0u);
+}
+
+TEST_F(StrokeRendererDraw, TheGlowInOneDrawLooksAsItsLayers) {
+    // A bright glow, so that its additions saturate near the middle, seen
+    // a little from the side, whole frames compared.
+    auto frame = [&](float pulse) {
+        Cube brush(0.5f, brushAt);
+        brush.instance.outlineWeight = 0.0f;
+        CStrokeRenderer renderer;
+        renderer.brushModel = &brush.instance;
+        renderer.strokeColour.Set(1.0f, 0.9f, 0.6f, 0.45f);
+        renderer.pulseTimer = pulse;
+        KestSeedRandom(11);
+        Scene();
+        glLoadIdentity();
+        gluLookAt(4, -6, 18, 1.5, 0, 0, 0, 1, 0);
+        renderer.Draw();
+        std::vector<unsigned char> px(800 * 600 * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return std::make_pair(px, renderer.GlowInOneDraw());
+    };
+    LoadGLExtensions();
+    for (float pulse : {-1.0f, 0.3f}) {
+        const auto [one, drawnInOne] = frame(pulse);
+        ResetGLExtensions(); // no program: the layers one by one
+        const auto [layered, drawnLayered] = frame(pulse);
+        LoadGLExtensions();
+        EXPECT_TRUE(drawnInOne);
+        EXPECT_FALSE(drawnLayered);
+        // The halo's three roundings of the darkened frame become one: a
+        // channel moves by 1, or 2 where they all rounded the same way.
+        int worst = 0, glowing = 0;
+        for (std::size_t i = 0; i < one.size(); ++i) {
+            if (i % 4 == 3) continue;
+            worst = std::max(worst, std::abs(int(one[i]) - int(layered[i])));
+            if (layered[i] > 128 + 20) ++glowing;
+        }
+        EXPECT_LE(worst, 2) << "pulse " << pulse;
+        EXPECT_GT(glowing, 20000) << "the glow covers a wide disc around the brush";
+    }
     glStencilMask(~0u);
 }
 
