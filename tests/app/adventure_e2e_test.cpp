@@ -160,7 +160,7 @@ std::string NewGameInput(const TempDir& dir, const std::string& lines) {
     return "KEST_INPUT=" + dir.File("input.txt");
 }
 
-constexpr const char* kStep = "KEST_FIXED_DT=0.1";
+constexpr const char* kFixedStepSetting = "KEST_FIXED_DT=0.1";
 
 } // namespace
 
@@ -195,7 +195,7 @@ TEST(Adventure, TheRoadIsPlayedFromNewGameToTheClosingAtTheShrine) {
                              "223 keydown C\n224 keyup C\n";
     const std::vector<int> shots = {25, 64, 106, 147, 150, 187, 212, 231};
     const std::string wave = dir.File("heard.wav");
-    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=237", kStep, "KEST_AUDIO_FILE=" + wave, ShotsAt(shots, dir),
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=237", kFixedStepSetting, "KEST_AUDIO_FILE=" + wave, ShotsAt(shots, dir),
                                  NewGameInput(dir, road)},
                                 dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
@@ -257,7 +257,7 @@ TEST(Adventure, TheHeroDiesInTheEmbersAndIsTakenBackToTheLastSave) {
     TempDir dir;
     const std::string walk = ClickAt(44, 130, 469) + "48 keydown D\n54 keydown S\n110 keyup S\n110 keyup D\n";
     const std::string wave = dir.File("heard.wav");
-    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=210", kStep, "KEST_AUDIO_FILE=" + wave,
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=210", kFixedStepSetting, "KEST_AUDIO_FILE=" + wave,
                                  ShotsAt({150, 210}, dir), NewGameInput(dir, walk)},
                                 dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;

@@ -20,12 +20,12 @@
 
 namespace {
 
-std::string Click(int n, int x, int y) {
+std::string Press(int n, int x, int y) {
     return EditorAt(n, "move " + std::to_string(x) + " " + std::to_string(y)) + EditorAt(n + 1, "buttondown left") +
            EditorAt(n + 2, "buttonup left");
 }
 
-bool Holds(const std::string& bytes, const std::string& text) {
+bool HoldsString(const std::string& bytes, const std::string& text) {
     return bytes.find(text + std::string(1, '\0')) != std::string::npos;
 }
 
@@ -64,12 +64,12 @@ TEST(EditorSessionRun, ServerTestHostsAndClientTestJoinsAndEachSeesTheOther) {
     const std::vector<std::string> common = {"KEST_FIXED_DT=0.05", "KEST_SESSION_PORT=" + std::to_string(port)};
     const auto failsafe = std::chrono::steady_clock::now() + std::chrono::minutes(4);
 
-    const std::string hostLines = Click(1, 20, 200) +                                    // the character mode
+    const std::string hostLines = Press(1, 20, 200) +                                    // the character mode
                                   EditorAt(5, "keydown 2") + EditorAt(6, "keyup 2") +   // its spawn points
-                                  Click(8, 740, 420) +                                   // a spawn point
-                                  Click(12, 100, 20) +                                   // Save: "default"
-                                  Click(16, 20, 440) +                                   // server test on
-                                  Click(20, 20, 400);                                    // test play
+                                  Press(8, 740, 420) +                                   // a spawn point
+                                  Press(12, 100, 20) +                                   // Save: "default"
+                                  Press(16, 20, 440) +                                   // server test on
+                                  Press(20, 20, 400);                                    // test play
     std::vector<std::string> hostSettings = common;
     hostSettings.push_back(MenuEditorInput(dir, hostLines, "host.txt"));
     GameProcess host = StartGame(hostSettings, dir, "host.err", true);
@@ -83,11 +83,11 @@ TEST(EditorSessionRun, ServerTestHostsAndClientTestJoinsAndEachSeesTheOther) {
             if (entry.path().extension() == ".lvl") names.push_back(entry.path().stem().string());
         std::sort(names.begin(), names.end());
         const int row = static_cast<int>(std::find(names.begin(), names.end(), "demo") - names.begin());
-        const std::string clientLines = Click(1, 60, 20) +             // Open
-                                        Click(5, 200, 167 + 27 * row) + // the row of "demo"
-                                        Click(9, 525, 475) +            // Open
-                                        Click(13, 20, 480) +            // client test on
-                                        Click(17, 20, 400);             // test play
+        const std::string clientLines = Press(1, 60, 20) +             // Open
+                                        Press(5, 200, 167 + 27 * row) + // the row of "demo"
+                                        Press(9, 525, 475) +            // Open
+                                        Press(13, 20, 480) +            // client test on
+                                        Press(17, 20, 400);             // test play
         std::vector<std::string> clientSettings = common;
         clientSettings.push_back(MenuEditorInput(dir, clientLines, "client.txt"));
         client = StartGame(clientSettings, dir, "client.err", true);
@@ -112,13 +112,13 @@ TEST(EditorSessionRun, ServerTestHostsAndClientTestJoinsAndEachSeesTheOther) {
     EXPECT_EQ(played.errors, ended) << "no other box, none of the dressed characters' attributes among them";
 
     const std::string hostSave = saves + "Level Editor/";
-    EXPECT_TRUE(Holds(TempDir::Read(hostSave + "lump.sav"), "player"));
-    EXPECT_TRUE(Holds(TempDir::Read(hostSave + "default.lvl"), "player 1")) << "the client's character on the host";
+    EXPECT_TRUE(HoldsString(TempDir::Read(hostSave + "lump.sav"), "player"));
+    EXPECT_TRUE(HoldsString(TempDir::Read(hostSave + "default.lvl"), "player 1")) << "the client's character on the host";
 
     const std::string clientSave = saves + "Level Editor Client/";
     EXPECT_FALSE(Exists(clientSave + "demo.lvl")) << "the client's own level was left";
-    EXPECT_TRUE(Holds(TempDir::Read(clientSave + "lump.sav"), "player")) << "the client's own character";
+    EXPECT_TRUE(HoldsString(TempDir::Read(clientSave + "lump.sav"), "player")) << "the client's own character";
     const std::string clientLevel = TempDir::Read(clientSave + "default.lvl");
-    EXPECT_TRUE(Holds(clientLevel, "player 0")) << "the host's character on the client, on the host's level";
-    EXPECT_FALSE(Holds(clientLevel, "player 1")) << "the client's character is its player";
+    EXPECT_TRUE(HoldsString(clientLevel, "player 0")) << "the host's character on the client, on the host's level";
+    EXPECT_FALSE(HoldsString(clientLevel, "player 1")) << "the client's character is its player";
 }

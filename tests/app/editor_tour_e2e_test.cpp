@@ -70,8 +70,8 @@ struct EditorScript {
 // pixels a world unit.
 constexpr int kNewX = 20, kOpenX = 60, kSaveX = 100, kInfoX = 300, kBarY = 20;
 constexpr int kViewX = 20, kViewY = 340;
-constexpr int kLevelSide = 20;
-constexpr float kTourSide = kLevelSide, kPixelsPerUnit = 20.0f;
+constexpr int kTourLevelSide = 20;
+constexpr float kTourSide = kTourLevelSide, kPixelsPerUnit = 20.0f;
 int ScreenX(float wx) { return 400 + static_cast<int>((wx - kTourSide * 0.5f) * kPixelsPerUnit); }
 int ScreenY(float wy) { return 300 + static_cast<int>((wy - kTourSide * 0.5f) * kPixelsPerUnit); }
 
@@ -131,22 +131,22 @@ bool Holds(const std::string& bytes, const std::string& text) {
 // cell sizes (1.0, 1.0). npos when the file holds no such block.
 constexpr std::size_t kCellBytes = 6;
 constexpr std::size_t kDepthOffset = 4;
-std::size_t CellsAt(const std::string& level) {
+std::size_t TourCellsAt(const std::string& level) {
     std::string head(16, '\0');
-    const std::int32_t side = kLevelSide;
+    const std::int32_t side = kTourLevelSide;
     const float one = 1.0f;
     std::memcpy(&head[0], &side, 4);
     std::memcpy(&head[4], &side, 4);
     std::memcpy(&head[8], &one, 4);
     std::memcpy(&head[12], &one, 4);
     const std::size_t at = level.find(head);
-    if (at == std::string::npos || level.size() < at + 16 + kLevelSide * kLevelSide * kCellBytes) return std::string::npos;
+    if (at == std::string::npos || level.size() < at + 16 + kTourLevelSide * kTourLevelSide * kCellBytes) return std::string::npos;
     return at + 16;
 }
 int WetCells(const std::string& level) {
-    const std::size_t at = CellsAt(level);
+    const std::size_t at = TourCellsAt(level);
     int wet = 0;
-    for (std::size_t i = 0; at != std::string::npos && i < kLevelSide * kLevelSide; ++i) {
+    for (std::size_t i = 0; at != std::string::npos && i < kTourLevelSide * kTourLevelSide; ++i) {
         std::int16_t depth = 0;
         std::memcpy(&depth, &level[at + i * kCellBytes + kDepthOffset], 2);
         wet += depth > 0;
@@ -156,9 +156,9 @@ int WetCells(const std::string& level) {
 // The level with its water depths zeroed: water still flows while the
 // editor runs, so a level saved again a few frames after it was opened
 // differs from the first save in them alone.
-std::string WithoutWaterDepths(std::string level) {
-    const std::size_t at = CellsAt(level);
-    for (std::size_t i = 0; at != std::string::npos && i < kLevelSide * kLevelSide; ++i)
+std::string TourWithoutWaterDepths(std::string level) {
+    const std::size_t at = TourCellsAt(level);
+    for (std::size_t i = 0; at != std::string::npos && i < kTourLevelSide * kTourLevelSide; ++i)
         std::memset(&level[at + i * kCellBytes + kDepthOffset], 0, 2);
     return level;
 }
@@ -235,7 +235,7 @@ TEST(EditorTour, ALevelMadeWithEveryToolIsSavedReopenedUnchangedAndPlayed) {
     EXPECT_EQ(first.errors.find("MessageBox"), std::string::npos) << first.errors;
     const std::string saved = TempDir::Read(level);
     ASSERT_FALSE(saved.empty()) << "the level was not saved as tour";
-    ASSERT_NE(CellsAt(saved), std::string::npos) << "no terrain of 20 by 20";
+    ASSERT_NE(TourCellsAt(saved), std::string::npos) << "no terrain of 20 by 20";
     EXPECT_GT(WetCells(saved), 0) << "the pond";
     for (const char* name : {"dirt", "rock", "elder", "greeting", "water_ripple.tga"})
         EXPECT_TRUE(Holds(saved, name)) << name;
@@ -273,7 +273,7 @@ TEST(EditorTour, ALevelMadeWithEveryToolIsSavedReopenedUnchangedAndPlayed) {
     EXPECT_GT(std::filesystem::last_write_time(level), before) << "saved again";
     const std::string savedAgain = TempDir::Read(level);
     EXPECT_GT(WetCells(savedAgain), 0) << "the pond";
-    EXPECT_TRUE(WithoutWaterDepths(savedAgain) == WithoutWaterDepths(saved))
+    EXPECT_TRUE(TourWithoutWaterDepths(savedAgain) == TourWithoutWaterDepths(saved))
         << "the reopened level saved to other bytes than its water's";
     const EditorCounts again = CountEditor(ReadScreenshot(reopened));
     EXPECT_GT(again.outline, 120);

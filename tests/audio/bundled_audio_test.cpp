@@ -37,7 +37,7 @@ std::vector<std::int16_t> ReadSound(const std::string& name) {
     return samples;
 }
 
-double Rms(const std::vector<std::int16_t>& s, std::size_t from, std::size_t count) {
+double SampleRms(const std::vector<std::int16_t>& s, std::size_t from, std::size_t count) {
     double sum = 0.0;
     const std::size_t end = std::min(s.size(), from + count);
     for (std::size_t i = from; i < end; ++i) sum += double(s[i]) * s[i];
@@ -84,7 +84,7 @@ TEST(BundledSounds, EverySoundIsAMonoWaveOfItsLengthAndHeard) {
         std::int16_t peak = 0;
         for (const std::int16_t v : s) peak = std::max<std::int16_t>(peak, static_cast<std::int16_t>(std::abs(v)));
         EXPECT_GT(peak, 8000) << f.name << " is heard";
-        EXPECT_GT(Rms(s, 0, s.size()), 800.0) << f.name;
+        EXPECT_GT(SampleRms(s, 0, s.size()), 800.0) << f.name;
         // It dies away to nothing: no click where it stops.
         if (!f.loops) {
             EXPECT_LT(std::abs(s.back()), 200) << f.name;
@@ -138,7 +138,7 @@ std::vector<std::int16_t> Play(const std::string& name, bool loop, double second
 double QuietestSecond(const std::vector<std::int16_t>& s, double from, double to) {
     double quietest = 1e9;
     for (double at = from; at + 1.0 <= to + 1e-9; at += 0.5)
-        quietest = std::min(quietest, Rms(s, static_cast<std::size_t>(at * kRate) * 2, 2 * kRate));
+        quietest = std::min(quietest, SampleRms(s, static_cast<std::size_t>(at * kRate) * 2, 2 * kRate));
     return quietest;
 }
 

@@ -34,7 +34,7 @@ inline float RecordingRecogniser(CShape& stroke, CKestWorld& world, const SpellM
     return -1.0f;
 }
 
-inline void SetStringVar(const std::string& name, const std::string& value) {
+inline void SetBrushStringVar(const std::string& name, const std::string& value) {
     AddGlobalVar(name, GVT_STRING, false);
     *GetGlobalVarString(name) = value;
 }
@@ -47,8 +47,8 @@ protected:
         KestSeedRandom(7);
         const std::string data = SourcePath("Data/");
         for (const char* folder : {"texture", "particle", "sound"})
-            SetStringVar(std::string("path_") + folder, data + folder + "s/");
-        SetStringVar("path_var", data + "var/");
+            SetBrushStringVar(std::string("path_") + folder, data + folder + "s/");
+        SetBrushStringVar("path_var", data + "var/");
         AddGlobalVar("spell_add_point_dist", GVT_FLOAT, false);
         *static_cast<float*>(GetGlobalVar("spell_add_point_dist", GVT_FLOAT)) = 0.5f;
         m_before = SetShapeRecogniser(RecordingRecogniser);

@@ -170,7 +170,7 @@ TEST_F(BrushSoundTest, TheMoveSoundLoopsThroughTheWorldsAudioManager) {
     // and the list is read again at the next update.
     TempDir dir;
     dir.Write("brush_sounds.qel", "*move = \"../../etc/passwd\";\n");
-    SetStringVar("path_var", dir.Path());
+    SetBrushStringVar("path_var", dir.Path());
     CPaintBrush refused;
     refused.Update(0.01f, heard);
     refused.Update(0.01f, heard);

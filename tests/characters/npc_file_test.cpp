@@ -16,7 +16,7 @@ using namespace charfx;
 
 namespace {
 
-const TControllerRegistrar<RecorderController> s_recorder("npc recorder");
+const TControllerRegistrar<RecorderController> s_npcRecorder("npc recorder");
 
 class NpcFileTest : public CharacterTest {
 protected:

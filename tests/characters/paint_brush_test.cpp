@@ -15,9 +15,9 @@
 namespace {
 
 // A pose that can refuse to begin or to leave and counts its updates.
-class TestPose : public CHandPose {
+class BrushPose : public CHandPose {
 public:
-    TestPose(const char* name, bool begins = true, bool leaves = true)
+    BrushPose(const char* name, bool begins = true, bool leaves = true)
         : CHandPose(name, "make_fist", "fist"), m_begins(begins), m_leaves(leaves) {}
     bool Begin(CKestWorld&) override { return m_begins; }
     bool Leave(CKestWorld&) override { return m_leaves; }
@@ -42,7 +42,7 @@ public:
 TEST_F(BrushTest, APushBlendsInAndCompletesOnTheThirteenthUpdateAfterItStarted) {
     GiveModel();
     EXPECT_EQ(brush.CurrentPoseName(), "idle");
-    auto* pose = new TestPose("punching");
+    auto* pose = new BrushPose("punching");
     brush.Queue(HandCommand::Push, pose, 8.0f);
     brush.Update(0.01f, world); // starts it
     EXPECT_FLOAT_EQ(brush.blendProgress, 0.0001f);
@@ -73,23 +73,23 @@ TEST_F(BrushTest, APushBlendsInAndCompletesOnTheThirteenthUpdateAfterItStarted) 
 TEST_F(BrushTest, OnlyAPushAppliesToTheIdlePoseAndRefusedPosesAreDropped) {
     // Pop and Replace on the lone idle pose go at the next update.
     brush.Queue(HandCommand::Pop, nullptr, 8.0f);
-    brush.Queue(HandCommand::Replace, new TestPose("other"), 8.0f);
+    brush.Queue(HandCommand::Replace, new BrushPose("other"), 8.0f);
     brush.Update(0.01f, world);
     EXPECT_TRUE(brush.Commands().empty());
     EXPECT_EQ(brush.blendProgress, 0.0f);
     EXPECT_EQ(brush.CurrentPoseName(), "idle");
 
     // A pose refusing to begin is dropped; the idle pose is shown.
-    brush.Queue(HandCommand::Push, new TestPose("stubborn", false), 8.0f);
+    brush.Queue(HandCommand::Push, new BrushPose("stubborn", false), 8.0f);
     brush.Update(0.01f, world);
     EXPECT_TRUE(brush.Commands().empty());
     EXPECT_EQ(brush.Poses().size(), 1u);
 
     // A shown pose refusing to leave keeps its place.
-    auto* clingy = new TestPose("clingy", true, false);
+    auto* clingy = new BrushPose("clingy", true, false);
     brush.Queue(HandCommand::Push, clingy, 8.0f);
     Settle();
-    brush.Queue(HandCommand::Replace, new TestPose("next"), 8.0f);
+    brush.Queue(HandCommand::Replace, new BrushPose("next"), 8.0f);
     brush.Update(0.01f, world);
     EXPECT_TRUE(brush.Commands().empty());
     EXPECT_EQ(brush.TopPose(), clingy);
@@ -100,7 +100,7 @@ TEST_F(BrushTest, OnlyAPushAppliesToTheIdlePoseAndRefusedPosesAreDropped) {
 }
 
 TEST_F(BrushTest, ReplaceSwapsTheTopPoseAndAWaitingCommandFollowsTheBlend) {
-    brush.Queue(HandCommand::Push, new TestPose("punching"), 8.0f);
+    brush.Queue(HandCommand::Push, new BrushPose("punching"), 8.0f);
     brush.Update(0.01f, world);
     brush.Queue(HandCommand::Replace, new CPaintingPose(), 8.0f);
     EXPECT_EQ(brush.CurrentPoseName(), "punching"); // the front command's

@@ -4,6 +4,7 @@
 // a low roundness; only the cap on the spread refuses a large ellipse.
 #include "controllers/shapes/internal/basic_shapes.h"
 
+#include "core/math_constants.h"
 #include "tests/controllers/stroke_fixtures.h"
 #include "world/kest_world.h"
 
@@ -18,7 +19,6 @@ namespace {
 using strokes::Circle;
 using strokes::Ellipse;
 using strokes::Line;
-constexpr float kPi = 3.14159265f;
 
 struct CircleCase {
     const char* name;
@@ -35,8 +35,8 @@ TEST(CircleShapeTest, ScoresRoundStrokesByTheSpreadOfTheirSquaredDistances) {
         {"radius under 0.5", Circle(40, 0.45f), -1.0f},
         {"noisy", strokes::Jittered(Circle(40, 5.0f), 1.5f), any},
         {"ellipse 3 to 1", Ellipse(40, 3.0f, 1.0f), 4.0f * 0.13135f},
-        {"half-open arc", Ellipse(40, 5.0f, 5.0f, {}, kPi), 4.0f * 0.042307f},
-        {"three quarters of a circle", Ellipse(40, 5.0f, 5.0f, {}, 1.5f * kPi), 4.0f * 0.48216f},
+        {"half-open arc", Ellipse(40, 5.0f, 5.0f, {}, kPiF), 4.0f * 0.042307f},
+        {"three quarters of a circle", Ellipse(40, 5.0f, 5.0f, {}, 1.5f * kPiF), 4.0f * 0.48216f},
         {"large ellipse, spread above 45", Ellipse(40, 100.0f, 90.0f), -1.0f},
         {"straight line", Line(20), -1.0f},
     };

@@ -5,6 +5,7 @@
 // record.
 #include "controllers/skills/internal/flare_skill.h"
 
+#include "core/math_constants.h"
 #include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "tests/characters/actions_fixture.h"
@@ -20,8 +21,6 @@
 #include <string>
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 class FlareSkillTest : public charfx::ActionsTest {
 protected:
@@ -120,7 +119,7 @@ TEST_F(FlareSkillTest, AThrowFliesTowardThePointerSpinningLitAndCounted) {
         EXPECT_GE(flare->spin, 6.0f);
         EXPECT_LE(flare->spin, 18.0f);
         EXPECT_GE(flare->rotation, 0.0f);
-        EXPECT_LT(flare->rotation, 2.0f * kPi);
+        EXPECT_LT(flare->rotation, 2.0f * kPiF);
         spins.insert(flare->spin);
         EXPECT_FLOAT_EQ(flare->height, 1.0f);
         const CLightSpriteEmitter& e = flare->emitter;
@@ -190,7 +189,7 @@ TEST_F(FlareSkillTest, DemonsAppearOnlyOnTheBorderOfTheTerrain) {
     ASSERT_EQ(Count(kFlareDemonClassId), 1);
     CFlareDemon* demon = Demon();
     EXPECT_EQ(demon->target.Get(), thrower);
-    EXPECT_FLOAT_EQ(demon->rotation, kPi);
+    EXPECT_FLOAT_EQ(demon->rotation, kPiF);
     EXPECT_FLOAT_EQ(demon->Body()->mass, 30.0f);
     EXPECT_FLOAT_EQ(demon->GetSize(), 3.5f);
     EXPECT_NE(demon->model.desc, nullptr) << "the model 50_01 linked";
@@ -206,7 +205,7 @@ TEST_F(FlareSkillTest, DemonsAppearOnlyOnTheBorderOfTheTerrain) {
         EXPECT_LE(x, w);
         EXPECT_GE(y, 0.0f);
         EXPECT_LE(y, h);
-        EXPECT_FLOAT_EQ(demon->rotation, kPi);
+        EXPECT_FLOAT_EQ(demon->rotation, kPiF);
         edges.insert(edge);
     }
     EXPECT_EQ(edges.size(), 4u);

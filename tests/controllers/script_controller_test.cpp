@@ -7,6 +7,7 @@
 #include "controllers/internal/script_controller.h"
 
 #include "characters/character.h"
+#include "core/math_constants.h"
 #include "physics/rigid_body.h"
 #include "platform/msgbox.h"
 #include "scene/model_desc.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kDeg = 0.017453289f;
 constexpr float kRotSpeed = 4.0f;
 
@@ -224,10 +224,10 @@ TEST_F(ScriptControllerTest, WalkingFacesItsWayLessSoNearTheTargetAndNotAtAll) {
         float r; // wanted turn
     };
     const Case cases[] = {
-        {{5.0f, 0.0f}, 0.0f, kPi / 2.0f},                // east, fully
-        {{2.5f, 0.0f}, 0.0f, kPi / 4.0f},                // half within 3.5
+        {{5.0f, 0.0f}, 0.0f, kPiF / 2.0f},                // east, fully
+        {{2.5f, 0.0f}, 0.0f, kPiF / 4.0f},                // half within 3.5
         {{1.4f, 0.0f}, 0.0f, 0.0f},                      // none within 1.5
-        {{-5.0f, 0.0f}, 0.1f, 1.5f * kPi - 0.1f - 2.0f * kPi}, // west the short way
+        {{-5.0f, 0.0f}, 0.1f, 1.5f * kPiF - 0.1f - 2.0f * kPiF}, // west the short way
         {{0.0f, 0.0f}, 1.0f, 0.0f},                      // standing: no turn
     };
     for (const Case& k : cases) {
@@ -399,7 +399,7 @@ TEST_F(ScriptControllerTest, ThePatrolIsWalkedByTheWorldsStepsAndNeverEndsByItse
         if (turnedAt < 0 && lvar("back") == 1.0) {
             turnedAt = frame; // arrived at the far end and turned round
             EXPECT_LE((at - Vec2{16.0f, 10.0f}).Dot(at - Vec2{16.0f, 10.0f}), 0.15f);
-            EXPECT_NEAR(rotation, kPi, 0.05f);
+            EXPECT_NEAR(rotation, kPiF, 0.05f);
         }
         if (lapAt < 0 && lvar("lap") == 2.0) {
             lapAt = frame; // home again: the sequence starts over

@@ -4,6 +4,7 @@
 #include "controllers/internal/shoot_controller.h"
 
 #include "characters/controller.h"
+#include "core/math_constants.h"
 #include "effects/particle_system.h"
 #include "objects/effects/projectile.h"
 #include "physics/rigid_body.h"
@@ -17,8 +18,6 @@
 #include <vector>
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 class ShootControllerTest : public charfx::ActionsTest {
 protected:
@@ -118,7 +117,7 @@ TEST_F(ShootControllerTest, ShotsLeaveAlongTheFacingWithinTheError) {
         float low = 1e9f, high = -1e9f;
         for (std::size_t i = before; i < shots.size(); ++i) {
             const Vec3& v = shots[i]->velocity;
-            const float deviation = (std::atan2(v.x, -v.y) - 1.0f) * 180.0f / kPi;
+            const float deviation = (std::atan2(v.x, -v.y) - 1.0f) * 180.0f / kPiF;
             low = std::min(low, deviation);
             high = std::max(high, deviation);
         }
@@ -142,7 +141,7 @@ TEST_F(ShootControllerTest, TrackingTurnsTowardsTheAimPointAndTheShotClimbsToIts
     EXPECT_EQ(shooter->spin, 0.0f);
     auto turning = Shooter(aim);
     turning->Update(0.1f);
-    EXPECT_NEAR(shooter->spin, kPi / 2.0f * 2.0f, 1e-4f); // a quarter turn by rot_speed 2
+    EXPECT_NEAR(shooter->spin, kPiF / 2.0f * 2.0f, 1e-4f); // a quarter turn by rot_speed 2
 
     // The shot still leaves along the facing, climbing 3 over the 10 to the aim point.
     shooter->spin = 0.0f;

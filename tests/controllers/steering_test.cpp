@@ -5,6 +5,7 @@
 #include "controllers/internal/controller_kinds.h"
 
 #include "characters/skill.h"
+#include "core/math_constants.h"
 #include "core/vector.h"
 #include "physics/rigid_body.h"
 #include "platform/keys.h"
@@ -20,8 +21,6 @@
 #include <string>
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 class SteeringTest : public charfx::ActionsTest {
 protected:
@@ -215,11 +214,11 @@ TEST_F(SteeringTest, DriveTurnsTowardsTheLookPointByTheWrappedDifference) {
         float delta; // the wrapped heading difference
     };
     const Case cases[] = {
-        {0.5f, {1.0f, 0.0f}, 1.0f, kPi / 2.0f - 0.5f},
-        {0.1f, {-1.0f, 0.0f}, 1.0f, 1.5f * kPi - 0.1f - 6.283184f}, // the short way round
-        {6.0f, {0.0f, 1.0f}, 0.5f, kPi - 6.0f},
-        {0.0f, {0.0f, -1.0f}, 1.0f, 2.0f * kPi - 6.283184f},           // (0, -1) heads 2π
-        {1.0f, {0.0f, 0.0f}, 1.0f, 1.5f * kPi - 1.0f - 6.283184f},     // its own position: 3π/2
+        {0.5f, {1.0f, 0.0f}, 1.0f, kPiF / 2.0f - 0.5f},
+        {0.1f, {-1.0f, 0.0f}, 1.0f, 1.5f * kPiF - 0.1f - 6.283184f}, // the short way round
+        {6.0f, {0.0f, 1.0f}, 0.5f, kPiF - 6.0f},
+        {0.0f, {0.0f, -1.0f}, 1.0f, 2.0f * kPiF - 6.283184f},           // (0, -1) heads 2π
+        {1.0f, {0.0f, 0.0f}, 1.0f, 1.5f * kPiF - 1.0f - 6.283184f},     // its own position: 3π/2
     };
     for (const Case& k : cases) {
         SteeringState s;

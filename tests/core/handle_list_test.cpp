@@ -12,12 +12,12 @@ struct Other {
     int pad = 0;
 };
 // The member part sits behind another base, at a non-zero offset.
-struct Item : Other, THandleListMember {
-    explicit Item(std::string n) : name(std::move(n)) {}
+struct HandleItem : Other, THandleListMember {
+    explicit HandleItem(std::string n) : name(std::move(n)) {}
     std::string name;
 };
 
-std::string Names(const THandleList<Item>& list) {
+std::string Names(const THandleList<HandleItem>& list) {
     std::string s;
     for (int i = 0; i < list.Count(); ++i) {
         EXPECT_EQ(list[i]->owner, &list);
@@ -30,8 +30,8 @@ std::string Names(const THandleList<Item>& list) {
 } // namespace
 
 TEST(HandleList, RemovalMovesTheLastMemberIntoTheGap) {
-    THandleList<Item> list;
-    Item a("a"), b("b"), c("c");
+    THandleList<HandleItem> list;
+    HandleItem a("a"), b("b"), c("c");
     list.Add(&a); list.Add(&b); list.Add(&c);
     EXPECT_TRUE(list.Remove(&a));
     EXPECT_EQ(Names(list), "cb");
@@ -45,8 +45,8 @@ TEST(HandleList, RemovalMovesTheLastMemberIntoTheGap) {
 }
 
 TEST(HandleList, AddTwiceRefusesAndAddFromAnotherListMoves) {
-    THandleList<Item> one, two;
-    Item a("a"), b("b");
+    THandleList<HandleItem> one, two;
+    HandleItem a("a"), b("b");
     EXPECT_TRUE(one.Add(&a));
     EXPECT_TRUE(one.Add(&b));
     EXPECT_FALSE(one.Add(&a));
@@ -58,15 +58,15 @@ TEST(HandleList, AddTwiceRefusesAndAddFromAnotherListMoves) {
 }
 
 TEST(HandleList, DestroyedMemberLeavesAndDestroyedListDetachesAll) {
-    auto list = std::make_unique<THandleList<Item>>();
-    Item a("a"), c("c");
+    auto list = std::make_unique<THandleList<HandleItem>>();
+    HandleItem a("a"), c("c");
     {
-        Item b("b");
+        HandleItem b("b");
         list->Add(&a); list->Add(&b); list->Add(&c);
     }
     EXPECT_EQ(Names(*list), "ac");
     {
-        Item d("d"); // the last entry leaves without moving anyone
+        HandleItem d("d"); // the last entry leaves without moving anyone
         list->Add(&d);
     }
     EXPECT_EQ(Names(*list), "ac");
@@ -76,18 +76,18 @@ TEST(HandleList, DestroyedMemberLeavesAndDestroyedListDetachesAll) {
 }
 
 TEST(HandleList, DetachAllTakesFirstThenLastOnwards) {
-    THandleList<Item> list;
+    THandleList<HandleItem> list;
     EXPECT_TRUE(list.DetachAll());
-    Item a("a"), b("b"), c("c"), d("d");
-    for (Item* i : {&a, &b, &c, &d}) list.Add(i);
+    HandleItem a("a"), b("b"), c("c"), d("d");
+    for (HandleItem* i : {&a, &b, &c, &d}) list.Add(i);
     EXPECT_TRUE(list.DetachAll());
     EXPECT_TRUE(list.Empty());
-    for (Item* i : {&a, &b, &c, &d}) EXPECT_EQ(i->index, -1);
+    for (HandleItem* i : {&a, &b, &c, &d}) EXPECT_EQ(i->index, -1);
 }
 
 TEST(HandleList, AssignCopiesMembership) {
-    THandleList<Item> one, two;
-    Item a("a"), b("b"), c("c");
+    THandleList<HandleItem> one, two;
+    HandleItem a("a"), b("b"), c("c");
     one.Add(&a);
     two.Add(&b);
     b.Assign(a);

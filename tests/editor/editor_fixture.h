@@ -17,6 +17,7 @@
 #include "shell/screen.h"
 #include "tests/common/gl_window.h"
 #include "tests/common/temp_dir.h"
+#include "tests/shell/gui_frames.h"
 #include "world/kest_world.h"
 #include "world/level_descriptions.h"
 #include "tests/common/source_dir.h"
@@ -62,11 +63,7 @@ private:
 };
 
 // The keyboard for the next frame: exactly these keys held.
-inline void Keys(std::initializer_list<int> held) {
-    std::memcpy(g_Keyboard.previous, g_Keyboard.current, sizeof g_Keyboard.current);
-    std::memset(g_Keyboard.current, 0, sizeof g_Keyboard.current);
-    for (int vk : held) g_Keyboard.current[vk] = 1;
-}
+using guitest::Keys;
 
 inline int Messages(const std::string& text) {
     int n = 0;

@@ -22,7 +22,7 @@ namespace {
 
 // Answers every Open dialog with the path it holds ("" cancels) and keeps
 // the request.
-struct AnsweringDialog : IFileDialogProvider {
+struct AnsweringInfoDialog : IFileDialogProvider {
     std::string answer;
     FileDialogRequest seen;
     int runs = 0;
@@ -67,7 +67,7 @@ protected:
         return n;
     }
 
-    AnsweringDialog chooser;
+    AnsweringInfoDialog chooser;
 };
 
 } // namespace

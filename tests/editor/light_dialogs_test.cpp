@@ -20,7 +20,7 @@ using namespace editortest;
 
 namespace {
 
-std::string Body(CKestWorld& world) {
+std::string DialogBody(CKestWorld& world) {
     std::ostringstream out(std::ios::binary);
     EXPECT_TRUE(world.WriteLevelBody(out));
     return out.str();
@@ -311,7 +311,7 @@ TEST_F(LightDialogTest, ValuesBeyondTheWidgetsOnOpening) {
 TEST_F(LightDialogTest, CancelRestoresTheLightThroughTheUndo) {
     CLevelEditor& editor = Open();
     MakeLight();
-    const std::string before = Body(World());
+    const std::string before = DialogBody(World());
     ASSERT_TRUE(editor.OpenLightProperties(*OnlyLight()));
     EXPECT_EQ(editor.undoHistory.size(), 1u);
     CLightPropertiesDialog& d = *LightDialog();
@@ -333,7 +333,7 @@ TEST_F(LightDialogTest, CancelRestoresTheLightThroughTheUndo) {
     Click(*d.Button(0)); // Cancel stands rightmost
     EXPECT_EQ(editor.lightDialog.dialog, nullptr);
     EXPECT_EQ(editor.pendingDialogs, 0);
-    EXPECT_EQ(Body(World()), before);
+    EXPECT_EQ(DialogBody(World()), before);
     CLightObject* light = OnlyLight();
     EXPECT_EQ(light->name, "lamp");
     EXPECT_FLOAT_EQ(light->emitter.offset, 30.0f);
@@ -352,7 +352,7 @@ TEST_F(LightDialogTest, CancelRestoresTheLightThroughTheUndo) {
 TEST_F(LightDialogTest, OkAppliesOnceMore) {
     CLevelEditor& editor = Open();
     CLightObject* light = MakeLight();
-    const std::string before = Body(World());
+    const std::string before = DialogBody(World());
     ASSERT_TRUE(editor.OpenLightProperties(*light));
     ASSERT_TRUE(Frame());
     EXPECT_NEAR(light->emitter.offset, 30.0f, 1e-3f);
@@ -368,7 +368,7 @@ TEST_F(LightDialogTest, OkAppliesOnceMore) {
     EXPECT_FLOAT_EQ(light->emitter.range, 50.0f);
     EXPECT_EQ(editor.undoHistory.size(), 1u);
     ASSERT_TRUE(editor.Undo());
-    EXPECT_EQ(Body(World()), before);
+    EXPECT_EQ(DialogBody(World()), before);
 }
 
 // Only with no dialog pending does the light dialog open.
@@ -434,7 +434,7 @@ TEST_F(LightDialogTest, TheAmbientDialogWritesOnlyOnOk) {
     lights.SetAmbient(world.ambient, 0.0f);
 
     // Cancel after changes.
-    const std::string before = Body(world);
+    const std::string before = DialogBody(world);
     editor.pendingDialogs = CLevelEditor::kAmbientLightBit;
     ASSERT_TRUE(Frame());
     CAmbientLightDialog* d = AmbientDialog();
@@ -451,7 +451,7 @@ TEST_F(LightDialogTest, TheAmbientDialogWritesOnlyOnOk) {
     EXPECT_EQ(editor.ambientLightDialog.dialog, nullptr);
     EXPECT_EQ(editor.pendingDialogs, 0);
     EXPECT_TRUE(editor.undoHistory.empty());
-    EXPECT_EQ(Body(world), before);
+    EXPECT_EQ(DialogBody(world), before);
     EXPECT_TRUE(lights.AmbientOn());
 
     // OK unchanged: the colour comes back through the conversions, one undo

@@ -22,7 +22,7 @@ using namespace editortest;
 
 namespace {
 
-struct AnsweringDialog : IFileDialogProvider {
+struct AnsweringRegionDialog : IFileDialogProvider {
     std::string answer;
     int asked = 0;
     bool Run(const FileDialogRequest&, std::string& path) override {
@@ -95,7 +95,7 @@ protected:
         }
     }
 
-    AnsweringDialog chooser;
+    AnsweringRegionDialog chooser;
 };
 
 } // namespace

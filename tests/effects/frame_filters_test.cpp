@@ -21,7 +21,7 @@ const char* const kFrameFilters[] = {"blur", "break", "heat", "woozy", "paint"};
 // Only paint has keys: its parameter text, none for the others.
 std::string Keys(const std::string& filter, const char* paintKeys) { return filter == "paint" ? paintKeys : ""; }
 
-std::string Saved(const CScreenFXManager& m) {
+std::string SavedFilters(const CScreenFXManager& m) {
     std::ostringstream out;
     EXPECT_TRUE(m.Save(out));
     return out.str();
@@ -184,7 +184,7 @@ TEST_F(ScreenFilterTest, SavedFrameFiltersHoldTheBaseRecordAndComeBackWithNewTex
         CScreenFX* fx = Make(filter, Keys(filter, "*contrast = 2; *blurs = 3; *preblend = 0.5;"), 1.0f);
         DrawOver({100, 150, 200, 255});
         ASSERT_NE(fx->WorkTexture(0), nullptr);
-        const std::string bytes = Saved(manager);
+        const std::string bytes = SavedFilters(manager);
         const std::string expectedBase = std::string(filter) + '\0' + "fx" + '\0';
         ASSERT_EQ(bytes.size(), 4 + expectedBase.size() + 13);
         EXPECT_EQ(bytes.substr(4, expectedBase.size()), expectedBase);
@@ -192,7 +192,7 @@ TEST_F(ScreenFilterTest, SavedFrameFiltersHoldTheBaseRecordAndComeBackWithNewTex
         CScreenFXManager other;
         std::istringstream in(bytes);
         ASSERT_TRUE(other.Load(in));
-        EXPECT_EQ(Saved(other), bytes);
+        EXPECT_EQ(SavedFilters(other), bytes);
         EXPECT_EQ(other.FindEffect("fx")->WorkTexture(0), nullptr);
 
         // Its own Load drops the images it carried.

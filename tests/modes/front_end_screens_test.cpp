@@ -79,14 +79,14 @@ protected:
     const std::string saves = temp.Path() + "saves/";
 };
 
-struct Place {
+struct ExpectedPlace {
     const CWidget* widget;
     float x, y, w, h; // w, h below 0: not checked
 };
 
-void ExpectPlaces(const std::vector<Place>& places) {
+void ExpectPlaces(const std::vector<ExpectedPlace>& places) {
     for (std::size_t i = 0; i < places.size(); ++i) {
-        const Place& p = places[i];
+        const ExpectedPlace& p = places[i];
         SCOPED_TRACE(i);
         EXPECT_FLOAT_EQ(p.widget->x, p.x);
         EXPECT_FLOAT_EQ(p.widget->y, p.y);

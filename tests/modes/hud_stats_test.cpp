@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
 
 bool Same(const ColorRGBA& a, const ColorRGBA& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
@@ -88,8 +88,8 @@ TEST_F(HudStatsTest, ReadStatsCopiesFractionsMoneyAndHeight) {
         {200, 0, 1000, 1000, -3.7, 1.0f, 1.0f, -3, 340.0f},
         {0, 5, 0, 10, 1e20, 0.0f, 0.0f, INT_MAX, 0.0f},
         {-10, 0, -50, 10, -1e20, 0.0f, 0.0f, INT_MIN, 0.0f},
-        {kNaN, 0, kNaN, 10, kNaN, 0.0f, 0.0f, 0, 0.0f},
-        {kInf, 0, kInf, 10, kInf, 0.0f, 0.0f, INT_MAX, 0.0f},
+        {kNoNumber, 0, kNoNumber, 10, kNoNumber, 0.0f, 0.0f, 0, 0.0f},
+        {kInfinite, 0, kInfinite, 10, kInfinite, 0.0f, 0.0f, INT_MAX, 0.0f},
     };
     for (const Case& k : cases) {
         CCharacter c;

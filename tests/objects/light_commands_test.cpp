@@ -18,8 +18,6 @@
 
 namespace {
 
-using cmdtest::Boxes;
-
 // The value the expression gives; 99 when the statement was aborted.
 double RunQel(const std::string& expression) { return cmdtest::RunForOut("*out = " + expression + ";"); }
 
@@ -146,7 +144,7 @@ TEST_F(LightCommandTest, LightMakeOfASpotLightNeedsTenArguments) {
     // With nine the message, -1, and the light stays as far as it was made.
     EXPECT_EQ(RunQel("light_make(\"half\", 1, 2, 8, 0, 1, 0, 0.5, 6)"), 99);
     ASSERT_FALSE(MessageBoxJournal().empty());
-    EXPECT_EQ(Boxes().front(), "QEL Parsing Error|QEL light_make: Requires Exactly 10 Args For Spot Lights.");
+    EXPECT_EQ(cmdtest::Boxes().front(), "QEL Parsing Error|QEL light_make: Requires Exactly 10 Args For Spot Lights.");
     const std::vector<CLightObject*> half = Named("half");
     ASSERT_EQ(half.size(), 1u);
     EXPECT_TRUE(half[0]->emitter.light.isSpot);
@@ -186,7 +184,7 @@ TEST_F(LightCommandTest, ArgumentFaultsAndNoWorldAreReportedAndChangeNothing) {
         ClearMessageBoxJournal();
         EXPECT_EQ(RunQel(c.call), 99) << c.call;
         ASSERT_FALSE(MessageBoxJournal().empty()) << c.call;
-        EXPECT_EQ(Boxes().front(), std::string("QEL Parsing Error|") + c.message) << c.call;
+        EXPECT_EQ(cmdtest::Boxes().front(), std::string("QEL Parsing Error|") + c.message) << c.call;
     }
     EXPECT_EQ(a->emitter.position.x, 1.0f);
     EXPECT_EQ(world.Entities().size(), 1u);
@@ -200,7 +198,7 @@ TEST_F(LightCommandTest, ArgumentFaultsAndNoWorldAreReportedAndChangeNothing) {
         ClearMessageBoxJournal();
         EXPECT_EQ(RunQel(name + args), 99) << command;
         ASSERT_FALSE(MessageBoxJournal().empty()) << command;
-        EXPECT_EQ(Boxes().front(), "QEL Parsing Error|QEL " + name + ": No Kest World Specified.");
+        EXPECT_EQ(cmdtest::Boxes().front(), "QEL Parsing Error|QEL " + name + ": No Kest World Specified.");
     }
     EXPECT_TRUE(a->emitter.light.isSpot);
     EXPECT_EQ(world.Entities().size(), 1u);

@@ -15,7 +15,7 @@
 namespace {
 
 // The value the expression gives; 99 when the statement was aborted.
-double RunQel(const std::string& expression) { return cmdtest::RunForOut("*out = " + expression + ";"); }
+double RunObstacleQel(const std::string& expression) { return cmdtest::RunForOut("*out = " + expression + ";"); }
 
 constexpr float kDeg = 0.0174533f;
 
@@ -59,24 +59,24 @@ TEST_F(ObstacleCommands, QueriesAndMovesActOnEveryObstacleOfTheTypeName) {
     CObstacle* other = Named("rock", "Gate", 100.0f, 100.0f);
     CObstacle* unnamed = Make("rock", 50.0f, 50.0f);
 
-    EXPECT_EQ(RunQel("obs_total(\"gate\")"), 2);
-    EXPECT_EQ(RunQel("obs_total(\"\")"), 1); // the empty name selects the unnamed
-    EXPECT_EQ(RunQel("obs_get_x(\"gate\")"), 3);
-    EXPECT_EQ(RunQel("obs_get_y(\"gate\")"), 6);
-    EXPECT_EQ(RunQel("obs_get_x(\"none\")"), 0);
-    EXPECT_EQ(RunQel("obs_get_y(\"none\")"), 0);
+    EXPECT_EQ(RunObstacleQel("obs_total(\"gate\")"), 2);
+    EXPECT_EQ(RunObstacleQel("obs_total(\"\")"), 1); // the empty name selects the unnamed
+    EXPECT_EQ(RunObstacleQel("obs_get_x(\"gate\")"), 3);
+    EXPECT_EQ(RunObstacleQel("obs_get_y(\"gate\")"), 6);
+    EXPECT_EQ(RunObstacleQel("obs_get_x(\"none\")"), 0);
+    EXPECT_EQ(RunObstacleQel("obs_get_y(\"none\")"), 0);
 
-    EXPECT_EQ(RunQel("obs_move(\"gate\", 1.5, -1)"), 2);
+    EXPECT_EQ(RunObstacleQel("obs_move(\"gate\", 1.5, -1)"), 2);
     EXPECT_FLOAT_EQ(a->GetX(), 2.5f);
     EXPECT_FLOAT_EQ(b->GetY(), 9.0f);
     EXPECT_FLOAT_EQ(b->PolygonShape()->maxX, 7.5f); // the polygon moved whole
-    EXPECT_EQ(RunQel("obs_move_to(\"gate\", 7, 8)"), 2);
+    EXPECT_EQ(RunObstacleQel("obs_move_to(\"gate\", 7, 8)"), 2);
     EXPECT_FLOAT_EQ(a->GetX(), 7.0f);
     EXPECT_FLOAT_EQ(b->GetY(), 8.0f);
     EXPECT_TRUE(a->shape->moved);
     for (const char* none : {"obs_move(\"none\", 1, 1)", "obs_move_to(\"none\", 1, 1)", "obs_rotate(\"none\", 9)",
                              "obs_rotate_to(\"none\", 9)", "obs_kill(\"none\")"})
-        EXPECT_EQ(RunQel(none), 0) << none;
+        EXPECT_EQ(RunObstacleQel(none), 0) << none;
     EXPECT_FLOAT_EQ(other->GetX(), 100.0f);
     EXPECT_FLOAT_EQ(unnamed->GetX(), 50.0f);
     EXPECT_TRUE(MessageBoxJournal().empty());
@@ -84,13 +84,13 @@ TEST_F(ObstacleCommands, QueriesAndMovesActOnEveryObstacleOfTheTypeName) {
 
 TEST_F(ObstacleCommands, RotationsTurnClockwiseAndAGroupTurnsAboutItsMeanCentre) {
     CObstacle* one = Named("slab", "door", 10.0f, 10.0f);
-    EXPECT_EQ(RunQel("obs_rotate_to(\"door\", 90)"), 1);
+    EXPECT_EQ(RunObstacleQel("obs_rotate_to(\"door\", 90)"), 1);
     EXPECT_NEAR(one->rotation, 2.0f * 3.14159265f - 90.0f * kDeg, 1e-4f); // -90° wrapped
     EXPECT_NEAR(one->PolygonShape()->maxY - one->PolygonShape()->minY, 2.0f, 1e-4f);
-    EXPECT_EQ(RunQel("obs_rotate_to(\"door\", 0)"), 1);
+    EXPECT_EQ(RunObstacleQel("obs_rotate_to(\"door\", 0)"), 1);
     EXPECT_NEAR(one->rotation, 0.0f, 1e-4f);
     // One obstacle turns in place.
-    EXPECT_EQ(RunQel("obs_rotate(\"door\", 30)"), 1);
+    EXPECT_EQ(RunObstacleQel("obs_rotate(\"door\", 30)"), 1);
     EXPECT_NEAR(one->rotation, 2.0f * 3.14159265f - 30.0f * kDeg, 1e-4f);
     EXPECT_NEAR(one->GetX(), 10.0f, 1e-4f);
     EXPECT_NEAR(one->GetY(), 10.0f, 1e-4f);
@@ -99,7 +99,7 @@ TEST_F(ObstacleCommands, RotationsTurnClockwiseAndAGroupTurnsAboutItsMeanCentre)
     // by the degrees while each obstacle's rotation falls by them.
     CObstacle* left = Named("rock", "pair", 4.0f, 0.0f);
     CObstacle* right = Named("rock", "pair", 6.0f, 0.0f);
-    EXPECT_EQ(RunQel("obs_rotate(\"pair\", 90)"), 2);
+    EXPECT_EQ(RunObstacleQel("obs_rotate(\"pair\", 90)"), 2);
     EXPECT_NEAR(left->GetX(), 5.0f, 1e-4f);
     EXPECT_NEAR(left->GetY(), -1.0f, 1e-4f);
     EXPECT_NEAR(right->GetX(), 5.0f, 1e-4f);
@@ -109,7 +109,7 @@ TEST_F(ObstacleCommands, RotationsTurnClockwiseAndAGroupTurnsAboutItsMeanCentre)
 
 TEST_F(ObstacleCommands, MakeTakesEachArgumentCount) {
     const float ground = world->terrain.GetHeight(3.0f, 4.0f);
-    EXPECT_EQ(RunQel("obs_make(\"rock\", \"new\", 3, 4, -5, 90)"), 1);
+    EXPECT_EQ(RunObstacleQel("obs_make(\"rock\", \"new\", 3, 4, -5, 90)"), 1);
     std::vector<CWorldObstacle*> found;
     world->FindObstaclesByType(found, "new");
     ASSERT_EQ(found.size(), 1u);
@@ -137,7 +137,7 @@ TEST_F(ObstacleCommands, MakeTakesEachArgumentCount) {
     int n = 0;
     for (const auto& c : cases) {
         const std::string type = "t" + std::to_string(n++);
-        ASSERT_EQ(RunQel("obs_make(\"rock\", \"" + type + "\", 10, 10, " + c.args + ")"), 1) << c.args;
+        ASSERT_EQ(RunObstacleQel("obs_make(\"rock\", \"" + type + "\", 10, 10, " + c.args + ")"), 1) << c.args;
         world->FindObstaclesByType(found, type);
         ASSERT_EQ(found.size(), 1u) << c.args;
         auto* o = dynamic_cast<CObstacle*>(found[0]);
@@ -164,11 +164,11 @@ TEST_F(ObstacleCommands, KillMarksThemDeadWithoutDebrisAndTheyLeaveAtTheNextStep
     Named("rock", "gone", 1.0f, 1.0f);
     Named("rock", "gone", 3.0f, 1.0f);
     Named("rock", "kept", 5.0f, 1.0f);
-    EXPECT_EQ(RunQel("obs_kill(\"gone\")"), 2);
+    EXPECT_EQ(RunObstacleQel("obs_kill(\"gone\")"), 2);
     EXPECT_EQ(world->Obstacles().size(), 3u);
     world->collisionWorld.Update(0.02f);
     EXPECT_EQ(world->Obstacles().size(), 1u);
-    EXPECT_EQ(RunQel("obs_total(\"kept\")"), 1);
+    EXPECT_EQ(RunObstacleQel("obs_total(\"kept\")"), 1);
 }
 
 TEST_F(ObstacleCommands, FaultsShowTheirMessagesAndChangeNothing) {
@@ -190,13 +190,13 @@ TEST_F(ObstacleCommands, FaultsShowTheirMessagesAndChangeNothing) {
     };
     for (const auto& c : cases) {
         ClearMessageBoxJournal();
-        EXPECT_EQ(RunQel(c.call), 99) << c.call;
+        EXPECT_EQ(RunObstacleQel(c.call), 99) << c.call;
         EXPECT_EQ(cmdtest::FirstBox(), q + c.box) << c.call;
     }
     // The common argument check's own words for obs_make and obs_kill.
     for (const char* call : {"obs_make(\"rock\", \"a\", 1, 1, 0)", "obs_make(\"rock\", 2, 1, 1, 0, 0)", "obs_kill(3)"}) {
         ClearMessageBoxJournal();
-        EXPECT_EQ(RunQel(call), 99) << call;
+        EXPECT_EQ(RunObstacleQel(call), 99) << call;
         EXPECT_EQ(cmdtest::FirstBox().rfind(q + std::string(call).substr(0, 8), 0), 0u) << cmdtest::FirstBox();
     }
     EXPECT_TRUE(world->Obstacles().empty());
@@ -206,7 +206,7 @@ TEST_F(ObstacleCommands, FaultsShowTheirMessagesAndChangeNothing) {
                                 "obs_move_to(\"a\", 1, 1)", "obs_rotate(\"a\", 1)", "obs_rotate_to(\"a\", 1)",
                                 "obs_make(\"rock\", \"a\", 1, 1, 0, 0)", "obs_kill(\"a\")"}) {
         ClearMessageBoxJournal();
-        EXPECT_EQ(RunQel(command), 99) << command;
+        EXPECT_EQ(RunObstacleQel(command), 99) << command;
         const std::string name = std::string(command).substr(0, std::string(command).find('('));
         EXPECT_EQ(cmdtest::FirstBox(), q + name + ": No Kest World Specified.") << command;
     }

@@ -29,7 +29,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-Strings& Notes() {
+Strings& ItemNotes() {
     static Strings notes;
     return notes;
 }
@@ -40,9 +40,9 @@ int PickNote(ScriptCallContext* ctx) {
     if (a.Is(SK_NUMBER)) {
         char text[32];
         std::snprintf(text, sizeof text, "%.2f", a.AsNumber());
-        Notes().push_back(text);
+        ItemNotes().push_back(text);
     } else {
-        Notes().push_back(a.AsString());
+        ItemNotes().push_back(a.AsString());
     }
     ctx->result.SetNumber(1.0);
     return 1;
@@ -52,13 +52,13 @@ const struct PickProbes {
     PickProbes() { RegisterScriptCommand(PickNote, "pick_note"); }
 } s_pickProbes;
 
-void SetStringVar(const std::string& name, const std::string& value) {
+void SetItemStringVar(const std::string& name, const std::string& value) {
     GlobalVars().Remove(name);
     GlobalVars().AddGlobalVar(name, GVT_STRING, false);
     *GlobalVars().GetGlobalVarString(name) = value;
 }
 
-Strings Boxes() {
+Strings ItemBoxes() {
     Strings v;
     for (const MessageBoxRecord& r : MessageBoxJournal()) v.push_back(r.caption + "|" + r.text);
     return v;
@@ -74,15 +74,15 @@ DamFile IdleTetra() {
 class PhysicalItem : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetStringVar("path_item", dir.Path() + "items/");
-        SetStringVar("path_particle", dir.Path() + "particles/");
-        SetStringVar("path_texture", dir.Path() + "textures/");
+        SetItemStringVar("path_item", dir.Path() + "items/");
+        SetItemStringVar("path_particle", dir.Path() + "particles/");
+        SetItemStringVar("path_texture", dir.Path() + "textures/");
         models.Write("tetra", IdleTetra());
         dir.Write("particles/sparkle_01.qel", "*min_life = 5; *max_life = 5;\n");
         world.NewLevel(40, 40);
         ActionWorld = &world;
         ClearMessageBoxJournal();
-        Notes().clear();
+        ItemNotes().clear();
     }
     void TearDown() override {
         ActionWorld = nullptr;
@@ -221,7 +221,7 @@ TEST_F(PhysicalItem, SetUpFromADescriptionTakesRadiusBodyFlagsModelAndTexture) {
     // The texture is looked up under path_texture.
     const std::string texturePath = dir.Path() + "textures/shine.tga";
     int asked = 0;
-    for (const std::string& box : Boxes()) asked += box.find(texturePath) != std::string::npos;
+    for (const std::string& box : ItemBoxes()) asked += box.find(texturePath) != std::string::npos;
     EXPECT_EQ(asked, 1);
 
     // A model name with capitals finds no model; plain values keep the
@@ -366,10 +366,10 @@ TEST_F(PhysicalItem, OnlyTheLivingPlayerPicksItUpInTheCollisionStep) {
     ASSERT_EQ(player->inventory.size(), 1u);
     EXPECT_EQ(player->inventory[0].name, "Gem");
     EXPECT_EQ(player->inventory[0].kill, 0);
-    ASSERT_EQ(Notes().size(), 3u);
-    EXPECT_EQ(Notes()[0], "25.00");
-    EXPECT_EQ(Notes()[2], "1.50");
-    for (const std::string& box : Boxes()) EXPECT_EQ(box.find("QEL"), std::string::npos) << box;
+    ASSERT_EQ(ItemNotes().size(), 3u);
+    EXPECT_EQ(ItemNotes()[0], "25.00");
+    EXPECT_EQ(ItemNotes()[2], "1.50");
+    for (const std::string& box : ItemBoxes()) EXPECT_EQ(box.find("QEL"), std::string::npos) << box;
 }
 
 // An item a level holds from its making is read back without its base height
@@ -428,12 +428,12 @@ TEST_F(PhysicalItem, DamageRunsItsScriptWithTheAmountAndKindAboveZeroOnly) {
     CPhysicalItem* jar = Make("jar");
     ASSERT_NE(jar, nullptr);
     EXPECT_FLOAT_EQ(jar->TakeDamage(5.0f, kDamagePiercing | kDamageBlunt), 5.0f);
-    EXPECT_EQ(Notes(), (Strings{"5.00", "piercing"}));
-    Notes().clear();
+    EXPECT_EQ(ItemNotes(), (Strings{"5.00", "piercing"}));
+    ItemNotes().clear();
     EXPECT_EQ(jar->TakeDamage(0.0f, kDamageHeat), 0.0f);
     EXPECT_EQ(jar->TakeDamage(-2.0f, kDamageHeat), 0.0f);
     EXPECT_EQ(jar->Damage(3.0f, 0x100, {1.0f, 0.0f, 0.0f}), 3.0f);
-    EXPECT_EQ(Notes(), (Strings{"3.00", ""}));
+    EXPECT_EQ(ItemNotes(), (Strings{"3.00", ""}));
 }
 
 TEST_F(PhysicalItem, HighlightSparklesOnTheModelsVerticesByChance) {
@@ -493,12 +493,12 @@ TEST_F(PhysicalItem, ItemMakeAnswersAndReportsAsScriptsExpect) {
     EXPECT_FLOAT_EQ(item->GetY(), 20.0f);
     EXPECT_FLOAT_EQ(item->GetZ(), 0.0f);
     EXPECT_FLOAT_EQ(item->CircleShape()->radius, 0.75f);
-    EXPECT_EQ(Boxes(), Strings{});
+    EXPECT_EQ(ItemBoxes(), Strings{});
 
     // A missing item is not a script error: the script goes on.
     EXPECT_EQ(Run("*r = item_make(\"nothing\", 1, 1); *r = add(*r, 7);"), 7.0);
     EXPECT_EQ(Items(), 1);
-    EXPECT_EQ(Boxes().size(), 1u); // the item file's own
+    EXPECT_EQ(ItemBoxes().size(), 1u); // the item file's own
 
     // A name leaving the item folder is refused like a file that does not open.
     EXPECT_EQ(Run("*r = item_make(\"../items/gem\", 1, 1);"), 0.0);
@@ -514,13 +514,13 @@ TEST_F(PhysicalItem, ItemMakeAnswersAndReportsAsScriptsExpect) {
     for (const Case& c : cases) {
         ClearMessageBoxJournal();
         Run(c.text);
-        ASSERT_FALSE(Boxes().empty()) << c.text;
-        EXPECT_NE(Boxes()[0].find(c.message), std::string::npos) << Boxes()[0];
+        ASSERT_FALSE(ItemBoxes().empty()) << c.text;
+        EXPECT_NE(ItemBoxes()[0].find(c.message), std::string::npos) << ItemBoxes()[0];
     }
     ActionWorld = nullptr;
     ClearMessageBoxJournal();
     Run("*r = item_make(\"gem\", 1, 1);");
-    ASSERT_FALSE(Boxes().empty());
-    EXPECT_NE(Boxes()[0].find("QEL item_make: No Kest World Specified."), std::string::npos) << Boxes()[0];
+    ASSERT_FALSE(ItemBoxes().empty());
+    EXPECT_NE(ItemBoxes()[0].find("QEL item_make: No Kest World Specified."), std::string::npos) << ItemBoxes()[0];
     EXPECT_EQ(Items(), 1);
 }

@@ -32,7 +32,7 @@ std::vector<float> Bounds(const CRegion& region) {
 }
 
 const Points kTriangle{{0.0f, 0.0f}, {4.0f, 0.0f}, {0.0f, 4.0f}};
-const Points kSquare{{0.0f, 0.0f}, {4.0f, 0.0f}, {4.0f, 4.0f}, {0.0f, 4.0f}};
+const Points kEditSquare{{0.0f, 0.0f}, {4.0f, 0.0f}, {4.0f, 4.0f}, {0.0f, 4.0f}};
 
 } // namespace
 
@@ -58,8 +58,8 @@ TEST(RegionEdit, AnOpenRegionGrowsUntilAClickNearItsFirstVertexClosesIt) {
         CRegion region;
         const std::vector<float> placeholder = Bounds(region);
         for (int i = 0; i < count; ++i) {
-            EXPECT_TRUE(region.InsertVertexOnEdge(kSquare[static_cast<std::size_t>(i)].x,
-                                                  kSquare[static_cast<std::size_t>(i)].y, 0.5f));
+            EXPECT_TRUE(region.InsertVertexOnEdge(kEditSquare[static_cast<std::size_t>(i)].x,
+                                                  kEditSquare[static_cast<std::size_t>(i)].y, 0.5f));
             EXPECT_EQ(Bounds(region), placeholder) << "no polygon while open";
         }
         EXPECT_FALSE(region.closed);
@@ -139,7 +139,7 @@ TEST(RegionEdit, TheRubberBandSelectsCornersWithinItsMarginOnlyWhenItMeetsThePol
     };
     for (const auto& c : cases) {
         CRegion region;
-        region.SetVertices(kSquare);
+        region.SetVertices(kEditSquare);
         region.SelectVerticesInRect(c.min, c.max, true);
         EXPECT_EQ(region.selected, c.expected) << c.what;
         int count = 0;
@@ -148,7 +148,7 @@ TEST(RegionEdit, TheRubberBandSelectsCornersWithinItsMarginOnlyWhenItMeetsThePol
     }
     // Selecting twice counts once; deselecting clears only the corners inside.
     CRegion region;
-    region.SetVertices(kSquare);
+    region.SetVertices(kEditSquare);
     region.SelectVerticesInRect({-1.0f, -1.0f}, {5.0f, 5.0f}, true);
     region.SelectVerticesInRect({-1.0f, -1.0f}, {5.0f, 5.0f}, true);
     EXPECT_EQ(region.selectedCount, 4);
@@ -162,11 +162,11 @@ TEST(RegionEdit, TheRubberBandSelectsCornersWithinItsMarginOnlyWhenItMeetsThePol
 
 TEST(RegionEdit, MovesAndTurnsChangeOnlySelectedCornersAndRebuild) {
     CRegion region;
-    region.SetVertices(kSquare);
+    region.SetVertices(kEditSquare);
     const std::vector<float> before = Bounds(region);
     region.MoveSelected(3.0f, 3.0f);
     region.RotateSelected(1.0f, 0.0f, 0.0f);
-    ExpectPoints(region.vertices, kSquare);
+    ExpectPoints(region.vertices, kEditSquare);
     EXPECT_EQ(Bounds(region), before) << "nothing selected: no rebuild";
 
     region.selected = {0, 0, 1, 1};

@@ -27,7 +27,7 @@ inline Strings Boxes() {
     return v;
 }
 
-inline void SetStringVar(const std::string& name, const std::string& value) {
+inline void SetRegionStringVar(const std::string& name, const std::string& value) {
     GlobalVars().Remove(name);
     GlobalVars().AddGlobalVar(name, GVT_STRING, false);
     *GlobalVars().GetGlobalVarString(name) = value;
@@ -39,7 +39,7 @@ inline RegionAction Note(const std::string& text) { return {"region_note(\"" + t
 class RegionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetStringVar("path_region", dir.Path() + "regions/");
+        SetRegionStringVar("path_region", dir.Path() + "regions/");
         // Characters' interaction detectors read their range.
         GlobalVars().Remove("ch_int_detect_range");
         GlobalVars().AddGlobalVar("ch_int_detect_range", GVT_FLOAT, false);

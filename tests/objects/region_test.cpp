@@ -393,7 +393,7 @@ TEST_F(RegionTest, ACharacterWalkingThroughTheWorldEntersAndLeavesOnce) {
 // (here an L, whose bounding box holds a corner outside it), 1 to 2 above
 // the ground; without examine actions, or at strength 0, nothing shows.
 TEST_F(RegionTest, HighlightSparklesInsideThePolygonWhenItCanBeExamined) {
-    SetStringVar("path_particle", dir.Path() + "particles/");
+    SetRegionStringVar("path_particle", dir.Path() + "particles/");
     dir.Write("particles/sparkle_01.qel", "*min_life = 5; *max_life = 5;"); // untextured: one box
     CKestWorld world;
     world.NewLevel(16, 16); // its ground stands at 20
@@ -426,7 +426,7 @@ TEST_F(RegionTest, HighlightSparklesInsideThePolygonWhenItCanBeExamined) {
 // holds as its pending event until it starts it; the lamp's region, solid,
 // floats its words when examined.
 TEST_F(RegionTest, TheShippedGreetingCountsThePlayerOnceAndHandsItsEventToTheWorld) {
-    SetStringVar("path_region", SourcePath("Data/regions/"));
+    SetRegionStringVar("path_region", SourcePath("Data/regions/"));
     TheScriptRuntime().avars.Remove("greetings");
     CKestWorld world;
     world.NewLevel(16, 16);

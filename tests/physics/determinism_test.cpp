@@ -16,7 +16,7 @@ using namespace phys;
 
 namespace {
 
-float Uniform(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(KestRand()) / 32767.0f; }
+float RandomBetween(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(KestRand()) / 32767.0f; }
 
 // Moving circles and triangles packed among fixed walls in a small pen,
 // so that most steps resolve several impacts and overlaps.
@@ -35,21 +35,21 @@ std::unique_ptr<CCollisionWorld> BuildScene() {
     wall(-2, 0, 0, 40);
     wall(40, 0, 42, 40);
     for (int i = 0; i < 8; ++i) {
-        const float x = Uniform(4, 32), y = Uniform(4, 32);
-        if (i % 2) wall(x, y, x + Uniform(3, 8), y + 0.5f);
-        else wall(x, y, x + 0.5f, y + Uniform(3, 8));
+        const float x = RandomBetween(4, 32), y = RandomBetween(4, 32);
+        if (i % 2) wall(x, y, x + RandomBetween(3, 8), y + 0.5f);
+        else wall(x, y, x + 0.5f, y + RandomBetween(3, 8));
     }
     for (int i = 0; i < 120; ++i) {
         CCollisionShape* s;
         if (i % 4 == 3) {
             auto* p = new CCollisionPolygon;
-            const float x = Uniform(2, 38), y = Uniform(2, 38), r = Uniform(0.3f, 0.8f);
+            const float x = RandomBetween(2, 38), y = RandomBetween(2, 38), r = RandomBetween(0.3f, 0.8f);
             p->SetPoints({x, y}, {{x - r, y - r}, {x + r, y - r}, {x, y + r}});
             s = p;
         } else {
-            s = Circle(Uniform(2, 38), Uniform(2, 38), Uniform(0.2f, 0.7f)).release();
+            s = Circle(RandomBetween(2, 38), RandomBetween(2, 38), RandomBetween(0.2f, 0.7f)).release();
         }
-        GiveBody(*s, Uniform(0.5f, 3.0f), Uniform(0.0f, 0.9f))->velocity = {Uniform(-8, 8), Uniform(-8, 8)};
+        GiveBody(*s, RandomBetween(0.5f, 3.0f), RandomBetween(0.0f, 0.9f))->velocity = {RandomBetween(-8, 8), RandomBetween(-8, 8)};
         world->Add(s);
     }
     return world;

@@ -25,7 +25,7 @@ using namespace phys;
 
 namespace {
 
-struct Scene;
+struct WalkScene;
 
 // Every touch a logging shape is told of, as (told, other) by place in the scene.
 using Touches = std::vector<std::pair<int, int>>;
@@ -33,7 +33,7 @@ using Touches = std::vector<std::pair<int, int>>;
 // A hook that moves another shape of its scene on every third touch, or
 // stops it colliding, as a game object's script might.
 struct Hooks {
-    Scene* scene = nullptr;
+    WalkScene* scene = nullptr;
     int index = 0;
     bool moves = false;
     void Touched(CCollisionShape* other);
@@ -44,7 +44,7 @@ struct Logged : Kind, Hooks {
     void OnTouch(CCollisionShape* other) override { Touched(other); }
 };
 
-struct Scene {
+struct WalkScene {
     std::vector<std::unique_ptr<CCollisionShape>> shapes;
     std::unordered_map<const CCollisionShape*, int> places;
     Touches touches;
@@ -109,39 +109,39 @@ void Hooks::Touched(CCollisionShape* other) {
     }
 }
 
-float Uniform(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(KestRand()) / 32767.0f; }
+float UniformIn(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(KestRand()) / 32767.0f; }
 
 // A scene from the seed: crowded on its left half, sparse on the right,
 // some shapes outside the tree's rectangle and a few long walls.
-void Build(Scene& scene, int seed, int count) {
+void Build(WalkScene& scene, int seed, int count) {
     KestSeedRandom(static_cast<unsigned>(seed));
     scene.tree.Build(-10, -10, 110, 110, 250); // 64 leaves of 15 by 15
     for (int i = 0; i < count; ++i) {
         const bool crowded = i % 3 != 0;
-        const float x = crowded ? Uniform(-15, 50) : Uniform(50, 115), y = Uniform(-15, 115);
+        const float x = crowded ? UniformIn(-15, 50) : UniformIn(50, 115), y = UniformIn(-15, 115);
         const bool logged = i % 2 == 0;
         std::unique_ptr<CCollisionShape> s;
         Hooks* hooks = nullptr;
         if (i % 11 == 5) {
             auto g = logged ? std::make_unique<Logged<CCollisionSegment>>() : std::make_unique<CCollisionSegment>();
-            g->SetEnds(x, y, x + Uniform(-4, 4), y + Uniform(-4, 4));
-            g->dx = Uniform(-1, 1);
+            g->SetEnds(x, y, x + UniformIn(-4, 4), y + UniformIn(-4, 4));
+            g->dx = UniformIn(-1, 1);
             if (logged) hooks = static_cast<Logged<CCollisionSegment>*>(g.get());
             s = std::move(g);
         } else if (i % 5 == 3 || i % 37 == 0) {
             auto p = logged ? std::make_unique<Logged<CCollisionPolygon>>() : std::make_unique<CCollisionPolygon>();
-            const float w = i % 37 == 0 ? 60.0f : Uniform(0.5f, 4), h = Uniform(0.5f, 4);
+            const float w = i % 37 == 0 ? 60.0f : UniformIn(0.5f, 4), h = UniformIn(0.5f, 4);
             p->SetPoints({x + w / 2, y + h / 2}, BoxPoints(x, y, x + w, y + h));
-            p->dx = Uniform(-1, 1);
+            p->dx = UniformIn(-1, 1);
             if (logged) hooks = static_cast<Logged<CCollisionPolygon>*>(p.get());
             s = std::move(p);
         } else {
             auto c = logged ? std::make_unique<Logged<CCollisionCircle>>() : std::make_unique<CCollisionCircle>();
             c->x = x;
             c->y = y;
-            c->radius = Uniform(0.3f, 2.5f);
-            c->dx = Uniform(-2, 2);
-            c->dy = Uniform(-2, 2);
+            c->radius = UniformIn(0.3f, 2.5f);
+            c->dx = UniformIn(-2, 2);
+            c->dy = UniformIn(-2, 2);
             if (logged) hooks = static_cast<Logged<CCollisionCircle>*>(c.get());
             s = std::move(c);
         }
@@ -153,9 +153,9 @@ void Build(Scene& scene, int seed, int count) {
         s->movable = i % 6 != 1;
         s->moved = s->movable && i % 9 != 2;
         s->collides = i % 23 != 4;
-        if (i % 13 == 7) s->height = 1.0f, s->z = Uniform(0, 3);
+        if (i % 13 == 7) s->height = 1.0f, s->z = UniformIn(0, 3);
         if (i % 17 != 3) {
-            GiveBody(*s, Uniform(0.5f, 3), 0.5f)->velocity = {Uniform(-5, 5), Uniform(-5, 5)};
+            GiveBody(*s, UniformIn(0.5f, 3), 0.5f)->velocity = {UniformIn(-5, 5), UniformIn(-5, 5)};
             s->body->solid = i % 19 != 6;
         }
         scene.places[s.get()] = i;
@@ -272,7 +272,7 @@ void PlainRefile(CQuadtree& tree, CQuadtree::Link* link, CCollisionShape* s, flo
 
 using EventLog = std::vector<std::tuple<int, int, std::uint32_t>>;
 
-EventLog Log(const Scene& scene, const CEventList& events) {
+EventLog Log(const WalkScene& scene, const CEventList& events) {
     EventLog log;
     for (auto* e = events.head; e; e = e->next) {
         std::uint32_t bits;
@@ -283,7 +283,7 @@ EventLog Log(const Scene& scene, const CEventList& events) {
 }
 
 // Every list of every node, as places in the scene, in list order.
-std::vector<std::vector<int>> Filing(const Scene& scene) {
+std::vector<std::vector<int>> Filing(const WalkScene& scene) {
     std::vector<std::vector<int>> lists;
     const auto walk = [&](const auto& self, const CQuadtreeNode* n) -> void {
         for (const auto* list : {&n->movingShapes, &n->fixedShapes}) {
@@ -298,7 +298,7 @@ std::vector<std::vector<int>> Filing(const Scene& scene) {
     return lists;
 }
 
-void ExpectSameBodies(const Scene& tested, const Scene& plain) {
+void ExpectSameBodies(const WalkScene& tested, const WalkScene& plain) {
     for (std::size_t i = 0; i < tested.shapes.size(); ++i) {
         const CRigidBody* a = tested.shapes[i]->body;
         if (!a) continue;
@@ -312,7 +312,7 @@ void ExpectSameBodies(const Scene& tested, const Scene& plain) {
 // resolves the events: each pair taken out, moved, and filed again with
 // the search after it; every fourth event a hook moves a circle filed at
 // the root into the way of the first.
-void Step(Scene& tested, Scene& plain, const char* what) {
+void Step(WalkScene& tested, WalkScene& plain, const char* what) {
     SCOPED_TRACE(what);
     tested.tree.Update();
     plain.tree.Update();
@@ -321,7 +321,7 @@ void Step(Scene& tested, Scene& plain, const char* what) {
     EXPECT_EQ(tested.touches, plain.touches);
     ExpectSameBodies(tested, plain);
 
-    for (Scene* s : {&tested, &plain})
+    for (WalkScene* s : {&tested, &plain})
         for (auto& shape : s->shapes) shape->Settle(1.0f / 30.0f);
     tested.tree.Update();
     plain.tree.Update();
@@ -336,7 +336,7 @@ void Step(Scene& tested, Scene& plain, const char* what) {
         const int a = tested.IndexOf(testedEvents.head->payload->a);
         const int b = tested.IndexOf(testedEvents.head->payload->b);
         const float t = testedEvents.head->payload->t;
-        for (Scene* s : {&tested, &plain}) {
+        for (WalkScene* s : {&tested, &plain}) {
             CEventList& events = s == &tested ? testedEvents : plainEvents;
             CCollisionShape* sa = s->shapes[static_cast<std::size_t>(a)].get();
             CCollisionShape* sb = s->shapes[static_cast<std::size_t>(b)].get();
@@ -391,14 +391,14 @@ void Step(Scene& tested, Scene& plain, const char* what) {
 TEST(QuadtreeWalks, GiveWhatThePlainWalkGivesInTheSameOrder) {
     for (int seed : {3, 8, 21}) {
         SCOPED_TRACE(seed);
-        Scene tested, plain;
+        WalkScene tested, plain;
         Build(tested, seed, 700);
         Build(plain, seed, 700);
         ASSERT_EQ(Filing(tested), Filing(plain));
         for (const char* step : {"first step", "second step", "third step"}) Step(tested, plain, step);
         EXPECT_GT(tested.touches.size(), 100u);
         EXPECT_GT(tested.hookRuns, 10);
-        for (Scene* s : {&tested, &plain}) s->tree.Clear();
+        for (WalkScene* s : {&tested, &plain}) s->tree.Clear();
     }
 }
 
@@ -406,7 +406,7 @@ TEST(QuadtreeWalks, GiveWhatThePlainWalkGivesInTheSameOrder) {
 // there, nothing copied) beside nodes that still hold shapes, and walked
 // again once they fill.
 TEST(QuadtreeWalks, SkipNodesEmptiedSinceTheLastWalk) {
-    Scene tested, plain;
+    WalkScene tested, plain;
     Build(tested, 5, 700);
     Build(plain, 5, 700);
     Step(tested, plain, "every node filled");
@@ -424,7 +424,7 @@ TEST(QuadtreeWalks, SkipNodesEmptiedSinceTheLastWalk) {
     ASSERT_GT(moving.size(), 20u);
     const auto shift = [&](float by) {
         for (int i : moving)
-            for (Scene* s : {&tested, &plain}) s->Shift(i, by);
+            for (WalkScene* s : {&tested, &plain}) s->Shift(i, by);
     };
     shift(-60.0f);
     const auto emptyLeaves = [&] {
@@ -440,7 +440,7 @@ TEST(QuadtreeWalks, SkipNodesEmptiedSinceTheLastWalk) {
     EXPECT_GT(quarter->count, 0);
     shift(60.0f);
     Step(tested, plain, "the quarter filled again");
-    for (Scene* s : {&tested, &plain}) s->tree.Clear();
+    for (WalkScene* s : {&tested, &plain}) s->tree.Clear();
 }
 
 } // namespace

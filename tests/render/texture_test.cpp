@@ -74,7 +74,7 @@ protected:
     CTextureManager library;
 };
 
-RGBA Opaque(RGBA c) { return {c.r, c.g, c.b, 255}; }
+RGBA OpaqueTexel(RGBA c) { return {c.r, c.g, c.b, 255}; }
 
 // 2x2 (or 4x4) blocks of one colour, so a halved (quartered) image is exact.
 RGBA Blocks2(int x, int y) { return Pattern(x / 2, y / 2); }
@@ -93,7 +93,7 @@ TEST_F(TextureTest, TgaAndBmpUploadPixelForPixel) {
     EXPECT_EQ(rgb->glFormat, static_cast<GLenum>(GL_RGB));
     EXPECT_EQ(rgb->bitsPerPixel, 24);
     EXPECT_TRUE(rgb->fromFile);
-    ExpectTexels(rgb, 30, 5, [](int x, int y) { return Opaque(Pattern(x, y)); });
+    ExpectTexels(rgb, 30, 5, [](int x, int y) { return OpaqueTexel(Pattern(x, y)); });
 
     CTexture* rgba = library.Load(Write("alpha.TGA", Tga(7, 3, 32, Pattern)));
     ASSERT_NE(rgba, nullptr);
@@ -109,7 +109,7 @@ TEST_F(TextureTest, TgaAndBmpUploadPixelForPixel) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
     EXPECT_TRUE(internal == 3 || internal == GL_RGB || internal == GL_RGB8) << internal;
     bmp->glFormat = GL_RGB; // read it back as the RGB it was uploaded as
-    ExpectTexels(bmp, 30, 5, [](int x, int y) { return Opaque(Pattern(x, y)); });
+    ExpectTexels(bmp, 30, 5, [](int x, int y) { return OpaqueTexel(Pattern(x, y)); });
     bmp->glFormat = GL_RGBA;
 
     // The caller's row alignment is left as it was.
@@ -128,14 +128,14 @@ TEST_F(TextureTest, RunLengthPacketsOfEveryKind) {
     auto run = [&](int count, RGBA c) {
         file += static_cast<char>(127 + count);
         file += TgaPixel(c, 24);
-        for (int i = 0; i < count; ++i) expect.push_back(Opaque(c));
+        for (int i = 0; i < count; ++i) expect.push_back(OpaqueTexel(c));
     };
     auto raw = [&](int count, int seed) {
         file += static_cast<char>(count - 1);
         for (int i = 0; i < count; ++i) {
             const RGBA c = Pattern(seed + i, i);
             file += TgaPixel(c, 24);
-            expect.push_back(Opaque(c));
+            expect.push_back(OpaqueTexel(c));
         }
     };
     run(1, {1, 2, 3, 255});
@@ -344,16 +344,16 @@ TEST_F(TextureTest, DetailLevelsShrinkLoadsAndBlanks) {
     CTexture* big = library.Load(Write("big.tga", Tga(256, 256, 24, Blocks2)));
     ASSERT_NE(big, nullptr);
     EXPECT_EQ(big->detailLevel, 2);
-    ExpectTexels(big, 128, 128, [](int x, int y) { return Opaque(Pattern(x, y)); });
+    ExpectTexels(big, 128, 128, [](int x, int y) { return OpaqueTexel(Pattern(x, y)); });
     CTexture* thin = library.Load(Write("thin.tga", Tga(2, 256, 24, Pattern)));
-    ExpectTexels(thin, 2, 256, [](int x, int y) { return Opaque(Pattern(x, y)); });
+    ExpectTexels(thin, 2, 256, [](int x, int y) { return OpaqueTexel(Pattern(x, y)); });
     // An odd row length after halving: 15 pixels of 3 bytes.
     CTexture* wide = library.Load(Write("wide.tga", Tga(30, 8, 24, Blocks2)));
-    ExpectTexels(wide, 15, 4, [](int x, int y) { return Opaque(Pattern(x, y)); });
+    ExpectTexels(wide, 15, 4, [](int x, int y) { return OpaqueTexel(Pattern(x, y)); });
     CTexture* bmp = library.Load(Write("wide.bmp", Bmp24(30, 8, Blocks2)));
     ASSERT_NE(bmp, nullptr);
     bmp->glFormat = GL_RGB;
-    ExpectTexels(bmp, 15, 4, [](int x, int y) { return Opaque(Pattern(x, y)); });
+    ExpectTexels(bmp, 15, 4, [](int x, int y) { return OpaqueTexel(Pattern(x, y)); });
     CTexture* blank = library.CreateBlank("half", 64, 32);
     EXPECT_EQ(blank->width, 32);
     EXPECT_EQ(blank->height, 16);
@@ -368,7 +368,7 @@ TEST_F(TextureTest, DetailLevelsShrinkLoadsAndBlanks) {
     EXPECT_EQ(library.DetailLevel(), 1);
     CTexture* full = library.Load(Write("full.tga", Tga(8, 8, 24, Pattern)));
     EXPECT_EQ(full->detailLevel, 1);
-    ExpectTexels(full, 8, 8, [](int x, int y) { return Opaque(Pattern(x, y)); });
+    ExpectTexels(full, 8, 8, [](int x, int y) { return OpaqueTexel(Pattern(x, y)); });
 }
 
 TEST_F(TextureTest, ReloadAllRemakesEveryTextureInTheNewContext) {
@@ -390,9 +390,9 @@ TEST_F(TextureTest, ReloadAllRemakesEveryTextureInTheNewContext) {
     library.ReloadAll();
     ExpectOneBox("Could not open texture file " + doomed, "Texture Loading Error");
 
-    ExpectTexels(tga, 30, 5, [](int x, int y) { return Opaque(Pattern(x, y)); });
+    ExpectTexels(tga, 30, 5, [](int x, int y) { return OpaqueTexel(Pattern(x, y)); });
     bmp->glFormat = GL_RGB;
-    ExpectTexels(bmp, 6, 3, [](int x, int y) { return Opaque(Pattern(x, y)); });
+    ExpectTexels(bmp, 6, 3, [](int x, int y) { return OpaqueTexel(Pattern(x, y)); });
     ExpectTexels(half, 4, 4, Pattern); // still at its own detail level
     ExpectTexels(blank, 8, 4, [](int, int) { return RGBA{0, 0, 0, 0}; });
 

@@ -18,13 +18,13 @@
 namespace {
 
 template <typename T>
-void Set(GlobalVarTable& t, const std::string& name, int code, T value, bool saved = true) {
+void SetVar(GlobalVarTable& t, const std::string& name, int code, T value, bool saved = true) {
     ASSERT_TRUE(t.AddGlobalVar(name, code, saved));
     CLockGuard guard(t.Lock());
     std::memcpy(t.Find(name)->GetData(code), &value, sizeof value);
 }
 
-void SetText(GlobalVarTable& t, const std::string& name, const std::string& text, bool saved = true) {
+void SetTextVar(GlobalVarTable& t, const std::string& name, const std::string& text, bool saved = true) {
     ASSERT_TRUE(t.AddGlobalVar(name, GVT_STRING, saved));
     *t.GetGlobalVarString(name) = text;
 }
@@ -56,22 +56,22 @@ private:
 
 TEST(AddVarLine, WritesEveryTypeInItsOwnForm) {
     GlobalVarTable t;
-    Set<std::int32_t>(t, "gfx_filters", GVT_INT, 1);
-    Set<std::uint8_t>(t, "flag", GVT_BOOL, 1);
-    Set<std::int8_t>(t, "c", GVT_CHAR, -3);
-    Set<std::uint8_t>(t, "uc", GVT_UCHAR, 255);
-    Set<std::int16_t>(t, "sh", GVT_SHORT, -32768);
-    Set<std::uint16_t>(t, "ush", GVT_USHORT, 65535);
-    Set<std::uint32_t>(t, "ui", GVT_UINT, 4294967295u);
-    Set<std::int32_t>(t, "l", GVT_LONG, -12);
-    Set<std::uint32_t>(t, "ul", GVT_ULONG, 2147483647u);
-    Set<float>(t, "f", GVT_FLOAT, 0.1f);
-    Set<double>(t, "d", GVT_DOUBLE, 1.0 / 3.0);
-    Set<double>(t, "ld", GVT_LONG_DOUBLE, 1.5e20);
-    Set<double>(t, "tiny", GVT_DOUBLE, 1e-7);
-    SetText(t, "path_var", "Data/var/");
-    SetText(t, "q", std::string("a\"b\\c\nd", 7));
-    SetText(t, "odd \"name\\", "");
+    SetVar<std::int32_t>(t, "gfx_filters", GVT_INT, 1);
+    SetVar<std::uint8_t>(t, "flag", GVT_BOOL, 1);
+    SetVar<std::int8_t>(t, "c", GVT_CHAR, -3);
+    SetVar<std::uint8_t>(t, "uc", GVT_UCHAR, 255);
+    SetVar<std::int16_t>(t, "sh", GVT_SHORT, -32768);
+    SetVar<std::uint16_t>(t, "ush", GVT_USHORT, 65535);
+    SetVar<std::uint32_t>(t, "ui", GVT_UINT, 4294967295u);
+    SetVar<std::int32_t>(t, "l", GVT_LONG, -12);
+    SetVar<std::uint32_t>(t, "ul", GVT_ULONG, 2147483647u);
+    SetVar<float>(t, "f", GVT_FLOAT, 0.1f);
+    SetVar<double>(t, "d", GVT_DOUBLE, 1.0 / 3.0);
+    SetVar<double>(t, "ld", GVT_LONG_DOUBLE, 1.5e20);
+    SetVar<double>(t, "tiny", GVT_DOUBLE, 1e-7);
+    SetTextVar(t, "path_var", "Data/var/");
+    SetTextVar(t, "q", std::string("a\"b\\c\nd", 7));
+    SetTextVar(t, "odd \"name\\", "");
 
     const std::pair<const char*, const char*> cases[] = {
         {"gfx_filters", "add_var( \"gfx_filters\", \"int\", 1 );\n"},
@@ -94,7 +94,7 @@ TEST(AddVarLine, WritesEveryTypeInItsOwnForm) {
     for (const auto& [name, line] : cases) EXPECT_EQ(Line(t, name), line) << name;
 
     // Unsaved and untyped variables have no line.
-    Set<std::int32_t>(t, "mouse_x", GVT_INT, 4, false);
+    SetVar<std::int32_t>(t, "mouse_x", GVT_INT, 4, false);
     t.AddGlobalVar("untyped", GVT_NONE, true);
     EXPECT_EQ(Line(t, "mouse_x"), "");
     EXPECT_EQ(Line(t, "untyped"), "");
@@ -103,8 +103,8 @@ TEST(AddVarLine, WritesEveryTypeInItsOwnForm) {
 TEST(AddVarLine, NumbersIgnoreThePlayersLocale) {
     GlobalLocaleGuard guard(std::locale(std::locale::classic(), new CommaPunct));
     GlobalVarTable t;
-    Set<double>(t, "d", GVT_DOUBLE, 1234.5);
-    Set<std::int32_t>(t, "i", GVT_INT, 1234567);
+    SetVar<double>(t, "d", GVT_DOUBLE, 1234.5);
+    SetVar<std::int32_t>(t, "i", GVT_INT, 1234567);
     EXPECT_EQ(Line(t, "d"), "add_var( \"d\", \"double\", 1234.5 );\n");
     EXPECT_EQ(Line(t, "i"), "add_var( \"i\", \"int\", 1234567 );\n");
 }
@@ -113,10 +113,10 @@ TEST(SaveGlobalVars, WritesOneLinePerSavedVariableInNameOrder) {
     TempDir dir;
     const std::string path = dir.Write("kest_globals_test.qel", "old file\n");
     GlobalVarTable t;
-    SetText(t, "path_var", "Data/var/");
-    Set<std::int32_t>(t, "gfx_filters", GVT_INT, 1);
-    Set<std::int32_t>(t, "mouse_x", GVT_INT, 4, false);
-    Set<float>(t, "cam_fov", GVT_FLOAT, 45.0f);
+    SetTextVar(t, "path_var", "Data/var/");
+    SetVar<std::int32_t>(t, "gfx_filters", GVT_INT, 1);
+    SetVar<std::int32_t>(t, "mouse_x", GVT_INT, 4, false);
+    SetVar<float>(t, "cam_fov", GVT_FLOAT, 45.0f);
     ClearMessageBoxJournal();
     ASSERT_TRUE(t.SaveGlobalVars(path));
     EXPECT_EQ(TempDir::Read(path), "add_var( \"cam_fov\", \"float\", 45 );\n"
@@ -134,7 +134,7 @@ TEST(SaveGlobalVars, WritesOneLinePerSavedVariableInNameOrder) {
 TEST(SaveGlobalVars, AMissingFolderShowsTheCreateBoxAndMakesNoFolder) {
     TempDir dir;
     GlobalVarTable t;
-    SetText(t, "path_var", "Data/var/");
+    SetTextVar(t, "path_var", "Data/var/");
     ClearMessageBoxJournal();
     const std::string path = dir.File("no_folder/kest_globals_test.qel");
     EXPECT_FALSE(t.SaveGlobalVars(path));
@@ -149,7 +149,7 @@ TEST(SaveGlobalVars, AWriteThatFailsHalfWayKeepsTheOldFile) {
     const std::string good = "add_var( \"path_var\", \"string\", \"Data/var/\" );\n";
     const std::string path = dir.Write("kest_globals_test.qel", good);
     GlobalVarTable t;
-    for (int i = 0; i < 500; ++i) SetText(t, "v" + std::to_string(i), std::string(100, 'x'));
+    for (int i = 0; i < 500; ++i) SetTextVar(t, "v" + std::to_string(i), std::string(100, 'x'));
 
     // The disk fills up after 16 KB: the write stops half way through the table.
     struct rlimit old;
@@ -339,23 +339,23 @@ TEST_F(GlobalsFileTest, AFileVariableReplacesTheTablesAndIsSavedAgain) {
 
 TEST_F(GlobalsFileTest, ASavedFileLoadsBackToTheSameTable) {
     GlobalVarTable t;
-    Set<std::uint8_t>(t, "a_bool", GVT_BOOL, 1);
-    Set<std::int8_t>(t, "b_char", GVT_CHAR, -2);
-    Set<std::uint8_t>(t, "c_uchar", GVT_UCHAR, 200);
-    Set<std::int16_t>(t, "d_short", GVT_SHORT, -300);
-    Set<std::uint16_t>(t, "e_ushort", GVT_USHORT, 60000);
-    Set<std::int32_t>(t, "f_int", GVT_INT, -70000);
-    Set<std::uint32_t>(t, "g_uint", GVT_UINT, 4294967295u);
-    Set<std::int32_t>(t, "h_long", GVT_LONG, -2147483647 - 1);
-    Set<std::uint32_t>(t, "i_ulong", GVT_ULONG, 3000000000u);
-    Set<float>(t, "j_float", GVT_FLOAT, 9.81f);
-    Set<double>(t, "k_double", GVT_DOUBLE, 0.125);
-    Set<double>(t, "l_ldouble", GVT_LONG_DOUBLE, -1.5e-20);
-    SetText(t, "m_text", std::string("a\"b\\c", 5));
-    SetText(t, "n_lines", "one\ntwo\t// not a comment");
-    SetText(t, "odd \"name\\", "x");
-    SetText(t, "\xe9t\xe9", "\xff\x80");
-    Set<std::int32_t>(t, "unsaved", GVT_INT, 3, false);
+    SetVar<std::uint8_t>(t, "a_bool", GVT_BOOL, 1);
+    SetVar<std::int8_t>(t, "b_char", GVT_CHAR, -2);
+    SetVar<std::uint8_t>(t, "c_uchar", GVT_UCHAR, 200);
+    SetVar<std::int16_t>(t, "d_short", GVT_SHORT, -300);
+    SetVar<std::uint16_t>(t, "e_ushort", GVT_USHORT, 60000);
+    SetVar<std::int32_t>(t, "f_int", GVT_INT, -70000);
+    SetVar<std::uint32_t>(t, "g_uint", GVT_UINT, 4294967295u);
+    SetVar<std::int32_t>(t, "h_long", GVT_LONG, -2147483647 - 1);
+    SetVar<std::uint32_t>(t, "i_ulong", GVT_ULONG, 3000000000u);
+    SetVar<float>(t, "j_float", GVT_FLOAT, 9.81f);
+    SetVar<double>(t, "k_double", GVT_DOUBLE, 0.125);
+    SetVar<double>(t, "l_ldouble", GVT_LONG_DOUBLE, -1.5e-20);
+    SetTextVar(t, "m_text", std::string("a\"b\\c", 5));
+    SetTextVar(t, "n_lines", "one\ntwo\t// not a comment");
+    SetTextVar(t, "odd \"name\\", "x");
+    SetTextVar(t, "\xe9t\xe9", "\xff\x80");
+    SetVar<std::int32_t>(t, "unsaved", GVT_INT, 3, false);
 
     const std::string path = dir.File("kest_globals_test.qel");
     ASSERT_TRUE(t.SaveGlobalVars(path));
@@ -379,17 +379,17 @@ TEST_F(GlobalsFileTest, ExtremeValuesOfEveryTypeComeBackFromTheSavedFile) {
     using F = std::numeric_limits<float>;
     using D = std::numeric_limits<double>;
     GlobalVarTable t;
-    Set<std::uint8_t>(t, "bool_0", GVT_BOOL, 0);
-    Set<std::int8_t>(t, "char_min", GVT_CHAR, -128);
-    Set<std::int8_t>(t, "char_max", GVT_CHAR, 127);
-    Set<std::uint8_t>(t, "uchar_max", GVT_UCHAR, 255);
-    Set<std::int16_t>(t, "short_min", GVT_SHORT, -32768);
-    Set<std::uint16_t>(t, "ushort_max", GVT_USHORT, 65535);
-    Set<std::int32_t>(t, "int_min", GVT_INT, -2147483647 - 1);
-    Set<std::int32_t>(t, "int_max", GVT_INT, 2147483647);
-    Set<std::uint32_t>(t, "uint_max", GVT_UINT, 4294967295u);
-    Set<std::int32_t>(t, "long_min", GVT_LONG, -2147483647 - 1);
-    Set<std::uint32_t>(t, "ulong_max", GVT_ULONG, 4294967295u);
+    SetVar<std::uint8_t>(t, "bool_0", GVT_BOOL, 0);
+    SetVar<std::int8_t>(t, "char_min", GVT_CHAR, -128);
+    SetVar<std::int8_t>(t, "char_max", GVT_CHAR, 127);
+    SetVar<std::uint8_t>(t, "uchar_max", GVT_UCHAR, 255);
+    SetVar<std::int16_t>(t, "short_min", GVT_SHORT, -32768);
+    SetVar<std::uint16_t>(t, "ushort_max", GVT_USHORT, 65535);
+    SetVar<std::int32_t>(t, "int_min", GVT_INT, -2147483647 - 1);
+    SetVar<std::int32_t>(t, "int_max", GVT_INT, 2147483647);
+    SetVar<std::uint32_t>(t, "uint_max", GVT_UINT, 4294967295u);
+    SetVar<std::int32_t>(t, "long_min", GVT_LONG, -2147483647 - 1);
+    SetVar<std::uint32_t>(t, "ulong_max", GVT_ULONG, 4294967295u);
     // Floats and doubles come back as their six written digits read them;
     // a QEL number cannot be infinite, so a double's infinity comes back as
     // the largest double, and a value that is no number as 0.
@@ -407,15 +407,15 @@ TEST_F(GlobalsFileTest, ExtremeValuesOfEveryTypeComeBackFromTheSavedFile) {
         {"ld_nan", GVT_LONG_DOUBLE, D::quiet_NaN(), 0.0},
     };
     for (const auto& [name, code, value, back] : reals) {
-        if (code == GVT_FLOAT) Set<float>(t, name, code, static_cast<float>(value));
-        else Set<double>(t, name, code, value);
+        if (code == GVT_FLOAT) SetVar<float>(t, name, code, static_cast<float>(value));
+        else SetVar<double>(t, name, code, value);
     }
     std::string everyByte;
     for (int c = 0; c < 256; ++c) everyByte += static_cast<char>(c);
-    SetText(t, "s_zero", std::string("a\0b", 3));
-    SetText(t, "s_every_byte", everyByte);
-    SetText(t, std::string("name\0with zero", 14), "x");
-    Set<std::int32_t>(t, "zz_last", GVT_INT, 7); // every line before it must read
+    SetTextVar(t, "s_zero", std::string("a\0b", 3));
+    SetTextVar(t, "s_every_byte", everyByte);
+    SetTextVar(t, std::string("name\0with zero", 14), "x");
+    SetVar<std::int32_t>(t, "zz_last", GVT_INT, 7); // every line before it must read
 
     const std::string path = dir.File("extremes.qel");
     ASSERT_TRUE(t.SaveGlobalVars(path));
@@ -458,7 +458,7 @@ TEST_F(GlobalsFileTest, NumbersReadTheSameUnderAnyLocale) {
 
 TEST_F(GlobalsFileTest, EmptyMissingAndBrokenFiles) {
     GlobalVarTable t;
-    SetText(t, "path_var", "Data/var/");
+    SetTextVar(t, "path_var", "Data/var/");
     const std::string before = Saved(t);
 
     // An empty file loads and changes nothing.

@@ -15,7 +15,7 @@
 
 namespace {
 
-struct ClickCounter : CButton {
+struct CountingButton : CButton {
     void OnClick() override { ++clicks; }
     int clicks = 0;
 };
@@ -65,7 +65,7 @@ TEST(GuiWindow, InsetsAndScrollBarLayout) {
     EXPECT_FLOAT_EQ(w.GetClientHeight(), 88);
 
     // Scrolling moves the client; its widgets keep their client coordinates.
-    ClickCounter b;
+    CountingButton b;
     b.x = 5;
     b.y = 5;
     w.AddChild(&b);
@@ -118,7 +118,7 @@ TEST(GuiWindow, ScrollBarColoursComeFromTheWindowColours) {
 
 TEST(GuiWindow, TitleBarDragsAndTheWindowSwallowsTheMouse) {
     CWidgetContainer root;
-    ClickCounter behind;
+    CountingButton behind;
     behind.width = behind.height = 300;
     CGuiWindow w;
     w.x = 100;
@@ -173,7 +173,7 @@ TEST(GuiWindow, ClippedClientTakesTheMouseOnlyOverTheWindow) {
     CGuiWindow w;
     w.width = 100;
     w.height = 100;
-    ClickCounter outside; // client coordinates put it right of the window
+    CountingButton outside; // client coordinates put it right of the window
     outside.x = 150;
     outside.width = outside.height = 40;
     w.AddChild(&outside);
@@ -299,7 +299,7 @@ TEST_F(GuiClip, ClippedWindowDrawsItsClientOnlyInsideItself) {
     w.height = 100;
     w.frameColor.Set(0, 0, 1, 1);
     w.backgroundColor.Set(0, 0, 0, 1);
-    ClickCounter b; // a grey face reaching past the window's right edge
+    CountingButton b; // a grey face reaching past the window's right edge
     b.x = 50;
     b.y = 20;
     b.width = 200;

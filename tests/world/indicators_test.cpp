@@ -30,7 +30,7 @@
 
 namespace {
 
-const ColorRGBA kRed = ColorRGBA().Set(1.0f, 0.0f, 0.0f, 1.0f);
+const ColorRGBA kIndicatorRed = ColorRGBA().Set(1.0f, 0.0f, 0.0f, 1.0f);
 
 using overlayfx::Identity;
 
@@ -47,7 +47,7 @@ void Steps(CIndicatorList& list, int n, float dt) {
 
 TEST(Indicators, FadesInHoldsAndFadesOutOverUpdates) {
     CIndicatorList list;
-    ASSERT_TRUE(list.MakePositionIndicator("a", 2.0f, 0.0f, {1, 2, 3}, kRed, true, 30.0f, nullptr));
+    ASSERT_TRUE(list.MakePositionIndicator("a", 2.0f, 0.0f, {1, 2, 3}, kIndicatorRed, true, 30.0f, nullptr));
     CIndicator& ind = Only(list);
     EXPECT_FLOAT_EQ(ind.fadeRate, 0.5f);
     EXPECT_TRUE(ind.markers.empty()); // the first update gives it its marker
@@ -70,7 +70,7 @@ TEST(Indicators, FadesInHoldsAndFadesOutOverUpdates) {
     EXPECT_FLOAT_EQ(ind.markers[0].indicatorFade, 1.0f);
 
     // Remaking keeps the fade, takes the new rate and renews the marker.
-    ASSERT_TRUE(list.MakePositionIndicator("a", 4.0f, 0.0f, {5, 6, 7}, kRed, true, 20.0f, nullptr));
+    ASSERT_TRUE(list.MakePositionIndicator("a", 4.0f, 0.0f, {5, 6, 7}, kIndicatorRed, true, 20.0f, nullptr));
     EXPECT_FLOAT_EQ(ind.fade, 1.0f);
     EXPECT_FLOAT_EQ(ind.fadeRate, 0.25f);
     EXPECT_TRUE(ind.markers.empty());
@@ -80,8 +80,8 @@ TEST(Indicators, FadesInHoldsAndFadesOutOverUpdates) {
     EXPECT_FLOAT_EQ(ind.markers[0].size, 20.0f);
 
     // Times at or above the floors only; the kill of an unknown name fails.
-    EXPECT_FALSE(list.MakePositionIndicator("b", 0.000009f, 0, {}, kRed, true, 30, nullptr));
-    EXPECT_FALSE(list.MakeCharacterIndicator("b", 0.0f, 0, "x", false, kRed, true, 30, nullptr));
+    EXPECT_FALSE(list.MakePositionIndicator("b", 0.000009f, 0, {}, kIndicatorRed, true, 30, nullptr));
+    EXPECT_FALSE(list.MakeCharacterIndicator("b", 0.0f, 0, "x", false, kIndicatorRed, true, 30, nullptr));
     EXPECT_EQ(list.Indicators().size(), 1u);
     EXPECT_FALSE(list.Kill("a", 0.00009f));
     EXPECT_FALSE(list.Kill("A", 1.0f)); // names match case and all
@@ -101,7 +101,7 @@ TEST(Indicators, FadesInHoldsAndFadesOutOverUpdates) {
 TEST(Indicators, TheBobRisesAndFallsTwiceAsFast) {
     CIndicatorList list;
     // Bob height 1: 2 pixels a second up, 4 down.
-    ASSERT_TRUE(list.MakePositionIndicator("a", 1.0f, 1.0f, {}, kRed, true, 30.0f, nullptr));
+    ASSERT_TRUE(list.MakePositionIndicator("a", 1.0f, 1.0f, {}, kIndicatorRed, true, 30.0f, nullptr));
     list.Update(0.0f); // the marker
     CIndicator& ind = Only(list);
     const struct {
@@ -115,19 +115,19 @@ TEST(Indicators, TheBobRisesAndFallsTwiceAsFast) {
         EXPECT_EQ(ind.markers[0].rising, row.rising);
     }
     // Height 8: 2 × 8^0.333 × 8 ≈ 31.9 pixels a second.
-    ASSERT_TRUE(list.MakePositionIndicator("a", 1.0f, 8.0f, {}, kRed, true, 30.0f, nullptr));
+    ASSERT_TRUE(list.MakePositionIndicator("a", 1.0f, 8.0f, {}, kIndicatorRed, true, 30.0f, nullptr));
     list.Update(0.0f);
     list.Update(0.1f);
     EXPECT_NEAR(ind.markers[0].bobOffset, 0.1f * 2.0f * std::pow(8.0f, 0.333f) * 8.0f, 1e-4f);
     // Without a height no bob.
-    ASSERT_TRUE(list.MakePositionIndicator("a", 1.0f, 0.0f, {}, kRed, true, 30.0f, nullptr));
+    ASSERT_TRUE(list.MakePositionIndicator("a", 1.0f, 0.0f, {}, kIndicatorRed, true, 30.0f, nullptr));
     Steps(list, 3, 0.2f);
     EXPECT_EQ(ind.markers[0].bobOffset, 0.0f);
 }
 
 TEST(Indicators, ArrowsTurnTowardsTheirTargetAtFiveTimesTheDifference) {
     CIndicatorList list;
-    ASSERT_TRUE(list.MakePositionIndicator("a", 1.0f, 0.0f, {}, kRed, true, 30.0f, nullptr));
+    ASSERT_TRUE(list.MakePositionIndicator("a", 1.0f, 0.0f, {}, kIndicatorRed, true, 30.0f, nullptr));
     list.Update(0.0f);
     CIndicatorMarker& m = Only(list).markers[0];
     m.targetAngle = 270.0f; // the short way round: −90
@@ -194,8 +194,8 @@ TEST(Indicators, PlaceFollowsTheMatrixTheBorderBandAndTheEdge) {
 
 TEST(Indicators, PlaceAllSortsEveryMarkerByScreenY) {
     CIndicatorList list;
-    list.MakePositionIndicator("low", 1.0f, 0.0f, {0.0f, -0.5f, 0.0f}, kRed, true, 30.0f, nullptr);
-    list.MakePositionIndicator("high", 1.0f, 0.0f, {0.0f, 0.5f, 0.0f}, kRed, true, 30.0f, nullptr);
+    list.MakePositionIndicator("low", 1.0f, 0.0f, {0.0f, -0.5f, 0.0f}, kIndicatorRed, true, 30.0f, nullptr);
+    list.MakePositionIndicator("high", 1.0f, 0.0f, {0.0f, 0.5f, 0.0f}, kIndicatorRed, true, 30.0f, nullptr);
     list.Update(0.0f);
     const std::vector<CIndicatorMarker*> order = list.PlaceAll(Identity(), 800.0f, 600.0f);
     ASSERT_EQ(order.size(), 2u);
@@ -250,7 +250,7 @@ protected:
         return c;
     }
     CIndicator& Char(const std::string& characterName, bool health = false) {
-        EXPECT_TRUE(world.indicators.MakeCharacterIndicator("who", 1.0f, 0.0f, characterName, health, kRed, true,
+        EXPECT_TRUE(world.indicators.MakeCharacterIndicator("who", 1.0f, 0.0f, characterName, health, kIndicatorRed, true,
                                                             30.0f, nullptr));
         return Only(world.indicators);
     }
@@ -396,7 +396,7 @@ TEST_F(IndicatorCharacters, HealthTintsEachMarker) {
 TEST_F(IndicatorCharacters, CandidatesComeFromTheActionWorld) {
     Make("guard", 1, 1);
     CKestWorld other;
-    ASSERT_TRUE(other.indicators.MakeCharacterIndicator("who", 1.0f, 0.0f, "guard", false, kRed, true, 30.0f,
+    ASSERT_TRUE(other.indicators.MakeCharacterIndicator("who", 1.0f, 0.0f, "guard", false, kIndicatorRed, true, 30.0f,
                                                         nullptr));
     other.indicators.Update(0.1f);
     EXPECT_EQ(other.indicators.Indicators().front().markers.size(), 1u);
@@ -443,7 +443,7 @@ TEST_F(IndicatorRecord, SaveAndLoadRestoreEveryIndicatorWithoutMarkers) {
     ASSERT_NE(icon, nullptr);
     const ColorRGBA colour = ColorRGBA().Set(0.1f, 0.2f, 0.3f, 0.4f);
     list.MakePositionIndicator("spot", 2.0f, 3.0f, {1, 2, 3}, colour, false, 25.0f, icon);
-    list.MakeCharacterIndicator("who", 4.0f, 0.0f, "guard", true, kRed, true, 30.0f, nullptr);
+    list.MakeCharacterIndicator("who", 4.0f, 0.0f, "guard", true, kIndicatorRed, true, 30.0f, nullptr);
     list.Update(0.5f);
     const std::string bytes = Saved(list);
 
@@ -480,12 +480,12 @@ TEST_F(IndicatorRecord, SaveAndLoadRestoreEveryIndicatorWithoutMarkers) {
 
 TEST_F(IndicatorRecord, HostileRecordsFailAndForeignIconsAreDropped) {
     CIndicatorList list;
-    list.MakePositionIndicator("spot", 2.0f, 0.0f, {1, 2, 3}, kRed, true, 25.0f, nullptr);
-    list.MakeCharacterIndicator("who", 4.0f, 0.0f, "guard", true, kRed, true, 30.0f, nullptr);
+    list.MakePositionIndicator("spot", 2.0f, 0.0f, {1, 2, 3}, kIndicatorRed, true, 25.0f, nullptr);
+    list.MakeCharacterIndicator("who", 4.0f, 0.0f, "guard", true, kIndicatorRed, true, 30.0f, nullptr);
     const std::string good = Saved(list);
     auto loads = [](const std::string& bytes, std::size_t* kept = nullptr) {
         CIndicatorList target;
-        target.MakePositionIndicator("old", 1.0f, 0.0f, {}, kRed, true, 30.0f, nullptr);
+        target.MakePositionIndicator("old", 1.0f, 0.0f, {}, kIndicatorRed, true, 30.0f, nullptr);
         std::istringstream in(bytes);
         const bool ok = target.Load(in);
         if (kept) *kept = target.Indicators().size();
@@ -566,7 +566,7 @@ protected:
 
 TEST_F(IndicatorPixels, AnArrowPointsDownAtItsPoint) {
     CIndicatorList list;
-    list.MakePositionIndicator("a", 0.5f, 0.0f, {}, kRed, true, 30.0f, nullptr);
+    list.MakePositionIndicator("a", 0.5f, 0.0f, {}, kIndicatorRed, true, 30.0f, nullptr);
     Show(list);
     // The solid body above the tip at (400, 300), 0.9 × 30 to either side at its top.
     for (auto [x, y] : {std::pair{400, 290}, {400, 275}, {380, 275}, {420, 275}}) {
@@ -592,9 +592,9 @@ TEST_F(IndicatorPixels, AnIconStandsUprightOverTheArrowEvenOnTheBorder) {
     CTexture* icon = GetTexture(dir.Path() + "updown.tga");
     ASSERT_NE(icon, nullptr);
     CIndicatorList list;
-    list.MakePositionIndicator("a", 0.5f, 0.0f, {}, kRed, true, 30.0f, icon);
+    list.MakePositionIndicator("a", 0.5f, 0.0f, {}, kIndicatorRed, true, 30.0f, icon);
     // Far to the right: on the right border, the arrow turned to point right.
-    list.MakePositionIndicator("b", 0.5f, 0.0f, {5.0f, 0.0f, 0.0f}, kRed, true, 10.0f, icon);
+    list.MakePositionIndicator("b", 0.5f, 0.0f, {5.0f, 0.0f, 0.0f}, kIndicatorRed, true, 10.0f, icon);
     Steps(list, 3, 0.5f);
     list.Draw();        // the border marker's target angle
     Steps(list, 40, 0.05f); // its turn
