@@ -53,7 +53,7 @@ write() {
 # its death script fades the music of play (the level's script keeps its id
 # in the runtime variable "music_explore"), plays the lament and, three
 # seconds later, takes the player back to the game's last save.
-write player "the figure the player plays, a painter in a green tunic" <<'NPC'
+write player "the figure the player plays, a painter in a red tunic" <<'NPC'
 #general
 *name = "player";
 *faction = "player";

@@ -148,16 +148,20 @@ Pixel CrateWood(float u, float v) {
 
 // The figure's picture, in rows that its parts take from the top: the head
 // (skin with hair, the face towards u = 0.75, the figure's front), the
-// torso (a green tunic with a belt), the arms (sleeves, then hands) and the
-// legs (brown trousers, then boots).
+// torso (a red tunic with a belt), the arms (sleeves, then hands) and the
+// legs (brown trousers, then boots). The play camera looks down on the hero
+// over green grass, so it sees mostly hair and shoulders between their ink
+// outlines: straw hair and a madder-red tunic, light and far from green,
+// keep it apart from the ground (a green tunic and dark brown hair read as
+// black there).
 Pixel Figure(float u, float v) {
     const float cloth = 0.88f + 0.12f * Noise2(u, v, 24.0f, 51);
     const Pixel skin = Opaque(0.86f, 0.66f, 0.52f);
-    const Pixel tunic = Scale(Opaque(0.22f, 0.46f, 0.27f), cloth);
+    const Pixel tunic = Scale(Opaque(0.78f, 0.20f, 0.14f), cloth);
     const Pixel leather = Scale(Opaque(0.40f, 0.26f, 0.14f), cloth);
     if (v < 0.25f) {
         const float front = std::abs(u - 0.75f);
-        if (v < 0.07f || (front > 0.2f && v < 0.17f)) return Scale(Opaque(0.28f, 0.17f, 0.09f), cloth);
+        if (v < 0.07f || (front > 0.2f && v < 0.17f)) return Scale(Opaque(0.90f, 0.74f, 0.38f), cloth);
         for (const float eye : {0.72f, 0.78f})
             if (std::hypot((u - eye) * 2.0f, v - 0.115f) < 0.014f) return Opaque(0.1f, 0.1f, 0.12f);
         if (front < 0.03f && std::abs(v - 0.175f) < 0.008f) return Opaque(0.55f, 0.30f, 0.28f);
@@ -576,14 +580,18 @@ Pixel MagicDust(float u, float v) {
 }
 
 // The outline strokes of the player (a dark soft line) and of the brush (a
-// lighter, warmer one): white in the middle of v, fading to both edges.
-Pixel OutlineStroke(float v, float r, float g, float b, int seed, float u) {
-    const float across = 1.0f - SmoothStep(0.08f, 0.48f, std::abs(v - 0.5f));
+// lighter, warmer one): opaque in the middle of v, fading from `core` to
+// nothing at `edge` on both sides. The player's line is drawn over every
+// silhouette and near edge-on fold of the hero, which the play camera sees
+// small from above: a narrow line leaves its clothes between the strokes in
+// sight (a stroke as wide as the brush's covered the hero in ink).
+Pixel OutlineStroke(float v, float r, float g, float b, int seed, float u, float core, float edge) {
+    const float across = 1.0f - SmoothStep(core, edge, std::abs(v - 0.5f));
     const float grain = 0.85f + 0.15f * ValueNoise(u * 8.0f, v * 2.0f, seed);
     return {r, g, b, across * grain};
 }
-Pixel StrokeBody(float u, float v) { return OutlineStroke(v, 0.05f, 0.04f, 0.06f, 102, u); }
-Pixel StrokeBrush(float u, float v) { return OutlineStroke(v, 0.95f, 0.85f, 0.55f, 103, u); }
+Pixel StrokeBody(float u, float v) { return OutlineStroke(v, 0.05f, 0.04f, 0.06f, 102, u, 0.03f, 0.2f); }
+Pixel StrokeBrush(float u, float v) { return OutlineStroke(v, 0.95f, 0.85f, 0.55f, 103, u, 0.08f, 0.48f); }
 
 // ------------------------------------------------------------- decals
 

@@ -30,12 +30,17 @@
 namespace {
 
 // The dialogue window's pale text boxes over the lower half of the window
-// (sampled), the mean brightness of the scene above them, and the share of
-// the top 70 rows that is black (a letter box's bar).
+// (sampled), the mean brightness of the scene above them, the share of the
+// top 70 rows that is black (a letter box's bar), and round the middle of
+// the window, where the camera keeps the walking hero: the pixels of the
+// hero's madder-red tunic and those of dark ink (the outlines; the grass
+// between its clover leaves is a darker green, never ink).
 struct Look {
     int dialogue = 0;
     double scene = 0.0;
     double bars = 0.0;
+    int tunic = 0;
+    int ink = 0;
 };
 Look LookAt(const std::vector<std::uint8_t>& rgb) {
     Look look;
@@ -57,6 +62,12 @@ Look LookAt(const std::vector<std::uint8_t>& rgb) {
             black += p[0] < 8 && p[1] < 8 && p[2] < 8;
         }
     look.bars = static_cast<double>(black) / samples;
+    for (int y = 150; y < 300; ++y)
+        for (int x = 340; x < 460; ++x) {
+            const std::uint8_t* p = PixelAt(rgb, x, y);
+            look.tunic += p[0] > 90 && p[0] > 1.6 * p[1] && p[0] > 1.6 * p[2];
+            look.ink += p[0] < 24 && p[1] < 24 && p[2] < 24 && p[2] >= p[1];
+        }
     return look;
 }
 
@@ -170,7 +181,8 @@ constexpr const char* kFixedStepSetting = "KEST_FIXED_DT=0.1";
 // The pointer over the elder and a right click: the hero walks up and
 // speaks; the first answers ask to learn, and the elder hands over the
 // boom skill (frame 64: his dialogue). The hero steps onto the road and
-// walks north holding W (frame 106, on the road): past the gem, the old
+// walks north holding W, its red tunic and straw hair clear against the
+// grass (frame 106, on the road): past the gem, the old
 // gate and its coins, the sluice (the spring's skill; the spring west of the road runs
 // into the dry basin beside it and fills the pond: the game saved as it
 // ends holds the basin's water), the greeting at the lamp walk (answered)
@@ -213,6 +225,11 @@ TEST(Adventure, TheRoadIsPlayedFromNewGameToTheClosingAtTheShrine) {
     // 27 at dusk.
     EXPECT_GT(looks[1].dialogue, 1200) << "the elder's gift";
     EXPECT_LT(looks[2].dialogue, 100) << "on the road";
+    // The hero reads against the grass. Measured on the road: 238 tunic
+    // pixels and 1,014 of ink; 0 and 1,568 while the hero wore green under
+    // a wide ink outline.
+    EXPECT_GT(looks[2].tunic, 120) << "the hero's tunic seen";
+    EXPECT_LT(looks[2].ink, 1300) << "the hero not lost in ink";
     EXPECT_LT(looks[3].scene, looks[2].scene - 15.0) << "dusk on the lamp walk";
     // The flare's light round the post's foot, against a corner of the
     // view away from it (measured: 75 to 89 round the post, 65 to 61 in the

@@ -15,8 +15,8 @@
 
 namespace {
 
-// What a frame of the demo level shows: its lit grass, and the hero's dark
-// purplish figure wherever it stands (the HUD's corner left out).
+// What a frame of the demo level shows: its lit grass, and the hero's
+// madder-red tunic wherever it stands (the HUD's corner left out).
 struct Sight {
     int ground = 0;
     int hero = 0;
@@ -28,7 +28,7 @@ Sight Look(const std::vector<std::uint8_t>& rgb) {
             const std::uint8_t* p = PixelAt(rgb, x, y);
             const int r = p[0], g = p[1], b = p[2];
             s.ground += g > 90 && g > r + 8 && g > b + 25;
-            if (x >= 30 || y < 430) s.hero += b > g + 2 && r > g && r + g + b < 60;
+            if (x >= 30 || y < 430) s.hero += r > 90 && r > 1.6 * g && r > 1.6 * b;
         }
     return s;
 }
@@ -64,7 +64,7 @@ TEST(Playable, AHeroShovedAboutForAMinuteStaysOnTheLevelInViewAndItsSaveLoadsBac
     // corner; with the hero fallen off, none of either.
     const Sight end = Look(played);
     EXPECT_GT(end.ground, 100000) << "the lit level";
-    EXPECT_GT(end.hero, 300) << "the hero";
+    EXPECT_GT(end.hero, 150) << "the hero"; // 316
 
     // Load Game, the saved game (the only one), Load: the game runs from 16.
     dir.Write("input.txt", "1 keydown Space\n3 keyup Space\n5 keydown Space\n7 keyup Space\n" + ClickAt(8, 60, 315) +
@@ -79,7 +79,7 @@ TEST(Playable, AHeroShovedAboutForAMinuteStaysOnTheLevelInViewAndItsSaveLoadsBac
     ASSERT_FALSE(resumed.empty());
     const Sight back = Look(resumed);
     EXPECT_GT(back.ground, 100000) << "the lit level, resumed";
-    EXPECT_GT(back.hero, 300) << "the hero, resumed";
+    EXPECT_GT(back.hero, 150) << "the hero, resumed"; // 314
 }
 
 // A new game's opening runs once: once the welcome it shows is answered, the
