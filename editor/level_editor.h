@@ -14,7 +14,7 @@
 // normal view at the same zoom.
 //
 // Undo and redo step through whole level bodies kept in memory, taken
-// before every change to the level; new, open and save work through the
+// before every change to the level, with the ground splats of their time; new, open and save work through the
 // world's level files under path_level, and test play runs the level in a
 // playing mode and then restores the world from the snapshot taken before.
 //
@@ -39,12 +39,15 @@
 #include "editor/tool_panel.h"
 #include "editor/water_tool_panel.h"
 #include "shell/gui/widget_container.h"
+#include "terrain/terrain.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 class CAmbientLightDialog;
 class CKestWorld;
@@ -104,8 +107,10 @@ public:
 
     // The undo history's limits: the count, and the bytes it may hold (a
     // snapshot holds the whole terrain, and levels may be 1000 cells square).
+    // The ground splats kept with the snapshots have a budget of their own.
     static constexpr int kMaxUndoSnapshots = 150;
     static constexpr std::size_t kUndoByteBudget = std::size_t{512} << 20;
+    static constexpr std::size_t kKeptSplatBudget = std::size_t{512} << 20;
 
     // The toolbar: new, open, save, undo, redo, zoom in, zoom out, info,
     // view, test, server test, client test and quit.
@@ -159,12 +164,17 @@ public:
 
     // Records the present world (clearing levelSaved whatever follows),
     // dropping the redo branch, and the oldest snapshots beyond the count
-    // or the byte budget. False, the history unchanged, when the world
-    // cannot be written.
+    // or the byte budget. The terrain's ground splats are kept with it,
+    // shared with the terrain block by block; beyond their own budget the
+    // oldest snapshots let theirs go. False, the history unchanged, when the
+    // world cannot be written.
     bool TakeUndoSnapshot();
     // Back one snapshot (the present world recorded first when it has
     // none), and forward one; each clears the obstacle selection before it
-    // reads. False when there is nowhere to go or the read fails.
+    // reads. A snapshot read back puts back the ground splats kept with it,
+    // the random source moved on as a scatter would move it; one without
+    // them is scattered anew. False when there is nowhere to go or the read
+    // fails.
     bool Undo();
     bool Redo();
     void ClearUndoHistory();
@@ -292,6 +302,7 @@ public:
     std::deque<std::string> undoHistory;
     int undoCursor = 0;
     std::size_t undoByteBudget = kUndoByteBudget;
+    std::size_t keptSplatBudget = kKeptSplatBudget;
     bool levelSaved = true;
     CWorldUniverse* universe; // not owned
 
@@ -320,8 +331,12 @@ public:
     };
     ToolbarEntry ToolbarLayout(int index);
 
-    // The bytes the history holds.
+    // The bytes the history holds, and those of the ground splat blocks its
+    // snapshots keep (each block once, whole).
     std::size_t UndoBytes() const { return m_undoBytes; }
+    std::size_t KeptSplatBytes() const { return m_keptSplatBytes; }
+    // Whether snapshot i keeps its ground splats.
+    bool SnapshotKeepsSplats(std::size_t i) const { return i < m_undoSplats.size() && !m_undoSplats[i].blocks.empty(); }
 
 private:
     // The handlers of the save question, the new level and the open list.
@@ -330,7 +345,11 @@ private:
     void SetUpLevelInfoDialog();
     bool LevelFileExists(const std::string& name) const;
     void DropOldestSnapshot();
+    void DropNewestSnapshot();
     bool ReadSnapshot(int index);
+    // Counts the kept splats' blocks in, or out (and lets them go).
+    void CountKeptSplats(const CKeptSplats& kept);
+    void ReleaseKeptSplats(CKeptSplats& kept);
 
     // Serves one bit: makes the dialog of an empty slot, or polls the open
     // one and removes it once it is done with.
@@ -348,6 +367,11 @@ private:
     };
     int m_reported = 0;
     std::size_t m_undoBytes = 0;
+    // The ground splats kept with each snapshot of undoHistory, at the same
+    // places; how many of them keep each block, and the blocks' bytes.
+    std::deque<CKeptSplats> m_undoSplats;
+    std::unordered_map<const CSplatBlock*, std::uint32_t> m_keptBlocks;
+    std::size_t m_keptSplatBytes = 0;
 };
 
 // A marker on the ground for the tool panels, in the world's projection:

@@ -44,3 +44,16 @@ void KestRandDraws(int* out, int n) {
         out[k] = static_cast<int>(((kSteps.mul[k] * s + kSteps.add[k]) >> 16) & 0x7FFF);
     g_state = kSteps.mul[n - 1] * s + kSteps.add[n - 1];
 }
+
+void KestRandSkip(std::uint64_t n) {
+    // One step is s -> a s + c; 2^k steps compose to the square of the map
+    // of 2^(k-1), taken wherever n has a bit.
+    std::uint32_t mul = 214013u, add = 2531011u;
+    std::uint32_t state = g_state;
+    for (; n != 0; n >>= 1) {
+        if (n & 1) state = mul * state + add;
+        add = mul * add + add;
+        mul = mul * mul;
+    }
+    g_state = state;
+}

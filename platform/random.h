@@ -15,5 +15,9 @@ void KestSeedRandom(std::uint32_t seed);
 // waiting on the one before. n at most kKestRandDrawsMax.
 constexpr int kKestRandDrawsMax = 16;
 void KestRandDraws(int* out, int n);
+// Moves the source past the next n numbers, as n calls of KestRand would,
+// in a few steps however large n is: for a caller that stands in for a
+// loop of draws whose results it already holds.
+void KestRandSkip(std::uint64_t n);
 // A random whole number 0..n: KestRand() % (n + 1).
 inline int KestRandUpTo(int n) { return KestRand() % (n + 1); }

@@ -1,6 +1,8 @@
-// Ground splats: their layout per cell and their scatter from the cells'
-// land types with the game's random source. The numbers are drawn in a
-// fixed order, so a seeded source lays out the same ground every time.
+// Ground splats: their layout per cell, their blocks, and their scatter
+// from the cells' land types with the game's random source. The numbers are
+// drawn in a fixed order, so a seeded source lays out the same ground every
+// time; splats kept from a terrain are taken back with the source moved past
+// the numbers their scatter would draw.
 #include "terrain/terrain.h"
 
 #include "core/trunc.h"
@@ -47,17 +49,30 @@ ColorRGBA PickRandomColor(const std::vector<ColorRGBA>& list, const ColorRGBA& d
 
 int SplatsAlongCell(float cellSize) { return std::max(0, TruncToInt(cellSize / kSplatSpacing)); }
 
-void CTerrain::RegenerateSplats() {
+void CTerrain::LayOutSplats() {
     m_splatsPerCellX = SplatsAlongCell(m_cellSizeX);
     m_splatsPerCellY = SplatsAlongCell(m_cellSizeY);
     m_splatsPerCell = m_splatsPerCellX * m_splatsPerCellY;
-    // New entries start zeroed: the first scatter reads the splat it replaces.
-    m_splats.resize(static_cast<std::size_t>(m_cellCount) * static_cast<std::size_t>(m_splatsPerCell));
+}
+
+void CTerrain::RegenerateSplats() {
+    LayOutSplats();
     // After a resize every chunk is invalid already: the splats need not
     // say where they lie.
     const bool invalidate = AnyChunkLive(m_chunks);
-    if (m_splatsPerCell <= 0) return;
-    const std::size_t per = static_cast<std::size_t>(m_splatsPerCell);
+    const std::size_t per = static_cast<std::size_t>(std::max(m_splatsPerCell, 0));
+    const std::size_t cells = static_cast<std::size_t>(std::max(m_cellCount, 0));
+    m_splatBlocks.resize((cells + kSplatBlockCells - 1) / kSplatBlockCells);
+    for (std::size_t b = 0; b < m_splatBlocks.size(); ++b) {
+        std::shared_ptr<CSplatBlock>& block = m_splatBlocks[b];
+        // A block kept elsewhere is left to its keepers: a fresh one when
+        // nothing reads the splats it replaces, else a copy.
+        if (!block || (block.use_count() > 1 && !invalidate)) block = std::make_shared<CSplatBlock>();
+        else if (block.use_count() > 1) block = std::make_shared<CSplatBlock>(*block);
+        // New entries start zeroed: the first scatter reads the splat it replaces.
+        block->splats.resize(std::min<std::size_t>(kSplatBlockCells, cells - b * kSplatBlockCells) * per);
+    }
+    if (per == 0) return;
     const CSplatLayout layout = SplatLayout();
     // A column's cells lie a row apart: the ones a few rows on are fetched
     // while this one is scattered.
@@ -66,19 +81,99 @@ void CTerrain::RegenerateSplats() {
         for (int row = 0; row < m_height; ++row) {
             const int cell = col + row * m_width;
             if (row + kAhead < m_height) {
-                const std::size_t next = static_cast<std::size_t>(cell + kAhead * m_width);
-                __builtin_prefetch(&m_ground[next]);
-                __builtin_prefetch(&m_landType[next]);
-                __builtin_prefetch(&m_splats[next * per], 1);
+                const int next = cell + kAhead * m_width;
+                __builtin_prefetch(&m_ground[static_cast<std::size_t>(next)]);
+                __builtin_prefetch(&m_landType[static_cast<std::size_t>(next)]);
+                __builtin_prefetch(CellSplats(next), 1);
             }
-            ScatterCellSplats(cell, layout, invalidate);
+            ScatterCellSplats(cell, layout, invalidate, const_cast<CGroundSplat*>(CellSplats(cell)));
         }
     }
 }
 
 void CTerrain::GenerateCellSplats(int cell) {
-    if (cell < 0 || cell >= m_cellCount || m_splatsPerCell <= 0) return;
-    ScatterCellSplats(cell, SplatLayout(), true);
+    if (cell < 0 || cell >= m_cellCount || !SplatsCoverGrid()) return;
+    ScatterCellSplats(cell, SplatLayout(), true, WritableCellSplats(cell));
+}
+
+const CGroundSplat* CTerrain::CellSplats(int cell) const {
+    const auto c = static_cast<std::size_t>(cell);
+    return m_splatBlocks[c / kSplatBlockCells]->splats.data() +
+           (c % kSplatBlockCells) * static_cast<std::size_t>(m_splatsPerCell);
+}
+
+CGroundSplat* CTerrain::WritableCellSplats(int cell) {
+    std::shared_ptr<CSplatBlock>& block = m_splatBlocks[static_cast<std::size_t>(cell) / kSplatBlockCells];
+    if (block.use_count() > 1) block = std::make_shared<CSplatBlock>(*block);
+    return const_cast<CGroundSplat*>(CellSplats(cell));
+}
+
+const CGroundSplat& CTerrain::Splat(std::size_t k) const {
+    const std::size_t per = static_cast<std::size_t>(m_splatsPerCell);
+    return CellSplats(static_cast<int>(k / per))[k % per];
+}
+
+std::size_t CTerrain::SplatCount() const {
+    std::size_t n = 0;
+    for (const auto& block : m_splatBlocks) n += block->splats.size();
+    return n;
+}
+
+std::vector<CGroundSplat> CTerrain::Splats() const {
+    std::vector<CGroundSplat> all;
+    all.reserve(SplatCount());
+    for (const auto& block : m_splatBlocks) all.insert(all.end(), block->splats.begin(), block->splats.end());
+    return all;
+}
+
+bool CTerrain::SplatsCoverGrid() const {
+    if (m_splatsPerCell <= 0 || m_cellCount <= 0) return false;
+    const std::size_t cells = static_cast<std::size_t>(m_cellCount);
+    const std::size_t blocks = (cells + kSplatBlockCells - 1) / kSplatBlockCells;
+    return m_splatBlocks.size() == blocks &&
+           m_splatBlocks.back()->splats.size() ==
+               (cells - (blocks - 1) * kSplatBlockCells) * static_cast<std::size_t>(m_splatsPerCell);
+}
+
+std::uint64_t CTerrain::SplatDraws() const {
+    if (m_splatsPerCell <= 0) return 0;
+    // The cells of each land type index, then what a splat of each draws.
+    std::vector<std::uint32_t> cellsOf(std::size_t{kNoLandType} + 1, 0);
+    for (const std::uint16_t index : m_landType) ++cellsOf[index];
+    std::uint64_t draws = 0;
+    for (std::size_t index = 0; index < cellsOf.size(); ++index) {
+        if (cellsOf[index] == 0) continue;
+        if (const CLandType* lt = LandTypeAt(static_cast<std::uint32_t>(index)))
+            draws += std::uint64_t{cellsOf[index]} * static_cast<std::uint64_t>(DrawsPerSplat(*lt));
+    }
+    return draws * static_cast<std::uint64_t>(m_splatsPerCell);
+}
+
+CKeptSplats CTerrain::KeepSplats() const {
+    CKeptSplats kept;
+    kept.width = m_width;
+    kept.height = m_height;
+    kept.cellSizeX = m_cellSizeX;
+    kept.cellSizeY = m_cellSizeY;
+    kept.blocks = m_splatBlocks;
+    kept.blockBytes = static_cast<std::size_t>(kSplatBlockCells) * static_cast<std::size_t>(std::max(m_splatsPerCell, 0)) *
+                      sizeof(CGroundSplat);
+    return kept;
+}
+
+bool CTerrain::AdoptSplats(const CKeptSplats& kept) {
+    if (kept.width != m_width || kept.height != m_height || kept.cellSizeX != m_cellSizeX ||
+        kept.cellSizeY != m_cellSizeY)
+        return false;
+    const std::size_t cells = static_cast<std::size_t>(std::max(m_cellCount, 0));
+    if (kept.blocks.size() != (cells + kSplatBlockCells - 1) / kSplatBlockCells) return false;
+    for (const auto& block : kept.blocks)
+        if (!block) return false;
+    // Nothing to repaint: the chunks were all invalidated by the resize.
+    LayOutSplats();
+    m_splatBlocks = kept.blocks;
+    KestRandSkip(SplatDraws());
+    return true;
 }
 
 CTerrain::CSplatLayout CTerrain::SplatLayout() const {
@@ -91,7 +186,7 @@ CTerrain::CSplatLayout CTerrain::SplatLayout() const {
     return layout;
 }
 
-void CTerrain::ScatterCellSplats(int cell, const CSplatLayout& layout, bool invalidate) {
+void CTerrain::ScatterCellSplats(int cell, const CSplatLayout& layout, bool invalidate, CGroundSplat* out) {
     const int col = cell % m_width;
     const int row = cell / m_width;
     const CLandType* landType = LandTypeAt(m_landType[static_cast<std::size_t>(cell)]);
@@ -101,7 +196,7 @@ void CTerrain::ScatterCellSplats(int cell, const CSplatLayout& layout, bool inva
     // Higher ground is brighter and painted later.
     const float g = m_ground[static_cast<std::size_t>(cell)] / 20000.0f;
 
-    std::size_t k = static_cast<std::size_t>(cell) * static_cast<std::size_t>(m_splatsPerCell);
+    CGroundSplat* k = out;
     for (int i = 0; i < m_splatsPerCellX; ++i) {
         for (int j = 0; j < m_splatsPerCellY; ++j, ++k) {
             CGroundSplat s;
@@ -137,13 +232,13 @@ void CTerrain::ScatterCellSplats(int cell, const CSplatLayout& layout, bool inva
             // A cell without a land type keeps empty splats at its slots.
 
             // The chunks under the old and the new splat repaint.
-            const CGroundSplat& old = m_splats[k];
+            const CGroundSplat& old = *k;
             if (invalidate)
                 InvalidateChunksIn(std::min(old.x - old.halfSize, s.x - s.halfSize),
                                    std::min(old.y - old.halfSize, s.y - s.halfSize),
                                    std::max(old.x + old.halfSize, s.x + s.halfSize),
                                    std::max(old.y + old.halfSize, s.y + s.halfSize));
-            m_splats[k] = s;
+            *k = s;
         }
     }
 }

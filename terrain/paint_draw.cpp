@@ -154,10 +154,12 @@ void CTerrain::RepaintTile(int column, int row) {
     const int r0 = std::max(0, TruncToInt((y0 - 0.5f * size) / m_cellSizeY));
     const int r1 = std::min(m_height, TruncToInt((y1 + 0.5f * size) / m_cellSizeY));
     std::vector<CGroundSplat*> listed;
-    const std::size_t per = static_cast<std::size_t>(std::max(0, m_splatsPerCell));
-    for (int c = c0; c < c1; ++c) {
+    // A grid resized and not scattered since has no splats to paint.
+    const std::size_t per = SplatsCoverGrid() ? static_cast<std::size_t>(m_splatsPerCell) : 0;
+    for (int c = c0; c < c1 && per != 0; ++c) {
         for (int r = r0; r < r1; ++r) {
-            CGroundSplat* first = m_splats.data() + static_cast<std::size_t>(c + r * m_width) * per;
+            // Flags for the passes are all a paint writes to them.
+            CGroundSplat* first = const_cast<CGroundSplat*>(CellSplats(c + r * m_width));
             for (CGroundSplat* s = first; s != first + per; ++s) {
                 if (s->x + s->halfSize > x0 && s->x - s->halfSize < x1 && s->y + s->halfSize > y0 &&
                     s->y - s->halfSize < y1) {

@@ -16,7 +16,8 @@
 // independent of the cell grid.
 //
 // Ownership: the terrain owns its chunks (and through them the tile
-// textures), its splats and its queued paint items. The water, sparkle and
+// textures), its splats (with whoever keeps them, block by block) and its
+// queued paint items. The water, sparkle and
 // ripple textures belong to the texture library; the terrain only points at
 // them. Members of its list (the objects standing on it) are never deleted
 // by it: its destructor detaches them. Window thread only.
@@ -28,6 +29,7 @@
 #include "shell/draw_queue.h"
 #include "terrain/terrain_contact.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -42,6 +44,24 @@ class SceneRenderer;
 struct CGroundSplat;
 struct CRenderState;
 struct PlaneSet;
+
+// The ground splats are stored in blocks of the splats of this many cells
+// (cell c in block c / kSplatBlockCells), each block shared between the
+// terrain and whoever keeps its splats (CKeptSplats).
+constexpr int kSplatBlockCells = 1024;
+struct CSplatBlock; // terrain/internal/ground_splat.h
+
+// A terrain's ground splats as they stood, block for block, with the grid
+// they were scattered on. Keeping them costs no copy: the terrain copies a
+// block someone else keeps before it changes any splat in it. The level
+// editor's undo history keeps them with every snapshot, so that reading the
+// snapshot back puts its splats back instead of scattering every cell anew.
+struct CKeptSplats {
+    std::int32_t width = -1, height = -1;
+    float cellSizeX = -1.0f, cellSizeY = -1.0f;
+    std::vector<std::shared_ptr<CSplatBlock>> blocks;
+    std::size_t blockBytes = 0; // what a whole block holds, bytes
+};
 
 // The land type index of a cell that has none.
 constexpr std::uint16_t kNoLandType = 0xFFFF;
@@ -178,6 +198,14 @@ public:
     // textures alike), for a record that is cut short or does not hold (a
     // bad size, an unknown land type).
     bool Load(std::istream& in);
+    // The splats as they stand now, shared block by block.
+    CKeptSplats KeepSplats() const;
+    // The next Load (and only the next) takes these splats, kept from the
+    // terrain whose record it reads, instead of scattering them: when they
+    // were kept on the grid the record gives, the random source moves past
+    // the numbers the scatter would have drawn and the splats are theirs.
+    // The caller keeps them alive until then; null withdraws them.
+    void OfferSplats(const CKeptSplats* kept) { m_offeredSplats = kept; }
 
     // ---- chunks and drawing (terrain_chunks.cpp, terrain_draw.cpp)
 
@@ -253,7 +281,11 @@ public:
     const std::vector<std::int32_t>& WetLayer() const { return m_wet; }
     const std::vector<std::int32_t>& ActiveLayer() const { return m_active; }
     const std::vector<std::uint8_t>& VisibleLayer() const { return m_visible; }
-    const std::vector<CGroundSplat>& Splats() const { return m_splats; }
+    // Splat k of the layout above (cell k / splats per cell); the count of
+    // them; a copy of all of them in that order.
+    const CGroundSplat& Splat(std::size_t k) const;
+    std::size_t SplatCount() const;
+    std::vector<CGroundSplat> Splats() const;
     const std::vector<std::unique_ptr<CTerrainChunk>>& Chunks() const { return m_chunks; }
     const std::vector<std::unique_ptr<CPaintItem>>& PendingPaint() const { return m_pendingPaint; }
     CTexture* WaterTexture() const { return m_waterTexture; }
@@ -271,8 +303,22 @@ private:
         float perX = 0.0f, perY = 0.0f, scale = 0.0f;
     };
     CSplatLayout SplatLayout() const;
-    // GenerateCellSplats for a cell in the grid, invalidating only when told to.
-    void ScatterCellSplats(int cell, const CSplatLayout& layout, bool invalidate);
+    // GenerateCellSplats for a cell in the grid into its splats at out,
+    // invalidating only when told to.
+    void ScatterCellSplats(int cell, const CSplatLayout& layout, bool invalidate, CGroundSplat* out);
+    // The splats per cell from the cell size.
+    void LayOutSplats();
+    // The cell's first splat; the writable one copies its block first when
+    // the block is kept elsewhere.
+    const CGroundSplat* CellSplats(int cell) const;
+    CGroundSplat* WritableCellSplats(int cell);
+    // Whether the blocks hold the splats of every cell of the grid.
+    bool SplatsCoverGrid() const;
+    // How many random numbers scattering every cell's splats draws.
+    std::uint64_t SplatDraws() const;
+    // Takes kept splats in place of a scatter when they were kept on this
+    // grid and layout; false, nothing done, otherwise.
+    bool AdoptSplats(const CKeptSplats& kept);
     friend class CTerrainTestAccess; // tests lay out hand-made grids
 
     bool InGrid(int col, int row) const {
@@ -327,7 +373,10 @@ private:
     std::int32_t m_editCounter = 0;
     float m_flowTimer = 0.0f;
     std::vector<int> m_overdrawn; // scratch of the flow step's refill
-    std::vector<CGroundSplat> m_splats; // cell c owns c × splats per cell onward
+    // Cell c owns splats (c mod kSplatBlockCells) × splats per cell onward
+    // in block c / kSplatBlockCells.
+    std::vector<std::shared_ptr<CSplatBlock>> m_splatBlocks;
+    const CKeptSplats* m_offeredSplats = nullptr;
     CTexture* m_waterTexture = nullptr;
     CTexture* m_sparkleTexture = nullptr;
     CTexture* m_rippleTexture = nullptr;

@@ -170,6 +170,8 @@ bool CTerrain::Save(std::ostream& out) const {
 }
 
 bool CTerrain::Load(std::istream& in) {
+    // Offered for this read alone.
+    const CKeptSplats* kept = std::exchange(m_offeredSplats, nullptr);
     TerrainRecord record;
     if (!ReadTerrainRecordHead(in, record)) return false;
     const std::size_t cells = TerrainRecordCellCount(record);
@@ -212,7 +214,7 @@ bool CTerrain::Load(std::istream& in) {
     if (holdsAll) ReadTerrainRecordCells(in, cells, put); // the bytes are there: it cannot fall short
     else
         for (std::size_t c = 0; c < cells; ++c) put(c, record.cells[c]);
-    RegenerateSplats();
+    if (!kept || !AdoptSplats(*kept)) RegenerateSplats();
     MarkBoundsChanged();
     return true;
 }

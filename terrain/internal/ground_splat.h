@@ -34,6 +34,12 @@ struct CGroundSplat : public CDrawable {
     bool shinePass = false;      // set by the painter before each pass
 };
 
+// The splats of kSplatBlockCells cells (fewer in the last block), cell by
+// cell (terrain/terrain.h).
+struct CSplatBlock {
+    std::vector<CGroundSplat> splats;
+};
+
 // Splats are laid out on a grid of at most this spacing (2 × 0.45 world
 // units), so a smaller cell gets none.
 constexpr float kSplatSpacing = 0.9f;

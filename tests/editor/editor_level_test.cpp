@@ -13,6 +13,7 @@
 #include "platform/keys.h"
 #include "render/texture.h"
 #include "shell/gui/message_box.h"
+#include "terrain/internal/ground_splat.h"
 #include "tests/common/temp_dir.h"
 
 #include <algorithm>
@@ -131,6 +132,44 @@ TEST_F(EditorLevelTest, TheHistoryKeepsTheNewestWithinItsCountAndBytes) {
     EXPECT_LE(editor.UndoBytes(), editor.undoByteBudget);
     ASSERT_TRUE(editor.Undo()) << "a full budget still undoes";
     EXPECT_EQ(editor.undoCursor, 1);
+}
+
+// A snapshot keeps the ground splats of its time: undo puts them back in
+// place of a new scatter, redo the edited ones. Past their budget the oldest
+// snapshots let theirs go, and reading one scatters anew.
+TEST_F(EditorLevelTest, UndoPutsBackTheGroundSplatsOfItsTime) {
+    CLevelEditor& editor = Open();
+    CTerrain& terrain = World().terrain;
+    const auto splatsAt = [&terrain](std::size_t k) {
+        const CGroundSplat& s = terrain.Splat(k);
+        return std::vector<float>{s.x, s.y, s.z, s.halfSize, s.rotation, s.colour.r, s.colour.g, s.colour.b};
+    };
+    const std::size_t edited = static_cast<std::size_t>(3 + 3 * terrain.Width()) * terrain.SplatsPerCell();
+    const std::vector<float> before = splatsAt(edited), elsewhere = splatsAt(0);
+    ASSERT_TRUE(editor.TakeUndoSnapshot());
+    terrain.RaiseGround(3, 3, -2000.0f);
+    const std::vector<float> after = splatsAt(edited);
+    ASSERT_NE(after, before);
+    ASSERT_TRUE(editor.Undo());
+    EXPECT_EQ(splatsAt(edited), before);
+    EXPECT_EQ(splatsAt(0), elsewhere);
+    ASSERT_TRUE(editor.Redo());
+    EXPECT_EQ(splatsAt(edited), after);
+    EXPECT_GT(editor.KeptSplatBytes(), 0u);
+
+    editor.ClearUndoHistory();
+    EXPECT_EQ(editor.KeptSplatBytes(), 0u);
+    editor.keptSplatBudget = 0;
+    ASSERT_TRUE(editor.TakeUndoSnapshot());
+    terrain.RaiseGround(3, 3, 1000.0f);
+    ASSERT_TRUE(editor.TakeUndoSnapshot());
+    EXPECT_FALSE(editor.SnapshotKeepsSplats(0));
+    EXPECT_TRUE(editor.SnapshotKeepsSplats(1)) << "the newest keeps its own";
+    const std::vector<float> present = splatsAt(0);
+    ASSERT_TRUE(editor.Undo());
+    ASSERT_TRUE(editor.Undo());
+    EXPECT_EQ(editor.undoCursor, 0);
+    EXPECT_NE(splatsAt(0), present) << "scattered anew";
 }
 
 // Undo and redo clear the obstacle selection before they read, even when

@@ -33,3 +33,17 @@ TEST(KestRand, DrawsAtOnceMatchDrawsOneByOne) {
         }
     }
 }
+
+// Skipping n numbers leaves the source where n draws leave it, for counts
+// with few and many bits, across the 32-bit state's wrap.
+TEST(KestRand, SkippingMatchesDrawing) {
+    for (std::uint64_t n : {0ull, 1ull, 2ull, 13ull, 1024ull, 99991ull, (1ull << 32) + 5}) {
+        KestSeedRandom(7);
+        KestRandSkip(n);
+        const int skipped = KestRand();
+        KestSeedRandom(7);
+        // The state has period 2^32: a count past it goes round once more.
+        for (std::uint64_t k = 0; k < (n & 0xFFFFFFFFull); ++k) KestRand();
+        EXPECT_EQ(KestRand(), skipped) << n;
+    }
+}

@@ -6,6 +6,8 @@
 #include "render/texture.h"
 #include "terrain/internal/terrain_chunk.h"
 
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -16,6 +18,20 @@ std::vector<bool> Validity(const CTerrain& t) {
     std::vector<bool> valid;
     for (const auto& chunk : t.Chunks()) valid.push_back(chunk->valid);
     return valid;
+}
+
+// Whether two lists hold the same splats, every field.
+bool SameSplats(const std::vector<CGroundSplat>& a, const std::vector<CGroundSplat>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        const CGroundSplat &p = a[k], &q = b[k];
+        if (p.x != q.x || p.y != q.y || p.z != q.z || p.halfSize != q.halfSize || p.rotation != q.rotation ||
+            p.colour.r != q.colour.r || p.colour.g != q.colour.g || p.colour.b != q.colour.b ||
+            p.texture != q.texture || p.shineIntensity != q.shineIntensity || p.shineTexture != q.shineTexture ||
+            p.landType != q.landType)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -37,15 +53,15 @@ TEST_F(TerrainTest, SplatLayoutFollowsTheCellSize) {
         CTerrain& t = MakeTerrain(3, 2, c.cellSize, 0.0f, plain);
         EXPECT_EQ(t.SplatsPerCellX(), c.perSide) << c.cellSize;
         EXPECT_EQ(t.SplatsPerCell(), c.perSide * c.perSide);
-        ASSERT_EQ(t.Splats().size(), static_cast<size_t>(6 * c.perSide * c.perSide));
+        ASSERT_EQ(t.SplatCount(), static_cast<size_t>(6 * c.perSide * c.perSide));
         if (c.perSide == 0) continue;
         for (const CGroundSplat& s : t.Splats()) EXPECT_FLOAT_EQ(s.halfSize, c.halfSize);
-        EXPECT_FLOAT_EQ(t.Splats()[0].x, c.firstX);
-        EXPECT_FLOAT_EQ(t.Splats()[0].y, c.firstX);
+        EXPECT_FLOAT_EQ(t.Splat(0).x, c.firstX);
+        EXPECT_FLOAT_EQ(t.Splat(0).y, c.firstX);
     }
     // Cell 5 (column 2, row 1) of 2.0 cells: slots i (outer) then j.
     CTerrain& t = MakeTerrain(3, 2, 2.0f, 0.0f, plain);
-    const CGroundSplat* cell5 = &t.Splats()[5 * 4];
+    const CGroundSplat* cell5 = &t.Splat(5 * 4);
     const float expected[4][2] = {{4.5f, 2.5f}, {4.5f, 3.5f}, {5.5f, 2.5f}, {5.5f, 3.5f}};
     for (int k = 0; k < 4; ++k) {
         EXPECT_FLOAT_EQ(cell5[k].x, expected[k][0]);
@@ -62,8 +78,8 @@ TEST_F(TerrainTest, SplatsWithoutColoursAreWhiteShadedByHeight) {
     CTerrain& t = MakeTerrain(2, 1, 1.0f, 0.0f, plain);
     Access::SetGround(t, 1, 0, 10000.0f);
     t.GenerateCellSplats(1);
-    const CGroundSplat& low = t.Splats()[0];
-    const CGroundSplat& high = t.Splats()[1];
+    const CGroundSplat& low = t.Splat(0);
+    const CGroundSplat& high = t.Splat(1);
     EXPECT_FLOAT_EQ(low.colour.r, 0.875f);
     EXPECT_FLOAT_EQ(low.colour.b, 0.875f);
     EXPECT_EQ(low.colour.a, 1.0f);
@@ -94,7 +110,7 @@ TEST_F(TerrainTest, SplatDrawsRandomNumbersInOrder) {
     for (int& n : r) n = KestRand();
     KestSeedRandom(7);
     CTerrain& t = MakeTerrain(1, 1, 1.0f, 4000.0f, lt);
-    const CGroundSplat& s = t.Splats()[0];
+    const CGroundSplat& s = t.Splat(0);
 
     const float half = 0.5f * (static_cast<float>(r[0] % 2001) / 2000.0f * 1.0f + 0.5f);
     const float ax = static_cast<float>(r[1] % 1000) / 1000.0f;
@@ -131,12 +147,12 @@ TEST_F(TerrainTest, RegeneratingDrawsColumnByColumnAndRepaintsOnlyBuiltChunks) {
     const int after = KestRand();
     KestSeedRandom(11);
     t.RegenerateSplats();
-    ASSERT_EQ(t.Splats().size(), oneByOne.size());
+    ASSERT_EQ(t.SplatCount(), oneByOne.size());
     for (std::size_t k = 0; k < oneByOne.size(); ++k) {
-        EXPECT_EQ(t.Splats()[k].x, oneByOne[k].x) << k;
-        EXPECT_EQ(t.Splats()[k].halfSize, oneByOne[k].halfSize) << k;
-        EXPECT_EQ(t.Splats()[k].rotation, oneByOne[k].rotation) << k;
-        EXPECT_EQ(t.Splats()[k].colour.g, oneByOne[k].colour.g) << k;
+        EXPECT_EQ(t.Splat(k).x, oneByOne[k].x) << k;
+        EXPECT_EQ(t.Splat(k).halfSize, oneByOne[k].halfSize) << k;
+        EXPECT_EQ(t.Splat(k).rotation, oneByOne[k].rotation) << k;
+        EXPECT_EQ(t.Splat(k).colour.g, oneByOne[k].colour.g) << k;
     }
     EXPECT_EQ(KestRand(), after);
 
@@ -159,14 +175,14 @@ TEST_F(TerrainTest, CellsWithoutALandTypeDrawNoNumbersAndGetNoSplats) {
     KestSeedRandom(3);
     Access::SetLandType(t, 0, 0, kNoLandType);
     t.GenerateCellSplats(0);
-    EXPECT_EQ(t.Splats()[0].halfSize, 0.0f);
-    EXPECT_EQ(t.Splats()[0].landType, -1);
+    EXPECT_EQ(t.Splat(0).halfSize, 0.0f);
+    EXPECT_EQ(t.Splat(0).landType, -1);
     // The land types cleared under the terrain: index 0 names nothing now.
     ClearLandTypes();
     t.GenerateCellSplats(1);
     t.GenerateCellSplats(-1);
     t.GenerateCellSplats(4);
-    EXPECT_EQ(t.Splats()[1].halfSize, 0.0f);
+    EXPECT_EQ(t.Splat(1).halfSize, 0.0f);
     EXPECT_EQ(KestRand(), next);
 }
 
@@ -190,4 +206,60 @@ TEST_F(TerrainTest, ChangedSplatsInvalidateTheChunksUnderThem) {
     t.SetSmallSplats(true);
     EXPECT_EQ(Validity(t), (std::vector<bool>{false, false, false, false}));
     EXPECT_TRUE(g_smallSplats);
+}
+
+// Splats kept from a terrain stay as they were when it remakes a cell (the
+// cell's block is copied first), and the load they are offered to takes
+// them back with the random source where the scatter would leave it. The
+// offer serves one load, failed or not; splats kept on another grid are
+// scattered anew.
+TEST_F(TerrainTest, KeptSplatsOutliveEditsAndComeBackOnTheLoadOfferedThem) {
+    CLandType* lt = AddLandType(ColorRGBA(1, 0, 0));
+    lt->colors.push_back(ColorRGBA(0, 1, 0));
+    lt->jitter = 1.0f;
+    lt->random_rotation = 1;
+    lt->min_rad = 0.5f;
+    CTerrain& t = MakeTerrain(40, 30, 1.0f, 2000.0f, lt); // 1,200 cells: two blocks
+    t.SetCellLandType(40 * 29 + 3, kNoLandType);          // a cell that draws nothing
+    const std::vector<CGroundSplat> before = t.Splats();
+    const CKeptSplats kept = t.KeepSplats();
+    std::ostringstream saved(std::ios::binary);
+    ASSERT_TRUE(t.Save(saved));
+    const std::string record = saved.str();
+
+    const int edited = 40 * 29 + 5; // in the second block
+    t.RaiseGround(5, 29, 4000.0f);
+    EXPECT_NE(t.Splat(edited).z, before[edited].z);
+    EXPECT_EQ(kept.blocks[1]->splats[edited - kSplatBlockCells].z, before[edited].z) << "the kept block is not changed";
+
+    const auto load = [&](const CKeptSplats* offer) {
+        KestSeedRandom(5);
+        t.OfferSplats(offer);
+        std::istringstream in(record);
+        EXPECT_TRUE(t.Load(in));
+        return KestRand();
+    };
+    const int afterScatter = load(nullptr);
+    const std::vector<CGroundSplat> scattered = t.Splats();
+    ASSERT_FALSE(SameSplats(scattered, before));
+    EXPECT_EQ(load(&kept), afterScatter);
+    EXPECT_TRUE(SameSplats(t.Splats(), before));
+
+    // Used once: the next load scatters.
+    KestSeedRandom(5);
+    std::istringstream again(record);
+    ASSERT_TRUE(t.Load(again));
+    EXPECT_TRUE(SameSplats(t.Splats(), scattered));
+    // A load that fails uses it up all the same.
+    t.OfferSplats(&kept);
+    std::istringstream cut(record.substr(0, 40));
+    EXPECT_FALSE(t.Load(cut));
+    EXPECT_EQ(load(nullptr), afterScatter);
+    EXPECT_TRUE(SameSplats(t.Splats(), scattered));
+
+    CTerrain other;
+    other.MakeFlat(30, 40, 1.0f, 1.0f, lt, 2000.0f);
+    const CKeptSplats otherGrid = other.KeepSplats();
+    EXPECT_EQ(load(&otherGrid), afterScatter);
+    EXPECT_TRUE(SameSplats(t.Splats(), scattered));
 }

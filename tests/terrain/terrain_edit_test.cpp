@@ -41,8 +41,8 @@ TEST_F(TerrainTest, GroundEditsKeepTheSurfaceOnTheWaterAndRestartTheEditCounter)
     }
     // The edited cell's splat was scattered anew from its height: brighter
     // ground is higher, so the splat sits where the last value puts it.
-    const CGroundSplat& splat = t.Splats()[Access::Cell(t, 1, 1)];
-    EXPECT_LT(splat.z, t.Splats()[Access::Cell(t, 0, 0)].z);
+    const CGroundSplat& splat = t.Splat(Access::Cell(t, 1, 1));
+    EXPECT_LT(splat.z, t.Splat(Access::Cell(t, 0, 0)).z);
 
     // Outside the grid nothing changes, and the counter keeps counting.
     t.Update(0.0f);

@@ -109,7 +109,7 @@ TEST_F(TerrainRecordTest, RoundTripRemapsLandTypesByNameAndTruncates) {
     EXPECT_EQ(loaded.GetGroundSample(2, 1), 9999.0f);
     EXPECT_EQ(loaded.GetWaterSample(2, 1), 250.0f);
     EXPECT_EQ(loaded.SurfaceLayer()[Access::Cell(loaded, 2, 1)], 10249.0f);
-    EXPECT_EQ(loaded.Splats().size(), 6u); // scattered anew
+    EXPECT_EQ(loaded.SplatCount(), 6u); // scattered anew
     EXPECT_TRUE(loaded.GroundRenderable().localBoundsDirty);
 
     // The loader takes the names in the order the saver writes them.
