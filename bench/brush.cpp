@@ -6,7 +6,8 @@
 // paint is thrown away unpainted between frames (the terrain paints it at
 // its own flush), the steam particles are stepped and the stroke restarted
 // every two seconds outside the timing, and the paint is kept full (as the
-// refill keeps it in play).
+// refill keeps it in play). Each frame's time ends when the GL driver has
+// drawn what the updates asked for, and counts its threads' work.
 //
 // Counters: microseconds per update, decals queued per frame (swirls and
 // splats), and the decals the segment walk would queue without its cap of 64
@@ -23,6 +24,7 @@
 #include "scene/model_desc.h"
 #include "scene/model_library.h"
 #include "script/global_var.h"
+#include "shell/gl_extensions.h"
 #include "terrain/paint_items.h"
 #include "world/kest_world.h"
 #include "tests/common/source_dir.h"
@@ -56,6 +58,7 @@ bool Ready() {
         WindowRequest request;
         request.title = "brush benchmark";
         if (!PlatformCreateWindow(request, nullptr)) return false;
+        LoadGLExtensions(); // as the game's window does
         const std::string data = SourcePath("Data/");
         for (const char* folder : {"texture", "particle", "sound", "model"})
             SetFolder((std::string("path_") + folder).c_str(), data + folder + "s/");
@@ -121,6 +124,8 @@ void BrushPaint(benchmark::State& state, float lo, float hi) {
             brush.grasper.paintLevel = brush.grasper.paintMax;
             brush.Update(kFrame, world);
         }
+        // The drawing the updates asked for is done within the frame's time.
+        glFinish();
         state.PauseTiming();
         ++frames;
         decals += static_cast<std::int64_t>(world.terrain.PendingPaint().size());
@@ -168,6 +173,8 @@ void BM_SwirlCapture(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_BrushPaint)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BrushPaintLongJumps)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SwirlCapture)->Unit(benchmark::kMicrosecond);
+// The processor time counts every thread of the process: the GL driver's
+// rasterising threads draw what the brush asks for.
+BENCHMARK(BM_BrushPaint)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BrushPaintLongJumps)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SwirlCapture)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);

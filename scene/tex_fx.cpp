@@ -2,7 +2,9 @@
 
 #include "core/trunc.h"
 #include "platform/gl.h"
+#include "render/texture.h"
 #include "render/texture_manager.h"
+#include "shell/gl_extensions.h"
 #include "shell/screen.h"
 
 CTexFX g_TexFX;
@@ -72,6 +74,23 @@ bool CTexFX::SetTargetInPixels(bool on) { return Replace(m_targetInPixels, on); 
 bool CTexFX::SetLinearFilter(bool on) { return Replace(m_linearFilter, on); }
 bool CTexFX::SetPreserveScreen(bool on) { return Replace(m_preserveScreen, on); }
 bool CTexFX::SetDrawTargetFirst(bool on) { return Replace(m_drawTargetFirst, on); }
+bool CTexFX::SetDirectRender(bool on) { return Replace(m_directRender, on); }
+
+bool CTexFX::BindFramebuffer(const CTexture* target) {
+    const FramebufferCalls& fbo = FramebufferObjects();
+    if (!fbo.gen || target->glName == 0) return false;
+    GLuint name = 0;
+    fbo.gen(1, &name);
+    fbo.bind(GL_FRAMEBUFFER, name);
+    fbo.attachTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->glName, 0);
+    if (fbo.status(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        fbo.bind(GL_FRAMEBUFFER, 0);
+        fbo.erase(1, &name);
+        return false;
+    }
+    m_framebuffer = name;
+    return true;
+}
 
 void CTexFX::SaveState() {
     glGetIntegerv(GL_VIEWPORT, m_viewport);
@@ -203,6 +222,11 @@ void CTexFX::BeginRender(CTexture* target) {
     m_target = target;
     SaveState();
     const int w = target->width, h = target->height;
+    // Straight into the target, which holds its own image already.
+    if (m_directRender && BindFramebuffer(target)) {
+        PixelSpace(w, h);
+        return;
+    }
     PixelSpace(w, h);
     if (m_preserveScreen) {
         BindTexture(m_holder);
@@ -215,6 +239,15 @@ void CTexFX::BeginRender(CTexture* target) {
 
 void CTexFX::EndRender() {
     if (!m_target) return;
+    if (m_framebuffer != 0) {
+        const FramebufferCalls& fbo = FramebufferObjects();
+        fbo.bind(GL_FRAMEBUFFER, 0);
+        fbo.erase(1, &m_framebuffer);
+        m_framebuffer = 0;
+        m_target = nullptr;
+        RestoreState();
+        return;
+    }
     const int w = m_target->width, h = m_target->height;
     BindTexture(m_target);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);

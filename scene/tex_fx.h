@@ -3,7 +3,9 @@
 // a texture is drawn in the lower-left corner of the back buffer and copied
 // into the texture; what the screen held there is saved first into the
 // holder texture and drawn back afterwards. Scaled copies pass in tiles
-// through the copier texture, using the same corner as scratch.
+// through the copier texture, using the same corner as scratch. A render
+// asked to go direct draws into its target through a framebuffer object
+// instead, where the context offers them, made and deleted with the render.
 //
 // The screen effects copy the window and draw passes through it, the terrain
 // paints its tiles, the light manager its highlight map. The two 512 x 512
@@ -34,6 +36,14 @@ public:
     bool SetLinearFilter(bool on);    // scaled copies filter linearly
     bool SetPreserveScreen(bool on);  // save and restore the scratch corner
     bool SetDrawTargetFirst(bool on); // a render starts from the target's image
+    // A render draws straight into the target through a framebuffer object
+    // when the context offers them (shell/gl_extensions.h): the screen's
+    // corner is not used, so nothing is saved, copied or drawn back, and the
+    // target's pixels come out the same. Such a render starts from the
+    // target's own image whatever SetDrawTargetFirst says (as it ends the
+    // same for a render that draws over every texel). Off at start; without
+    // the extension a render takes the corner all the same.
+    bool SetDirectRender(bool on);
 
     // Copies the frame-buffer rectangle (sx0, sy0)-(sx1, sy1), y counted from
     // the bottom, into target's rectangle (tx0, ty0)-(tx1, ty1): directly when
@@ -59,6 +69,8 @@ public:
     CTexture* Holder() const { return m_holder; }
     CTexture* Copier() const { return m_copier; }
     CTexture* Target() const { return m_target; }
+    // Whether the open render draws straight into its target.
+    bool RendersDirect() const { return m_framebuffer != 0; }
 
 private:
     void SaveState();
@@ -70,6 +82,9 @@ private:
     // tMax) of the bound texture, its first row at the bottom, nearest
     // filtering for the draw.
     static void DrawAreaQuad(const CTexture* texture, int w, int h, float sMax, float tMax);
+    // A framebuffer object over the target, bound; false, none made, when
+    // the context has none or cannot draw into the target.
+    bool BindFramebuffer(const CTexture* target);
 
     CTexture* m_holder = nullptr;
     CTexture* m_copier = nullptr;
@@ -78,8 +93,10 @@ private:
     bool m_linearFilter = false;
     bool m_preserveScreen = true;
     bool m_drawTargetFirst = true;
+    bool m_directRender = false;
     bool m_started = false;
     CTexture* m_target = nullptr;
+    unsigned m_framebuffer = 0; // the open render's framebuffer object, or 0
 
     // The GL state saved around a copy or a render.
     int m_viewport[4] = {};

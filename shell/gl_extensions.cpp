@@ -8,6 +8,7 @@ namespace {
 
 int g_textureUnits = 1;
 ShaderObjectCalls g_shaderObjects;
+FramebufferCalls g_framebuffers;
 PFNGLACTIVETEXTUREARBPROC g_activeTexture = nullptr;
 PFNGLCLIENTACTIVETEXTUREARBPROC g_clientActiveTexture = nullptr;
 
@@ -38,11 +39,22 @@ void LoadShaderObjects(const std::string& extensions) {
     if (!all) c = ShaderObjectCalls();
 }
 
+void LoadFramebufferObjects(const std::string& extensions) {
+    FramebufferCalls& c = g_framebuffers;
+    c = FramebufferCalls();
+    if (!Offers(extensions, "GL_ARB_framebuffer_object")) return;
+    const bool all = Look(c.gen, "glGenFramebuffers") && Look(c.erase, "glDeleteFramebuffers") &&
+                     Look(c.bind, "glBindFramebuffer") && Look(c.attachTexture, "glFramebufferTexture2D") &&
+                     Look(c.status, "glCheckFramebufferStatus");
+    if (!all) c = FramebufferCalls();
+}
+
 } // namespace
 
 void LoadGLExtensions() {
     const std::string extensions = PlatformGLExtensions();
     LoadShaderObjects(extensions);
+    LoadFramebufferObjects(extensions);
     for (const char* name : {"GL_ARB_multitexture", "GL_ARB_texture_env_combine", "GL_ARB_texture_env_dot3"})
         if (extensions.find(name) == std::string::npos) return;
     g_activeTexture = reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(PlatformGetProcAddress("glActiveTextureARB"));
@@ -56,11 +68,13 @@ void LoadGLExtensions() {
 void ResetGLExtensions() {
     g_textureUnits = 1;
     g_shaderObjects = ShaderObjectCalls();
+    g_framebuffers = FramebufferCalls();
     g_activeTexture = nullptr;
     g_clientActiveTexture = nullptr;
 }
 
 int TextureUnitCount() { return g_textureUnits; }
 const ShaderObjectCalls& ShaderObjects() { return g_shaderObjects; }
+const FramebufferCalls& FramebufferObjects() { return g_framebuffers; }
 PFNGLACTIVETEXTUREARBPROC ActiveTextureARB() { return g_activeTexture; }
 PFNGLCLIENTACTIVETEXTUREARBPROC ClientActiveTextureARB() { return g_clientActiveTexture; }

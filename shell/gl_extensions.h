@@ -1,5 +1,5 @@
-// The multitexture and shader-object extension entry points and the number
-// of texture units, looked up again after every window creation, since they
+// The multitexture, shader-object and framebuffer-object extension entry
+// points and the number of texture units, looked up again after every window creation, since they
 // belong to the context. The full-screen effects and the terrain renderer
 // choose their multitexture and shader paths from these (shell/gl_program.h).
 #pragma once
@@ -11,7 +11,9 @@
 // "GL_ARB_texture_env_dot3" (otherwise they are left as they were, empty at
 // program start, and so is the unit count).
 // The shader-object ones when it offers "GL_ARB_shader_objects",
-// "GL_ARB_fragment_shader" and "GL_ARB_shading_language_100", else empty.
+// "GL_ARB_fragment_shader" and "GL_ARB_shading_language_100", else empty;
+// the framebuffer-object ones when it offers "GL_ARB_framebuffer_object",
+// else empty.
 void LoadGLExtensions();
 // Back to the program-start state: one unit and no entry points, as on a
 // context without the extensions (tests of the single-unit and
@@ -34,6 +36,17 @@ struct ShaderObjectCalls {
     PFNGLDELETEOBJECTARBPROC deleteObject = nullptr;
 };
 const ShaderObjectCalls& ShaderObjects();
+
+// The GL_ARB_framebuffer_object entry points a render straight into a
+// texture uses (scene/tex_fx.h); all set or all empty.
+struct FramebufferCalls {
+    PFNGLGENFRAMEBUFFERSPROC gen = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC erase = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC bind = nullptr;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC attachTexture = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC status = nullptr;
+};
+const FramebufferCalls& FramebufferObjects();
 
 // 1 until a context with the extensions reports its count.
 int TextureUnitCount();

@@ -239,15 +239,30 @@ void CTerrain::CopyPaintToTexture(const Vec2& min, const Vec2& max, CTexture* ta
     g_TexFX.SetPreserveScreen(true);
     g_TexFX.SetDrawTargetFirst(false);
     g_TexFX.SetLinearFilter(false);
+    // Straight into the target where the context can: a capture a brush
+    // makes twice a frame then costs the screen's corner nothing.
+    const bool direct = g_TexFX.SetDirectRender(true);
     g_TexFX.BeginRender(target);
     glLoadIdentity();
-    // Ground beyond the tiles is unpainted, not whatever the screen held.
+    // Ground beyond the tiles is unpainted, not whatever the screen held:
+    // the whole target transparent black, by a clear where the render has
+    // the target to itself (the clear colour goes with the attributes).
     glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
-    glColor4f(0.0f, 0.0f, 0.0f, 0.0f);
-    glRectf(-1.0f, -1.0f, a + 1.0f, b + 1.0f);
+    if (g_TexFX.RendersDirect()) {
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+        glColor4f(0.0f, 0.0f, 0.0f, 0.0f);
+        glRectf(-1.0f, -1.0f, a + 1.0f, b + 1.0f);
+    }
     glEnable(GL_TEXTURE_2D);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    // The tiles' texels as they are (as white modulates them): the
+    // rasteriser's plainest fill.
+    GLint envMode = GL_MODULATE;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
 
     if (m_chunkColumns > 0 && m_chunkRows > 0 && cs > 0.0f) {
         const int c0 = std::max(0, TruncToInt(min.x / cs)), c1 = std::min(m_chunkColumns, TruncToInt(max.x / cs) + 1);
@@ -282,6 +297,8 @@ void CTerrain::CopyPaintToTexture(const Vec2& min, const Vec2& max, CTexture* ta
             }
         }
     }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, envMode);
     g_TexFX.EndRender();
+    g_TexFX.SetDirectRender(direct);
     glPopAttrib();
 }

@@ -1,6 +1,7 @@
 #include "scene/tex_fx.h"
 
 #include "render/texture_manager.h"
+#include "shell/gl_extensions.h"
 #include "tests/scene/gl_readback.h"
 
 using namespace readback;
@@ -18,6 +19,7 @@ protected:
         g_TexFX.SetLinearFilter(false);
         g_TexFX.SetPreserveScreen(true);
         g_TexFX.SetDrawTargetFirst(true);
+        g_TexFX.SetDirectRender(false);
     }
     void TearDown() override {
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -56,9 +58,9 @@ protected:
 TEST_F(TexFXTest, OptionSettersReturnTheValueTheyReplace) {
     bool (CTexFX::*setters[])(bool) = {&CTexFX::SetSourceInPixels, &CTexFX::SetTargetInPixels,
                                        &CTexFX::SetLinearFilter, &CTexFX::SetPreserveScreen,
-                                       &CTexFX::SetDrawTargetFirst};
-    const bool initial[] = {true, true, false, true, true};
-    for (int i = 0; i < 5; ++i) {
+                                       &CTexFX::SetDrawTargetFirst, &CTexFX::SetDirectRender};
+    const bool initial[] = {true, true, false, true, true, false};
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ((g_TexFX.*setters[i])(!initial[i]), initial[i]) << i;
         EXPECT_EQ((g_TexFX.*setters[i])(!initial[i]), !initial[i]) << i;
         EXPECT_EQ((g_TexFX.*setters[i])(initial[i]), !initial[i]) << i;
@@ -212,6 +214,49 @@ TEST_F(TexFXTest, RenderOverTheTargetsImageRestoresTheScreen) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 800);
     glDisable(GL_BLEND);
+}
+
+// Asked to go direct, a render draws into the target through a
+// framebuffer object: the target's texels are those of a render through the
+// corner over its own image, and the screen, the holder and the viewport
+// after it are as they were. Without the extension it takes the corner.
+TEST_F(TexFXTest, ADirectRenderDrawsIntoTheTargetAlone) {
+    struct Reset {
+        ~Reset() {
+            g_TexFX.SetDirectRender(false);
+            ResetGLExtensions();
+        }
+    } reset;
+    const auto render = [this](const char* name) {
+        CTexture* target = Blank(name, 128, 64);
+        Fill(0, 0, 128, 64, {10, 20, 30, 40});
+        g_TexFX.CopyRegion(0, 0, 128, 64, target, 0, 0, 128, 64);
+        ResetScreen();
+        DrawStripes();
+        g_TexFX.BeginRender(target);
+        glDisable(GL_TEXTURE_2D);
+        glColor4f(0.25f, 0.5f, 1.0f, 0.75f);
+        glRecti(3, 5, 70, 33);
+        g_TexFX.EndRender();
+        return Texels(target);
+    };
+    const Image cornered = render("tex fx cornered");
+    const Image holder = Texels(g_TexFX.Holder());
+    LoadGLExtensions();
+    ASSERT_NE(FramebufferObjects().gen, nullptr) << "the test context offers framebuffer objects";
+    EXPECT_FALSE(g_TexFX.SetDirectRender(true));
+    ResetScreen();
+    DrawStripes();
+    const Image screen = Screen(0, 0, 800, 600);
+    EXPECT_EQ(render("tex fx direct"), cornered);
+    EXPECT_EQ(Screen(0, 0, 800, 600), screen);
+    EXPECT_EQ(Texels(g_TexFX.Holder()), holder);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 800);
+
+    ResetGLExtensions();
+    EXPECT_EQ(render("tex fx no extension"), cornered);
 }
 
 TEST_F(TexFXTest, RendersDoNotNest) {

@@ -5,6 +5,7 @@
 
 #include "platform/msgbox.h"
 #include "scene/model_desc.h"
+#include "shell/gl_extensions.h"
 #include "terrain/paint_items.h"
 #include "tests/scene/mesh_fixtures.h"
 #include "tests/scene/model_fixtures.h"
@@ -197,6 +198,43 @@ TEST_F(PaintItemTest, UnwarpedSwirlRedrawsTheDiscAsCaptured) {
     // Outside the disc nothing changed.
     EXPECT_EQ(TileTexel(after, 0.2f, 0.2f, 4.0f), TileTexel(before, 0.2f, 0.2f, 4.0f));
     EXPECT_EQ(TileTexel(after, 3.8f, 3.8f, 4.0f), TileTexel(before, 3.8f, 3.8f, 4.0f));
+}
+
+// A capture drawn straight into its texture through a framebuffer object
+// holds the texels of one made in the screen's corner, discs off the middle
+// and over the tile's edge included, and leaves the screen alone.
+TEST_F(PaintItemTest, ACaptureThroughAFramebufferHoldsTheCornersPixels) {
+    CTerrain& t = OneTile();
+    t.QueuePaint(std::make_unique<RectItem>(Vec2{0, 0}, Vec2{2, 2}, RGBA{255, 0, 0, 255}, nullptr, true));
+    t.QueuePaint(std::make_unique<RectItem>(Vec2{2, 0}, Vec2{4, 2}, RGBA{0, 255, 0, 128}, nullptr, true));
+    t.QueuePaint(std::make_unique<RectItem>(Vec2{0, 2}, Vec2{2, 4}, RGBA{0, 0, 255, 64}, nullptr, true));
+    t.QueuePaint(std::make_unique<RectItem>(Vec2{1.3f, 1.7f}, Vec2{2.9f, 2.1f}, RGBA{9, 99, 199, 200}, nullptr, true));
+    t.FlushPaintQueue();
+    struct Disc {
+        Vec2 centre;
+        float radius;
+    } discs[] = {{{2.0f, 2.0f}, 1.5f}, {{1.37f, 2.61f}, 0.9f}, {{3.6f, 0.3f}, 0.7f}, {{2.2f, 1.9f}, 0.2f}};
+    struct Reset {
+        ~Reset() { ResetGLExtensions(); }
+    } reset;
+    readback::ResetScreen();
+    readback::Fill(0, 0, 600, 500, RGBA{17, 34, 51, 255});
+    const readback::Image screen = readback::Screen(0, 0, 800, 600);
+    for (const Disc& d : discs) {
+        readback::Image through[2];
+        for (int direct = 0; direct < 2; ++direct) {
+            if (direct) LoadGLExtensions();
+            else ResetGLExtensions();
+            CPaintSwirl swirl;
+            swirl.centre = d.centre;
+            swirl.radius = d.radius;
+            swirl.CaptureFromTerrain(t);
+            through[direct] = readback::Texels(swirl.texture);
+        }
+        ASSERT_NE(FramebufferObjects().gen, nullptr) << "the test context offers framebuffer objects";
+        EXPECT_TRUE(through[0] == through[1]) << d.centre.x << "," << d.centre.y;
+        EXPECT_TRUE(readback::Screen(0, 0, 800, 600) == screen);
+    }
 }
 
 TEST_F(PaintItemTest, TwistTurnsRingFiveBySixtyTwoAndAHalfDegrees) {
