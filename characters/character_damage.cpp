@@ -47,8 +47,15 @@ void ShowDamageNumber(CCharacter& c, float d) {
     f = f >= 0.0f ? std::min(f, 1.0f) : 0.0f;
     const ColorRGBA colour{1.0f - f, f, 0.0f};
     if (CKestWorld* world = c.GetWorld())
-        world->floatingTexts.Add(DamageNumber(d), at, {0.0f, 0.0f, 2.0f}, 32.0f * s, colour, 1.25f, 0.25f, 0.25f,
-                                 true);
+        world->floatingTexts.Add({.text = DamageNumber(d),
+                                  .size = 32.0f * s,
+                                  .colour = colour,
+                                  .world = true,
+                                  .position = at,
+                                  .velocity = {0.0f, 0.0f, 2.0f},
+                                  .lifetime = 1.25f,
+                                  .fadeIn = 0.25f,
+                                  .fadeOut = 0.25f});
 }
 
 // The brush's paint soaks the hit first: the damage it leaves.

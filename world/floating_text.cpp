@@ -34,22 +34,15 @@ bool FloatingText::Place(const Matrix4& m, float screenW, float screenH) {
     return true;
 }
 
-void CFloatingTextList::Add(const std::string& text, const Vec3& position, const Vec3& velocity, float size,
-                            const ColorRGBA& colour, float lifetime, float fadeIn, float fadeOut, bool world) {
-    if (text.empty()) return;
-    FloatingText t;
-    t.text = text;
-    t.size = size;
-    t.colour = colour;
-    t.world = world;
-    t.position = position;
-    t.velocity = velocity;
-    t.lifetime = lifetime;
-    t.timeLeft = lifetime;
-    t.fadeIn = fadeIn;
-    t.fadeOut = fadeOut;
-    t.halfWidth = (static_cast<float>(text.size() - 1) * 13.5f / 24.0f + 1.0f) * size / 2.0f;
-    t.halfHeight = size / 2.0f;
+void CFloatingTextList::Add(const FloatingText& text) {
+    if (text.text.empty()) return;
+    FloatingText t = text;
+    t.drawX = 0.0f;
+    t.drawY = 0.0f;
+    t.depth = 0.0f;
+    t.timeLeft = t.lifetime;
+    t.halfWidth = (static_cast<float>(t.text.size() - 1) * 13.5f / 24.0f + 1.0f) * t.size / 2.0f;
+    t.halfHeight = t.size / 2.0f;
     m_texts.push_back(std::move(t));
 }
 

@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+// One text. Whoever adds one names its text, size, colour, world flag,
+// position, velocity, lifetime and fades (designated initialisers read
+// well); the list works out the rest.
 struct FloatingText {
     std::string text;     // never empty
     float drawX = 0.0f;   // top-left corner in pixels, set when placed
@@ -28,10 +31,10 @@ struct FloatingText {
     Vec3 position;
     Vec3 velocity;        // per second
     float lifetime = 0.0f;
-    float timeLeft = 0.0f;
+    float timeLeft = 0.0f; // set from lifetime when added
     float fadeIn = 0.0f;  // seconds
     float fadeOut = 0.0f;
-    float halfWidth = 0.0f;
+    float halfWidth = 0.0f; // set when added
     float halfHeight = 0.0f;
     float depth = 0.0f;   // drawing order, set when placed
 
@@ -51,11 +54,10 @@ public:
     CFloatingTextList() = default;
     ~CFloatingTextList() override = default;
 
-    // Appends a text living `lifetime` seconds; half width
-    // ((characters − 1) × 13.5 / 24 + 1) × size / 2, half height size / 2.
-    // An empty text adds nothing.
-    void Add(const std::string& text, const Vec3& position, const Vec3& velocity, float size,
-             const ColorRGBA& colour, float lifetime, float fadeIn, float fadeOut, bool world);
+    // Appends the text, living its lifetime in seconds, not yet placed; half
+    // width ((characters − 1) × 13.5 / 24 + 1) × size / 2, half height
+    // size / 2. An empty text adds nothing.
+    void Add(const FloatingText& text);
     // Moves and ages every text; those whose time left is no longer above 0
     // go, the others keep their order.
     void Update(float dt);

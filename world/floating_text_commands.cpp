@@ -34,9 +34,15 @@ int FloatingTextMake(ScriptCallContext* ctx) {
     auto number = [&a](int i) { return static_cast<float>(a[i].AsNumber()); };
     ColorRGBA colour;
     colour.SetPackedRGB(PackedColourFromScript(a[8].AsNumber()));
-    ActionWorld->floatingTexts.Add(a[0].AsString(), {number(1), number(2), number(3)},
-                                   {number(4), number(5), number(6)}, number(7), colour, number(9), number(10),
-                                   number(11), a[12].AsNumber() != 0.0);
+    ActionWorld->floatingTexts.Add({.text = a[0].AsString(),
+                                    .size = number(7),
+                                    .colour = colour,
+                                    .world = a[12].AsNumber() != 0.0,
+                                    .position = {number(1), number(2), number(3)},
+                                    .velocity = {number(4), number(5), number(6)},
+                                    .lifetime = number(9),
+                                    .fadeIn = number(10),
+                                    .fadeOut = number(11)});
     ctx->result.SetNumber(1.0);
     return 1;
 }

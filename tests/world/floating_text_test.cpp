@@ -24,15 +24,34 @@ const ColorRGBA kRed = ColorRGBA().Set(1, 0, 0, 1);
 
 TEST(FloatingTexts, AddSizesTextsAndRefusesEmptyOnes) {
     CFloatingTextList list;
-    list.Add("", {}, {}, 20, kRed, 1, 0, 0, true);
+    list.Add({.text = "", .size = 20, .colour = kRed, .world = true, .lifetime = 1});
     EXPECT_TRUE(list.Texts().empty());
-    list.Add("A", {1, 2, 3}, {0, 1, 0}, 20, kRed, 2, 0.5f, 0.25f, true);
-    list.Add("0123456789", {}, {}, 20, kRed, 1, 0, 0, false);
+    // What the list works out replaces whatever the record held.
+    list.Add({.text = "A",
+              .drawX = 7,
+              .size = 20,
+              .colour = kRed,
+              .world = true,
+              .position = {1, 2, 3},
+              .velocity = {0, 1, 0},
+              .lifetime = 2,
+              .timeLeft = 9,
+              .fadeIn = 0.5f,
+              .fadeOut = 0.25f,
+              .halfWidth = 3,
+              .depth = 4});
+    list.Add({.text = "0123456789", .size = 20, .colour = kRed, .lifetime = 1});
     ASSERT_EQ(list.Texts().size(), 2u);
     const FloatingText& one = list.Texts()[0];
     EXPECT_FLOAT_EQ(one.halfWidth, 10.0f);
     EXPECT_FLOAT_EQ(one.halfHeight, 10.0f);
     EXPECT_FLOAT_EQ(one.timeLeft, 2.0f);
+    EXPECT_FLOAT_EQ(one.drawX, 0.0f);
+    EXPECT_FLOAT_EQ(one.depth, 0.0f);
+    EXPECT_FLOAT_EQ(one.position.y, 2.0f);
+    EXPECT_FLOAT_EQ(one.velocity.y, 1.0f);
+    EXPECT_FLOAT_EQ(one.fadeIn, 0.5f);
+    EXPECT_FLOAT_EQ(one.fadeOut, 0.25f);
     EXPECT_TRUE(one.world);
     EXPECT_FLOAT_EQ(list.Texts()[1].halfWidth, 60.625f);
     EXPECT_FALSE(list.Texts()[1].world);
@@ -40,10 +59,16 @@ TEST(FloatingTexts, AddSizesTextsAndRefusesEmptyOnes) {
 
 TEST(FloatingTexts, UpdateMovesAgesAndRemovesInOrder) {
     CFloatingTextList list;
-    list.Add("now", {}, {}, 10, kRed, 0, 0, 0, false); // lifetime 0: gone at the next update
-    list.Add("one", {1, 1, 1}, {2, 0, -4}, 10, kRed, 1, 0, 0, true);
-    list.Add("two", {}, {}, 10, kRed, 2, 0, 0, false);
-    list.Add("half", {}, {}, 10, kRed, 0.5f, 0, 0, false);
+    list.Add({.text = "now", .size = 10, .colour = kRed, .lifetime = 0}); // lifetime 0: gone at the next update
+    list.Add({.text = "one",
+              .size = 10,
+              .colour = kRed,
+              .world = true,
+              .position = {1, 1, 1},
+              .velocity = {2, 0, -4},
+              .lifetime = 1});
+    list.Add({.text = "two", .size = 10, .colour = kRed, .lifetime = 2});
+    list.Add({.text = "half", .size = 10, .colour = kRed, .lifetime = 0.5f});
     list.Update(0.0f);
     ASSERT_EQ(list.Texts().size(), 3u);
     list.Update(0.5f);
@@ -136,10 +161,15 @@ TEST(FloatingTexts, PlacedByTheGivenMatrices) {
 
 TEST(FloatingTexts, VisibleOnesSortedByDepthAndStillAgeing) {
     CFloatingTextList list;
-    list.Add("far", {100, 100, 0.9f}, {}, 10, kRed, 5, 0, 0, false);
-    list.Add("off", {-500, 100, -1.0f}, {130, 0, 0}, 10, kRed, 5, 0, 0, false);
-    list.Add("near", {100, 100, 0.1f}, {}, 10, kRed, 5, 0, 0, false);
-    list.Add("mid", {0, 0, 0.5f}, {}, 10, kRed, 5, 0, 0, true);
+    list.Add({.text = "far", .size = 10, .colour = kRed, .position = {100, 100, 0.9f}, .lifetime = 5});
+    list.Add({.text = "off",
+              .size = 10,
+              .colour = kRed,
+              .position = {-500, 100, -1.0f},
+              .velocity = {130, 0, 0},
+              .lifetime = 5});
+    list.Add({.text = "near", .size = 10, .colour = kRed, .position = {100, 100, 0.1f}, .lifetime = 5});
+    list.Add({.text = "mid", .size = 10, .colour = kRed, .world = true, .position = {0, 0, 0.5f}, .lifetime = 5});
     std::vector<FloatingText*> shown = list.Visible(Identity(), 800, 600);
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0]->text, "near");
@@ -177,7 +207,7 @@ bool IsBlue(std::array<std::uint8_t, 4> p) { return p[0] < 15 && p[1] < 15 && p[
 
 TEST_F(FloatingTextPixels, ScreenTextCornerAtItsPositionOutlinedInBlack) {
     CFloatingTextList list;
-    list.Add("A", {100, 50, 0}, {}, 24, kRed, 5, 0, 0, false); // one 24 × 24 cell
+    list.Add({.text = "A", .size = 24, .colour = kRed, .position = {100, 50, 0}, .lifetime = 5}); // one 24 × 24 cell
     list.Draw();
     EXPECT_TRUE(IsRed(testgl::ReadPixel(100, 50)));
     EXPECT_TRUE(IsRed(testgl::ReadPixel(123, 73)));
@@ -199,7 +229,7 @@ TEST_F(FloatingTextPixels, WorldTextCentredOnThePointTheMatricesGive) {
     glLoadIdentity();
     glTranslatef(0.5f, 0.0f, 0.0f); // the model-view counts: x lands at 600
     CFloatingTextList list;
-    list.Add("A", {0, 0, 0}, {}, 24, kRed, 5, 0, 0, true);
+    list.Add({.text = "A", .size = 24, .colour = kRed, .world = true, .position = {0, 0, 0}, .lifetime = 5});
     list.Draw();
     EXPECT_TRUE(IsRed(testgl::ReadPixel(589, 289)));
     EXPECT_TRUE(IsRed(testgl::ReadPixel(610, 310)));

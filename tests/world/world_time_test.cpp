@@ -65,8 +65,13 @@ TEST_F(WorldTimeTest, TheWorldsClockIsCurrentWhileItLives) {
 TEST_F(WorldTimeTest, UpdateAgesTextsRunsWidgetsAndLightsOnlyWhilePlaying) {
     CKestWorld world;
     world.NewLevel(8, 8);
-    world.floatingTexts.Add("gone", {}, {}, 10, ColorRGBA(1, 1, 1), 0.5f, 0, 0, false);
-    world.floatingTexts.Add("stays", {}, {0, 0, 2}, 10, ColorRGBA(1, 1, 1), 5, 0, 0, true);
+    world.floatingTexts.Add({.text = "gone", .size = 10, .colour = ColorRGBA(1, 1, 1), .lifetime = 0.5f});
+    world.floatingTexts.Add({.text = "stays",
+                             .size = 10,
+                             .colour = ColorRGBA(1, 1, 1),
+                             .world = true,
+                             .velocity = {0, 0, 2},
+                             .lifetime = 5});
     world.widgets.AddChild(&world.clock);
     world.sceneRenderer.lightManager.SetAmbient(ColorRGBA(0.9f, 0.1f, 0.1f), 0.0f);
     world.clock.time = 630.0f;
