@@ -94,8 +94,8 @@ void BrushPaint(benchmark::State& state, float lo, float hi) {
     KestSeedRandom(1);
     CKestWorld world;
     world.NewLevel(kSide, kSide);
-    world.terrain.SetPaintTiles(kPaintTile, kPaintTile, kTileSize);
-    world.terrain.BuildChunks();
+    world.EditTerrain().SetPaintTiles(kPaintTile, kPaintTile, kTileSize);
+    world.EditTerrain().BuildChunks();
     CPaintBrush brush;
     if (!ModelLibrary::Find("grasper")->Attach(&brush.grasper)) {
         state.SkipWithError("the grasper model does not attach");
@@ -110,7 +110,7 @@ void BrushPaint(benchmark::State& state, float lo, float hi) {
         state.SkipWithError("the brush did not start painting");
         return;
     }
-    world.terrain.ClearPendingPaint();
+    world.EditTerrain().ClearPendingPaint();
 
     std::int64_t frames = 0, decals = 0, uncapped = 0;
     for (auto _ : state) {
@@ -128,8 +128,8 @@ void BrushPaint(benchmark::State& state, float lo, float hi) {
         glFinish();
         state.PauseTiming();
         ++frames;
-        decals += static_cast<std::int64_t>(world.terrain.PendingPaint().size());
-        world.terrain.ClearPendingPaint();
+        decals += static_cast<std::int64_t>(world.Terrain().PendingPaint().size());
+        world.EditTerrain().ClearPendingPaint();
         world.particleSystem.Update(kFrame);
         if (frames % kStrokeFrames == 0) brush.stroke.ClearPoints();
         state.ResumeTiming();

@@ -45,7 +45,7 @@ inline CCharacter* MakeFighter(CKestWorld& world, int i, double health) {
 inline CCharacter* MakeWalker(CKestWorld& world, float x, float y, std::int32_t faction) {
     auto* c = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
     c->SetPosition(x, y);
-    c->SetZ(world.terrain.GetHeight(x, y));
+    c->SetZ(world.GroundHeight(x, y));
     c->CFactionSet::bits = faction;
     for (const char* name : {"health", "speed", "rot_speed"}) Set(*c, name, 10.0);
     return c;

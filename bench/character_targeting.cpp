@@ -43,7 +43,7 @@ struct FightingWorld {
             const float y = i < kCharacters / 2 ? 4.0f + 3.0f * static_cast<float>(k / 10)
                                                 : 24.0f + 3.0f * static_cast<float>(i / 19 - 5);
             c->SetPosition(x, y);
-            c->SetZ(world.terrain.GetHeight(x, y));
+            c->SetZ(world.GroundHeight(x, y));
             c->controllers.push_back(new CController(c));
             characters.push_back(c);
         }

@@ -55,7 +55,7 @@ struct Crowd {
             const float y = i < kCharacters / 2 ? 4.0f + 6.0f * static_cast<float>(k / 20)
                                                 : 40.0f + 6.0f * static_cast<float>(i / 20);
             c->SetPosition(x, y);
-            c->SetZ(world.terrain.GetHeight(x, y));
+            c->SetZ(world.GroundHeight(x, y));
             c->shape->height = 2.0f;
             if (figure && figure->Attach(&c->model)) benchfigure::StartBlend(c->model);
             c->QueuePushControl("do nothing", "", 1);

@@ -77,12 +77,12 @@ struct Field {
             const float x = kCentre + 1.4f * static_cast<float>(i % 10 - 5);
             const float y = kCentre + 1.4f * static_cast<float>(i / 10 - 5);
             b.SetPosition(x, y);
-            b.SetZ(world.terrain.GetHeight(x, y));
+            b.SetZ(world.GroundHeight(x, y));
             b.Body()->velocity = {0.0f, 0.0f};
             b.Body()->verticalVelocity = 0.0f;
         }
         world.particleSystem.DeleteAllParticles();
-        world.terrain.ClearPendingPaint();
+        world.EditTerrain().ClearPendingPaint();
     }
 
     CKestWorld world;

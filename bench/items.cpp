@@ -82,7 +82,7 @@ struct ItemWorld {
             auto* item = dynamic_cast<CPhysicalItem*>(world.CreateObject(kPhysicalItemClassId));
             item->ApplyDesc(desc);
             item->SetPosition(4.0f + 2.0f * static_cast<float>(i % 20), 4.0f + 2.0f * static_cast<float>(i / 20));
-            item->SetZ(world.terrain.GetHeight(item->GetX(), item->GetY()));
+            item->SetZ(world.GroundHeight(item->GetX(), item->GetY()));
             items.push_back(item);
         }
         // Settle on the ground first.

@@ -74,7 +74,7 @@ struct BenchData {
     static void Level(CKestWorld& world, int side) {
         world.NewLevel("bench", side, side);
         for (int col = 1; col < side; col += 2)
-            for (int row = 0; row < side; ++row) world.terrain.SetLandTypeAt(col, row, 1);
+            for (int row = 0; row < side; ++row) world.EditTerrain().SetLandTypeAt(col, row, 1);
     }
     // The written and read level: 256 × 256 cells, 200 characters, 100 entities.
     static void Populated(CKestWorld& world) {

@@ -81,7 +81,7 @@ void BM_ProjectileStep(benchmark::State& state) {
     }
     CKestWorld world;
     world.NewLevel(64, 64);
-    const float ground = world.terrain.GetHeight(32.0f, 32.0f);
+    const float ground = world.GroundHeight(32.0f, 32.0f);
     // 20 columns by 10 rows, 3 apart; the balls' centres 1 above the ground.
     std::vector<std::unique_ptr<BallPushable>> balls;
     for (int i = 0; i < kPushables; ++i) {

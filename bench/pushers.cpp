@@ -82,7 +82,7 @@ struct Field {
             const float x = 4.0f + 1.4f * static_cast<float>(i % 40);
             const float y = (i / 40 % 2 == 0 ? 18.0f : 40.0f) + 2.0f * static_cast<float>(i / 80);
             auto* rock = new Rock(x, y); // the collision world deletes it with its world
-            rock->SetZ(world.terrain.GetHeight(x, y));
+            rock->SetZ(world.GroundHeight(x, y));
             world.collisionWorld.Add(rock->shape);
         }
     }

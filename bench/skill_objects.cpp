@@ -56,7 +56,7 @@ struct Field {
             const float x = kCentre + 1.4f * (static_cast<float>(i % 10) - 4.5f);
             const float y = kCentre + 1.4f * (static_cast<float>(i / 10) - 4.5f);
             b.SetPosition(x, y);
-            b.SetZ(world.terrain.GetHeight(x, y));
+            b.SetZ(world.GroundHeight(x, y));
             b.Body()->velocity = {0.0f, 0.0f};
         }
     }

@@ -101,7 +101,7 @@ struct BusyWorld {
             const float y = fighting ? 4.0f + 3.0f * static_cast<float>(k / 10)
                                      : 24.0f + 3.0f * static_cast<float>(i / 19 - 5);
             c->SetPosition(x, y);
-            c->SetZ(world.terrain.GetHeight(x, y));
+            c->SetZ(world.GroundHeight(x, y));
             c->controllers.push_back(new CController(c));
             benchfigure::Figure()->Attach(&c->model);
             benchfigure::StartBlend(c->model);
@@ -116,16 +116,16 @@ struct BusyWorld {
             if (auto* e = static_cast<DriftingEntity*>(world.CreateObject(DriftingEntity::kId)))
                 e->angle = static_cast<float>(i) * 0.0628f;
         // The camera over the fighting half, from the south.
-        world.camera.Reset();
-        world.camera.positionMode = CCameraController::kPositionFree;
-        world.camera.lookMode = CCameraController::kLookAbsolute;
-        world.camera.eye.Clear();
-        const float ground = world.terrain.GetHeight(24.0f, 14.0f);
-        world.camera.eye.AddKey({24.0f, -10.0f, ground + 20.0f}, 0.0f);
-        world.camera.absoluteLook.Clear();
-        world.camera.absoluteLook.AddKey({24.0f, 14.0f, ground}, 0.0f);
-        world.camera.fieldOfView.Clear();
-        world.camera.fieldOfView.AddKey(45.0f, 0.0f);
+        world.Camera().Reset();
+        world.Camera().positionMode = CCameraController::kPositionFree;
+        world.Camera().lookMode = CCameraController::kLookAbsolute;
+        world.Camera().eye.Clear();
+        const float ground = world.GroundHeight(24.0f, 14.0f);
+        world.Camera().eye.AddKey({24.0f, -10.0f, ground + 20.0f}, 0.0f);
+        world.Camera().absoluteLook.Clear();
+        world.Camera().absoluteLook.AddKey({24.0f, 14.0f, ground}, 0.0f);
+        world.Camera().fieldOfView.Clear();
+        world.Camera().fieldOfView.AddKey(45.0f, 0.0f);
         // A sun over the middle of the fighting half, 10 above the ground,
         // casting shadows, as the demo level's light does.
         sun.position = {24.0f, 14.0f, ground + 10.0f};

@@ -73,7 +73,7 @@ int ItemCount(const ScriptCallContext* ctx) {
 // Moves a new character to (x, y) and stands it on the action world's ground.
 void PlaceOnGround(CCharacter& c, float x, float y) {
     c.SetPosition(x, y);
-    c.SetZ(ActionWorld->terrain.GetHeight(c.GetX(), c.GetY()));
+    c.SetZ(ActionWorld->GroundHeight(c.GetX(), c.GetY()));
 }
 
 // ---- getters

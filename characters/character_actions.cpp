@@ -134,7 +134,7 @@ void CCharacter::Strike() {
         d += static_cast<float>(KestRand() % 1001 - 500) * static_cast<float>(range->Value()) * 0.001f;
 
     if (CKestWorld* world = GetWorld()) {
-        const Vec3 at{sensor.target.x, sensor.target.y, world->terrain.GetHeight(sensor.target.x, sensor.target.y)};
+        const Vec3 at{sensor.target.x, sensor.target.y, world->GroundHeight(sensor.target.x, sensor.target.y)};
         if (auto* blast = dynamic_cast<CStrikeExplosion*>(world->CreateObject(kExplosionClassId)))
             blast->SetUpStrike(at, kStrikeTimeA, kStrikeTimeB, d, true, CFactionSet::bits);
         Vec3 push{at.x - GetX(), at.y - GetY(), at.z - GetZ()};

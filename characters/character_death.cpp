@@ -104,7 +104,7 @@ void CCharacter::LeaveImprint() {
     imprint->position = {GetX(), GetY()};
     imprint->rotation = {0.0f, 0.0f, modelRotation * kPiF / 180.0f + rotation};
     imprint->drawOutline = true;
-    world->terrain.QueuePaint(std::move(imprint));
+    world->QueuePaint(std::move(imprint));
 }
 
 void CCharacter::Burst() {

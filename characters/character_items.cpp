@@ -179,6 +179,6 @@ CGroundDecal* CCharacter::MakeLeakDecal(const std::string& textureName, float wi
     CGroundDecal* made = decal.get();
     CKestWorld* world = GetWorld();
     if (!world) return nullptr;
-    world->terrain.QueuePaint(std::move(decal));
+    world->QueuePaint(std::move(decal));
     return made;
 }

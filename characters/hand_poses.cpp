@@ -54,7 +54,7 @@ bool CPaintingPose::Begin(CKestWorld& world) {
 
 void CPaintingPose::Update(float dt, CKestWorld& world) {
     CGrasperModel& g = owner->grasper;
-    CTerrain& terrain = world.terrain;
+    CTerrain& terrain = world.EditTerrain();
     Vec3& t = g.targetPoint;
     t.z = terrain.GetHeight(t.x, t.y);
     g.position = t;

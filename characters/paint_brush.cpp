@@ -178,7 +178,7 @@ float CPaintBrush::HoverHeight(CKestWorld& world) {
     const Vec3& t = grasper.targetPoint;
     const DownwardHit hit = FindDownwardHit({t.x, t.y, 200.0f}, {0.0f, 0.0f, -1.0f}, world);
     const float top = hit.object ? 200.0f - hit.distance : -100.0f;
-    const float ground = world.terrain.GetHeight(t.x, t.y);
+    const float ground = world.GroundHeight(t.x, t.y);
     if (ground >= top) return ground;
     float e = top - ground;
     if (e > 1.0f) e = 1.0f + (1.0f - 1.0f / e) * 1.5f;

@@ -50,9 +50,9 @@ void SteeringState::ReadPlayerInput(CCharacter& character, const KeyboardState& 
     // it was.
     Vec2 point = character.aimPoint;
     if (CKestWorld* world = character.GetWorld()) {
-        const CTerrain& ground = world->terrain;
-        const Vec2 ray =
-            world->camera.ScreenToWorldRay(mouse.x, mouse.y, ground.GetHeight(character.GetX(), character.GetY()));
+        const CTerrain& ground = world->Terrain();
+        const float level = world->GroundHeight(character.GetX(), character.GetY());
+        const Vec2 ray = world->ScreenToWorldRay(mouse.x, mouse.y, level);
         if (std::isfinite(ray.x) && std::isfinite(ray.y)) {
             point.x = std::clamp(ray.x, 0.0f, static_cast<float>(ground.Width()) * ground.CellSizeX());
             point.y = std::clamp(ray.y, 0.0f, static_cast<float>(ground.Height()) * ground.CellSizeY());

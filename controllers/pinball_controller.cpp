@@ -106,8 +106,8 @@ void CPinballController::Curve(const MouseState& mouse) {
     // under the ball as the player's steering reads it; an undefined ray
     // (no view yet) keeps the last point.
     if (CKestWorld* world = owner->GetWorld()) {
-        const Vec2 ray = world->camera.ScreenToWorldRay(
-            mouse.x, mouse.y, world->terrain.GetHeight(owner->GetX(), owner->GetY()));
+        const Vec2 ray = world->ScreenToWorldRay(
+            mouse.x, mouse.y, world->GroundHeight(owner->GetX(), owner->GetY()));
         if (std::isfinite(ray.x) && std::isfinite(ray.y)) owner->aimPoint = ray;
     }
     CRigidBody* body = owner->Body();
@@ -147,5 +147,5 @@ void CPinballController::LeaveGoo() {
     goo->color = ColorRGBA{1.0f, 1.0f, 1.0f};
     goo->additive = false;
     goo->shine = 1.0f;
-    world->terrain.QueuePaint(std::move(goo));
+    world->QueuePaint(std::move(goo));
 }

@@ -229,6 +229,6 @@ void CPusherController::Push() {
     const Vec2 d = NormalizedOrUp(targetPoint - owner->GetPosition2D()).Scaled(pushStrength);
     auto* circle = dynamic_cast<CStrikePush*>(world->CreateObject(kPushCircleClassId));
     if (!circle) return;
-    const Vec3 at{pushPoint.x, pushPoint.y, world->terrain.GetHeight(pushPoint.x, pushPoint.y)};
+    const Vec3 at{pushPoint.x, pushPoint.y, world->GroundHeight(pushPoint.x, pushPoint.y)};
     circle->SetUpStrike(at, 1.0f, {d.x, d.y, kLift * LengthOf(d)}, owner->shape, false);
 }

@@ -51,13 +51,13 @@ float GroundHeightNear(const CTerrain& terrain, float x, float y) {
 // slopes the editor makes.
 Vec2 GroundUnderPixel(CKestWorld& world, float lookX, float lookY, int px, int py) {
     constexpr int kRefinements = 8;
-    float h = GroundHeightNear(world.terrain, lookX, lookY);
-    Vec2 p = world.camera.ScreenToWorldRay(px, py, h);
+    float h = GroundHeightNear(world.Terrain(), lookX, lookY);
+    Vec2 p = world.ScreenToWorldRay(px, py, h);
     for (int i = 0; i < kRefinements; ++i) {
-        const float next = GroundHeightNear(world.terrain, p.x, p.y);
+        const float next = GroundHeightNear(world.Terrain(), p.x, p.y);
         if (next == h || !(next == next)) break;
         h = next;
-        p = world.camera.ScreenToWorldRay(px, py, h);
+        p = world.ScreenToWorldRay(px, py, h);
     }
     return p;
 }
@@ -82,14 +82,14 @@ void CLevelEditor::UpdateCamera(float dt) {
     if (g_Mouse.middle) {
         // The ground under the cursor follows the cursor (at the height of
         // the ground looked at).
-        const float ground = GroundHeightNear(world.terrain, cameraX, cameraY);
-        const Vec2 before = world.camera.ScreenToWorldRay(g_Mouse.prevX, g_Mouse.prevY, ground);
-        const Vec2 now = world.camera.ScreenToWorldRay(g_Mouse.x, g_Mouse.y, ground);
+        const float ground = GroundHeightNear(world.Terrain(), cameraX, cameraY);
+        const Vec2 before = world.ScreenToWorldRay(g_Mouse.prevX, g_Mouse.prevY, ground);
+        const Vec2 now = world.ScreenToWorldRay(g_Mouse.x, g_Mouse.y, ground);
         cameraX += before.x - now.x;
         cameraY += before.y - now.y;
     }
 
-    const CTerrain& terrain = world.terrain;
+    const CTerrain& terrain = world.Terrain();
     maxCameraX = static_cast<float>(terrain.Width()) * terrain.CellSizeX();
     maxCameraY = static_cast<float>(terrain.Height()) * terrain.CellSizeY();
     cameraX = HeldInside(cameraX, maxCameraX);
@@ -113,7 +113,7 @@ void CLevelEditor::UpdateCamera(float dt) {
 }
 
 void CLevelEditor::SetNarrowView(bool narrow) {
-    CCameraController& camera = GetWorld().camera;
+    CCameraController& camera = GetWorld().Camera();
     camera.positionMode = CCameraController::kPositionFree;
     camera.lookMode = CCameraController::kLookAbsolute;
     camera.arrived = 0;
@@ -141,20 +141,20 @@ float CLevelEditor::CursorWorldY(float screenY) {
 }
 
 void CLevelEditor::CentreView() {
-    const CTerrain& terrain = GetWorld().terrain;
+    const CTerrain& terrain = GetWorld().Terrain();
     cameraX = static_cast<float>(terrain.Width()) * terrain.CellSizeX() * 0.5f;
     cameraY = static_cast<float>(terrain.Height()) * terrain.CellSizeY() * 0.5f;
 }
 
-float CLevelEditor::GroundHeightAt(float x, float y) { return GroundHeightNear(GetWorld().terrain, x, y); }
+float CLevelEditor::GroundHeightAt(float x, float y) { return GroundHeightNear(GetWorld().Terrain(), x, y); }
 
 void CLevelEditor::PlaceCamera() {
     CKestWorld& world = GetWorld();
-    CCameraController& camera = world.camera;
+    CCameraController& camera = world.Camera();
     // The camera looks at the ground and stands its height above it: a
     // level's ground lies 20 high, and measured from 0 the closer zooms
     // put the camera under it (nothing but black to see).
-    const float ground = GroundHeightNear(world.terrain, cameraX, cameraY);
+    const float ground = GroundHeightNear(world.Terrain(), cameraX, cameraY);
     camera.absoluteLook.Clear();
     camera.absoluteLook.AddKey(Vec3{cameraX, cameraY, ground}, 0.0f);
     // Without cam_tilt (reported once) the normal view looks straight down.

@@ -71,7 +71,7 @@ const CLandType* CLandToolPanel::ChosenLandType() const {
 }
 
 void CLandToolPanel::OnMouse(const MouseState& mouse, float, float) {
-    CTerrain& terrain = editor->GetWorld().terrain;
+    CTerrain& terrain = editor->GetWorld().EditTerrain();
     const float wx = editor->CursorWorldX(static_cast<float>(mouse.x));
     const float wy = editor->CursorWorldY(static_cast<float>(mouse.y));
     const int c = terrain.ColumnOf(wx);
@@ -111,5 +111,5 @@ void CLandToolPanel::Update(float) {
     for (int k = 0; k < kPickers; ++k)
         if (g_Keyboard.Pressed(kFirstPickerKey + k) && pickers[k]) currentPicker = pickers[k].get();
     if (currentPicker && editor->Contains(currentPicker)) editor->BringToFront(currentPicker);
-    editor->GetWorld().terrain.SetSmallSplats(landSmallButton.on);
+    editor->GetWorld().EditTerrain().SetSmallSplats(landSmallButton.on);
 }

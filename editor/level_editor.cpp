@@ -89,9 +89,9 @@ void CLevelEditor::Enter() {
     world.NewLevel(kDefaultLevel, kDefaultLevelSize, kDefaultLevelSize);
     const int* detail = static_cast<const int*>(Setting("gfx_terrain_detail", GVT_INT, kReportDetail));
     const int paint = (detail ? *detail : 0) * 255;
-    world.terrain.SetPaintTiles(paint, paint, kPaintTileSize);
+    world.EditTerrain().SetPaintTiles(paint, paint, kPaintTileSize);
     ActionWorld = &world;
-    world.camera.Reset();
+    world.Camera().Reset();
     CentreView();
     narrowView = true;
     SetNarrowView(false);
@@ -113,7 +113,7 @@ void CLevelEditor::Update(float dt) {
         testCountdown = 0;
         universe->Close();
         Undo();
-        GetWorld().camera.Reset();
+        GetWorld().Camera().Reset();
         narrowView = !viewToggle.on;
         SetNarrowView(viewToggle.on);
     }

@@ -27,9 +27,9 @@ void CLevelEditor::Draw() {
 
     // The world's projection and view, whatever the scene's draw left.
     glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(world.camera.projectionMatrix.m);
+    glLoadMatrixf(world.Camera().projectionMatrix.m);
     glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(world.camera.viewMatrix.m);
+    glLoadMatrixf(world.Camera().viewMatrix.m);
     if (currentPanel) currentPanel->Draw();
     if (layerVisible[kRegionLayer]) {
         // A world without a region list draws none (none is made here).

@@ -136,7 +136,7 @@ void CLevelEditor::SetUpLevelInfoDialog() {
         // The texture's name without as many leading characters as
         // path_texture has; they are not compared.
         std::string water;
-        const CTexture* texture = world.terrain.WaterTexture();
+        const CTexture* texture = world.Terrain().WaterTexture();
         if (const std::string* folder = GetGlobalVarString("path_texture"))
             if (texture && texture->name.size() > folder->size()) water = texture->name.substr(folder->size());
         dialog->SetWaterTexture(water);
@@ -155,9 +155,9 @@ bool CLevelEditor::HandleLevelInfo(CLevelInfoDialog& dialog) {
         world.onLoadScript = dialog.onLoadScript;
         // No name, no texture (an empty name would only load the folder).
         if (dialog.waterTexture.empty()) {
-            world.terrain.SetWaterTexture(nullptr);
+            world.EditTerrain().SetWaterTexture(nullptr);
         } else if (const std::string* folder = GetGlobalVarString("path_texture")) {
-            world.terrain.SetWaterTexture(GetTextureFromData(*folder, dialog.waterTexture));
+            world.EditTerrain().SetWaterTexture(GetTextureFromData(*folder, dialog.waterTexture));
         }
         return true;
     }

@@ -42,7 +42,7 @@ bool CLevelEditor::TakeUndoSnapshot() {
     // Written straight into room for the whole body: about as much as the
     // last snapshot, and at least the terrain's cells.
     std::string room;
-    const std::size_t cells = static_cast<std::size_t>(std::max(world.terrain.CellCount(), 0));
+    const std::size_t cells = static_cast<std::size_t>(std::max(world.Terrain().CellCount(), 0));
     room.reserve(std::max(undoHistory.empty() ? 0 : undoHistory.back().size(), 6 * cells) + 65536);
     std::ostringstream out(std::move(room), std::ios::binary);
     if (!world.WriteLevelBody(out)) return false;
@@ -54,7 +54,7 @@ bool CLevelEditor::TakeUndoSnapshot() {
     while (static_cast<int>(undoHistory.size()) > undoCursor - 1) DropNewestSnapshot();
     m_undoBytes += body.size();
     undoHistory.push_back(std::move(body));
-    m_undoSplats.push_back(world.terrain.KeepSplats());
+    m_undoSplats.push_back(world.Terrain().KeepSplats());
     CountKeptSplats(m_undoSplats.back());
     // The byte budget drops the oldest as the count limit does, the cursor
     // going down with them; the newest snapshot always stays.
@@ -142,7 +142,7 @@ bool CLevelEditor::ReadSnapshot(int index) {
     const auto i = static_cast<std::size_t>(index);
     SnapshotBuf bytes(undoHistory[i]);
     std::istream in(&bytes);
-    CTerrain& terrain = GetWorld().terrain;
+    CTerrain& terrain = GetWorld().EditTerrain();
     if (i < m_undoSplats.size() && !m_undoSplats[i].blocks.empty()) terrain.OfferSplats(&m_undoSplats[i]);
     const bool read = GetWorld().ReadLevelBody(in);
     terrain.OfferSplats(nullptr);

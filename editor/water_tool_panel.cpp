@@ -132,7 +132,7 @@ int CWaterToolPanel::InnerCells() const {
 }
 
 void CWaterToolPanel::OnMouse(const MouseState& mouse, float, float) {
-    CTerrain& terrain = editor->GetWorld().terrain;
+    CTerrain& terrain = editor->GetWorld().EditTerrain();
     const float wx = editor->CursorWorldX(static_cast<float>(mouse.x));
     const float wy = editor->CursorWorldY(static_cast<float>(mouse.y));
     const int c = terrain.ColumnOf(wx);
@@ -174,7 +174,7 @@ void CWaterToolPanel::FillTool(const MouseState& mouse, int c, int r) {
     if (!mouse.left && !mouse.right) return;
     if (mouse.LeftPressed() || mouse.RightPressed()) editor->TakeUndoSnapshot();
     const float depth = mouse.left ? static_cast<float>(std::max(heightA, heightB)) * kDepthPerValue : 0.0f;
-    CTerrain& terrain = editor->GetWorld().terrain;
+    CTerrain& terrain = editor->GetWorld().EditTerrain();
     const int inner = InnerCells();
     for (int i = -inner; i <= inner; ++i)
         for (int j = -inner; j <= inner; ++j)
@@ -183,7 +183,7 @@ void CWaterToolPanel::FillTool(const MouseState& mouse, int c, int r) {
 }
 
 void CWaterToolPanel::FlushTool(const MouseState& mouse, int c, int r) {
-    CTerrain& terrain = editor->GetWorld().terrain;
+    CTerrain& terrain = editor->GetWorld().EditTerrain();
     if (mouse.LeftReleased()) {
         editor->TakeUndoSnapshot();
         terrain.SetConnectedWaterDepth(c, r, 0.0f);
@@ -258,5 +258,5 @@ void CWaterToolPanel::Update(float) {
     const bool ctrl = g_Keyboard.Held(VK_CONTROL);
     heightButton.on = curveButton.on = shift && land;
     outerButton.on = innerButton.on = ctrl && land;
-    editor->GetWorld().terrain.SetSmallSplats(landSmallButton.on);
+    editor->GetWorld().EditTerrain().SetSmallSplats(landSmallButton.on);
 }

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CKestWorld world;
     std::istringstream in(bytes);
     if (!world.ReadLevelBody(in)) return 0;
-    FUZZ_CHECK(world.terrain.Width() > 0 && world.terrain.Height() > 0);
+    FUZZ_CHECK(world.Terrain().Width() > 0 && world.Terrain().Height() > 0);
 
     const std::string saved = FuzzCheckSavesBack([&](std::ostream& out) { return world.WriteLevelBody(out); },
                                                   [](std::istream& again, std::ostream& out) {

@@ -105,7 +105,7 @@ bool CPlayingGameMode::StartNewGame() {
     CFileHandler::CreateDirectory(m_saveFolder, true);
     m_player->cName = m_gameName;
 
-    CCameraController& camera = world.camera;
+    CCameraController& camera = world.Camera();
     camera.Reset();
     camera.positionMode = CCameraController::kPositionFollow;
     camera.lookMode = CCameraController::kLookFollow;
@@ -184,7 +184,7 @@ bool CPlayingGameMode::Enter() {
     world.ShowTerrain(true);
     world.ShowObstacles(true);
     world.showLightIcons = world.showSpawnPoints = world.showObstacleOutlines = false;
-    world.terrain.SetSmallSplats(false);
+    world.EditTerrain().SetSmallSplats(false);
     PlaceClock();
 
     m_hud.x = 0.0f;
@@ -225,10 +225,9 @@ bool CPlayingGameMode::Leave() {
 bool CPlayingGameMode::Draw() {
     CKestWorld* world = World();
     if (!world) return true;
-    const CTerrain& terrain = world->terrain;
-    world->camera.boundsMin = Vec2{0.0f, 0.0f};
-    world->camera.boundsMax = Vec2{static_cast<float>(terrain.Width()) * terrain.CellSizeX() - 2.0f,
-                                   static_cast<float>(terrain.Height()) * terrain.CellSizeY() - 2.0f};
+    const CTerrain& terrain = world->Terrain();
+    world->SetCameraBounds({0.0f, 0.0f}, {static_cast<float>(terrain.Width()) * terrain.CellSizeX() - 2.0f,
+                                          static_cast<float>(terrain.Height()) * terrain.CellSizeY() - 2.0f});
     world->Draw();
     return true;
 }

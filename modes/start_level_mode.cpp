@@ -31,7 +31,7 @@ bool CStartLevelMode::Enter() {
     // A missing option has shown the table's box: no paint tiles.
     const int* detail = static_cast<const int*>(GetGlobalVar("gfx_terrain_detail", GVT_INT));
     const int paint = (detail ? *detail : 0) * 255;
-    world.terrain.SetPaintTiles(paint, paint, kTileSize);
+    world.EditTerrain().SetPaintTiles(paint, paint, kTileSize);
     ActionWorld = &world;
     if (CModeStack* stack = ModeStackOf(owner))
         stack->RequestPush(new (std::nothrow) CPlayingGameMode(&m_universe, m_gameName, m_newGame));

@@ -211,7 +211,7 @@ bool Place(CKestWorld& world, const PlacedCharacter& placed) {
     if (!character) return false;
     if (!character->LoadNpcFile(placed.npc)) return false;
     character->SetPosition(placed.x, placed.y);
-    character->SetZ(world.terrain.GetHeight(placed.x, placed.y));
+    character->SetZ(world.GroundHeight(placed.x, placed.y));
     // A character of heading 0 faces -y; its model turns by its own offset.
     const float heading = std::atan2(kSpawnX - placed.x, -(kSpawnY - placed.y));
     character->rotation = -heading - character->modelRotation * kPi / 180.0f;
@@ -252,7 +252,7 @@ bool WriteSkillGames(CKestWorld& world, const std::string& root) {
     auto* player = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
     if (!player || !player->LoadNpcFile("player")) return false;
     player->SetPosition(kSpawnX, kSpawnY);
-    player->SetZ(world.terrain.GetHeight(kSpawnX, kSpawnY));
+    player->SetZ(world.GroundHeight(kSpawnX, kSpawnY));
     player->ApplyControlCommands();
     if (player->skillSlots.size() < 4 && !player->SetSkillSlotCount(4)) return false;
     if (!player->SetSkill(1, "boom") || !player->SetSkill(2, "doofus") || !player->SetSkill(3, "flare")) return false;
@@ -260,7 +260,7 @@ bool WriteSkillGames(CKestWorld& world, const std::string& root) {
     // following the player (a resumed game keeps the saved camera).
     world.clock.time = kSkillGameTime;
     world.ApplyTimeOfDay(world.clock.time);
-    CCameraController& camera = world.camera;
+    CCameraController& camera = world.Camera();
     camera.Reset();
     camera.positionMode = CCameraController::kPositionFollow;
     camera.lookMode = CCameraController::kLookFollow;
@@ -309,7 +309,7 @@ bool WriteDemoLevel(const std::string& folder, const std::string& skillGames) {
     world.NewLevel(kLevelName, kLevelWidth, kLevelDepth);
     world.onLoadScript = kLevelScript;
     if (!world.AddSpawnPoint(kSpawnX, kSpawnY)) return false;
-    if (!DigThePond(world.terrain)) return false;
+    if (!DigThePond(world.EditTerrain())) return false;
     // The level's own daylight weighs as much as the time of day's, so the
     // village stays in sight through the night.
     world.ambient = ColorRGBA(0.7f, 0.7f, 0.66f);

@@ -223,7 +223,7 @@ std::string Owners(CKestWorld& world) {
 
 void Place(CKestWorld& world, CCharacter& c, float x, float y) {
     c.SetPosition(x, y);
-    c.SetZ(world.terrain.GetHeight(x, y));
+    c.SetZ(world.GroundHeight(x, y));
 }
 
 int HostMain(CProbeUniverse& universe) {
@@ -308,7 +308,7 @@ int JoinMain(CProbeUniverse& universe, int port) {
     // The owner of the character the camera follows (-1: none of them).
     int followedOwner = -1;
     for (CWorldCharacter* c : world.Characters())
-        if (world.camera.FollowedCharacter() == c) followedOwner = c->CreationValue();
+        if (world.Camera().FollowedCharacter() == c) followedOwner = c->CreationValue();
     Line("camera follows " + std::to_string(followedOwner));
 
     CCharacter* host = CharacterOf(world, 0);

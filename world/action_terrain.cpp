@@ -5,7 +5,7 @@
 
 namespace {
 
-CTerrain* ActionWorldTerrain() { return ActionWorld ? &ActionWorld->terrain : nullptr; }
+CTerrain* ActionWorldTerrain() { return ActionWorld ? &ActionWorld->EditTerrain() : nullptr; }
 
 const struct ActionTerrainSource {
     ActionTerrainSource() { SetPaintTerrainSource(ActionWorldTerrain); }

@@ -1,6 +1,7 @@
 #include "world/kest_world.h"
 
 #include "physics/world_object.h"
+#include "terrain/paint_item.h"
 #include "world/internal/world_lists.h"
 #include "world/world_net_view.h"
 
@@ -17,7 +18,7 @@ const struct ScreenFXSource {
 
 // The camera_* commands act on the action world's camera, and a camera
 // follows the action world's characters.
-CCameraController* ActionWorldCamera() { return ActionWorld ? &ActionWorld->camera : nullptr; }
+CCameraController* ActionWorldCamera() { return ActionWorld ? &ActionWorld->Camera() : nullptr; }
 CCameraSubject* ActionWorldCharacter(const std::string& name) {
     return ActionWorld ? ActionWorld->FindCharacter(name) : nullptr;
 }
@@ -34,8 +35,8 @@ const struct CameraHooks {
 CKestWorld::CKestWorld(DirectSoundManager* soundManagerIn) : soundManager(soundManagerIn) {
     SetContextId(GetWorldContextId().id);
     ShowTerrain(true);
-    camera.audioManager = soundManager; // the listener it moves
-    camera.ground = &terrain;           // the view stays above it
+    m_camera.audioManager = soundManager; // the listener it moves
+    m_camera.ground = &m_terrain;        // the view stays above it
     // The overlays' draw order.
     sceneRenderer.AddOverlay(&strokes);
     sceneRenderer.AddOverlay(&strokeRenderer);
@@ -66,11 +67,13 @@ void CKestWorld::DeleteContents() {
 
 // ---- display switches
 
+void CKestWorld::QueuePaint(std::unique_ptr<CPaintItem> item) { m_terrain.QueuePaint(std::move(item)); }
+
 void CKestWorld::ShowTerrain(bool show) {
     if (show == m_terrainShown) return;
     m_terrainShown = show;
-    if (show) terrain.AddToDrawRegistry(sceneRenderer);
-    else terrain.RemoveFromDrawRegistry(sceneRenderer);
+    if (show) m_terrain.AddToDrawRegistry(sceneRenderer);
+    else m_terrain.RemoveFromDrawRegistry(sceneRenderer);
 }
 
 void CKestWorld::ShowObstacles(bool show) {
@@ -123,7 +126,7 @@ bool CKestWorld::IsNearSpawnPoint(float x, float y, float r) const {
 
 CWorldObstacle* CKestWorld::AddObstacle(CWorldObstacle* obstacle) {
     Link(obstacle);
-    terrain.Add(&obstacle->TerrainContact());
+    m_terrain.Add(&obstacle->TerrainContact());
     CWorldObject& object = obstacle->WorldObject();
     if (object.shape) collisionWorld.Add(object.shape);
     if (m_obstaclesShown) sceneRenderer.AddRenderable(&obstacle->Renderable());

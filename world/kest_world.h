@@ -287,6 +287,33 @@ public:
     // (world/world_clock.h).
     void ApplyTimeOfDay(float time);
 
+    // ---- the ground and the camera
+
+    // The ground's height at (x, y) in world units (CTerrain::GetHeight).
+    float GroundHeight(float x, float y) const { return m_terrain.GetHeight(x, y); }
+    // Hands a paint item to the terrain, painted at its next flush.
+    void QueuePaint(std::unique_ptr<CPaintItem> item);
+    // Where the ray through the window pixel (x, y) meets the plane
+    // z = height, by the camera's last view (CCameraController).
+    Vec2 ScreenToWorldRay(int x, int y, float height = 0.0f) const {
+        return m_camera.ScreenToWorldRay(x, y, height);
+    }
+    void ShakeCamera(float magnitude, float time) { m_camera.Shake(magnitude, time); }
+    // The rectangle the camera's follow view keeps its character inside.
+    void SetCameraBounds(const Vec2& min, const Vec2& max) {
+        m_camera.boundsMin = min;
+        m_camera.boundsMax = max;
+    }
+    // The terrain to read; to change it or capture its paint (the level
+    // editor, the modes that set a level up, the brush's and the pushing
+    // effects' swirls, the scripts' paint source, the tools), EditTerrain.
+    const CTerrain& Terrain() const { return m_terrain; }
+    CTerrain& EditTerrain() { return m_terrain; }
+    // The game camera, for those that steer it (the camera commands, the
+    // editor's view, the playing mode, the network's character proxy).
+    CCameraController& Camera() { return m_camera; }
+    const CCameraController& Camera() const { return m_camera; }
+
     // ---- editor displays (world_draw.cpp); texturing is off
 
     // Three red discs and "SPAWN" at every spawn point.
@@ -313,9 +340,9 @@ public:
     std::string pendingLevel;          // read at the next update
     std::string saveFolder;            // of the running saved game
     bool wipe = false;                 // the pending level starts a new game
-    CTerrain terrain;                  // also the list of every object's terrain contact
 
 private:
+    CTerrain m_terrain;                // also the list of every object's terrain contact
     std::vector<Vec2> m_spawnPoints;
     std::vector<CWorldObstacle*> m_obstacles;
     std::vector<CWorldCharacter*> m_characters;
@@ -339,7 +366,11 @@ private:
 public:
     bool showObstacleOutlines = false; // Draw shows every obstacle's outline
     bool showLightIcons = true;        // Draw shows every light object's icon
-    CCameraController camera;          // the game camera; follows the action world's characters
+
+private:
+    CCameraController m_camera;        // the game camera; follows the action world's characters
+
+public:
     SceneRenderer sceneRenderer;
     THandleList<CPushable> pushables;  // every object pushing effects can move
     CLightSpriteManager lightSprites{&sceneRenderer};

@@ -78,7 +78,7 @@ void CKestWorld::Update(float dt) {
     // These go on during dialogues: the brush's fades, the camera, the
     // widgets (the dialogue window among them).
     if (CWorldCharacter* player = FindCharacter(kPlayerName)) player->UpdateBrush(dt, *this);
-    camera.Update(dt);
+    m_camera.Update(dt);
     UpdateGraphicsSwitches();
     widgets.DispatchMouse(g_Mouse, 0.0f, 0.0f);
     widgets.Update(dt);
@@ -86,7 +86,7 @@ void CKestWorld::Update(float dt) {
 
 void CKestWorld::StepWorld(float dt) {
     double t0 = g_FrameTimer.GetMilliseconds();
-    terrain.Update(dt);
+    m_terrain.Update(dt);
     StoreTiming("maps_time", g_FrameTimer.GetMilliseconds() - t0);
     collisionWorld.Update(dt);
     t0 = g_FrameTimer.GetMilliseconds();

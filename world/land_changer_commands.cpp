@@ -32,7 +32,7 @@ int LandChangerMake(ScriptCallContext* ctx) {
     const int b = TruncToInt(number(3));
     changer->innerRadius = std::min(a, b);
     changer->radius = std::max(a, b);
-    changer->HoldRadii(&ActionWorld->terrain);
+    changer->HoldRadii(&ActionWorld->Terrain());
     changer->raise = number(4) != 0.0;
     changer->additive = number(5) != 0.0;
     const float lowOrHigh = static_cast<float>(number(6));

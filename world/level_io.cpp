@@ -53,9 +53,9 @@ void CKestWorld::NewLevel(const std::string& name, int width, int height) {
     levelName = name;
     // Without a land type loaded the cells have none.
     const CLandType* landType = LandTypeList.empty() ? nullptr : LandTypeList.front().get();
-    terrain.MakeFlat(width, height, 1.0f, 1.0f, landType, 10000.0f);
+    m_terrain.MakeFlat(width, height, 1.0f, 1.0f, landType, 10000.0f);
     lightSprites.Clear();
-    RebuildQuadtreeOver(collisionWorld, terrain, 640.0f);
+    RebuildQuadtreeOver(collisionWorld, m_terrain, 640.0f);
     particleSystem.DeleteAllParticles();
     if (widgets.Contains(&dialogue)) EndEvent();
 }
@@ -155,7 +155,7 @@ bool CKestWorld::ReadLevel(const std::string& name, const std::string& folder) {
 }
 
 bool CKestWorld::WriteLevelBody(std::ostream& out) {
-    if (!bin::WriteString(out, levelName) || !bin::WriteString(out, onLoadScript) || !terrain.Save(out)) return false;
+    if (!bin::WriteString(out, levelName) || !bin::WriteString(out, onLoadScript) || !m_terrain.Save(out)) return false;
 
     if (!WriteLevelCount(out, m_obstacles.size())) return false;
     for (CWorldObstacle* obstacle : m_obstacles)
@@ -184,14 +184,14 @@ bool CKestWorld::WriteLevelBody(std::ostream& out) {
 
 bool CKestWorld::ReadLevelBody(std::istream& in) {
     if (widgets.Contains(&dialogue)) EndEvent();
-    if (!bin::ReadString(in, levelName) || !bin::ReadString(in, onLoadScript) || !terrain.Load(in)) return false;
+    if (!bin::ReadString(in, levelName) || !bin::ReadString(in, onLoadScript) || !m_terrain.Load(in)) return false;
 
     lightSprites.Clear();
     while (!m_obstacles.empty()) DeleteObject(m_obstacles.back());
     while (!m_characters.empty()) DeleteObject(m_characters.back());
     while (!m_entities.empty()) DeleteEntity(m_entities.back());
     collisionWorld.RemoveDead();
-    RebuildQuadtreeOver(collisionWorld, terrain, 600.0f);
+    RebuildQuadtreeOver(collisionWorld, m_terrain, 600.0f);
     particleSystem.DeleteAllParticles();
 
     std::int32_t count = 0;

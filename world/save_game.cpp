@@ -32,7 +32,7 @@ bool CKestWorld::WriteSaveGame(const std::string& folder, const std::string& nex
     if (!WriteLevel(folder)) return false;
     return AtomicSave(path, [&](std::ostream& out) {
         return bin::WriteString(out, nextLevel.empty() ? levelName : nextLevel) && bin::WriteF32(out, clock.time) &&
-               player->Save(out) && camera.Save(out) && indicators.Save(out) && screenEffects.Save(out) &&
+               player->Save(out) && m_camera.Save(out) && indicators.Save(out) && screenEffects.Save(out) &&
                WriteScriptRuntimeState(out) &&
                bin::WriteU8(out, nextLevel.empty() ? kSaveGameSameLevel : kSaveGameLevelChange);
     });
@@ -65,7 +65,7 @@ bool CKestWorld::ReadSaveGame(const std::string& folder, std::string* fault) {
     // load a game without one, which could then never be saved again.
     if (player->CharacterName() != kPlayerName || player->DeathState() != 0)
         return failed("the player's record holds no living player.");
-    if (!camera.Load(in)) return failed("the camera's record is cut short or damaged.");
+    if (!m_camera.Load(in)) return failed("the camera's record is cut short or damaged.");
     if (!indicators.Load(in)) return failed("the indicators' record is cut short or damaged.");
     if (!screenEffects.Load(in)) return failed("the screen effects' record is cut short or damaged.");
     // The runtime's record replaces the whole runtime, its queues included:

@@ -10,7 +10,7 @@ CWorldCharacter* CKestWorld::MakeCharacter(int creationValue) {
     CWorldCharacter* character = factory ? factory->Make(creationValue) : nullptr;
     if (!character) return nullptr;
     Link(character);
-    terrain.Add(&character->TerrainContact());
+    m_terrain.Add(&character->TerrainContact());
     CWorldObject& object = character->WorldObject();
     if (object.shape) collisionWorld.Add(object.shape);
     CRenderable& renderable = character->Renderable();
@@ -23,7 +23,7 @@ CWorldCharacter* CKestWorld::MakeCharacter(int creationValue) {
         spawn = m_spawnPoints[static_cast<std::size_t>(KestRand()) % m_spawnPoints.size()];
     // Both mark the object and its shape moved.
     object.SetPosition(spawn.x, spawn.y);
-    object.SetZ(terrain.GetHeight(spawn.x, spawn.y));
+    object.SetZ(m_terrain.GetHeight(spawn.x, spawn.y));
     if (IsServerSide()) CViewContext::Registry()->RegisterViewable(&character->Viewable());
     return character;
 }

@@ -47,8 +47,8 @@ int TerrainHeight(ScriptCallContext* ctx, const std::string& command) {
     if (!world) return -1;
     const float x = static_cast<float>(ctx->args[0].AsNumber());
     const float y = static_cast<float>(ctx->args[1].AsNumber());
-    ctx->result.SetNumber(command == "get_land_height" ? world->terrain.GetHeight(x, y)
-                                                       : world->terrain.GetWaterDepth(x, y));
+    ctx->result.SetNumber(command == "get_land_height" ? world->GroundHeight(x, y)
+                                                       : world->Terrain().GetWaterDepth(x, y));
     return 1;
 }
 

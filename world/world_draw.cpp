@@ -20,17 +20,17 @@ const ColorRGBA kStrokeColour = ColorRGBA().Set(1.0f, 1.0f, 0.75f, 0.04f);
 } // namespace
 
 void CKestWorld::Draw() {
-    camera.ApplyView();
-    sceneRenderer.viewMatrix = camera.viewMatrix;
+    m_camera.ApplyView();
+    sceneRenderer.viewMatrix = m_camera.viewMatrix;
     sceneRenderer.inverseViewMatrix = sceneRenderer.viewMatrix;
     InvertMatrix4(sceneRenderer.inverseViewMatrix);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    sceneRenderer.highlightDistance = camera.lookDistance;
+    sceneRenderer.highlightDistance = m_camera.lookDistance;
 
-    BuildViewVolume(m_viewVolume, camera.viewProjectionMatrix);
-    terrain.MarkVisibleCells(m_viewVolume);
-    terrain.MarkVisibleChunks(m_viewVolume);
+    BuildViewVolume(m_viewVolume, m_camera.viewProjectionMatrix);
+    m_terrain.MarkVisibleCells(m_viewVolume);
+    m_terrain.MarkVisibleChunks(m_viewVolume);
 
     // The stroke is drawn round the player and from its brush.
     CWorldCharacter* player = FindCharacter("player");
@@ -67,7 +67,7 @@ void CKestWorld::DrawSpawnPoints() {
     for (const Vec2& p : m_spawnPoints) {
         glPushMatrix();
         // On the ground, which a level raises 20 above the plane z = 0.
-        glTranslatef(p.x, p.y, terrain.GetHeight(p.x, p.y) + 0.01f);
+        glTranslatef(p.x, p.y, m_terrain.GetHeight(p.x, p.y) + 0.01f);
         for (int j = 0; j < 3; ++j) {
             const float r = kSpawnRadius - static_cast<float>(j) / 5.0f;
             glColor4f(0.5f + static_cast<float>(j) * 0.5f * (1.0f / 3.0f), 0.0f, 0.0f, 1.0f);

@@ -16,7 +16,7 @@ CWorldEntity* CKestWorld::CreateObject(const ClassId& id) {
         return nullptr;
     }
     Link(entity);
-    terrain.Add(entity);
+    m_terrain.Add(entity);
     entity->AttachToCollisionWorld(&collisionWorld);
     entity->AttachToRenderer(&sceneRenderer);
     entity->AttachToLightSprites(&lightSprites);

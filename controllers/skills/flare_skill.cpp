@@ -190,8 +190,8 @@ CClassRegistration* CFlareDemon::GetClass(const ClassId* id) { return ClassRegis
 bool CFlareDemon::Load(std::istream&) { return true; }
 
 void CFlareDemon::PlaceOnBorder(const CKestWorld& world) {
-    const float w = static_cast<float>(world.terrain.Width()) * world.terrain.CellSizeX();
-    const float h = static_cast<float>(world.terrain.Height()) * world.terrain.CellSizeY();
+    const float w = static_cast<float>(world.Terrain().Width()) * world.Terrain().CellSizeX();
+    const float h = static_cast<float>(world.Terrain().Height()) * world.Terrain().CellSizeY();
     float x = 0.0f, y = 0.0f;
     if (KestRand() % 2 == 0) {
         y = KestRand() % 2 == 1 ? h : 0.0f;

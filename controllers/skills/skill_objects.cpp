@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-float GroundAt(const CKestWorld* world, float x, float y) { return world ? world->terrain.GetHeight(x, y) : 0.0f; }
+float GroundAt(const CKestWorld* world, float x, float y) { return world ? world->GroundHeight(x, y) : 0.0f; }
 
 void AttachModel(const std::string& name, CModelInstance& instance) {
     if (name.empty()) return;

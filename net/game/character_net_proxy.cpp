@@ -45,7 +45,7 @@ CViewMaker& GetCharacterViewMaker() {
 }
 
 void FollowWithCamera(CKestWorld& world, CCharacter& character) {
-    CCameraController& camera = world.camera;
+    CCameraController& camera = world.Camera();
     camera.positionMode = CCameraController::kPositionFollow;
     camera.arrived = 0;
     camera.lookMode = CCameraController::kLookFollow;
@@ -176,7 +176,7 @@ void CCharacterNetProxy::ApplyCreate(const NetMessage& payload) {
     // instead of being dragged across the level by the correction.
     if (update.size >= 1 + kPositionBytes && (update.data[0] & kPositionFlag)) {
         m_character->SetPosition(m_lastX, m_lastY);
-        m_character->SetZ(world->terrain.GetHeight(m_lastX, m_lastY));
+        m_character->SetZ(world->GroundHeight(m_lastX, m_lastY));
     }
 }
 

@@ -20,7 +20,7 @@ Vec2 ShapeCentre(const CCollisionShape& shape) {
 
 bool IsLooseBody(const CCollisionShape& shape) { return shape.body && shape.movable; }
 
-float GroundHeight(const CKestWorld* world, float x, float y) { return world ? world->terrain.GetHeight(x, y) : 0.0f; }
+float GroundHeight(const CKestWorld* world, float x, float y) { return world ? world->GroundHeight(x, y) : 0.0f; }
 
 float RandomJitter(float scale) { return static_cast<float>(KestRand() % 1001 - 500) * scale; }
 

@@ -61,7 +61,7 @@ int ExplosionMake(ScriptCallContext* ctx) {
         blast->firstParticle = a[8].AsString();
         blast->secondParticle = a[9].AsString();
     }
-    if (!blast->quiet) world->camera.Shake(blast->maxRadius * 0.15f, 1.0f);
+    if (!blast->quiet) world->ShakeCamera(blast->maxRadius * 0.15f, 1.0f);
     ctx->result.SetNumber(1.0);
     return 1;
 }
@@ -109,7 +109,7 @@ int PushCircleMake(ScriptCallContext* ctx) {
 
     const float x = number(0), y = number(1);
     const bool noSwirl = a.size() > 6 && a[6].AsNumber() != 0.0;
-    circle->SetUpStrike({x, y, world->terrain.GetHeight(x, y)}, 2.0f * radius, {number(3), number(4), number(5)},
+    circle->SetUpStrike({x, y, world->GroundHeight(x, y)}, 2.0f * radius, {number(3), number(4), number(5)},
                         nullptr, noSwirl);
     ctx->result.SetNumber(1.0);
     return 1;

@@ -208,7 +208,7 @@ void CExplosion::LayScorch(float radius) {
     decal->color = ColorRGBA(1.0f, 1.0f, 1.0f);
     decal->additive = false;
     decal->shine = kScorchShine;
-    world->terrain.QueuePaint(std::move(decal));
+    world->QueuePaint(std::move(decal));
 }
 
 void CExplosion::ThrowParticles(float radius) {

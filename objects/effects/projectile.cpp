@@ -136,7 +136,7 @@ void CProjectile::Fly(float dt) {
         Hit(*nearest, {old.x + d.x * nearestT, old.y + d.y * nearestT, old.z + d.z * nearestT});
         return;
     }
-    if (world->terrain.GetHeight(position.x, position.y) > position.z) {
+    if (world->GroundHeight(position.x, position.y) > position.z) {
         End();
         return;
     }

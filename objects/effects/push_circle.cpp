@@ -150,6 +150,6 @@ void CPushCircle::LeaveSwirl() {
     swirl->centre = GetPosition2D();
     swirl->radius = kSwirlRadiusPerDiameter * GetSize();
     swirl->offset = SwirlOffset();
-    swirl->CaptureFromTerrain(world->terrain);
-    world->terrain.QueuePaint(std::move(swirl));
+    swirl->CaptureFromTerrain(world->EditTerrain());
+    world->QueuePaint(std::move(swirl));
 }

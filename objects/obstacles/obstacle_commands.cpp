@@ -143,7 +143,7 @@ int ObsMake(ScriptCallContext* ctx) {
 
     // On the ground when asked for below it, else left to fall.
     made->SetMoved(true);
-    const float ground = ActionWorld->terrain.GetHeight(x, y);
+    const float ground = ActionWorld->GroundHeight(x, y);
     const float z = Arg(ctx, 4);
     if (made->shape) made->shape->z = ground >= z ? ground : z;
     if (ground < z)

@@ -173,7 +173,7 @@ void CRegion::Highlight(float strength) {
         // 1 to 2 above the ground under the point: a level's ground lies
         // well above 0 (20 on a new level), where sparkles would never show.
         if (CParticle* particle = handle.Particle()) {
-            particle->SetPosition({x, y, world->terrain.GetHeight(x, y) + 1.0f + RandomFraction()});
+            particle->SetPosition({x, y, world->GroundHeight(x, y) + 1.0f + RandomFraction()});
             particle->spin = (0.5f - RandomFraction()) * 30.0f;
         }
     }

@@ -27,7 +27,7 @@ protected:
     void TearDown() override { ActionWorld = nullptr; }
 
     CKestWorld world;
-    CCameraController& camera = world.camera;
+    CCameraController& camera = world.Camera();
 };
 
 const char* const kCommands[] = {

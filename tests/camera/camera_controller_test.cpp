@@ -196,11 +196,11 @@ TEST_F(CameraControllerTest, AFollowViewOutOfRangeIsHeldWhereItStaysFinite) {
 // than kFarthestFromTarget from the follow point. The track keeps its keys
 // unless they are no numbers.
 TEST_F(CameraControllerTest, TheWorldsViewStaysAboveTheGroundNearItsTargetAndFinite) {
-    CCameraController& view = world.camera;
-    ASSERT_EQ(view.ground, &world.terrain);
-    world.terrain.Resize(100, 100, 1.0f, 1.0f);
+    CCameraController& view = world.Camera();
+    ASSERT_EQ(view.ground, &world.Terrain());
+    world.EditTerrain().Resize(100, 100, 1.0f, 1.0f);
     for (int row = 0; row < 100; ++row)
-        for (int col = 60; col < 100; ++col) world.terrain.SetGround(col, row, 10000.0f); // 20 high from x = 60
+        for (int col = 60; col < 100; ++col) world.EditTerrain().SetGround(col, row, 10000.0f); // 20 high from x = 60
     const struct {
         Vec3 eye, at;
         float z;

@@ -45,7 +45,7 @@ protected:
         if (!c) return nullptr;
         c->name = name;
         c->SetPosition(x, y);
-        c->SetZ(world.terrain.GetHeight(x, y));
+        c->SetZ(world.GroundHeight(x, y));
         c->shape->height = 2.0f;
         c->CFactionSet::bits = factions;
         Set(*c, "health", 100.0);

@@ -83,7 +83,7 @@ protected:
         brush.Queue(HandCommand::Push, new CPaintingPose(), 8.0f);
         Settle();
     }
-    std::size_t Pending() const { return world.terrain.PendingPaint().size(); }
+    std::size_t Pending() const { return world.Terrain().PendingPaint().size(); }
 
     CKestWorld world;
     CModelDesc desc; // outlives the brush's model

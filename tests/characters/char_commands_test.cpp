@@ -332,9 +332,9 @@ TEST_F(CharCommands, MakePlacesOnTheGroundNamesAndHides) {
                                   "#attribute \"health\";\n#base 50.0;\n");
     // A dip under (10, 20), so standing on the ground there is not standing
     // where the world put it first.
-    world.terrain.RaiseGround(10, 20, -3000.0f);
-    const float ground = world.terrain.GetHeight(10.0f, 20.0f);
-    ASSERT_LT(ground, world.terrain.GetHeight(0.0f, 0.0f));
+    world.EditTerrain().RaiseGround(10, 20, -3000.0f);
+    const float ground = world.GroundHeight(10.0f, 20.0f);
+    ASSERT_LT(ground, world.GroundHeight(0.0f, 0.0f));
 
     const std::size_t before = world.Characters().size();
     EXPECT_DOUBLE_EQ(Out("char_make(\"wanderer\", 10, 20)"), 1.0);
@@ -390,7 +390,7 @@ TEST_F(CharCommands, CloneCopiesTheFirstOfItsCNameDeadOrNot) {
     EXPECT_EQ(copy->active, 1);
     EXPECT_FLOAT_EQ(copy->GetX(), 12.0f);
     EXPECT_FLOAT_EQ(copy->GetY(), 13.0f);
-    EXPECT_FLOAT_EQ(copy->GetZ(), world.terrain.GetHeight(12.0f, 13.0f));
+    EXPECT_FLOAT_EQ(copy->GetZ(), world.GroundHeight(12.0f, 13.0f));
 
     // A later clone of that c_name copies the earlier of the two: the dead one.
     dead->attributes.Insert("mark").base = 1.0;

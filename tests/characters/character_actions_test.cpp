@@ -129,7 +129,7 @@ TEST_F(CloseCombat, AnEnemyInRangeIsStruckOnceTheSensorLooksThenEveryPeriod) {
     EXPECT_NEAR(s.push.push.x, along.x, 1e-3f);
     EXPECT_NEAR(s.push.push.y, along.y, 1e-3f);
     EXPECT_NEAR(s.push.push.z, along.z, 1e-3f);
-    EXPECT_FLOAT_EQ(s.explosion.position.z, world.terrain.GetHeight(11.5f, 10.0f));
+    EXPECT_FLOAT_EQ(s.explosion.position.z, world.GroundHeight(11.5f, 10.0f));
     // The attacker turned to face the enemy: +x is heading pi / 2.
     EXPECT_NEAR(a->rotation, 1.5707963f, 1e-4f);
     EXPECT_FLOAT_EQ(a->combatSensor.CircleShape()->radius, 2.0f);

@@ -22,7 +22,7 @@ class DamageTest : public CharacterTest {
 protected:
     void SetUp() override {
         CharacterTest::SetUp();
-        m_world.terrain.MakeFlat(8, 8, 1.0f, 1.0f, nullptr, 0.0f);
+        m_world.EditTerrain().MakeFlat(8, 8, 1.0f, 1.0f, nullptr, 0.0f);
         c = dynamic_cast<CCharacter*>(m_world.MakeCharacter(0));
         ASSERT_NE(c, nullptr);
         c->SetPosition(4.0f, 4.0f);
@@ -42,7 +42,7 @@ protected:
         stat.dirty = true;
     }
     const std::vector<FloatingText>& Texts() const { return m_world.floatingTexts.Texts(); }
-    std::size_t Decals() const { return m_world.terrain.PendingPaint().size(); }
+    std::size_t Decals() const { return m_world.Terrain().PendingPaint().size(); }
 
     CKestWorld m_world;
     CCharacter* c = nullptr;
@@ -134,7 +134,7 @@ TEST_F(DamageTest, BleedingThrowsOneParticleAndDecalPerRateAndOneMore) {
         std::size_t decals;
     } cases[] = {{5.0f, 12.0f, 3}, {5.0f, 4.0f, 1}, {0.0f, 2.5f, 3}, {-1.0f, 2.5f, 3}, {0.001f, 50.0f, 32}};
     for (const auto& k : cases) {
-        m_world.terrain.ClearPendingPaint();
+        m_world.EditTerrain().ClearPendingPaint();
         c->bleedRate = k.bleedRate;
         c->hurtTotal = 0.0f;
         SetAttribute("health", 1000.0);
@@ -142,7 +142,7 @@ TEST_F(DamageTest, BleedingThrowsOneParticleAndDecalPerRateAndOneMore) {
         EXPECT_EQ(Decals(), k.decals) << k.bleedRate << " " << k.amount;
     }
     // Soaked up by the paint: no blood.
-    m_world.terrain.ClearPendingPaint();
+    m_world.EditTerrain().ClearPendingPaint();
     c->brush.grasper.paintLevel = 100.0f;
     c->TakeDamage(20.0f, kDamagePiercing);
     EXPECT_EQ(Decals(), 0u);

@@ -439,7 +439,7 @@ TEST_F(CharacterTest, ScaleMoveBySpeedUsesSpeedMassAirAndGround) {
     land->index = 0;
     LandTypeList.push_back(std::move(land));
     CKestWorld world;
-    world.terrain.MakeFlat(4, 4, 1.0f, 1.0f, LandTypeList[0].get(), 0.0f);
+    world.EditTerrain().MakeFlat(4, 4, 1.0f, 1.0f, LandTypeList[0].get(), 0.0f);
     CCharacter* c = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
     ASSERT_NE(c, nullptr);
     c->attributes.Insert("speed").base = 2.0;
@@ -495,7 +495,7 @@ TEST_F(CharacterTest, TheWorldMakesFindsAndDeletesItsCharacters) {
     auto world = std::make_unique<CKestWorld>();
     ASSERT_TRUE(registry.RegisterContext(world.get()));
     ASSERT_TRUE(world->IsServerSide());
-    world->terrain.MakeFlat(8, 8, 1.0f, 1.0f, nullptr, 3.0f);
+    world->EditTerrain().MakeFlat(8, 8, 1.0f, 1.0f, nullptr, 3.0f);
     ASSERT_TRUE(world->AddSpawnPoint(4.0f, 5.0f));
 
     auto make = [&](const char* name, int value) {
@@ -514,11 +514,11 @@ TEST_F(CharacterTest, TheWorldMakesFindsAndDeletesItsCharacters) {
     EXPECT_EQ(player->Renderable().Owner(), &world->sceneRenderer);
     EXPECT_EQ(player->emitter.Manager(), &world->lightSprites);
     EXPECT_EQ(player->CPushable::owner, &world->pushables);
-    EXPECT_EQ(player->CTerrainContact::owner, &world->terrain);
+    EXPECT_EQ(player->CTerrainContact::owner, &world->Terrain());
     EXPECT_EQ(player->CViewable::Registry(), &registry);
     EXPECT_FLOAT_EQ(player->GetX(), 4.0f);
     EXPECT_FLOAT_EQ(player->GetY(), 5.0f);
-    EXPECT_FLOAT_EQ(player->GetZ(), world->terrain.GetHeight(4.0f, 5.0f));
+    EXPECT_FLOAT_EQ(player->GetZ(), world->GroundHeight(4.0f, 5.0f));
     EXPECT_TRUE(player->IsPlayer());
     EXPECT_FALSE(guard->IsPlayer());
 

@@ -49,7 +49,7 @@ void LaySlipperyGround(CKestWorld& world) {
     land->traction = 0.25f;
     land->index = 0;
     LandTypeList.push_back(std::move(land));
-    world.terrain.MakeFlat(8, 8, 2.0f, 2.0f, LandTypeList[0].get(), 0.0f);
+    world.EditTerrain().MakeFlat(8, 8, 2.0f, 2.0f, LandTypeList[0].get(), 0.0f);
 }
 
 int Updates(const CCharacter& c, std::size_t i) { return static_cast<CountingController*>(c.controllers[i])->updates; }
@@ -188,9 +188,9 @@ TEST_F(ActionsTest, BleedingFollowsTheShareOfHealthTaken) {
         c->damageParticles = {"no_such_blood"};
         Set(*c, "health", k.health);
         c->hurtTotal = k.hurt;
-        world.terrain.ClearPendingPaint();
+        world.EditTerrain().ClearPendingPaint();
         c->Update(k.dt);
-        EXPECT_EQ(world.terrain.PendingPaint().size(), k.drops) << k.hurt << " " << k.health;
+        EXPECT_EQ(world.Terrain().PendingPaint().size(), k.drops) << k.hurt << " " << k.health;
         EXPECT_NEAR(c->bleedTimer, k.timer, 1e-4f) << k.hurt << " " << k.health;
         world.DeleteObject(c);
     }
@@ -412,7 +412,7 @@ protected:
     }
     std::vector<const CModelImprint*> Imprints() const {
         std::vector<const CModelImprint*> found;
-        for (const auto& item : world.terrain.PendingPaint())
+        for (const auto& item : world.Terrain().PendingPaint())
             if (auto* imprint = dynamic_cast<const CModelImprint*>(item.get())) found.push_back(imprint);
         return found;
     }
@@ -452,7 +452,7 @@ TEST_F(Death, ANonPlayerScattersItsItemsOnceThePlayerNever) {
 
 TEST_F(Death, TheSquashIsImprintedOnlyAfterLanding) {
     for (const bool coloured : {false, true}) {
-        world.terrain.ClearPendingPaint();
+        world.EditTerrain().ClearPendingPaint();
         CCharacter* c = Dying("walker", 1);
         c->rotation = 0.5f;
         c->modelRotation = 90.0f;

@@ -179,7 +179,7 @@ TEST_F(BrushTest, SplatsFollowTheSegmentUpToTheCap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
-        world.terrain.ClearPendingPaint();
+        world.EditTerrain().ClearPendingPaint();
         brush.grasper.paintLevel = 500.0f;
         const Vec3 last = brush.grasper.trail.back();
         brush.SetTarget(last.x + c.length * 0.6f, last.y + c.length * 0.8f);
@@ -189,11 +189,11 @@ TEST_F(BrushTest, SplatsFollowTheSegmentUpToTheCap) {
     }
     // Placement: every splat along the segment lies within half a step of
     // it, and the swirl near the segment's start.
-    world.terrain.ClearPendingPaint();
+    world.EditTerrain().ClearPendingPaint();
     const Vec3 last = brush.grasper.trail.back();
     brush.SetTarget(last.x + 2.0f, last.y);
     brush.Update(0.01f, world);
-    const auto& paint = world.terrain.PendingPaint();
+    const auto& paint = world.Terrain().PendingPaint();
     ASSERT_GE(paint.size(), 4u);
     auto* swirl = dynamic_cast<CPaintSwirl*>(paint[0].get());
     ASSERT_NE(swirl, nullptr);
@@ -216,7 +216,7 @@ TEST_F(BrushTest, ANegativePaintMaximumStillEndsTheWalk) {
     brush.grasper.paintLevel = 100.0f;
     StartPainting(4.0f, 4.0f);
     brush.grasper.paintMax = -5.0f;
-    world.terrain.ClearPendingPaint();
+    world.EditTerrain().ClearPendingPaint();
     brush.SetTarget(5.0f, 4.0f);
     brush.Update(0.01f, world); // terminates; no model: no steam
     EXPECT_GT(Pending(), 3u);
@@ -255,7 +255,7 @@ TEST_F(BrushTest, TheIdleHandHoversOverAPushableAndApproachesItsHeight) {
     ASSERT_TRUE(cube.Attach(&p.instance));
     world.pushables.Add(&p);
 
-    const float ground = world.terrain.GetHeight(0.0f, 0.0f);
+    const float ground = world.GroundHeight(0.0f, 0.0f);
     brush.SetTarget(0.0f, 0.0f); // over the cube, whose top is at 1
     const DownwardHit hit = CPaintBrush::FindDownwardHit({0.0f, 0.0f, 200.0f}, {0.0f, 0.0f, -1.0f}, world);
     EXPECT_EQ(hit.object, &p);
@@ -265,7 +265,7 @@ TEST_F(BrushTest, TheIdleHandHoversOverAPushableAndApproachesItsHeight) {
     EXPECT_NEAR(brush.HoverHeight(world), expected, 1e-3f);
     brush.SetTarget(10.0f, 10.0f); // off it
     EXPECT_EQ(CPaintBrush::FindDownwardHit({10.0f, 10.0f, 200.0f}, {0.0f, 0.0f, -1.0f}, world).object, nullptr);
-    EXPECT_NEAR(brush.HoverHeight(world), world.terrain.GetHeight(10.0f, 10.0f), 1e-4f);
+    EXPECT_NEAR(brush.HoverHeight(world), world.GroundHeight(10.0f, 10.0f), 1e-4f);
 
     // The approach: a step at most, then the height exactly.
     brush.grasper.targetPoint.z = 0.0f;

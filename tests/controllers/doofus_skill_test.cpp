@@ -159,7 +159,7 @@ TEST_F(DoofusSkillTest, AShotStrikesACharacterInFlightAndEnds) {
     Step(0.02f);
     ASSERT_EQ(Shots(), 1);
     const CDoofus* shot = Shot(0);
-    EXPECT_FLOAT_EQ(shot->head.z, world.terrain.GetHeight(shot->x, shot->y) + 1.0f);
+    EXPECT_FLOAT_EQ(shot->head.z, world.GroundHeight(shot->x, shot->y) + 1.0f);
     EXPECT_LT(shot->tail.x, shot->head.x);
     for (int i = 0; i < 20 && Shots() > 0; ++i) Step(0.02f);
     EXPECT_EQ(Shots(), 0);

@@ -174,7 +174,7 @@ TEST_F(FlareSkillTest, TheFlareFallsLandsAndThenGripsTheGround) {
     const Vec3 light = flare->emitter.position;
     EXPECT_FLOAT_EQ(light.x, flare->GetX());
     EXPECT_FLOAT_EQ(light.y, flare->GetY());
-    EXPECT_FLOAT_EQ(light.z, world.terrain.GetHeight(flare->GetX(), flare->GetY()));
+    EXPECT_FLOAT_EQ(light.z, world.GroundHeight(flare->GetX(), flare->GetY()));
     EXPECT_EQ(Count(kFlareClassId), 1) << "flares stay";
     ExpectNoBox();
 }

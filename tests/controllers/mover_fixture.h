@@ -28,8 +28,8 @@ inline void LookStraightDown(CKestWorld& world) {
     down.m[15] = 1.0f;
     Matrix4 identity;
     for (int i : {0, 5, 10, 15}) identity.m[i] = 1.0f;
-    world.camera.projectionMatrix = down;
-    world.camera.viewMatrix = identity;
+    world.Camera().projectionMatrix = down;
+    world.Camera().viewMatrix = identity;
 }
 
 class MoverTest : public charfx::ActionsTest {

@@ -160,7 +160,7 @@ TEST_F(PinballTest, ThePlayersBallCurvesTowardsThePointer) {
 TEST_F(PinballTest, LeavesOneGooMarkAFrameWhereItIs) {
     auto* pinball = Push<CPinballController>(*ball, "pinball", "*x = 30; *y = 20; *impulse = 10; *time = 9;");
     ASSERT_NE(pinball, nullptr);
-    world.terrain.ClearPendingPaint();
+    world.EditTerrain().ClearPendingPaint();
     for (int frame = 1; frame <= 3; ++frame) {
         ball->SetPosition(20.0f + static_cast<float>(frame), 20.0f);
         KestSeedRandom(static_cast<std::uint32_t>(frame));
@@ -168,7 +168,7 @@ TEST_F(PinballTest, LeavesOneGooMarkAFrameWhereItIs) {
         const float rotation = static_cast<float>(KestRand() % 360);
         KestSeedRandom(static_cast<std::uint32_t>(frame));
         pinball->Update(0.05f, MouseState());
-        const auto& marks = world.terrain.PendingPaint();
+        const auto& marks = world.Terrain().PendingPaint();
         ASSERT_EQ(marks.size(), static_cast<std::size_t>(frame));
         const auto* goo = dynamic_cast<const CGroundDecal*>(marks.back().get());
         ASSERT_NE(goo, nullptr);
@@ -180,7 +180,7 @@ TEST_F(PinballTest, LeavesOneGooMarkAFrameWhereItIs) {
         EXPECT_EQ(goo->shine, 1.0f);
         EXPECT_EQ(goo->color.a, 1.0f);
     }
-    world.terrain.ClearPendingPaint();
+    world.EditTerrain().ClearPendingPaint();
 }
 
 } // namespace

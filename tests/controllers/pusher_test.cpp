@@ -374,7 +374,7 @@ TEST_F(PusherTest, AtTheSpotTheStrokePushesOnceHalfwayAndEndsAfterPointEightSeco
 
     const CPushCircle* circle = world.GetTypeList(kPushCircleClassId)->As<CPushCircle>(0);
     EXPECT_EQ(circle->GetPosition2D(), (Vec2{12.0f, 20.0f}));
-    EXPECT_FLOAT_EQ(circle->shape->z, world.terrain.GetHeight(12.0f, 20.0f));
+    EXPECT_FLOAT_EQ(circle->shape->z, world.GroundHeight(12.0f, 20.0f));
     EXPECT_FLOAT_EQ(circle->GetSize(), 1.0f);
     const Vec2 d = NormalizedOrUp(Vec2{12.0f, 30.0f} - pusher->GetPosition2D()).Scaled(1000.0f);
     EXPECT_FLOAT_EQ(circle->push.x, d.x);

@@ -80,7 +80,7 @@ protected:
 };
 
 TEST_F(SteeringTest, TheCameraStandInMapsPixelsToTheGround) {
-    const Vec2 p = world.camera.ScreenToWorldRay(150, 250);
+    const Vec2 p = world.ScreenToWorldRay(150, 250);
     EXPECT_NEAR(p.x, 15.0f, 1e-3f);
     EXPECT_NEAR(p.y, 25.0f, 1e-3f);
 }

@@ -139,7 +139,7 @@ TEST_F(EditorLevelTest, TheHistoryKeepsTheNewestWithinItsCountAndBytes) {
 // snapshots let theirs go, and reading one scatters anew.
 TEST_F(EditorLevelTest, UndoPutsBackTheGroundSplatsOfItsTime) {
     CLevelEditor& editor = Open();
-    CTerrain& terrain = World().terrain;
+    CTerrain& terrain = World().EditTerrain();
     const auto splatsAt = [&terrain](std::size_t k) {
         const CGroundSplat& s = terrain.Splat(k);
         return std::vector<float>{s.x, s.y, s.z, s.halfSize, s.rotation, s.colour.r, s.colour.g, s.colour.b};
@@ -387,7 +387,7 @@ TEST_F(EditorLevelTest, TestPlayRestoresTheWorldAfterTheGame) {
     EXPECT_EQ(Body(world), before);
     EXPECT_EQ(world.FindCharacter("player"), nullptr) << "the player is gone";
     EXPECT_FALSE(editor.levelSaved);
-    EXPECT_EQ(world.camera.positionMode, CCameraController::kPositionFree);
+    EXPECT_EQ(world.Camera().positionMode, CCameraController::kPositionFree);
     ASSERT_TRUE(editor.Redo());
     EXPECT_EQ(Body(world), played);
 }
@@ -520,8 +520,8 @@ TEST_F(EditorLevelTest, ANewLevelIsWrittenAtOnceUnderAValidName) {
     EXPECT_EQ(editor.newLevelDialog.dialog, nullptr);
     EXPECT_EQ(editor.pendingDialogs, 0);
     EXPECT_EQ(World().levelName, "meadow");
-    EXPECT_EQ(World().terrain.Width(), 30);
-    EXPECT_EQ(World().terrain.Height(), 40);
+    EXPECT_EQ(World().Terrain().Width(), 30);
+    EXPECT_EQ(World().Terrain().Height(), 40);
     EXPECT_TRUE(LevelFile("meadow"));
     EXPECT_TRUE(editor.undoHistory.empty());
     EXPECT_TRUE(editor.levelSaved);
@@ -535,12 +535,12 @@ TEST_F(EditorLevelTest, ANewLevelIsWrittenAtOnceUnderAValidName) {
     EXPECT_EQ(MessageBoxJournal().back().text, "meadow.lvl exists. Overwrite it?");
     EXPECT_EQ(MessageBoxJournal().back().caption, "New Level");
     EXPECT_NE(editor.newLevelDialog.dialog, nullptr);
-    EXPECT_EQ(World().terrain.Width(), 30);
+    EXPECT_EQ(World().Terrain().Width(), 30);
     EXPECT_EQ(TempDir::Read(levels.File("meadow.lvl")), old);
     QueueMessageBoxAnswers({IDYES});
     fillIn("meadow", "50", "50");
     EXPECT_EQ(editor.newLevelDialog.dialog, nullptr);
-    EXPECT_EQ(World().terrain.Width(), 50);
+    EXPECT_EQ(World().Terrain().Width(), 50);
     EXPECT_NE(TempDir::Read(levels.File("meadow.lvl")), old);
 }
 

@@ -20,7 +20,7 @@ protected:
         EXPECT_EQ(editor.shownPanel, &editor.landPanel);
         return editor;
     }
-    std::uint16_t Cell(int c, int r) { return World().terrain.GetLandTypeAt(c, r); }
+    std::uint16_t Cell(int c, int r) { return World().Terrain().GetLandTypeAt(c, r); }
 };
 
 } // namespace
@@ -106,7 +106,7 @@ TEST_F(LandPanelTest, FillFloodsTheRegionOnTheReleaseOnly) {
     Keys({});
     ASSERT_FALSE(panel.paintMode);
     panel.pickers[0]->current = &panel.items[1];
-    for (int r = 0; r < kLevelSize; ++r) World().terrain.SetLandTypeAt(6, r, 1); // a wall
+    for (int r = 0; r < kLevelSize; ++r) World().EditTerrain().SetLandTypeAt(6, r, 1); // a wall
     const int before = Snapshots(editor);
 
     OverCell(2, 2);
@@ -134,7 +134,7 @@ TEST_F(LandPanelTest, ShiftAndAReleasePickTheCellsLandType) {
     Keys({'2'});
     ASSERT_TRUE(Frame());
     ASSERT_EQ(panel.currentPicker, panel.pickers[1].get());
-    World().terrain.SetLandTypeAt(5, 5, 1);
+    World().EditTerrain().SetLandTypeAt(5, 5, 1);
     const int before = Snapshots(editor);
 
     Keys({VK_SHIFT});

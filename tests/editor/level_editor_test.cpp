@@ -32,8 +32,8 @@ TEST_F(LevelEditorTest, EnterOpensAFreshLevelInTheNormalView) {
     CKestWorld& world = World();
     EXPECT_EQ(ActionWorld, &world);
     EXPECT_EQ(world.levelName, "default");
-    EXPECT_EQ(world.terrain.Width(), 80);
-    EXPECT_EQ(world.terrain.Height(), 80);
+    EXPECT_EQ(world.Terrain().Width(), 80);
+    EXPECT_EQ(world.Terrain().Height(), 80);
     EXPECT_EQ(editor.currentPanel, &editor.landPanel);
     EXPECT_EQ(editor.shownPanel, &editor.landPanel);
     EXPECT_EQ(editor.landPanel.editor, &editor);
@@ -42,9 +42,9 @@ TEST_F(LevelEditorTest, EnterOpensAFreshLevelInTheNormalView) {
     EXPECT_EQ(editor.width, 1000000.0f);
     EXPECT_EQ(editor.height, 1000000.0f);
     EXPECT_FALSE(editor.narrowView);
-    EXPECT_EQ(world.camera.positionMode, CCameraController::kPositionFree);
-    EXPECT_EQ(world.camera.lookMode, CCameraController::kLookAbsolute);
-    EXPECT_FLOAT_EQ(world.camera.fieldOfView.Evaluate(), 45.0f);
+    EXPECT_EQ(world.Camera().positionMode, CCameraController::kPositionFree);
+    EXPECT_EQ(world.Camera().lookMode, CCameraController::kLookAbsolute);
+    EXPECT_FLOAT_EQ(world.Camera().fieldOfView.Evaluate(), 45.0f);
     EXPECT_EQ(editor.pendingDialogs, 0);
     EXPECT_EQ(editor.zoom, 0.75f);
 
@@ -55,13 +55,13 @@ TEST_F(LevelEditorTest, EnterOpensAFreshLevelInTheNormalView) {
     Frames(2);
     // It looks at the ground (20 high on the fresh level) and stands its
     // height above it.
-    EXPECT_EQ(world.camera.absoluteLook.Evaluate(), (Vec3{40.0f, 30.0f, 20.0f}));
+    EXPECT_EQ(world.Camera().absoluteLook.Evaluate(), (Vec3{40.0f, 30.0f, 20.0f}));
     const float h = 20.0f / 0.75f;
     EXPECT_FLOAT_EQ(editor.cameraHeight, h);
-    const Vec3 eye = world.camera.eye.Evaluate();
+    const Vec3 eye = world.Camera().eye.Evaluate();
     EXPECT_FLOAT_EQ(eye.y, 30.0f + std::sin(23.0f * kPi / 180.0f) * h);
     EXPECT_FLOAT_EQ(eye.z, 20.0f + h);
-    EXPECT_EQ(world.camera.eye.values.size(), 1u);
+    EXPECT_EQ(world.Camera().eye.values.size(), 1u);
 }
 
 // The cursor's ground point goes into mouse_x and mouse_y, truncated toward
@@ -72,7 +72,7 @@ TEST_F(LevelEditorTest, EnterOpensAFreshLevelInTheNormalView) {
 // where x < 0).
 TEST_F(LevelEditorTest, TheCursorsGroundPointGoesIntoMouseXAndMouseY) {
     CLevelEditor& editor = Open();
-    CTerrain& terrain = World().terrain;
+    CTerrain& terrain = World().EditTerrain();
     const int* mouseX = static_cast<const int*>(GetGlobalVar("mouse_x", GVT_INT));
     const int* mouseY = static_cast<const int*>(GetGlobalVar("mouse_y", GVT_INT));
     ASSERT_TRUE(mouseX && mouseY);
@@ -91,7 +91,7 @@ TEST_F(LevelEditorTest, TheCursorsGroundPointGoesIntoMouseXAndMouseY) {
         for (const auto& p : {std::pair{400, 300}, std::pair{10, 20}, std::pair{790, 590}, std::pair{123, 456}}) {
             PointAt(p.first, p.second);
             ASSERT_TRUE(Frame());
-            const Vec2 under = World().camera.ScreenToWorldRay(p.first, p.second, ground);
+            const Vec2 under = World().ScreenToWorldRay(p.first, p.second, ground);
             EXPECT_EQ(*mouseX, static_cast<int>(std::trunc(under.x))) << ground << ": " << p.first << "," << p.second;
             EXPECT_EQ(*mouseY, static_cast<int>(std::trunc(under.y))) << ground << ": " << p.first << "," << p.second;
             sawNegative = sawNegative || under.x < -1.0f;
@@ -324,7 +324,7 @@ TEST_F(LevelEditorTest, KeysPanAndZoomWithinTheirLimits) {
     Frames(2);
     const float ratio = std::tan(45.0f * kPi / 360.0f) / std::tan(1.5f * kPi / 180.0f);
     EXPECT_NEAR(editor.cameraHeight, 20.0f * ratio / 0.5f, 1e-3f);
-    const Vec3 eye = World().camera.eye.Evaluate();
+    const Vec3 eye = World().Camera().eye.Evaluate();
     EXPECT_EQ(eye.y, editor.cameraY) << "the narrow view stands straight above";
 }
 
@@ -337,7 +337,7 @@ TEST_F(LevelEditorTest, AMiddleDragKeepsTheGrabbedGroundPointUnderTheCursor) {
     PointAt(400, 300);
     Frames(3); // the camera's look follows its keys a frame late
     const float ground = 20.0f;
-    const Vec2 grabbed = World().camera.ScreenToWorldRay(400, 300, ground);
+    const Vec2 grabbed = World().ScreenToWorldRay(400, 300, ground);
 
     g_Mouse.middle = 1;
     ASSERT_TRUE(Frame());
@@ -350,7 +350,7 @@ TEST_F(LevelEditorTest, AMiddleDragKeepsTheGrabbedGroundPointUnderTheCursor) {
     g_Mouse.middle = 0;
     Frames(2);
     EXPECT_NE(editor.cameraX, 40.0f);
-    const Vec2 under = World().camera.ScreenToWorldRay(250, 200, ground);
+    const Vec2 under = World().ScreenToWorldRay(250, 200, ground);
     EXPECT_NEAR(under.x, grabbed.x, 0.05f);
     EXPECT_NEAR(under.y, grabbed.y, 0.05f);
 }
@@ -360,7 +360,7 @@ TEST_F(LevelEditorTest, AMiddleDragKeepsTheGrabbedGroundPointUnderTheCursor) {
 // change runs nothing, but every call sets the free and absolute modes.
 TEST_F(LevelEditorTest, TheNarrowViewSetsTheFieldOfViewOncePerChange) {
     CLevelEditor& editor = Open();
-    CCameraController& camera = World().camera;
+    CCameraController& camera = World().Camera();
     auto mark = [&camera] {
         camera.fieldOfView.Clear();
         camera.fieldOfView.AddKey(7.0f, 0.0f);
@@ -441,9 +441,9 @@ TEST_F(LevelEditorTest, TheTestCountdownPushesExactlyOnePlayingMode) {
     EXPECT_EQ(app.Count(), 1);
     EXPECT_EQ(editor.testCountdown, 0);
     EXPECT_TRUE(editor.narrowView) << "the toggle's view applied again";
-    EXPECT_EQ(World().camera.positionMode, CCameraController::kPositionFree);
-    EXPECT_EQ(World().camera.lookMode, CCameraController::kLookAbsolute);
-    EXPECT_EQ(World().camera.fieldOfView.Evaluate(), 3.0f);
+    EXPECT_EQ(World().Camera().positionMode, CCameraController::kPositionFree);
+    EXPECT_EQ(World().Camera().lookMode, CCameraController::kLookAbsolute);
+    EXPECT_EQ(World().Camera().fieldOfView.Evaluate(), 3.0f);
 }
 
 // The network toggles: with client test on, test play joins a session on
@@ -530,8 +530,8 @@ TEST_F(LevelEditorTest, MissingSettingsAreReportedOnce) {
         editor.viewToggle.on = false;
         Frames(2);
     }
-    EXPECT_EQ(World().camera.fieldOfView.Evaluate(), 3.0f) << "kept";
-    EXPECT_EQ(World().camera.eye.Evaluate().y, 30.0f) << "no tilt";
+    EXPECT_EQ(World().Camera().fieldOfView.Evaluate(), 3.0f) << "kept";
+    EXPECT_EQ(World().Camera().eye.Evaluate().y, 30.0f) << "no tilt";
     for (const char* name : {"mouse_x", "mouse_y", "cam_tilt", "cam_fov"}) EXPECT_EQ(Messages(name), 1) << name;
     EXPECT_EQ(Messages("gfx_terrain_detail"), 1);
 }

@@ -109,7 +109,7 @@ TEST_F(LevelInfoTest, TheDialogLaysItsWidgetsOut) {
     // With no water texture the name is empty, shown without "...".
     d.result = CMessageBox::kCancel;
     ASSERT_TRUE(Frame());
-    World().terrain.SetWaterTexture(nullptr);
+    World().EditTerrain().SetWaterTexture(nullptr);
     EXPECT_STREQ(OpenDialog().waterButton.Label(), "");
 }
 
@@ -228,7 +228,7 @@ TEST_F(LevelInfoTest, TheWaterChooserAndTheTerrainTexture) {
     EXPECT_EQ(chooser.seen.initialDirectory, folder);
 
     Answer(d, CMessageBox::kOk);
-    const CTexture* water = World().terrain.WaterTexture();
+    const CTexture* water = World().Terrain().WaterTexture();
     ASSERT_NE(water, nullptr);
     EXPECT_EQ(water->name, folder + "water_ripple.tga");
     CLevelInfoDialog& again = OpenDialog();
@@ -237,7 +237,7 @@ TEST_F(LevelInfoTest, TheWaterChooserAndTheTerrainTexture) {
     // A texture name no longer than the folder's gives an empty name.
     again.result = CMessageBox::kCancel;
     ASSERT_TRUE(Frame());
-    World().terrain.SetWaterTexture(GetTexture("Data/textures/crate.tga"));
+    World().EditTerrain().SetWaterTexture(GetTexture("Data/textures/crate.tga"));
     *GetGlobalVarString("path_texture") = "Data/textures/textures/textures/";
     EXPECT_EQ(OpenDialog().waterTexture, "");
 }
@@ -246,7 +246,7 @@ TEST_F(LevelInfoTest, TheWaterChooserAndTheTerrainTexture) {
 // real click on the script button runs its chooser.
 TEST_F(LevelInfoTest, CancelWritesNothing) {
     CLevelInfoDialog& d = OpenDialog();
-    const CTexture* water = World().terrain.WaterTexture();
+    const CTexture* water = World().Terrain().WaterTexture();
     const std::string folder = *GetGlobalVarString("path_script");
     chooser.answer = folder + "any.gus";
     g_Mouse.x = static_cast<int>(d.onLoadButton.GetScreenX(d.onLoadButton.width / 2));
@@ -263,7 +263,7 @@ TEST_F(LevelInfoTest, CancelWritesNothing) {
     Answer(d, CMessageBox::kCancel);
     EXPECT_EQ(World().onLoadScript, "");
     EXPECT_EQ(World().minPlayers, 2);
-    EXPECT_EQ(World().terrain.WaterTexture(), water);
+    EXPECT_EQ(World().Terrain().WaterTexture(), water);
     EXPECT_TRUE(mode->editor.undoHistory.empty());
 }
 

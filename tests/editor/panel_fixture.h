@@ -15,7 +15,7 @@ protected:
     static constexpr int kLevelSize = 16;
 
     void TearDown() override {
-        if (mode) World().terrain.SetSmallSplats(false); // program-wide
+        if (mode) World().EditTerrain().SetSmallSplats(false); // program-wide
         LevelEditorTest::TearDown();
     }
 
@@ -33,8 +33,8 @@ protected:
     // The screen's map of the level ground (the cursor meets the ground,
     // whose height sets the scale), measured again whenever it changes.
     void MeasureGround() {
-        const CCameraController& camera = World().camera;
-        const float ground = World().terrain.GetHeight(kLevelSize * 0.5f, kLevelSize * 0.5f);
+        const CCameraController& camera = World().Camera();
+        const float ground = World().GroundHeight(kLevelSize * 0.5f, kLevelSize * 0.5f);
         m_origin = camera.ScreenToWorldRay(0, 0, ground);
         const Vec2 right = camera.ScreenToWorldRay(400, 0, ground);
         const Vec2 down = camera.ScreenToWorldRay(0, 300, ground);
@@ -72,7 +72,7 @@ protected:
     // Every cell's ground to one raw height.
     void FlatGround(float raw) {
         for (int c = 0; c < kLevelSize; ++c)
-            for (int r = 0; r < kLevelSize; ++r) World().terrain.SetGround(c, r, raw);
+            for (int r = 0; r < kLevelSize; ++r) World().EditTerrain().SetGround(c, r, raw);
         MeasureGround();
     }
 

@@ -31,8 +31,8 @@ protected:
         m.prevRight = prevRight;
         return m;
     }
-    float Depth(int c, int r) { return World().terrain.GetWaterSample(c, r); }
-    float Ground(int c, int r) { return World().terrain.GetGroundSample(c, r); }
+    float Depth(int c, int r) { return World().Terrain().GetWaterSample(c, r); }
+    float Ground(int c, int r) { return World().Terrain().GetGroundSample(c, r); }
     int LandChangers() {
         const TObjectList* list = World().GetTypeList(CLandChanger::GetClass()->Id());
         return list ? list->Count() : 0;
@@ -95,7 +95,7 @@ TEST_F(WaterPanelTest, FlushDrainsOneBodyOrFloodsTheMap) {
     CWaterToolPanel& panel = editor.waterPanel;
     panel.tool = WaterTool::Flush;
     FlatGround(2500.0f); // 5 world units
-    CTerrain& terrain = World().terrain;
+    CTerrain& terrain = World().EditTerrain();
     for (int c = 2; c <= 3; ++c)
         for (int r = 2; r <= 3; ++r) {
             terrain.SetWaterDepthAt(c, r, 3000.0f);
@@ -131,7 +131,7 @@ TEST_F(WaterPanelTest, SmoothAndLandShapeTheGroundThroughLandChangers) {
     CWaterToolPanel& panel = editor.waterPanel;
     CKestWorld& world = World();
     FlatGround(2500.0f);
-    world.terrain.SetGround(8, 8, 7500.0f);
+    world.EditTerrain().SetGround(8, 8, 7500.0f);
     panel.tool = WaterTool::Smooth;
     const int before = Snapshots(editor);
 

@@ -88,7 +88,7 @@ protected:
     double Water(int col0, int col1) const {
         double sum = 0.0;
         for (int row = 6; row < 20; ++row)
-            for (int col = col0; col < col1; ++col) sum += world->terrain.GetWaterSample(col, row) / kRawPerWorld;
+            for (int col = col0; col < col1; ++col) sum += world->Terrain().GetWaterSample(col, row) / kRawPerWorld;
         return sum;
     }
     CCharacter* Find(const char* name) const { return dynamic_cast<CCharacter*>(world->FindCharacter(name)); }
@@ -117,8 +117,8 @@ protected:
     // player's steering reads it, at the point (Newton's steps on the
     // camera's own picking).
     void PointAt(Vec2 target) const {
-        const CCameraController& camera = world->camera;
-        const float height = world->terrain.GetHeight(player->GetX(), player->GetY());
+        const CCameraController& camera = world->Camera();
+        const float height = world->GroundHeight(player->GetX(), player->GetY());
         float px = 400.0f, py = 300.0f;
         for (int i = 0; i < 8; ++i) {
             const auto at = [&](float x, float y) {
@@ -356,7 +356,7 @@ TEST_F(DemoPlayTest, TheHuntersOfTheRoadWakeAsThePlayerComesAndGoAfterIt) {
         EXPECT_EQ(Find(name)->controllers.size(), 1u) << name << " woke with the player at the spawn";
 
     player->SetPosition(25.5f, 13.5f);
-    player->SetZ(world->terrain.GetHeight(25.5f, 13.5f));
+    player->SetZ(world->GroundHeight(25.5f, 13.5f));
     const auto apart = [&](const CCharacter* c) {
         return std::hypot(c->GetX() - player->GetX(), c->GetY() - player->GetY());
     };
@@ -372,7 +372,7 @@ TEST_F(DemoPlayTest, TheHuntersOfTheRoadWakeAsThePlayerComesAndGoAfterIt) {
             jumperWoke = jumperWoke || (jumper->controllers.size() == 2 && jumper->controllers[1]->name == "jumper");
             jumperNearest = std::min(jumperNearest, apart(jumper));
             jumperHighest =
-                std::max(jumperHighest, jumper->GetZ() - world->terrain.GetHeight(jumper->GetX(), jumper->GetY()));
+                std::max(jumperHighest, jumper->GetZ() - world->GroundHeight(jumper->GetX(), jumper->GetY()));
         }
         if (const CCharacter* roller = Find("roller")) {
             rolled = rolled || HasController(*roller, "pinball");
@@ -399,7 +399,7 @@ TEST_P(DemoMarksmanTest, BoltsStrikeThePlayer) {
     ASSERT_NE(Find(GetParam()), nullptr);
     QuietAllBut(GetParam());
     player->SetPosition(24.0f, 8.0f);
-    player->SetZ(world->terrain.GetHeight(24.0f, 8.0f));
+    player->SetZ(world->GroundHeight(24.0f, 8.0f));
     HarmMeter harm(*player);
     bool flew = false;
     for (int i = 0; i < 400 && harm.taken < 4.0f; ++i) { // up to 20 s
@@ -530,7 +530,7 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
 
     const auto walkTo = [&](float y, int updates, float x = 24.0f) {
         player->SetPosition(x, y);
-        player->SetZ(world->terrain.GetHeight(x, y));
+        player->SetZ(world->GroundHeight(x, y));
         for (int i = 0; i < updates; ++i) ASSERT_TRUE(Update());
     };
     const double money = player->attributes.Get("money").Value();

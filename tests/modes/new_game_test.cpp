@@ -56,14 +56,14 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(Frame());
     for (CCharacter* c : {player, elder}) {
         EXPECT_TRUE(InCollisionWorld(world, c)) << c->name;
-        EXPECT_NEAR(c->GetZ(), world.terrain.GetHeight(c->GetX(), c->GetY()), 0.05f) << c->name;
+        EXPECT_NEAR(c->GetZ(), world.GroundHeight(c->GetX(), c->GetY()), 0.05f) << c->name;
     }
     // The opening's flight: the camera moves free, looking at a point of
     // the road ahead of it. Three seconds in it is over (the welcome that
     // then shows answered): the camera follows the player, above it, tilted
     // back along +y.
-    EXPECT_EQ(world.camera.positionMode, CCameraController::kPositionFree);
-    EXPECT_EQ(world.camera.lookMode, CCameraController::kLookAbsolute);
+    EXPECT_EQ(world.Camera().positionMode, CCameraController::kPositionFree);
+    EXPECT_EQ(world.Camera().lookMode, CCameraController::kLookAbsolute);
     for (int i = 0; i < 60; ++i) {
         g_Mouse.prevLeft = world.DialogueHolds() ? 1 : 0;
         ASSERT_TRUE(Frame());
@@ -74,9 +74,9 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
     }
     g_Mouse.prevLeft = 0;
     ASSERT_FALSE(world.DialogueHolds());
-    EXPECT_EQ(world.camera.positionMode, CCameraController::kPositionFollow);
-    EXPECT_EQ(world.camera.lookMode, CCameraController::kLookFollow);
-    const Vec3 eye = world.camera.eye.Evaluate();
+    EXPECT_EQ(world.Camera().positionMode, CCameraController::kPositionFollow);
+    EXPECT_EQ(world.Camera().lookMode, CCameraController::kLookFollow);
+    const Vec3 eye = world.Camera().eye.Evaluate();
     EXPECT_NEAR(eye.x, player->GetX(), 0.5f);
     EXPECT_GT(eye.y, player->GetY());
     EXPECT_GT(eye.z, player->GetZ() + 2.0f);
@@ -147,7 +147,7 @@ TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlay
         return MainUpdate(kStep);
     };
     player->SetPosition(27.5f, 8.5f);
-    player->SetZ(world.terrain.GetHeight(27.5f, 8.5f));
+    player->SetZ(world.GroundHeight(27.5f, 8.5f));
     const float home = patroller->GetX();
     float farthest = home;
     int backAt = -1;
@@ -231,7 +231,7 @@ TEST_F(NewGameTest, TheDemoLevelsPusherShovesARockAtThePlayer) {
     for (int i = 0; i < 40; ++i) ASSERT_TRUE(MainUpdate(kStep));
     EXPECT_EQ(pusher->controllers.size(), 1u) << "asleep with the player at the spawn";
     player->SetPosition(24.0f, 21.0f);
-    player->SetZ(world.terrain.GetHeight(24.0f, 21.0f));
+    player->SetZ(world.GroundHeight(24.0f, 21.0f));
     // The nearest rock's gap to the player, rim to rim; a broken rock is gone.
     const auto nearestRock = [&] {
         float nearest = 1e9f;

@@ -55,20 +55,20 @@ TEST_F(StartLevelModeTest, ANewGameStartsEmptyWithThePlayerTheCameraTheHudAndThe
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(world.FindCharacter("player"), player);
     EXPECT_EQ(player->cName, "Abc");
-    EXPECT_EQ(world.camera.FollowedCharacter(), player);
+    EXPECT_EQ(world.Camera().FollowedCharacter(), player);
     // The new game's main script, started in the same update, opens with the
     // camera's flight down the road, free and looking at a point, the HUD
     // hidden; both come back once it is over (below).
-    EXPECT_EQ(world.camera.positionMode, CCameraController::kPositionFree);
-    EXPECT_EQ(world.camera.lookMode, CCameraController::kLookAbsolute);
+    EXPECT_EQ(world.Camera().positionMode, CCameraController::kPositionFree);
+    EXPECT_EQ(world.Camera().lookMode, CCameraController::kLookAbsolute);
 
     EXPECT_TRUE(world.playing);
     EXPECT_TRUE(world.TerrainShown());
     EXPECT_TRUE(world.ObstaclesShown());
     EXPECT_FALSE(world.showSpawnPoints || world.showLightIcons || world.showObstacleOutlines);
     // gfx_terrain_detail 4: 1020 × 1020 of paint in tiles of 256.
-    EXPECT_EQ(world.terrain.ChunkColumns(), 4);
-    EXPECT_EQ(world.terrain.ChunkRows(), 4);
+    EXPECT_EQ(world.Terrain().ChunkColumns(), 4);
+    EXPECT_EQ(world.Terrain().ChunkRows(), 4);
 
     const float w = static_cast<float>(GetScreenWidth()), h = static_cast<float>(GetScreenHeight());
     EXPECT_TRUE(world.widgets.Contains(&world.clock));
@@ -94,9 +94,9 @@ TEST_F(StartLevelModeTest, ANewGameStartsEmptyWithThePlayerTheCameraTheHudAndThe
 
     // The opening over, the camera follows the player and the HUD shows.
     for (int i = 0; i < 56; ++i) ASSERT_TRUE(Frame());
-    EXPECT_EQ(world.camera.positionMode, CCameraController::kPositionFollow);
-    EXPECT_EQ(world.camera.lookMode, CCameraController::kLookFollow);
-    EXPECT_EQ(world.camera.FollowedCharacter(), player);
+    EXPECT_EQ(world.Camera().positionMode, CCameraController::kPositionFollow);
+    EXPECT_EQ(world.Camera().lookMode, CCameraController::kLookFollow);
+    EXPECT_EQ(world.Camera().FollowedCharacter(), player);
     EXPECT_TRUE(hud.visible);
 }
 

@@ -135,7 +135,7 @@ TEST_F(ClientCharacterTest, ACreateMakesTheCharacterAndTheOwnersGetsTheCamera) {
     EXPECT_FLOAT_EQ(other->targetVelocity.y, -0.25f);
     EXPECT_FLOAT_EQ(other->blendTime, 0.075f) << "standing on its target, the correction has nothing to do";
     EXPECT_FLOAT_EQ(other->emitter.level, kLightMax);
-    EXPECT_EQ(world.camera.positionMode, CCameraController::kPositionFree) << "not the local player's";
+    EXPECT_EQ(world.Camera().positionMode, CCameraController::kPositionFree) << "not the local player's";
     // A late joiner sees it where it stands, not sliding in from a spawn point.
     EXPECT_NEAR(other->GetX(), 1.23f, 0.02f);
     EXPECT_NEAR(other->GetY(), 2.34f, 0.02f);
@@ -146,10 +146,10 @@ TEST_F(ClientCharacterTest, ACreateMakesTheCharacterAndTheOwnersGetsTheCamera) {
     CCharacter* own = CharactersOf(world)[1];
     EXPECT_EQ(own->creationValue, 5);
     EXPECT_EQ(own->blendTime, 0.0f);
-    EXPECT_EQ(world.camera.positionMode, CCameraController::kPositionFollow);
-    EXPECT_EQ(world.camera.lookMode, CCameraController::kLookFollow);
-    EXPECT_EQ(world.camera.followName, own->name);
-    EXPECT_EQ(world.camera.FollowedCharacter(), own) << "not the other of the same name";
+    EXPECT_EQ(world.Camera().positionMode, CCameraController::kPositionFollow);
+    EXPECT_EQ(world.Camera().lookMode, CCameraController::kLookFollow);
+    EXPECT_EQ(world.Camera().followName, own->name);
+    EXPECT_EQ(world.Camera().FollowedCharacter(), own) << "not the other of the same name";
 
     // Heartbeats: the own character's view makes 9 zero bytes whenever due,
     // the other's nothing.

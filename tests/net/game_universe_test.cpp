@@ -29,22 +29,22 @@ TEST_F(GameUniverseTest, PlayersGetCharactersAndOnlyTheLocalOneTheCamera) {
     CCharacter* seven = CharactersOf(world)[0];
     EXPECT_EQ(seven->creationValue, 7);
     EXPECT_GE(seven->CViewable::ViewIndex(), 0) << "registered as replicated";
-    EXPECT_EQ(world.camera.positionMode, CCameraController::kPositionFree);
-    EXPECT_EQ(world.camera.FollowedCharacter(), nullptr);
+    EXPECT_EQ(world.Camera().positionMode, CCameraController::kPositionFree);
+    EXPECT_EQ(world.Camera().FollowedCharacter(), nullptr);
 
-    world.camera.arrived = 1;
-    world.camera.lookMode = CCameraController::kLookAbsolute;
-    world.camera.absoluteLook.AddKey(Vec3{1, 2, 3}, 0.0f);
+    world.Camera().arrived = 1;
+    world.Camera().lookMode = CCameraController::kLookAbsolute;
+    world.Camera().absoluteLook.AddKey(Vec3{1, 2, 3}, 0.0f);
     universe.OnPlayerJoined(0);
     ASSERT_EQ(world.Characters().size(), 2u);
     CCharacter* local = CharactersOf(world)[1];
     EXPECT_EQ(local->creationValue, 0);
-    EXPECT_EQ(world.camera.positionMode, CCameraController::kPositionFollow);
-    EXPECT_EQ(world.camera.arrived, 0);
-    EXPECT_EQ(world.camera.lookMode, CCameraController::kLookFollow);
-    EXPECT_TRUE(world.camera.absoluteLook.values.empty());
-    EXPECT_EQ(world.camera.followName, local->name);
-    EXPECT_EQ(world.camera.FollowedCharacter(), local);
+    EXPECT_EQ(world.Camera().positionMode, CCameraController::kPositionFollow);
+    EXPECT_EQ(world.Camera().arrived, 0);
+    EXPECT_EQ(world.Camera().lookMode, CCameraController::kLookFollow);
+    EXPECT_TRUE(world.Camera().absoluteLook.values.empty());
+    EXPECT_EQ(world.Camera().followName, local->name);
+    EXPECT_EQ(world.Camera().FollowedCharacter(), local);
 
     // Leaving: an id without a character changes nothing; of two
     // characters of one owner only the first goes.
@@ -94,7 +94,7 @@ TEST_F(GameUniverseTest, TwoSessionsShareTheirCharactersOverLoopback) {
     for (CCharacter* c : CharactersOf(client.GetWorld()))
         if (c->creationValue == me) mine = c;
     ASSERT_TRUE(mine);
-    EXPECT_EQ(client.GetWorld().camera.FollowedCharacter(), mine);
+    EXPECT_EQ(client.GetWorld().Camera().FollowedCharacter(), mine);
 
     hostPlayer->SetPosition(7.25f, 6.5f);
     ASSERT_TRUE(pump([&] {
@@ -185,7 +185,7 @@ TEST_F(GameUniverseTest, AClientKeepsWhatTheHostSharesDressedWithItsOwnAsThePlay
     const std::vector<CCharacter*> kept = CharactersOf(world);
     ExpectDressed(*kept[0], "figure 0");
     ExpectDressed(*kept[1], "figure");
-    EXPECT_EQ(world.camera.FollowedCharacter(), kept[1]);
+    EXPECT_EQ(world.Camera().FollowedCharacter(), kept[1]);
     client.Update(0.02f);
     for (const MessageBoxRecord& box : MessageBoxJournal())
         EXPECT_NE(box.caption, "TStatTracker Warning") << box.text << ": the dressing gives what a frame reads";

@@ -34,7 +34,7 @@ TEST_F(WorldUniverseTest, ItOwnsAServerSideWorldWithTheAudioManagerAndStepsIt) {
     CKestWorld& world = universe->GetWorld();
     EXPECT_EQ(universe->Audio(), &audio);
     EXPECT_EQ(world.soundManager, &audio);
-    EXPECT_EQ(world.camera.audioManager, &audio);
+    EXPECT_EQ(world.Camera().audioManager, &audio);
     EXPECT_TRUE(universe->IsServer());
     EXPECT_EQ(universe->GetContext(GetWorldContextId().id), &world);
     EXPECT_TRUE(world.IsServerSide());

@@ -147,7 +147,7 @@ protected:
     // A body of the world at (x, y), in its collision world.
     std::unique_ptr<Loose> AddBody(float x, float y, float radius, float mass, bool hurtable = true) {
         auto b = std::make_unique<Loose>(x, y, radius, mass, hurtable);
-        b->SetZ(world.terrain.GetHeight(x, y));
+        b->SetZ(world.GroundHeight(x, y));
         world.collisionWorld.Add(b->shape);
         return b;
     }
@@ -169,7 +169,7 @@ protected:
     template <typename T>
     int Pending() const {
         int n = 0;
-        for (const auto& item : world.terrain.PendingPaint()) n += dynamic_cast<const T*>(item.get()) != nullptr;
+        for (const auto& item : world.Terrain().PendingPaint()) n += dynamic_cast<const T*>(item.get()) != nullptr;
         return n;
     }
 

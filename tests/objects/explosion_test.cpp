@@ -129,7 +129,7 @@ TEST_F(ExplosionTest, GrowthFollowsTheTimeAndNeverLeavesAZeroOrBrokenRadius) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.maxRadius << " " << c.duration << " " << c.dt << " x" << c.steps);
-        world.terrain.ClearPendingPaint();
+        world.EditTerrain().ClearPendingPaint();
         CExplosion* e = Make(20.0f, 20.0f, c.maxRadius, c.duration);
         ASSERT_NE(e, nullptr);
         for (int i = 0; i < c.steps; ++i) Step(*e, c.dt);
@@ -251,7 +251,7 @@ TEST_F(ExplosionTest, AQuietOneMakesNoParticlesLightOrScorchButALoudOneDoesAndCa
     for (const bool quiet : {true, false}) {
         SCOPED_TRACE(quiet);
         world.particleSystem.DeleteAllParticles();
-        world.terrain.ClearPendingPaint();
+        world.EditTerrain().ClearPendingPaint();
         CExplosion* e = Make(20.0f, 20.0f, 0.5f, 1.0f);
         e->quiet = quiet;
         Step(*e, 0.1f);
@@ -277,8 +277,8 @@ TEST_F(ExplosionTest, AQuietOneMakesNoParticlesLightOrScorchButALoudOneDoesAndCa
 TEST_F(ExplosionTest, TheScorchIsADarkeningDecalTwiceTheRadiusWide) {
     CExplosion* e = Make(12.0f, 14.0f, 3.0f, 0.0f);
     Step(*e, 0.05f);
-    ASSERT_EQ(world.terrain.PendingPaint().size(), 1u);
-    const auto* decal = dynamic_cast<const CGroundDecal*>(world.terrain.PendingPaint()[0].get());
+    ASSERT_EQ(world.Terrain().PendingPaint().size(), 1u);
+    const auto* decal = dynamic_cast<const CGroundDecal*>(world.Terrain().PendingPaint()[0].get());
     ASSERT_NE(decal, nullptr);
     EXPECT_NE(decal->texture, nullptr);
     EXPECT_EQ(decal->position, (Vec2{12.0f, 14.0f}));

@@ -108,7 +108,7 @@ TEST_F(ObstacleCommands, RotationsTurnClockwiseAndAGroupTurnsAboutItsMeanCentre)
 }
 
 TEST_F(ObstacleCommands, MakeTakesEachArgumentCount) {
-    const float ground = world->terrain.GetHeight(3.0f, 4.0f);
+    const float ground = world->GroundHeight(3.0f, 4.0f);
     EXPECT_EQ(RunObstacleQel("obs_make(\"rock\", \"new\", 3, 4, -5, 90)"), 1);
     std::vector<CWorldObstacle*> found;
     world->FindObstaclesByType(found, "new");
@@ -141,7 +141,7 @@ TEST_F(ObstacleCommands, MakeTakesEachArgumentCount) {
         world->FindObstaclesByType(found, type);
         ASSERT_EQ(found.size(), 1u) << c.args;
         auto* o = dynamic_cast<CObstacle*>(found[0]);
-        EXPECT_FLOAT_EQ(o->GetZ(), std::max(c.z, world->terrain.GetHeight(10.0f, 10.0f))) << c.args;
+        EXPECT_FLOAT_EQ(o->GetZ(), std::max(c.z, world->GroundHeight(10.0f, 10.0f))) << c.args;
         if (c.airborne) {
             EXPECT_TRUE(o->Body()->airborne) << c.args;
         }

@@ -147,7 +147,7 @@ TEST_F(ObstacleScene, AnObstacleMadeByAScriptIsDrawnThereWithItsOutlineWhenAsked
     world.ShowTerrain(false);
     world.showSpawnPoints = false;
     world.showLightIcons = false;
-    AimCamera(world.camera, {0.0f, 0.0f, 10.0f}, {-1.0f, 0.0f, 0.0f});
+    AimCamera(world.Camera(), {0.0f, 0.0f, 10.0f}, {-1.0f, 0.0f, 0.0f});
     world.sceneRenderer.lightManager.SetAmbientOn(true);
     ActionWorld = &world;
     EXPECT_EQ(cmdtest::RunForOut("*out = obs_make(\"rock\", \"marker\", -1, 0, 0, 0);"), 1);

@@ -475,7 +475,7 @@ TEST_F(Obstacles, AFixedObstacleKeepsItsBaseBelowTheGroundAndItsLampOnItsPost) {
     CObstacle* lamp = Make("lamp", 10.0f, 10.0f);
     lamp->WorldObject().Rotate(-1.5707963f); // drawn turned a quarter counter-clockwise
     world->collisionWorld.Update(0.02f);
-    const float ground = world->terrain.GetHeight(10.0f, 10.0f);
+    const float ground = world->GroundHeight(10.0f, 10.0f);
     EXPECT_FLOAT_EQ(lamp->GetZ(), ground - 100.0f);
     EXPECT_FLOAT_EQ(lamp->shape->height, 101.0f);
     // The offset (1, 0, 0) turns with the post.

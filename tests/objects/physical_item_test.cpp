@@ -382,7 +382,7 @@ TEST_F(PhysicalItem, AnItemReadWithItsLevelLiesOnTheGroundWhereThePlayerPicksItU
     ASSERT_TRUE(world.WriteLevelBody(level));
     CKestWorld played;
     ASSERT_TRUE(played.ReadLevelBody(level));
-    const float ground = played.terrain.GetHeight(10.0f, 10.0f);
+    const float ground = played.GroundHeight(10.0f, 10.0f);
     ASSERT_GT(ground, 1.0f);
     ASSERT_EQ(GetWorldItemList(&played)->Count(), 1);
     auto* lying = GetWorldItemList(&played)->As<CPhysicalItem>(0);

@@ -63,7 +63,7 @@ protected:
             dir.Write(std::string(name) + ".qel", "*min_life = 50; *max_life = 50;\n");
         ASSERT_TRUE(meshfx::ReadModel(cube, meshfx::ModelOf(meshfx::Cube())));
         world.NewLevel(40, 40);
-        ground = world.terrain.GetHeight(10.0f, 10.0f);
+        ground = world.GroundHeight(10.0f, 10.0f);
         ActionWorld = &world;
         ClearMessageBoxJournal();
     }

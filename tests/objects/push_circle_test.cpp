@@ -158,7 +158,7 @@ TEST_F(PushCircleTest, InItsOneStepItPushesOnlyBodiesWithinThreeOfTheGroundAndGo
     };
     // Ranges that merely touch still meet.
     const Case cases[] = {{0.0f, true}, {2.9f, true}, {3.0f, true}, {-0.9f, true}, {3.2f, false}, {-1.2f, false}};
-    const float ground = world.terrain.GetHeight(20.0f, 20.0f);
+    const float ground = world.GroundHeight(20.0f, 20.0f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.above);
         auto body = AddBody(20.5f, 20.0f, 0.5f, 1.0f);
@@ -189,12 +189,12 @@ TEST_F(PushCircleTest, ItLeavesASwirlAlongThePushUnlessTheFlagIsSet) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
-        world.terrain.ClearPendingPaint();
+        world.EditTerrain().ClearPendingPaint();
         ASSERT_EQ(Run(c.call), 1.0);
         world.collisionWorld.Update(0.01f);
         ASSERT_EQ(Pending<CPaintSwirl>(), c.swirls);
         if (!c.swirls) continue;
-        const auto* swirl = dynamic_cast<const CPaintSwirl*>(world.terrain.PendingPaint()[0].get());
+        const auto* swirl = dynamic_cast<const CPaintSwirl*>(world.Terrain().PendingPaint()[0].get());
         EXPECT_EQ(swirl->centre, (Vec2{20.0f, 20.0f}));
         EXPECT_FLOAT_EQ(swirl->radius, 0.9f * 4.0f);
         EXPECT_NEAR(swirl->offset.x, c.offset.x, 1e-6f);
@@ -210,7 +210,7 @@ TEST_F(PushCircleTest, PushCircleMakeSetsItsArgumentsRefusesNoSizeAndReportsEver
     ASSERT_NE(c, nullptr);
     EXPECT_FLOAT_EQ(c->GetX(), 5.0f);
     EXPECT_FLOAT_EQ(c->GetY(), 6.0f);
-    EXPECT_FLOAT_EQ(c->shape->z, world.terrain.GetHeight(5.0f, 6.0f));
+    EXPECT_FLOAT_EQ(c->shape->z, world.GroundHeight(5.0f, 6.0f));
     EXPECT_EQ(c->Radius(), 2.5f);
     EXPECT_FLOAT_EQ(c->scale, 5.0f);
     EXPECT_EQ(c->push, (Vec3{1.0f, 2.0f, 3.0f}));

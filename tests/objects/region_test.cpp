@@ -411,7 +411,7 @@ TEST_F(RegionTest, HighlightSparklesInsideThePolygonWhenItCanBeExamined) {
     for (int i = 0; i < sparkles(); ++i) {
         const CParticle* p = world.particleSystem.Particles().At(i);
         EXPECT_TRUE(region->ContainsPoint(p->position.x, p->position.y)) << p->position.x << ", " << p->position.y;
-        const float ground = world.terrain.GetHeight(p->position.x, p->position.y);
+        const float ground = world.GroundHeight(p->position.x, p->position.y);
         EXPECT_NEAR(ground, 20.0f, 0.01f);
         EXPECT_GE(p->position.z, ground + 1.0f);
         EXPECT_LE(p->position.z, ground + 2.0f);

@@ -203,7 +203,7 @@ TEST_F(VortexTest, LiftRaisesLightBodiesBelowThreeAndPullsDownOnlyAirborneOnes) 
         v->lastFrameTime = dt;
         v->pulseTimer = 1.0f;
         Loose body(21.0f, 20.0f, 0.5f, c.mass);
-        body.SetZ(world.terrain.GetHeight(21.0f, 20.0f) + c.above);
+        body.SetZ(world.GroundHeight(21.0f, 20.0f) + c.above);
         body.Body()->airborne = c.airborne;
         v->OnTouch(body.shape);
         EXPECT_FLOAT_EQ(body.Body()->verticalVelocity, c.vertical);
@@ -226,7 +226,7 @@ TEST_F(VortexTest, APulseLeavesASwirlAndBurstsEightyWispsUnlessItHasNoVisuals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
         world.particleSystem.DeleteAllParticles();
-        world.terrain.ClearPendingPaint();
+        world.EditTerrain().ClearPendingPaint();
         ASSERT_EQ(Run(c.call), 1.0);
         CVortex* v = Only();
         ASSERT_NE(v, nullptr);
@@ -237,7 +237,7 @@ TEST_F(VortexTest, APulseLeavesASwirlAndBurstsEightyWispsUnlessItHasNoVisuals) {
         for (CParticle* p : world.particleSystem.Particles())
             EXPECT_LE(std::hypot(p->position.x - 20.0f, p->position.y - 20.0f), 3.0f);
         if (c.swirls) {
-            const auto* swirl = dynamic_cast<const CPaintSwirl*>(world.terrain.PendingPaint()[0].get());
+            const auto* swirl = dynamic_cast<const CPaintSwirl*>(world.Terrain().PendingPaint()[0].get());
             EXPECT_EQ(swirl->centre, (Vec2{20.0f, 20.0f}));
             EXPECT_FLOAT_EQ(swirl->radius, 3.0f);
             EXPECT_FLOAT_EQ(swirl->twist, 10.0f); // the normal phase at full strength

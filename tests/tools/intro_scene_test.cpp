@@ -332,7 +332,7 @@ TEST_F(IntroSceneTest, TheCrateIsTossedAndLandsWithDust) {
         ActionWorld = &scene.World();
         ASSERT_NE(scene.CrateObstacle(), nullptr);
         const CWorldObject& crate = scene.CrateObstacle()->WorldObject();
-        const float ground = scene.World().terrain.GetHeight(crate.GetX(), crate.GetY());
+        const float ground = scene.World().GroundHeight(crate.GetX(), crate.GetY());
         auto dustAtCrate = [&] {
             int n = 0;
             for (CParticle* p : scene.World().particleSystem.Particles())
@@ -440,7 +440,7 @@ TEST_F(IntroSceneTest, TheFigureIsTheWorldsPlayerStandingOnTheGround) {
         EXPECT_GT(player->shape->height, 1.0f); // as tall as the figure
         ASSERT_NE(player->shape, nullptr);
         EXPECT_EQ(player->shape->world, &world.collisionWorld);
-        const float ground = world.terrain.GetHeight(player->GetX(), player->GetY());
+        const float ground = world.GroundHeight(player->GetX(), player->GetY());
         EXPECT_FLOAT_EQ(player->GetZ(), ground);
 
         player->SetZ(ground + 1.5f);
@@ -451,7 +451,7 @@ TEST_F(IntroSceneTest, TheFigureIsTheWorldsPlayerStandingOnTheGround) {
             highest = std::max(highest, player->GetZ() - ground);
         }
         EXPECT_GT(highest, 1.0f);
-        EXPECT_NEAR(player->GetZ(), world.terrain.GetHeight(player->GetX(), player->GetY()), 1e-4f);
+        EXPECT_NEAR(player->GetZ(), world.GroundHeight(player->GetX(), player->GetY()), 1e-4f);
         EXPECT_FALSE(player->Body()->airborne);
         // Its file's first behaviour tops its control stack.
         ASSERT_EQ(player->controllers.size(), 1u);
@@ -625,8 +625,8 @@ TEST_F(IntroSceneTest, ThePlayerWalksWithTheKeysAndToARightClick) {
     g_Mouse.x = 20;
     g_Mouse.y = 580;
     CKestWorld& world = scene.World();
-    const Vec2 target = world.camera.ScreenToWorldRay(g_Mouse.x, g_Mouse.y,
-                                                      world.terrain.GetHeight(player->GetX(), player->GetY()));
+    const Vec2 target = world.ScreenToWorldRay(g_Mouse.x, g_Mouse.y,
+                                                      world.GroundHeight(player->GetX(), player->GetY()));
     EXPECT_GT(std::hypot(target.x - player->GetX(), target.y - player->GetY()), 3.5f);
     g_Mouse.right = 1;
     scene.Update(0.05f);

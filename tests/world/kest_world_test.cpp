@@ -82,12 +82,12 @@ TEST_F(KestWorldDrawTest, DrawHandsTheRendererTheCamerasViewItsInverseAndLookDis
     if (!ScreenLockReady()) InitScreenLock();
     SetScreenSize(800, 600);
     CKestWorld world;
-    AimCamera(world.camera, {2, -9, 4}, {0, 1, 0.5f});
+    AimCamera(world.Camera(), {2, -9, 4}, {0, 1, 0.5f});
     world.sceneRenderer.highlightDistance = 3.0f;
     world.sceneRenderer.outlinesEnabled = false;
     world.Draw();
 
-    const Matrix4 view = world.camera.viewMatrix;
+    const Matrix4 view = world.Camera().viewMatrix;
     Matrix4 product = MultiplyMatrix4(world.sceneRenderer.viewMatrix, world.sceneRenderer.inverseViewMatrix);
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(world.sceneRenderer.viewMatrix.m[i], view.m[i]) << i;
@@ -134,8 +134,8 @@ TEST_F(KestWorldTest, TheTerrainIsShownOnceAndCanBeHidden) {
     CKestWorld world;
     const std::vector<CRenderable*>& members = world.sceneRenderer.Renderables();
     ASSERT_EQ(members.size(), 2u);
-    EXPECT_EQ(members[0], &world.terrain.GroundRenderable());
-    EXPECT_EQ(members[1], &world.terrain.WaterRenderable());
+    EXPECT_EQ(members[0], &world.EditTerrain().GroundRenderable());
+    EXPECT_EQ(members[1], &world.EditTerrain().WaterRenderable());
     world.ShowTerrain(true);
     EXPECT_EQ(members.size(), 2u);
     world.ShowTerrain(false);
@@ -155,31 +155,31 @@ TEST_F(KestWorldDrawTest, ANewLevelIsFlatAtTheTopAndDrawsTheChunksInView) {
     ClearLandTypes();
     CKestWorld world;
     world.NewLevel(6, 4); // no land type loaded: the cells have none
-    EXPECT_EQ(world.terrain.Width(), 6);
-    EXPECT_EQ(world.terrain.GetLandTypeAt(2, 2), kNoLandType);
-    EXPECT_EQ(world.terrain.GetHeight(2.5f, 1.5f), 20.0f);
+    EXPECT_EQ(world.Terrain().Width(), 6);
+    EXPECT_EQ(world.Terrain().GetLandTypeAt(2, 2), kNoLandType);
+    EXPECT_EQ(world.GroundHeight(2.5f, 1.5f), 20.0f);
     EXPECT_TRUE(world.sceneRenderer.lightManager.AmbientOn());
 
     auto grass = std::make_unique<CLandType>();
     grass->index = 0;
     LandTypeList.push_back(std::move(grass));
     world.NewLevel(16, 16);
-    EXPECT_EQ(world.terrain.GetLandTypeAt(15, 15), 0);
-    world.terrain.SetPaintTiles(4 * 255, 4 * 255, 256);
+    EXPECT_EQ(world.Terrain().GetLandTypeAt(15, 15), 0);
+    world.EditTerrain().SetPaintTiles(4 * 255, 4 * 255, 256);
 
     // Looking back at the corner at the origin: its chunk is drawn, the far
     // one behind the eye not.
     world.sceneRenderer.outlinesEnabled = false;
-    AimCamera(world.camera, {2, 6, 30}, {2, 2, 20});
+    AimCamera(world.Camera(), {2, 6, 30}, {2, 2, 20});
     world.Draw(); // every chunk drawn and built: none has a size to test yet
-    for (const auto& chunk : world.terrain.Chunks()) EXPECT_TRUE(chunk->visible);
+    for (const auto& chunk : world.Terrain().Chunks()) EXPECT_TRUE(chunk->visible);
     world.Draw();
-    const auto& chunks = world.terrain.Chunks();
+    const auto& chunks = world.Terrain().Chunks();
     EXPECT_TRUE(chunks.front()->visible);
     EXPECT_FALSE(chunks.back()->visible);
     EXPECT_TRUE(chunks.front()->valid); // built by the textured draw
-    EXPECT_EQ(world.terrain.VisibleLayer()[0], 1);
-    EXPECT_EQ(world.terrain.VisibleLayer()[255], 0);
+    EXPECT_EQ(world.Terrain().VisibleLayer()[0], 1);
+    EXPECT_EQ(world.Terrain().VisibleLayer()[255], 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_TRUE(MessageBoxJournal().empty());
     ClearLandTypes();

@@ -44,13 +44,13 @@ protected:
 
     // A flat w × h terrain of 1.0 cells at the height (world units).
     CTerrain& Ground(int w, int h, float height) {
-        CTerrain& t = world->terrain;
+        CTerrain& t = world->EditTerrain();
         t.Resize(w, h, 1.0f, 1.0f);
         for (int row = 0; row < h; ++row)
             for (int col = 0; col < w; ++col) t.SetGround(col, row, height * kRaw);
         return t;
     }
-    float At(int col, int row) const { return world->terrain.GetGroundSample(col, row) / kRaw; }
+    float At(int col, int row) const { return world->Terrain().GetGroundSample(col, row) / kRaw; }
 
     // A land changer made by the world, on its terrain.
     CLandChanger* Make() {
@@ -66,7 +66,7 @@ protected:
 
 TEST_F(LandChangerTest, AnInstantRaiseShapesAHillAndLeavesHigherGround) {
     Ground(9, 9, 2.0f);
-    world->terrain.SetGround(6, 4, 4.0f * kRaw); // above the shape where it stands
+    world->EditTerrain().SetGround(6, 4, 4.0f * kRaw); // above the shape where it stands
     CLandChanger* c = Make();
     c->x = 4.5f;
     c->y = 4.5f;
@@ -263,7 +263,7 @@ TEST_F(LandChangerTest, WithoutTerrainOrWorkLeftItDies) {
     EXPECT_TRUE(loose.dead);
     Ground(2, 2, 1.0f);
     CLandChanger* c = Make();
-    EXPECT_EQ(c->Terrain(), &world->terrain);
+    EXPECT_EQ(c->Terrain(), &world->Terrain());
     c->duration = 0.0f;
     c->Update(0.1f);
     EXPECT_TRUE(c->dead);

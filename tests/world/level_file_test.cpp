@@ -104,8 +104,8 @@ TEST_F(GatherTest, NamesLandTypesObstaclesWithTheirDebrisAndWhatEntitiesName) {
 TEST_F(GatherTest, CellsOfNoValidLandTypeAddNothingAndMissingDescriptionsFail) {
     CKestWorld world;
     world.NewLevel("keep", 2, 2);
-    world.terrain.SetLandTypeAt(0, 0, kNoLandType);
-    world.terrain.SetLandTypeAt(1, 0, 7); // past the loaded land types
+    world.EditTerrain().SetLandTypeAt(0, 0, kNoLandType);
+    world.EditTerrain().SetLandTypeAt(1, 0, 7); // past the loaded land types
     ResourceList list;
     ResetResourceList(list);
     ASSERT_TRUE(world.GatherRequiredResources(list));
@@ -148,7 +148,7 @@ TEST_F(LevelFileTest, AnEmptyNewLevelWritesItsHeaderResourceListAndBodyTail) {
     needs.Save(want);
     bin::WriteString(want, "empty");
     bin::WriteString(want, "");
-    world.terrain.Save(want);
+    world.Terrain().Save(want);
     for (int i = 0; i < 4; ++i) bin::WriteI32(want, 0);
     WriteLevelAmbient(want, true, {0.6f, 0.6f, 0.6f, 1.0f});
     bin::WriteU8(want, 0);
@@ -354,7 +354,7 @@ TEST_F(DamagedLevelTest, BadCountsAnEndMarkerOrAnUnknownClassIdLeaveTheOldLevel)
     std::ostringstream head;
     bin::WriteString(head, "good");
     bin::WriteString(head, "wake");
-    probe.terrain.Save(head);
+    probe.Terrain().Save(head);
     const std::size_t obstacleCount = BodyStart() + head.str().size();
     const auto withCount = [&](std::size_t at, std::int32_t count) {
         std::string bytes = good;
@@ -411,7 +411,7 @@ TEST_F(LevelFileTest, TheWorldViewReadsTheReceivedLevel) {
     const std::string whole("keep", 5);
     view.ApplyUpdate(NetMessage::Borrow(reinterpret_cast<std::uint8_t*>(const_cast<char*>(whole.data())), 5));
     EXPECT_EQ(world.levelName, "keep");
-    EXPECT_EQ(world.terrain.Width(), 3);
+    EXPECT_EQ(world.Terrain().Width(), 3);
 }
 
 } // namespace

@@ -181,7 +181,7 @@ protected:
     // points and the ambient term on (0.3, 0.4, 0.5) weighing 0.25.
     void BuildLevel(CKestWorld& world, const std::string& name) {
         world.NewLevel(name, 3, 2);
-        world.terrain.SetLandTypeAt(2, 1, 1);
+        world.EditTerrain().SetLandTypeAt(2, 1, 1);
         world.onLoadScript = "wake";
         world.minPlayers = 1;
         world.maxPlayers = 4;

@@ -192,7 +192,7 @@ TEST_F(SaveGameTest, AFailedLoadNamesTheFileAndThePartThatFailed) {
     // Where each record starts: the level's name, the clock, then the
     // player's, the camera's, the indicators' and the screen effects' own.
     std::ostringstream p, c, i, e;
-    ASSERT_TRUE(player->Save(p) && world.camera.Save(c) && world.indicators.Save(i) && world.screenEffects.Save(e));
+    ASSERT_TRUE(player->Save(p) && world.Camera().Save(c) && world.indicators.Save(i) && world.screenEffects.Save(e));
     const std::size_t playerAt = std::string("meadow").size() + 1 + 4;
     const std::size_t cameraAt = playerAt + p.str().size();
     const std::size_t indicatorsAt = cameraAt + c.str().size();

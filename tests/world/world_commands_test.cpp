@@ -108,7 +108,7 @@ TEST_F(WorldCommandTest, EventsAreOnlyRequested) {
 }
 
 TEST_F(WorldCommandTest, TerrainHeights) {
-    EXPECT_DOUBLE_EQ(cmdtest::RunForOut("*out = get_land_height(3.5, 4.25);"), world.terrain.GetHeight(3.5f, 4.25f));
+    EXPECT_DOUBLE_EQ(cmdtest::RunForOut("*out = get_land_height(3.5, 4.25);"), world.GroundHeight(3.5f, 4.25f));
     EXPECT_DOUBLE_EQ(cmdtest::RunForOut("*out = get_water_height(3.5, 4.25);"), 0.0); // no water lies here
     ExpectRefused("get_land_height(1)", "QEL get_land_height: Requires Exactly 2 Args.");
     ExpectRefused("get_water_height(1, \"y\")", "QEL get_water_height: Arg 2 Must Be A Number.");

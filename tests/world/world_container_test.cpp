@@ -52,8 +52,8 @@ TEST_F(ContainerTest, ANewWorldHasItsPartsSwitchesAndOverlaysInPlace) {
     EXPECT_TRUE(world.ObstaclesShown());
     EXPECT_FALSE(world.showObstacleOutlines);
     EXPECT_TRUE(world.showLightIcons);
-    EXPECT_TRUE(InRenderer(world.sceneRenderer, &world.terrain.GroundRenderable()));
-    EXPECT_TRUE(InRenderer(world.sceneRenderer, &world.terrain.WaterRenderable()));
+    EXPECT_TRUE(InRenderer(world.sceneRenderer, &world.EditTerrain().GroundRenderable()));
+    EXPECT_TRUE(InRenderer(world.sceneRenderer, &world.EditTerrain().WaterRenderable()));
 
     // The light sprites' trails first (made with the manager), then the
     // strokes, the stroke renderer, the indicators, the floating texts and
@@ -87,10 +87,10 @@ TEST_F(ContainerTest, ShowTerrainChangesTheRendererOnlyWhenTheSwitchChanges) {
     EXPECT_FALSE(world.TerrainShown());
     EXPECT_TRUE(world.sceneRenderer.Renderables().empty());
     // Put back by hand while the switch is off: a second false changes nothing.
-    world.terrain.AddToDrawRegistry(world.sceneRenderer);
+    world.EditTerrain().AddToDrawRegistry(world.sceneRenderer);
     world.ShowTerrain(false);
     EXPECT_EQ(world.sceneRenderer.Renderables().size(), 2u);
-    world.terrain.RemoveFromDrawRegistry(world.sceneRenderer);
+    world.EditTerrain().RemoveFromDrawRegistry(world.sceneRenderer);
     world.ShowTerrain(true);
     EXPECT_EQ(world.sceneRenderer.Renderables().size(), 2u);
 }
@@ -140,7 +140,7 @@ TEST_F(ContainerTest, AMadeObstacleJoinsEveryPartOfTheWorld) {
     EXPECT_EQ(world.Obstacles(), std::vector<CWorldObstacle*>{obstacle});
     EXPECT_EQ(obstacle->World(), &world);
     EXPECT_EQ(obstacle->WorldIndex(), 0);
-    EXPECT_EQ(static_cast<CTerrainContact*>(obstacle)->owner, &world.terrain);
+    EXPECT_EQ(static_cast<CTerrainContact*>(obstacle)->owner, &world.Terrain());
     EXPECT_EQ(obstacle->shape->world, &world.collisionWorld);
     EXPECT_TRUE(InRenderer(world.sceneRenderer, &obstacle->Renderable()));
     EXPECT_EQ(obstacle->emitter.Manager(), &world.lightSprites);
@@ -215,7 +215,7 @@ TEST_F(ContainerTest, DeletingAnObstacleMovesTheLastIntoItsPlaceAndUnlinksIt) {
     EXPECT_TRUE(world.DeleteObject(a));
     EXPECT_EQ(world.Obstacles(), (std::vector<CWorldObstacle*>{c, b}));
     EXPECT_EQ(c->WorldIndex(), 0);
-    EXPECT_EQ(world.terrain.Count(), 2);
+    EXPECT_EQ(world.Terrain().Count(), 2);
     EXPECT_EQ(world.pushables.Count(), 2);
     EXPECT_EQ(world.sceneRenderer.Renderables().size(), 4u);
     EXPECT_TRUE(world.DeleteObject(static_cast<CWorldObstacle*>(nullptr)));
@@ -242,7 +242,7 @@ TEST_F(ContainerTest, ReadObstacleLinksARecordThatLoadsAndDropsOneThatDoesNot) {
     std::istringstream cut(record.str().substr(0, 7));
     EXPECT_EQ(world.ReadObstacle(cut), nullptr);
     EXPECT_EQ(world.Obstacles().size(), 1u);
-    EXPECT_EQ(world.terrain.Count(), 1);
+    EXPECT_EQ(world.Terrain().Count(), 1);
     EXPECT_EQ(world.collisionWorld.Pending().size(), 1u);
 }
 
@@ -327,7 +327,7 @@ TEST_F(WorldParticleTest, DrawShowsTheSpawnMarkersWhileTheirSwitchIsOn) {
         world.ShowTerrain(false);
         world.showSpawnPoints = shown;
         ASSERT_TRUE(world.AddSpawnPoint(0.0f, 0.0f));
-        AimCamera(world.camera, {0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f});
+        AimCamera(world.Camera(), {0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f});
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         world.Draw();

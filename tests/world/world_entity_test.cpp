@@ -64,7 +64,7 @@ TEST_F(EntityTest, CreateObjectInitsFirstThenListsLinksAndAttachesInOrder) {
     EXPECT_EQ(world.Entities(), std::vector<CWorldEntity*>{entity});
     EXPECT_EQ(entity->World(), &world);
     EXPECT_EQ(entity->WorldIndex(), 0);
-    EXPECT_EQ(entity->owner, &world.terrain);
+    EXPECT_EQ(entity->owner, &world.Terrain());
     EXPECT_EQ(entity->typeLink.owner, world.GetTypeList(JournalEntity::kId));
 }
 
@@ -93,7 +93,7 @@ TEST_F(EntityTest, UnknownIdsAndRefusedEntitiesLeaveTheWorldAsItWas) {
     EXPECT_EQ(EntityJournal(), Journal{"init refused"});
     EXPECT_EQ(LiveEntities(), live); // the refused one was deleted
     EXPECT_EQ(world.Entities().size(), 1u);
-    EXPECT_EQ(world.terrain.Count(), 1);
+    EXPECT_EQ(world.Terrain().Count(), 1);
 }
 
 TEST_F(EntityTest, DeletingAnEntityMovesTheLastIntoItsPlace) {
@@ -111,7 +111,7 @@ TEST_F(EntityTest, DeletingAnEntityMovesTheLastIntoItsPlace) {
     EXPECT_EQ(journalList->Count(), 1);
     EXPECT_EQ(journalList->Entity(0), c);
     EXPECT_EQ(journalList->As<JournalEntity>(0), c);
-    EXPECT_EQ(world.terrain.Count(), 2);
+    EXPECT_EQ(world.Terrain().Count(), 2);
     EXPECT_TRUE(world.DeleteEntity(nullptr));
     EXPECT_EQ(world.Entities().size(), 2u);
 }

@@ -160,10 +160,10 @@ TEST_F(WorldFrameTest, TheStepsRunInOrderAndADialogueHoldsOnlyTheWorldsOwn) {
     // An overlay fading in, and the camera on a timed eye track.
     ASSERT_TRUE(world.screenEffects.MakeEffect("bars", "letter box", ""));
     ASSERT_TRUE(world.screenEffects.SetFade("bars", 1.0f, 1.0f));
-    world.camera.positionMode = CCameraController::kPositionFree;
-    world.camera.eye.Clear();
-    world.camera.eye.AddKey({0.0f, 0.0f, 5.0f}, 0.0f);
-    world.camera.eye.AddKey({10.0f, 0.0f, 5.0f}, 10.0f);
+    world.Camera().positionMode = CCameraController::kPositionFree;
+    world.Camera().eye.Clear();
+    world.Camera().eye.AddKey({0.0f, 0.0f, 5.0f}, 0.0f);
+    world.Camera().eye.AddKey({10.0f, 0.0f, 5.0f}, 10.0f);
     Steps().clear();
 
     world.Update(0.02f);
@@ -182,7 +182,7 @@ TEST_F(WorldFrameTest, TheStepsRunInOrderAndADialogueHoldsOnlyTheWorldsOwn) {
     EXPECT_EQ(Steps(), (Strings{"brush", "widgets"}));
     EXPECT_EQ(GetScriptTimeScale(), 0.0f);
     EXPECT_EQ(world.screenEffects.FindEffect("bars")->strength, strength) << "the overlays stand still";
-    EXPECT_FLOAT_EQ(world.camera.eye.clock, 0.04f) << "the camera goes on";
+    EXPECT_FLOAT_EQ(world.Camera().eye.clock, 0.04f) << "the camera goes on";
     world.EndEvent();
     world.widgets.RemoveChild(&widget);
 }

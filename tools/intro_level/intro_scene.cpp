@@ -185,9 +185,9 @@ bool CIntroScene::Start() {
     // A missing option has shown the table's box: no chunks, no ground.
     const int* detail = static_cast<const int*>(GetGlobalVar("gfx_terrain_detail", GVT_INT));
     const int paint = (detail ? *detail : 0) * 255;
-    m_world.terrain.SetPaintTiles(paint, paint, kTileSize);
+    m_world.EditTerrain().SetPaintTiles(paint, paint, kTileSize);
     const float middle = 0.5f * static_cast<float>(kLevelWidth);
-    const Vec3 centre{middle, kStandAt, m_world.terrain.GetHeight(middle, kStandAt)};
+    const Vec3 centre{middle, kStandAt, m_world.GroundHeight(middle, kStandAt)};
     m_centre = centre;
 
     ModelLibrary::Request("crate");
@@ -220,7 +220,7 @@ bool CIntroScene::Start() {
     // The world's camera from the game's settings, then held in free
     // position and absolute look mode: from the front, looking at the
     // figure's side of the stage, through a narrow field of view.
-    CCameraController& camera = m_world.camera;
+    CCameraController& camera = m_world.Camera();
     camera.Reset();
     camera.positionMode = CCameraController::kPositionFree;
     camera.lookMode = CCameraController::kLookAbsolute;
@@ -242,7 +242,7 @@ bool CIntroScene::SetUpPlayer() {
     player.LoadNpcFile(kPlayerFile);
     const Vec2 at{m_centre.x + kFigureAt.x, m_centre.y + kFigureAt.y};
     player.SetPosition(at.x, at.y);
-    player.SetZ(m_world.terrain.GetHeight(at.x, at.y));
+    player.SetZ(m_world.GroundHeight(at.x, at.y));
     // It starts facing kStartHeading (the character turns its model by its
     // own rotation offset, degrees, on top of its heading); from then on the
     // controller its file names, the player's steering, walks and turns it.
@@ -473,7 +473,7 @@ void CIntroScene::PourWater(float dt) {
     if (m_pourLeft <= 0.0f) return;
     const float seconds = std::min(dt, m_pourLeft);
     m_pourLeft -= seconds;
-    m_world.terrain.AddWater(kSpringCol, kSpringRow, kPourRate * seconds);
+    m_world.EditTerrain().AddWater(kSpringCol, kSpringRow, kPourRate * seconds);
 }
 
 void CIntroScene::PaintGround(float dt) {
@@ -489,14 +489,14 @@ void CIntroScene::PaintGround(float dt) {
             imprint->position = kImprintAt;
             imprint->rotation = {0.0f, 0.0f, m_player->rotation + m_player->modelRotation * kPi / 180.0f};
             imprint->CopyPose(m_player->model);
-            m_world.terrain.QueuePaint(std::move(imprint));
+            m_world.QueuePaint(std::move(imprint));
         }
         auto swirl = std::make_unique<CPaintSwirl>();
         swirl->centre = kSwirlCentre;
         swirl->radius = kSwirlRadius;
         swirl->twist = kSwirlTwist;
-        swirl->CaptureFromTerrain(m_world.terrain);
-        m_world.terrain.QueuePaint(std::move(swirl));
+        swirl->CaptureFromTerrain(m_world.EditTerrain());
+        m_world.QueuePaint(std::move(swirl));
     }
 }
 
