@@ -26,8 +26,10 @@
 
 #include "characters/carried_items.h"
 #include "characters/casters.h"
+#include "characters/character_vitals.h"
 #include "characters/controller.h"
 #include "characters/paint_brush.h"
+#include "characters/replica_target.h"
 #include "characters/sensors.h"
 #include "characters/stat_tracker.h"
 #include "core/handle_list.h"
@@ -105,7 +107,7 @@ public:
     void QueuePopControl() { commandQueue.emplace_back(CControlCommand::Pop, "", "", 0); }
     // The "health" stat's value less the hurt total; a missing stat is made
     // (after the tracker's warning box, when it warns).
-    float GetRemainingHealth() { return static_cast<float>(attributes.Get("health").Value()) - hurtTotal; }
+    float GetRemainingHealth() { return static_cast<float>(attributes.Get("health").Value()) - vitals.hurtTotal; }
 
     // ---- the actions in the update (character_actions.cpp)
 
@@ -242,9 +244,9 @@ public:
     float TakeDamage(float amount, DamageType kind) override;
     float Heal(float amount) override;
     // CCollisionProps
-    float GetHardness() const override { return hardnessValue; }
-    float GetDamageIgnore() const override { return damageIgnore; }
-    float GetDamageCap() const override { return damageCap; }
+    float GetHardness() const override { return vitals.hardnessValue; }
+    float GetDamageIgnore() const override { return vitals.damageIgnore; }
+    float GetDamageCap() const override { return vitals.damageCap; }
     // CFactionSet: the shape's centre and base height (0 without a shape).
     Vec3 GetPosition() const override;
     // CInteractable
@@ -263,11 +265,11 @@ public:
     void SetActive(bool on) override { active = on ? 1 : 0; }
     THandleList<THandleListMember>& OwnerList() override { return attached; }
     double HealthValue() override { return attributes.Get("health").Value(); }
-    float HurtTotal() const override { return hurtTotal; }
+    float HurtTotal() const override { return vitals.hurtTotal; }
     void FadeBrushTo(float target, float seconds) override { brush.FadeTo(target, seconds); }
     void UpdateBrush(float dt, CKestWorld& world) override { brush.Update(dt, world); }
     CModelInstance* BrushModel() override { return &brush.grasper; }
-    std::int16_t DeathState() const override { return deathState; }
+    std::int16_t DeathState() const override { return vitals.deathState; }
 
     bool IsPlayer() const { return name == "player"; }
     bool IsDead() const { return dead; }
@@ -277,27 +279,13 @@ public:
 
     // ---- fields, in the character's order
 
-    float hurtTotal = 0.0f;
-    float bleedTimer = 0.0f;
-    float bleedRate = 5.0f;
-    std::vector<std::string> damageParticles;
-    std::vector<std::string> leakDecals;
-    float squashFade = 0.0f;
-    std::int16_t deathState = 0; // 0 alive, 1 squashing, 2 imprinted, 3 bursting
-    std::int16_t deathMode = 3;  // 1 squash, 3 burst
-    std::string onDamageScript;
-    std::string onDeathScript;
-    float hardnessValue = 3.5f;
-    float damageIgnore = 15.0f;
-    float damageCap = 500.0f;
+    CCharacterVitals vitals; // damage and death
     std::vector<CSkill*> skillSlots;
     std::int32_t selectedSkill = -1;
     CCarriedItems inventory;
     std::int32_t selectedItem = -1;
     float animationClock = 0.0f;
-    Vec2 replicationTarget;
-    Vec2 targetVelocity;
-    float blendTime = 0.0f;
+    CReplicaTarget replica; // a client copy's pull towards its server's character
     std::uint32_t roll = 0;
     float orientation[4] = {1.0f, 0.0f, 0.0f, 0.0f}; // w, x, y, z
     SteeringState steering;

@@ -78,12 +78,12 @@ void QuatNormalize(float q[4]) {
 
 void CCharacter::ApplyNetCorrection(float dt) {
     CRigidBody* body = Body();
-    if (std::fabs(GetX() - replicationTarget.x) <= 0.00001f && std::fabs(GetY() - replicationTarget.y) <= 0.00001f)
+    if (std::fabs(GetX() - replica.position.x) <= 0.00001f && std::fabs(GetY() - replica.position.y) <= 0.00001f)
         return;
-    const float f = blendTime / 0.1f;
-    if (body) body->velocity = targetVelocity.Scaled(f) + body->velocity.Scaled(1.0f - f);
+    const float f = replica.blendTime / 0.1f;
+    if (body) body->velocity = replica.velocity.Scaled(f) + body->velocity.Scaled(1.0f - f);
     const float m = body ? body->mass : -1.0f;
-    if (body) body->force.Add(Vec2{replicationTarget.x - GetX(), replicationTarget.y - GetY()}.Scaled(m * 15.0f));
+    if (body) body->force.Add(Vec2{replica.position.x - GetX(), replica.position.y - GetY()}.Scaled(m * 15.0f));
     // The spring alone never comes to rest, and stepped frame by frame it
     // swings further each time; the host sends nothing while its character
     // stands, so no update would stop it. A spent blend means the target
@@ -92,11 +92,11 @@ void CCharacter::ApplyNetCorrection(float dt) {
     // the difference (and takes back what they give beyond it): every copy
     // settles as soon as it can without passing the target, whatever its
     // figure's file says.
-    if (body && blendTime <= 0.0f) {
+    if (body && replica.blendTime <= 0.0f) {
         const float own = drag + (body->airborne ? 0.0f : kineticFriction * GroundTraction());
         body->force.Add(body->velocity.Scaled((own - kRestDamping) * m));
     }
-    if (blendTime > 0.0f) blendTime = std::max(blendTime - dt, 0.0f);
+    if (replica.blendTime > 0.0f) replica.blendTime = std::max(replica.blendTime - dt, 0.0f);
 }
 
 void CCharacter::UpdateCloseCombat(float dt) {

@@ -34,19 +34,7 @@ void CCharacter::Clone(const CCharacter& source, CCharacter& target) {
     target.squashAmount = source.squashAmount;
     target.SetFaction(GetFactionName(source.bits));
 
-    target.hurtTotal = source.hurtTotal;
-    target.bleedTimer = source.bleedTimer;
-    target.bleedRate = source.bleedRate;
-    target.damageParticles = source.damageParticles;
-    target.leakDecals = source.leakDecals;
-    target.squashFade = source.squashFade;
-    target.deathState = source.deathState;
-    target.deathMode = source.deathMode;
-    target.onDamageScript = source.onDamageScript;
-    target.onDeathScript = source.onDeathScript;
-    target.hardnessValue = source.hardnessValue;
-    target.damageIgnore = source.damageIgnore;
-    target.damageCap = source.damageCap;
+    target.vitals = source.vitals;
     target.inventory = source.inventory;
     target.selectedItem = source.selectedItem;
     target.roll = source.roll;

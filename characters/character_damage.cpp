@@ -43,7 +43,7 @@ void ShowDamageNumber(CCharacter& c, float d) {
     const float s = std::clamp(std::pow(d / 20.0f, 0.333f), 1.0f, 3.0f);
     const double health = c.attributes.Get("health").Value();
     // The share of health left after the hit: 0 (all red) for no health.
-    float f = health > 0.0 ? static_cast<float>((health - c.hurtTotal - d) / health) : 0.0f;
+    float f = health > 0.0 ? static_cast<float>((health - c.vitals.hurtTotal - d) / health) : 0.0f;
     f = f >= 0.0f ? std::min(f, 1.0f) : 0.0f;
     const ColorRGBA colour{1.0f - f, f, 0.0f};
     if (CKestWorld* world = c.GetWorld())
@@ -74,7 +74,7 @@ float SoakWithPaint(CGrasperModel& grasper, float d) {
 // hit), the damage it leaves is not read back. Returns the damage that
 // stands.
 float RunOnDamageScript(CCharacter& c, float d, DamageType kind) {
-    double health = c.attributes.Get("health").Value() - c.hurtTotal;
+    double health = c.attributes.Get("health").Value() - c.vitals.hurtTotal;
     double damage = d;
     std::string type = DamageTypeName(kind);
     CScriptInstance script;
@@ -82,23 +82,23 @@ float RunOnDamageScript(CCharacter& c, float d, DamageType kind) {
     script.Properties().BindDouble("health", &health);
     script.Properties().BindDouble("damage", &damage);
     script.Properties().BindString("type", &type);
-    std::istringstream in(c.onDamageScript);
+    std::istringstream in(c.vitals.onDamageScript);
     script.Run(in); // a failing script has shown its box; its health still counts
-    const float delta = static_cast<float>(health - (c.attributes.Get("health").Value() - c.hurtTotal));
-    c.hurtTotal -= delta;
+    const float delta = static_cast<float>(health - (c.attributes.Get("health").Value() - c.vitals.hurtTotal));
+    c.vitals.hurtTotal -= delta;
     return d - delta;
 }
 
 // Blood: one particle per bleed rate of damage and one more, each with its
 // leak decal; the draws are made whether or not a particle comes.
 void SpillBlood(CCharacter& c, float d) {
-    const float rate = c.bleedRate > 0.0f ? c.bleedRate : 1.0f;
+    const float rate = c.vitals.bleedRate > 0.0f ? c.vitals.bleedRate : 1.0f;
     const float share = d / rate;
     const int n = share < static_cast<float>(kMostBleedParticles) ? static_cast<int>(share) + 1 : kMostBleedParticles;
     const float spread = std::sqrt(static_cast<float>(n));
     for (int i = 0; i < n; ++i) {
         const std::string& particleName =
-            c.damageParticles[static_cast<std::size_t>(KestRand()) % c.damageParticles.size()];
+            c.vitals.damageParticles[static_cast<std::size_t>(KestRand()) % c.vitals.damageParticles.size()];
         CParticleHandle handle = c.EmitParticles(particleName);
         const float z = static_cast<float>(KestRandUpTo(1000) - 250) * 0.001f;
         const float angle = static_cast<float>(KestRandUpTo(359)) * kPiF / 180.0f;
@@ -107,9 +107,10 @@ void SpillBlood(CCharacter& c, float d) {
             particle->velocity = Vec3{std::cos(angle), std::sin(angle), z} * speed;
             particle->acceleration = {0.0f, 0.0f, PhysicsGravity};
         }
-        if (!c.leakDecals.empty()) {
+        if (!c.vitals.leakDecals.empty()) {
             const float size = static_cast<float>(KestRandUpTo(750)) * 0.001f + 0.5f;
-            const std::string& decal = c.leakDecals[static_cast<std::size_t>(KestRand()) % c.leakDecals.size()];
+            const std::vector<std::string>& decals = c.vitals.leakDecals;
+            const std::string& decal = decals[static_cast<std::size_t>(KestRand()) % decals.size()];
             c.MakeLeakDecal(decal, size, size);
         }
     }
@@ -118,8 +119,8 @@ void SpillBlood(CCharacter& c, float d) {
 // Death, once: the body pops up, the combat sensor stops looking for targets
 // and "do nothing" tops the control stack at the next update.
 void Die(CCharacter& c, float d) {
-    c.deathState = c.deathMode;
-    c.squashFade = 1.0f;
+    c.vitals.deathState = c.vitals.deathMode;
+    c.vitals.squashFade = 1.0f;
     if (CRigidBody* body = c.Body()) {
         body->airborne = true;
         const auto* mult = static_cast<const float*>(GetGlobalVar("ch_pop_mult", GVT_FLOAT));
@@ -143,15 +144,15 @@ float CCharacter::TakeDamage(float amount, DamageType kind) {
 
     ShowDamageNumber(*this, d);
     d = SoakWithPaint(brush.grasper, d);
-    hurtTotal += d;
-    if (!onDamageScript.empty()) d = RunOnDamageScript(*this, d, kind);
-    if (!damageParticles.empty() && d > 0.0f) SpillBlood(*this, d);
-    if (attributes.Get("health").Value() - hurtTotal <= 0.0 && deathState == 0) Die(*this, d);
+    vitals.hurtTotal += d;
+    if (!vitals.onDamageScript.empty()) d = RunOnDamageScript(*this, d, kind);
+    if (!vitals.damageParticles.empty() && d > 0.0f) SpillBlood(*this, d);
+    if (attributes.Get("health").Value() - vitals.hurtTotal <= 0.0 && vitals.deathState == 0) Die(*this, d);
     return d;
 }
 
 float CCharacter::Heal(float amount) {
-    hurtTotal = std::max(hurtTotal - amount, 0.0f);
+    vitals.hurtTotal = std::max(vitals.hurtTotal - amount, 0.0f);
     return amount;
 }
 

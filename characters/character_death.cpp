@@ -42,24 +42,24 @@ LooseItemMaker SetLooseItemMaker(LooseItemMaker maker) {
 }
 
 void CCharacter::UpdateDeath(float dt) {
-    if (deathState == 0) return;
+    if (vitals.deathState == 0) return;
     if (!IsPlayer()) DropCarriedItems();
 
-    if (deathState == 1) {
-        if (squashFade < kLeastFade) squashFade = kLeastFade;
-        squashAmount = 1.0f - squashFade;
-        squashFade -= kSquashRate * dt;
+    if (vitals.deathState == 1) {
+        if (vitals.squashFade < kLeastFade) vitals.squashFade = kLeastFade;
+        squashAmount = 1.0f - vitals.squashFade;
+        vitals.squashFade -= kSquashRate * dt;
         const CRigidBody* body = Body();
-        if (squashFade <= kImprintFade && !(body && body->airborne)) {
+        if (vitals.squashFade <= kImprintFade && !(body && body->airborne)) {
             LeaveImprint();
-            deathState = 2;
+            vitals.deathState = 2;
         }
     }
     // Once: the collision world removes the dead shape at the end of this
     // step (and deletes the character); outside a collision world the dead
     // flag keeps it from running again.
-    if ((deathState == 2 || deathState == 3) && !IsDead()) {
-        if (deathState == 3) Burst();
+    if ((vitals.deathState == 2 || vitals.deathState == 3) && !IsDead()) {
+        if (vitals.deathState == 3) Burst();
         MarkDead();
         RunDeathScript();
         GiveExperience();
@@ -108,16 +108,16 @@ void CCharacter::LeaveImprint() {
 }
 
 void CCharacter::Burst() {
-    if (damageParticles.empty()) return;
+    if (vitals.damageParticles.empty()) return;
     for (int i = 0; i < kBurstParticles; ++i)
-        EmitParticles(damageParticles[static_cast<std::size_t>(KestRand()) % damageParticles.size()]);
+        EmitParticles(vitals.damageParticles[static_cast<std::size_t>(KestRand()) % vitals.damageParticles.size()]);
 }
 
 void CCharacter::RunDeathScript() {
-    if (onDeathScript.empty()) return;
+    if (vitals.onDeathScript.empty()) return;
     CScriptInstance script;
     if (!controllers.empty()) controllers.back()->RegisterThisCommands(script);
-    std::istringstream in(onDeathScript);
+    std::istringstream in(vitals.onDeathScript);
     script.Run(in); // a failing script has shown its box
 }
 

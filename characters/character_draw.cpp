@@ -77,9 +77,9 @@ void CCharacter::Draw(CRenderState* given) {
     CRenderState state = given ? *given : CRenderState();
     float level = emitter.level + emitter.pending;
     const float half = emitter.maximum * 0.5f;
-    if (deathState != 0) {
-        level *= 0.5f + 0.5f * squashFade;
-        state.alphaScale = squashFade;
+    if (vitals.deathState != 0) {
+        level *= 0.5f + 0.5f * vitals.squashFade;
+        state.alphaScale = vitals.squashFade;
     }
     if (colourOverride) {
         state.overrideAmbient = state.overrideDiffuse = true;

@@ -46,9 +46,9 @@ bool CCharacter::ParseNpcGeneral(std::istream& in, const std::string& sourceName
     keys.BindFloat("elasticity", &elasticity);
     keys.BindFloat("drag", &dragValue);
     keys.BindFloat("friction", &friction);
-    keys.BindFloat("hardness", &hardnessValue);
-    keys.BindFloat("col_dam_ignore", &damageIgnore);
-    keys.BindFloat("col_dam_cap", &damageCap);
+    keys.BindFloat("hardness", &vitals.hardnessValue);
+    keys.BindFloat("col_dam_ignore", &vitals.damageIgnore);
+    keys.BindFloat("col_dam_cap", &vitals.damageCap);
     keys.Bind("roll", &roll, PROP_UINT32);
     keys.BindString("model", &modelFile);
     keys.BindFloat("model_rot", &modelRotation);
@@ -56,9 +56,9 @@ bool CCharacter::ParseNpcGeneral(std::istream& in, const std::string& sourceName
     keys.Bind("model_col", &modelColour, PROP_INT32);
     keys.BindString("tex", &textureName);
     keys.BindString("grasper_model", &grasperName);
-    keys.BindFloat("bleed_rate", &bleedRate);
-    keys.BindStringList("dam_part_vec", &damageParticles);
-    keys.BindStringList("leak_decal_vec", &leakDecals);
+    keys.BindFloat("bleed_rate", &vitals.bleedRate);
+    keys.BindStringList("dam_part_vec", &vitals.damageParticles);
+    keys.BindStringList("leak_decal_vec", &vitals.leakDecals);
     keys.Bind("smoosh", &smoosh, PROP_INT32);
     keys.BindStringList("cc_sound_vec", &combatSensor.sounds);
     keys.BindString("level_sound", &levelSound);
@@ -98,6 +98,6 @@ bool CCharacter::ParseNpcGeneral(std::istream& in, const std::string& sourceName
         if (CModelDesc* desc = LoadModel(grasperName)) desc->Attach(&brush.grasper);
         if (SceneRenderer* renderer = CRenderable::Owner()) renderer->AddRenderable(&brush.grasper);
     }
-    deathMode = smoosh != 0 ? 1 : 3;
+    vitals.deathMode = smoosh != 0 ? 1 : 3;
     return true;
 }

@@ -52,9 +52,9 @@ bool JoinUnder(const char* folderVar, const std::string& name, std::string& path
 
 bool CCharacter::Save(std::ostream& out) {
     if (!CWorldObject::Save(out)) return false;
-    bin::WriteF32(out, hurtTotal);
-    bin::WriteF32(out, squashFade);
-    bin::WriteI16(out, deathState);
+    bin::WriteF32(out, vitals.hurtTotal);
+    bin::WriteF32(out, vitals.squashFade);
+    bin::WriteI16(out, vitals.deathState);
     bin::WriteU16(out, 0);
     bin::WriteI32(out, static_cast<std::int32_t>(skillSlots.size()));
     for (CSkill* skill : skillSlots) {
@@ -106,8 +106,8 @@ bool CCharacter::Load(std::istream& in) {
         shape->z = ground->GetHeight(GetX(), GetY());
 
     std::uint16_t reserved = 0;
-    if (!bin::ReadF32(in, hurtTotal) || !bin::ReadF32(in, squashFade) || !bin::ReadI16(in, deathState) ||
-        !bin::ReadU16(in, reserved))
+    if (!bin::ReadF32(in, vitals.hurtTotal) || !bin::ReadF32(in, vitals.squashFade) ||
+        !bin::ReadI16(in, vitals.deathState) || !bin::ReadU16(in, reserved))
         return false;
 
     std::uint32_t slotCount = 0;

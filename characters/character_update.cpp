@@ -93,8 +93,8 @@ void CCharacter::Regenerate(float dt) {
     // Only a character that has the attribute heals by itself.
     CStat* regen = attributes.Find("regen");
     if (!regen) return;
-    hurtTotal -= static_cast<float>(regen->Value()) * dt;
-    if (hurtTotal < 0.0f) hurtTotal = 0.0f;
+    vitals.hurtTotal -= static_cast<float>(regen->Value()) * dt;
+    if (vitals.hurtTotal < 0.0f) vitals.hurtTotal = 0.0f;
 }
 
 void CCharacter::Bleed(float dt) {
@@ -102,18 +102,18 @@ void CCharacter::Bleed(float dt) {
     // of it taken, so it does not bleed.
     const double health = attributes.Get("health").Value();
     if (!(health > 0.0)) return;
-    const float r = static_cast<float>(hurtTotal / health);
-    if (!(r > kBleedingRatio) || (leakDecals.empty() && damageParticles.empty())) return;
-    bleedTimer -= dt;
+    const float r = static_cast<float>(vitals.hurtTotal / health);
+    if (!(r > kBleedingRatio) || (vitals.leakDecals.empty() && vitals.damageParticles.empty())) return;
+    vitals.bleedTimer -= dt;
     float interval = (1.0f - r) * kBleedingRatio;
     if (interval < kShortestBleedInterval) interval = kShortestBleedInterval;
-    while (bleedTimer < 0.0f) {
-        bleedTimer += interval;
-        if (!leakDecals.empty()) {
+    while (vitals.bleedTimer < 0.0f) {
+        vitals.bleedTimer += interval;
+        if (!vitals.leakDecals.empty()) {
             const float size = static_cast<float>(KestRandUpTo(750)) * 0.001f + 0.5f;
-            MakeLeakDecal(RandomEntry(leakDecals), size, size);
+            MakeLeakDecal(RandomEntry(vitals.leakDecals), size, size);
         }
-        if (!damageParticles.empty()) EmitParticles(RandomEntry(damageParticles));
+        if (!vitals.damageParticles.empty()) EmitParticles(RandomEntry(vitals.damageParticles));
     }
 }
 

@@ -91,7 +91,7 @@ bool CNpcFileParser::ParseNpcFile(const std::string& entryName, const std::strin
     }
     if (name == "on_damage" || name == "on_death") {
         SetBlock(Script);
-        (name == "on_damage" ? c.onDamageScript : c.onDeathScript) = text;
+        (name == "on_damage" ? c.vitals.onDamageScript : c.vitals.onDeathScript) = text;
         return true;
     }
     if (name == "attribute") {

@@ -54,7 +54,7 @@ void CJumperController::TakeOff() {
 }
 
 void CJumperController::RestoreDamageIgnore() {
-    if (savedDamageIgnore >= 0.0f) owner->damageIgnore = savedDamageIgnore;
+    if (savedDamageIgnore >= 0.0f) owner->vitals.damageIgnore = savedDamageIgnore;
     savedDamageIgnore = -1.0f;
 }
 
@@ -81,8 +81,8 @@ void CJumperController::Update(float dt) {
         body->verticalVelocity = kFallSpeed;
         falling = 1;
         if (savedDamageIgnore < 0.0f) {
-            savedDamageIgnore = owner->damageIgnore;
-            owner->damageIgnore = kFallDamageIgnore;
+            savedDamageIgnore = owner->vitals.damageIgnore;
+            owner->vitals.damageIgnore = kFallDamageIgnore;
         }
     }
     // Still rising, or still falling.

@@ -36,8 +36,8 @@ CPinballController::~CPinballController() {
     }
     owner->staticFriction = savedStaticFriction;
     owner->kineticFriction = savedKineticFriction;
-    owner->hardnessValue = savedHardness;
-    owner->damageCap = savedDamageCap;
+    owner->vitals.hardnessValue = savedHardness;
+    owner->vitals.damageCap = savedDamageCap;
 }
 
 bool CPinballController::ParseParameters(const std::string& text, const std::string&) {
@@ -66,15 +66,15 @@ void CPinballController::Launch(const Vec2& towards, float mass, float hardness)
     savedRestitution = body ? body->restitution : -1.0f;
     savedStaticFriction = owner->staticFriction;
     savedKineticFriction = owner->kineticFriction;
-    savedHardness = owner->hardnessValue;
-    savedDamageCap = owner->damageCap;
+    savedHardness = owner->vitals.hardnessValue;
+    savedDamageCap = owner->vitals.damageCap;
     m_started = true;
 
     owner->SetMass(mass);
     if (body) body->restitution = kRestitution;
     owner->staticFriction = owner->kineticFriction = 0.0f;
-    owner->hardnessValue = hardness;
-    owner->damageCap = 0.0f;
+    owner->vitals.hardnessValue = hardness;
+    owner->vitals.damageCap = 0.0f;
     // At its own position the ball sets off along +y.
     if (body) body->velocity = NormalizedOrUp(towards - owner->GetPosition2D()).Scaled(impulse);
 }

@@ -49,7 +49,7 @@ CHudStats::CHudStats() {
 void CHudStats::ReadStats(CCharacter& character) {
     const double health = character.attributes.Get("health").Value();
     const double paintMax = character.attributes.Get("paint max").Value();
-    healthFraction = Fraction(health - character.hurtTotal, health);
+    healthFraction = Fraction(health - character.vitals.hurtTotal, health);
     paintFraction = Fraction(character.brush.grasper.paintLevel, paintMax);
     money = ToInt(character.attributes.Get("money").Value());
     const double h = paintMax * kHeightPerPaint;

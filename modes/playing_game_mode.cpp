@@ -205,7 +205,7 @@ bool CPlayingGameMode::Leave() {
         // A game left while its hero dies or lies dead keeps the save it has:
         // a save without a living player would never load again.
         const CCharacter* hero = LivingPlayer(*world);
-        const bool heroAlive = hero && hero->deathState == 0 && !hero->IsDead();
+        const bool heroAlive = hero && hero->vitals.deathState == 0 && !hero->IsDead();
         if (m_entered && !m_loadFailed && (!m_joined || m_begun) && heroAlive) world->WriteSaveGame(m_saveFolder, "");
         world->playing = false;
         world->indicators.Clear();

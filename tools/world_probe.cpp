@@ -338,7 +338,7 @@ int JoinMain(CProbeUniverse& universe, int port) {
     };
     std::set<int> seen;
     for (CWorldCharacter* c : world.Characters()) seen.insert(c->CreationValue());
-    Vec2 target = host->replicationTarget;
+    Vec2 target = host->replica.position;
     int moves = 0, lastMove = universe.frames, lastFar = universe.frames;
     Vec2 way{1.0f, 0.0f}; // from the copy to the target at the last correction
     float overshoot = 0.0f;
@@ -370,8 +370,8 @@ int JoinMain(CProbeUniverse& universe, int port) {
         if (CharacterOf(world, 0) != host) continue; // gone with the step: given up above
         for (CWorldCharacter* c : world.Characters()) seen.insert(c->CreationValue());
         const Vec2 at = host->GetPosition2D();
-        if (!(host->replicationTarget == target)) {
-            target = host->replicationTarget;
+        if (!(host->replica.position == target)) {
+            target = host->replica.position;
             ++moves;
             lastMove = universe.frames;
             overshoot = 0.0f;

@@ -192,9 +192,7 @@ void CCharacterNetProxy::ApplyUpdate(const NetMessage& payload) {
     if (position) {
         m_lastX = Get16(at);
         m_lastY = Get16(at + 2);
-        m_character->replicationTarget = Vec2{m_lastX, m_lastY};
-        m_character->targetVelocity = Vec2{Get16(at + 4), Get16(at + 6)};
-        m_character->blendTime = kCorrectionTime;
+        m_character->replica.Receive({m_lastX, m_lastY}, {Get16(at + 4), Get16(at + 6)}, kCorrectionTime);
         at += kPositionBytes;
     }
     if (light) {

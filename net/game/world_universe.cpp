@@ -85,8 +85,8 @@ void CWorldUniverse::DressSessionCharacter(CCharacter& character) const {
     // A file that fails has shown its box; the character stays as far as it came.
     character.LoadNpcFile(m_figure);
     character.ClearControllers();
-    character.onDeathScript.clear();
-    character.onDamageScript.clear();
+    character.vitals.onDeathScript.clear();
+    character.vitals.onDamageScript.clear();
     const int local = HasClientObject() ? LocalPlayerId() : 0;
     if (character.CreationValue() != local) character.name += " " + std::to_string(character.CreationValue());
 }

@@ -191,10 +191,10 @@ TEST_F(CharCommands, SettersActOnEveryLivingCharacterOfTheName) {
     Set(*second, "res", 4.0);
     Set(*bodiless, "res", 1.0);
     EXPECT_DOUBLE_EQ(Out("char_damage(\"guard\", 8)"), 4.0 + 2.0 + 8.0);
-    EXPECT_FLOAT_EQ(second->hurtTotal, 2.0f);
-    EXPECT_FLOAT_EQ(dead->hurtTotal, 0.0f);
+    EXPECT_FLOAT_EQ(second->vitals.hurtTotal, 2.0f);
+    EXPECT_FLOAT_EQ(dead->vitals.hurtTotal, 0.0f);
     EXPECT_DOUBLE_EQ(Out("char_heal(\"guard\", 1.5)"), 4.5);
-    EXPECT_FLOAT_EQ(second->hurtTotal, 0.5f);
+    EXPECT_FLOAT_EQ(second->vitals.hurtTotal, 0.5f);
     EXPECT_DOUBLE_EQ(Out("char_damage(\"nobody\", 8)"), 0.0);
 }
 

@@ -428,14 +428,14 @@ TEST_F(ActionsTest, OnlyAReplicaIsSteeredTowardsItsTarget) {
 
     CCharacter replica;
     replica.SetPosition(2.0f, 3.0f);
-    replica.replicationTarget = {4.0f, 3.0f};
-    replica.targetVelocity = {1.0f, 0.0f};
-    replica.blendTime = 0.05f;
+    replica.replica.position = {4.0f, 3.0f};
+    replica.replica.velocity = {1.0f, 0.0f};
+    replica.replica.blendTime = 0.05f;
     replica.Body()->mass = 2.0f;
     replica.ApplyNetCorrection(kDt);
     EXPECT_FLOAT_EQ(replica.Body()->velocity.x, 0.5f); // half the target's at f = 0.5
     EXPECT_FLOAT_EQ(replica.Body()->force.x, 2.0f * 2.0f * 15.0f);
-    EXPECT_FLOAT_EQ(replica.blendTime, 0.0f);
+    EXPECT_FLOAT_EQ(replica.replica.blendTime, 0.0f);
     replica.SetPosition(4.0f, 3.0f);
     replica.Body()->force = {};
     replica.ApplyNetCorrection(kDt); // on target: nothing

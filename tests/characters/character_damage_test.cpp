@@ -72,13 +72,13 @@ TEST_F(DamageTest, TakeDamageScalesSoaksRunsTheScriptAndShowsTheNumber) {
         {"script sees the kind", 1.0, 5.0f, 0.0f, "*health = if(eq(*type, \"blunt\"), 100, 0);", 0.0f, 0.0f, 0.0f},
     };
     for (const Case& k : cases) {
-        c->hurtTotal = 0.0f;
+        c->vitals.hurtTotal = 0.0f;
         SetAttribute("res", k.res);
         c->brush.grasper.paintLevel = k.paint;
         c->brush.grasper.refillDelay = 1.5f;
-        c->onDamageScript = k.script;
+        c->vitals.onDamageScript = k.script;
         EXPECT_FLOAT_EQ(c->TakeDamage(k.amount, kDamageBlunt), k.taken) << k.what;
-        EXPECT_FLOAT_EQ(c->hurtTotal, k.hurt) << k.what;
+        EXPECT_FLOAT_EQ(c->vitals.hurtTotal, k.hurt) << k.what;
         EXPECT_FLOAT_EQ(c->brush.grasper.paintLevel, k.paintLeft) << k.what;
         if (k.paint > 0.0f) {
             EXPECT_EQ(c->brush.grasper.refillDelay, 0.0f) << k.what;
@@ -91,8 +91,8 @@ TEST_F(DamageTest, TakeDamageScalesSoaksRunsTheScriptAndShowsTheNumber) {
     // rising, red to green by the health left after the hit.
     SetAttribute("display damage", 1.0);
     SetAttribute("res", 1.0);
-    c->onDamageScript.clear();
-    c->hurtTotal = 50.0f;
+    c->vitals.onDamageScript.clear();
+    c->vitals.hurtTotal = 50.0f;
     KestSeedRandom(5);
     const float r1 = static_cast<float>(KestRand() % 1001), r2 = static_cast<float>(KestRand() % 1001);
     KestSeedRandom(5);
@@ -126,8 +126,8 @@ TEST_F(DamageTest, TakeDamageScalesSoaksRunsTheScriptAndShowsTheNumber) {
 }
 
 TEST_F(DamageTest, BleedingThrowsOneParticleAndDecalPerRateAndOneMore) {
-    c->damageParticles = {"no_such_blood"};
-    c->leakDecals = {"blot.tga"};
+    c->vitals.damageParticles = {"no_such_blood"};
+    c->vitals.leakDecals = {"blot.tga"};
     const struct {
         float bleedRate;
         float amount;
@@ -135,8 +135,8 @@ TEST_F(DamageTest, BleedingThrowsOneParticleAndDecalPerRateAndOneMore) {
     } cases[] = {{5.0f, 12.0f, 3}, {5.0f, 4.0f, 1}, {0.0f, 2.5f, 3}, {-1.0f, 2.5f, 3}, {0.001f, 50.0f, 32}};
     for (const auto& k : cases) {
         m_world.EditTerrain().ClearPendingPaint();
-        c->bleedRate = k.bleedRate;
-        c->hurtTotal = 0.0f;
+        c->vitals.bleedRate = k.bleedRate;
+        c->vitals.hurtTotal = 0.0f;
         SetAttribute("health", 1000.0);
         c->TakeDamage(k.amount, kDamagePiercing);
         EXPECT_EQ(Decals(), k.decals) << k.bleedRate << " " << k.amount;
@@ -166,8 +166,8 @@ TEST_F(DamageTest, DeathComesOnceWithItsPop) {
         d->Body()->velocity = {k.speed, 0.0f};
         SetFloatVar("ch_pop_mult", k.popMult);
         d->TakeDamage(k.amount, kDamageBlunt);
-        EXPECT_EQ(d->deathState, 3) << k.amount;
-        EXPECT_FLOAT_EQ(d->squashFade, 1.0f);
+        EXPECT_EQ(d->vitals.deathState, 3) << k.amount;
+        EXPECT_FLOAT_EQ(d->vitals.squashFade, 1.0f);
         EXPECT_TRUE(d->Body()->airborne);
         EXPECT_NEAR(d->Body()->verticalVelocity, k.pop, 1e-4f) << k.amount;
         EXPECT_EQ(d->combatSensor.enemyMask, 0);
@@ -176,29 +176,29 @@ TEST_F(DamageTest, DeathComesOnceWithItsPop) {
         EXPECT_EQ(d->commandQueue[0].flag, 1);
 
         // A second lethal hit counts but does not die again.
-        d->squashFade = 0.5f;
+        d->vitals.squashFade = 0.5f;
         EXPECT_FLOAT_EQ(d->TakeDamage(10.0f, kDamageBlunt), 10.0f);
-        EXPECT_FLOAT_EQ(d->hurtTotal, k.amount + 10.0f);
+        EXPECT_FLOAT_EQ(d->vitals.hurtTotal, k.amount + 10.0f);
         EXPECT_EQ(d->commandQueue.size(), 1u);
-        EXPECT_FLOAT_EQ(d->squashFade, 0.5f);
+        EXPECT_FLOAT_EQ(d->vitals.squashFade, 0.5f);
         m_world.DeleteObject(d);
     }
     // A squashing character; without ch_pop_mult its box, then 0.15.
-    c->deathMode = 1;
+    c->vitals.deathMode = 1;
     GlobalVars().Remove("ch_pop_mult");
     c->TakeDamage(500.0f, kDamageBlunt);
-    EXPECT_EQ(c->deathState, 1);
+    EXPECT_EQ(c->vitals.deathState, 1);
     EXPECT_FLOAT_EQ(c->Body()->verticalVelocity, 23.0f);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("ch_pop_mult"), std::string::npos);
 }
 
 TEST_F(DamageTest, HealNeverGoesBelowNoHurt) {
-    c->hurtTotal = 12.0f;
+    c->vitals.hurtTotal = 12.0f;
     EXPECT_FLOAT_EQ(c->Heal(5.0f), 5.0f);
-    EXPECT_FLOAT_EQ(c->hurtTotal, 7.0f);
+    EXPECT_FLOAT_EQ(c->vitals.hurtTotal, 7.0f);
     EXPECT_FLOAT_EQ(c->Heal(20.0f), 20.0f);
-    EXPECT_FLOAT_EQ(c->hurtTotal, 0.0f);
+    EXPECT_FLOAT_EQ(c->vitals.hurtTotal, 0.0f);
 }
 
 TEST_F(DamageTest, APushMovesWithinItsLimitAndSpinsBeyondIt) {

@@ -61,7 +61,7 @@ TEST_F(CharacterTest, ANewCharacterHasItsValuesAndReadsItsTunables) {
     EXPECT_FLOAT_EQ(c.GetHardness(), 3.5f);
     EXPECT_FLOAT_EQ(c.GetDamageIgnore(), 15.0f);
     EXPECT_FLOAT_EQ(c.GetDamageCap(), 500.0f);
-    EXPECT_FLOAT_EQ(c.bleedRate, 5.0f);
+    EXPECT_FLOAT_EQ(c.vitals.bleedRate, 5.0f);
     EXPECT_FLOAT_EQ(c.modelRotation, 180.0f);
     EXPECT_EQ(c.active, 1);
     EXPECT_FLOAT_EQ(c.CPushable::radius, 0.75f);
@@ -165,7 +165,7 @@ protected:
         source.colourOverride = 1;
         source.overrideColour.Set(0.25f, 0.5f, 0.75f, 0.5f);
         source.active = 0;
-        source.hurtTotal = 4.5f;
+        source.vitals.hurtTotal = 4.5f;
         ClearMessageBoxJournal();
     }
 
@@ -312,7 +312,7 @@ TEST_F(CharacterTest, PushControlFromCommandFindsItsParameterText) {
 
 TEST_F(LoadedCharacter, ACloneCopiesWhatTheScriptsSetButNotTheSkills) {
     source.SetSkillSlotCount(2);
-    source.deathMode = 1;
+    source.vitals.deathMode = 1;
     source.roll = 1;
     source.orientation[1] = 0.5f;
     source.interactionEvent = "hello";
@@ -330,7 +330,7 @@ TEST_F(LoadedCharacter, ACloneCopiesWhatTheScriptsSetButNotTheSkills) {
     EXPECT_FLOAT_EQ(target.GetSize(), 1.0f);
     EXPECT_FLOAT_EQ(target.scale, 5.0f);
     EXPECT_FLOAT_EQ(target.GetX(), 2.0f);
-    EXPECT_EQ(target.deathMode, 1);
+    EXPECT_EQ(target.vitals.deathMode, 1);
     EXPECT_EQ(target.roll, 1u);
     EXPECT_FLOAT_EQ(target.orientation[1], 0.5f);
     EXPECT_EQ(target.interactionEvent, "hello");
@@ -346,7 +346,7 @@ TEST_F(LoadedCharacter, ACloneCopiesWhatTheScriptsSetButNotTheSkills) {
     EXPECT_EQ(Recorder(target, 0)->state, 7);
     EXPECT_EQ(Recorder(target, 1)->parsedText, "walk(1)");
     EXPECT_EQ(Recorder(target, 1)->state, -2);
-    EXPECT_FLOAT_EQ(target.hurtTotal, 4.5f);
+    EXPECT_FLOAT_EQ(target.vitals.hurtTotal, 4.5f);
 }
 
 TEST_F(CharacterTest, PurgingMovesTheLastRecordIntoTheGap) {

@@ -94,7 +94,7 @@ TEST_F(CharacterTest, TheBodyStepScalesItsFrictionByTheGroundsTraction) {
         ASSERT_NE(c, nullptr);
         c->SetPosition(k.x, k.y);
         c->SetZ(0.0f);
-        c->replicationTarget = {k.x, k.y}; // off a registry it is a replica: no correction here
+        c->replica.position = {k.x, k.y}; // off a registry it is a replica: no correction here
         c->drag = 0.0f;
         c->staticFriction = c->kineticFriction = 8.0f;
         CRigidBody* body = c->Body();
@@ -137,9 +137,9 @@ TEST_F(CharacterTest, ASpentBlendDampsAReplicaAtTheCorrectionsRateInAll) {
         ASSERT_NE(c, nullptr);
         c->SetPosition(k.x, 5.0f);
         c->SetZ(k.airborne ? 3.0f : 0.0f);
-        c->replicationTarget = {k.x, 5.1f}; // the spring pulls along y alone
-        c->targetVelocity = {2.0f, 0.0f};   // the blend keeps the speed: nothing but damping along x
-        c->blendTime = k.blend;
+        c->replica.position = {k.x, 5.1f}; // the spring pulls along y alone
+        c->replica.velocity = {2.0f, 0.0f};   // the blend keeps the speed: nothing but damping along x
+        c->replica.blendTime = k.blend;
         c->drag = k.drag;
         c->staticFriction = c->kineticFriction = k.friction;
         CRigidBody* body = c->Body();
@@ -156,15 +156,15 @@ TEST_F(CharacterTest, ASpentBlendDampsAReplicaAtTheCorrectionsRateInAll) {
 
 TEST_F(ActionsTest, RegenerationHealsOnlyWithTheAttributeAndNeverBelowNoHurt) {
     CCharacter* c = Make("walker", 10.0f, 10.0f);
-    c->hurtTotal = 5.0f;
+    c->vitals.hurtTotal = 5.0f;
     c->Update(1.0f);
-    EXPECT_FLOAT_EQ(c->hurtTotal, 5.0f);
+    EXPECT_FLOAT_EQ(c->vitals.hurtTotal, 5.0f);
     EXPECT_EQ(c->attributes.Find("regen"), nullptr);
     Set(*c, "regen", 2.0);
     c->Update(1.0f);
-    EXPECT_FLOAT_EQ(c->hurtTotal, 3.0f);
+    EXPECT_FLOAT_EQ(c->vitals.hurtTotal, 3.0f);
     c->Update(10.0f);
-    EXPECT_FLOAT_EQ(c->hurtTotal, 0.0f);
+    EXPECT_FLOAT_EQ(c->vitals.hurtTotal, 0.0f);
 }
 
 TEST_F(ActionsTest, BleedingFollowsTheShareOfHealthTaken) {
@@ -184,21 +184,21 @@ TEST_F(ActionsTest, BleedingFollowsTheShareOfHealthTaken) {
     };
     for (const auto& k : cases) {
         CCharacter* c = Make("walker", 10.0f, 10.0f);
-        c->leakDecals = {"blot.tga"};
-        c->damageParticles = {"no_such_blood"};
+        c->vitals.leakDecals = {"blot.tga"};
+        c->vitals.damageParticles = {"no_such_blood"};
         Set(*c, "health", k.health);
-        c->hurtTotal = k.hurt;
+        c->vitals.hurtTotal = k.hurt;
         world.EditTerrain().ClearPendingPaint();
         c->Update(k.dt);
         EXPECT_EQ(world.Terrain().PendingPaint().size(), k.drops) << k.hurt << " " << k.health;
-        EXPECT_NEAR(c->bleedTimer, k.timer, 1e-4f) << k.hurt << " " << k.health;
+        EXPECT_NEAR(c->vitals.bleedTimer, k.timer, 1e-4f) << k.hurt << " " << k.health;
         world.DeleteObject(c);
     }
     // Without decals or particles nothing bleeds and the timer stands.
     CCharacter* dry = Make("walker", 10.0f, 10.0f);
-    dry->hurtTotal = 95.0f;
+    dry->vitals.hurtTotal = 95.0f;
     dry->Update(0.1f);
-    EXPECT_FLOAT_EQ(dry->bleedTimer, 0.0f);
+    EXPECT_FLOAT_EQ(dry->vitals.bleedTimer, 0.0f);
     ClearMessageBoxJournal(); // the missing particle's and texture's boxes
 }
 
@@ -395,8 +395,8 @@ protected:
     }
     CCharacter* Dying(const std::string& name, std::int16_t state) {
         CCharacter* c = Make(name, 10.0f, 10.0f);
-        c->deathState = c->deathMode = state;
-        c->squashFade = 1.0f;
+        c->vitals.deathState = c->vitals.deathMode = state;
+        c->vitals.squashFade = 1.0f;
         return c;
     }
     static void Carry(CCharacter& c, int n) {
@@ -461,15 +461,15 @@ TEST_F(Death, TheSquashIsImprintedOnlyAfterLanding) {
         body->airborne = true;
         // 0.36 s of squashing, then more while it is in the air.
         for (int i = 0; i < 10; ++i) c->UpdateDeath(0.1f);
-        EXPECT_LE(c->squashFade, 0.1f);
+        EXPECT_LE(c->vitals.squashFade, 0.1f);
         EXPECT_NEAR(c->squashAmount, 0.95f, 1e-5f);
-        EXPECT_EQ(c->deathState, 1);
+        EXPECT_EQ(c->vitals.deathState, 1);
         EXPECT_TRUE(Imprints().empty());
         EXPECT_FALSE(c->IsDead());
 
         body->airborne = false;
         c->UpdateDeath(0.1f);
-        EXPECT_EQ(c->deathState, 2);
+        EXPECT_EQ(c->vitals.deathState, 2);
         EXPECT_TRUE(c->IsDead());
         const auto imprints = Imprints();
         ASSERT_EQ(imprints.size(), 1u);
@@ -498,7 +498,7 @@ TEST_F(Death, TheBurstMakesItsDrawsAndTheCharacterGoes) {
     } cases[] = {{{}, 0}, {{"no_blood", "no_gore"}, 24 * 6}};
     for (const auto& k : cases) {
         CCharacter* c = Dying("walker", 3);
-        c->damageParticles = k.particles;
+        c->vitals.damageParticles = k.particles;
         KestSeedRandom(11);
         std::vector<int> draws;
         for (int i = 0; i <= k.draws; ++i) draws.push_back(KestRand());
@@ -528,8 +528,8 @@ TEST_F(Death, TheDeathScriptRunsOnceAndTheExperienceGoesToThePlayer) {
         Set(*c, "runs", 0.0);
         c->commandQueue.emplace_back(CControlCommand::Push, "recorder", "", 0);
         c->Update(0.01f);
-        c->onDeathScript = "this_set_attribute(\"runs\", add(this_get_attribute(\"runs\"), 1));";
-        c->deathState = 3;
+        c->vitals.onDeathScript = "this_set_attribute(\"runs\", add(this_get_attribute(\"runs\"), 1));";
+        c->vitals.deathState = 3;
         // Outside the collision step the dead flag keeps it to one run.
         c->UpdateDeath(0.01f);
         c->UpdateDeath(0.01f);
@@ -539,7 +539,7 @@ TEST_F(Death, TheDeathScriptRunsOnceAndTheExperienceGoesToThePlayer) {
         Step(0.01f);
     }
     // The player's own death gives it nothing.
-    player->deathState = 3;
+    player->vitals.deathState = 3;
     Set(*player, "exp", 7.0);
     player->UpdateDeath(0.01f);
     EXPECT_DOUBLE_EQ(player->attributes.Get("exp").Value(), 7.0);

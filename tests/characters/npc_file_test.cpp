@@ -91,21 +91,21 @@ TEST_F(NpcFileTest, TheEntriesFillTheCharacterInFileOrder) {
     EXPECT_EQ(c.roll, 1u);
     EXPECT_FLOAT_EQ(c.modelRotation, 90.0f);
     EXPECT_EQ(c.colourOverride, 0); // no model
-    EXPECT_FLOAT_EQ(c.bleedRate, 7.0f);
-    EXPECT_EQ(c.damageParticles, Strings{"blood"});
-    EXPECT_EQ(c.leakDecals, (Strings{"a.tga", "b.tga"}));
+    EXPECT_FLOAT_EQ(c.vitals.bleedRate, 7.0f);
+    EXPECT_EQ(c.vitals.damageParticles, Strings{"blood"});
+    EXPECT_EQ(c.vitals.leakDecals, (Strings{"a.tga", "b.tga"}));
     EXPECT_EQ(c.combatSensor.sounds, Strings{"thud"});
     EXPECT_EQ(c.levelSound, "ding");
     EXPECT_EQ(c.levelParticles, "stars");
-    EXPECT_EQ(c.deathMode, 3); // no smoosh: the burst
+    EXPECT_EQ(c.vitals.deathMode, 3); // no smoosh: the burst
     EXPECT_FLOAT_EQ(c.stride, 2.5f);
     EXPECT_EQ(c.moveSounds["default"], Strings{"step"});
     EXPECT_EQ(c.categoryFlags & 0x80000u, 0x80000u);
     EXPECT_EQ(c.shape->categoryFlags & 0x80000u, 0x80000u);
 
     // Texts end before the line feed of the next entry's marker.
-    EXPECT_EQ(c.onDamageScript, " *health = 1;");
-    EXPECT_EQ(c.onDeathScript, ""); // blank; the later one was skipped
+    EXPECT_EQ(c.vitals.onDamageScript, " *health = 1;");
+    EXPECT_EQ(c.vitals.onDeathScript, ""); // blank; the later one was skipped
     EXPECT_EQ(c.interactionAction, " run_it();");
     EXPECT_EQ(c.interactionEvent, "\n#prompt \"start\";\n#text \"Hello.\";");
     EXPECT_EQ(c.brush.punchScript, " punch();");
@@ -134,14 +134,14 @@ TEST_F(NpcFileTest, ThePlayerKeepsItsCategoryBitsAndAModelColourNeedsTheModel) {
     CCharacter c;
     ASSERT_TRUE(Load(c, "#general *name = \"player\"; *smoosh = 1; *faction = \"nobody\";"));
     EXPECT_EQ(c.categoryFlags, kCharacterCategory);
-    EXPECT_EQ(c.deathMode, 1);
+    EXPECT_EQ(c.vitals.deathMode, 1);
     EXPECT_EQ(c.bits, 0);           // an unknown faction leaves the set
     EXPECT_FLOAT_EQ(c.CircleShape()->radius, 1.0f);
     EXPECT_FLOAT_EQ(c.Body()->mass, 1.0f);
     EXPECT_FLOAT_EQ(c.kineticFriction, 8.0f);
     // Absent keys keep the character's own values.
     EXPECT_FLOAT_EQ(c.GetHardness(), 3.5f);
-    EXPECT_FLOAT_EQ(c.bleedRate, 5.0f);
+    EXPECT_FLOAT_EQ(c.vitals.bleedRate, 5.0f);
     EXPECT_FLOAT_EQ(c.modelRotation, 180.0f);
     EXPECT_EQ(Boxes(), Strings{});
 
@@ -217,7 +217,7 @@ TEST_F(NpcFileTest, AnEntryItCannotUseStopsTheFileWithItsMessage) {
             EXPECT_EQ(boxes[0], "QEL Parsing Error|Error In " + dir.Path() + "npc/folk.npc") << k.entries;
         }
         EXPECT_EQ(boxes.back(), Caption() + "|" + k.message) << k.entries;
-        EXPECT_EQ(c.onDamageScript, "") << k.entries;
+        EXPECT_EQ(c.vitals.onDamageScript, "") << k.entries;
     }
 
     // Files that cannot be opened, and names that would leave the folder.

@@ -166,7 +166,7 @@ TEST_F(ThisCommands, ChangersQueueColourGiveItemsHurtAndKill) {
 
     Set(*me, "res", 2.0);
     EXPECT_DOUBLE_EQ(Run(*me, "*r = this_damage(10);"), 5.0);
-    EXPECT_FLOAT_EQ(me->hurtTotal, 5.0f);
+    EXPECT_FLOAT_EQ(me->vitals.hurtTotal, 5.0f);
     EXPECT_EQ(Run(*me, "*r = this_kill();"), 1.0);
     EXPECT_TRUE(me->IsDead());
     EXPECT_TRUE(me->shape->dead);
@@ -195,7 +195,7 @@ TEST_F(ThisCommands, ANestedRunGivesTheOuterCharacterBackAndAGoneOneIsForgotten)
     CCharacter* other = Make("other", 20.0f, 20.0f);
     other->cName = "Other";
     other->controllers.push_back(new CController(other));
-    other->onDamageScript = "this_set_attribute(\"health\", 50);";
+    other->vitals.onDamageScript = "this_set_attribute(\"health\", 50);";
     Hook() = [&] { other->TakeDamage(1.0f, kDamageBlunt); };
 
     // The outer run binds the hero, the damage script in it binds the other
@@ -295,7 +295,7 @@ TEST_F(ThisCommands, TheNearestLivingFactionMemberIsFound) {
     CCharacter* near = Make("near", 11.0f, 10.0f, 2 | 4);
     CCharacter* far = Make("far", 15.0f, 10.0f, 2);
     CCharacter* hurt = Make("hurt", 10.5f, 10.0f, 2);
-    hurt->hurtTotal = 100.0f; // health minus hurt is 0: never chosen
+    hurt->vitals.hurtTotal = 100.0f; // health minus hurt is 0: never chosen
     CCharacter* dead = Make("dead", 10.2f, 10.0f, 2);
     dead->MarkDead(); // the dead flag is not looked at
     struct Case {
@@ -307,7 +307,7 @@ TEST_F(ThisCommands, TheNearestLivingFactionMemberIsFound) {
         {2, me, dead}, {6, me, near}, {8, me, nullptr}, {0, me, nullptr}, {1, me, nullptr}, {1, nullptr, me},
     };
     for (const Case& k : cases) EXPECT_EQ(ctl.FindNearestFactionTarget(k.mask, k.excluded), k.want) << k.mask;
-    dead->hurtTotal = 500.0f;
+    dead->vitals.hurtTotal = 500.0f;
     EXPECT_EQ(ctl.FindNearestFactionTarget(2, me), near);
     // Equally near: the later in the world's list wins.
     CCharacter* twin = Make("twin", 9.0f, 10.0f, 2 | 4);

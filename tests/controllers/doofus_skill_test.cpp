@@ -163,7 +163,7 @@ TEST_F(DoofusSkillTest, AShotStrikesACharacterInFlightAndEnds) {
     EXPECT_LT(shot->tail.x, shot->head.x);
     for (int i = 0; i < 20 && Shots() > 0; ++i) Step(0.02f);
     EXPECT_EQ(Shots(), 0);
-    EXPECT_FLOAT_EQ(target->hurtTotal, 7.0f);
+    EXPECT_FLOAT_EQ(target->vitals.hurtTotal, 7.0f);
 }
 
 // A shape that only senses (0x40, as every character's sensors are) lets a

@@ -235,7 +235,7 @@ TEST_F(FactionControllersTest, WithoutATargetTheLastDecisionStands) {
     c->decisionTimer = -1.0f;
     c->Decide(0.0f);
     EXPECT_TRUE(c->mayAct);
-    prey->hurtTotal = 1000.0f; // no longer living
+    prey->vitals.hurtTotal = 1000.0f; // no longer living
     c->decisionTimer = -1.0f;
     c->Decide(0.0f);
     EXPECT_TRUE(c->mayAct);
@@ -374,10 +374,10 @@ TEST_F(WaitForFactionTest, AnyChangeOfHealthWakesItUnlessTurnedOff) {
         {"*control = \"\";", 5.0f, 100.0, true},        // an empty name is queued all the same
     };
     for (const Case& k : cases) {
-        hunter->hurtTotal = 0.0f;
+        hunter->vitals.hurtTotal = 0.0f;
         Set(*hunter, "health", 100.0);
         auto c = Wait(std::string("*control = \"guard\"; *init = \"alarm\"; *file = 1; ") + k.text);
-        hunter->hurtTotal = k.hurt;
+        hunter->vitals.hurtTotal = k.hurt;
         Set(*hunter, "health", k.health);
         c->Update(0.0f);
         const std::string name = std::string(k.text).find("\"\"") != std::string::npos ? "" : "guard";
@@ -392,7 +392,7 @@ TEST_F(WaitForFactionTest, ItChecksEveryFifthToHalfSecondAndPushesAgainAfterEach
     ASSERT_EQ(hunter->controllers.size(), 1u);
     auto* wait = dynamic_cast<CWaitForFactionController*>(hunter->controllers[0]);
     ASSERT_NE(wait, nullptr);
-    hunter->hurtTotal = 1.0f; // stays hurt
+    hunter->vitals.hurtTotal = 1.0f; // stays hurt
     int pushes = 0;
     for (int frame = 0; frame < 40; ++frame) {
         Step(0.05f);
@@ -407,7 +407,7 @@ TEST_F(WaitForFactionTest, ItChecksEveryFifthToHalfSecondAndPushesAgainAfterEach
 
 TEST_F(WaitForFactionTest, RemainingHealthIsTheStatLessTheHurtAndWarnsOfAMissingStat) {
     Set(*hunter, "health", 80.0);
-    hunter->hurtTotal = 30.0f;
+    hunter->vitals.hurtTotal = 30.0f;
     EXPECT_EQ(hunter->GetRemainingHealth(), 50.0f);
     CCharacter bare;
     ClearMessageBoxJournal();

@@ -27,7 +27,7 @@ protected:
         ASSERT_NE(hopper, nullptr);
         Set(*hopper, "hops", 0.0);
         Set(*hopper, "speed", 2.0);
-        hopper->damageIgnore = 15.0f;
+        hopper->vitals.damageIgnore = 15.0f;
         g_Keyboard.Clear();
         g_Mouse = MouseState();
     }
@@ -79,7 +79,7 @@ TEST_F(JumperTest, HopsFallFastWithoutCollisionDamageAndActOnEveryLanding) {
         jumper->Update(0.05f);
         EXPECT_EQ(body.airborne, f.airborneAfter) << "frame " << n;
         EXPECT_EQ(body.verticalVelocity, f.verticalAfter) << "frame " << n;
-        EXPECT_EQ(hopper->damageIgnore, f.damageIgnore) << "frame " << n;
+        EXPECT_EQ(hopper->vitals.damageIgnore, f.damageIgnore) << "frame " << n;
         EXPECT_EQ(Hops(), f.hops) << "frame " << n;
         EXPECT_EQ(PopQueued(*hopper), f.pop) << "frame " << n;
     }
@@ -121,7 +121,7 @@ TEST_F(JumperTest, ChasesTheNearestLivingFactionMemberAtItsSpeedFactor) {
     CCharacter* far = Make("far", 20.0f, 30.0f, 1);
     ASSERT_NE(nearDead, nullptr);
     ASSERT_NE(far, nullptr);
-    nearDead->hurtTotal = 100.0f; // no health left: not a target
+    nearDead->vitals.hurtTotal = 100.0f; // no health left: not a target
     hopper->steering.speedFactor = 0.8f;
     auto* jumper = Push<CJumperController>(*hopper, "jumper", "*faction = \"good\"; *speed_mult = 0.5;");
     ASSERT_NE(jumper, nullptr);
@@ -148,7 +148,7 @@ TEST_F(JumperTest, ChasesTheNearestLivingFactionMemberAtItsSpeedFactor) {
     far->SetPosition(5.0f, 5.0f);
     jumper->Update(0.05f);
     EXPECT_EQ(hopper->steering.move, (Vec2{20.0f, 30.0f}));
-    far->hurtTotal = 100.0f;
+    far->vitals.hurtTotal = 100.0f;
     jumper->retargetTimer = 0.0f;
     jumper->Update(0.05f);
     EXPECT_EQ(hopper->steering.mode, SteeringState::kWalkToPoint);
@@ -176,14 +176,14 @@ TEST_F(JumperTest, EndingGivesBackTheSpeedFactorAndAnInterruptedFallsThreshold) 
     for (const Case& k : cases) {
         hopper->ClearControllers();
         hopper->steering.speedFactor = 0.8f;
-        hopper->damageIgnore = 15.0f;
+        hopper->vitals.damageIgnore = 15.0f;
         auto* jumper = Push<CJumperController>(*hopper, "jumper", "*faction = \"good\"; *speed_mult = 0.25;");
         ASSERT_NE(jumper, nullptr);
         CRigidBody& body = *hopper->Body();
         if (k.falling) {
             body.verticalVelocity = -1.0f;
             jumper->Update(0.05f);
-            ASSERT_EQ(hopper->damageIgnore, 10000.0f);
+            ASSERT_EQ(hopper->vitals.damageIgnore, 10000.0f);
         }
         if (!k.early) {
             body.airborne = false;
@@ -194,7 +194,7 @@ TEST_F(JumperTest, EndingGivesBackTheSpeedFactorAndAnInterruptedFallsThreshold) 
         }
         hopper->ClearControllers();
         EXPECT_EQ(hopper->steering.speedFactor, k.early ? 0.8f : 0.6f) << k.how;
-        EXPECT_EQ(hopper->damageIgnore, 15.0f) << k.how;
+        EXPECT_EQ(hopper->vitals.damageIgnore, 15.0f) << k.how;
     }
 }
 

@@ -26,16 +26,16 @@ protected:
         body.restitution = 0.3f;
         ball->staticFriction = 6.0f;
         ball->kineticFriction = 4.0f;
-        ball->hardnessValue = 3.5f;
-        ball->damageCap = 500.0f;
+        ball->vitals.hardnessValue = 3.5f;
+        ball->vitals.damageCap = 500.0f;
     }
     struct Owner {
         float mass, restitution, staticFriction, kineticFriction, hardness, cap;
     };
     Owner Values() const {
         const CRigidBody& body = *ball->Body();
-        return {body.mass, body.restitution, ball->staticFriction, ball->kineticFriction, ball->hardnessValue,
-                ball->damageCap};
+        return {body.mass, body.restitution, ball->staticFriction, ball->kineticFriction, ball->vitals.hardnessValue,
+                ball->vitals.damageCap};
     }
     static void ExpectValues(const Owner& got, const Owner& want) {
         EXPECT_EQ(got.mass, want.mass);

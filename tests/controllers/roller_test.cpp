@@ -122,7 +122,7 @@ TEST_F(RollerTest, CirclesToARandomPointOnARingRoundItsVictim) {
     }
     // With no one left alive the aim stays.
     const Vec2 kept = r->aimPoint;
-    victim->hurtTotal = 100.0f;
+    victim->vitals.hurtTotal = 100.0f;
     r->Reaim();
     EXPECT_EQ(r->aimPoint, kept);
 }

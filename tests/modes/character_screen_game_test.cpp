@@ -37,7 +37,7 @@ TEST_F(CharacterScreenGameTest, CPutsTheScreenOverTheGameWhichWaitsAndEscapeGoes
                                               "item range: 1", "speed: 1"}));
     EXPECT_EQ(screen->skillPanel.label.text, "Skill Pts: 2  Level: 1  Next: 10");
 
-    player->hurtTotal = 40.0f;
+    player->vitals.hurtTotal = 40.0f;
     // The game waits beneath.
     CKestWorld& world = start->Universe().GetWorld();
     const float time = world.clock.time;
@@ -53,7 +53,7 @@ TEST_F(CharacterScreenGameTest, CPutsTheScreenOverTheGameWhichWaitsAndEscapeGoes
     g_Mouse.leftDouble = 1;
     ASSERT_TRUE(Frame());
     g_Mouse.leftDouble = 0;
-    EXPECT_FLOAT_EQ(player->hurtTotal, 15.0f);
+    EXPECT_FLOAT_EQ(player->vitals.hurtTotal, 15.0f);
     EXPECT_EQ(player->inventory.size(), 1u);
     EXPECT_EQ(screen->inventory.Entries().size(), 1u);
     EXPECT_EQ(screen->modelPreview.preview.item, nullptr);

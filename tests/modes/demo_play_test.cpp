@@ -588,12 +588,12 @@ TEST_F(DemoPlayTest, TheHerosDeathTakesThePlayerBackToTheLastSave) {
     player->SetPosition(start.x + 3.0f, start.y - 3.0f);
     // A blow just past what the brush's paint and the health take.
     player->TakeDamage(player->brush.grasper.paintLevel + whole + 1.0f, kDamagePiercing);
-    ASSERT_NE(player->deathState, 0);
+    ASSERT_NE(player->vitals.deathState, 0);
     CCharacter* back = nullptr;
     for (int i = 0; i < 200 && !back; ++i) {
         ASSERT_TRUE(Update());
         auto* hero = dynamic_cast<CCharacter*>(world->FindCharacter("player"));
-        if (hero && hero->deathState == 0 && !hero->IsDead()) back = hero;
+        if (hero && hero->vitals.deathState == 0 && !hero->IsDead()) back = hero;
     }
     ASSERT_NE(back, nullptr) << "the hero back"
                              << (MessageBoxJournal().empty() ? "" : ": " + MessageBoxJournal()[0].text);

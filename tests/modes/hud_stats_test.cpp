@@ -51,7 +51,7 @@ protected:
         SetStat(c, "health", health);
         SetStat(c, "paint max", paintMax);
         SetStat(c, "money", money);
-        c.hurtTotal = hurt;
+        c.vitals.hurtTotal = hurt;
         c.brush.grasper.paintLevel = paint;
     }
 };

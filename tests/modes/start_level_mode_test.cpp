@@ -86,7 +86,7 @@ TEST_F(StartLevelModeTest, ANewGameStartsEmptyWithThePlayerTheCameraTheHudAndThe
 
     // The HUD follows the living player every update.
     SetStat(*player, "money", 42.9);
-    player->hurtTotal = 50.0f;
+    player->vitals.hurtTotal = 50.0f;
     ASSERT_TRUE(Frame());
     EXPECT_FLOAT_EQ(hud.y, h - hud.height);
     EXPECT_EQ(hud.money, 42);
@@ -370,7 +370,7 @@ TEST_F(StartLevelModeTest, ClosingTheWindowWhileTheHeroDiesKeepsTheLastSave) {
     ASSERT_FALSE(saved.empty());
     CCharacter* player = playing->Player();
     player->TakeDamage(player->brush.grasper.paintLevel + player->GetRemainingHealth() + 1.0f, kDamagePiercing);
-    ASSERT_NE(player->deathState, 0);
+    ASSERT_NE(player->vitals.deathState, 0);
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(Frame());
     MainEndModes();
     EXPECT_EQ(TempDir::Read(SaveFolder("Abc") + "lump.sav"), saved);

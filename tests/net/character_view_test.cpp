@@ -101,7 +101,7 @@ TEST_F(HostedCharacterTest, ALightOfNoMaximumIsByteZeroAndTheHostIgnoresUpdates)
 
     // The authoritative end takes no correction from a peer.
     view->ApplyUpdate(NetMessage::Borrow(Cat({{0x05}, Le16(100), Le16(100), Le16(0), Le16(0), {0}}).data(), 10));
-    EXPECT_EQ(character->blendTime, 0.0f);
+    EXPECT_EQ(character->replica.blendTime, 0.0f);
     EXPECT_EQ(character->emitter.level, 10.0f);
 }
 
@@ -129,11 +129,11 @@ TEST_F(ClientCharacterTest, ACreateMakesTheCharacterAndTheOwnersGetsTheCamera) {
     ASSERT_EQ(world.Characters().size(), 1u);
     CCharacter* other = CharactersOf(world)[0];
     EXPECT_EQ(other->creationValue, 0);
-    EXPECT_FLOAT_EQ(other->replicationTarget.x, 1.23f);
-    EXPECT_FLOAT_EQ(other->replicationTarget.y, 2.34f);
-    EXPECT_FLOAT_EQ(other->targetVelocity.x, 0.5f);
-    EXPECT_FLOAT_EQ(other->targetVelocity.y, -0.25f);
-    EXPECT_FLOAT_EQ(other->blendTime, 0.075f) << "standing on its target, the correction has nothing to do";
+    EXPECT_FLOAT_EQ(other->replica.position.x, 1.23f);
+    EXPECT_FLOAT_EQ(other->replica.position.y, 2.34f);
+    EXPECT_FLOAT_EQ(other->replica.velocity.x, 0.5f);
+    EXPECT_FLOAT_EQ(other->replica.velocity.y, -0.25f);
+    EXPECT_FLOAT_EQ(other->replica.blendTime, 0.075f) << "standing on its target, the correction has nothing to do";
     EXPECT_FLOAT_EQ(other->emitter.level, kLightMax);
     EXPECT_EQ(world.Camera().positionMode, CCameraController::kPositionFree) << "not the local player's";
     // A late joiner sees it where it stands, not sliding in from a spawn point.
@@ -145,7 +145,7 @@ TEST_F(ClientCharacterTest, ACreateMakesTheCharacterAndTheOwnersGetsTheCamera) {
     ASSERT_EQ(world.Characters().size(), 2u);
     CCharacter* own = CharactersOf(world)[1];
     EXPECT_EQ(own->creationValue, 5);
-    EXPECT_EQ(own->blendTime, 0.0f);
+    EXPECT_EQ(own->replica.blendTime, 0.0f);
     EXPECT_EQ(world.Camera().positionMode, CCameraController::kPositionFollow);
     EXPECT_EQ(world.Camera().lookMode, CCameraController::kLookFollow);
     EXPECT_EQ(world.Camera().followName, own->name);
@@ -208,11 +208,11 @@ TEST_F(ClientCharacterTest, BadPayloadsAreNotAppliedAndTheRestIsRead) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        c->blendTime = 0.0f;
-        c->replicationTarget = Vec2{};
+        c->replica.blendTime = 0.0f;
+        c->replica.position = Vec2{};
         c->emitter.SetLevel(light);
         Receive(client, net, Update(1, k.payload));
-        EXPECT_EQ(c->replicationTarget.x != 0.0f, k.moves);
+        EXPECT_EQ(c->replica.position.x != 0.0f, k.moves);
         EXPECT_EQ(c->emitter.level != light, k.lights);
     }
 }

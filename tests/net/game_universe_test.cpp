@@ -99,8 +99,8 @@ TEST_F(GameUniverseTest, TwoSessionsShareTheirCharactersOverLoopback) {
     hostPlayer->SetPosition(7.25f, 6.5f);
     ASSERT_TRUE(pump([&] {
         for (CCharacter* c : CharactersOf(client.GetWorld()))
-            if (c->creationValue == 0 && std::fabs(c->replicationTarget.x - hostPlayer->GetX()) < 0.011f &&
-                std::fabs(c->replicationTarget.y - hostPlayer->GetY()) < 0.011f && c->replicationTarget.x > 6.0f)
+            if (c->creationValue == 0 && std::fabs(c->replica.position.x - hostPlayer->GetX()) < 0.011f &&
+                std::fabs(c->replica.position.y - hostPlayer->GetY()) < 0.011f && c->replica.position.x > 6.0f)
                 return true;
         return false;
     }));
@@ -131,7 +131,7 @@ void ExpectDressed(const CCharacter& c, const std::string& name) {
     EXPECT_TRUE(c.attributes.Find("attract"));
     EXPECT_TRUE(c.controllers.empty()) << "the host moves it";
     EXPECT_TRUE(c.commandQueue.empty());
-    EXPECT_TRUE(c.onDeathScript.empty());
+    EXPECT_TRUE(c.vitals.onDeathScript.empty());
 }
 
 } // namespace

@@ -133,7 +133,7 @@ protected:
             seen.endDistance = distance;
             seen.endSpeed = speed;
         }
-        EXPECT_EQ(copy->replicationTarget.x, CCharacterNetProxy::Hundredths(stop.x) * 0.01f);
+        EXPECT_EQ(copy->replica.position.x, CCharacterNetProxy::Hundredths(stop.x) * 0.01f);
         return seen;
     }
 };

@@ -232,7 +232,7 @@ TEST_F(ExplosionTest, CharactersAreHurtAndStunnedUnlessTheyBelongToEverySparedFa
         ASSERT_EQ(e->duration, -1.0f);
         e->OnTouch(ch->shape);
         EXPECT_EQ(ch->Body()->velocity.x > 0.0f, !c.spared);
-        EXPECT_EQ(ch->hurtTotal > 0.0f, !c.spared);
+        EXPECT_EQ(ch->vitals.hurtTotal > 0.0f, !c.spared);
         std::vector<CControlCommand> stuns;
         for (const CControlCommand& command : ch->commandQueue)
             if (command.name == "stun") stuns.push_back(command);

@@ -352,7 +352,7 @@ TEST_F(PhysicalItem, OnlyTheLivingPlayerPicksItUpInTheCollisionStep) {
     CCharacter* dying = Character("player", 15.0f, 5.0f);
     CCharacter* player = Character("player", 25.0f, 5.0f);
     ASSERT_TRUE(miller && dying && player);
-    dying->deathState = 1;
+    dying->vitals.deathState = 1;
     CPhysicalItem* left = Make("gem", 5.0f, 5.2f);
     CPhysicalItem* alsoLeft = Make("gem", 15.0f, 5.2f);
     CPhysicalItem* taken = Make("gem", 25.0f, 5.2f);

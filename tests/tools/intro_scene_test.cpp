@@ -434,7 +434,7 @@ TEST_F(IntroSceneTest, TheFigureIsTheWorldsPlayerStandingOnTheGround) {
         EXPECT_FLOAT_EQ(player->CircleShape()->radius, 0.35f);
         EXPECT_FLOAT_EQ(player->Body()->mass, 70.0f);
         EXPECT_EQ(player->categoryFlags, kCharacterCategory);
-        EXPECT_EQ(player->deathMode, 1);
+        EXPECT_EQ(player->vitals.deathMode, 1);
         EXPECT_DOUBLE_EQ(player->attributes.Get("health").Value(), 100.0);
         EXPECT_EQ(player->attributes.LevelInfo().size(), 7u);
         EXPECT_GT(player->shape->height, 1.0f); // as tall as the figure
@@ -476,7 +476,7 @@ TEST_F(IntroSceneTest, ThePlayersBlowShowsItsNumberAndSpendsPaint) {
     EXPECT_NEAR(texts[0].colour.g, 0.5f, 1e-5f);
     // Placed at the middle of the figure's height, risen a frame or two since.
     EXPECT_NEAR(texts[0].position.z, player.GetZ() + 0.5f * player.shape->height + 0.15f, 0.06f);
-    EXPECT_FLOAT_EQ(player.hurtTotal, 0.0f);
+    EXPECT_FLOAT_EQ(player.vitals.hurtTotal, 0.0f);
     EXPECT_FLOAT_EQ(player.brush.grasper.paintLevel, player.brush.grasper.paintMax - 50.0f);
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }

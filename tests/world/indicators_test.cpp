@@ -367,7 +367,7 @@ TEST_F(IndicatorCharacters, HealthTintsEachMarker) {
     CCharacter* a = Make("guard", 1, 1);
     a->attributes.Insert("health").base = 100.0;
     a->attributes.Get("health").dirty = true;
-    a->hurtTotal = 50.0f;
+    a->vitals.hurtTotal = 50.0f;
     const ColorRGBA colour = ColorRGBA().Set(0.2f, 0.6f, 1.0f, 0.8f);
     ASSERT_TRUE(world.indicators.MakeCharacterIndicator("who", 1.0f, 0.0f, "guard", true, colour, true, 30.0f,
                                                         nullptr));
@@ -383,7 +383,7 @@ TEST_F(IndicatorCharacters, HealthTintsEachMarker) {
     for (double health : {100.0, 0.0}) {
         a->attributes.Get("health").base = health;
         a->attributes.Get("health").dirty = true;
-        a->hurtTotal = 100.0f;
+        a->vitals.hurtTotal = 100.0f;
         world.indicators.Update(0.1f);
         const ColorRGBA& c = ind.markers[0].colour;
         EXPECT_FLOAT_EQ(c.r, 0.75f);

@@ -37,7 +37,7 @@ protected:
         world.clock.time = 1335.0f;
         auto* player = dynamic_cast<CCharacter*>(world.FindCharacter("player"));
         EXPECT_NE(player, nullptr);
-        if (player) player->hurtTotal = 3.0f;
+        if (player) player->vitals.hurtTotal = 3.0f;
         ClearMessageBoxJournal();
         return player;
     }
@@ -72,7 +72,7 @@ TEST_F(SaveGameTest, ASaveIsRefusedOutOfPlayWithoutALivingPlayerOrFolder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         world.playing = c.playing;
-        player->deathState = c.deathState;
+        player->vitals.deathState = c.deathState;
         player->name = c.name;
         EXPECT_FALSE(world.WriteSaveGame(c.folder, ""));
         EXPECT_TRUE(std::filesystem::is_empty(folder));
@@ -116,7 +116,7 @@ TEST_F(SaveGameTest, ALoadedGameSavesBackByteForByte) {
     EXPECT_EQ(loaded.Characters().size(), 3u);
     auto* player = dynamic_cast<CCharacter*>(loaded.FindCharacter("player"));
     ASSERT_NE(player, nullptr);
-    EXPECT_EQ(player->hurtTotal, 3.0f);
+    EXPECT_EQ(player->vitals.hurtTotal, 3.0f);
 
     loaded.playing = true;
     const std::string again = dir.File("saves/again/");
@@ -140,7 +140,7 @@ TEST_F(SaveGameTest, ASaveWithoutALivingPlayerIsRefused) {
         std::ostringstream good, bad;
         ASSERT_TRUE(player->Save(good));
         if (renamed) player->name = "player2";
-        else player->deathState = 1;
+        else player->vitals.deathState = 1;
         ASSERT_TRUE(player->Save(bad));
         std::string lump = Lump();
         const std::size_t at = lump.find(good.str());

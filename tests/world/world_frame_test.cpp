@@ -121,7 +121,7 @@ protected:
         CStat& health = player->attributes.Insert("health");
         health.base = 20.0;
         health.dirty = true;
-        player->hurtTotal = hurt;
+        player->vitals.hurtTotal = hurt;
         ClearMessageBoxJournal();
         return player;
     }
@@ -222,7 +222,7 @@ TEST_F(WorldFrameTest, ALevelChangeAutosavesReadsTheNextLevelAndCarriesThePlayer
     EXPECT_EQ(world.pendingLevel, "");
     EXPECT_EQ(world.saveFolder, "");
     ASSERT_EQ(Players(world), 1);
-    EXPECT_FLOAT_EQ(dynamic_cast<CCharacter*>(world.FindCharacter("player"))->hurtTotal, 7.0f);
+    EXPECT_FLOAT_EQ(dynamic_cast<CCharacter*>(world.FindCharacter("player"))->vitals.hurtTotal, 7.0f);
     EXPECT_NE(world.FindCharacter("Ann"), nullptr);
     const std::string lump = TempDir::Read(Game() + kSaveGameFileName);
     ASSERT_FALSE(lump.empty());
