@@ -93,6 +93,18 @@ protected:
         return testgl::ReadPixel(static_cast<int>(w[0]), static_cast<int>(w[1]));
     }
     static int Brightness(const Pixel& p) { return p[0] + p[1] + p[2]; }
+    // The renderer drawn over the scene seen a little from the side; the
+    // whole frame read back as RGBA.
+    static std::vector<unsigned char> DrawSeenFromTheSide(CStrokeRenderer& renderer) {
+        Scene();
+        glLoadIdentity();
+        gluLookAt(4, -6, 18, 1.5, 0, 0, 0, 1, 0);
+        renderer.Draw();
+        std::vector<unsigned char> px(800 * 600 * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    }
 
     const Vec3 brushAt{3.0f, 0.0f, 0.0f};
     const Vec3 bodyAt{0.5f, 0.0f, 0.0f};
@@ -213,13 +225,7 @@ TEST_F(StrokeRendererDraw, OutlinesDrawWithTheirStrokes) {
         renderer.character = &body.instance;
         renderer.brushModel = &brush.instance;
         renderer.strokeColour.Set(1.0f, 1.0f, 1.0f, 0.0f); // no glow
-        Scene();
-        glLoadIdentity();
-        gluLookAt(4, -6, 18, 1.5, 0, 0, 0, 1, 0);
-        renderer.Draw();
-        std::vector<unsigned char> px(800 * 600 * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        const std::vector<unsigned char> px = DrawSeenFromTheSide(renderer);
         std::array<int, 2> counts{};
         for (std::size_t i = 0; i < px.size(); i += 4) {
             const int r = px[i], g = px[i + 1], b = px[i + 2];
@@ -248,13 +254,7 @@ TEST_F(StrokeRendererDraw, TheGlowInOneDrawLooksAsItsLayers) {
         renderer.strokeColour.Set(1.0f, 0.9f, 0.6f, 0.45f);
         renderer.pulseTimer = pulse;
         KestSeedRandom(11);
-        Scene();
-        glLoadIdentity();
-        gluLookAt(4, -6, 18, 1.5, 0, 0, 0, 1, 0);
-        renderer.Draw();
-        std::vector<unsigned char> px(800 * 600 * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        const std::vector<unsigned char> px = DrawSeenFromTheSide(renderer);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         return std::make_pair(px, renderer.GlowInOneDraw());
     };
