@@ -34,8 +34,9 @@ fuzz_one() {
   before=$(ls "$kept" | wc -l)
   # Boxes and the readers' own output are silenced (-close_fd_mask); the
   # fuzzer's report still reaches the log. One allocation above 512 MB, or
-  # 2 GB in all, counts as a failure, as does an input running 20 seconds.
-  if nice -n 19 "build/fuzz/fuzz/fuzz_$name" -max_total_time="$seconds" $runs -timeout=20 -rss_limit_mb=2048 \
+  # 2 GB in all, counts as a failure, as does an input running 20 seconds;
+  # an input merely slower than usual (a busy machine) is not kept.
+  if nice -n 19 "build/fuzz/fuzz/fuzz_$name" -max_total_time="$seconds" $runs -timeout=20 -report_slow_units=20 -rss_limit_mb=2048 \
        -malloc_limit_mb=512 -max_len=8192 -close_fd_mask=3 -print_final_stats=1 \
        -artifact_prefix="$kept/" "$corpus" "fuzz/seeds/$name" >"$log" 2>&1; then
     result="-"
