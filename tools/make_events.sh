@@ -46,12 +46,3 @@ write welcome "the greeting of a new game on the demo level" <<'DED'
 #response
 #text "Onward.";
 DED
-
-# The close of the demo level's adventure, shown when the player reaches the
-# shrine at the end of the road.
-write farewell "the close of the demo level's road, at the shrine" <<'DED'
-#prompt "shrine";
-#text "<color=602050><b>The shrine:</b></color> The lamps burn along the road behind you under the dusk. Tarrowmere sleeps safe tonight, painter.";
-#response
-#text "The end.";
-DED

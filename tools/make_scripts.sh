@@ -21,20 +21,45 @@
 # (the hero's death script loads the last save) and greets the player with
 # the bundled event "welcome", an indicator over the elder. The elder's
 # gift (his event sets the action variable "gift") lays the road's coins
-# and flare pouch, moves the indicator to the old gate and saves. Then each
-# stage waits, polling four times a second, for the road's waymark regions
-# to raise "reached" (tools/make_regions.sh): the gate moves the indicator
-# on; the sluice cuts the ditch between the spring and the dry basin west
-# of the road (tools/make_demo_level.cpp digs both) with a land changer,
-# lowering the lip between them in a second, so the spring runs
-# into the basin and fills the pond, and a second later gives the doofus
-# skill and saves; the lamp walk lets dusk
-# fall (the clock to seven in the evening, the level's ambient light in
-# three steps); the high pass stuns the hero under falling rock dust while
-# the "woozy" screen effect sways the world for two and a half seconds; the
-# shrine draws a letter box, fades the music of play for the fanfare
-# (victory.mid, played once), shows the event "farewell", sets "finished"
-# and saves. demo.gus is the demo level's own script, which runs whenever a
+# and flare pouch and a crate, the sluice's gate, east of the road at the
+# sluice, starts the timer "road"
+# (counting down from an hour, so the time the road took is an hour less
+# what it holds), moves the indicator to the old gate and saves. Then each stage waits, polling four times a second,
+# for the road's waymark regions to raise "reached"
+# (tools/make_regions.sh): the gate moves the indicator on; the sluice cuts
+# the ditch between the spring and the dry basin west of the road
+# (tools/make_demo_level.cpp digs both) with a land changer, lowering the
+# lip between them in a second, so the spring runs into the basin and fills
+# the pond; it shoves its gate open and, a second later, swings it aside
+# (the obstacle commands move and turn it by its type name, "sluice_gate") with a puff of steam where it stands,
+# lets the spring splash in a loop (its sound's handle in "spring"), gives
+# the doofus skill, fills the hero's brush to its "paint max" and saves;
+# the lamp walk lets dusk fall (the spring falls silent, the clock to seven
+# in the evening running four times as fast, the level's ambient light in
+# three steps) and starts wisp.gus; the high pass stuns the hero with a
+# jolt under falling rock dust and a thud, lifts its view north to the
+# falling rocks and loosens the camera's chase (the camera's relative look,
+# eased back before the follow look returns; accel and drag, given the
+# player's own settings cam_accel and cam_drag again), tints it, spills
+# half its paint, steadies the wisp's flicker (timer_stop) and drops rocks (type
+# "fallen_rock") either side of the road, two at a time, until four lie
+# there, while the "woozy" screen effect sways the world for two and a half
+# seconds; the shrine draws a letter box over a warm wash of light, both
+# at once, as the farewell holds the world and its fades with it
+# (screenFX_move puts the bars last, on top), lowers and tilts the camera
+# toward the shrine for eight seconds (the timer "camera_back" gives it the
+# player's own settings, cam_tilt and cam_play_screen_height, again), fades
+# the music of play for the fanfare (victory.mid, played once), shows the
+# farewell (an event made from its text with run_event, naming how long
+# the road took and the hour), slows the clock again, ends the wisp's
+# script and turns the wisp into a warm spot light with shadows over the
+# shrine, clears the fallen rocks from the pass for the way home, sets
+# "finished" and saves. wisp.gus, started at dusk, makes the light "wisp"
+# (one, whatever a loaded game held) over the lamp walk, flickering through
+# a timer that gives itself time again (timer_set) at a random height, and
+# leads it north along the road to the high pass, where it hovers, in a
+# trail of wisps of light, until the light is gone. demo.gus is the demo
+# level's own script, which runs whenever a
 # game enters the level (a new game or a saved one): it starts the music of
 # play, explore.mid under path_music, fading in over three seconds and
 # looping, and keeps its music id in the runtime variable "music_explore",
@@ -87,7 +112,7 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # wait(0.25);
 # seq_jump(if(avar("gift"), "road", "gift"));
 #sequence "road";
-# indicator_kill("way", 0.3); indicator_pos_make("way", 0.5, 0.4, 24, 19, add(get_land_height(24, 19), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); item_make("coin", 23.5, 21); item_make("coin", 24.5, 21); item_make("coin", 25.5, 21); item_make("coin", 23.5, 8); item_make("coin", 24.5, 8); item_make("coin", 25.5, 8); item_make("flare_pouch", 23.8, 12); game_save(); seq_jump("gate");
+# indicator_kill("way", 0.3); indicator_pos_make("way", 0.5, 0.4, 24, 19, add(get_land_height(24, 19), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); item_make("coin", 23.5, 21); item_make("coin", 24.5, 21); item_make("coin", 25.5, 21); item_make("coin", 23.5, 8); item_make("coin", 24.5, 8); item_make("coin", 25.5, 8); item_make("flare_pouch", 23.8, 12); obs_make("crate", "sluice_gate", 27.6, 15, 0, 0); timer_make("road", 3600, "nop();"); game_save(); seq_jump("gate");
 #sequence "gate";
 # wait(0.25);
 # seq_jump(if(geq(avar("reached"), 1), "gate_passed", "gate"));
@@ -97,34 +122,52 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # wait(0.25);
 # seq_jump(if(geq(avar("reached"), 2), "flood", "sluice"));
 #sequence "flood";
-# indicator_kill("way", 0.3); land_changer_make(12, 11, 1, 2, 0, 0, 17.8, 19.4, 1, 0, 1); camera_shake(0.3, 1); floating_text_make("The sluice opens: the spring fills the pond", 24, 15, add(get_land_height(24, 15), 2), 0, 0, 0.2, 20, colorRGB(0.6, 0.85, 1), 4, 0.3, 1, 1); wait(1);
-# char_set_skill("player", 2, "doofus"); floating_text_make("The spring's spray is yours: hold the right button", char_get_x("player"), char_get_y("player"), add(char_get_z("player"), 2.5), 0, 0, 0.2, 18, colorRGB(0.6, 0.85, 1), 5, 0.3, 1, 1); indicator_pos_make("way", 0.5, 0.4, 24, 11, add(get_land_height(24, 11), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); game_save(); seq_jump("dusk");
+# indicator_kill("way", 0.3); land_changer_make(12, 11, 1, 2, 0, 0, 17.8, 19.4, 1, 0, 1); camera_shake(0.3, 1); obs_move("sluice_gate", 0.3, 0.6); obs_rotate("sluice_gate", -40); avar("spring", sound_play("splash_small.wav", 12, 11, add(get_land_height(12, 11), 0.5), 6, 1, 0.5)); floating_text_make("The sluice opens: the spring fills the pond", 24, 15, add(get_land_height(24, 15), 2), 0, 0, 0.2, 20, colorRGB(0.6, 0.85, 1), 4, 0.3, 1, 1); wait(1);
+# obs_move_to("sluice_gate", 28.4, 16.4); obs_rotate_to("sluice_gate", -90); particle_make("steam_01", obs_get_x("sluice_gate"), obs_get_y("sluice_gate"), add(get_land_height(obs_get_x("sluice_gate"), obs_get_y("sluice_gate")), 1), 0, 0, 1.5, 4); char_set_skill("player", 2, "doofus"); char_set_paint("player", char_get_attribute("player", "paint max")); floating_text_make("The spring's spray is yours: hold the right button", char_get_x("player"), char_get_y("player"), add(char_get_z("player"), 2.5), 0, 0, 0.2, 18, colorRGB(0.6, 0.85, 1), 5, 0.3, 1, 1); indicator_pos_make("way", 0.5, 0.4, 24, 11, add(get_land_height(24, 11), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); game_save(); seq_jump("dusk");
 #sequence "dusk";
 # wait(0.25);
 # seq_jump(if(geq(avar("reached"), 3), "nightfall", "dusk"));
 #sequence "nightfall";
-# indicator_kill("way", 0.3); time_set(1140); light_set_ambient(colorRGB(0.5, 0.42, 0.55)); wait(0.5);
+# indicator_kill("way", 0.3); sound_stop(avar("spring")); time_set(1140); time_set_rate(240); light_set_ambient(colorRGB(0.5, 0.42, 0.55)); script_load("wisp"); wait(0.5);
 # light_set_ambient(colorRGB(0.35, 0.3, 0.45)); wait(0.5);
 # light_set_ambient(colorRGB(0.25, 0.22, 0.38)); indicator_pos_make("way", 0.5, 0.4, 24, 6.5, add(get_land_height(24, 6.5), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); seq_jump("pass");
 #sequence "pass";
 # wait(0.25);
 # seq_jump(if(geq(avar("reached"), 4), "rockfall", "pass"));
 #sequence "rockfall";
-# indicator_kill("way", 0.3); char_control_push("player", "stun", "*time = 2.5;"); camera_shake(0.5, 1); particle_make("rock_dust_01", char_get_x("player"), sub(char_get_y("player"), 1), add(char_get_z("player"), 2), 0, 0, -2); particle_make("rock_dust_01", add(char_get_x("player"), 1), char_get_y("player"), add(char_get_z("player"), 2), 0, 0, -2); particle_make("rock_dust_01", sub(char_get_x("player"), 1), char_get_y("player"), add(char_get_z("player"), 2), 0, 0, -2); screenFX_make("sway", "woozy"); screenFX_fade("sway", 0.3, 1); floating_text_make("Falling rocks!", char_get_x("player"), char_get_y("player"), add(char_get_z("player"), 2.5), 0, 0, 0.3, 22, colorRGB(1, 0.6, 0.4), 2.5, 0.1, 1, 1); wait(2.5);
-# screenFX_kill("sway", 1); indicator_pos_make("way", 0.5, 0.4, 24, 3, add(get_land_height(24, 3), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); wait(1);
-# seq_jump("shrine");
+# indicator_kill("way", 0.3); char_control_push("player", "stun", "*time = 2.5;"); camera_set_rel_look(0, -4, -9.4, 0, 0, -6, -8.5, 0.6); camera_set_look_mode("relative"); camera_set_accel(40); camera_set_drag(2); char_set_vel("player", 0, 0, 3); char_override_color("player", colorRGB(1, 0.55, 0.45)); char_set_paint("player", mult(char_get_paint("player"), 0.5)); timer_stop("flicker"); camera_shake(0.5, 1); sound_play("stone_thud.wav", char_get_x("player"), char_get_y("player"), char_get_z("player")); particle_make("rock_dust_01", char_get_x("player"), sub(char_get_y("player"), 1), add(char_get_z("player"), 2), 0, 0, -2); particle_make("rock_dust_01", add(char_get_x("player"), 1), char_get_y("player"), add(char_get_z("player"), 2), 0, 0, -2); particle_make("rock_dust_01", sub(char_get_x("player"), 1), char_get_y("player"), add(char_get_z("player"), 2), 0, 0, -2); screenFX_make("sway", "woozy"); screenFX_fade("sway", 0.3, 1); floating_text_make("Falling rocks!", char_get_x("player"), char_get_y("player"), add(char_get_z("player"), 2.5), 0, 0, 0.3, 22, colorRGB(1, 0.6, 0.4), 2.5, 0.1, 1, 1); seq_jump("rocks");
+#sequence "rocks";
+# obs_make("rock", "fallen_rock", rand(21.3, 20.3), rand(7, 6), add(get_land_height(21, 6.5), 6), rand(360)); obs_make("rock", "fallen_rock", rand(27.7, 26.7), rand(7, 6), add(get_land_height(27, 6.5), 7), rand(360)); wait(0.6);
+# seq_jump(if(less(obs_total("fallen_rock"), 4), "rocks", "rocks_fallen"));
+#sequence "rocks_fallen";
+# wait(1.3);
+# screenFX_kill("sway", 1); camera_set_rel_look(0, -4, -9.4, 0.5); camera_set_accel(gvar("cam_accel")); camera_set_drag(gvar("cam_drag")); char_override_color("player"); timer_start("flicker"); indicator_pos_make("way", 0.5, 0.4, 24, 3, add(get_land_height(24, 3), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); wait(1);
+# camera_set_look_mode("follow"); seq_jump("shrine");
 #sequence "shrine";
 # wait(0.25);
 # seq_jump(if(geq(avar("reached"), 5), "the_end", "shrine"));
 #sequence "the_end";
-# indicator_kill("way", 0.5); screenFX_make("bars", "letter box", "*size = 0.12;"); screenFX_fade("bars", 1, 1); music_stop(avar("music_explore"), 2); music_play("victory.mid"); load_event("farewell"); avar("finished", 1); game_save(); kill_this(); wait(1);
+# indicator_kill("way", 0.5); screenFX_make("glow", "wash", "*color = colorRGB(1, 0.8, 0.5); *variance = 0.1; *additive = 1;"); screenFX_fade("glow", 0, 0.15); screenFX_make("bars", "letter box", "*size = 0.12;"); screenFX_fade("bars", 0, 1); screenFX_move("bars", 1); camera_set_tilt(12, 2); camera_set_view_height(8, 2); timer_make("camera_back", 8, "camera_set_tilt(gvar(\"cam_tilt\"), 2); camera_set_view_height(gvar(\"cam_play_screen_height\"), 2); screenFX_kill(\"glow\", 2);"); music_stop(avar("music_explore"), 2); music_play("victory.mid"); timer_stop("road"); run_event(add("#prompt \"shrine\";\n#text \"<color=602050><b>The shrine:</b></color> The lamps burn along the road behind you under the dusk. Tarrowmere sleeps safe tonight, painter. (The road took you ", num_to_str(sub(3600, timer_get("road"))), " seconds; it is past ", num_to_str(sub(div(time_get(), 60), 12)), " in the evening.)\";\n#response\n#text \"The end.\";\n")); timer_kill("road"); time_set_rate(60); script_kill("wisp"); timer_kill("flicker"); light_move_to("wisp", 24, 2.8); light_height("wisp", 27); light_color("wisp", 1, 0.85, 0.55); light_spot("wisp", 1); light_range("wisp", 14); light_soft("wisp", 8); light_shadows("wisp", 1); obs_kill("fallen_rock"); avar("finished", 1); game_save(); kill_this(); wait(1);
+GUS
+
+write wisp "the wisp of the lamp walk, which leads the hero to the high pass at dusk" gus <<'GUS'
+#sequence "wisp";
+# light_kill("wisp"); light_make("wisp", 24, 10.5, add(get_land_height(24, 10.5), 2.2), 0.55, 0.75, 1, 0); light_range("wisp", 7); light_soft("wisp", 2); timer_make("flicker", 0.15, "light_height(\"wisp\", add(get_land_height(light_get_x(\"wisp\"), light_get_y(\"wisp\")), rand(2.6, 1.8))); timer_set(\"flicker\", 0.15);"); seq_jump("lead");
+#sequence "lead";
+# light_move("wisp", 0, -0.2); particle_make("whisp_01", light_get_x("wisp"), light_get_y("wisp"), add(get_land_height(light_get_x("wisp"), light_get_y("wisp")), 2), 0, 0, 0.4); wait(0.3);
+# seq_jump(if(greater(light_get_y("wisp"), 6.5), "lead", "hover"));
+#sequence "hover";
+# particle_make("whisp_01", light_get_x("wisp"), light_get_y("wisp"), add(get_land_height(light_get_x("wisp"), light_get_y("wisp")), 2), 0, 0, 0.4); wait(0.6);
+# seq_jump(if(light_total("wisp"), "hover", "gone"));
+#sequence "gone";
+# timer_kill("flicker"); kill_this(); wait(1);
 GUS
 
 write demo "the demo level's script: the music of play and a new game's opening" gus <<'GUS'
 #sequence "demo";
 # avar("music_explore", music_play("explore.mid", 3, -300, 1)); seq_jump(if(avar("opened"), "done", "opening"));
 #sequence "opening";
-# avar("opened", 1); HUD_set_visible(0); screenFX_make("opening", "letter box", "*size = 0.12;"); screenFX_fade("opening", 0, 1); camera_set_pos_mode("free"); camera_set_look_mode("absolute"); camera_set_pos(34, 3, 36, 0); camera_set_pos(34, 20, 36, 1.6, 24, 30.7, 33, 2.6); camera_set_abs_look(24, 4, 20, 0); camera_set_abs_look(24, 18, 20, 1.6, 24, 24, 20, 2.6); camera_set_fov(60, 0); camera_set_fov(45, 2.6); wait(1.8);
+# avar("opened", 1); HUD_set_visible(0); screenFX_make("opening", "letter box", "*size = 0.12;"); screenFX_fade("opening", 0, 1); camera_set_pos_mode("free"); camera_set_look_mode("absolute"); camera_set_pos(34, 3, 36, 0); camera_set_pos(34, 20, 36, 1.6, 24, 30.7, 33, 2.6); camera_set_abs_look(24, 4, 20, 0); camera_set_abs_look(24, 18, 20, 1.6, 24, 24, 20, 2.6); camera_set_fov(60, 0); camera_set_fov(45, 2.6); floating_text_make("Tarrowmere", sub(div(get_window_width(), 2), 130), mult(get_window_height(), 0.42), 0, 0, 0, 0, 40, colorRGB(1, 0.9, 0.6), 2.2, 0.4, 0.6, 0); wait(1.8);
 # HUD_set_visible(1); wait(0.8);
 # camera_reset(); camera_set_pos_mode("follow"); camera_set_look_mode("follow"); camera_snap_to_char(); screenFX_kill("opening", 0.2); seq_jump("done");
 #sequence "done";

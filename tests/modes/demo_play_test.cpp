@@ -11,7 +11,9 @@
 #include "characters/character.h"
 #include "characters/skill.h"
 #include "controllers/skills/internal/flare_skill.h"
+#include "effects/screen_fx.h"
 #include "net/game/world_universe.h"
+#include "objects/lights/light_object.h"
 #include "physics/world_object.h"
 #include "platform/msgbox.h"
 #include "script/global_var.h"
@@ -23,6 +25,7 @@
 #include "world/class_id.h"
 #include "world/kest_world.h"
 #include "world/level_descriptions.h"
+#include "world/world_obstacle.h"
 #include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
@@ -514,10 +517,13 @@ static std::string SkillIn(const CCharacter& c, std::size_t slot) {
 
 // The road north from the village, the hunters standing still: the elder,
 // asked to teach, hands the hero the boom skill; past the old gate the
-// sluice gives the doofus skill (coins on the way fill the purse); on the
-// lamp walk the flare pouch gives the flare skill, and dusk falls; at the high
-// pass falling rocks stun the hero and the world sways; the shrine closes
-// the road with its dialogue under a letter box.
+// sluice swings its gate aside, fills the hero's brush and gives the doofus
+// skill (coins on the way fill the purse); on the lamp walk the flare pouch
+// gives the flare skill, dusk falls and a wisp of light leads north; at the
+// high pass the hero, tinted, is stunned, the world sways and rocks fall
+// either side of the road until four lie there; the shrine closes the road
+// with its dialogue, naming how long the road took, under a letter box,
+// and the wisp becomes a spot light over the shrine.
 TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) {
     QuietAllBut("");
     CCharacter* elder = Find("elder");
@@ -542,6 +548,7 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     const double spring = Water(0, 12);
     EXPECT_GT(spring, 100.0) << "the spring";
     EXPECT_EQ(Water(12, 22), 0.0) << "the dry basin";
+    player->brush.grasper.paintLevel = 0.0f;
     walkTo(15.0f, 80); // the sluice: the ditch cut, then the spring's gift
     // Measured: 10 of the spring in the basin 80 updates after the sluice
     // was reached; 56 at the closing, the spring as full as before.
@@ -549,6 +556,13 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     EXPECT_GT(basin, 3.0) << "the spring running into the basin";
     EXPECT_EQ(SkillIn(*player, 2), "doofus");
     EXPECT_EQ(player->selectedSkill, 2);
+    EXPECT_FLOAT_EQ(player->brush.grasper.paintLevel, player->brush.grasper.paintMax) << "the brush filled";
+    std::vector<CWorldObstacle*> gate;
+    world->FindObstaclesByType(gate, "sluice_gate");
+    ASSERT_EQ(gate.size(), 1u);
+    // Swung aside, east of the road.
+    EXPECT_GT(std::hypot(gate[0]->WorldObject().GetX() - 27.6f, gate[0]->WorldObject().GetY() - 15.0f), 1.0f)
+        << "the gate left its place";
     walkTo(12.0f, 10); // the flare pouch
     EXPECT_EQ(SkillIn(*player, 3), "flare");
     EXPECT_EQ(player->selectedSkill, 3);
@@ -556,11 +570,25 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     walkTo(11.0f, 60); // the lamp walk: dusk
     EXPECT_GE(world->clock.time, 1140.0f);
     EXPECT_LT(world->ambient.r, ambient - 0.2f);
+    std::vector<CLightObject*> wisp;
+    FindLights("wisp", wisp);
+    ASSERT_EQ(wisp.size(), 1u);
+    EXPECT_LT(wisp[0]->emitter.position.y, 10.0f) << "the wisp leads north";
     walkTo(6.5f, 10); // the high pass
     EXPECT_TRUE(HasController(*player, "stun"));
     EXPECT_NE(world->screenEffects.FindEffect("sway"), nullptr);
+    EXPECT_EQ(player->colourOverride, 1) << "the stunned hero tinted";
     walkTo(6.5f, 80);
     EXPECT_EQ(world->screenEffects.FindEffect("sway"), nullptr) << "the sway over";
+    EXPECT_EQ(player->colourOverride, 0);
+    EXPECT_EQ(world->Camera().lookMode, CCameraController::kLookFollow);
+    std::vector<CWorldObstacle*> rocks;
+    world->FindObstaclesByType(rocks, "fallen_rock");
+    ASSERT_EQ(rocks.size(), 4u);
+    for (CWorldObstacle* rock : rocks) {
+        const float x = rock->WorldObject().GetX();
+        EXPECT_TRUE(x < 22.0f || x > 26.0f) << "fallen off the road: " << x;
+    }
     player->SetPosition(24.0f, 3.0f); // the shrine
     bool closed = false;
     for (int i = 0; i < 20 && !closed; ++i) {
@@ -571,7 +599,15 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     EXPECT_TRUE(closed) << "the closing dialogue";
     EXPECT_GT(Water(12, 22), basin + 10.0) << "the pond filled";
     EXPECT_GT(Water(0, 12), 100.0) << "the spring still full";
-    EXPECT_NE(world->screenEffects.FindEffect("bars"), nullptr) << "under a letter box";
+    EXPECT_NE(world->dialogue.TextBox().text.find("The road took you "), std::string::npos);
+    const CScreenFX* bars = world->screenEffects.FindEffect("bars");
+    ASSERT_NE(bars, nullptr) << "under a letter box";
+    EXPECT_EQ(bars->strength, 1.0f) << "shown at once: the dialogue holds the fades";
+    wisp.clear();
+    FindLights("wisp", wisp);
+    ASSERT_EQ(wisp.size(), 1u);
+    EXPECT_TRUE(wisp[0]->emitter.light.isSpot) << "the wisp shines over the shrine";
+    EXPECT_NEAR(wisp[0]->emitter.position.y, 2.8f, 0.01f);
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 

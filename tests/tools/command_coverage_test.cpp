@@ -1,0 +1,109 @@
+// The shipped game shows every script command the engine registers: each is
+// called somewhere in the bundled data under Data/ (global and level
+// scripts, character, region, event, item, skill, obstacle and particle
+// files), or it is named in kNotShown with the reason the demo cannot show
+// it. A command registered later fails here until the data calls it or it
+// joins the list with its reason.
+#include "script/command_registry.h"
+#include "tests/common/source_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The commands no bundled data calls, each with why the demo does not.
+const std::map<std::string, std::string> kNotShown = {
+    {"camera_set_follow_char", "the road's camera follows the hero throughout: the hero steers by the pointer "
+                               "through the camera's view, which following another would take away"},
+    {"char_activate", "the road's sleepers wake through the wait-for-faction controller when the hero comes near "
+                      "or hurts them, which a scripted switch would cut short"},
+    {"char_clone", "the road's characters are the level's own, placed by tools/make_demo_level.cpp; a copy made "
+                   "by script is saved with the game and would stand twice after every load of the last save"},
+    {"char_make", "as char_clone: the level places its characters, and one made by script outlives the load of "
+                  "the save written before it"},
+    {"char_kill", "every hunter of the road can be fought and killed by the player; a script that killed one "
+                  "would take that away"},
+    {"char_control_jump", "the hunters' controllers come from their character files; replacing one from a "
+                          "script has no place on the road"},
+    {"char_control_pop", "the stun the road pushes ends by its own *time; popping it early would undo the "
+                         "high pass's beat"},
+    {"char_get_c_name", "the road's scripts name the characters they act on; none has to ask a name"},
+    {"char_item_kill", "the road gives items (tonics, coins, the flare pouch) and never takes one back"},
+    {"char_item_total", "no stage of the road depends on what the hero carries"},
+    {"game_quit", "ends the player's game from a script: the demo leaves the hero free to walk on after the "
+                  "shrine, and the player leaves through Escape"},
+    {"game_reset_level", "deletes a level's saved copy in the game's folder, for games of several levels; the "
+                         "demo is one level"},
+    {"repaint", "wipes the game's saved levels and starts a level afresh, for games of several levels; the demo "
+                "is one level, and a death returns to the last save"},
+    {"teleport_player", "moves the hero to another level of the game; the demo is one level"},
+    {"get_water_height", "no water lies on the demo level's road for a script to measure"},
+    {"str_to_num", "the demo's scripts hold no number as text to read back"},
+};
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Every name followed by "(" (blanks between allowed) in the text, outside
+// "//" comments.
+void CollectCalls(const std::string& text, std::set<std::string>& calls) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.compare(i, 2, "//") == 0) {
+            i = text.find('\n', i);
+            if (i == std::string::npos) break;
+            continue;
+        }
+        if (!IsNameChar(text[i])) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < text.size() && IsNameChar(text[i])) ++i;
+        std::size_t j = i;
+        while (j < text.size() && (text[j] == ' ' || text[j] == '\t')) ++j;
+        if (j < text.size() && text[j] == '(') calls.insert(text.substr(start, i - start));
+    }
+}
+
+// The calls in every file under the bundled data.
+std::set<std::string> BundledCalls() {
+    std::set<std::string> calls;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SourcePath("Data"))) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        CollectCalls(text, calls);
+    }
+    return calls;
+}
+
+TEST(CommandCoverage, EveryRegisteredCommandIsCalledByTheBundledDataOrNamedWithAReason) {
+    const std::set<std::string> calls = BundledCalls();
+    ASSERT_TRUE(calls.count("game_save")) << "the bundled scripts were not read";
+    std::ostringstream missing;
+    for (const ScriptCommandEntry& entry : ScriptCommandRegistry())
+        if (!calls.count(entry.name) && !kNotShown.count(entry.name)) missing << ' ' << entry.name;
+    EXPECT_EQ(missing.str(), "") << "registered, called by no bundled data and not named with a reason";
+}
+
+// A name on the list is a command the engine registers (not misspelt, not
+// gone), with a reason.
+TEST(CommandCoverage, TheListNamesRegisteredCommandsWithTheirReasons) {
+    std::set<std::string> registered;
+    for (const ScriptCommandEntry& entry : ScriptCommandRegistry()) registered.insert(entry.name);
+    for (const auto& [name, reason] : kNotShown) {
+        EXPECT_TRUE(registered.count(name)) << name;
+        EXPECT_FALSE(reason.empty()) << name;
+    }
+}
+
+} // namespace
