@@ -52,10 +52,16 @@
 # the music of play for the fanfare (victory.mid, played once), shows the
 # farewell (an event made from its text with run_event, naming how long
 # the road took and the hour), slows the clock again, ends the wisp's
-# script and turns the wisp into a warm spot light with shadows over the
-# shrine, clears the fallen rocks from the pass for the way home, sets
+# script and turns the wisp into a warm, wide spot light high over the
+# shrine that casts shadows, clears the fallen rocks from the pass for the way home, sets
 # "finished" and saves. wisp.gus, started at dusk, makes the light "wisp"
-# (one, whatever a loaded game held) over the lamp walk, flickering through
+# (one, whatever a loaded game held) at the north end of the lamp walk, a
+# step ahead of the hero: a spot light pointing down, without shadows,
+# which lights a pool of radius about 2 round itself while the dusk stays
+# dark beyond it (a made light's cone reaches the radius given by
+# light_range at height 4, so 18 gives about 2 at the ground 2.2 under the
+# light; a point light would light the whole view whatever its range),
+# flickering through
 # a timer that gives itself time again (timer_set) at a random height, and
 # leads it north along the road to the high pass, where it hovers, in a
 # trail of wisps of light, until the light is gone. demo.gus is the demo
@@ -147,12 +153,12 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # wait(0.25);
 # seq_jump(if(geq(avar("reached"), 5), "the_end", "shrine"));
 #sequence "the_end";
-# indicator_kill("way", 0.5); screenFX_make("glow", "wash", "*color = colorRGB(1, 0.8, 0.5); *variance = 0.1; *additive = 1;"); screenFX_fade("glow", 0, 0.15); screenFX_make("bars", "letter box", "*size = 0.12;"); screenFX_fade("bars", 0, 1); screenFX_move("bars", 1); camera_set_tilt(12, 2); camera_set_view_height(8, 2); timer_make("camera_back", 8, "camera_set_tilt(gvar(\"cam_tilt\"), 2); camera_set_view_height(gvar(\"cam_play_screen_height\"), 2); screenFX_kill(\"glow\", 2);"); music_stop(avar("music_explore"), 2); music_play("victory.mid"); timer_stop("road"); run_event(add("#prompt \"shrine\";\n#text \"<color=602050><b>The shrine:</b></color> The lamps burn along the road behind you under the dusk. Tarrowmere sleeps safe tonight, painter. (The road took you ", num_to_str(sub(3600, timer_get("road"))), " seconds; it is past ", num_to_str(sub(div(time_get(), 60), 12)), " in the evening.)\";\n#response\n#text \"The end.\";\n")); timer_kill("road"); time_set_rate(60); script_kill("wisp"); timer_kill("flicker"); light_move_to("wisp", 24, 2.8); light_height("wisp", 27); light_color("wisp", 1, 0.85, 0.55); light_spot("wisp", 1); light_range("wisp", 14); light_soft("wisp", 8); light_shadows("wisp", 1); obs_kill("fallen_rock"); avar("finished", 1); game_save(); kill_this(); wait(1);
+# indicator_kill("way", 0.5); screenFX_make("glow", "wash", "*color = colorRGB(1, 0.8, 0.5); *variance = 0.1; *additive = 1;"); screenFX_fade("glow", 0, 0.15); screenFX_make("bars", "letter box", "*size = 0.12;"); screenFX_fade("bars", 0, 1); screenFX_move("bars", 1); camera_set_tilt(12, 2); camera_set_view_height(8, 2); timer_make("camera_back", 8, "camera_set_tilt(gvar(\"cam_tilt\"), 2); camera_set_view_height(gvar(\"cam_play_screen_height\"), 2); screenFX_kill(\"glow\", 2);"); music_stop(avar("music_explore"), 2); music_play("victory.mid"); timer_stop("road"); run_event(add("#prompt \"shrine\";\n#text \"<color=602050><b>The shrine:</b></color> The lamps burn along the road behind you under the dusk. Tarrowmere sleeps safe tonight, painter. (The road took you ", num_to_str(sub(3600, timer_get("road"))), " seconds; it is past ", num_to_str(sub(div(time_get(), 60), 12)), " in the evening.)\";\n#response\n#text \"The end.\";\n")); timer_kill("road"); time_set_rate(60); script_kill("wisp"); timer_kill("flicker"); light_move_to("wisp", 24, 2.8); light_height("wisp", 27); light_color("wisp", 1, 0.85, 0.55); light_range("wisp", 14); light_soft("wisp", 8); light_shadows("wisp", 1); obs_kill("fallen_rock"); avar("finished", 1); game_save(); kill_this(); wait(1);
 GUS
 
 write wisp "the wisp of the lamp walk, which leads the hero to the high pass at dusk" gus <<'GUS'
 #sequence "wisp";
-# light_kill("wisp"); light_make("wisp", 24, 10.5, add(get_land_height(24, 10.5), 2.2), 0.55, 0.75, 1, 0); light_range("wisp", 7); light_soft("wisp", 2); timer_make("flicker", 0.15, "light_height(\"wisp\", add(get_land_height(light_get_x(\"wisp\"), light_get_y(\"wisp\")), rand(2.6, 1.8))); timer_set(\"flicker\", 0.15);"); seq_jump("lead");
+# light_kill("wisp"); light_make("wisp", 24, 9.5, add(get_land_height(24, 9.5), 2.2), 0.55, 0.75, 1, 0); light_range("wisp", 18); light_soft("wisp", 2); light_spot("wisp", 1); light_shadows("wisp", 0); timer_make("flicker", 0.15, "light_height(\"wisp\", add(get_land_height(light_get_x(\"wisp\"), light_get_y(\"wisp\")), rand(2.6, 1.8))); timer_set(\"flicker\", 0.15);"); seq_jump("lead");
 #sequence "lead";
 # light_move("wisp", 0, -0.2); particle_make("whisp_01", light_get_x("wisp"), light_get_y("wisp"), add(get_land_height(light_get_x("wisp"), light_get_y("wisp")), 2), 0, 0, 0.4); wait(0.3);
 # seq_jump(if(greater(light_get_y("wisp"), 6.5), "lead", "hover"));

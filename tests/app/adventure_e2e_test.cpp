@@ -221,8 +221,9 @@ TEST(Adventure, TheRoadIsPlayedFromNewGameToTheClosingAtTheShrine) {
     EXPECT_GT(looks[0].bars, 0.95) << "the opening's letter box";
     EXPECT_LT(looks[1].bars, 0.05) << "the letter box gone after the opening";
     // Measured: 2,221 dialogue samples under the elder's prompt, none on
-    // the road, 1,960 under the closing; the scene 76 bright in the morning,
-    // 27 at dusk.
+    // the road, 1,960 under the closing; the scene 81 bright in the morning,
+    // 62 at dusk with the wisp's pool of light ahead of the hero (70 while
+    // the wisp was a point light, which lit the whole view).
     EXPECT_GT(looks[1].dialogue, 1200) << "the elder's gift";
     EXPECT_LT(looks[2].dialogue, 100) << "on the road";
     // The hero reads against the grass. Measured on the road: 238 tunic
@@ -232,7 +233,7 @@ TEST(Adventure, TheRoadIsPlayedFromNewGameToTheClosingAtTheShrine) {
     EXPECT_LT(looks[2].ink, 1300) << "the hero not lost in ink";
     EXPECT_LT(looks[3].scene, looks[2].scene - 15.0) << "dusk on the lamp walk";
     // The flare's light round the post's foot, against a corner of the
-    // view away from it (measured: 75 to 89 round the post, 65 to 61 in the
+    // view away from it (measured: 80 to 94 round the post, 62 to 58 in the
     // corner, where dusk goes on falling).
     const std::vector<std::uint8_t> dusk = ShotAt(147, dir), flare = ShotAt(150, dir);
     const double lit = Brightness(flare, kPostX, kPostY, 60) - Brightness(dusk, kPostX, kPostY, 60);

@@ -573,7 +573,8 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     std::vector<CLightObject*> wisp;
     FindLights("wisp", wisp);
     ASSERT_EQ(wisp.size(), 1u);
-    EXPECT_LT(wisp[0]->emitter.position.y, 10.0f) << "the wisp leads north";
+    EXPECT_LT(wisp[0]->emitter.position.y, 9.0f) << "the wisp leads north";
+    EXPECT_TRUE(wisp[0]->emitter.light.isSpot) << "a pool of light under the wisp, not the whole view lit";
     walkTo(6.5f, 10); // the high pass
     EXPECT_TRUE(HasController(*player, "stun"));
     EXPECT_NE(world->screenEffects.FindEffect("sway"), nullptr);
@@ -606,7 +607,7 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     wisp.clear();
     FindLights("wisp", wisp);
     ASSERT_EQ(wisp.size(), 1u);
-    EXPECT_TRUE(wisp[0]->emitter.light.isSpot) << "the wisp shines over the shrine";
+    EXPECT_TRUE(wisp[0]->emitter.light.castsShadows) << "the wisp shines over the shrine";
     EXPECT_NEAR(wisp[0]->emitter.position.y, 2.8f, 0.01f);
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
