@@ -104,13 +104,13 @@ void BM_CollisionStep(benchmark::State& state) {
     state.counters["events"] = static_cast<double>(events) / n;
 }
 
-BENCHMARK(BM_CollisionStep)
-    ->ArgNames({"shapes", "side"})
-    ->Args({100, 512})
-    ->Args({1000, 512})
-    ->Args({5000, 512})
-    ->Args({20000, 512})
-    ->Args({20000, 1024})
-    ->Unit(benchmark::kMicrosecond);
+// The crowds spread as a scene runs, so each scene is timed over the same
+// count of steps, whatever the machine's speed, and two builds are timed on
+// the same steps.
+BENCHMARK(BM_CollisionStep)->ArgNames({"shapes", "side"})->Args({100, 512})->Iterations(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CollisionStep)->ArgNames({"shapes", "side"})->Args({1000, 512})->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CollisionStep)->ArgNames({"shapes", "side"})->Args({5000, 512})->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CollisionStep)->ArgNames({"shapes", "side"})->Args({20000, 512})->Iterations(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CollisionStep)->ArgNames({"shapes", "side"})->Args({20000, 1024})->Iterations(60)->Unit(benchmark::kMicrosecond);
 
 } // namespace
