@@ -261,11 +261,19 @@ private:
 
     SweepView View() { return {t.m_sweep.data(), t.m_lefts.data(), t.m_boxes.data(), t.m_gone.data()}; }
 
+    // Sorts and spans node n and the nodes below it that hold copies.
     void SortAll(CQuadtreeNode* n) {
         SortNode(n, View());
+        SpanNode(n, View());
+        ShapeBounds& all = n->subtreeSpan;
+        all = n->movingSpan;
+        Widen(all, n->fixedSpan);
         if (!n->IsLeaf() && n->count != 0)
             for (CQuadtreeNode* c : n->children)
-                if (!c->vacant) SortAll(c);
+                if (!c->vacant) {
+                    SortAll(c);
+                    Widen(all, c->subtreeSpan);
+                }
     }
 
     // Node n's copies and sweep, made again when a hook has run since (the
@@ -286,7 +294,10 @@ private:
                 changed = true;
             }
         }
-        if (changed) SortNode(n, View());
+        if (changed) {
+            SortNode(n, View());
+            SpanNode(n, View());
+        }
         return changed;
     }
 
@@ -367,6 +378,9 @@ private:
 
     template <typename Pairs>
     void Subtree(Pairs& pairs, std::int32_t x, CQuadtreeNode* c) {
+        // Until a hook has run, the spans are those of the copies: a box
+        // that misses the subtree's span meets no box in it.
+        if (t.m_epoch == 1 && !MeetsSpan(Query(pairs, x), c->subtreeSpan)) return;
         List(pairs, x, c, false, -1);
         if (Read(pairs, x).movable) List(pairs, x, c, true, -1);
         if (!c->IsLeaf() && c->count != 0) Children(pairs, x, c);

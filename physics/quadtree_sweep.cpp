@@ -46,11 +46,6 @@ constexpr std::int32_t kFewShapes = 12;
 
 bool Swept(const CQuadtreeNode& n) { return n.snapEnd - n.snapBegin > kFewShapes; }
 
-// Whether two boxes meet; a shape without a box meets every box.
-bool Meet(const Entry& a, const Entry& b) {
-    return !Boxed(a) || !Boxed(b) || (a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1);
-}
-
 // Where the first boxed entry of p whose left edge is not below x lies.
 std::int32_t FirstFrom(const float* lefts, const Part& p, float x) {
     const float* first = lefts + p.boxed;
@@ -67,8 +62,21 @@ std::int32_t FirstFrom(const float* lefts, const Part& p, float x) {
 } // namespace
 
 Part PartOf(const CQuadtreeNode& n, bool fixed) {
-    return fixed ? Part{n.snapMiddle, n.fixedBoxed, n.snapEnd, n.fixedWidth}
-                 : Part{n.snapBegin, n.movingBoxed, n.snapMiddle, n.movingWidth};
+    return fixed ? Part{n.snapMiddle, n.fixedBoxed, n.snapEnd, n.fixedWidth, n.fixedSpan}
+                 : Part{n.snapBegin, n.movingBoxed, n.snapMiddle, n.movingWidth, n.movingSpan};
+}
+
+void SpanNode(CQuadtreeNode* n, const SweepView& v) {
+    const auto span = [&v](std::int32_t begin, std::int32_t end) {
+        ShapeBounds b{kInfinity, kInfinity, -kInfinity, -kInfinity};
+        for (std::int32_t k = begin; k < end; ++k) {
+            const Entry& e = v.boxes[k];
+            Widen(b, {e.x0, e.y0, e.x1, e.y1});
+        }
+        return b;
+    };
+    n->movingSpan = span(n->snapBegin, n->snapMiddle);
+    n->fixedSpan = span(n->snapMiddle, n->snapEnd);
 }
 
 void SortNode(CQuadtreeNode* n, const SweepView& v) {
@@ -80,6 +88,7 @@ void SortNode(CQuadtreeNode* n, const SweepView& v) {
 
 void Gather(const SweepView& v, const Part& p, const Entry& q, std::int32_t after, std::vector<std::int32_t>& out) {
     out.clear();
+    if (!MeetsSpan(q, p.span)) return;
     const std::int32_t first = std::max(p.begin, after + 1);
     if (!Boxed(q) || p.end - first <= kFewShapes) {
         for (std::int32_t j = first; j < p.end; ++j)

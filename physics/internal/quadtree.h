@@ -9,7 +9,9 @@
 // every other: they keep the filed shapes' boxes sorted along x per node and
 // list (quadtree_pairs.cpp) and hand on only the pairs whose boxes meet,
 // still in filing order, so the pairs tested, and the order of the touches
-// and events they give, are those of the walk over every pair.
+// and events they give, are those of the walk over every pair. The box
+// around each list's boxes, and around every box below a node, lets a walk
+// pass by a list or a subtree that no box of the shape walked meets.
 //
 // The tree owns its nodes, made in blocks of a few hundred (a level load
 // builds over a thousand of them), and the links it files; it never owns
@@ -52,6 +54,12 @@ public:
     std::int32_t snapBegin = 0, snapMiddle = 0, snapEnd = 0;
     std::int32_t movingBoxed = 0, fixedBoxed = 0;
     float movingWidth = 0.0f, fixedWidth = 0.0f;
+    // The box around every box of each part (all of the plane when one has
+    // none): a box that misses it meets none of them.
+    ShapeBounds movingSpan{}, fixedSpan{};
+    // The box around every box in the node and below it as the copies were
+    // made, before any hook ran (a vacant node's is left as it was).
+    ShapeBounds subtreeSpan{};
     std::uint32_t sweptEpoch = 0;
     // The shapes filed here again since the event search, latest first: the
     // head of a chain through the tree's refiled records, or -1.

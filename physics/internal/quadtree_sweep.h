@@ -76,6 +76,25 @@ inline Entry EntryOf(const CQuadtreeSnap& s, std::int32_t index) {
 // Whether it has a box: one without meets every box.
 inline bool Boxed(const Entry& e) { return e.x0 != -kInfinity; }
 
+// Whether two boxes meet; a shape without a box meets every box.
+inline bool Meet(const Entry& a, const Entry& b) {
+    return !Boxed(a) || !Boxed(b) || (a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1);
+}
+
+// Grows b to hold box `by` as well.
+inline void Widen(ShapeBounds& b, const ShapeBounds& by) {
+    b.x0 = std::min(b.x0, by.x0);
+    b.y0 = std::min(b.y0, by.y0);
+    b.x1 = std::max(b.x1, by.x1);
+    b.y1 = std::max(b.y1, by.y1);
+}
+
+// Whether box q meets the box around a set of boxes (a span holding one
+// without a box meets every box): when it does not, it meets none of them.
+inline bool MeetsSpan(const Entry& q, const ShapeBounds& span) {
+    return Meet(q, Entry{span.x0, span.y0, span.x1, span.y1, -1});
+}
+
 // The sweep of every node as the walks read it: the entries sorted per list
 // with their left edges alone beside them (what the searches along a list
 // read), the same entries in filing order, and which copies were taken out.
@@ -87,10 +106,11 @@ struct SweepView {
 };
 
 // One list of a node in the sweep: [begin, end), the boxed entries from
-// boxed on, width the widest of their boxes.
+// boxed on, width the widest of their boxes, span the box around them all.
 struct Part {
     std::int32_t begin, boxed, end;
     float width;
+    ShapeBounds span;
 };
 
 Part PartOf(const CQuadtreeNode& n, bool fixed);
@@ -98,6 +118,9 @@ Part PartOf(const CQuadtreeNode& n, bool fixed);
 // Sorts node n's entries, when it holds enough shapes to be swept (a node
 // holding a few is looked through in filing order, box by box).
 void SortNode(CQuadtreeNode* n, const SweepView& v);
+
+// Works out node n's spans from its entries.
+void SpanNode(CQuadtreeNode* n, const SweepView& v);
 
 // The copies after `after` in one list whose boxes meet q (all of them for
 // a q without a box), skipping those taken out, in filing order.

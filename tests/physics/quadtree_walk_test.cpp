@@ -444,3 +444,41 @@ TEST(QuadtreeWalks, SkipNodesEmptiedSinceTheLastWalk) {
 }
 
 } // namespace
+
+// A touch hook moves a shape filed below into the way of a shape filed at
+// the root whose walk down comes later: that walk meets it where it now is,
+// though nothing below lay near its path when the walk began.
+TEST(QuadtreeWalks, AShapeAHookMovesIsMetByAWalkDownThatComesLater) {
+    struct Mover : CCollisionCircle {
+        CCollisionCircle* target = nullptr;
+        void OnTouch(CCollisionShape*) override {
+            target->x = 48.6f;
+            target->y = 87.0f;
+        }
+    };
+    struct Counter : CCollisionCircle {
+        std::vector<const CCollisionShape*> touchedBy;
+        void OnTouch(CCollisionShape* other) override { touchedBy.push_back(other); }
+    };
+    CQuadtree tree;
+    tree.Build(-10, -10, 110, 110, 250); // leaves of 15 by 15, the root's halves meet at 50
+    Mover a;
+    CCollisionCircle b, x;
+    Counter y;
+    using Place = std::tuple<CCollisionCircle*, float, float, float>;
+    for (auto [s, cx, cy, r] : {Place{&a, 50.0f, 20.0f, 1.0f}, Place{&b, 50.5f, 20.0f, 1.0f},
+                                Place{&x, 50.0f, 87.0f, 1.0f}, Place{&y, 37.0f, 93.0f, 0.5f}}) {
+        s->x = cx;
+        s->y = cy;
+        s->radius = r;
+    }
+    a.target = &y;
+    // Filed at the head: the root's list walks a (touching b) before x.
+    for (CCollisionCircle* s : {static_cast<CCollisionCircle*>(&y), &x, &b, static_cast<CCollisionCircle*>(&a)})
+        tree.Insert(s);
+    ASSERT_EQ(NodeOf(tree.root, &x), tree.root);
+    ASSERT_EQ(tree.root->movingShapes.head->payload, &a);
+    tree.OverlapPass();
+    EXPECT_EQ(y.touchedBy, std::vector<const CCollisionShape*>{&x});
+    tree.Clear();
+}
