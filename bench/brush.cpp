@@ -130,7 +130,7 @@ void BrushPaint(benchmark::State& state, float lo, float hi) {
         ++frames;
         decals += static_cast<std::int64_t>(world.Terrain().PendingPaint().size());
         world.EditTerrain().ClearPendingPaint();
-        world.particleSystem.Update(kFrame);
+        world.ParticleSystem().Update(kFrame);
         if (frames % kStrokeFrames == 0) brush.stroke.ClearPoints();
         state.ResumeTiming();
     }

@@ -47,7 +47,7 @@ struct FightingWorld {
             c->controllers.push_back(new CController(c));
             characters.push_back(c);
         }
-        for (int i = 0; i < 30; ++i) world.collisionWorld.Update(kStep); // the sensors join and start looking
+        for (int i = 0; i < 30; ++i) world.CollisionWorld().Update(kStep); // the sensors join and start looking
     }
 
     // Every character's look-up of the nearest enemy; how many found one.
@@ -73,7 +73,7 @@ void BM_StepWithLookUpsAndCloseCombat(benchmark::State& state) {
     FightingWorld w;
     for (auto _ : state) {
         benchmark::DoNotOptimize(w.LookUps());
-        w.world.collisionWorld.Update(kStep);
+        w.world.CollisionWorld().Update(kStep);
         // What the strikes made goes at the world's entity pass.
         while (!w.world.Entities().empty()) w.world.DeleteEntity(w.world.Entities().back());
     }

@@ -67,7 +67,7 @@ struct Crowd {
     // One step; answers how many objects the strikes made in it, which go
     // as at the world's entity pass.
     int Step() {
-        world.collisionWorld.Update(kStep);
+        world.CollisionWorld().Update(kStep);
         const int made = static_cast<int>(world.Entities().size());
         while (!world.Entities().empty()) world.DeleteEntity(world.Entities().back());
         return made;

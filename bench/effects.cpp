@@ -66,7 +66,7 @@ struct Field {
             body->MakeRigidBody();
             body->SetMass(3.0f);
             body->deleteWhenRemoved = false;
-            world.collisionWorld.Add(body->shape);
+            world.CollisionWorld().Add(body->shape);
             bodies.push_back(std::move(body));
         }
         Reset();
@@ -81,7 +81,7 @@ struct Field {
             b.Body()->velocity = {0.0f, 0.0f};
             b.Body()->verticalVelocity = 0.0f;
         }
-        world.particleSystem.DeleteAllParticles();
+        world.ParticleSystem().DeleteAllParticles();
         world.EditTerrain().ClearPendingPaint();
     }
 
@@ -109,10 +109,10 @@ void BM_Explosion(benchmark::State& state) {
             ++blasts;
             state.ResumeTiming();
         }
-        world.collisionWorld.Update(kStep);
+        world.CollisionWorld().Update(kStep);
     }
     state.counters["blasts"] = blasts;
-    state.counters["particles"] = static_cast<double>(world.particleSystem.Particles().Count());
+    state.counters["particles"] = static_cast<double>(world.ParticleSystem().Particles().Count());
 }
 
 void BM_Vortex(benchmark::State& state) {
@@ -129,7 +129,7 @@ void BM_Vortex(benchmark::State& state) {
             state.PauseTiming();
             for (int i = world.GetTypeList(kVortexClassId)->Count(); i > 0; --i)
                 world.GetTypeList(kVortexClassId)->As<CVortex>(0)->Kill();
-            world.collisionWorld.Update(0.0f);
+            world.CollisionWorld().Update(0.0f);
             field.Reset();
             auto* v = dynamic_cast<CVortex*>(world.CreateObject(kVortexClassId));
             v->SetPosition(kCentre, kCentre);
@@ -142,9 +142,9 @@ void BM_Vortex(benchmark::State& state) {
             v->fadeTime = 8.0f;
             state.ResumeTiming();
         }
-        world.collisionWorld.Update(kStep);
+        world.CollisionWorld().Update(kStep);
     }
-    state.counters["particles"] = static_cast<double>(world.particleSystem.Particles().Count());
+    state.counters["particles"] = static_cast<double>(world.ParticleSystem().Particles().Count());
 }
 
 } // namespace

@@ -78,7 +78,7 @@ struct FlareField {
         for (int i = 0; i < kLitObjects; ++i) litObjects.push_back({4.0f + Spread(56), 4.0f + Spread(56), 20.5f});
         if (withFlares) Throw();
         // The lights join the scene at the light sprites' first update.
-        world.lightSprites.Update(kStep);
+        world.LightSprites().Update(kStep);
     }
     void Throw() {
         auto* desc = dynamic_cast<CFlareSkillDesc*>(FindSkillDesc("flare"));
@@ -103,13 +103,13 @@ struct FlareField {
         }
         skill.reset();
         world.DeleteObject(thrower);
-        for (int i = 0; i < 120; ++i) world.collisionWorld.Update(kStep);
+        for (int i = 0; i < 120; ++i) world.CollisionWorld().Update(kStep);
         TObjectList* list = world.GetTypeList(kFlareClassId);
         flares = list ? list->Count() : 0;
         for (int i = 0; i < flares; ++i) landed += list->As<CFlare>(i)->InFlight() ? 0 : 1;
     }
     void SelectLights() const {
-        for (const Vec3& p : litObjects) world.sceneRenderer.lightManager.SelectLights(p, 1.0f);
+        for (const Vec3& p : litObjects) world.Scene().lightManager.SelectLights(p, 1.0f);
     }
 
     CKestWorld world;
@@ -131,15 +131,15 @@ void RunFrames(benchmark::State& state, bool withFlares, Step step) {
     }
     for (auto _ : state) step(field);
     state.counters["flares"] = field.flares;
-    state.counters["lights"] = field.world.sceneRenderer.lightManager.Count();
+    state.counters["lights"] = field.world.Scene().lightManager.Count();
 }
 
 void BM_FlareSteps(benchmark::State& state) {
-    RunFrames(state, true, [](FlareField& f) { f.world.collisionWorld.Update(kStep); });
+    RunFrames(state, true, [](FlareField& f) { f.world.CollisionWorld().Update(kStep); });
 }
 
 void BM_LightSprites(benchmark::State& state) {
-    RunFrames(state, true, [](FlareField& f) { f.world.lightSprites.Update(kStep); });
+    RunFrames(state, true, [](FlareField& f) { f.world.LightSprites().Update(kStep); });
 }
 
 void BM_LightSelection(benchmark::State& state) {
@@ -147,8 +147,8 @@ void BM_LightSelection(benchmark::State& state) {
 }
 
 void Frame(FlareField& f) {
-    f.world.collisionWorld.Update(kStep);
-    f.world.lightSprites.Update(kStep);
+    f.world.CollisionWorld().Update(kStep);
+    f.world.LightSprites().Update(kStep);
     f.SelectLights();
 }
 

@@ -86,11 +86,11 @@ struct ItemWorld {
             items.push_back(item);
         }
         // Settle on the ground first.
-        for (int i = 0; i < 120; ++i) world.collisionWorld.Update(kStep);
+        for (int i = 0; i < 120; ++i) world.CollisionWorld().Update(kStep);
     }
     ~ItemWorld() {
         for (CPhysicalItem* item : items) item->Kill();
-        world.collisionWorld.Update(0.0f);
+        world.CollisionWorld().Update(0.0f);
         ModelLibrary::Clear();
         std::filesystem::remove_all(folder);
     }
@@ -106,7 +106,7 @@ void Step(benchmark::State& state, bool inView) {
     for (auto _ : state) {
         if (inView)
             for (CPhysicalItem* item : scene.items) item->model.animateFrames = 2;
-        scene.world.collisionWorld.Update(kStep);
+        scene.world.CollisionWorld().Update(kStep);
     }
     state.counters["items"] = static_cast<double>(scene.items.size());
     state.counters["vertices_each"] = static_cast<double>(vertices);

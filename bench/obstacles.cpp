@@ -82,7 +82,7 @@ struct Level {
 
     Level() {
         registry.RegisterContext(&world);
-        world.collisionWorld.RebuildQuadtree(-10.0f, -10.0f, 60.0f, 60.0f, 4.0f);
+        world.CollisionWorld().RebuildQuadtree(-10.0f, -10.0f, 60.0f, 60.0f, 4.0f);
         const int index = ObstacleDescRegistry::Find("ball")->index;
         for (int i = 0; i < kObstacles; ++i) {
             auto* o = dynamic_cast<CObstacle*>(
@@ -93,7 +93,7 @@ struct Level {
     }
     void Step() {
         for (CObstacle* o : obstacles) o->model.animateFrames = 2; // on screen
-        world.collisionWorld.Update(kStep);
+        world.CollisionWorld().Update(kStep);
     }
 };
 

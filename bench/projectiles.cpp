@@ -89,7 +89,7 @@ void BM_ProjectileStep(benchmark::State& state) {
         ball.Attach(&balls.back()->instance);
         balls.back()->instance.offset = {2.0f + 3.0f * static_cast<float>(i % 20), 4.0f + 3.0f * static_cast<float>(i / 20),
                                      ground + 1.0f};
-        world.pushables.Add(balls.back().get());
+        world.Pushables().Add(balls.back().get());
     }
     // Rows between the balls' rows (y 5.5, 8.5, ...) above them; every tenth
     // grazes a row, 0.7 beside and above the centres: inside the balls' boxes
@@ -111,11 +111,11 @@ void BM_ProjectileStep(benchmark::State& state) {
         projectiles.push_back(p);
         starts.push_back(launch.position);
     }
-    world.collisionWorld.Update(kStep); // links the circles in
+    world.CollisionWorld().Update(kStep); // links the circles in
     for (auto _ : state) {
-        world.collisionWorld.Update(kStep);
+        world.CollisionWorld().Update(kStep);
         state.PauseTiming();
-        world.particleSystem.DeleteAllParticles();
+        world.ParticleSystem().DeleteAllParticles();
         for (std::size_t i = 0; i < projectiles.size(); ++i)
             if (projectiles[i]->position.x > 60.0f) projectiles[i]->position = starts[i];
         state.ResumeTiming();
@@ -124,7 +124,7 @@ void BM_ProjectileStep(benchmark::State& state) {
     if (TObjectList* list = world.GetTypeList(kProjectileClassId)) alive = list->Count();
     state.counters["projectiles"] = alive;
     state.counters["pushables"] = kPushables;
-    for (auto& b : balls) world.pushables.Remove(b.get());
+    for (auto& b : balls) world.Pushables().Remove(b.get());
 }
 BENCHMARK(BM_ProjectileStep)->Unit(benchmark::kMicrosecond);
 

@@ -83,13 +83,13 @@ struct Field {
             const float y = (i / 40 % 2 == 0 ? 18.0f : 40.0f) + 2.0f * static_cast<float>(i / 80);
             auto* rock = new Rock(x, y); // the collision world deletes it with its world
             rock->SetZ(world.GroundHeight(x, y));
-            world.collisionWorld.Add(rock->shape);
+            world.CollisionWorld().Add(rock->shape);
         }
     }
 
     // Spent push fields and push circles are deleted by the step that
     // removes their circles.
-    void Frame() { world.collisionWorld.Update(kStep); }
+    void Frame() { world.CollisionWorld().Update(kStep); }
 
     LocalRegistry registry;
     CKestWorld world;

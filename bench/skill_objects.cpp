@@ -45,7 +45,7 @@ struct Field {
             body->SetMass(3.0f);
             body->SetCategoryFlags(0x83); // damageable; no receiver: the search runs its course
             body->deleteWhenRemoved = false;
-            world.collisionWorld.Add(body->shape);
+            world.CollisionWorld().Add(body->shape);
             bodies.push_back(std::move(body));
         }
         Reset();
@@ -102,7 +102,7 @@ void BM_DoofusSpray(benchmark::State& state) {
         const float a = 0.05f * static_cast<float>(steps);
         shooter->aimPoint = {kCentre + 10.0f * std::cos(a), kCentre + 10.0f * std::sin(a)};
         skill->Update(kStep);
-        world.collisionWorld.Update(kStep);
+        world.CollisionWorld().Update(kStep);
         mostShots = std::max(mostShots, field.Count(kDoofusClassId));
     }
     state.counters["most_shots"] = mostShots;
@@ -128,7 +128,7 @@ void BM_TenBlasts(benchmark::State& state) {
             ++rounds;
             state.ResumeTiming();
         }
-        world.collisionWorld.Update(kStep);
+        world.CollisionWorld().Update(kStep);
     }
     state.counters["rounds"] = rounds;
 }

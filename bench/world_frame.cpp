@@ -130,7 +130,7 @@ struct BusyWorld {
         // casting shadows, as the demo level's light does.
         sun.position = {24.0f, 14.0f, ground + 10.0f};
         sun.diffuse.Set(1.0f, 0.95f, 0.85f, 1.0f);
-        world.sceneRenderer.lightManager.Add(&sun);
+        world.Scene().lightManager.Add(&sun);
         // The sensors join and the fights start.
         for (int i = 0; i < 30; ++i) universe.Update(kStep);
     }
@@ -148,7 +148,7 @@ void BM_WorldUpdate(benchmark::State& state) {
     BusyWorld w;
     for (auto _ : state) w.universe.Update(kStep);
     state.counters["characters"] = static_cast<double>(w.world.Characters().size());
-    state.counters["particles"] = static_cast<double>(w.world.particleSystem.Particles().Count());
+    state.counters["particles"] = static_cast<double>(w.world.ParticleSystem().Particles().Count());
     state.counters["entities"] = static_cast<double>(w.world.Entities().size());
 }
 BENCHMARK(BM_WorldUpdate)->Unit(benchmark::kMicrosecond);
@@ -179,7 +179,7 @@ void BM_WorldFrame(benchmark::State& state) {
                          static_cast<double>(cpu1.tv_nsec - cpu0.tv_nsec) / 1.0e6;
     state.counters["cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
     state.counters["characters"] = static_cast<double>(w.world.Characters().size());
-    state.counters["particles"] = static_cast<double>(w.world.particleSystem.Particles().Count());
+    state.counters["particles"] = static_cast<double>(w.world.ParticleSystem().Particles().Count());
 }
 BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 

@@ -49,7 +49,7 @@ void CPaintBrush::LoadSound(CKestWorld& world) {
     // A name the resolver refuses is a sound that cannot be loaded.
     std::string path;
     if (ResolvePath(Folder("path_sound"), move, path))
-        world.soundManager->LoadSound(&source, path, 4, true);
+        world.SoundManager()->LoadSound(&source, path, 4, true);
     source.AttachVoice(&voice);
     voice.Play(true);
     voice.SetMinDistance(10.0f);
@@ -59,7 +59,7 @@ void CPaintBrush::LoadSound(CKestWorld& world) {
 
 void CPaintBrush::UpdateSound(float dt, CKestWorld& world) {
     // Without an audio manager nothing could be loaded: the list is not read.
-    if (!voice.AcquireBuffer() && world.soundManager) LoadSound(world);
+    if (!voice.AcquireBuffer() && world.SoundManager()) LoadSound(world);
     const Vec3& v = grasper.velocity;
     const float speed = std::sqrt(v.Dot(v));
     smoothedSpeed = (1.0f - 5.0f * dt) * smoothedSpeed + 5.0f * dt * speed;

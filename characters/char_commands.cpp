@@ -336,8 +336,8 @@ int CharMake(ScriptCallContext* ctx) {
         c->Update(kHiddenStep);
         c->Update(kHiddenStep);
         c->SetCollides(false);
-        ActionWorld->sceneRenderer.RemoveRenderable(static_cast<CRenderable*>(c));
-        ActionWorld->pushables.Remove(static_cast<CPushable*>(c));
+        ActionWorld->Scene().RemoveRenderable(static_cast<CRenderable*>(c));
+        ActionWorld->Pushables().Remove(static_cast<CPushable*>(c));
         c->SetActive(false);
     }
     return 1;

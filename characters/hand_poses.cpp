@@ -48,7 +48,7 @@ bool CPaintingPose::Begin(CKestWorld& world) {
     stroke.ClearPoints();
     stroke.colour = ColorRGBA(0.0f, 0.0f, 0.0f);
     stroke.colour.a = 0.45f;
-    if (stroke.owner != &world.strokes) world.strokes.Add(&stroke);
+    if (stroke.owner != &world.Strokes()) world.Strokes().Add(&stroke);
     return true;
 }
 

@@ -167,7 +167,7 @@ bool CPaintBrush::Load(std::istream& in) {
 
 DownwardHit CPaintBrush::FindDownwardHit(const Vec3& start, const Vec3& direction, CKestWorld& world) {
     DownwardHit hit{std::numeric_limits<float>::max(), nullptr};
-    for (CPushable* pushable : world.pushables) {
+    for (CPushable* pushable : world.Pushables()) {
         const float d = pushable->SegmentHitModel(start, direction);
         if (d >= 0.0f && d < hit.distance) hit = {d, pushable};
     }

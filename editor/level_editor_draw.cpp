@@ -19,8 +19,8 @@ void CLevelEditor::Draw() {
     CKestWorld& world = GetWorld();
     world.ShowTerrain(layerVisible[kLandLayer]);
     world.ShowObstacles(layerVisible[kObstacleLayer]);
-    world.showLightIcons = layerVisible[kLightLayer];
-    world.showSpawnPoints = layerVisible[kCharacterLayer];
+    world.ShowLightIcons(layerVisible[kLightLayer]);
+    world.ShowSpawnPoints(layerVisible[kCharacterLayer]);
 
     PlaceCamera();
     world.Draw();

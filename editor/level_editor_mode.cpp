@@ -55,7 +55,7 @@ bool CLevelEditorMode::OpenTestSession() {
     universe.Close();
     universe.SetSessionFigure(CPlayingGameMode::kPlayerFile);
     CKestWorld& world = universe.GetWorld();
-    return host ? universe.HostWorld(kTestSessionAddress, TestSessionPort(), world.levelName)
+    return host ? universe.HostWorld(kTestSessionAddress, TestSessionPort(), world.LevelName())
                 : universe.JoinWorld(kTestSessionAddress, TestSessionPort());
 }
 

@@ -130,9 +130,9 @@ void CLevelEditor::SetUpLevelInfoDialog() {
     levelInfoDialog.make = [this] {
         auto dialog = std::make_unique<CLevelInfoDialog>();
         CKestWorld& world = GetWorld();
-        dialog->minField.SetValue(world.minPlayers);
-        dialog->maxField.SetValue(world.maxPlayers);
-        dialog->SetOnLoadScript(world.onLoadScript);
+        dialog->minField.SetValue(world.MinPlayers());
+        dialog->maxField.SetValue(world.MaxPlayers());
+        dialog->SetOnLoadScript(world.OnLoadScript());
         // The texture's name without as many leading characters as
         // path_texture has; they are not compared.
         std::string water;
@@ -150,9 +150,8 @@ bool CLevelEditor::HandleLevelInfo(CLevelInfoDialog& dialog) {
         TakeUndoSnapshot();
         dialog.CommitFields();
         CKestWorld& world = GetWorld();
-        world.maxPlayers = dialog.maxPlayers;
-        world.minPlayers = std::min(dialog.minPlayers, dialog.maxPlayers);
-        world.onLoadScript = dialog.onLoadScript;
+        world.SetPlayerRange(std::min(dialog.minPlayers, dialog.maxPlayers), dialog.maxPlayers);
+        world.SetOnLoadScript(dialog.onLoadScript);
         // No name, no texture (an empty name would only load the folder).
         if (dialog.waterTexture.empty()) {
             world.EditTerrain().SetWaterTexture(nullptr);

@@ -20,10 +20,10 @@ void CLevelEditor::SetUpLightDialogs() {
     ambientLightDialog.make = [this] {
         auto dialog = std::make_unique<CAmbientLightDialog>();
         CKestWorld& world = GetWorld();
-        dialog->ambientOn = world.sceneRenderer.lightManager.AmbientOn();
-        dialog->picker.color = ColorHSLA::FromRGBA(world.ambient);
+        dialog->ambientOn = world.Scene().lightManager.AmbientOn();
+        dialog->picker.color = ColorHSLA::FromRGBA(world.Ambient());
         dialog->picker.Refresh();
-        dialog->sunInfluence = world.timeOfDayWeight;
+        dialog->sunInfluence = world.TimeOfDayWeight();
         return dialog;
     };
     ambientLightDialog.poll = [this](CWidget& dialog) {
@@ -66,14 +66,14 @@ bool CLevelEditor::HandleAmbientLight(CAmbientLightDialog& dialog) {
         dialog.ClearResult();
         TakeUndoSnapshot();
         CKestWorld& world = GetWorld();
-        CLightManager& lights = world.sceneRenderer.lightManager;
+        CLightManager& lights = world.Scene().lightManager;
         lights.SetAmbientOn(dialog.ambientOn);
         ColorRGBA colour;
         colour.FromHSL(dialog.picker.color);
         colour.a = static_cast<float>(dialog.sunInfluence);
         lights.SetAmbient(colour, kAmbientFade);
-        world.ambient = colour;
-        world.timeOfDayWeight = static_cast<float>(dialog.sunInfluence);
+        world.SetAmbient(colour);
+        world.SetTimeOfDayWeight(static_cast<float>(dialog.sunInfluence));
         return true;
     }
     return (dialog.result & CMessageBox::kCancel) != 0;

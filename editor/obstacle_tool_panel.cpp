@@ -194,7 +194,7 @@ void CObstacleToolPanel::OpenProperties(const MouseState& mouse, float wx, float
 void CObstacleToolPanel::Update(float) {
     if (currentPicker && editor->Contains(currentPicker)) editor->BringToFront(currentPicker);
     CKestWorld& world = editor->GetWorld();
-    world.showObstacleOutlines = outlineButton.on;
+    world.ShowObstacleOutlines(outlineButton.on);
     if (!selection.Selected().empty() && (tool == ObstacleTool::Delete || g_Keyboard.Pressed(VK_DELETE))) {
         editor->TakeUndoSnapshot();
         selection.DeleteAll();

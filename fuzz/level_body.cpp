@@ -30,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CKestWorld back;
     std::istringstream again(saved);
     FUZZ_CHECK(back.ReadLevelBody(again));
-    FUZZ_CHECK(back.levelName == world.levelName && back.onLoadScript == world.onLoadScript);
+    FUZZ_CHECK(back.LevelName() == world.LevelName() && back.OnLoadScript() == world.OnLoadScript());
     FUZZ_CHECK(back.Obstacles().size() == world.Obstacles().size());
     FUZZ_CHECK(back.Entities().size() == world.Entities().size());
     FUZZ_CHECK(back.SpawnPoints().size() == world.SpawnPoints().size());
-    FUZZ_CHECK(back.sceneRenderer.lightManager.AmbientOn() == world.sceneRenderer.lightManager.AmbientOn());
+    FUZZ_CHECK(back.Scene().lightManager.AmbientOn() == world.Scene().lightManager.AmbientOn());
     return 0;
 }

@@ -20,7 +20,7 @@ namespace {
 // The world a level is read into: a small level with a rock and the player.
 void Populate(CKestWorld& world) {
     world.NewLevel("meadow", 3, 2);
-    world.onLoadScript = "plain";
+    world.SetOnLoadScript("plain");
     world.MakeObstacle(1.5f, 0.5f, ObstacleDescRegistry::Find("rock")->index);
     if (auto* player = dynamic_cast<CCharacter*>(world.MakeCharacter(0))) player->name = "player";
 }
@@ -31,7 +31,7 @@ std::string State(CKestWorld& world) {
     FUZZ_CHECK(world.WriteLevelBody(out));
     CWorldCharacter* player = world.FindCharacter("player");
     FUZZ_CHECK(player && player->Save(out));
-    return out.str() + world.levelName + '\0' + world.onLoadScript;
+    return out.str() + world.LevelName() + '\0' + world.OnLoadScript();
 }
 
 // The level written into a fresh folder under the private one, read back
@@ -39,7 +39,7 @@ std::string State(CKestWorld& world) {
 std::string Written(CKestWorld& world, const char* name) {
     const std::string folder = FuzzFreshFolder(name);
     std::string bytes;
-    if (!world.WriteLevel(folder) || !FuzzReadLevelFile(folder, world.levelName, bytes))
+    if (!world.WriteLevel(folder) || !FuzzReadLevelFile(folder, world.LevelName(), bytes))
         return "";
     return bytes;
 }
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string first = Written(world, "first");
             FUZZ_CHECK(!first.empty());
             CKestWorld back;
-            FUZZ_CHECK(back.ReadLevel(world.levelName, FuzzFolder() + "first/"));
+            FUZZ_CHECK(back.ReadLevel(world.LevelName(), FuzzFolder() + "first/"));
             FUZZ_CHECK(Written(back, "second") == first);
         }
     }

@@ -39,10 +39,10 @@ void WriteMeadow() {
 // followed by the level file, or "" when it could not be written.
 std::string Written(CKestWorld& world, const char* name) {
     const std::string folder = FuzzFreshFolder(name);
-    world.playing = true;
+    world.SetPlaying(true);
     std::string lump, level;
     if (!world.WriteSaveGame(folder, "") || !PlatformReadFile(folder + kSaveGameFileName, lump) ||
-        !FuzzReadLevelFile(folder, world.levelName, level))
+        !FuzzReadLevelFile(folder, world.LevelName(), level))
         return "";
     return lump + level;
 }

@@ -112,7 +112,7 @@ bool CPlayingGameMode::StartNewGame() {
     camera.absoluteLook.Clear();
     camera.SetFollowName(kPlayerName);
     camera.SnapToCharacter();
-    if (!world.onLoadScript.empty()) QueueGlobalScriptLoad(world.onLoadScript);
+    if (!world.OnLoadScript().empty()) QueueGlobalScriptLoad(world.OnLoadScript());
     return true;
 }
 
@@ -165,10 +165,10 @@ bool CPlayingGameMode::FollowSession() {
 
 void CPlayingGameMode::PlaceClock() const {
     CKestWorld& world = *World();
-    CWorldClock& clock = world.clock;
+    CWorldClock& clock = world.Clock();
     clock.x = (static_cast<float>(GetScreenWidth()) - clock.width) * 0.5f;
     clock.y = static_cast<float>(GetScreenHeight()) - clock.height;
-    if (!world.widgets.Contains(&clock)) world.widgets.AddChild(&clock);
+    if (!world.Widgets().Contains(&clock)) world.Widgets().AddChild(&clock);
 }
 
 bool CPlayingGameMode::Enter() {
@@ -180,10 +180,12 @@ bool CPlayingGameMode::Enter() {
     if (m_loadFailed) return true; // the pop is filed: the screen behind comes back
 
     CKestWorld& world = *World();
-    world.playing = true;
+    world.SetPlaying(true);
     world.ShowTerrain(true);
     world.ShowObstacles(true);
-    world.showLightIcons = world.showSpawnPoints = world.showObstacleOutlines = false;
+    world.ShowLightIcons(false);
+    world.ShowSpawnPoints(false);
+    world.ShowObstacleOutlines(false);
     world.EditTerrain().SetSmallSplats(false);
     PlaceClock();
 
@@ -207,10 +209,10 @@ bool CPlayingGameMode::Leave() {
         const CCharacter* hero = LivingPlayer(*world);
         const bool heroAlive = hero && hero->vitals.deathState == 0 && !hero->IsDead();
         if (m_entered && !m_loadFailed && (!m_joined || m_begun) && heroAlive) world->WriteSaveGame(m_saveFolder, "");
-        world->playing = false;
-        world->indicators.Clear();
-        world->screenEffects.Clear();
-        if (world->widgets.Contains(&world->clock)) world->widgets.RemoveChild(&world->clock);
+        world->SetPlaying(false);
+        world->Indicators().Clear();
+        world->ScreenEffects().Clear();
+        if (world->Widgets().Contains(&world->Clock())) world->Widgets().RemoveChild(&world->Clock());
     }
     if (m_listed) LeavePlayingModeList(this);
     m_listed = false;

@@ -75,12 +75,10 @@ int MovePlayer(ScriptCallContext* ctx, const std::string& command, bool wipe) {
     if (!LevelPath(command, mode->SaveFolder(), level, path)) return -1;
 
     CWorldObject& body = player->WorldObject();
-    if (level != world->levelName || wipe) {
+    if (level != world->LevelName() || wipe) {
         // The player leaves the collision queries until the next level takes it.
         body.SetCollides(false);
-        world->pendingLevel = level;
-        world->saveFolder = mode->SaveFolder();
-        world->wipe = wipe;
+        world->RequestLevelChange(level, mode->SaveFolder(), wipe);
     }
     body.SetPosition(static_cast<float>(ctx->args[1].AsNumber()), static_cast<float>(ctx->args[2].AsNumber()));
     body.SetZ(0.0f);

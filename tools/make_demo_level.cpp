@@ -258,8 +258,8 @@ bool WriteSkillGames(CKestWorld& world, const std::string& root) {
     if (!player->SetSkill(1, "boom") || !player->SetSkill(2, "doofus") || !player->SetSkill(3, "flare")) return false;
     // As a new game starts: the main script's morning, and the camera
     // following the player (a resumed game keeps the saved camera).
-    world.clock.time = kSkillGameTime;
-    world.ApplyTimeOfDay(world.clock.time);
+    world.Clock().time = kSkillGameTime;
+    world.ApplyTimeOfDay(world.Clock().time);
     CCameraController& camera = world.Camera();
     camera.Reset();
     camera.positionMode = CCameraController::kPositionFollow;
@@ -267,7 +267,7 @@ bool WriteSkillGames(CKestWorld& world, const std::string& root) {
     camera.absoluteLook.Clear();
     camera.SetFollowName("player");
     camera.SnapToCharacter();
-    world.playing = true;
+    world.SetPlaying(true);
     for (const SkillGame& game : kSkillGames) {
         player->cName = game.folder;
         player->SelectSkill(game.selectedSlot);
@@ -276,7 +276,7 @@ bool WriteSkillGames(CKestWorld& world, const std::string& root) {
         std::filesystem::create_directories(folder, ignored);
         if (!world.WriteSaveGame(folder, "")) return false;
     }
-    world.playing = false;
+    world.SetPlaying(false);
     return true;
 }
 
@@ -307,14 +307,14 @@ bool WriteDemoLevel(const std::string& folder, const std::string& skillGames) {
     KestSeedRandom(1);
     CKestWorld world;
     world.NewLevel(kLevelName, kLevelWidth, kLevelDepth);
-    world.onLoadScript = kLevelScript;
+    world.SetOnLoadScript(kLevelScript);
     if (!world.AddSpawnPoint(kSpawnX, kSpawnY)) return false;
     if (!DigThePond(world.EditTerrain())) return false;
     // The level's own daylight weighs as much as the time of day's, so the
     // village stays in sight through the night.
-    world.ambient = ColorRGBA(0.7f, 0.7f, 0.66f);
-    world.timeOfDayWeight = 0.5f;
-    world.sceneRenderer.lightManager.SetAmbientOn(true);
+    world.SetAmbient(ColorRGBA(0.7f, 0.7f, 0.66f));
+    world.SetTimeOfDayWeight(0.5f);
+    world.Scene().lightManager.SetAmbientOn(true);
     // The sun: a warm light high over the village, made as a level script
     // makes its lights, so the level keeps it.
     if (!RunLevelScript(world, kSunScript)) return false;

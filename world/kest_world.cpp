@@ -10,7 +10,7 @@ CKestWorld* ActionWorld = nullptr;
 namespace {
 
 // The screenFX_* commands act on the action world's screen effects.
-CScreenFXManager* ActionWorldScreenEffects() { return ActionWorld ? &ActionWorld->screenEffects : nullptr; }
+CScreenFXManager* ActionWorldScreenEffects() { return ActionWorld ? &ActionWorld->ScreenEffects() : nullptr; }
 
 const struct ScreenFXSource {
     ScreenFXSource() { SetScreenFXManagerSource(ActionWorldScreenEffects); }
@@ -32,23 +32,23 @@ const struct CameraHooks {
 
 } // namespace
 
-CKestWorld::CKestWorld(DirectSoundManager* soundManagerIn) : soundManager(soundManagerIn) {
+CKestWorld::CKestWorld(DirectSoundManager* soundManagerIn) : m_soundManager(soundManagerIn) {
     SetContextId(GetWorldContextId().id);
     ShowTerrain(true);
-    m_camera.audioManager = soundManager; // the listener it moves
+    m_camera.audioManager = m_soundManager; // the listener it moves
     m_camera.ground = &m_terrain;        // the view stays above it
     // The overlays' draw order.
-    sceneRenderer.AddOverlay(&strokes);
-    sceneRenderer.AddOverlay(&strokeRenderer);
-    sceneRenderer.AddOverlay(&indicators);
-    sceneRenderer.AddOverlay(&floatingTexts);
-    sceneRenderer.AddOverlay(&screenEffects);
-    collisionWorld.SetResolutionMode(2);
+    m_sceneRenderer.AddOverlay(&m_strokes);
+    m_sceneRenderer.AddOverlay(&m_strokeRenderer);
+    m_sceneRenderer.AddOverlay(&m_indicators);
+    m_sceneRenderer.AddOverlay(&m_floatingTexts);
+    m_sceneRenderer.AddOverlay(&m_screenEffects);
+    m_collisionWorld.SetResolutionMode(2);
 }
 
 CKestWorld::~CKestWorld() {
     // The cursor, the clock and the player's brush come back before anything goes.
-    if (widgets.Contains(&dialogue)) EndEvent();
+    if (m_widgets.Contains(&m_dialogue)) EndEvent();
     // No script or timer may reach a world that has gone.
     if (ActionWorld == this) ActionWorld = nullptr;
     DeleteContents();
@@ -72,8 +72,8 @@ void CKestWorld::QueuePaint(std::unique_ptr<CPaintItem> item) { m_terrain.QueueP
 void CKestWorld::ShowTerrain(bool show) {
     if (show == m_terrainShown) return;
     m_terrainShown = show;
-    if (show) m_terrain.AddToDrawRegistry(sceneRenderer);
-    else m_terrain.RemoveFromDrawRegistry(sceneRenderer);
+    if (show) m_terrain.AddToDrawRegistry(m_sceneRenderer);
+    else m_terrain.RemoveFromDrawRegistry(m_sceneRenderer);
 }
 
 void CKestWorld::ShowObstacles(bool show) {
@@ -82,9 +82,9 @@ void CKestWorld::ShowObstacles(bool show) {
     for (CWorldObstacle* obstacle : m_obstacles) {
         CRenderable& renderable = obstacle->Renderable();
         if (show) {
-            if (renderable.Owner() != &sceneRenderer) sceneRenderer.AddRenderable(&renderable);
-        } else if (renderable.Owner() == &sceneRenderer) {
-            sceneRenderer.RemoveRenderable(&renderable);
+            if (renderable.Owner() != &m_sceneRenderer) m_sceneRenderer.AddRenderable(&renderable);
+        } else if (renderable.Owner() == &m_sceneRenderer) {
+            m_sceneRenderer.RemoveRenderable(&renderable);
         }
     }
 }
@@ -128,10 +128,10 @@ CWorldObstacle* CKestWorld::AddObstacle(CWorldObstacle* obstacle) {
     Link(obstacle);
     m_terrain.Add(&obstacle->TerrainContact());
     CWorldObject& object = obstacle->WorldObject();
-    if (object.shape) collisionWorld.Add(object.shape);
-    if (m_obstaclesShown) sceneRenderer.AddRenderable(&obstacle->Renderable());
-    if (CLightSpriteEmitter* emitter = obstacle->Emitter()) lightSprites.Add(emitter);
-    pushables.Add(&obstacle->Pushable());
+    if (object.shape) m_collisionWorld.Add(object.shape);
+    if (m_obstaclesShown) m_sceneRenderer.AddRenderable(&obstacle->Renderable());
+    if (CLightSpriteEmitter* emitter = obstacle->Emitter()) m_lightSprites.Add(emitter);
+    m_pushables.Add(&obstacle->Pushable());
     if (IsServerSide()) CViewContext::Registry()->RegisterViewable(&obstacle->Viewable());
     return obstacle;
 }
@@ -184,14 +184,14 @@ void SetObstacleFactory(CObstacleFactory* factory) { g_obstacleFactory = factory
 // ---- effects, requests and replication
 
 CParticleHandle CKestWorld::MakeParticle(const std::string& name) {
-    CParticleHandle handle = particleSystem.MakeParticle(name);
-    if (CParticle* particle = handle.Particle()) sceneRenderer.AddBlended(particle);
+    CParticleHandle handle = m_particleSystem.MakeParticle(name);
+    if (CParticle* particle = handle.Particle()) m_sceneRenderer.AddBlended(particle);
     return handle;
 }
 
 void CKestWorld::SetPendingEvent(const std::string& text, bool fromFile) {
-    pendingEvent = text;
-    pendingEventFromFile = fromFile;
+    m_pendingEvent = text;
+    m_pendingEventFromFile = fromFile;
 }
 
 std::unique_ptr<CViewBase> CKestWorld::MakeView() {

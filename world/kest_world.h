@@ -119,7 +119,7 @@ public:
     // side; a shown dialogue ended.
     void NewLevel(const std::string& name, int width, int height);
     // The same under the level's present name.
-    void NewLevel(int width, int height) { NewLevel(levelName, width, height); }
+    void NewLevel(int width, int height) { NewLevel(m_levelName, width, height); }
     // Gathers the required resources afresh (a failure shows "Error Getting
     // Required Resources." and the list gathered so far is written), then
     // writes the level to folder + level name + ".lvl", path_level when the
@@ -280,7 +280,7 @@ public:
     // 4 s. False (nothing else changes) when no window was shown.
     bool EndEvent();
     // Whether a dialogue holds the world: the window's event runs.
-    bool DialogueHolds() const { return !dialogue.Event().Finished(); }
+    bool DialogueHolds() const { return !m_dialogue.Event().Finished(); }
     // Hands the light manager at once (no fade) the ambient light of a clock
     // time: the day's colour at that time, wrapped into one day, mixed with
     // the world's ambient colour by the time-of-day weight
@@ -324,67 +324,133 @@ public:
     // The world's replication view.
     std::unique_ptr<CViewBase> MakeView() override;
 
-    // ---- the world's parts, in construction order (private ones included)
+    // ---- the level's settings (written with the level)
 
-    ColorRGBA ambient{0.6f, 0.6f, 0.6f};
-    float timeOfDayWeight = 1.0f;      // of the time-of-day colour in the ambient light
-    bool playing = false;              // set by the playing mode while a game runs
-    ResourceList requiredResources;    // what the level needs
-    std::string levelName;
-    std::string onLoadScript;          // global script started when entered from a save
-    int minPlayers = 2;
-    int maxPlayers = 16;
-    CDialogueWindow dialogue;          // among the widgets while a dialogue shows
-    std::string pendingEvent;          // started at the next update
-    bool pendingEventFromFile = false;
-    std::string pendingLevel;          // read at the next update
-    std::string saveFolder;            // of the running saved game
-    bool wipe = false;                 // the pending level starts a new game
+    // The ambient term's colour and the weight of the time-of-day colour in
+    // the ambient light (ApplyTimeOfDay).
+    const ColorRGBA& Ambient() const { return m_ambient; }
+    void SetAmbient(const ColorRGBA& colour) { m_ambient = colour; }
+    float TimeOfDayWeight() const { return m_timeOfDayWeight; }
+    void SetTimeOfDayWeight(float weight) { m_timeOfDayWeight = weight; }
+    // The name WriteLevel writes under; NewLevel and ReadLevel set it.
+    const std::string& LevelName() const { return m_levelName; }
+    void SetLevelName(const std::string& name) { m_levelName = name; }
+    // The global script started when the level is entered from a save.
+    const std::string& OnLoadScript() const { return m_onLoadScript; }
+    void SetOnLoadScript(const std::string& script) { m_onLoadScript = script; }
+    int MinPlayers() const { return m_minPlayers; }
+    int MaxPlayers() const { return m_maxPlayers; }
+    void SetPlayerRange(int minPlayers, int maxPlayers) {
+        m_minPlayers = minPlayers;
+        m_maxPlayers = maxPlayers;
+    }
+    // What the level needs, as last gathered or read.
+    const ResourceList& RequiredResources() const { return m_requiredResources; }
+
+    // ---- play and the requests the next update carries out
+
+    // Set by the playing mode while a game runs.
+    bool Playing() const { return m_playing; }
+    void SetPlaying(bool playing) { m_playing = playing; }
+    const std::string& PendingEvent() const { return m_pendingEvent; }
+    bool PendingEventFromFile() const { return m_pendingEventFromFile; }
+    // The level the next update reads (ChangeLevel), the running saved
+    // game's folder and whether the level starts a new game.
+    void RequestLevelChange(const std::string& level, const std::string& saveFolder, bool wipe) {
+        m_pendingLevel = level;
+        m_saveFolder = saveFolder;
+        m_wipe = wipe;
+    }
+    const std::string& PendingLevel() const { return m_pendingLevel; }
+    const std::string& SaveFolder() const { return m_saveFolder; }
+    bool PendingWipe() const { return m_wipe; }
+
+    // ---- what Draw shows besides the scene (the editor's layers)
+
+    void ShowSpawnPoints(bool show) { m_showSpawnPoints = show; }
+    void ShowObstacleOutlines(bool show) { m_showObstacleOutlines = show; }
+    void ShowLightIcons(bool show) { m_showLightIcons = show; }
+    bool SpawnPointsShown() const { return m_showSpawnPoints; }
+    bool ObstacleOutlinesShown() const { return m_showObstacleOutlines; }
+    bool LightIconsShown() const { return m_showLightIcons; }
+
+    // ---- the world's parts, for those that add to them or drive them alone
+    // (the benchmarks and tests step one part without the world's update)
+
+    // The dialogue window, among the widgets while a dialogue shows.
+    CDialogueWindow& Dialogue() { return m_dialogue; }
+    const CDialogueWindow& Dialogue() const { return m_dialogue; }
+    // The time of day; the current clock from its construction. The playing
+    // mode shows it among the widgets.
+    CWorldClock& Clock() { return m_clock; }
+    const CWorldClock& Clock() const { return m_clock; }
+    SceneRenderer& Scene() { return m_sceneRenderer; }
+    const SceneRenderer& Scene() const { return m_sceneRenderer; }
+    // Every object pushing effects can move.
+    THandleList<CPushable>& Pushables() { return m_pushables; }
+    CLightSpriteManager& LightSprites() { return m_lightSprites; }
+    CCollisionWorld& CollisionWorld() { return m_collisionWorld; }
+    const CCollisionWorld& CollisionWorld() const { return m_collisionWorld; }
+    CParticleSystem& ParticleSystem() { return m_particleSystem; }
+    const CParticleSystem& ParticleSystem() const { return m_particleSystem; }
+    // Not owned; null without sound.
+    DirectSoundManager* SoundManager() const { return m_soundManager; }
+    // The strokes being painted and their renderer.
+    CStrokeList& Strokes() { return m_strokes; }
+    CStrokeRenderer& StrokeRenderer() { return m_strokeRenderer; }
+    // Markers over points and characters.
+    CIndicatorList& Indicators() { return m_indicators; }
+    CFloatingTextList& FloatingTexts() { return m_floatingTexts; }
+    const CFloatingTextList& FloatingTexts() const { return m_floatingTexts; }
+    CScreenFXManager& ScreenEffects() { return m_screenEffects; }
+    // 2D, over the scene.
+    CWidgetContainer& Widgets() { return m_widgets; }
 
 private:
+    // ---- the world's parts, in construction order
+
+    ColorRGBA m_ambient{0.6f, 0.6f, 0.6f};
+    float m_timeOfDayWeight = 1.0f;
+    bool m_playing = false;
+    ResourceList m_requiredResources;
+    std::string m_levelName;
+    std::string m_onLoadScript;
+    int m_minPlayers = 2;
+    int m_maxPlayers = 16;
+    CDialogueWindow m_dialogue;
+    std::string m_pendingEvent;        // started at the next update
+    bool m_pendingEventFromFile = false;
+    std::string m_pendingLevel;        // read at the next update
+    std::string m_saveFolder;          // of the running saved game
+    bool m_wipe = false;               // the pending level starts a new game
     CTerrain m_terrain;                // also the list of every object's terrain contact
     std::vector<Vec2> m_spawnPoints;
     std::vector<CWorldObstacle*> m_obstacles;
     std::vector<CWorldCharacter*> m_characters;
     std::vector<CWorldEntity*> m_entities;
     std::map<ClassId, TObjectList*> m_typeLists;
-
-public:
-    CWorldClock clock; // the time of day; current clock from its construction
-
-private:
+    CWorldClock m_clock;
     // The display switches, in their order; terrain and obstacles change
     // through ShowTerrain and ShowObstacles.
-    bool m_terrainShown = false; // ShowTerrain (true) at construction
-
-public:
-    bool showSpawnPoints = true; // Draw shows the spawn points
-
-private:
+    bool m_terrainShown = false;       // ShowTerrain (true) at construction
+    bool m_showSpawnPoints = true;
     bool m_obstaclesShown = true;
-
-public:
-    bool showObstacleOutlines = false; // Draw shows every obstacle's outline
-    bool showLightIcons = true;        // Draw shows every light object's icon
-
-private:
+    bool m_showObstacleOutlines = false;
+    bool m_showLightIcons = true;
     CCameraController m_camera;        // the game camera; follows the action world's characters
+    SceneRenderer m_sceneRenderer;
+    THandleList<CPushable> m_pushables;
+    CLightSpriteManager m_lightSprites{&m_sceneRenderer};
+    CCollisionWorld m_collisionWorld;
+    CParticleSystem m_particleSystem;
+    DirectSoundManager* const m_soundManager;
+    CStrokeList m_strokes;
+    CStrokeRenderer m_strokeRenderer;
+    CIndicatorList m_indicators;
+    CFloatingTextList m_floatingTexts;
+    CScreenFXManager m_screenEffects;  // the last overlay
+    CWidgetContainer m_widgets;
 
-public:
-    SceneRenderer sceneRenderer;
-    THandleList<CPushable> pushables;  // every object pushing effects can move
-    CLightSpriteManager lightSprites{&sceneRenderer};
-    CCollisionWorld collisionWorld;
-    CParticleSystem particleSystem;
-    DirectSoundManager* const soundManager; // not owned
-    CStrokeList strokes;               // the strokes being painted
-    CStrokeRenderer strokeRenderer;
-    CIndicatorList indicators;         // markers over points and characters
-    CFloatingTextList floatingTexts;
-    CScreenFXManager screenEffects;    // the last overlay
-    CWidgetContainer widgets;          // 2D, over the scene
-
-private:
     friend class CWorldEntity;
     friend class CWorldObstacle;
     friend class CWorldCharacter;

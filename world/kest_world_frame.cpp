@@ -34,14 +34,14 @@ bool CKestWorld::EmptySaveFolder() {
     // root, holding no data of the game, is ever emptied.
     const std::string* root = GlobalVars().GetType("path_save") == GVT_STRING ? GetGlobalVarString("path_save")
                                                                                 : nullptr;
-    if (!root || !PlatformFolderSafeToEmpty(*root, saveFolder, GameDataFolders())) return false;
-    return CFileHandler::CreateDirectory(saveFolder, true);
+    if (!root || !PlatformFolderSafeToEmpty(*root, m_saveFolder, GameDataFolders())) return false;
+    return CFileHandler::CreateDirectory(m_saveFolder, true);
 }
 
 void CKestWorld::ChangeLevel() {
-    if (wipe) {
+    if (m_wipe) {
         EmptySaveFolder();
-        indicators.Clear();
+        m_indicators.Clear();
         ResetScriptRuntime();
         QueueGlobalScriptLoad("main");
     }
@@ -50,27 +50,27 @@ void CKestWorld::ChangeLevel() {
     CWorldCharacter* player = FindCharacter(kPlayerName);
     std::stringstream carried;
     const bool written = player && player->Save(carried);
-    if (!saveFolder.empty() && !wipe && written && player->HealthValue() - player->HurtTotal() > 0.0)
-        WriteSaveGame(saveFolder, pendingLevel);
-    ReadLevel(pendingLevel, saveFolder);
-    pendingLevel.clear();
-    ApplyTimeOfDay(clock.time);
+    if (!m_saveFolder.empty() && !m_wipe && written && player->HealthValue() - player->HurtTotal() > 0.0)
+        WriteSaveGame(m_saveFolder, m_pendingLevel);
+    ReadLevel(m_pendingLevel, m_saveFolder);
+    m_pendingLevel.clear();
+    ApplyTimeOfDay(m_clock.time);
     // A read that failed left the old level with its player: no second one.
     if (written && !FindCharacter(kPlayerName)) {
         if (CWorldCharacter* back = MakeCharacter(0)) back->Load(carried);
     }
-    saveFolder.clear();
+    m_saveFolder.clear();
 }
 
 void CKestWorld::Update(float dt) {
-    if (!pendingLevel.empty()) ChangeLevel();
+    if (!m_pendingLevel.empty()) ChangeLevel();
     // A finished dialogue ends before the pending event starts, so a
     // dialogue that has just started holds the world already in this frame.
-    if (dialogue.Event().Finished() && widgets.Contains(&dialogue)) EndEvent();
-    if (!pendingEvent.empty()) {
-        const std::string request = pendingEvent; // the event's scripts may request again
-        StartEvent(request, pendingEventFromFile);
-        pendingEvent.clear();
+    if (m_dialogue.Event().Finished() && m_widgets.Contains(&m_dialogue)) EndEvent();
+    if (!m_pendingEvent.empty()) {
+        const std::string request = m_pendingEvent; // the event's scripts may request again
+        StartEvent(request, m_pendingEventFromFile);
+        m_pendingEvent.clear();
     }
     if (DialogueHolds()) SetScriptTimeScale(0.0f);
     else StepWorld(dt);
@@ -80,20 +80,20 @@ void CKestWorld::Update(float dt) {
     if (CWorldCharacter* player = FindCharacter(kPlayerName)) player->UpdateBrush(dt, *this);
     m_camera.Update(dt);
     UpdateGraphicsSwitches();
-    widgets.DispatchMouse(g_Mouse, 0.0f, 0.0f);
-    widgets.Update(dt);
+    m_widgets.DispatchMouse(g_Mouse, 0.0f, 0.0f);
+    m_widgets.Update(dt);
 }
 
 void CKestWorld::StepWorld(float dt) {
     double t0 = g_FrameTimer.GetMilliseconds();
     m_terrain.Update(dt);
     StoreTiming("maps_time", g_FrameTimer.GetMilliseconds() - t0);
-    collisionWorld.Update(dt);
+    m_collisionWorld.Update(dt);
     t0 = g_FrameTimer.GetMilliseconds();
-    particleSystem.Update(dt);
+    m_particleSystem.Update(dt);
     StoreTiming("part_time", g_FrameTimer.GetMilliseconds() - t0);
     t0 = g_FrameTimer.GetMilliseconds();
-    lightSprites.Update(dt);
+    m_lightSprites.Update(dt);
     StoreTiming("light_time", g_FrameTimer.GetMilliseconds() - t0);
 
     // An entity that dies in its update goes at once; the one moved into its
@@ -107,12 +107,12 @@ void CKestWorld::StepWorld(float dt) {
     }
     StoreTiming("world_time", g_FrameTimer.GetMilliseconds() - t0);
 
-    if (playing) ApplyTimeOfDay(clock.time);
-    strokeRenderer.Update(dt);
-    indicators.Update(dt);
-    floatingTexts.Update(dt);
-    screenEffects.Update(dt);
-    sceneRenderer.Update(dt);
+    if (m_playing) ApplyTimeOfDay(m_clock.time);
+    m_strokeRenderer.Update(dt);
+    m_indicators.Update(dt);
+    m_floatingTexts.Update(dt);
+    m_screenEffects.Update(dt);
+    m_sceneRenderer.Update(dt);
     SetScriptTimeScale(1.0f);
 }
 
@@ -120,9 +120,9 @@ void CKestWorld::UpdateGraphicsSwitches() {
     const struct {
         const char* name;
         bool* on;
-    } switches[] = {{"gfx_outlines", &sceneRenderer.outlinesEnabled},
-                    {"gfx_shadows", &sceneRenderer.shadowsEnabled},
-                    {"gfx_highlights", &sceneRenderer.highlightsEnabled}};
+    } switches[] = {{"gfx_outlines", &m_sceneRenderer.outlinesEnabled},
+                    {"gfx_shadows", &m_sceneRenderer.shadowsEnabled},
+                    {"gfx_highlights", &m_sceneRenderer.highlightsEnabled}};
     GlobalVarTable& table = GlobalVars();
     for (int i = 0; i < 3; ++i) {
         if (table.GetType(switches[i].name) != GVT_INT) {

@@ -39,30 +39,30 @@ bool LevelPath(const std::string& folder, const std::string& name, std::string& 
 } // namespace
 
 void CKestWorld::NewLevel(const std::string& name, int width, int height) {
-    ResetResourceList(requiredResources);
-    onLoadScript.clear();
-    minPlayers = 2;
-    maxPlayers = 16;
+    ResetResourceList(m_requiredResources);
+    m_onLoadScript.clear();
+    m_minPlayers = 2;
+    m_maxPlayers = 16;
     DeleteContents();
     m_spawnPoints.clear();
     const ColorRGBA grey = ColorRGBA().Set(0.6f, 0.6f, 0.6f, 1.0f);
-    sceneRenderer.lightManager.SetAmbientOn(true);
-    sceneRenderer.lightManager.SetAmbient(grey, 0.5f);
-    ambient = grey;
-    timeOfDayWeight = 1.0f;
-    levelName = name;
+    m_sceneRenderer.lightManager.SetAmbientOn(true);
+    m_sceneRenderer.lightManager.SetAmbient(grey, 0.5f);
+    m_ambient = grey;
+    m_timeOfDayWeight = 1.0f;
+    m_levelName = name;
     // Without a land type loaded the cells have none.
     const CLandType* landType = LandTypeList.empty() ? nullptr : LandTypeList.front().get();
     m_terrain.MakeFlat(width, height, 1.0f, 1.0f, landType, 10000.0f);
-    lightSprites.Clear();
-    RebuildQuadtreeOver(collisionWorld, m_terrain, 640.0f);
-    particleSystem.DeleteAllParticles();
-    if (widgets.Contains(&dialogue)) EndEvent();
+    m_lightSprites.Clear();
+    RebuildQuadtreeOver(m_collisionWorld, m_terrain, 640.0f);
+    m_particleSystem.DeleteAllParticles();
+    if (m_widgets.Contains(&m_dialogue)) EndEvent();
 }
 
 bool CKestWorld::WriteLevel(const std::string& folder) {
-    ResetResourceList(requiredResources);
-    if (!GatherRequiredResources(requiredResources))
+    ResetResourceList(m_requiredResources);
+    if (!GatherRequiredResources(m_requiredResources))
         ShowMessageBox("Error Getting Required Resources.", "Saving Error", MB_OK);
 
     std::string base = folder;
@@ -72,17 +72,17 @@ bool CKestWorld::WriteLevel(const std::string& folder) {
         base = *levels;
     }
     std::string path;
-    if (!LevelPath(base, levelName, path)) {
-        ShowMessageBox("Could Not Create: " + base + levelName + kLevelFileExtension,
+    if (!LevelPath(base, m_levelName, path)) {
+        ShowMessageBox("Could Not Create: " + base + m_levelName + kLevelFileExtension,
                        "CFileHandler::CreateFile( ) Error", MB_OK | MB_ICONWARNING);
         return false;
     }
     bool recordsFailed = false;
     const bool saved = AtomicSave(path, [&](std::ostream& out) {
         LevelFileHeader header;
-        header.minPlayers = minPlayers;
-        header.maxPlayers = maxPlayers;
-        recordsFailed = !WriteLevelHeader(out, header) || !requiredResources.Save(out) || !WriteLevelBody(out);
+        header.minPlayers = m_minPlayers;
+        header.maxPlayers = m_maxPlayers;
+        recordsFailed = !WriteLevelHeader(out, header) || !m_requiredResources.Save(out) || !WriteLevelBody(out);
         return !recordsFailed;
     });
     // A record that could not be written says nothing, as each record's
@@ -129,8 +129,8 @@ bool CKestWorld::ReadLevel(const std::string& name, const std::string& folder) {
     const bool undoable = WriteLevelBody(oldBody);
     CWorldCharacter* player = FindCharacter(kPlayerName);
     const bool hadPlayer = player && player->Save(oldPlayer);
-    const std::string oldLevelName = levelName;
-    const std::string oldScript = onLoadScript;
+    const std::string oldLevelName = m_levelName;
+    const std::string oldScript = m_onLoadScript;
 
     if (!ReadLevelBody(in)) {
         if (undoable) {
@@ -141,21 +141,21 @@ bool CKestWorld::ReadLevel(const std::string& name, const std::string& folder) {
                 if (CWorldCharacter* back = MakeCharacter(0); back && !back->Load(record)) DeleteObject(back);
             }
         }
-        levelName = oldLevelName;
-        onLoadScript = oldScript;
+        m_levelName = oldLevelName;
+        m_onLoadScript = oldScript;
         return damaged();
     }
-    minPlayers = header.minPlayers;
-    maxPlayers = header.maxPlayers;
-    requiredResources = std::move(needs);
-    levelName = name;
+    m_minPlayers = header.minPlayers;
+    m_maxPlayers = header.maxPlayers;
+    m_requiredResources = std::move(needs);
+    m_levelName = name;
     if (!oldScript.empty()) QueueGlobalScriptKill(oldScript);
-    if (!folder.empty() && !onLoadScript.empty()) QueueGlobalScriptLoad(onLoadScript);
+    if (!folder.empty() && !m_onLoadScript.empty()) QueueGlobalScriptLoad(m_onLoadScript);
     return true;
 }
 
 bool CKestWorld::WriteLevelBody(std::ostream& out) {
-    if (!bin::WriteString(out, levelName) || !bin::WriteString(out, onLoadScript) || !m_terrain.Save(out)) return false;
+    if (!bin::WriteString(out, m_levelName) || !bin::WriteString(out, m_onLoadScript) || !m_terrain.Save(out)) return false;
 
     if (!WriteLevelCount(out, m_obstacles.size())) return false;
     for (CWorldObstacle* obstacle : m_obstacles)
@@ -176,23 +176,23 @@ bool CKestWorld::WriteLevelBody(std::ostream& out) {
     for (const Vec2& point : m_spawnPoints)
         if (!WriteLevelSpawnPoint(out, {point.x, point.y})) return false;
 
-    const bool ambientOn = sceneRenderer.lightManager.AmbientOn();
-    if (ambientOn) ambient.a = timeOfDayWeight;
-    return WriteLevelAmbient(out, ambientOn, {ambient.r, ambient.g, ambient.b, ambient.a}) &&
+    const bool ambientOn = m_sceneRenderer.lightManager.AmbientOn();
+    if (ambientOn) m_ambient.a = m_timeOfDayWeight;
+    return WriteLevelAmbient(out, ambientOn, {m_ambient.r, m_ambient.g, m_ambient.b, m_ambient.a}) &&
            bin::WriteU8(out, kLevelEndMarker);
 }
 
 bool CKestWorld::ReadLevelBody(std::istream& in) {
-    if (widgets.Contains(&dialogue)) EndEvent();
-    if (!bin::ReadString(in, levelName) || !bin::ReadString(in, onLoadScript) || !m_terrain.Load(in)) return false;
+    if (m_widgets.Contains(&m_dialogue)) EndEvent();
+    if (!bin::ReadString(in, m_levelName) || !bin::ReadString(in, m_onLoadScript) || !m_terrain.Load(in)) return false;
 
-    lightSprites.Clear();
+    m_lightSprites.Clear();
     while (!m_obstacles.empty()) DeleteObject(m_obstacles.back());
     while (!m_characters.empty()) DeleteObject(m_characters.back());
     while (!m_entities.empty()) DeleteEntity(m_entities.back());
-    collisionWorld.RemoveDead();
-    RebuildQuadtreeOver(collisionWorld, m_terrain, 600.0f);
-    particleSystem.DeleteAllParticles();
+    m_collisionWorld.RemoveDead();
+    RebuildQuadtreeOver(m_collisionWorld, m_terrain, 600.0f);
+    m_particleSystem.DeleteAllParticles();
 
     std::int32_t count = 0;
     if (!ReadLevelCount(in, count, kLevelMinObstacleBytes)) return false;
@@ -225,11 +225,11 @@ bool CKestWorld::ReadLevelBody(std::istream& in) {
     bool ambientOn = false;
     LevelAmbient light;
     if (!ReadLevelAmbient(in, ambientOn, light)) return false;
-    sceneRenderer.lightManager.SetAmbientOn(ambientOn);
+    m_sceneRenderer.lightManager.SetAmbientOn(ambientOn);
     if (ambientOn) {
-        ambient.Set(light.red, light.green, light.blue, light.weight);
-        timeOfDayWeight = light.weight;
-        sceneRenderer.lightManager.SetAmbient(ambient, 0.5f);
+        m_ambient.Set(light.red, light.green, light.blue, light.weight);
+        m_timeOfDayWeight = light.weight;
+        m_sceneRenderer.lightManager.SetAmbient(m_ambient, 0.5f);
     }
     std::uint8_t end = 1;
     return bin::ReadU8(in, end) && end == kLevelEndMarker;

@@ -22,7 +22,7 @@ const char* const kPlayerName = "player";
 } // namespace
 
 bool CKestWorld::WriteSaveGame(const std::string& folder, const std::string& nextLevel) {
-    if (!playing || folder.empty()) return false;
+    if (!m_playing || folder.empty()) return false;
     CWorldCharacter* player = FindCharacter(kPlayerName);
     if (!player || player->DeathState() != 0) return false;
     std::string path;
@@ -31,8 +31,8 @@ bool CKestWorld::WriteSaveGame(const std::string& folder, const std::string& nex
     // The level first: until lump.sav is replaced the old one stays whole.
     if (!WriteLevel(folder)) return false;
     return AtomicSave(path, [&](std::ostream& out) {
-        return bin::WriteString(out, nextLevel.empty() ? levelName : nextLevel) && bin::WriteF32(out, clock.time) &&
-               player->Save(out) && m_camera.Save(out) && indicators.Save(out) && screenEffects.Save(out) &&
+        return bin::WriteString(out, nextLevel.empty() ? m_levelName : nextLevel) && bin::WriteF32(out, m_clock.time) &&
+               player->Save(out) && m_camera.Save(out) && m_indicators.Save(out) && m_screenEffects.Save(out) &&
                WriteScriptRuntimeState(out) &&
                bin::WriteU8(out, nextLevel.empty() ? kSaveGameSameLevel : kSaveGameLevelChange);
     });
@@ -55,8 +55,8 @@ bool CKestWorld::ReadSaveGame(const std::string& folder, std::string* fault) {
 
     float time = 0.0f;
     if (!bin::ReadF32(in, time)) return failed("the time of day is cut short.");
-    clock.time = time;
-    ApplyTimeOfDay(clock.time);
+    m_clock.time = time;
+    ApplyTimeOfDay(m_clock.time);
 
     CWorldCharacter* player = MakeCharacter(0);
     if (!player) return failed("no player could be made.");
@@ -66,8 +66,8 @@ bool CKestWorld::ReadSaveGame(const std::string& folder, std::string* fault) {
     if (player->CharacterName() != kPlayerName || player->DeathState() != 0)
         return failed("the player's record holds no living player.");
     if (!m_camera.Load(in)) return failed("the camera's record is cut short or damaged.");
-    if (!indicators.Load(in)) return failed("the indicators' record is cut short or damaged.");
-    if (!screenEffects.Load(in)) return failed("the screen effects' record is cut short or damaged.");
+    if (!m_indicators.Load(in)) return failed("the indicators' record is cut short or damaged.");
+    if (!m_screenEffects.Load(in)) return failed("the screen effects' record is cut short or damaged.");
     // The runtime's record replaces the whole runtime, its queues included:
     // the level's on-load script the reader queued is queued again after it
     // (the old level's scripts it asked to stop have gone with the reset).
@@ -76,6 +76,6 @@ bool CKestWorld::ReadSaveGame(const std::string& folder, std::string* fault) {
     for (const std::string& name : loads) QueueGlobalScriptLoad(name);
     std::uint8_t levelChange = 0;
     if (!bin::ReadU8(in, levelChange)) return failed("it ends before its last byte.");
-    if (levelChange != 0 && !onLoadScript.empty()) QueueGlobalScriptLoad(onLoadScript);
+    if (levelChange != 0 && !m_onLoadScript.empty()) QueueGlobalScriptLoad(m_onLoadScript);
     return true;
 }

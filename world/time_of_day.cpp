@@ -2,5 +2,5 @@
 #include "world/kest_world.h"
 
 void CKestWorld::ApplyTimeOfDay(float time) {
-    sceneRenderer.lightManager.SetAmbient(TimeOfDayAmbient(ambient, timeOfDayWeight, time), 0.0f);
+    m_sceneRenderer.lightManager.SetAmbient(TimeOfDayAmbient(m_ambient, m_timeOfDayWeight, time), 0.0f);
 }

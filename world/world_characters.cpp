@@ -12,11 +12,11 @@ CWorldCharacter* CKestWorld::MakeCharacter(int creationValue) {
     Link(character);
     m_terrain.Add(&character->TerrainContact());
     CWorldObject& object = character->WorldObject();
-    if (object.shape) collisionWorld.Add(object.shape);
+    if (object.shape) m_collisionWorld.Add(object.shape);
     CRenderable& renderable = character->Renderable();
-    if (renderable.Owner() != &sceneRenderer) sceneRenderer.AddRenderable(&renderable);
-    lightSprites.Add(&character->Emitter());
-    pushables.Add(&character->Pushable());
+    if (renderable.Owner() != &m_sceneRenderer) m_sceneRenderer.AddRenderable(&renderable);
+    m_lightSprites.Add(&character->Emitter());
+    m_pushables.Add(&character->Pushable());
 
     Vec2 spawn{0.0f, 0.0f};
     if (!m_spawnPoints.empty())

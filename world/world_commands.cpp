@@ -86,7 +86,8 @@ int LightSetAmbient(ScriptCallContext* ctx) {
     if (CheckScriptArgs(ctx, "light_set_ambient", 1, 1, kinds) < 0) return -1;
     CKestWorld* world = RequireWorld("light_set_ambient");
     if (!world) return -1;
-    world->ambient.SetPacked(PackedColourFromScript(ctx->args[0].AsNumber()));
+    ColorRGBA ambient = world->Ambient();
+    world->SetAmbient(ambient.SetPacked(PackedColourFromScript(ctx->args[0].AsNumber())));
     ctx->result.SetNumber(1.0);
     return 1;
 }

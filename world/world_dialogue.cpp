@@ -39,7 +39,7 @@ bool LoadEventFile(CKestEvent& event, const std::string& name) {
 } // namespace
 
 bool CKestWorld::StartEvent(const std::string& nameOrText, bool fromFile) {
-    const bool wasIdle = dialogue.Event().Finished();
+    const bool wasIdle = m_dialogue.Event().Finished();
     CKestEvent event;
     if (fromFile) {
         if (!LoadEventFile(event, nameOrText)) return false;
@@ -48,30 +48,30 @@ bool CKestWorld::StartEvent(const std::string& nameOrText, bool fromFile) {
         if (!event.LoadFromStream(text)) return false;
     }
     event.Start(); // an event that offers nothing shows its text until the next update
-    dialogue.SetEvent(event);
-    if (!widgets.Contains(&dialogue)) widgets.AddChild(&dialogue);
+    m_dialogue.SetEvent(event);
+    if (!m_widgets.Contains(&m_dialogue)) m_widgets.AddChild(&m_dialogue);
 
     const float screenWidth = static_cast<float>(GetScreenWidth());
     const float screenHeight = static_cast<float>(GetScreenHeight());
-    dialogue.width = screenWidth - 2.0f * kScreenMargin;
-    dialogue.height = screenHeight * kHeightShare;
-    dialogue.y = screenHeight - dialogue.height - kScreenMargin;
-    CenterWidgetX(dialogue, 0.0f, screenWidth);
-    dialogue.SetState(0);
+    m_dialogue.width = screenWidth - 2.0f * kScreenMargin;
+    m_dialogue.height = screenHeight * kHeightShare;
+    m_dialogue.y = screenHeight - m_dialogue.height - kScreenMargin;
+    CenterWidgetX(m_dialogue, 0.0f, screenWidth);
+    m_dialogue.SetState(0);
 
     // A dialogue replacing a running one shows the cursor only once.
     if (wasIdle) PlatformShowCursorNested(true);
-    clock.paused = true;
+    m_clock.paused = true;
     if (CWorldCharacter* player = FindCharacter("player")) player->FadeBrushTo(0.0f, kBrushFadeOut);
     return true;
 }
 
 bool CKestWorld::EndEvent() {
-    dialogue.SetEvent(CKestEvent());
-    if (!widgets.Contains(&dialogue)) return false;
-    widgets.RemoveChild(&dialogue);
+    m_dialogue.SetEvent(CKestEvent());
+    if (!m_widgets.Contains(&m_dialogue)) return false;
+    m_widgets.RemoveChild(&m_dialogue);
     PlatformShowCursorNested(false);
-    clock.paused = false;
+    m_clock.paused = false;
     if (CWorldCharacter* player = FindCharacter("player")) player->FadeBrushTo(1.0f, kBrushFadeIn);
     return true;
 }

@@ -21,12 +21,12 @@ const ColorRGBA kStrokeColour = ColorRGBA().Set(1.0f, 1.0f, 0.75f, 0.04f);
 
 void CKestWorld::Draw() {
     m_camera.ApplyView();
-    sceneRenderer.viewMatrix = m_camera.viewMatrix;
-    sceneRenderer.inverseViewMatrix = sceneRenderer.viewMatrix;
-    InvertMatrix4(sceneRenderer.inverseViewMatrix);
+    m_sceneRenderer.viewMatrix = m_camera.viewMatrix;
+    m_sceneRenderer.inverseViewMatrix = m_sceneRenderer.viewMatrix;
+    InvertMatrix4(m_sceneRenderer.inverseViewMatrix);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    sceneRenderer.highlightDistance = m_camera.lookDistance;
+    m_sceneRenderer.highlightDistance = m_camera.lookDistance;
 
     BuildViewVolume(m_viewVolume, m_camera.viewProjectionMatrix);
     m_terrain.MarkVisibleCells(m_viewVolume);
@@ -34,20 +34,20 @@ void CKestWorld::Draw() {
 
     // The stroke is drawn round the player and from its brush.
     CWorldCharacter* player = FindCharacter("player");
-    strokeRenderer.character = player ? &player->Renderable() : nullptr;
-    strokeRenderer.brushModel = player ? player->BrushModel() : nullptr;
-    strokeRenderer.strokeColour = kStrokeColour;
+    m_strokeRenderer.character = player ? &player->Renderable() : nullptr;
+    m_strokeRenderer.brushModel = player ? player->BrushModel() : nullptr;
+    m_strokeRenderer.strokeColour = kStrokeColour;
 
-    sceneRenderer.Draw();
+    m_sceneRenderer.Draw();
 
     // The editor displays lie in the world, under the scene's projection.
-    if (showObstacleOutlines || showSpawnPoints || showLightIcons) {
+    if (m_showObstacleOutlines || m_showSpawnPoints || m_showLightIcons) {
         glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(sceneRenderer.viewMatrix.m);
-        if (showObstacleOutlines) DrawObstacleOutlines();
+        glLoadMatrixf(m_sceneRenderer.viewMatrix.m);
+        if (m_showObstacleOutlines) DrawObstacleOutlines();
         glDisable(GL_TEXTURE_2D);
-        if (showSpawnPoints) DrawSpawnPoints();
-        if (showLightIcons) DrawLightIcons();
+        if (m_showSpawnPoints) DrawSpawnPoints();
+        if (m_showLightIcons) DrawLightIcons();
         glEnable(GL_TEXTURE_2D);
     }
 
@@ -55,7 +55,7 @@ void CKestWorld::Draw() {
     CCamera3D::PushMatrices();
     SetOrtho2D(1.0f, 1.0f);
     glLoadIdentity();
-    widgets.Draw();
+    m_widgets.Draw();
     CCamera3D::PopMatrices();
 }
 

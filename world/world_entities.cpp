@@ -17,10 +17,10 @@ CWorldEntity* CKestWorld::CreateObject(const ClassId& id) {
     }
     Link(entity);
     m_terrain.Add(entity);
-    entity->AttachToCollisionWorld(&collisionWorld);
-    entity->AttachToRenderer(&sceneRenderer);
-    entity->AttachToLightSprites(&lightSprites);
-    entity->AttachToPushables(&pushables);
+    entity->AttachToCollisionWorld(&m_collisionWorld);
+    entity->AttachToRenderer(&m_sceneRenderer);
+    entity->AttachToLightSprites(&m_lightSprites);
+    entity->AttachToPushables(&m_pushables);
     if (IsServerSide()) entity->AttachToViewRegistry(CViewContext::Registry());
     return entity;
 }

@@ -28,8 +28,8 @@ CViewMaker& GetWorldViewMaker() {
 CWorldNetView::CWorldNetView() : CViewBase(GetWorldViewMaker().Index()) {}
 
 std::unique_ptr<NetMessage> CWorldNetView::MakeUpdate() {
-    if (!Handler() || !world || world->levelName == levelName) return nullptr;
-    levelName = world->levelName;
+    if (!Handler() || !world || world->LevelName() == levelName) return nullptr;
+    levelName = world->LevelName();
     return std::make_unique<NetMessage>(levelName.c_str(), static_cast<int>(levelName.size()) + 1);
 }
 

@@ -215,18 +215,18 @@ void LevelBodies() {
     FuzzCharacterTunables();
     CKestWorld world;
     world.NewLevel("meadow", 3, 2);
-    world.onLoadScript = "patrol";
+    world.SetOnLoadScript("patrol");
     world.MakeObstacle(1.5f, 0.5f, ObstacleDescRegistry::Find("rock")->index);
     if (auto* folk = dynamic_cast<CCharacter*>(world.MakeCharacter(0))) folk->name = "miller";
     if (auto* lamp = dynamic_cast<CLightObject*>(world.CreateObject(kLightObjectClassId))) lamp->name = "lamp";
     world.AddSpawnPoint(0.5f, 0.5f);
     world.AddSpawnPoint(2.5f, 1.5f);
-    world.ambient = ColorRGBA(0.3f, 0.3f, 0.4f);
-    world.timeOfDayWeight = 0.5f;
+    world.SetAmbient(ColorRGBA(0.3f, 0.3f, 0.4f));
+    world.SetTimeOfDayWeight(0.5f);
     Seed("level_body", "meadow.bin", Written([&](std::ostream& out) { world.WriteLevelBody(out); }));
     CKestWorld bare;
     bare.NewLevel("bare", 1, 1);
-    bare.sceneRenderer.lightManager.SetAmbientOn(false);
+    bare.Scene().lightManager.SetAmbientOn(false);
     Seed("level_body", "bare.bin", Written([&](std::ostream& out) { bare.WriteLevelBody(out); }));
 }
 
@@ -239,8 +239,8 @@ void SavedGames() {
     const std::string folder = FuzzFreshFolder("saved");
     CKestWorld world;
     world.NewLevel("meadow", 2, 2);
-    world.playing = true;
-    world.clock.time = 615.0f;
+    world.SetPlaying(true);
+    world.Clock().time = 615.0f;
     if (auto* player = dynamic_cast<CCharacter*>(world.MakeCharacter(0))) player->name = "player";
     QueueGlobalScriptLoad("patrol");
     UpdateScriptRuntime(0.5f);
@@ -533,7 +533,7 @@ void LevelFiles(const std::filesystem::path& repo) {
     const std::string folder = FuzzFreshFolder("levels");
     CKestWorld world;
     world.NewLevel("meadow", 3, 2);
-    world.onLoadScript = "patrol";
+    world.SetOnLoadScript("patrol");
     world.MakeObstacle(1.5f, 0.5f, ObstacleDescRegistry::Find("rock")->index);
     if (auto* folk = dynamic_cast<CCharacter*>(world.MakeCharacter(0))) folk->name = "miller";
     world.CreateObject(kLightObjectClassId);

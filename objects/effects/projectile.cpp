@@ -123,7 +123,7 @@ void CProjectile::Fly(float dt) {
     // The nearest pushable on the segment; the first found on a tie.
     CPushable* nearest = nullptr;
     float nearestT = 0.0f;
-    for (CPushable* pushable : world->pushables) {
+    for (CPushable* pushable : world->Pushables()) {
         if (pushable == shooter) continue;
         const float t = pushable->SegmentHitModel(old, d);
         if (t < 0.0f || t > kHitWindow) continue;

@@ -57,7 +57,7 @@ protected:
         stat.dirty = true;
     }
     // One collision step (every character's update runs in it).
-    void Step(float dt) { world.collisionWorld.Update(dt); }
+    void Step(float dt) { world.CollisionWorld().Update(dt); }
 
     LocalRegistry registry; // declared first: the world leaves it as it goes
     CKestWorld world;

@@ -276,7 +276,7 @@ TEST_F(CloseCombat, TheDetectorSparklesInteractablesByDistance) {
     dir.Write("particles/sparkle_01.qel", "*min_life = 5; *max_life = 5;\n");
     CCharacter* player = Make("player", 10.0f, 10.0f, 1);
     player->PlaceInteractionDetector();
-    EXPECT_EQ(player->interactionDetector.shape->world, &world.collisionWorld);
+    EXPECT_EQ(player->interactionDetector.shape->world, &world.CollisionWorld());
     // Radius 2.5: strength 1 up to 1.25 from its centre, 0 at its edge.
     CInteractionDetector& detector = player->interactionDetector;
     CCharacter* talker = Make("talker", 11.0f, 10.0f); // its surface 0.9 away
@@ -289,9 +289,9 @@ TEST_F(CloseCombat, TheDetectorSparklesInteractablesByDistance) {
     high->SetZ(player->GetZ() + 3.0f);
 
     const auto sparkles = [&](CCharacter* c, int touches) {
-        const int before = world.particleSystem.Particles().Count();
+        const int before = world.ParticleSystem().Particles().Count();
         for (int i = 0; i < touches; ++i) detector.OnTouch(c->shape);
-        return world.particleSystem.Particles().Count() - before;
+        return world.ParticleSystem().Particles().Count() - before;
     };
     EXPECT_EQ(sparkles(talker, 10), 30); // every touch, three sparkles
     EXPECT_EQ(sparkles(mute, 10), 0);
@@ -423,7 +423,7 @@ TEST_F(ActionsTest, ARollingCharacterTurnsOverAsItMovesAndRightsItselfWhenSlow) 
 TEST_F(ActionsTest, OnlyAReplicaIsSteeredTowardsItsTarget) {
     CCharacter* served = Make("served", 10.0f, 10.0f);
     served->Body()->force = {};
-    world.collisionWorld.Update(kDt);
+    world.CollisionWorld().Update(kDt);
     EXPECT_NEAR(served->GetX(), 10.0f, 0.05f); // on the server side: no correction
 
     CCharacter replica;

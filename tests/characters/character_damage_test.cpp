@@ -41,7 +41,7 @@ protected:
         stat.base = base;
         stat.dirty = true;
     }
-    const std::vector<FloatingText>& Texts() const { return m_world.floatingTexts.Texts(); }
+    const std::vector<FloatingText>& Texts() const { return m_world.FloatingTexts().Texts(); }
     std::size_t Decals() const { return m_world.Terrain().PendingPaint().size(); }
 
     CKestWorld m_world;

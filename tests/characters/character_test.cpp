@@ -510,10 +510,10 @@ TEST_F(CharacterTest, TheWorldMakesFindsAndDeletesItsCharacters) {
     // Linked into every part and standing on the ground at the spawn point.
     EXPECT_EQ(player->GetWorld(), world.get());
     EXPECT_EQ(guard2->GetWorldIndex(), 2);
-    EXPECT_EQ(player->shape->world, &world->collisionWorld);
-    EXPECT_EQ(player->Renderable().Owner(), &world->sceneRenderer);
-    EXPECT_EQ(player->emitter.Manager(), &world->lightSprites);
-    EXPECT_EQ(player->CPushable::owner, &world->pushables);
+    EXPECT_EQ(player->shape->world, &world->CollisionWorld());
+    EXPECT_EQ(player->Renderable().Owner(), &world->Scene());
+    EXPECT_EQ(player->emitter.Manager(), &world->LightSprites());
+    EXPECT_EQ(player->CPushable::owner, &world->Pushables());
     EXPECT_EQ(player->CTerrainContact::owner, &world->Terrain());
     EXPECT_EQ(player->CViewable::Registry(), &registry);
     EXPECT_FLOAT_EQ(player->GetX(), 4.0f);

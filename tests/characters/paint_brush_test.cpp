@@ -107,7 +107,7 @@ TEST_F(BrushTest, ReplaceSwapsTheTopPoseAndAWaitingCommandFollowsTheBlend) {
     Settle();
     ASSERT_EQ(brush.Poses().size(), 2u);
     EXPECT_EQ(brush.CurrentPoseName(), "painting");
-    EXPECT_EQ(brush.stroke.owner, &world.strokes);
+    EXPECT_EQ(brush.stroke.owner, &world.Strokes());
 }
 
 TEST_F(BrushTest, PaintIsSpentPerPointAndNeverBelowZero) {
@@ -208,7 +208,7 @@ TEST_F(BrushTest, SplatsFollowTheSegmentUpToTheCap) {
         EXPECT_NE(splat->texture, nullptr);
         EXPECT_FLOAT_EQ(splat->color.a, 0.333f);
     }
-    EXPECT_GE(world.particleSystem.Particles().Count(), 3); // three steam puffs an update
+    EXPECT_GE(world.ParticleSystem().Particles().Count(), 3); // three steam puffs an update
     EXPECT_TRUE(MessageBoxJournal().empty());
 }
 
@@ -241,7 +241,7 @@ TEST_F(BrushTest, LeavingThePaintingPoseHandsTheStrokeToTheRecogniser) {
     EXPECT_EQ(RecordedStrokes()[0].world, &world);
     EXPECT_EQ(RecordedStrokes()[0].spells, (SpellMap{{"circle", "print(2);"}}));
     EXPECT_TRUE(brush.stroke.points.empty());
-    EXPECT_EQ(brush.stroke.owner, &world.strokes); // it stays listed
+    EXPECT_EQ(brush.stroke.owner, &world.Strokes()); // it stays listed
 }
 
 TEST_F(BrushTest, TheIdleHandHoversOverAPushableAndApproachesItsHeight) {
@@ -253,7 +253,7 @@ TEST_F(BrushTest, TheIdleHandHoversOverAPushableAndApproachesItsHeight) {
     ASSERT_TRUE(cube.Read(in));
     FakePushable p;
     ASSERT_TRUE(cube.Attach(&p.instance));
-    world.pushables.Add(&p);
+    world.Pushables().Add(&p);
 
     const float ground = world.GroundHeight(0.0f, 0.0f);
     brush.SetTarget(0.0f, 0.0f); // over the cube, whose top is at 1
@@ -275,7 +275,7 @@ TEST_F(BrushTest, TheIdleHandHoversOverAPushableAndApproachesItsHeight) {
     EXPECT_FLOAT_EQ(brush.grasper.targetPoint.z, 0.0f);
     brush.ApproachHeight(0.25f, 0.1f);
     EXPECT_FLOAT_EQ(brush.grasper.targetPoint.z, 0.1f);
-    world.pushables.Remove(&p);
+    world.Pushables().Remove(&p);
 }
 
 TEST_F(BrushTest, TheRecordHoldsThePaintLevelAndReportsAShortStream) {

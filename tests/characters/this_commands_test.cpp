@@ -273,14 +273,14 @@ TEST_F(ThisCommands, SightTakesTheNearestInTheWindowThatNothingHides) {
         {"*r = this_sees_char(\"twins\", 0, 95);", 2.0},
     };
     Wall wall({10.0f, 8.0f, me->GetZ() + 1.0f}, 0.3f); // at eye height
-    world.sceneRenderer.AddRenderable(&wall);
+    world.Scene().AddRenderable(&wall);
     EXPECT_NEAR(Run(*me, "*r = this_sees_char(\"pair\");"), std::sqrt(20.0), 1e-5);
     for (const Case& k : cases) {
         if (std::string(k.text).find("ahead") != std::string::npos) continue; // the wall stands there
         EXPECT_NEAR(Run(*me, k.text), k.want, 1e-5) << k.text;
     }
     // Without the wall the nearer one is seen, and straight ahead too.
-    world.sceneRenderer.RemoveRenderable(&wall);
+    world.Scene().RemoveRenderable(&wall);
     EXPECT_DOUBLE_EQ(Run(*me, "*r = this_sees_char(\"pair\");"), 3.0);
     EXPECT_DOUBLE_EQ(Run(*me, cases[0].text), 4.0);
     // The viewer's own bearing is -90: outside a window right of it.
@@ -363,13 +363,13 @@ TEST_F(ThisCommands, InteractingRunsTheActionWithItsCommandsAndStartsTheEvent) {
         {"this_set_attribute(\"health\", 42", "#prompt b", false, ""}, // cannot be read
     };
     for (const Case& k : cases) {
-        world.pendingEvent.clear();
+        world.SetPendingEvent("", false);
         Set(*me, "health", 100.0);
         me->interactionAction = k.action;
         me->interactionEvent = k.event;
         EXPECT_EQ(me->Interact(), k.ok) << k.action;
-        EXPECT_EQ(world.pendingEvent, k.pending) << k.action;
-        EXPECT_FALSE(world.pendingEventFromFile);
+        EXPECT_EQ(world.PendingEvent(), k.pending) << k.action;
+        EXPECT_FALSE(world.PendingEventFromFile());
     }
     EXPECT_DOUBLE_EQ(me->attributes.Find("health")->base, 100.0); // the broken one did not run
     me->interactionAction = "this_set_attribute(\"health\", 42);";

@@ -177,7 +177,7 @@ TEST_F(DoofusSkillTest, SensorsLetAShotThroughAndOtherShapesEndIt) {
     post.SetCategoryFlags(0x1);
     for (CWorldObject* o : {&sensor, &post}) {
         o->deleteWhenRemoved = false;
-        world.collisionWorld.Add(o->shape);
+        world.CollisionWorld().Add(o->shape);
     }
     skill->Activate();
     skill->Update(0.05f);

@@ -123,7 +123,7 @@ TEST_F(FlareSkillTest, AThrowFliesTowardThePointerSpinningLitAndCounted) {
         spins.insert(flare->spin);
         EXPECT_FLOAT_EQ(flare->height, 1.0f);
         const CLightSpriteEmitter& e = flare->emitter;
-        EXPECT_EQ(e.Manager(), &world.lightSprites);
+        EXPECT_EQ(e.Manager(), &world.LightSprites());
         EXPECT_FLOAT_EQ(e.range, 7.0f);
         EXPECT_FLOAT_EQ(e.offset, 4.0f);
         EXPECT_FLOAT_EQ(e.light.spotExponent, 3.0f);
@@ -156,20 +156,20 @@ TEST_F(FlareSkillTest, TheFlareFallsLandsAndThenGripsTheGround) {
     CFlare* flare = ThrowAt(20.0f, 30.0f);
     ASSERT_NE(flare, nullptr);
     for (int i = 1; i <= 8; ++i) {
-        world.collisionWorld.Update(0.05f);
+        world.CollisionWorld().Update(0.05f);
         EXPECT_GT(flare->height, 0.0f) << i;
         EXPECT_FLOAT_EQ(flare->staticFriction, 0.0f) << i;
     }
     EXPECT_LT(flare->height, 0.2f);
-    world.collisionWorld.Update(0.05f);
+    world.CollisionWorld().Update(0.05f);
     EXPECT_FLOAT_EQ(flare->height, 0.0f) << "down in the ninth step";
     EXPECT_FLOAT_EQ(flare->staticFriction, 0.0f) << "it grips from the next step";
     EXPECT_GT(flare->GetY(), 24.0f) << "through the character, at about 12.5 a second";
     EXPECT_NEAR(inTheWay->GetY(), 21.0f, 0.01f) << "not pushed";
-    world.collisionWorld.Update(0.05f);
+    world.CollisionWorld().Update(0.05f);
     EXPECT_FLOAT_EQ(flare->staticFriction, 12.0f);
     EXPECT_FLOAT_EQ(flare->kineticFriction, 4.0f);
-    for (int i = 0; i < 20; ++i) world.collisionWorld.Update(0.05f);
+    for (int i = 0; i < 20; ++i) world.CollisionWorld().Update(0.05f);
     EXPECT_FLOAT_EQ(flare->height, 0.0f);
     const Vec3 light = flare->emitter.position;
     EXPECT_FLOAT_EQ(light.x, flare->GetX());
@@ -218,12 +218,12 @@ TEST_F(FlareSkillTest, TheDemonIsPulledTowardItsTarget) {
     demon->SetPosition(5.0f, 20.0f);
     demon->target.Set(thrower);
     // A step's pull moves it at the next: 33 × 0.05 a step, less the drag.
-    for (int i = 0; i < 2; ++i) world.collisionWorld.Update(0.05f);
+    for (int i = 0; i < 2; ++i) world.CollisionWorld().Update(0.05f);
     EXPECT_NEAR(demon->Body()->velocity.x, 1.65f, 0.05f);
     EXPECT_NEAR(demon->Body()->velocity.y, 0.0f, 1e-4f);
     float nearest = 100.0f;
     for (int i = 0; i < 40; ++i) {
-        world.collisionWorld.Update(0.05f);
+        world.CollisionWorld().Update(0.05f);
         nearest = std::min(nearest, std::hypot(thrower->GetX() - demon->GetX(), thrower->GetY() - demon->GetY()));
     }
     EXPECT_LT(nearest, 1.75f + 0.35f + 0.1f) << "it came up against its target";
@@ -239,11 +239,11 @@ TEST_F(FlareSkillTest, FlaresInFlightKillTheDemonAndThemselvesLandedOnesDoNot) {
     demon->target.Set(thrower);
     CFlare* landed = ThrowAt(20.0f, 20.0f);
     ASSERT_NE(landed, nullptr);
-    for (int i = 0; i < 12; ++i) world.collisionWorld.Update(0.05f);
+    for (int i = 0; i < 12; ++i) world.CollisionWorld().Update(0.05f);
     ASSERT_FLOAT_EQ(landed->height, 0.0f);
     demon->SetPosition(landed->GetX() + 1.0f, landed->GetY());
     demon->Body()->velocity = {0.0f, 0.0f};
-    world.collisionWorld.Update(0.01f);
+    world.CollisionWorld().Update(0.01f);
     EXPECT_EQ(Count(kFlareDemonClassId), 1) << "a landed flare leaves it alone";
     EXPECT_EQ(Count(kFlareClassId), 1);
 
@@ -257,7 +257,7 @@ TEST_F(FlareSkillTest, FlaresInFlightKillTheDemonAndThemselvesLandedOnesDoNot) {
         flare->SetPosition(x, 12.5f);
         flare->Body()->velocity = {0.0f, 0.0f};
     }
-    world.collisionWorld.Update(0.01f);
+    world.CollisionWorld().Update(0.01f);
     EXPECT_EQ(Count(kFlareDemonClassId), 0);
     EXPECT_EQ(Count(kFlareClassId), 1) << "only the landed one is left";
 }
@@ -274,11 +274,11 @@ TEST_F(FlareSkillTest, DemonsWithoutTargetsAndLoadedObjectsAreRemoved) {
     doomedSkill->Activate();
     doomedSkill.reset();
     ASSERT_EQ(Count(kFlareDemonClassId), 1);
-    world.collisionWorld.Update(0.05f);
+    world.CollisionWorld().Update(0.05f);
     ASSERT_EQ(Count(kFlareDemonClassId), 1) << "chasing";
     ASSERT_TRUE(world.DeleteObject(doomed));
     EXPECT_EQ(Demon()->target.Get(), nullptr);
-    world.collisionWorld.Update(0.05f);
+    world.CollisionWorld().Update(0.05f);
     EXPECT_EQ(Count(kFlareDemonClassId), 0);
 
     for (const ClassId& id : {kFlareClassId, kFlareDemonClassId}) {

@@ -65,7 +65,7 @@ protected:
         standIns.push_back(std::make_unique<StandIn>(label, answer, category));
         StandIn& s = *standIns.back();
         s.MakeCircle(x, y, 0.5f);
-        world.collisionWorld.Add(s.shape);
+        world.CollisionWorld().Add(s.shape);
         return s;
     }
     // The character's interact skill activated with its pointer at (x, y).

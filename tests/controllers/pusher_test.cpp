@@ -80,7 +80,7 @@ protected:
     void TearDown() override {
         controller.reset();
         for (auto& rock : rocks)
-            if (rock->shape) world.collisionWorld.Remove(rock->shape);
+            if (rock->shape) world.CollisionWorld().Remove(rock->shape);
         rocks.clear();
         Factions() = m_factions;
         ModelLibrary::Clear();
@@ -95,7 +95,7 @@ protected:
     // A rock in the collision world, linked in by a step.
     Rock& AddRock(float x, float y, float mass, float hardness = 1.0f) {
         rocks.push_back(std::make_unique<Rock>(x, y, mass, hardness));
-        world.collisionWorld.Add(rocks.back()->shape);
+        world.CollisionWorld().Add(rocks.back()->shape);
         return *rocks.back();
     }
     // Searches at once and answers the field it launched, or null.
@@ -162,7 +162,7 @@ TEST_F(PusherTest, ASearchEveryFifthToTwoFifthsOfASecondAimsBetweenTargetAndInte
     const CPushField& field = *c[0];
     EXPECT_EQ(field.GetPosition2D(), (Vec2{10.0f, 20.0f}));
     EXPECT_FLOAT_EQ(field.GetSize(), 60.0f);
-    EXPECT_EQ(field.shape->world, &world.collisionWorld);
+    EXPECT_EQ(field.shape->world, &world.CollisionWorld());
     EXPECT_EQ(field.ignoreMask, 0x40u);
 
     // Until the timer runs out nothing is searched; the counter keeps falling
@@ -227,7 +227,7 @@ TEST_F(PusherTest, AFieldAcceptsOnlyAMovableRoundBodyOfWeightWithAFreeSpotBehind
             EXPECT_EQ(c.planCounter, before);
             EXPECT_EQ(field->bestScore, 0.0f);
         }
-        world.collisionWorld.Remove(rock.shape);
+        world.CollisionWorld().Remove(rock.shape);
     }
 }
 
@@ -265,7 +265,7 @@ TEST_F(PusherTest, PolygonsBodilessFixedUnansweredBlockedAndBrokenBodiesAreNever
     Rock& wall = AddRock(18.0f - 1.5f - r, 20.0f, 1000.0f);
     Step(0.001f);
     refused(rock.shape, "blocked spot");
-    world.collisionWorld.Remove(wall.shape);
+    world.CollisionWorld().Remove(wall.shape);
     CPushField* field = Launch(c);
     field->OnTouch(rock.shape);
     EXPECT_EQ(c.planCounter, 3) << "the spot is free again";
@@ -287,10 +287,10 @@ TEST_F(PusherTest, PolygonsBodilessFixedUnansweredBlockedAndBrokenBodiesAreNever
     // A collision world without its quadtree has no free place.
     CPusherController& again = Pusher();
     CPushField* last = Launch(again);
-    CQuadtree* tree = world.collisionWorld.quadtree;
-    world.collisionWorld.quadtree = nullptr;
+    CQuadtree* tree = world.CollisionWorld().quadtree;
+    world.CollisionWorld().quadtree = nullptr;
     last->OnTouch(rock.shape);
-    world.collisionWorld.quadtree = tree;
+    world.CollisionWorld().quadtree = tree;
     EXPECT_LT(again.planCounter, 0);
 }
 
@@ -420,7 +420,7 @@ TEST_F(PusherTest, AFieldOutOfItsListReportsNothingAndUnsteppedFieldsGoWithTheir
     CPushField* field = Launch(c);
     ASSERT_NE(field, nullptr);
     const CCollisionShape* circle = field->shape;
-    const auto& pending = world.collisionWorld.Pending();
+    const auto& pending = world.CollisionWorld().Pending();
     ASSERT_NE(std::find(pending.begin(), pending.end(), circle), pending.end());
     controller.reset(); // frees the field: its circle is left to the world, dead
     EXPECT_TRUE(circle->dead);

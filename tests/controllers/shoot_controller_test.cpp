@@ -54,7 +54,7 @@ protected:
     }
     int Sparks() {
         int n = 0;
-        for (CParticle* p : world.particleSystem.Particles()) n += p->Description() && p->Description()->name == "spark";
+        for (CParticle* p : world.ParticleSystem().Particles()) n += p->Description() && p->Description()->name == "spark";
         return n;
     }
     // Runs frames of dt; the frame numbers (from 1) in which a shot was made.
@@ -205,12 +205,12 @@ TEST_F(ShootControllerTest, EmissionsFollowTheirRateAndTheSlowestIsEvery200Secon
         int sparks;
     };
     for (const Case& k : {Case{"16", 2, 0.25f, 8}, Case{"0", 10, 10.0f, 1}, Case{"0.004", 21, 10.0f, 2}}) {
-        world.particleSystem.DeleteAllParticles();
+        world.ParticleSystem().DeleteAllParticles();
         auto c = Shooter(std::string("*shots = 1000; *emit_parts = {\"spark\"}; *emit_rate = ") + k.rate + ";");
         for (int i = 0; i < k.frames; ++i) c->Update(k.dt);
         EXPECT_EQ(Sparks(), k.sparks) << k.rate;
     }
-    for (CParticle* p : world.particleSystem.Particles()) EXPECT_EQ(p->velocity.z, 10.0f);
+    for (CParticle* p : world.ParticleSystem().Particles()) EXPECT_EQ(p->velocity.z, 10.0f);
 }
 
 TEST_F(ShootControllerTest, TheLineOfSightIsTestedOnceAndABlockedOnePopsWithoutFiring) {
@@ -234,7 +234,7 @@ TEST_F(ShootControllerTest, TheLineOfSightIsTestedOnceAndABlockedOnePopsWithoutF
         {"blocked beyond the test", 12.0f, true, true}, // the segment stops 5 short, at 17
     };
     for (const Case& k : cases) {
-        if (k.walled) world.sceneRenderer.AddRenderable(&wall);
+        if (k.walled) world.Scene().AddRenderable(&wall);
         shooter->commandQueue.clear();
         const std::size_t before = Shots().size();
         auto c = Shooter("*tracking = 0; *line_of_sight = 5; *shoot_x = 20; *shoot_y = " + std::to_string(k.aimY) +
@@ -246,7 +246,7 @@ TEST_F(ShootControllerTest, TheLineOfSightIsTestedOnceAndABlockedOnePopsWithoutF
             ShotFrames(*c, 4, 0.125f);
             EXPECT_EQ(Shots().size() - before, 1u) << k.what;
         }
-        world.sceneRenderer.RemoveRenderable(&wall);
+        world.Scene().RemoveRenderable(&wall);
     }
 }
 

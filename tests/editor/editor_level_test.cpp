@@ -519,7 +519,7 @@ TEST_F(EditorLevelTest, ANewLevelIsWrittenAtOnceUnderAValidName) {
     fillIn("meadow", "30", "40");
     EXPECT_EQ(editor.newLevelDialog.dialog, nullptr);
     EXPECT_EQ(editor.pendingDialogs, 0);
-    EXPECT_EQ(World().levelName, "meadow");
+    EXPECT_EQ(World().LevelName(), "meadow");
     EXPECT_EQ(World().Terrain().Width(), 30);
     EXPECT_EQ(World().Terrain().Height(), 40);
     EXPECT_TRUE(LevelFile("meadow"));
@@ -567,7 +567,7 @@ TEST_F(EditorLevelTest, TheOpenListShowsLevelFilesWithoutTheirExtension) {
 TEST_F(EditorLevelTest, OpeningALevelReplacesTheWorldOnlyWhenItReads) {
     CLevelEditor& editor = Open();
     CKestWorld& world = World();
-    world.levelName = "stored";
+    world.SetLevelName("stored");
     ASSERT_TRUE(world.AddSpawnPoint(12.0f, 12.0f));
     // Two regions of two vertices around one of three: only the last stays.
     const std::vector<std::vector<Vec2>> shapes = {
@@ -604,14 +604,14 @@ TEST_F(EditorLevelTest, OpeningALevelReplacesTheWorldOnlyWhenItReads) {
     auto* dialog = Dialog<COpenLevelDialog>(editor.openLevelDialog);
     ASSERT_NE(dialog, nullptr) << "the list stays open";
     EXPECT_FALSE(dialog->openButton.clicked);
-    EXPECT_EQ(world.levelName, "default");
+    EXPECT_EQ(world.LevelName(), "default");
     EXPECT_EQ(editor.undoHistory.size(), 1u);
     EXPECT_FALSE(editor.levelSaved);
 
     open("stored");
     EXPECT_EQ(editor.openLevelDialog.dialog, nullptr);
     EXPECT_EQ(editor.pendingDialogs, 0);
-    EXPECT_EQ(world.levelName, "stored");
+    EXPECT_EQ(world.LevelName(), "stored");
     EXPECT_EQ(world.SpawnPoints().size(), 1u);
     const TObjectList* regions = world.GetTypeList(kRegionClassId);
     ASSERT_NE(regions, nullptr);

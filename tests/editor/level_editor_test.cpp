@@ -31,7 +31,7 @@ TEST_F(LevelEditorTest, EnterOpensAFreshLevelInTheNormalView) {
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
     CKestWorld& world = World();
     EXPECT_EQ(ActionWorld, &world);
-    EXPECT_EQ(world.levelName, "default");
+    EXPECT_EQ(world.LevelName(), "default");
     EXPECT_EQ(world.Terrain().Width(), 80);
     EXPECT_EQ(world.Terrain().Height(), 80);
     EXPECT_EQ(editor.currentPanel, &editor.landPanel);
@@ -429,7 +429,7 @@ TEST_F(LevelEditorTest, TheTestCountdownPushesExactlyOnePlayingMode) {
     auto* playing = dynamic_cast<CPlayingGameMode*>(app.Top());
     ASSERT_NE(playing, nullptr);
     ASSERT_NE(playing->Player(), nullptr) << "a new game makes its player";
-    EXPECT_TRUE(World().playing);
+    EXPECT_TRUE(World().Playing());
     Frames(5);
     EXPECT_EQ(app.Count(), 2);
     EXPECT_EQ(editor.testCountdown, 1) << "the editor stands still under the game";

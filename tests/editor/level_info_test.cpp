@@ -130,8 +130,8 @@ TEST_F(LevelInfoTest, PlayerCountsAreHeldAndOrdered) {
         d.minField.SetText(k.min);
         d.maxField.SetText(k.max);
         Answer(d, CMessageBox::kOk);
-        EXPECT_EQ(World().minPlayers, k.worldMin);
-        EXPECT_EQ(World().maxPlayers, k.worldMax);
+        EXPECT_EQ(World().MinPlayers(), k.worldMin);
+        EXPECT_EQ(World().MaxPlayers(), k.worldMax);
         EXPECT_EQ(mode->editor.undoHistory.size(), ++steps);
         EXPECT_EQ(mode->editor.pendingDialogs, 0);
     }
@@ -191,7 +191,7 @@ TEST_F(LevelInfoTest, TheScriptChooserKeepsNamesInsideItsFolder) {
     chooser.answer = root.File("data/scripts/intro/start.gus");
     d.onLoadButton.OnClick();
     Answer(d, CMessageBox::kOk);
-    EXPECT_EQ(World().onLoadScript, "intro/start");
+    EXPECT_EQ(World().OnLoadScript(), "intro/start");
     EXPECT_STREQ(OpenDialog().onLoadButton.Label(), "intro/start");
 }
 
@@ -261,8 +261,8 @@ TEST_F(LevelInfoTest, CancelWritesNothing) {
     chooser.answer = *GetGlobalVarString("path_texture") + "crate.tga";
     d.waterButton.OnClick();
     Answer(d, CMessageBox::kCancel);
-    EXPECT_EQ(World().onLoadScript, "");
-    EXPECT_EQ(World().minPlayers, 2);
+    EXPECT_EQ(World().OnLoadScript(), "");
+    EXPECT_EQ(World().MinPlayers(), 2);
     EXPECT_EQ(World().Terrain().WaterTexture(), water);
     EXPECT_TRUE(mode->editor.undoHistory.empty());
 }

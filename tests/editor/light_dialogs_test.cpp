@@ -428,10 +428,10 @@ TEST_F(LightDialogTest, ALightRemovedMeanwhileIsLeftAlone) {
 TEST_F(LightDialogTest, TheAmbientDialogWritesOnlyOnOk) {
     CLevelEditor& editor = Open();
     CKestWorld& world = World();
-    CLightManager& lights = world.sceneRenderer.lightManager;
-    world.ambient.Set(0.2f, 0.4f, 0.6f, 0.7f);
-    world.timeOfDayWeight = 0.7f;
-    lights.SetAmbient(world.ambient, 0.0f);
+    CLightManager& lights = world.Scene().lightManager;
+    world.SetAmbient(ColorRGBA().Set(0.2f, 0.4f, 0.6f, 0.7f));
+    world.SetTimeOfDayWeight(0.7f);
+    lights.SetAmbient(world.Ambient(), 0.0f);
 
     // Cancel after changes.
     const std::string before = DialogBody(world);
@@ -460,8 +460,8 @@ TEST_F(LightDialogTest, TheAmbientDialogWritesOnlyOnOk) {
     ASSERT_TRUE(Frame());
     Click(*AmbientDialog()->Button(1));
     EXPECT_EQ(editor.undoHistory.size(), 1u);
-    ExpectColour(world.ambient, 0.2f, 0.4f, 0.6f);
-    EXPECT_NEAR(world.ambient.a, 0.7f, 1e-6f);
+    ExpectColour(world.Ambient(), 0.2f, 0.4f, 0.6f);
+    EXPECT_NEAR(world.Ambient().a, 0.7f, 1e-6f);
 
     // OK with a new colour and influence: the fade runs over 0.5 s.
     editor.pendingDialogs = CLevelEditor::kAmbientLightBit;
@@ -472,9 +472,9 @@ TEST_F(LightDialogTest, TheAmbientDialogWritesOnlyOnOk) {
     d->result = CMessageBox::kOk;
     ASSERT_TRUE(Frame());
     EXPECT_EQ(AmbientDialog(), nullptr);
-    ExpectColour(world.ambient, 1.0f, 0.0f, 0.0f);
-    EXPECT_FLOAT_EQ(world.ambient.a, 0.3f);
-    EXPECT_FLOAT_EQ(world.timeOfDayWeight, 0.3f);
+    ExpectColour(world.Ambient(), 1.0f, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(world.Ambient().a, 0.3f);
+    EXPECT_FLOAT_EQ(world.TimeOfDayWeight(), 0.3f);
     EXPECT_EQ(editor.undoHistory.size(), 2u);
     Frames(4);
     const ColorRGBA midway = lights.GetAmbient();

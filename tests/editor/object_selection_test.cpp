@@ -108,18 +108,18 @@ TEST_F(Selection, BandsAddAndRemoveOnlyWhatTheyCoverAndFlagsFollowMembership) {
 // Two rocks laid on each other are pushed apart by the collision step, but
 // not while one of them is selected; released, it collides again at once.
 TEST_F(Selection, ASelectedObstacleTakesPartInNoCollisionUntilReleased) {
-    world->collisionWorld.RebuildQuadtree(-10.0f, -10.0f, 10.0f, 10.0f, 4.0f);
+    world->CollisionWorld().RebuildQuadtree(-10.0f, -10.0f, 10.0f, 10.0f, 4.0f);
     CObstacle* held = Make("rock", 0.0f, 0.0f);
     CObstacle* other = Make("rock", 0.7f, 0.0f);
     ASSERT_TRUE(held && other);
     Band(-0.45f, -0.05f, -0.35f, 0.05f, true);
     ASSERT_EQ(selection.Selected(), std::vector<CObstacle*>{held});
-    for (int i = 0; i < 5; ++i) world->collisionWorld.Update(0.02f);
+    for (int i = 0; i < 5; ++i) world->CollisionWorld().Update(0.02f);
     EXPECT_FLOAT_EQ(held->GetX(), 0.0f);
     EXPECT_FLOAT_EQ(other->GetX(), 0.7f);
 
     selection.Clear();
-    for (int i = 0; i < 5; ++i) world->collisionWorld.Update(0.02f);
+    for (int i = 0; i < 5; ++i) world->CollisionWorld().Update(0.02f);
     EXPECT_GT(other->GetX() - held->GetX(), 0.71f) << "pushed apart";
 }
 

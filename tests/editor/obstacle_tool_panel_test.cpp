@@ -263,16 +263,16 @@ TEST_F(ObstaclePanelTest, TheDeleteKeyAndTheDeleteToolRemoveTheSelection) {
 TEST_F(ObstaclePanelTest, TheOutlineFlagFollowsTheToggleWhileThePanelIsCurrent) {
     CLevelEditor& editor = OpenObstacles();
     CObstacleToolPanel& panel = editor.obstaclePanel;
-    EXPECT_FALSE(World().showObstacleOutlines);
+    EXPECT_FALSE(World().ObstacleOutlinesShown());
     panel.outlineButton.on = true;
     ASSERT_TRUE(Frame());
-    EXPECT_TRUE(World().showObstacleOutlines);
+    EXPECT_TRUE(World().ObstacleOutlinesShown());
     Choose(editor, editor.landPanel);
     panel.outlineButton.on = false;
     Frames(2);
-    EXPECT_TRUE(World().showObstacleOutlines);
+    EXPECT_TRUE(World().ObstacleOutlinesShown());
     Choose(editor, editor.obstaclePanel);
-    EXPECT_FALSE(World().showObstacleOutlines);
+    EXPECT_FALSE(World().ObstacleOutlinesShown());
 }
 
 // Properties opens the dialog on the obstacle under a release, only with no
@@ -348,7 +348,7 @@ TEST_F(ObstaclePanelTest, PlacedObstaclesComeBackFromTheSavedLevel) {
     *GetGlobalVarString("path_level") = levels.Path();
     CLevelEditor& editor = OpenObstacles();
     CObstacleToolPanel& panel = editor.obstaclePanel;
-    World().levelName = "placed";
+    World().SetLevelName("placed");
     KestSeedRandom(99);
     panel.pickers[0]->current = Item(panel, "rock");
     Click(4.5f, 5.5f);

@@ -40,10 +40,10 @@ TEST_F(CharacterScreenGameTest, CPutsTheScreenOverTheGameWhichWaitsAndEscapeGoes
     player->vitals.hurtTotal = 40.0f;
     // The game waits beneath.
     CKestWorld& world = start->Universe().GetWorld();
-    const float time = world.clock.time;
+    const float time = world.Clock().time;
     ReleaseKeys();
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
-    EXPECT_EQ(world.clock.time, time);
+    EXPECT_EQ(world.Clock().time, time);
     EXPECT_EQ(TheApplication().Top(), screen);
 
     // A double-click on the first tonic (the list's client area starts at
@@ -74,7 +74,7 @@ TEST_F(CharacterScreenGameTest, CPutsTheScreenOverTheGameWhichWaitsAndEscapeGoes
     EXPECT_EQ(PlatformCursorDisplayCount(), cursorAtStart - 1) << "the game's hidden cursor again";
     ReleaseKeys();
     ASSERT_TRUE(Frame());
-    EXPECT_NE(world.clock.time, time) << "the game goes on";
+    EXPECT_NE(world.Clock().time, time) << "the game goes on";
     EXPECT_DOUBLE_EQ(player->attributes.Find("health")->base, 110.0);
     EXPECT_TRUE(MessageBoxJournal().empty());
 }

@@ -206,7 +206,7 @@ std::vector<Vec2> StarPath(Vec2 centre, float r) {
 
 // Whether a floating text of that wording shows in the world.
 bool Shows(const CKestWorld& world, const std::string& text) {
-    const auto& texts = world.floatingTexts.Texts();
+    const auto& texts = world.FloatingTexts().Texts();
     return std::any_of(texts.begin(), texts.end(), [&](const FloatingText& t) { return t.text == text; });
 }
 
@@ -286,10 +286,10 @@ TEST_F(DemoPlayTest, AStrokeThatIsNoSpellFizzles) {
     const std::vector<std::vector<Vec2>> strokes = {{at, {at.x + 0.1f, at.y}}, scribble};
     for (const std::vector<Vec2>& stroke : strokes) {
         ASSERT_GT(player->brush.grasper.paintLevel, 50.0f);
-        const int particles = world->particleSystem.Particles().Count();
+        const int particles = world->ParticleSystem().Particles().Count();
         Paint(stroke);
         EXPECT_TRUE(Shows(*world, "Fizzle")) << stroke.size() << " points";
-        EXPECT_GT(world->particleSystem.Particles().Count(), particles) << "a puff";
+        EXPECT_GT(world->ParticleSystem().Particles().Count(), particles) << "a puff";
         for (int i = 0; i < 40; ++i) ASSERT_TRUE(Update()); // the text gone again
         EXPECT_FALSE(Shows(*world, "Fizzle"));
     }
@@ -428,7 +428,7 @@ static CCharacter* ReadSkillGame(CKestWorld& game, const std::string& name) {
         ADD_FAILURE() << name << " was not read";
         return nullptr;
     }
-    game.playing = true;
+    game.SetPlaying(true);
     auto* hero = dynamic_cast<CCharacter*>(game.FindCharacter("player"));
     if (!hero || hero->skillSlots.size() != 4u) {
         ADD_FAILURE() << name << ": no hero of four slots";
@@ -504,7 +504,7 @@ TEST_F(DemoPlayTest, TheFlareGameThrowsAFlareThatLiesLitWhereItLands) {
     EXPECT_LT(flare->GetX(), from.x - 4.5f);
     EXPECT_GT(flare->GetX(), 1.0f) << "on the level";
     EXPECT_NEAR(flare->GetY(), from.y, 1.0f);
-    EXPECT_EQ(flare->emitter.light.owner, &game.sceneRenderer.lightManager);
+    EXPECT_EQ(flare->emitter.light.owner, &game.Scene().lightManager);
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 
@@ -566,10 +566,10 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     walkTo(12.0f, 10); // the flare pouch
     EXPECT_EQ(SkillIn(*player, 3), "flare");
     EXPECT_EQ(player->selectedSkill, 3);
-    const float ambient = world->ambient.r;
+    const float ambient = world->Ambient().r;
     walkTo(11.0f, 60); // the lamp walk: dusk
-    EXPECT_GE(world->clock.time, 1140.0f);
-    EXPECT_LT(world->ambient.r, ambient - 0.2f);
+    EXPECT_GE(world->Clock().time, 1140.0f);
+    EXPECT_LT(world->Ambient().r, ambient - 0.2f);
     std::vector<CLightObject*> wisp;
     FindLights("wisp", wisp);
     ASSERT_EQ(wisp.size(), 1u);
@@ -577,10 +577,10 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     EXPECT_TRUE(wisp[0]->emitter.light.isSpot) << "a pool of light under the wisp, not the whole view lit";
     walkTo(6.5f, 10); // the high pass
     EXPECT_TRUE(HasController(*player, "stun"));
-    EXPECT_NE(world->screenEffects.FindEffect("sway"), nullptr);
+    EXPECT_NE(world->ScreenEffects().FindEffect("sway"), nullptr);
     EXPECT_EQ(player->colourOverride, 1) << "the stunned hero tinted";
     walkTo(6.5f, 80);
-    EXPECT_EQ(world->screenEffects.FindEffect("sway"), nullptr) << "the sway over";
+    EXPECT_EQ(world->ScreenEffects().FindEffect("sway"), nullptr) << "the sway over";
     EXPECT_EQ(player->colourOverride, 0);
     EXPECT_EQ(world->Camera().lookMode, CCameraController::kLookFollow);
     std::vector<CWorldObstacle*> rocks;
@@ -595,13 +595,13 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     for (int i = 0; i < 20 && !closed; ++i) {
         ASSERT_TRUE(MainUpdate(kStep));
         closed = world->DialogueHolds() &&
-                 world->dialogue.TextBox().text.find("sleeps safe tonight") != std::string::npos;
+                 world->Dialogue().TextBox().text.find("sleeps safe tonight") != std::string::npos;
     }
     EXPECT_TRUE(closed) << "the closing dialogue";
     EXPECT_GT(Water(12, 22), basin + 10.0) << "the pond filled";
     EXPECT_GT(Water(0, 12), 100.0) << "the spring still full";
-    EXPECT_NE(world->dialogue.TextBox().text.find("The road took you "), std::string::npos);
-    const CScreenFX* bars = world->screenEffects.FindEffect("bars");
+    EXPECT_NE(world->Dialogue().TextBox().text.find("The road took you "), std::string::npos);
+    const CScreenFX* bars = world->ScreenEffects().FindEffect("bars");
     ASSERT_NE(bars, nullptr) << "under a letter box";
     EXPECT_EQ(bars->strength, 1.0f) << "shown at once: the dialogue holds the fades";
     wisp.clear();

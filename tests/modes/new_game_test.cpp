@@ -21,7 +21,7 @@ namespace {
 
 bool InCollisionWorld(const CKestWorld& world, const CCharacter* character) {
     const CCollisionShape* shape = character ? character->shape : nullptr;
-    for (auto* node = world.collisionWorld.Shapes().head; shape && node; node = node->next)
+    for (auto* node = world.CollisionWorld().Shapes().head; shape && node; node = node->next)
         if (node->payload == shape) return true;
     return false;
 }
@@ -39,9 +39,9 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
     EXPECT_EQ(TheApplication().Count(), 4) << "the menu, the new-game screen, the start-level and playing modes";
     ASSERT_NE(ActionWorld, nullptr);
     CKestWorld& world = *ActionWorld;
-    EXPECT_EQ(world.levelName, "demo");
-    EXPECT_TRUE(world.playing);
-    EXPECT_TRUE(world.widgets.Contains(&world.clock));
+    EXPECT_EQ(world.LevelName(), "demo");
+    EXPECT_TRUE(world.Playing());
+    EXPECT_TRUE(world.Widgets().Contains(&world.Clock()));
 
     CCharacter* player = playing->Player();
     ASSERT_NE(player, nullptr);
@@ -87,15 +87,15 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
     ASSERT_TRUE(elder->Interact());
     ASSERT_TRUE(MainUpdate(kStep));
     ASSERT_TRUE(world.DialogueHolds());
-    EXPECT_NE(world.dialogue.TextBox().text.find("Welcome to Tarrowmere"), std::string::npos);
+    EXPECT_NE(world.Dialogue().TextBox().text.find("Welcome to Tarrowmere"), std::string::npos);
     g_Mouse.prevLeft = 1;
     ASSERT_TRUE(MainUpdate(kStep));
-    EXPECT_NE(world.dialogue.TextBox().text.find("draw a circle"), std::string::npos);
+    EXPECT_NE(world.Dialogue().TextBox().text.find("draw a circle"), std::string::npos);
     ASSERT_TRUE(MainUpdate(kStep));
     g_Mouse.prevLeft = 0;
     EXPECT_FALSE(world.DialogueHolds());
     ASSERT_TRUE(MainUpdate(kStep));
-    EXPECT_FALSE(world.widgets.Contains(&world.dialogue));
+    EXPECT_FALSE(world.Widgets().Contains(&world.Dialogue()));
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 
     // Saved, read into a fresh world and saved again: the same bytes, with
@@ -105,7 +105,7 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
     CWorldUniverse restored(GetApplicationAudio());
     CKestWorld& again = restored.GetWorld();
     ASSERT_TRUE(again.ReadSaveGame(first.Path()));
-    again.playing = true;
+    again.SetPlaying(true);
     ASSERT_TRUE(again.WriteSaveGame(second.Path(), ""));
     for (const char* file : {"lump.sav", "demo.lvl"}) {
         const std::string bytes = TempDir::Read(first.File(file));

@@ -76,7 +76,7 @@ protected:
         EXPECT_EQ(box, "QEL Parsing Error|" + message) << call;
     }
     void ExpectNothingChanged() {
-        EXPECT_TRUE(world.pendingLevel.empty());
+        EXPECT_TRUE(world.PendingLevel().empty());
         EXPECT_EQ(player->GetX(), 3.0f);
         EXPECT_EQ(player->GetY(), 4.0f);
         EXPECT_EQ(mode.loads, 0);
@@ -172,22 +172,22 @@ TEST_F(PlayingModeCommandsTest, TeleportMovesThePlayerAndQueuesAnotherLevelOnly)
     EXPECT_EQ(player->GetX(), 7.0f);
     EXPECT_EQ(player->GetY(), 8.0f);
     EXPECT_EQ(player->GetZ(), 0.0f);
-    EXPECT_TRUE(world.pendingLevel.empty());
+    EXPECT_TRUE(world.PendingLevel().empty());
     EXPECT_TRUE(player->shape->collides);
 
     // Another level: queued without the wipe, the player out of the queries.
     EXPECT_EQ(Run("teleport_player(\"cave\", 2, 5)").first, 1.0);
-    EXPECT_EQ(world.pendingLevel, "cave");
-    EXPECT_EQ(world.saveFolder, mode.saveFolder);
-    EXPECT_FALSE(world.wipe);
+    EXPECT_EQ(world.PendingLevel(), "cave");
+    EXPECT_EQ(world.SaveFolder(), mode.saveFolder);
+    EXPECT_FALSE(world.PendingWipe());
     EXPECT_FALSE(player->shape->collides);
     EXPECT_EQ(player->GetX(), 2.0f);
 
     // repaint queues even the current level, with the wipe.
-    world.pendingLevel.clear();
+    world.RequestLevelChange("", "", false);
     EXPECT_EQ(Run("repaint(\"meadow\", 4, 4)").first, 1.0);
-    EXPECT_EQ(world.pendingLevel, "meadow");
-    EXPECT_TRUE(world.wipe);
+    EXPECT_EQ(world.PendingLevel(), "meadow");
+    EXPECT_TRUE(world.PendingWipe());
 }
 
 TEST_F(PlayingModeCommandsTest, SaveLoadQuitResetAndHudDoTheirPart) {

@@ -44,7 +44,7 @@ TEST_F(StartLevelModeTest, ANewGameStartsEmptyWithThePlayerTheCameraTheHudAndThe
     ASSERT_EQ(TheApplication().Count(), 2);
     CKestWorld& world = start->Universe().GetWorld();
     EXPECT_EQ(ActionWorld, &world);
-    EXPECT_EQ(world.levelName, "demo");
+    EXPECT_EQ(world.LevelName(), "demo");
     EXPECT_EQ(PlayingModeList(), std::vector<CPlayingModeLink*>{playing});
 
     EXPECT_EQ(playing->SaveFolder(), SaveFolder("Abc"));
@@ -62,18 +62,18 @@ TEST_F(StartLevelModeTest, ANewGameStartsEmptyWithThePlayerTheCameraTheHudAndThe
     EXPECT_EQ(world.Camera().positionMode, CCameraController::kPositionFree);
     EXPECT_EQ(world.Camera().lookMode, CCameraController::kLookAbsolute);
 
-    EXPECT_TRUE(world.playing);
+    EXPECT_TRUE(world.Playing());
     EXPECT_TRUE(world.TerrainShown());
     EXPECT_TRUE(world.ObstaclesShown());
-    EXPECT_FALSE(world.showSpawnPoints || world.showLightIcons || world.showObstacleOutlines);
+    EXPECT_FALSE(world.SpawnPointsShown() || world.LightIconsShown() || world.ObstacleOutlinesShown());
     // gfx_terrain_detail 4: 1020 × 1020 of paint in tiles of 256.
     EXPECT_EQ(world.Terrain().ChunkColumns(), 4);
     EXPECT_EQ(world.Terrain().ChunkRows(), 4);
 
     const float w = static_cast<float>(GetScreenWidth()), h = static_cast<float>(GetScreenHeight());
-    EXPECT_TRUE(world.widgets.Contains(&world.clock));
-    EXPECT_FLOAT_EQ(world.clock.x, (w - world.clock.width) * 0.5f);
-    EXPECT_FLOAT_EQ(world.clock.y, h - world.clock.height);
+    EXPECT_TRUE(world.Widgets().Contains(&world.Clock()));
+    EXPECT_FLOAT_EQ(world.Clock().x, (w - world.Clock().width) * 0.5f);
+    EXPECT_FLOAT_EQ(world.Clock().y, h - world.Clock().height);
     CHudStats& hud = playing->Hud();
     EXPECT_TRUE(playing->widgetRoot.Contains(&hud));
     EXPECT_FALSE(hud.visible) << "hidden for the opening";
@@ -135,8 +135,8 @@ TEST_F(StartLevelModeTest, EscapeAnsweredNoGoesOnAndYesSavesAndEndsTheGame) {
     EXPECT_EQ(PlatformCursorDisplayCount(), cursorAtStart);
     for (const char* file : {"lump.sav", "demo.lvl"}) EXPECT_TRUE(Exists(SaveFolder("Abc") + file)) << file;
     CKestWorld& world = start->Universe().GetWorld();
-    EXPECT_FALSE(world.playing);
-    EXPECT_FALSE(world.widgets.Contains(&world.clock));
+    EXPECT_FALSE(world.Playing());
+    EXPECT_FALSE(world.Widgets().Contains(&world.Clock()));
 
     ASSERT_TRUE(MainDrawFrame(kStep));
     ASSERT_TRUE(MainUpdate(kStep));
@@ -168,14 +168,14 @@ TEST_F(StartLevelModeTest, AResumedGameReadsItsSaveWherePlayWasLeft) {
     EXPECT_FALSE(playing->NewGame());
     EXPECT_TRUE(Exists(keep)) << "a resumed game's folder is not emptied";
     CKestWorld& world = *ActionWorld;
-    EXPECT_EQ(world.levelName, "demo");
+    EXPECT_EQ(world.LevelName(), "demo");
     CCharacter* again = playing->Player();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->cName, "Wren");
     EXPECT_FLOAT_EQ(again->GetX(), x);
     EXPECT_FLOAT_EQ(again->GetY(), y);
     EXPECT_EQ(playing->Hud().money, 7);
-    EXPECT_TRUE(world.playing);
+    EXPECT_TRUE(world.Playing());
     EXPECT_EQ(PlatformCursorDisplayCount(), cursorAtStart - 1);
     ASSERT_TRUE(Frame());
 }
@@ -265,7 +265,7 @@ TEST_F(StartLevelModeTest, ANewGameWhosePlayerDoesNotReadWholeEndsUnplayedWithOn
         EXPECT_TRUE(PlayingModeList().empty());
         CKestWorld& world = start->Universe().GetWorld();
         EXPECT_EQ(world.FindCharacter("player"), nullptr);
-        EXPECT_FALSE(world.playing);
+        EXPECT_FALSE(world.Playing());
         ASSERT_EQ(MessageBoxJournal().size(), 1u) << MessageBoxJournal().back().text;
         const MessageBoxRecord& box = MessageBoxJournal()[0];
         EXPECT_EQ(box.caption, CPlayingGameMode::kGameErrorCaption);

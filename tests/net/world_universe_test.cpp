@@ -33,7 +33,7 @@ TEST_F(WorldUniverseTest, ItOwnsAServerSideWorldWithTheAudioManagerAndStepsIt) {
     auto universe = std::make_unique<CWorldUniverse>(&audio);
     CKestWorld& world = universe->GetWorld();
     EXPECT_EQ(universe->Audio(), &audio);
-    EXPECT_EQ(world.soundManager, &audio);
+    EXPECT_EQ(world.SoundManager(), &audio);
     EXPECT_EQ(world.Camera().audioManager, &audio);
     EXPECT_TRUE(universe->IsServer());
     EXPECT_EQ(universe->GetContext(GetWorldContextId().id), &world);

@@ -148,7 +148,7 @@ protected:
     std::unique_ptr<Loose> AddBody(float x, float y, float radius, float mass, bool hurtable = true) {
         auto b = std::make_unique<Loose>(x, y, radius, mass, hurtable);
         b->SetZ(world.GroundHeight(x, y));
-        world.collisionWorld.Add(b->shape);
+        world.CollisionWorld().Add(b->shape);
         return b;
     }
     // A character of the world at (x, y) with the faction bits.
@@ -163,7 +163,7 @@ protected:
     }
     int Particles(const std::string& name) const {
         int n = 0;
-        for (CParticle* p : world.particleSystem.Particles()) n += p->Description() && p->Description()->name == name;
+        for (CParticle* p : world.ParticleSystem().Particles()) n += p->Description() && p->Description()->name == name;
         return n;
     }
     template <typename T>

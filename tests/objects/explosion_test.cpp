@@ -188,7 +188,7 @@ TEST_F(ExplosionTest, DamageAndStunLandOnceInTheStepAfterGrowthThenItGoes) {
     ASSERT_NE(e, nullptr);
     const std::size_t hitsAfter[] = {0, 0, 1, 1};
     for (std::size_t step = 0; step < 4; ++step) {
-        world.collisionWorld.Update(0.06f);
+        world.CollisionWorld().Update(0.06f);
         EXPECT_EQ(hurt->hits.size(), hitsAfter[step]) << step;
     }
     EXPECT_FLOAT_EQ(hurt->hits[0].amount, 12.0f);
@@ -250,7 +250,7 @@ TEST_F(ExplosionTest, CharactersAreHurtAndStunnedUnlessTheyBelongToEverySparedFa
 TEST_F(ExplosionTest, AQuietOneMakesNoParticlesLightOrScorchButALoudOneDoesAndCapsItsParticles) {
     for (const bool quiet : {true, false}) {
         SCOPED_TRACE(quiet);
-        world.particleSystem.DeleteAllParticles();
+        world.ParticleSystem().DeleteAllParticles();
         world.EditTerrain().ClearPendingPaint();
         CExplosion* e = Make(20.0f, 20.0f, 0.5f, 1.0f);
         e->quiet = quiet;
@@ -268,7 +268,7 @@ TEST_F(ExplosionTest, AQuietOneMakesNoParticlesLightOrScorchButALoudOneDoesAndCa
     }
     // A wide blast spaces particles by duration × 0.03 / radius: this
     // frame's time would make over 1,600; it makes the cap.
-    world.particleSystem.DeleteAllParticles();
+    world.ParticleSystem().DeleteAllParticles();
     CExplosion* e = Make(20.0f, 20.0f, 100.0f, 1.0f);
     Step(*e, 0.5f);
     EXPECT_EQ(Particles("fire_01") + Particles("dust_01"), kExplosionParticlesPerFrame);

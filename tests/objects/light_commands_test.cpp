@@ -127,7 +127,7 @@ TEST_F(LightCommandTest, LightMakeOfAPointLight) {
     EXPECT_EQ(e.light.spotExponent, 2.0f);
     EXPECT_EQ(e.light.diffuse.g, 0.5f);
     EXPECT_EQ(e.light.specular.b, 1.0f);
-    EXPECT_EQ(e.Manager(), &world.lightSprites);
+    EXPECT_EQ(e.Manager(), &world.LightSprites());
 
     EXPECT_EQ(RunQel("light_make(\"small\", 0, 0, 2, 1, 1, 1, 0)"), 1); // eight arguments
     EXPECT_EQ(Named("small").at(0)->emitter.offset, -2.0f);
@@ -162,7 +162,7 @@ TEST_F(LightCommandTest, LightKillDeletesEveryLightOfTheNameAtOnce) {
     EXPECT_EQ(RunQel("light_total(\"lamp\")"), 0);
     EXPECT_EQ(world.Entities().size(), 1u);
     EXPECT_EQ(GetWorldLightList(&world).Count(), 1);
-    EXPECT_EQ(world.lightSprites.Count(), 1);
+    EXPECT_EQ(world.LightSprites().Count(), 1);
     EXPECT_EQ(RunQel("light_total(\"keep\")"), 1);
 }
 
@@ -212,7 +212,7 @@ TEST_F(LightCommandDrawTest, AMadeLampBrightensTheFloorInTheSceneDraw) {
     CKestWorld world;
     world.ShowTerrain(false);
     ActionWorld = &world;
-    SceneRenderer& scene = world.sceneRenderer;
+    SceneRenderer& scene = world.Scene();
     scene.lightManager.SetAmbient({0.2f, 0.2f, 0.2f}, 0.0f);
     scene.lightManager.SetAmbientOn(true);
     scene.outlinesEnabled = false;
@@ -222,7 +222,7 @@ TEST_F(LightCommandDrawTest, AMadeLampBrightensTheFloorInTheSceneDraw) {
     scene.AddRenderable(&floor);
 
     auto frame = [&] {
-        world.lightSprites.Update(0.0f);
+        world.LightSprites().Update(0.0f);
         scenefx::ResetGameState();
         const Matrix4 c = scenefx::ApplyCamera(scene, {0, -14, 12}, {0, 0, 0});
         scene.Draw();
@@ -249,7 +249,7 @@ TEST_F(LightCommandDrawTest, TheWorldShowsAMadeLightsIcon) {
     CKestWorld world;
     ActionWorld = &world;
     EXPECT_EQ(RunQel("light_make(\"lamp\", 2, 3, 5, 1, 0.5, 0, 0)"), 1);
-    world.lightSprites.Update(0.0f); // places the light above its base
+    world.LightSprites().Update(0.0f); // places the light above its base
     testgl::ResetForPixels();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

@@ -42,7 +42,7 @@ TEST(LightObject, TheWorldMakesItIntoItsLightListAndLightSprites) {
     EXPECT_EQ(&lights, world.GetTypeList(kLightObjectClassId));
     ASSERT_EQ(lights.Count(), 2);
     EXPECT_EQ(lights.Entity(0), a);
-    EXPECT_EQ(a->emitter.Manager(), &world.lightSprites);
+    EXPECT_EQ(a->emitter.Manager(), &world.LightSprites());
     EXPECT_EQ(&a->Light(), &a->emitter.light);
     EXPECT_FALSE(a->Init(&world)); // already in the list
     EXPECT_FALSE(CLightObject().Init(nullptr));
@@ -61,11 +61,11 @@ TEST(LightObject, TheWorldMakesItIntoItsLightListAndLightSprites) {
     // A lit light leaves the scene's lights, the light sprites and the lists
     // when deleted.
     a->emitter.SetLevel(100.0f);
-    world.lightSprites.Update(0.0f);
-    ASSERT_EQ(world.sceneRenderer.lightManager.Count(), 1);
+    world.LightSprites().Update(0.0f);
+    ASSERT_EQ(world.Scene().lightManager.Count(), 1);
     world.DeleteEntity(a);
-    EXPECT_EQ(world.sceneRenderer.lightManager.Count(), 0);
-    EXPECT_EQ(world.lightSprites.Count(), 1);
+    EXPECT_EQ(world.Scene().lightManager.Count(), 0);
+    EXPECT_EQ(world.LightSprites().Count(), 1);
     ASSERT_EQ(lights.Count(), 1);
     EXPECT_EQ(lights.Entity(0), b);
     EXPECT_EQ(world.Entities().size(), 1u);

@@ -166,7 +166,7 @@ TEST_F(ObstacleCommands, KillMarksThemDeadWithoutDebrisAndTheyLeaveAtTheNextStep
     Named("rock", "kept", 5.0f, 1.0f);
     EXPECT_EQ(RunObstacleQel("obs_kill(\"gone\")"), 2);
     EXPECT_EQ(world->Obstacles().size(), 3u);
-    world->collisionWorld.Update(0.02f);
+    world->CollisionWorld().Update(0.02f);
     EXPECT_EQ(world->Obstacles().size(), 1u);
     EXPECT_EQ(RunObstacleQel("obs_total(\"kept\")"), 1);
 }

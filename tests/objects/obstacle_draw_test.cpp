@@ -145,10 +145,10 @@ TEST_F(ObstacleScene, AnObstacleMadeByAScriptIsDrawnThereWithItsOutlineWhenAsked
     SetScreenSize(800, 600);
     CKestWorld& world = *this->world;
     world.ShowTerrain(false);
-    world.showSpawnPoints = false;
-    world.showLightIcons = false;
+    world.ShowSpawnPoints(false);
+    world.ShowLightIcons(false);
     AimCamera(world.Camera(), {0.0f, 0.0f, 10.0f}, {-1.0f, 0.0f, 0.0f});
-    world.sceneRenderer.lightManager.SetAmbientOn(true);
+    world.Scene().lightManager.SetAmbientOn(true);
     ActionWorld = &world;
     EXPECT_EQ(cmdtest::RunForOut("*out = obs_make(\"rock\", \"marker\", -1, 0, 0, 0);"), 1);
     ActionWorld = nullptr;
@@ -156,7 +156,7 @@ TEST_F(ObstacleScene, AnObstacleMadeByAScriptIsDrawnThereWithItsOutlineWhenAsked
     // Looking down at the made obstacle: its model covers the middle of
     // the frame, and its outline (white) shows only while asked for.
     auto frame = [&](bool outlines) {
-        world.showObstacleOutlines = outlines;
+        world.ShowObstacleOutlines(outlines);
         glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         world.Draw();

@@ -118,7 +118,7 @@ TEST_F(Obstacles, TheRecordHoldsItsFieldsAndReadsBackAsTheSameObstacle) {
     EXPECT_FLOAT_EQ(rockBack->lifetimeLeft, 4.5f);
     EXPECT_EQ(rockBack->hideState, kHideVisible);
     EXPECT_FLOAT_EQ(lampBack->emitter->level, 60.0f);
-    EXPECT_EQ(lampBack->emitter->Manager(), &other.lightSprites);
+    EXPECT_EQ(lampBack->emitter->Manager(), &other.LightSprites());
     EXPECT_EQ(Saved(*rockBack), rockBytes);
     EXPECT_EQ(Saved(*lampBack), lampBytes);
 
@@ -366,11 +366,11 @@ TEST_F(Obstacles, ATimedObstacleFadesOverItsLastSecondAndDies) {
     ice->lifetimeLeft = 1.5f;
     const float expected[] = {1.0f, 1.0f, 0.75f, 0.5f, 0.25f};
     for (float alpha : expected) {
-        world->collisionWorld.Update(0.25f);
+        world->CollisionWorld().Update(0.25f);
         ASSERT_EQ(CountOf("ice"), 1);
         EXPECT_FLOAT_EQ(ice->debugColor.a, alpha);
     }
-    world->collisionWorld.Update(0.25f); // used up: dies, leaves its debris, and goes
+    world->CollisionWorld().Update(0.25f); // used up: dies, leaves its debris, and goes
     EXPECT_EQ(CountOf("ice"), 0);
     EXPECT_EQ(CountOf("chip"), 2);
     EXPECT_FALSE(dynamic_cast<CObstacle*>(world->Obstacles()[0])->lifetimeActive);
@@ -474,7 +474,7 @@ TEST_F(Obstacles, AFixedObstacleKeepsItsBaseBelowTheGroundAndItsLampOnItsPost) {
     ASSERT_NE(Load("lamp", kLamp), nullptr);
     CObstacle* lamp = Make("lamp", 10.0f, 10.0f);
     lamp->WorldObject().Rotate(-1.5707963f); // drawn turned a quarter counter-clockwise
-    world->collisionWorld.Update(0.02f);
+    world->CollisionWorld().Update(0.02f);
     const float ground = world->GroundHeight(10.0f, 10.0f);
     EXPECT_FLOAT_EQ(lamp->GetZ(), ground - 100.0f);
     EXPECT_FLOAT_EQ(lamp->shape->height, 101.0f);

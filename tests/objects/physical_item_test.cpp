@@ -177,10 +177,10 @@ TEST_F(PhysicalItem, TheWorldMakesItIntoItsListsAndTheCollisionWorldDeletesItWhe
     item = Make("gem");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(Items(), 1);
-    EXPECT_EQ(item->CRenderable::Owner(), &world.sceneRenderer);
-    EXPECT_EQ(item->emitter.Manager(), &world.lightSprites);
-    EXPECT_EQ(world.pushables.Count(), 1);
-    EXPECT_EQ(item->shape->world, &world.collisionWorld);
+    EXPECT_EQ(item->CRenderable::Owner(), &world.Scene());
+    EXPECT_EQ(item->emitter.Manager(), &world.LightSprites());
+    EXPECT_EQ(world.Pushables().Count(), 1);
+    EXPECT_EQ(item->shape->world, &world.CollisionWorld());
     EXPECT_FALSE(item->Init(&world));
 
     world.Update(0.02f);
@@ -189,7 +189,7 @@ TEST_F(PhysicalItem, TheWorldMakesItIntoItsListsAndTheCollisionWorldDeletesItWhe
     world.Update(0.02f);
     EXPECT_EQ(Items(), 0);
     EXPECT_TRUE(world.Entities().empty());
-    EXPECT_EQ(world.pushables.Count(), 0);
+    EXPECT_EQ(world.Pushables().Count(), 0);
 }
 
 TEST_F(PhysicalItem, SetUpFromADescriptionTakesRadiusBodyFlagsModelAndTexture) {
@@ -290,7 +290,7 @@ TEST_F(PhysicalItem, ALimitedLifetimeDarkensFadesAndEndsANegativeOneNever) {
         CPhysicalItem* item = Make("ember");
         ASSERT_NE(item, nullptr);
         item->age = c.age - 0.05f;
-        world.collisionWorld.Update(0.05f);
+        world.CollisionWorld().Update(0.05f);
         EXPECT_NEAR(item->age, c.age, 1e-4f);
         const ColorRGBA fade = item->FadeColor();
         EXPECT_NEAR(fade.r, c.r, 1e-4f) << c.age;
@@ -299,19 +299,19 @@ TEST_F(PhysicalItem, ALimitedLifetimeDarkensFadesAndEndsANegativeOneNever) {
         EXPECT_EQ(item->castsShadow, c.shadow) << c.age;
         EXPECT_EQ(item->opaque, c.shadow) << c.age;
         item->Kill();
-        world.collisionWorld.Update(0.0f);
+        world.CollisionWorld().Update(0.0f);
     }
     ASSERT_EQ(Items(), 0);
 
     // Past its lifetime the item is removed in that step.
     CPhysicalItem* old = Make("ember");
     old->age = 9.99f;
-    world.collisionWorld.Update(0.05f);
+    world.CollisionWorld().Update(0.05f);
     EXPECT_EQ(Items(), 0);
     // The default lifetime -1 never fades or ends.
     CPhysicalItem* stone = Make("stone");
     stone->age = 1.0e6f;
-    world.collisionWorld.Update(0.05f);
+    world.CollisionWorld().Update(0.05f);
     ASSERT_EQ(Items(), 1);
     EXPECT_FLOAT_EQ(stone->FadeColor().a, 1.0f);
     EXPECT_TRUE(stone->castsShadow);
@@ -321,7 +321,7 @@ TEST_F(PhysicalItem, AKillFlagFromItsScriptRemovesItAtItsNextStep) {
     Item("doomed", "#general\n*rad = 0.5;\n#on_creation\nkill_this();\n");
     EXPECT_EQ(Run("*r = item_make(\"doomed\", 5, 5);"), 1.0);
     EXPECT_EQ(Items(), 1);
-    world.collisionWorld.Update(0.02f);
+    world.CollisionWorld().Update(0.02f);
     EXPECT_EQ(Items(), 0);
 }
 
@@ -358,7 +358,7 @@ TEST_F(PhysicalItem, OnlyTheLivingPlayerPicksItUpInTheCollisionStep) {
     CPhysicalItem* taken = Make("gem", 25.0f, 5.2f);
     ASSERT_TRUE(left && alsoLeft && taken);
     taken->SetZ(1.5f);
-    world.collisionWorld.Update(0.02f);
+    world.CollisionWorld().Update(0.02f);
 
     EXPECT_EQ(Items(), 2);
     EXPECT_TRUE(miller->inventory.empty());
@@ -387,14 +387,14 @@ TEST_F(PhysicalItem, AnItemReadWithItsLevelLiesOnTheGroundWhereThePlayerPicksItU
     ASSERT_EQ(GetWorldItemList(&played)->Count(), 1);
     auto* lying = GetWorldItemList(&played)->As<CPhysicalItem>(0);
     ASSERT_NE(lying, nullptr);
-    played.collisionWorld.Update(0.02f);
+    played.CollisionWorld().Update(0.02f);
     EXPECT_FLOAT_EQ(lying->GetZ(), ground);
 
     auto* player = dynamic_cast<CCharacter*>(played.MakeCharacter(0));
     ASSERT_NE(player, nullptr);
     player->name = "player";
     player->SetPosition(10.0f, 10.3f);
-    for (int step = 0; step < 5 && player->inventory.empty(); ++step) played.collisionWorld.Update(0.02f);
+    for (int step = 0; step < 5 && player->inventory.empty(); ++step) played.CollisionWorld().Update(0.02f);
     ASSERT_EQ(player->inventory.size(), 1u);
     EXPECT_EQ(player->inventory[0].name, "Gem");
     EXPECT_EQ(GetWorldItemList(&played)->Count(), 0);
@@ -411,7 +411,7 @@ TEST_F(PhysicalItem, ADeadItemIsNotPickedTwiceAndKillThisTravelsWithTheCopy) {
     ASSERT_EQ(player->inventory.size(), 1u);
     EXPECT_EQ(player->inventory[0].kill, 1);
     EXPECT_TRUE(item->Killed());
-    world.collisionWorld.Update(0.02f);
+    world.CollisionWorld().Update(0.02f);
     EXPECT_EQ(Items(), 0);
     player->PurgeItems();
     EXPECT_TRUE(player->inventory.empty());
@@ -442,14 +442,14 @@ TEST_F(PhysicalItem, HighlightSparklesOnTheModelsVerticesByChance) {
     CPhysicalItem* gem = Make("gem");
     CPhysicalItem* bare = Make("bare");
     ASSERT_TRUE(gem && bare);
-    const auto particles = [this] { return world.particleSystem.Particles().Count(); };
+    const auto particles = [this] { return world.ParticleSystem().Particles().Count(); };
     for (int i = 0; i < 20; ++i) gem->Highlight(0.0f);
     EXPECT_EQ(particles(), 0);
     gem->Highlight(1.0f);
     ASSERT_EQ(particles(), 3);
     // Within half a unit of a corner of the tetrahedron at (10, 10, 0).
     for (int i = 0; i < 3; ++i) {
-        const Vec3 p = world.particleSystem.Particles().At(i)->position;
+        const Vec3 p = world.ParticleSystem().Particles().At(i)->position;
         EXPECT_GE(p.x, 9.5f);
         EXPECT_LE(p.x, 11.5f);
         EXPECT_GE(p.z, -0.5f);

@@ -78,7 +78,7 @@ protected:
         EXPECT_TRUE(cube.Attach(&t.instance));
         t.instance.offset = centre;
         t.hasReceiver = receiver;
-        world.pushables.Add(&t);
+        world.Pushables().Add(&t);
         return t;
     }
     CProjectile* Launch(const Vec3& at, const Vec3& velocity, const CPushable* shooter = nullptr) {
@@ -98,11 +98,11 @@ protected:
     }
     std::vector<Vec3> Particles(const std::string& name) {
         std::vector<Vec3> at;
-        for (CParticle* p : world.particleSystem.Particles())
+        for (CParticle* p : world.ParticleSystem().Particles())
             if (p->Description() && p->Description()->name == name) at.push_back(p->position);
         return at;
     }
-    void Step(float dt) { world.collisionWorld.Update(dt); }
+    void Step(float dt) { world.CollisionWorld().Update(dt); }
     // The value of one call.
     double Run(const std::string& call) {
         CScriptInstance script;
@@ -141,7 +141,7 @@ TEST_F(ProjectileTest, FliesLayingOneTrailParticlePerFifthOfAUnitFromWhereItWas)
         EXPECT_NEAR(trail[i].x, 10.0f + 0.2f * static_cast<float>(i), 1e-4f);
         EXPECT_NEAR(trail[i].z, z, 1e-4f);
     }
-    for (CParticle* particle : world.particleSystem.Particles()) EXPECT_NEAR(particle->velocity.x, 0.15f, 1e-6f);
+    for (CParticle* particle : world.ParticleSystem().Particles()) EXPECT_NEAR(particle->velocity.x, 0.15f, 1e-6f);
 
     // Standing still lays nothing.
     p->velocity = p->acceleration = {};
@@ -155,7 +155,7 @@ TEST_F(ProjectileTest, AVeryFastStepSpreadsItsCappedTrailOverTheSegment) {
     ASSERT_NE(p, nullptr);
     Step(0.01f); // 29.9 units: 150 particles
     EXPECT_EQ(Particles("laser_01").size(), 150u);
-    world.particleSystem.DeleteAllParticles();
+    world.ParticleSystem().DeleteAllParticles();
     p->position = {1.0f, 10.0f, ground + 5.0f};
     p->velocity = {100000.0f, 0.0f, 0.0f};
     Step(0.01f); // 1000 units
@@ -217,7 +217,7 @@ TEST_F(ProjectileTest, TheWindowReachesHalfAStepBeyondTheSegment) {
         Launch({10.0f, 10.0f, z}, {4.0f, 0.0f, 0.0f});
         Step(0.5f);
         EXPECT_EQ(targets.back()->receiver.hits.size(), c.hit ? 1u : 0u) << c.face;
-        world.pushables.Remove(targets.back().get());
+        world.Pushables().Remove(targets.back().get());
         while (Projectiles() > 0) Step(10.0f);
     }
 }

@@ -72,7 +72,7 @@ TEST_F(PushCircleTest, TheRecordIsOneZeroByteAndALoadedCircleIsDeadAtOnce) {
     ASSERT_NE(read, nullptr);
     std::istringstream in(std::string(1, '\0'));
     ASSERT_TRUE(read->Load(in));
-    world.collisionWorld.Update(0.01f);
+    world.CollisionWorld().Update(0.01f);
     EXPECT_EQ(world.GetTypeList(kPushCircleClassId)->Count(), 0);
     EXPECT_EQ(body->Velocity(), (Vec2{0.0f, 0.0f}));
 }
@@ -165,10 +165,10 @@ TEST_F(PushCircleTest, InItsOneStepItPushesOnlyBodiesWithinThreeOfTheGroundAndGo
         body->shape->height = 1.0f;
         body->SetZ(ground + c.above);
         ASSERT_EQ(Run("*r = push_circle_make(20, 20, 2, 100, 0, 0, 1);"), 1.0);
-        world.collisionWorld.Update(0.01f);
+        world.CollisionWorld().Update(0.01f);
         EXPECT_EQ(body->Velocity().x > 50.0f, c.pushed) << body->Velocity().x;
         EXPECT_EQ(world.GetTypeList(kPushCircleClassId)->Count(), 0);
-        world.collisionWorld.Remove(body->shape);
+        world.CollisionWorld().Remove(body->shape);
     }
     EXPECT_TRUE(world.Entities().empty());
 }
@@ -191,7 +191,7 @@ TEST_F(PushCircleTest, ItLeavesASwirlAlongThePushUnlessTheFlagIsSet) {
         SCOPED_TRACE(c.call);
         world.EditTerrain().ClearPendingPaint();
         ASSERT_EQ(Run(c.call), 1.0);
-        world.collisionWorld.Update(0.01f);
+        world.CollisionWorld().Update(0.01f);
         ASSERT_EQ(Pending<CPaintSwirl>(), c.swirls);
         if (!c.swirls) continue;
         const auto* swirl = dynamic_cast<const CPaintSwirl*>(world.Terrain().PendingPaint()[0].get());

@@ -106,7 +106,7 @@ TEST_F(RegionTest, TheWorldMakesItAsAnInvisiblePolygon) {
     EXPECT_EQ(regions->Entity(0), region);
     EXPECT_FALSE(region->Init(&world));
     ASSERT_TRUE(region->shape);
-    EXPECT_EQ(region->shape->world, &world.collisionWorld);
+    EXPECT_EQ(region->shape->world, &world.CollisionWorld());
     EXPECT_EQ(region->shape->categoryFlags, 0x6000u);
     EXPECT_EQ(region->ignoreMask, 0u);
     EXPECT_FALSE(region->shape->movable);
@@ -357,8 +357,8 @@ TEST_F(RegionTest, EventActionsGoToTheActionWorldsPendingEventAfterTheScripts) {
     ActionWorld = &world;
     world.SetPendingEvent("old", true);
     EXPECT_TRUE(region.FireActions(actions));
-    EXPECT_EQ(world.pendingEvent, "#prompt\n*str=\"start\";");
-    EXPECT_FALSE(world.pendingEventFromFile);
+    EXPECT_EQ(world.PendingEvent(), "#prompt\n*str=\"start\";");
+    EXPECT_FALSE(world.PendingEventFromFile());
     EXPECT_EQ(Notes(), (Strings{"script", "script"}));
     ActionWorld = nullptr;
 }
@@ -400,7 +400,7 @@ TEST_F(RegionTest, HighlightSparklesInsideThePolygonWhenItCanBeExamined) {
     auto* region = dynamic_cast<CRegion*>(world.CreateObject(kRegionClassId));
     ASSERT_TRUE(region);
     region->SetVertices({{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}});
-    const auto sparkles = [&world] { return world.particleSystem.Particles().Count(); };
+    const auto sparkles = [&world] { return world.ParticleSystem().Particles().Count(); };
     region->Highlight(1.0f);
     EXPECT_EQ(sparkles(), 0);
     region->examineActions = {Note("look")};
@@ -409,7 +409,7 @@ TEST_F(RegionTest, HighlightSparklesInsideThePolygonWhenItCanBeExamined) {
     for (int i = 0; i < 5; ++i) region->Highlight(1.0f);
     ASSERT_EQ(sparkles(), 15);
     for (int i = 0; i < sparkles(); ++i) {
-        const CParticle* p = world.particleSystem.Particles().At(i);
+        const CParticle* p = world.ParticleSystem().Particles().At(i);
         EXPECT_TRUE(region->ContainsPoint(p->position.x, p->position.y)) << p->position.x << ", " << p->position.y;
         const float ground = world.GroundHeight(p->position.x, p->position.y);
         EXPECT_NEAR(ground, 20.0f, 0.01f);
@@ -448,9 +448,9 @@ TEST_F(RegionTest, TheShippedGreetingCountsThePlayerOnceAndHandsItsEventToTheWor
         player->SetPosition(2.0f + static_cast<float>(step), 8.0f);
         world.Update(0.05f);
         if (step == 4) {
-            EXPECT_FALSE(world.pendingEvent.empty()) << "the event waits from the frame of entering";
+            EXPECT_FALSE(world.PendingEvent().empty()) << "the event waits from the frame of entering";
         }
-        world.pendingEvent.clear();
+        world.SetPendingEvent("", false);
     }
     EXPECT_EQ(TheScriptRuntime().avars.GetNumber("greetings"), 1.0);
     ASSERT_EQ(greeting->passTriggers.size(), 1u);
@@ -466,8 +466,8 @@ TEST_F(RegionTest, TheShippedGreetingCountsThePlayerOnceAndHandsItsEventToTheWor
     ClearMessageBoxJournal(); // the bare world's updates
 
     EXPECT_TRUE(lamp->Interact());
-    ASSERT_EQ(world.floatingTexts.Texts().size(), 1u);
-    EXPECT_EQ(world.floatingTexts.Texts()[0].text, "An old lamp, still warm");
+    ASSERT_EQ(world.FloatingTexts().Texts().size(), 1u);
+    EXPECT_EQ(world.FloatingTexts().Texts()[0].text, "An old lamp, still warm");
     EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
     ActionWorld = nullptr;
     TheScriptRuntime().avars.Remove("greetings");

@@ -225,16 +225,16 @@ TEST_F(VortexTest, APulseLeavesASwirlAndBurstsEightyWispsUnlessItHasNoVisuals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
-        world.particleSystem.DeleteAllParticles();
+        world.ParticleSystem().DeleteAllParticles();
         world.EditTerrain().ClearPendingPaint();
         ASSERT_EQ(Run(c.call), 1.0);
         CVortex* v = Only();
         ASSERT_NE(v, nullptr);
         Step(*v, 0.01f);
         EXPECT_EQ(Particles(c.particle), c.wisps);
-        EXPECT_EQ(world.particleSystem.Particles().Count(), c.wisps);
+        EXPECT_EQ(world.ParticleSystem().Particles().Count(), c.wisps);
         EXPECT_EQ(Pending<CPaintSwirl>(), c.swirls);
-        for (CParticle* p : world.particleSystem.Particles())
+        for (CParticle* p : world.ParticleSystem().Particles())
             EXPECT_LE(std::hypot(p->position.x - 20.0f, p->position.y - 20.0f), 3.0f);
         if (c.swirls) {
             const auto* swirl = dynamic_cast<const CPaintSwirl*>(world.Terrain().PendingPaint()[0].get());
@@ -244,10 +244,10 @@ TEST_F(VortexTest, APulseLeavesASwirlAndBurstsEightyWispsUnlessItHasNoVisuals) {
             EXPECT_FLOAT_EQ(swirl->swell, std::atan(0.1f) * 0.04f);
         }
         // A touched body throws one wisp, visuals or not.
-        world.particleSystem.DeleteAllParticles();
+        world.ParticleSystem().DeleteAllParticles();
         Loose body(21.0f, 20.0f, 0.5f, 1.0f);
         v->OnTouch(body.shape);
-        EXPECT_EQ(world.particleSystem.Particles().Count(), 1);
+        EXPECT_EQ(world.ParticleSystem().Particles().Count(), 1);
         world.DeleteEntity(v);
     }
     EXPECT_TRUE(Boxes().empty());
@@ -255,9 +255,9 @@ TEST_F(VortexTest, APulseLeavesASwirlAndBurstsEightyWispsUnlessItHasNoVisuals) {
 
 TEST_F(VortexTest, ItDiesInTheStepItsLifeRunsOut) {
     ASSERT_EQ(Run("*r = vortex_make(20, 20, 2, 1, 1, 0, 1, 0.1, \"\");"), 1.0);
-    world.collisionWorld.Update(0.06f);
+    world.CollisionWorld().Update(0.06f);
     EXPECT_NE(Only(), nullptr);
-    world.collisionWorld.Update(0.06f);
+    world.CollisionWorld().Update(0.06f);
     EXPECT_EQ(world.GetTypeList(kVortexClassId)->Count(), 0);
     EXPECT_TRUE(world.Entities().empty());
 }

@@ -138,7 +138,7 @@ TEST_F(IntroSceneTest, FigureAndCrateStandLitShadowedAndOutlined) {
     const readback::Image all = Frame(scene, 1, 1);
     const readback::Image noShadows = Frame(scene, 1, 0);
     const readback::Image noOutlines = Frame(scene, 0, 1);
-    EXPECT_TRUE(scene.World().sceneRenderer.highlightsEnabled);
+    EXPECT_TRUE(scene.World().Scene().highlightsEnabled);
 
     // The shadows darken the ground where the figure and crate keep the
     // light off; the outlines darken the models' rims.
@@ -162,14 +162,14 @@ TEST_F(IntroSceneTest, ParticlesAndTheFigureLightShowTheEffects) {
     CKestWorld& world = scene.World();
     auto names = [&world] {
         std::set<std::string> out;
-        for (const CParticleDesc* d : world.particleSystem.Descriptions()) out.insert(d->name);
+        for (const CParticleDesc* d : world.ParticleSystem().Descriptions()) out.insert(d->name);
         return out;
     };
     ASSERT_NE(scene.Player(), nullptr);
     const CCharacter& player = *scene.Player();
     const CPaintBrush& brush = player.brush;
     auto lightOn = [&world, &player] {
-        for (const CLight* l : world.sceneRenderer.lightManager)
+        for (const CLight* l : world.Scene().lightManager)
             if (l == &player.emitter.light) return true;
         return false;
     };
@@ -177,9 +177,9 @@ TEST_F(IntroSceneTest, ParticlesAndTheFigureLightShowTheEffects) {
     // Walking: dust at the feet and the crate's glint; the figure gives no
     // light, its level resting at half the maximum.
     EXPECT_EQ(names(), (std::set<std::string>{"dust_grass", "sparkle_01"}));
-    const int live = world.particleSystem.Particles().Count();
+    const int live = world.ParticleSystem().Particles().Count();
     EXPECT_GT(live, 3);
-    EXPECT_EQ(world.sceneRenderer.Blended().size(), static_cast<std::size_t>(live));
+    EXPECT_EQ(world.Scene().Blended().size(), static_cast<std::size_t>(live));
     EXPECT_FALSE(lightOn());
     EXPECT_FLOAT_EQ(player.emitter.level, 50.0f);
 
@@ -191,7 +191,7 @@ TEST_F(IntroSceneTest, ParticlesAndTheFigureLightShowTheEffects) {
     // steam from the grasper, and paint spent.
     EXPECT_EQ(brush.CurrentPoseName(), "painting");
     EXPECT_GT(brush.stroke.points.size(), 3u);
-    EXPECT_EQ(brush.stroke.owner, &world.strokes);
+    EXPECT_EQ(brush.stroke.owner, &world.Strokes());
     EXPECT_TRUE(names().count("steam_01"));
     EXPECT_LT(brush.grasper.paintLevel, brush.grasper.paintMax);
     EXPECT_NE(brush.grasper.desc, nullptr);
@@ -199,7 +199,7 @@ TEST_F(IntroSceneTest, ParticlesAndTheFigureLightShowTheEffects) {
 
     // The particles are seen: the frame changes when they leave the renderer.
     const readback::Image with = Frame(scene, 1, 1);
-    for (CParticle* p : world.particleSystem.Particles()) world.sceneRenderer.RemoveBlended(p);
+    for (CParticle* p : world.ParticleSystem().Particles()) world.Scene().RemoveBlended(p);
     const readback::Image without = Frame(scene, 1, 1);
     int changed = 0;
     for (int y = 0; y < 600; ++y)
@@ -229,7 +229,7 @@ TEST_F(IntroSceneTest, TheCrateAndABoulderComeFromTheIntroLevel) {
     }
     CIntroScene scene;
     ASSERT_TRUE(scene.Start());
-    EXPECT_EQ(scene.World().levelName, "intro");
+    EXPECT_EQ(scene.World().LevelName(), "intro");
     const std::vector<CWorldObstacle*>& obstacles = scene.World().Obstacles();
     ASSERT_EQ(obstacles.size(), 2u);
     EXPECT_EQ(obstacles[0]->DescName(), "crate");
@@ -237,16 +237,16 @@ TEST_F(IntroSceneTest, TheCrateAndABoulderComeFromTheIntroLevel) {
     EXPECT_EQ(scene.CrateObstacle(), obstacles[0]);
     const CWorldObject& body = obstacles[0]->WorldObject();
     ASSERT_NE(body.shape, nullptr);
-    EXPECT_EQ(body.shape->world, &scene.World().collisionWorld);
+    EXPECT_EQ(body.shape->world, &scene.World().CollisionWorld());
     // The obstacle draws the crate's model where its body stands.
     CRenderable& drawn = obstacles[0]->Renderable();
-    EXPECT_EQ(drawn.Owner(), &scene.World().sceneRenderer);
+    EXPECT_EQ(drawn.Owner(), &scene.World().Scene());
     EXPECT_EQ(&scene.Crate(), &dynamic_cast<CObstacle*>(obstacles[0])->model);
     EXPECT_NEAR(drawn.WorldMatrix()[12], body.GetX(), 1e-4f);
     EXPECT_NEAR(drawn.WorldMatrix()[13], body.GetY(), 1e-4f);
     // The level's own ambient light.
-    EXPECT_EQ(scene.World().timeOfDayWeight, 0.5f);
-    EXPECT_EQ(scene.World().ambient.b, 0.42f);
+    EXPECT_EQ(scene.World().TimeOfDayWeight(), 0.5f);
+    EXPECT_EQ(scene.World().Ambient().b, 0.42f);
     scene.Update(0.05f); // the world steps the crate's body
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }
@@ -301,22 +301,22 @@ TEST_F(IntroSceneTest, TheEveningLightFollowsTheWorldsClock) {
     ASSERT_TRUE(scene.Start());
     CKestWorld& world = scene.World();
     const auto expectLight = [&world](const std::string& where) {
-        const ColorRGBA want = TimeOfDayAmbient(world.ambient, world.timeOfDayWeight, world.clock.time);
-        const ColorRGBA got = world.sceneRenderer.lightManager.GetAmbient();
+        const ColorRGBA want = TimeOfDayAmbient(world.Ambient(), world.TimeOfDayWeight(), world.Clock().time);
+        const ColorRGBA got = world.Scene().lightManager.GetAmbient();
         EXPECT_NEAR(got.r, want.r, 1e-5f) << where;
         EXPECT_NEAR(got.g, want.g, 1e-5f) << where;
         EXPECT_NEAR(got.b, want.b, 1e-5f) << where;
     };
     // 7 p.m., half the light the level's own bluish grey.
-    EXPECT_EQ(world.clock.time, 19.0f * 60.0f);
-    EXPECT_EQ(world.timeOfDayWeight, 0.5f);
-    EXPECT_EQ(CurrentWorldClock(), &world.clock);
+    EXPECT_EQ(world.Clock().time, 19.0f * 60.0f);
+    EXPECT_EQ(world.TimeOfDayWeight(), 0.5f);
+    EXPECT_EQ(CurrentWorldClock(), &world.Clock());
     expectLight("at the start");
     // Night comes on: a script sets the clock, the next frame's light follows.
-    world.clock.time = 21.0f * 60.0f;
+    world.Clock().time = 21.0f * 60.0f;
     scene.Update(0.05f);
     expectLight("at nine");
-    const ColorRGBA night = world.sceneRenderer.lightManager.GetAmbient();
+    const ColorRGBA night = world.Scene().lightManager.GetAmbient();
     EXPECT_GT(night.b, night.r + 0.1f);
 }
 
@@ -335,7 +335,7 @@ TEST_F(IntroSceneTest, TheCrateIsTossedAndLandsWithDust) {
         const float ground = scene.World().GroundHeight(crate.GetX(), crate.GetY());
         auto dustAtCrate = [&] {
             int n = 0;
-            for (CParticle* p : scene.World().particleSystem.Particles())
+            for (CParticle* p : scene.World().ParticleSystem().Particles())
                 n += p->Description() && p->Description()->name == "dust_grass" &&
                      std::hypot(p->position.x - crate.GetX(), p->position.y - crate.GetY()) < 1.0f;
             return n;
@@ -373,7 +373,7 @@ TEST_F(IntroSceneTest, TheLoopThePlayerPaintsCastsTheCircleSpellsExplosionOnRele
     auto glows = [&scene](Vec2* middle) {
         int n = 0;
         Vec2 sum;
-        for (CParticle* p : scene.World().particleSystem.Particles())
+        for (CParticle* p : scene.World().ParticleSystem().Particles())
             if (p->Description() && p->Description()->name == "spell_glow") {
                 ++n;
                 sum.Add({p->position.x, p->position.y});
@@ -399,7 +399,7 @@ TEST_F(IntroSceneTest, TheLoopThePlayerPaintsCastsTheCircleSpellsExplosionOnRele
     for (int frame = 200; frame <= 230; ++frame) {
         scene.Update(0.05f);
         blasts = std::max(blasts, scene.World().GetTypeList(kExplosionClassId)->Count());
-        for (CParticle* p : scene.World().particleSystem.Particles())
+        for (CParticle* p : scene.World().ParticleSystem().Particles())
             fires += p->Description() && p->Description()->name == "fire_01";
     }
     EXPECT_EQ(blasts, 1);
@@ -423,14 +423,14 @@ TEST_F(IntroSceneTest, TheFigureIsTheWorldsPlayerStandingOnTheGround) {
         ASSERT_NE(player, nullptr);
         EXPECT_EQ(world.FindCharacter("player"), player);
         EXPECT_TRUE(player->IsPlayer());
-        EXPECT_EQ(player->Owner(), &world.sceneRenderer);
+        EXPECT_EQ(player->Owner(), &world.Scene());
         // What its file player.npc gives it.
         EXPECT_EQ(player->npcName, "player");
         ASSERT_NE(player->model.desc, nullptr);
         EXPECT_EQ(player->model.desc->name, "figure");
         ASSERT_NE(player->brush.grasper.desc, nullptr);
         EXPECT_EQ(player->brush.grasper.desc->name, "grasper");
-        EXPECT_EQ(player->brush.grasper.Owner(), &world.sceneRenderer);
+        EXPECT_EQ(player->brush.grasper.Owner(), &world.Scene());
         EXPECT_FLOAT_EQ(player->CircleShape()->radius, 0.35f);
         EXPECT_FLOAT_EQ(player->Body()->mass, 70.0f);
         EXPECT_EQ(player->categoryFlags, kCharacterCategory);
@@ -439,7 +439,7 @@ TEST_F(IntroSceneTest, TheFigureIsTheWorldsPlayerStandingOnTheGround) {
         EXPECT_EQ(player->attributes.LevelInfo().size(), 7u);
         EXPECT_GT(player->shape->height, 1.0f); // as tall as the figure
         ASSERT_NE(player->shape, nullptr);
-        EXPECT_EQ(player->shape->world, &world.collisionWorld);
+        EXPECT_EQ(player->shape->world, &world.CollisionWorld());
         const float ground = world.GroundHeight(player->GetX(), player->GetY());
         EXPECT_FLOAT_EQ(player->GetZ(), ground);
 
@@ -466,7 +466,7 @@ TEST_F(IntroSceneTest, ThePlayersBlowShowsItsNumberAndSpendsPaint) {
     CIntroScene scene;
     ASSERT_TRUE(scene.Start());
     CCharacter& player = *scene.Player();
-    const std::vector<FloatingText>& texts = scene.World().floatingTexts.Texts();
+    const std::vector<FloatingText>& texts = scene.World().FloatingTexts().Texts();
     for (int frame = 0; frame < 29; ++frame) scene.Update(0.05f);
     EXPECT_TRUE(texts.empty());
     for (int frame = 0; frame < 2; ++frame) scene.Update(0.05f); // 1.5 s, give or take rounding
@@ -495,7 +495,7 @@ TEST_F(IntroSceneTest, TheGateGreetsThePlayerOnceAndTheLampCanBeExamined) {
     ActionWorld = &world;
     const auto welcomes = [&world] {
         int n = 0;
-        for (const FloatingText& t : world.floatingTexts.Texts()) n += t.text == "Welcome, traveller";
+        for (const FloatingText& t : world.FloatingTexts().Texts()) n += t.text == "Welcome, traveller";
         return n;
     };
     for (int frame = 0; frame < 60; ++frame) {
@@ -513,7 +513,7 @@ TEST_F(IntroSceneTest, TheGateGreetsThePlayerOnceAndTheLampCanBeExamined) {
     EXPECT_EQ(lamp->fileName, "lamp");
     EXPECT_TRUE(lamp->Body());
     EXPECT_TRUE(lamp->Interact());
-    EXPECT_EQ(world.floatingTexts.Texts().back().text, "An old lamp, still warm");
+    EXPECT_EQ(world.FloatingTexts().Texts().back().text, "An old lamp, still warm");
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
     ActionWorld = nullptr;
     TheScriptRuntime().avars.Remove("intro_greetings");
@@ -535,7 +535,7 @@ TEST_F(IntroSceneTest, TheCrateIsStruckAtEveryTossBreaksAndIsReplaced) {
         const float life = first->life;
         auto dust = [&] {
             int n = 0;
-            for (CParticle* p : scene.World().particleSystem.Particles())
+            for (CParticle* p : scene.World().ParticleSystem().Particles())
                 n += p->Description() && p->Description()->name == "dust_01";
             return n;
         };

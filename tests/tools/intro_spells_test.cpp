@@ -71,12 +71,12 @@ TEST_F(IntroSpellsTest, EveryShapeCastsItsSpellWhereItWasDrawn) {
     CPaintBrush brush;
     GiveIntroSpells(brush);
     for (const Case& c : cases) {
-        world.particleSystem.DeleteAllParticles();
+        world.ParticleSystem().DeleteAllParticles();
         CShape stroke;
         stroke.points = c.points;
         EXPECT_GT(ShapeRecognise(stroke, world, brush.spells), 0.0f) << c.shape;
         std::map<std::string, int> made;
-        for (CParticle* p : world.particleSystem.Particles()) ++made[p->Description()->name];
+        for (CParticle* p : world.ParticleSystem().Particles()) ++made[p->Description()->name];
         EXPECT_EQ(made, c.particles) << c.shape;
         const TObjectList* blasts = world.GetTypeList(kExplosionClassId);
         const TObjectList* whirls = world.GetTypeList(kVortexClassId);
@@ -98,7 +98,7 @@ TEST_F(IntroSpellsTest, EveryShapeCastsItsSpellWhereItWasDrawn) {
         }
         if (std::string(c.shape) == "star") {
             // Each glow at a tip: 5 from the centre.
-            for (CParticle* p : world.particleSystem.Particles()) {
+            for (CParticle* p : world.ParticleSystem().Particles()) {
                 if (p->Description()->name == "spell_glow") {
                     EXPECT_NEAR(std::hypot(p->position.x - at.x, p->position.y - at.y), 5.0f, 0.5f);
                 }

@@ -43,10 +43,10 @@ protected:
         EXPECT_EQ(cmdtest::FirstBox(), "QEL Parsing Error|" + message) << call;
     }
     const CIndicator& Named(const std::string& name) {
-        for (const CIndicator& ind : world.indicators.Indicators())
+        for (const CIndicator& ind : world.Indicators().Indicators())
             if (ind.name == name) return ind;
         ADD_FAILURE() << name;
-        return world.indicators.Indicators().front();
+        return world.Indicators().Indicators().front();
     }
 
     TempDir dir;
@@ -78,7 +78,7 @@ TEST_F(IndicatorCommandTest, PositionAndCharacterIndicatorsTakeTheirArguments) {
     EXPECT_EQ(cmdtest::RunForOut("*out = indicator_char_make(\"bare\", 1, 0, \"guard\", 0, 4278190335, 1, 1, 40, \"\");"),
               1.0);
     EXPECT_TRUE(MessageBoxJournal().empty()) << cmdtest::FirstBox();
-    ASSERT_EQ(world.indicators.Indicators().size(), 3u);
+    ASSERT_EQ(world.Indicators().Indicators().size(), 3u);
 
     const CIndicator& spot = Named("spot");
     EXPECT_TRUE(spot.positionFlag);
@@ -112,7 +112,7 @@ TEST_F(IndicatorCommandTest, PositionAndCharacterIndicatorsTakeTheirArguments) {
 
     // Remade as a position indicator under the same name: one record still.
     EXPECT_EQ(cmdtest::RunForOut("*out = indicator_pos_make(\"who\", 1, 0, 1, 2, 3, 255, 1, 1, 30);"), 1.0);
-    EXPECT_EQ(world.indicators.Indicators().size(), 3u);
+    EXPECT_EQ(world.Indicators().Indicators().size(), 3u);
     EXPECT_TRUE(Named("who").positionFlag);
     EXPECT_TRUE(Named("who").characterName.empty());
 }
@@ -120,19 +120,19 @@ TEST_F(IndicatorCommandTest, PositionAndCharacterIndicatorsTakeTheirArguments) {
 TEST_F(IndicatorCommandTest, RefusedTimesKillsAndIconsAnswerWithoutAnIndicator) {
     EXPECT_EQ(cmdtest::RunForOut("*out = indicator_pos_make(\"a\", 0.000001, 0, 1, 2, 3, 255, 1, 1, 30);"), 0.0);
     EXPECT_EQ(cmdtest::RunForOut("*out = indicator_char_make(\"a\", -1, 0, \"x\", 0, 255, 1, 1, 30);"), 0.0);
-    EXPECT_TRUE(world.indicators.Indicators().empty());
+    EXPECT_TRUE(world.Indicators().Indicators().empty());
     EXPECT_EQ(cmdtest::RunForOut("*out = indicator_pos_make(\"a\", 1, 0, 1, 2, 3, 255, 1, 1, 30);"), 1.0);
     EXPECT_EQ(cmdtest::RunForOut("*out = indicator_kill(\"b\", 1);"), 0.0);
     EXPECT_EQ(cmdtest::RunForOut("*out = indicator_kill(\"a\", 0.00005);"), 0.0);
     EXPECT_EQ(cmdtest::RunForOut("*out = indicator_kill(\"a\", 4);"), 1.0);
-    EXPECT_FLOAT_EQ(world.indicators.Indicators().front().fadeRate, -0.25f);
+    EXPECT_FLOAT_EQ(world.Indicators().Indicators().front().fadeRate, -0.25f);
     EXPECT_TRUE(MessageBoxJournal().empty()) << cmdtest::FirstBox();
 
     // A name the path gate refuses gives no icon, after the library's box.
     EXPECT_EQ(cmdtest::RunForOut("*out = indicator_pos_make(\"c\", 1, 0, 1, 2, 3, 255, 1, 1, 30, \"../mark.tga\");"),
               1.0);
     EXPECT_EQ(cmdtest::FirstBox(), "Texture Loading Error|Could not open texture file ../mark.tga");
-    EXPECT_EQ(world.indicators.Indicators().back().icon, nullptr);
+    EXPECT_EQ(world.Indicators().Indicators().back().icon, nullptr);
 }
 
 TEST_F(IndicatorCommandTest, ArgumentChecks) {
@@ -149,5 +149,5 @@ TEST_F(IndicatorCommandTest, ArgumentChecks) {
                   "QEL indicator_char_make: Requires 9 To 10 Args.");
     ExpectRefused("indicator_kill(\"a\")", "QEL indicator_kill: Requires Exactly 2 Args.");
     ExpectRefused("indicator_kill(\"a\", \"b\")", "QEL indicator_kill: Arg 2 Must Be A Number.");
-    EXPECT_TRUE(world.indicators.Indicators().empty());
+    EXPECT_TRUE(world.Indicators().Indicators().empty());
 }

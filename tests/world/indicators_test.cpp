@@ -250,9 +250,9 @@ protected:
         return c;
     }
     CIndicator& Char(const std::string& characterName, bool health = false) {
-        EXPECT_TRUE(world.indicators.MakeCharacterIndicator("who", 1.0f, 0.0f, characterName, health, kIndicatorRed, true,
+        EXPECT_TRUE(world.Indicators().MakeCharacterIndicator("who", 1.0f, 0.0f, characterName, health, kIndicatorRed, true,
                                                             30.0f, nullptr));
-        return Only(world.indicators);
+        return Only(world.Indicators());
     }
 
     CKestWorld world;
@@ -265,7 +265,7 @@ TEST_F(IndicatorCharacters, EachCharacterOfTheNameGetsAMarkerInItsOwnerList) {
     CCharacter* b = Make("guard", 5, 6);
     Make("Guard", 3, 3); // another name
     CIndicator& ind = Char("guard");
-    world.indicators.Update(0.1f);
+    world.Indicators().Update(0.1f);
     ASSERT_EQ(ind.markers.size(), 2u);
     EXPECT_EQ(ind.targets.size(), 2u);
     EXPECT_EQ(a->attached.Count(), 1);
@@ -276,14 +276,14 @@ TEST_F(IndicatorCharacters, EachCharacterOfTheNameGetsAMarkerInItsOwnerList) {
     std::set<CWorldCharacter*> marked{ind.markers[0].Character(), ind.markers[1].Character()};
     EXPECT_EQ(marked, (std::set<CWorldCharacter*>{a, b}));
     // Placed over the top of their shapes.
-    world.indicators.PlaceAll(Identity(), 800.0f, 600.0f);
+    world.Indicators().PlaceAll(Identity(), 800.0f, 600.0f);
     for (const CIndicatorMarker& m : ind.markers) {
         const auto* c = static_cast<CCharacter*>(m.Character());
         EXPECT_FLOAT_EQ(m.worldPoint.x, c->GetX());
         EXPECT_FLOAT_EQ(m.worldPoint.z, 3.0f);
     }
     // The next updates keep them.
-    world.indicators.Update(0.1f);
+    world.Indicators().Update(0.1f);
     EXPECT_EQ(ind.markers.size(), 2u);
     for (const CIndicatorMarker& m : ind.markers) EXPECT_FLOAT_EQ(m.fadeRate, 2.0f);
     EXPECT_TRUE(MessageBoxJournal().empty());
@@ -292,43 +292,43 @@ TEST_F(IndicatorCharacters, EachCharacterOfTheNameGetsAMarkerInItsOwnerList) {
 TEST_F(IndicatorCharacters, ADestroyedCharacterLeavesAMarkerFadingAtItsLastPoint) {
     CCharacter* a = Make("guard", 1, 1);
     CIndicator& ind = Char("guard");
-    Steps(world.indicators, 3, 0.25f); // the marker at full fade
-    world.indicators.PlaceAll(Identity(), 800.0f, 600.0f);
+    Steps(world.Indicators(), 3, 0.25f); // the marker at full fade
+    world.Indicators().PlaceAll(Identity(), 800.0f, 600.0f);
     const Vec3 last = ind.markers[0].worldPoint;
     world.DeleteObject(a);
     ASSERT_EQ(ind.markers.size(), 1u);
     EXPECT_EQ(ind.markers[0].Character(), nullptr);
-    world.indicators.PlaceAll(Identity(), 800.0f, 600.0f);
+    world.Indicators().PlaceAll(Identity(), 800.0f, 600.0f);
     EXPECT_FLOAT_EQ(ind.markers[0].worldPoint.x, last.x);
     EXPECT_FLOAT_EQ(ind.markers[0].worldPoint.z, last.z);
-    world.indicators.Update(0.25f); // the walk sets the fade-out
+    world.Indicators().Update(0.25f); // the walk sets the fade-out
     EXPECT_FLOAT_EQ(ind.markers[0].fadeRate, -2.0f);
-    world.indicators.Update(0.25f);
+    world.Indicators().Update(0.25f);
     EXPECT_FLOAT_EQ(ind.markers[0].fade, 0.5f);
-    world.indicators.Update(0.25f);
+    world.Indicators().Update(0.25f);
     EXPECT_TRUE(ind.markers.empty());
 }
 
 TEST_F(IndicatorCharacters, ACharacterThatLeavesAndReturnsGetsANewMarkerOnceTheOldHasFaded) {
     CCharacter* a = Make("guard", 1, 1);
     CIndicator& ind = Char("guard");
-    Steps(world.indicators, 3, 0.25f);
+    Steps(world.Indicators(), 3, 0.25f);
     // Out of the renderer: no longer a candidate, the marker fades out.
-    world.sceneRenderer.RemoveRenderable(a);
-    world.indicators.Update(0.25f);
+    world.Scene().RemoveRenderable(a);
+    world.Indicators().Update(0.25f);
     EXPECT_TRUE(ind.targets.empty());
     ASSERT_EQ(ind.markers.size(), 1u);
     EXPECT_FLOAT_EQ(ind.markers[0].fade, 1.0f);
     EXPECT_FLOAT_EQ(ind.markers[0].fadeRate, -2.0f);
     // Back before it has faded: the fading marker finishes...
-    world.sceneRenderer.AddRenderable(a);
-    world.indicators.Update(0.25f);
+    world.Scene().AddRenderable(a);
+    world.Indicators().Update(0.25f);
     EXPECT_EQ(ind.targets.size(), 1u);
     ASSERT_EQ(ind.markers.size(), 1u);
     EXPECT_FLOAT_EQ(ind.markers[0].fade, 0.5f);
     EXPECT_FLOAT_EQ(ind.markers[0].fadeRate, -2.0f);
     // ...and goes at the update that takes it to 0, which gives a new one.
-    world.indicators.Update(0.25f);
+    world.Indicators().Update(0.25f);
     ASSERT_EQ(ind.markers.size(), 1u);
     EXPECT_FLOAT_EQ(ind.markers[0].fade, 0.0f);
     EXPECT_FLOAT_EQ(ind.markers[0].fadeRate, 2.0f);
@@ -341,7 +341,7 @@ TEST_F(IndicatorCharacters, AMarkerTheWalkDoesNotReachIsFadedAndReplaced) {
     CCharacter* a = Make("guard", 1, 1);
     CCharacter* b = Make("guard", 4, 4);
     CIndicator& ind = Char("guard");
-    world.indicators.Update(0.1f);
+    world.Indicators().Update(0.1f);
     ASSERT_EQ(ind.markers.size(), 2u);
     // The lower address sorts first; its two markers come before the other's.
     CCharacter* low = std::less<const void*>()(static_cast<CWorldCharacter*>(a), static_cast<CWorldCharacter*>(b)) ? a : b;
@@ -351,7 +351,7 @@ TEST_F(IndicatorCharacters, AMarkerTheWalkDoesNotReachIsFadedAndReplaced) {
     EXPECT_EQ(extra.Character(), low);
     EXPECT_EQ(low->attached.Count(), 2);
     ind.markers.push_back(extra);
-    world.indicators.Update(0.1f);
+    world.Indicators().Update(0.1f);
     int fadingHigh = 0, newHigh = 0, keptLow = 0, fadingLow = 0;
     for (const CIndicatorMarker& m : ind.markers) {
         if (m.Character() == low) (m.fadeRate < 0.0f ? fadingLow : keptLow) += 1;
@@ -369,10 +369,10 @@ TEST_F(IndicatorCharacters, HealthTintsEachMarker) {
     a->attributes.Get("health").dirty = true;
     a->vitals.hurtTotal = 50.0f;
     const ColorRGBA colour = ColorRGBA().Set(0.2f, 0.6f, 1.0f, 0.8f);
-    ASSERT_TRUE(world.indicators.MakeCharacterIndicator("who", 1.0f, 0.0f, "guard", true, colour, true, 30.0f,
+    ASSERT_TRUE(world.Indicators().MakeCharacterIndicator("who", 1.0f, 0.0f, "guard", true, colour, true, 30.0f,
                                                         nullptr));
-    CIndicator& ind = Only(world.indicators);
-    world.indicators.Update(0.1f);
+    CIndicator& ind = Only(world.Indicators());
+    world.Indicators().Update(0.1f);
     ASSERT_EQ(ind.markers.size(), 1u);
     const ColorRGBA& half = ind.markers[0].colour;
     EXPECT_FLOAT_EQ(half.r, 0.5f * 0.2f + 0.375f);
@@ -384,7 +384,7 @@ TEST_F(IndicatorCharacters, HealthTintsEachMarker) {
         a->attributes.Get("health").base = health;
         a->attributes.Get("health").dirty = true;
         a->vitals.hurtTotal = 100.0f;
-        world.indicators.Update(0.1f);
+        world.Indicators().Update(0.1f);
         const ColorRGBA& c = ind.markers[0].colour;
         EXPECT_FLOAT_EQ(c.r, 0.75f);
         EXPECT_FLOAT_EQ(c.g, 0.0f);
@@ -396,13 +396,13 @@ TEST_F(IndicatorCharacters, HealthTintsEachMarker) {
 TEST_F(IndicatorCharacters, CandidatesComeFromTheActionWorld) {
     Make("guard", 1, 1);
     CKestWorld other;
-    ASSERT_TRUE(other.indicators.MakeCharacterIndicator("who", 1.0f, 0.0f, "guard", false, kIndicatorRed, true, 30.0f,
+    ASSERT_TRUE(other.Indicators().MakeCharacterIndicator("who", 1.0f, 0.0f, "guard", false, kIndicatorRed, true, 30.0f,
                                                         nullptr));
-    other.indicators.Update(0.1f);
-    EXPECT_EQ(other.indicators.Indicators().front().markers.size(), 1u);
+    other.Indicators().Update(0.1f);
+    EXPECT_EQ(other.Indicators().Indicators().front().markers.size(), 1u);
     ActionWorld = nullptr; // no action world: no candidates
     CIndicator& ind = Char("guard");
-    world.indicators.Update(0.1f);
+    world.Indicators().Update(0.1f);
     EXPECT_TRUE(ind.markers.empty());
     ActionWorld = &world;
 }

@@ -51,29 +51,29 @@ TEST_F(KestWorldTest, UpdateTakesTheSwitchesFromTheGlobalsThenStepsTheRenderer) 
         Set("gfx_shadows", c.shadows);
         Set("gfx_highlights", c.highlights);
         world.Update(0.1f);
-        EXPECT_EQ(world.sceneRenderer.outlinesEnabled, c.outlines != 0);
-        EXPECT_EQ(world.sceneRenderer.shadowsEnabled, c.shadows != 0);
-        EXPECT_EQ(world.sceneRenderer.highlightsEnabled, c.highlights != 0);
+        EXPECT_EQ(world.Scene().outlinesEnabled, c.outlines != 0);
+        EXPECT_EQ(world.Scene().shadowsEnabled, c.shadows != 0);
+        EXPECT_EQ(world.Scene().highlightsEnabled, c.highlights != 0);
     }
     EXPECT_TRUE(MessageBoxJournal().empty());
 
     // The ambient fade runs with the world's updates.
-    world.sceneRenderer.lightManager.SetAmbient(ColorRGBA(1, 1, 1), 1.0f);
+    world.Scene().lightManager.SetAmbient(ColorRGBA(1, 1, 1), 1.0f);
     world.Update(0.5f);
-    EXPECT_NEAR(world.sceneRenderer.lightManager.GetAmbient().r, 0.6f, 1e-4f);
+    EXPECT_NEAR(world.Scene().lightManager.GetAmbient().r, 0.6f, 1e-4f);
 }
 
 TEST_F(KestWorldTest, AMissingSwitchIsReportedOnceAndKeepsItsValue) {
     GlobalVars().Remove("gfx_shadows");
     CKestWorld world;
-    world.sceneRenderer.shadowsEnabled = true;
+    world.Scene().shadowsEnabled = true;
     Set("gfx_outlines", 0);
     for (int frame = 0; frame < 3; ++frame) world.Update(0.1f);
     ASSERT_EQ(MessageBoxJournal().size(), 1u);
     EXPECT_EQ(MessageBoxJournal()[0].caption, "Global Var Error");
     EXPECT_NE(MessageBoxJournal()[0].text.find("gfx_shadows"), std::string::npos);
-    EXPECT_TRUE(world.sceneRenderer.shadowsEnabled);
-    EXPECT_FALSE(world.sceneRenderer.outlinesEnabled);
+    EXPECT_TRUE(world.Scene().shadowsEnabled);
+    EXPECT_FALSE(world.Scene().outlinesEnabled);
 }
 
 class KestWorldDrawTest : public GLTest {};
@@ -83,18 +83,18 @@ TEST_F(KestWorldDrawTest, DrawHandsTheRendererTheCamerasViewItsInverseAndLookDis
     SetScreenSize(800, 600);
     CKestWorld world;
     AimCamera(world.Camera(), {2, -9, 4}, {0, 1, 0.5f});
-    world.sceneRenderer.highlightDistance = 3.0f;
-    world.sceneRenderer.outlinesEnabled = false;
+    world.Scene().highlightDistance = 3.0f;
+    world.Scene().outlinesEnabled = false;
     world.Draw();
 
     const Matrix4 view = world.Camera().viewMatrix;
-    Matrix4 product = MultiplyMatrix4(world.sceneRenderer.viewMatrix, world.sceneRenderer.inverseViewMatrix);
+    Matrix4 product = MultiplyMatrix4(world.Scene().viewMatrix, world.Scene().inverseViewMatrix);
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(world.sceneRenderer.viewMatrix.m[i], view.m[i]) << i;
+        EXPECT_EQ(world.Scene().viewMatrix.m[i], view.m[i]) << i;
         EXPECT_NEAR(product.m[i], (i % 5 == 0) ? 1.0f : 0.0f, 1e-5f) << i;
     }
     // The camera's look distance, eye to the point it looks at.
-    EXPECT_NEAR(world.sceneRenderer.highlightDistance, std::sqrt(4.0f + 100.0f + 12.25f), 1e-5f);
+    EXPECT_NEAR(world.Scene().highlightDistance, std::sqrt(4.0f + 100.0f + 12.25f), 1e-5f);
     // The scene draw ran: the camera's projection with its far plane gone.
     Matrix4 projection;
     glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
@@ -113,26 +113,26 @@ TEST_F(KestWorldTest, ParticlesAndLightSpritesRunWithTheWorld) {
     CKestWorld world;
     CParticleHandle h = world.MakeParticle("mote");
     ASSERT_TRUE(h);
-    EXPECT_EQ(world.sceneRenderer.Blended().size(), 1u);
-    EXPECT_EQ(h->Owner(), &world.sceneRenderer);
+    EXPECT_EQ(world.Scene().Blended().size(), 1u);
+    EXPECT_EQ(h->Owner(), &world.Scene());
     EXPECT_FALSE(world.MakeParticle("none").Linked());
-    EXPECT_EQ(world.sceneRenderer.Blended().size(), 1u);
+    EXPECT_EQ(world.Scene().Blended().size(), 1u);
 
     CLightSpriteEmitter emitter;
     emitter.level = 50;
-    world.lightSprites.Add(&emitter);
-    ASSERT_EQ(world.sceneRenderer.Overlays().front(), &world.lightSprites.Overlay());
+    world.LightSprites().Add(&emitter);
+    ASSERT_EQ(world.Scene().Overlays().front(), &world.LightSprites().Overlay());
     world.Update(1.0f);
     EXPECT_FALSE(h.Linked());
-    EXPECT_TRUE(world.sceneRenderer.Blended().empty());
+    EXPECT_TRUE(world.Scene().Blended().empty());
     EXPECT_EQ(emitter.timer, 1.0f);
-    EXPECT_EQ(world.sceneRenderer.lightManager.Count(), 1);
+    EXPECT_EQ(world.Scene().lightManager.Count(), 1);
     GlobalVars().Remove("path_particle");
 }
 
 TEST_F(KestWorldTest, TheTerrainIsShownOnceAndCanBeHidden) {
     CKestWorld world;
-    const std::vector<CRenderable*>& members = world.sceneRenderer.Renderables();
+    const std::vector<CRenderable*>& members = world.Scene().Renderables();
     ASSERT_EQ(members.size(), 2u);
     EXPECT_EQ(members[0], &world.EditTerrain().GroundRenderable());
     EXPECT_EQ(members[1], &world.EditTerrain().WaterRenderable());
@@ -158,7 +158,7 @@ TEST_F(KestWorldDrawTest, ANewLevelIsFlatAtTheTopAndDrawsTheChunksInView) {
     EXPECT_EQ(world.Terrain().Width(), 6);
     EXPECT_EQ(world.Terrain().GetLandTypeAt(2, 2), kNoLandType);
     EXPECT_EQ(world.GroundHeight(2.5f, 1.5f), 20.0f);
-    EXPECT_TRUE(world.sceneRenderer.lightManager.AmbientOn());
+    EXPECT_TRUE(world.Scene().lightManager.AmbientOn());
 
     auto grass = std::make_unique<CLandType>();
     grass->index = 0;
@@ -169,7 +169,7 @@ TEST_F(KestWorldDrawTest, ANewLevelIsFlatAtTheTopAndDrawsTheChunksInView) {
 
     // Looking back at the corner at the origin: its chunk is drawn, the far
     // one behind the eye not.
-    world.sceneRenderer.outlinesEnabled = false;
+    world.Scene().outlinesEnabled = false;
     AimCamera(world.Camera(), {2, 6, 30}, {2, 2, 20});
     world.Draw(); // every chunk drawn and built: none has a size to test yet
     for (const auto& chunk : world.Terrain().Chunks()) EXPECT_TRUE(chunk->visible);

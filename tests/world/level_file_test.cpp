@@ -163,7 +163,7 @@ TEST_F(LevelFileTest, ARoundTripRewritesIdenticalBytes) {
         SCOPED_TRACE(ambientOn ? "ambient on" : "ambient off");
         CKestWorld world;
         BuildLevel(world, "keep");
-        world.sceneRenderer.lightManager.SetAmbientOn(ambientOn);
+        world.Scene().lightManager.SetAmbientOn(ambientOn);
         ASSERT_TRUE(world.WriteLevel(""));
         const std::string first = LevelBytes("keep");
         const std::string body = Body(world);
@@ -174,23 +174,23 @@ TEST_F(LevelFileTest, ARoundTripRewritesIdenticalBytes) {
 
         CKestWorld copy;
         ASSERT_TRUE(copy.ReadLevel("keep", "")) << ::testing::PrintToString(Boxes());
-        EXPECT_EQ(copy.levelName, "keep");
-        EXPECT_EQ(copy.onLoadScript, "wake");
-        EXPECT_EQ(copy.minPlayers, 1);
-        EXPECT_EQ(copy.maxPlayers, 4);
+        EXPECT_EQ(copy.LevelName(), "keep");
+        EXPECT_EQ(copy.OnLoadScript(), "wake");
+        EXPECT_EQ(copy.MinPlayers(), 1);
+        EXPECT_EQ(copy.MaxPlayers(), 4);
         EXPECT_EQ(copy.Obstacles().size(), 1u);
         ASSERT_EQ(copy.Characters().size(), 2u);
         EXPECT_EQ(copy.Characters()[0]->CharacterName(), "Player");
         EXPECT_EQ(copy.Characters()[1]->CharacterName(), "Ann");
         EXPECT_EQ(copy.Entities().size(), 1u);
         EXPECT_EQ(copy.SpawnPoints().size(), 2u);
-        EXPECT_EQ(copy.sceneRenderer.lightManager.AmbientOn(), ambientOn);
+        EXPECT_EQ(copy.Scene().lightManager.AmbientOn(), ambientOn);
         if (ambientOn) {
-            EXPECT_EQ(copy.timeOfDayWeight, 0.25f);
-            EXPECT_EQ(copy.ambient.a, 0.25f); // the weight stands in the alpha
+            EXPECT_EQ(copy.TimeOfDayWeight(), 0.25f);
+            EXPECT_EQ(copy.Ambient().a, 0.25f); // the weight stands in the alpha
         }
-        EXPECT_EQ(copy.requiredResources.Kinds().size(), 6u);
-        EXPECT_EQ(*copy.requiredResources.FindKind("obstacle"), (Strings{"rock", "chip"}));
+        EXPECT_EQ(copy.RequiredResources().Kinds().size(), 6u);
+        EXPECT_EQ(*copy.RequiredResources().FindKind("obstacle"), (Strings{"rock", "chip"}));
         ASSERT_TRUE(copy.WriteLevel(""));
         EXPECT_EQ(LevelBytes("keep"), first);
         // The body alone reads back on any stream, as the editor's undo does.
@@ -211,16 +211,16 @@ TEST_F(LevelFileTest, TheVersionWordIsNotCheckedAndALevelTakesTheNameItWasOpened
     dir.Write("levels/renamed.lvl", bytes);
     CKestWorld copy;
     ASSERT_TRUE(copy.ReadLevel("renamed", ""));
-    EXPECT_EQ(copy.levelName, "renamed");
+    EXPECT_EQ(copy.LevelName(), "renamed");
     // A flag byte other than '1' is off, with no floats after it.
     CKestWorld dark;
     dark.NewLevel("dark", 2, 2);
-    dark.sceneRenderer.lightManager.SetAmbientOn(false);
+    dark.Scene().lightManager.SetAmbientOn(false);
     std::string body = Body(dark);
     body[body.size() - 2] = 'x';
     std::istringstream in(body);
     ASSERT_TRUE(copy.ReadLevelBody(in));
-    EXPECT_FALSE(copy.sceneRenderer.lightManager.AmbientOn());
+    EXPECT_FALSE(copy.Scene().lightManager.AmbientOn());
 }
 
 TEST_F(LevelFileTest, ALevelNeedingMissingResourcesIsRefusedWithTheirList) {
@@ -245,7 +245,7 @@ TEST_F(LevelFileTest, ALevelNeedingMissingResourcesIsRefusedWithTheirList) {
                                "following resources:\n\ntexture resources:\nmoss.tga\n\nmodel resources:\ngate\n"});
     EXPECT_EQ(MessageBoxJournal()[0].flags & MB_ICONWARNING, unsigned(MB_ICONWARNING));
     // Nothing changed: not the players, not the level, no script queued.
-    EXPECT_EQ(reader.minPlayers, 1);
+    EXPECT_EQ(reader.MinPlayers(), 1);
     EXPECT_EQ(Body(reader), before);
     EXPECT_TRUE(TheScriptRuntime().killQueue.empty());
     EXPECT_TRUE(loader.requested.empty());
@@ -255,7 +255,7 @@ TEST_F(LevelFileTest, TheSaveFolderIsLookedInBeforeTheLevelFolder) {
     CKestWorld world;
     BuildLevel(world, "keep");
     ASSERT_TRUE(world.WriteLevel(""));
-    world.onLoadScript = "saved";
+    world.SetOnLoadScript("saved");
     world.AddSpawnPoint(1.5f, 0.5f);
     const std::string save = dir.Path() + "save/";
     std::filesystem::create_directories(save);
@@ -315,8 +315,8 @@ protected:
         ClearMessageBoxJournal();
         EXPECT_FALSE(world.ReadLevel("bad", ""));
         EXPECT_EQ(Boxes(), Strings{"LevelIO Error|The level\n  bad\ncould not be opened because its file is damaged."});
-        EXPECT_EQ(world.levelName, "home");
-        EXPECT_EQ(world.onLoadScript, "wake");
+        EXPECT_EQ(world.LevelName(), "home");
+        EXPECT_EQ(world.OnLoadScript(), "wake");
         EXPECT_NE(world.FindCharacter("player"), nullptr);
         EXPECT_TRUE(TheScriptRuntime().killQueue.empty());
         ASSERT_TRUE(world.WriteLevel(""));
@@ -342,7 +342,7 @@ TEST_F(DamagedLevelTest, AFileCutAtAnyByteLeavesTheOldLevel) {
         ClearMessageBoxJournal();
         ASSERT_FALSE(world.ReadLevel("bad", "")) << "cut at " << cut;
         ASSERT_EQ(Boxes().size(), 1u) << "cut at " << cut;
-        ASSERT_EQ(world.levelName, "home") << "cut at " << cut;
+        ASSERT_EQ(world.LevelName(), "home") << "cut at " << cut;
     }
     ExpectRefused(good.substr(0, good.size() - 1), "the last byte cut");
 }
@@ -407,10 +407,10 @@ TEST_F(LevelFileTest, TheWorldViewReadsTheReceivedLevel) {
     view.world = &world;
     const std::string cut = "keep";
     view.ApplyUpdate(NetMessage::Borrow(reinterpret_cast<std::uint8_t*>(const_cast<char*>(cut.data())), 4));
-    EXPECT_EQ(world.levelName, "home");
+    EXPECT_EQ(world.LevelName(), "home");
     const std::string whole("keep", 5);
     view.ApplyUpdate(NetMessage::Borrow(reinterpret_cast<std::uint8_t*>(const_cast<char*>(whole.data())), 5));
-    EXPECT_EQ(world.levelName, "keep");
+    EXPECT_EQ(world.LevelName(), "keep");
     EXPECT_EQ(world.Terrain().Width(), 3);
 }
 

@@ -182,9 +182,8 @@ protected:
     void BuildLevel(CKestWorld& world, const std::string& name) {
         world.NewLevel(name, 3, 2);
         world.EditTerrain().SetLandTypeAt(2, 1, 1);
-        world.onLoadScript = "wake";
-        world.minPlayers = 1;
-        world.maxPlayers = 4;
+        world.SetOnLoadScript("wake");
+        world.SetPlayerRange(1, 4);
         AddObstacle(world, "rock", 1.5f, 0.5f);
         for (const char* who : {"player", "Player", "Ann"}) {
             CWorldCharacter* character = world.MakeCharacter(0);
@@ -196,9 +195,9 @@ protected:
         entity->value = 2.5f;
         ASSERT_TRUE(world.AddSpawnPoint(0.5f, 0.5f));
         ASSERT_TRUE(world.AddSpawnPoint(2.5f, 1.5f));
-        world.ambient = ColorRGBA(0.3f, 0.4f, 0.5f);
-        world.timeOfDayWeight = 0.25f;
-        world.sceneRenderer.lightManager.SetAmbientOn(true);
+        world.SetAmbient(ColorRGBA(0.3f, 0.4f, 0.5f));
+        world.SetTimeOfDayWeight(0.25f);
+        world.Scene().lightManager.SetAmbientOn(true);
     }
     CWorldObstacle* AddObstacle(CKestWorld& world, const std::string& desc, float x, float y) {
         return world.MakeObstacle(x, y, obstacles.IndexOf(desc));

@@ -33,8 +33,8 @@ protected:
     // hurt by 3.
     CCharacter* StartGame(CKestWorld& world) {
         BuildLevel(world, "meadow");
-        world.playing = true;
-        world.clock.time = 1335.0f;
+        world.SetPlaying(true);
+        world.Clock().time = 1335.0f;
         auto* player = dynamic_cast<CCharacter*>(world.FindCharacter("player"));
         EXPECT_NE(player, nullptr);
         if (player) player->vitals.hurtTotal = 3.0f;
@@ -71,7 +71,7 @@ TEST_F(SaveGameTest, ASaveIsRefusedOutOfPlayWithoutALivingPlayerOrFolder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        world.playing = c.playing;
+        world.SetPlaying(c.playing);
         player->vitals.deathState = c.deathState;
         player->name = c.name;
         EXPECT_FALSE(world.WriteSaveGame(c.folder, ""));
@@ -111,14 +111,14 @@ TEST_F(SaveGameTest, ALoadedGameSavesBackByteForByte) {
     CKestWorld loaded;
     loaded.NewLevel("elsewhere", 2, 2);
     ASSERT_TRUE(loaded.ReadSaveGame(folder));
-    EXPECT_EQ(loaded.levelName, "meadow");
-    EXPECT_EQ(loaded.clock.time, 1335.0f);
+    EXPECT_EQ(loaded.LevelName(), "meadow");
+    EXPECT_EQ(loaded.Clock().time, 1335.0f);
     EXPECT_EQ(loaded.Characters().size(), 3u);
     auto* player = dynamic_cast<CCharacter*>(loaded.FindCharacter("player"));
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->vitals.hurtTotal, 3.0f);
 
-    loaded.playing = true;
+    loaded.SetPlaying(true);
     const std::string again = dir.File("saves/again/");
     std::filesystem::create_directories(again);
     ASSERT_TRUE(loaded.WriteSaveGame(again, ""));
@@ -159,7 +159,7 @@ TEST_F(SaveGameTest, ASaveWithoutALivingPlayerIsRefused) {
 TEST_F(SaveGameTest, TheNextLevelComesFromPathLevelAndItsScriptIsQueuedAgain) {
     CKestWorld valley;
     BuildLevel(valley, "valley");
-    valley.onLoadScript = "dawn";
+    valley.SetOnLoadScript("dawn");
     ASSERT_TRUE(valley.WriteLevel(""));
     CKestWorld world;
     ASSERT_NE(StartGame(world), nullptr);
@@ -171,7 +171,7 @@ TEST_F(SaveGameTest, TheNextLevelComesFromPathLevelAndItsScriptIsQueuedAgain) {
         CKestWorld loaded;
         ASSERT_TRUE(loaded.ReadSaveGame(folder));
         const std::string expected = next.empty() ? "meadow" : "valley";
-        EXPECT_EQ(loaded.levelName, expected);
+        EXPECT_EQ(loaded.LevelName(), expected);
         const std::string script = next.empty() ? "wake" : "dawn";
         EXPECT_EQ(Count(TheScriptRuntime().loadQueue, script), next.empty() ? 1 : 2);
     }
@@ -192,7 +192,7 @@ TEST_F(SaveGameTest, AFailedLoadNamesTheFileAndThePartThatFailed) {
     // Where each record starts: the level's name, the clock, then the
     // player's, the camera's, the indicators' and the screen effects' own.
     std::ostringstream p, c, i, e;
-    ASSERT_TRUE(player->Save(p) && world.Camera().Save(c) && world.indicators.Save(i) && world.screenEffects.Save(e));
+    ASSERT_TRUE(player->Save(p) && world.Camera().Save(c) && world.Indicators().Save(i) && world.ScreenEffects().Save(e));
     const std::size_t playerAt = std::string("meadow").size() + 1 + 4;
     const std::size_t cameraAt = playerAt + p.str().size();
     const std::size_t indicatorsAt = cameraAt + c.str().size();
@@ -241,12 +241,12 @@ TEST_F(SaveGameTest, AFailingSaveLeavesTheOldOneLoadable) {
     const std::string lump = Lump();
     const std::string level = TempDir::Read(folder + "meadow.lvl");
 
-    world.clock.time = 100.0f;
+    world.Clock().time = 100.0f;
     ASSERT_NE(world.CreateObject(levelfx::FailingEntity::kId), nullptr);
     EXPECT_FALSE(world.WriteSaveGame(folder, ""));
     EXPECT_EQ(Lump(), lump);
     EXPECT_EQ(TempDir::Read(folder + "meadow.lvl"), level);
     CKestWorld loaded;
     ASSERT_TRUE(loaded.ReadSaveGame(folder));
-    EXPECT_EQ(loaded.clock.time, 1335.0f);
+    EXPECT_EQ(loaded.Clock().time, 1335.0f);
 }

@@ -93,18 +93,18 @@ TEST(WorldCommands, WithoutAWorldEachFails) {
 
 TEST_F(WorldCommandTest, EventsAreOnlyRequested) {
     EXPECT_EQ(cmdtest::RunForOut("*out = run_event(\"#prompt hello\");"), 0.0);
-    EXPECT_EQ(world.pendingEvent, "#prompt hello");
-    EXPECT_FALSE(world.pendingEventFromFile);
+    EXPECT_EQ(world.PendingEvent(), "#prompt hello");
+    EXPECT_FALSE(world.PendingEventFromFile());
     EXPECT_EQ(cmdtest::RunForOut("*out = load_event(\"intro\");"), 0.0); // a second request replaces the first
-    EXPECT_EQ(world.pendingEvent, "intro");
-    EXPECT_TRUE(world.pendingEventFromFile);
+    EXPECT_EQ(world.PendingEvent(), "intro");
+    EXPECT_TRUE(world.PendingEventFromFile());
     EXPECT_TRUE(MessageBoxJournal().empty()) << cmdtest::FirstBox();
 
     ExpectRefused("run_event(3)", "QEL run_event: Arg 1 Must Be A String.");
     ExpectRefused("run_event()", "QEL run_event: Requires Exactly 1 Arg.");
     ExpectRefused("load_event(\"a\", \"b\")", "QEL load_event: Requires Exactly 1 Arg.");
-    EXPECT_EQ(world.pendingEvent, "intro");
-    EXPECT_TRUE(world.pendingEventFromFile);
+    EXPECT_EQ(world.PendingEvent(), "intro");
+    EXPECT_TRUE(world.PendingEventFromFile());
 }
 
 TEST_F(WorldCommandTest, TerrainHeights) {
@@ -115,16 +115,16 @@ TEST_F(WorldCommandTest, TerrainHeights) {
 }
 
 TEST_F(WorldCommandTest, ParticleMake) {
-    const int before = world.particleSystem.Particles().Count();
+    const int before = world.ParticleSystem().Particles().Count();
     // Four arguments: a particle at rest where it is asked.
     EXPECT_EQ(cmdtest::RunForOut("*out = particle_make(\"dust_01\", 1, 2, 3);"), 1.0);
-    ASSERT_EQ(world.particleSystem.Particles().Count(), before + 1);
+    ASSERT_EQ(world.ParticleSystem().Particles().Count(), before + 1);
     // Eight: velocity and spin as well.
     EXPECT_EQ(cmdtest::RunForOut("*out = particle_make(\"dust_01\", 4, 5, 6, 0.5, -1, 2, 3);"), 1.0);
-    ASSERT_EQ(world.particleSystem.Particles().Count(), before + 2);
+    ASSERT_EQ(world.ParticleSystem().Particles().Count(), before + 2);
     EXPECT_TRUE(MessageBoxJournal().empty()) << cmdtest::FirstBox();
     bool sawRest = false, sawMoving = false;
-    for (CParticle* p : world.particleSystem.Particles()) {
+    for (CParticle* p : world.ParticleSystem().Particles()) {
         if (p->position.x == 1.0f && p->position.y == 2.0f && p->position.z == 3.0f) sawRest = p->spin == 0.0f;
         if (p->position.x == 4.0f && p->position.z == 6.0f)
             sawMoving = p->velocity.x == 0.5f && p->velocity.y == -1.0f && p->velocity.z == 2.0f && p->spin == 3.0f;
@@ -134,17 +134,17 @@ TEST_F(WorldCommandTest, ParticleMake) {
 
     // An unknown description answers 1 all the same (its own box says why).
     EXPECT_EQ(cmdtest::RunForOut("*out = particle_make(\"no_such_particle\", 1, 2, 3);"), 1.0);
-    EXPECT_EQ(world.particleSystem.Particles().Count(), before + 2);
+    EXPECT_EQ(world.ParticleSystem().Particles().Count(), before + 2);
 
     ExpectRefused("particle_make(\"dust_01\", 1, 2, 3, 4)", "QEL particle_make: Requires 4, 7, or 8 Args.");
     ExpectRefused("particle_make(\"dust_01\", 1, 2, 3, 4, 5)", "QEL particle_make: Requires 4, 7, or 8 Args.");
     ExpectRefused("particle_make(\"dust_01\", 1, 2)", "QEL particle_make: Requires 4 To 8 Args.");
     ExpectRefused("particle_make(1, 1, 2, 3)", "QEL particle_make: Arg 1 Must Be A String.");
-    EXPECT_EQ(world.particleSystem.Particles().Count(), before + 2);
+    EXPECT_EQ(world.ParticleSystem().Particles().Count(), before + 2);
 }
 
 TEST_F(WorldCommandTest, LightSetAmbientFromBytesToColour) {
-    const ColorRGBA lightBefore = world.sceneRenderer.lightManager.GetAmbient();
+    const ColorRGBA lightBefore = world.Scene().lightManager.GetAmbient();
     const struct {
         const char* number;
         int r, g, b, a;
@@ -159,13 +159,13 @@ TEST_F(WorldCommandTest, LightSetAmbientFromBytesToColour) {
     };
     for (const auto& row : rows) {
         EXPECT_EQ(cmdtest::RunForOut(std::string("*out = light_set_ambient(") + row.number + ");"), 1.0) << row.number;
-        EXPECT_FLOAT_EQ(world.ambient.r, row.r / 255.0f) << row.number;
-        EXPECT_FLOAT_EQ(world.ambient.g, row.g / 255.0f) << row.number;
-        EXPECT_FLOAT_EQ(world.ambient.b, row.b / 255.0f) << row.number;
-        EXPECT_FLOAT_EQ(world.ambient.a, row.a / 255.0f) << row.number;
+        EXPECT_FLOAT_EQ(world.Ambient().r, row.r / 255.0f) << row.number;
+        EXPECT_FLOAT_EQ(world.Ambient().g, row.g / 255.0f) << row.number;
+        EXPECT_FLOAT_EQ(world.Ambient().b, row.b / 255.0f) << row.number;
+        EXPECT_FLOAT_EQ(world.Ambient().a, row.a / 255.0f) << row.number;
     }
     // Only the world's colour: the light changes when the time of day is applied.
-    const ColorRGBA lightAfter = world.sceneRenderer.lightManager.GetAmbient();
+    const ColorRGBA lightAfter = world.Scene().lightManager.GetAmbient();
     EXPECT_EQ(lightAfter.r, lightBefore.r);
     EXPECT_EQ(lightAfter.b, lightBefore.b);
     ExpectRefused("light_set_ambient(\"grey\")", "QEL light_set_ambient: Arg 1 Must Be A Number.");
@@ -176,7 +176,7 @@ TEST_F(WorldCommandTest, FloatingTextMake) {
     EXPECT_EQ(cmdtest::RunForOut("*out = floating_text_make(\"Hello\", 1, 2, 3, 0, 0, 1, 20, 4286595136, 3, 0.5, 1, 1);"), 1.0);
     EXPECT_EQ(cmdtest::RunForOut("*out = floating_text_make(\"pinned\", 100, 50, 0, 0, 0, 0, 16, -1, 2, 0, 0, 0);"), 1.0);
     EXPECT_TRUE(MessageBoxJournal().empty()) << cmdtest::FirstBox();
-    const auto& texts = world.floatingTexts.Texts();
+    const auto& texts = world.FloatingTexts().Texts();
     ASSERT_EQ(texts.size(), 2u);
     const FloatingText& t = texts[0];
     EXPECT_EQ(t.text, "Hello");

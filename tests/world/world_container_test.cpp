@@ -31,41 +31,41 @@ bool InRenderer(const SceneRenderer& renderer, const CRenderable* r) {
 TEST_F(ContainerTest, ANewWorldHasItsPartsSwitchesAndOverlaysInPlace) {
     auto* sound = reinterpret_cast<DirectSoundManager*>(0x10); // stored, never used here
     CKestWorld world(sound);
-    EXPECT_EQ(world.soundManager, sound);
-    EXPECT_FLOAT_EQ(world.ambient.r, 0.6f);
-    EXPECT_FLOAT_EQ(world.ambient.g, 0.6f);
-    EXPECT_FLOAT_EQ(world.ambient.b, 0.6f);
-    EXPECT_FLOAT_EQ(world.ambient.a, 1.0f);
-    EXPECT_FLOAT_EQ(world.timeOfDayWeight, 1.0f);
-    EXPECT_FALSE(world.playing);
-    EXPECT_TRUE(world.levelName.empty() && world.onLoadScript.empty() && world.pendingEvent.empty() &&
-                world.pendingLevel.empty() && world.saveFolder.empty());
-    EXPECT_EQ(world.minPlayers, 2);
-    EXPECT_EQ(world.maxPlayers, 16);
-    EXPECT_FALSE(world.pendingEventFromFile);
-    EXPECT_FALSE(world.wipe);
-    EXPECT_TRUE(world.requiredResources.Kinds().empty());
+    EXPECT_EQ(world.SoundManager(), sound);
+    EXPECT_FLOAT_EQ(world.Ambient().r, 0.6f);
+    EXPECT_FLOAT_EQ(world.Ambient().g, 0.6f);
+    EXPECT_FLOAT_EQ(world.Ambient().b, 0.6f);
+    EXPECT_FLOAT_EQ(world.Ambient().a, 1.0f);
+    EXPECT_FLOAT_EQ(world.TimeOfDayWeight(), 1.0f);
+    EXPECT_FALSE(world.Playing());
+    EXPECT_TRUE(world.LevelName().empty() && world.OnLoadScript().empty() && world.PendingEvent().empty() &&
+                world.PendingLevel().empty() && world.SaveFolder().empty());
+    EXPECT_EQ(world.MinPlayers(), 2);
+    EXPECT_EQ(world.MaxPlayers(), 16);
+    EXPECT_FALSE(world.PendingEventFromFile());
+    EXPECT_FALSE(world.PendingWipe());
+    EXPECT_TRUE(world.RequiredResources().Kinds().empty());
 
     // The switches: terrain, spawn markers, obstacles, outlines, light icons.
     EXPECT_TRUE(world.TerrainShown());
-    EXPECT_TRUE(world.showSpawnPoints);
+    EXPECT_TRUE(world.SpawnPointsShown());
     EXPECT_TRUE(world.ObstaclesShown());
-    EXPECT_FALSE(world.showObstacleOutlines);
-    EXPECT_TRUE(world.showLightIcons);
-    EXPECT_TRUE(InRenderer(world.sceneRenderer, &world.EditTerrain().GroundRenderable()));
-    EXPECT_TRUE(InRenderer(world.sceneRenderer, &world.EditTerrain().WaterRenderable()));
+    EXPECT_FALSE(world.ObstacleOutlinesShown());
+    EXPECT_TRUE(world.LightIconsShown());
+    EXPECT_TRUE(InRenderer(world.Scene(), &world.EditTerrain().GroundRenderable()));
+    EXPECT_TRUE(InRenderer(world.Scene(), &world.EditTerrain().WaterRenderable()));
 
     // The light sprites' trails first (made with the manager), then the
     // strokes, the stroke renderer, the indicators, the floating texts and
     // the screen effects.
-    const std::vector<CSceneOverlay*> overlays{const_cast<CSceneOverlay*>(&world.lightSprites.Overlay()),
-                                               &world.strokes,      &world.strokeRenderer,
-                                               &world.indicators,   &world.floatingTexts,
-                                               &world.screenEffects};
-    EXPECT_EQ(world.sceneRenderer.Overlays(), overlays);
-    EXPECT_EQ(world.lightSprites.Renderer(), &world.sceneRenderer);
-    EXPECT_EQ(world.collisionWorld.ResolutionMode(), 2);
-    EXPECT_EQ(CurrentWorldClock(), &world.clock);
+    const std::vector<CSceneOverlay*> overlays{const_cast<CSceneOverlay*>(&world.LightSprites().Overlay()),
+                                               &world.Strokes(),      &world.StrokeRenderer(),
+                                               &world.Indicators(),   &world.FloatingTexts(),
+                                               &world.ScreenEffects()};
+    EXPECT_EQ(world.Scene().Overlays(), overlays);
+    EXPECT_EQ(world.LightSprites().Renderer(), &world.Scene());
+    EXPECT_EQ(world.CollisionWorld().ResolutionMode(), 2);
+    EXPECT_EQ(CurrentWorldClock(), &world.Clock());
 
     // Replication: a context under the world id, registered nowhere.
     EXPECT_EQ(world.ContextId(), GetWorldContextId().id);
@@ -82,17 +82,17 @@ TEST_F(ContainerTest, ANewWorldHasItsPartsSwitchesAndOverlaysInPlace) {
 TEST_F(ContainerTest, ShowTerrainChangesTheRendererOnlyWhenTheSwitchChanges) {
     CKestWorld world;
     world.ShowTerrain(true);
-    EXPECT_EQ(world.sceneRenderer.Renderables().size(), 2u);
+    EXPECT_EQ(world.Scene().Renderables().size(), 2u);
     world.ShowTerrain(false);
     EXPECT_FALSE(world.TerrainShown());
-    EXPECT_TRUE(world.sceneRenderer.Renderables().empty());
+    EXPECT_TRUE(world.Scene().Renderables().empty());
     // Put back by hand while the switch is off: a second false changes nothing.
-    world.EditTerrain().AddToDrawRegistry(world.sceneRenderer);
+    world.EditTerrain().AddToDrawRegistry(world.Scene());
     world.ShowTerrain(false);
-    EXPECT_EQ(world.sceneRenderer.Renderables().size(), 2u);
-    world.EditTerrain().RemoveFromDrawRegistry(world.sceneRenderer);
+    EXPECT_EQ(world.Scene().Renderables().size(), 2u);
+    world.EditTerrain().RemoveFromDrawRegistry(world.Scene());
     world.ShowTerrain(true);
-    EXPECT_EQ(world.sceneRenderer.Renderables().size(), 2u);
+    EXPECT_EQ(world.Scene().Renderables().size(), 2u);
 }
 
 TEST_F(ContainerTest, SpawnPointsKeepTheirDistanceAndAreTakenFromTheLast) {
@@ -141,21 +141,21 @@ TEST_F(ContainerTest, AMadeObstacleJoinsEveryPartOfTheWorld) {
     EXPECT_EQ(obstacle->World(), &world);
     EXPECT_EQ(obstacle->WorldIndex(), 0);
     EXPECT_EQ(static_cast<CTerrainContact*>(obstacle)->owner, &world.Terrain());
-    EXPECT_EQ(obstacle->shape->world, &world.collisionWorld);
-    EXPECT_TRUE(InRenderer(world.sceneRenderer, &obstacle->Renderable()));
-    EXPECT_EQ(obstacle->emitter.Manager(), &world.lightSprites);
-    EXPECT_EQ(static_cast<CPushable*>(obstacle)->owner, &world.pushables);
+    EXPECT_EQ(obstacle->shape->world, &world.CollisionWorld());
+    EXPECT_TRUE(InRenderer(world.Scene(), &obstacle->Renderable()));
+    EXPECT_EQ(obstacle->emitter.Manager(), &world.LightSprites());
+    EXPECT_EQ(static_cast<CPushable*>(obstacle)->owner, &world.Pushables());
 
     // The collision world takes the shape in at its next step.
-    ASSERT_EQ(world.collisionWorld.Pending().size(), 1u);
+    ASSERT_EQ(world.CollisionWorld().Pending().size(), 1u);
     world.Update(0.02f);
-    EXPECT_TRUE(world.collisionWorld.Pending().empty());
-    EXPECT_EQ(world.collisionWorld.ShapeCount(), 1);
+    EXPECT_TRUE(world.CollisionWorld().Pending().empty());
+    EXPECT_EQ(world.CollisionWorld().ShapeCount(), 1);
 
     // Indices outside the descriptions make nothing.
     for (int bad : {-1, 3, 1000}) EXPECT_EQ(world.MakeObstacle(0, 0, bad), nullptr) << bad;
     EXPECT_EQ(world.Obstacles().size(), 1u);
-    EXPECT_EQ(world.pushables.Count(), 1);
+    EXPECT_EQ(world.Pushables().Count(), 1);
 }
 
 TEST_F(ContainerTest, ObstaclesAreFoundByRectangleAndByExactTypeName) {
@@ -194,17 +194,17 @@ TEST_F(ContainerTest, HiddenObstaclesStayOutOfTheRendererUntilShownAgain) {
     CKestWorld world;
     CWorldObstacle* before = world.MakeObstacle(1, 1, 0);
     world.ShowObstacles(false);
-    EXPECT_FALSE(InRenderer(world.sceneRenderer, &before->Renderable()));
+    EXPECT_FALSE(InRenderer(world.Scene(), &before->Renderable()));
     CWorldObstacle* after = world.MakeObstacle(4, 4, 0);
     EXPECT_EQ(after->Renderable().Owner(), nullptr);
     world.ShowObstacles(true);
-    EXPECT_TRUE(InRenderer(world.sceneRenderer, &before->Renderable()));
-    EXPECT_TRUE(InRenderer(world.sceneRenderer, &after->Renderable()));
+    EXPECT_TRUE(InRenderer(world.Scene(), &before->Renderable()));
+    EXPECT_TRUE(InRenderer(world.Scene(), &after->Renderable()));
     // Shown again with one already in place: it is not added twice.
     world.ShowObstacles(false);
-    world.sceneRenderer.AddRenderable(&after->Renderable());
+    world.Scene().AddRenderable(&after->Renderable());
     world.ShowObstacles(true);
-    EXPECT_EQ(world.sceneRenderer.Renderables().size(), 4u); // two terrain pieces, two obstacles
+    EXPECT_EQ(world.Scene().Renderables().size(), 4u); // two terrain pieces, two obstacles
 }
 
 TEST_F(ContainerTest, DeletingAnObstacleMovesTheLastIntoItsPlaceAndUnlinksIt) {
@@ -216,8 +216,8 @@ TEST_F(ContainerTest, DeletingAnObstacleMovesTheLastIntoItsPlaceAndUnlinksIt) {
     EXPECT_EQ(world.Obstacles(), (std::vector<CWorldObstacle*>{c, b}));
     EXPECT_EQ(c->WorldIndex(), 0);
     EXPECT_EQ(world.Terrain().Count(), 2);
-    EXPECT_EQ(world.pushables.Count(), 2);
-    EXPECT_EQ(world.sceneRenderer.Renderables().size(), 4u);
+    EXPECT_EQ(world.Pushables().Count(), 2);
+    EXPECT_EQ(world.Scene().Renderables().size(), 4u);
     EXPECT_TRUE(world.DeleteObject(static_cast<CWorldObstacle*>(nullptr)));
     EXPECT_EQ(world.Obstacles().size(), 2u);
 }
@@ -235,7 +235,7 @@ TEST_F(ContainerTest, ReadObstacleLinksARecordThatLoadsAndDropsOneThatDoesNot) {
     EXPECT_FLOAT_EQ(read->WorldObject().GetX(), 4.0f);
     EXPECT_FLOAT_EQ(read->WorldObject().GetY(), 6.0f);
     EXPECT_EQ(world.Obstacles(), std::vector<CWorldObstacle*>{read});
-    EXPECT_EQ(read->WorldObject().shape->world, &world.collisionWorld);
+    EXPECT_EQ(read->WorldObject().shape->world, &world.CollisionWorld());
 
     // A cut record: the new obstacle is deleted (AddressSanitizer would see
     // it leak) and nothing is linked.
@@ -243,7 +243,7 @@ TEST_F(ContainerTest, ReadObstacleLinksARecordThatLoadsAndDropsOneThatDoesNot) {
     EXPECT_EQ(world.ReadObstacle(cut), nullptr);
     EXPECT_EQ(world.Obstacles().size(), 1u);
     EXPECT_EQ(world.Terrain().Count(), 1);
-    EXPECT_EQ(world.collisionWorld.Pending().size(), 1u);
+    EXPECT_EQ(world.CollisionWorld().Pending().size(), 1u);
 }
 
 } // namespace
@@ -284,15 +284,15 @@ TEST_F(WorldParticleTest, MakeParticleFillsTheBlendedListAndAnUnknownNameGivesAn
     SceneRenderer elsewhere;
     const CParticleHandle first = world.MakeParticle("spark");
     ASSERT_TRUE(first.Linked());
-    EXPECT_EQ(world.sceneRenderer.Blended(), std::vector<CBlendedRenderable*>{first.Particle()});
-    EXPECT_EQ(world.particleSystem.Particles().Count(), 1);
+    EXPECT_EQ(world.Scene().Blended(), std::vector<CBlendedRenderable*>{first.Particle()});
+    EXPECT_EQ(world.ParticleSystem().Particles().Count(), 1);
     const CParticleHandle second = world.MakeParticle("spark");
-    EXPECT_EQ(world.sceneRenderer.Blended().size(), 2u);
+    EXPECT_EQ(world.Scene().Blended().size(), 2u);
 
     ClearMessageBoxJournal();
     const CParticleHandle none = world.MakeParticle("no_such_particle");
     EXPECT_FALSE(none.Linked());
-    EXPECT_EQ(world.sceneRenderer.Blended().size(), 2u);
+    EXPECT_EQ(world.Scene().Blended().size(), 2u);
     ClearMessageBoxJournal();
 }
 
@@ -308,10 +308,10 @@ TEST_F(WorldParticleTest, AWorldGoesWithObstaclesEntitiesAndParticlesInItsLists)
         spark = world->MakeParticle("spark");
         ASSERT_TRUE(spark.Linked());
         world->Update(0.02f); // shapes linked into the collision world
-        ASSERT_EQ(world->collisionWorld.ShapeCount(), 4);
+        ASSERT_EQ(world->CollisionWorld().ShapeCount(), 4);
         // A stroke being painted stays its owner's.
         CShape stroke;
-        world->strokes.Add(&stroke);
+        world->Strokes().Add(&stroke);
         world.reset();
         EXPECT_EQ(stroke.owner, nullptr);
     }
@@ -325,7 +325,7 @@ TEST_F(WorldParticleTest, DrawShowsTheSpawnMarkersWhileTheirSwitchIsOn) {
     for (const bool shown : {true, false}) {
         CKestWorld world;
         world.ShowTerrain(false);
-        world.showSpawnPoints = shown;
+        world.ShowSpawnPoints(shown);
         ASSERT_TRUE(world.AddSpawnPoint(0.0f, 0.0f));
         AimCamera(world.Camera(), {0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f});
         glClearColor(0, 0, 0, 1);

@@ -87,8 +87,8 @@ TEST_F(WorldDialogueTest, StartAndEndShowAndTakeBackTheWindowCursorAndClock) {
         CKestWorld world;
         CWorldClock otherWorldsClock; // built last: the current clock, not this world's
         ASSERT_TRUE(world.StartEvent("greet", true));
-        const CDialogueWindow& w = world.dialogue;
-        EXPECT_TRUE(world.widgets.Contains(&world.dialogue));
+        const CDialogueWindow& w = world.Dialogue();
+        EXPECT_TRUE(world.Widgets().Contains(&world.Dialogue()));
         EXPECT_TRUE(world.DialogueHolds());
         EXPECT_FLOAT_EQ(w.x, screen.x);
         EXPECT_NEAR(w.y, screen.y, 1e-3f);
@@ -97,21 +97,21 @@ TEST_F(WorldDialogueTest, StartAndEndShowAndTakeBackTheWindowCursorAndClock) {
         EXPECT_EQ(w.TextBox().text, "Evening.");
         EXPECT_EQ(w.Buttons().size(), 2u);
         EXPECT_EQ(Cursor(), 1);
-        EXPECT_TRUE(world.clock.paused);
+        EXPECT_TRUE(world.Clock().paused);
         EXPECT_FALSE(otherWorldsClock.paused);
 
         EXPECT_TRUE(world.EndEvent());
-        EXPECT_FALSE(world.widgets.Contains(&world.dialogue));
+        EXPECT_FALSE(world.Widgets().Contains(&world.Dialogue()));
         EXPECT_FALSE(world.DialogueHolds());
         EXPECT_TRUE(w.Buttons().empty());
         EXPECT_EQ(w.TextBox().text, "");
         EXPECT_EQ(Cursor(), 0);
-        EXPECT_FALSE(world.clock.paused);
+        EXPECT_FALSE(world.Clock().paused);
 
-        world.clock.paused = true; // paused by someone else: not the dialogue's to undo
+        world.Clock().paused = true; // paused by someone else: not the dialogue's to undo
         EXPECT_FALSE(world.EndEvent());
         EXPECT_EQ(Cursor(), 0);
-        EXPECT_TRUE(world.clock.paused);
+        EXPECT_TRUE(world.Clock().paused);
     }
     EXPECT_TRUE(MessageBoxJournal().empty());
 }
@@ -122,14 +122,14 @@ TEST_F(WorldDialogueTest, ASecondEventReplacesTheFirst) {
     CKestWorld world;
     ASSERT_TRUE(world.StartEvent("greet", true));
     ASSERT_TRUE(world.StartEvent("#prompt \"p\";\n#text \"Inline.\";\n#response\n#text \"Ok.\";\n", false));
-    EXPECT_EQ(world.dialogue.TextBox().text, "Inline.");
-    EXPECT_EQ(world.dialogue.Event().FileName(), "from_stream");
-    ASSERT_EQ(world.dialogue.Buttons().size(), 1u);
+    EXPECT_EQ(world.Dialogue().TextBox().text, "Inline.");
+    EXPECT_EQ(world.Dialogue().Event().FileName(), "from_stream");
+    ASSERT_EQ(world.Dialogue().Buttons().size(), 1u);
     EXPECT_EQ(Cursor(), 1);
-    EXPECT_TRUE(world.clock.paused);
+    EXPECT_TRUE(world.Clock().paused);
     EXPECT_TRUE(world.EndEvent());
     EXPECT_EQ(Cursor(), 0);
-    EXPECT_FALSE(world.clock.paused);
+    EXPECT_FALSE(world.Clock().paused);
 }
 
 // An event that does not load (a missing file, a name leaving the event
@@ -153,10 +153,10 @@ TEST_F(WorldDialogueTest, AFailedLoadChangesNothing) {
             EXPECT_FALSE(world.StartEvent(row.event, row.fromFile)) << row.event;
             ASSERT_EQ(MessageBoxJournal().size(), 1u) << row.event;
             EXPECT_EQ(MessageBoxJournal()[0].text, row.box);
-            EXPECT_EQ(world.widgets.Contains(&world.dialogue), running);
-            EXPECT_EQ(world.dialogue.TextBox().text, running ? "Evening." : "");
+            EXPECT_EQ(world.Widgets().Contains(&world.Dialogue()), running);
+            EXPECT_EQ(world.Dialogue().TextBox().text, running ? "Evening." : "");
             EXPECT_EQ(Cursor(), running ? 1 : 0);
-            EXPECT_EQ(world.clock.paused, running);
+            EXPECT_EQ(world.Clock().paused, running);
         }
     }
     EXPECT_EQ(MessageBoxJournal()[0].caption, "DED Parsing Error In from_stream");
@@ -198,7 +198,7 @@ TEST_F(WorldDialogueTest, AWorldDestroyedDuringADialogueEndsIt) {
     ASSERT_TRUE(world->StartEvent("greet", true));
     world->NewLevel(4, 4); // a new level ends it too
     EXPECT_EQ(Cursor(), 0);
-    EXPECT_FALSE(world->widgets.Contains(&world->dialogue));
+    EXPECT_FALSE(world->Widgets().Contains(&world->Dialogue()));
     ASSERT_TRUE(world->StartEvent("greet", true));
     EXPECT_EQ(Cursor(), 1);
     world.reset();
@@ -216,14 +216,14 @@ TEST_F(WorldDialogueTest, TheUpdateStartsHoldsForAndEndsADialogue) {
 
     world.SetPendingEvent("missing", true);
     world.Update(0.1f);
-    EXPECT_EQ(world.pendingEvent, "");
-    EXPECT_FALSE(world.widgets.Contains(&world.dialogue));
+    EXPECT_EQ(world.PendingEvent(), "");
+    EXPECT_FALSE(world.Widgets().Contains(&world.Dialogue()));
     EXPECT_EQ(entity->updates, 1);
     ASSERT_EQ(MessageBoxJournal().size(), 1u);
 
     world.SetPendingEvent("greet", true);
     world.Update(0.1f);
-    EXPECT_EQ(world.pendingEvent, "");
+    EXPECT_EQ(world.PendingEvent(), "");
     EXPECT_TRUE(world.DialogueHolds());
     EXPECT_EQ(entity->updates, 1) << "held from the update that starts it";
     EXPECT_EQ(GetScriptTimeScale(), 0.0f);
@@ -232,14 +232,14 @@ TEST_F(WorldDialogueTest, TheUpdateStartsHoldsForAndEndsADialogue) {
     for (const char* shown : {"There is no more.", "There is no more."}) {
         g_Mouse.prevLeft = 1;
         world.Update(0.1f);
-        EXPECT_EQ(world.dialogue.TextBox().text, shown);
-        EXPECT_TRUE(world.widgets.Contains(&world.dialogue));
+        EXPECT_EQ(world.Dialogue().TextBox().text, shown);
+        EXPECT_TRUE(world.Widgets().Contains(&world.Dialogue()));
     }
     g_Mouse.prevLeft = 0;
     EXPECT_FALSE(world.DialogueHolds());
     EXPECT_EQ(entity->updates, 1);
     world.Update(0.1f); // the update after the event finished ends it
-    EXPECT_FALSE(world.widgets.Contains(&world.dialogue));
+    EXPECT_FALSE(world.Widgets().Contains(&world.Dialogue()));
     EXPECT_EQ(entity->updates, 2);
     EXPECT_EQ(GetScriptTimeScale(), 1.0f);
     EXPECT_EQ(Cursor(), 0);
@@ -247,10 +247,10 @@ TEST_F(WorldDialogueTest, TheUpdateStartsHoldsForAndEndsADialogue) {
     // An event that offers nothing shows for one update.
     world.SetPendingEvent("bye", true);
     world.Update(0.1f);
-    EXPECT_TRUE(world.widgets.Contains(&world.dialogue));
-    EXPECT_EQ(world.dialogue.TextBox().text, "Farewell.");
+    EXPECT_TRUE(world.Widgets().Contains(&world.Dialogue()));
+    EXPECT_EQ(world.Dialogue().TextBox().text, "Farewell.");
     world.Update(0.1f);
-    EXPECT_FALSE(world.widgets.Contains(&world.dialogue));
+    EXPECT_FALSE(world.Widgets().Contains(&world.Dialogue()));
     EXPECT_EQ(Cursor(), 0);
 }
 
@@ -272,12 +272,12 @@ TEST_F(WorldDialogueTest, AnEndAndAStartInOneUpdateKeepTheWorldHeld) {
     }
     g_Mouse.prevLeft = 0;
     ASSERT_FALSE(world.DialogueHolds());
-    ASSERT_TRUE(world.widgets.Contains(&world.dialogue));
+    ASSERT_TRUE(world.Widgets().Contains(&world.Dialogue()));
 
     world.SetPendingEvent("greet", true);
     world.Update(0.1f);
     EXPECT_TRUE(world.DialogueHolds());
-    EXPECT_EQ(world.dialogue.TextBox().text, "Evening.");
+    EXPECT_EQ(world.Dialogue().TextBox().text, "Evening.");
     EXPECT_EQ(entity->updates, 0);
     EXPECT_EQ(Cursor(), 1);
     world.EndEvent();

@@ -172,7 +172,7 @@ TEST_F(EntityTest, TheWorldDeletesItsEntitiesWhileTheirTypeListsStillStand) {
     ActionWorld = &kept;
     { CKestWorld other; }
     EXPECT_EQ(ActionWorld, &kept);
-    EXPECT_EQ(ActionScreenFXManager(), &kept.screenEffects);
+    EXPECT_EQ(ActionScreenFXManager(), &kept.ScreenEffects());
     ActionWorld = nullptr;
     EXPECT_EQ(ActionScreenFXManager(), nullptr);
 }

@@ -113,7 +113,7 @@ protected:
         BuildLevel(next, "next");
         EXPECT_TRUE(next.WriteLevel(""));
         world.NewLevel("here", 3, 2);
-        world.playing = true;
+        world.SetPlaying(true);
         auto* player = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
         EXPECT_NE(player, nullptr);
         if (!player) return nullptr;
@@ -124,11 +124,6 @@ protected:
         player->vitals.hurtTotal = hurt;
         ClearMessageBoxJournal();
         return player;
-    }
-    void RequestLevel(CKestWorld& world, const std::string& level, const std::string& folder, bool wipe) {
-        world.pendingLevel = level;
-        world.saveFolder = folder;
-        world.wipe = wipe;
     }
     // The characters named "player" in the world, dead ones too.
     static int Players(CKestWorld& world) {
@@ -148,7 +143,7 @@ TEST_F(WorldFrameTest, TheStepsRunInOrderAndADialogueHoldsOnlyTheWorldsOwn) {
     CKestWorld world;
     world.NewLevel("here", 3, 2);
     NotingCircle circle; // leaves the collision world before it goes
-    world.collisionWorld.Add(&circle);
+    world.CollisionWorld().Add(&circle);
     ASSERT_NE(world.CreateObject(NotingEntity::kId), nullptr);
     auto* player = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
     ASSERT_NE(player, nullptr);
@@ -156,10 +151,10 @@ TEST_F(WorldFrameTest, TheStepsRunInOrderAndADialogueHoldsOnlyTheWorldsOwn) {
     player->brush.Queue(HandCommand::Push, new NotingPose, 1000.0f);
     player->brush.Update(0.0f, world);
     NotingWidget widget;
-    world.widgets.AddChild(&widget);
+    world.Widgets().AddChild(&widget);
     // An overlay fading in, and the camera on a timed eye track.
-    ASSERT_TRUE(world.screenEffects.MakeEffect("bars", "letter box", ""));
-    ASSERT_TRUE(world.screenEffects.SetFade("bars", 1.0f, 1.0f));
+    ASSERT_TRUE(world.ScreenEffects().MakeEffect("bars", "letter box", ""));
+    ASSERT_TRUE(world.ScreenEffects().SetFade("bars", 1.0f, 1.0f));
     world.Camera().positionMode = CCameraController::kPositionFree;
     world.Camera().eye.Clear();
     world.Camera().eye.AddKey({0.0f, 0.0f, 5.0f}, 0.0f);
@@ -167,7 +162,7 @@ TEST_F(WorldFrameTest, TheStepsRunInOrderAndADialogueHoldsOnlyTheWorldsOwn) {
     Steps().clear();
 
     world.Update(0.02f);
-    const float strength = world.screenEffects.FindEffect("bars")->strength;
+    const float strength = world.ScreenEffects().FindEffect("bars")->strength;
     EXPECT_GT(strength, 0.0f);
     EXPECT_EQ(First("collision"), 0);
     EXPECT_LT(First("collision"), First("entity"));
@@ -181,10 +176,10 @@ TEST_F(WorldFrameTest, TheStepsRunInOrderAndADialogueHoldsOnlyTheWorldsOwn) {
     world.Update(0.02f);
     EXPECT_EQ(Steps(), (Strings{"brush", "widgets"}));
     EXPECT_EQ(GetScriptTimeScale(), 0.0f);
-    EXPECT_EQ(world.screenEffects.FindEffect("bars")->strength, strength) << "the overlays stand still";
+    EXPECT_EQ(world.ScreenEffects().FindEffect("bars")->strength, strength) << "the overlays stand still";
     EXPECT_FLOAT_EQ(world.Camera().eye.clock, 0.04f) << "the camera goes on";
     world.EndEvent();
-    world.widgets.RemoveChild(&widget);
+    world.Widgets().RemoveChild(&widget);
 }
 
 // The four timing variables get the milliseconds of their steps each
@@ -214,13 +209,13 @@ TEST_F(WorldFrameTest, TheTimingVariablesMeasureTheSteppedFrames) {
 TEST_F(WorldFrameTest, ALevelChangeAutosavesReadsTheNextLevelAndCarriesThePlayer) {
     CKestWorld world;
     ASSERT_NE(StartGame(world), nullptr);
-    RequestLevel(world, "next", Game(), false);
+    world.RequestLevelChange("next", Game(), false);
     std::filesystem::create_directories(Game());
     world.Update(0.02f);
 
-    EXPECT_EQ(world.levelName, "next");
-    EXPECT_EQ(world.pendingLevel, "");
-    EXPECT_EQ(world.saveFolder, "");
+    EXPECT_EQ(world.LevelName(), "next");
+    EXPECT_EQ(world.PendingLevel(), "");
+    EXPECT_EQ(world.SaveFolder(), "");
     ASSERT_EQ(Players(world), 1);
     EXPECT_FLOAT_EQ(dynamic_cast<CCharacter*>(world.FindCharacter("player"))->vitals.hurtTotal, 7.0f);
     EXPECT_NE(world.FindCharacter("Ann"), nullptr);
@@ -239,18 +234,18 @@ TEST_F(WorldFrameTest, ADeadPlayerIsCarriedWithoutAutosaveAndNoPlayerMeansNone) 
         CKestWorld world;
         ASSERT_NE(StartGame(world, 20.0f), nullptr);
         std::filesystem::create_directories(Game());
-        RequestLevel(world, "next", Game(), false);
+        world.RequestLevelChange("next", Game(), false);
         world.Update(0.02f);
-        EXPECT_EQ(world.levelName, "next");
+        EXPECT_EQ(world.LevelName(), "next");
         EXPECT_EQ(Players(world), 1);
         EXPECT_FALSE(std::filesystem::exists(Game() + kSaveGameFileName));
     }
     {
         CKestWorld world;
         StartGame(world)->name = "Bob";
-        RequestLevel(world, "next", Game(), false);
+        world.RequestLevelChange("next", Game(), false);
         world.Update(0.02f);
-        EXPECT_EQ(world.levelName, "next");
+        EXPECT_EQ(world.LevelName(), "next");
         EXPECT_EQ(Players(world), 0);
         EXPECT_FALSE(std::filesystem::exists(Game() + kSaveGameFileName));
     }
@@ -261,10 +256,10 @@ TEST_F(WorldFrameTest, ADeadPlayerIsCarriedWithoutAutosaveAndNoPlayerMeansNone) 
 TEST_F(WorldFrameTest, AFailedReadKeepsTheOldLevelWithOnePlayer) {
     CKestWorld world;
     ASSERT_NE(StartGame(world), nullptr);
-    RequestLevel(world, "nowhere", "", false);
+    world.RequestLevelChange("nowhere", "", false);
     world.Update(0.02f);
-    EXPECT_EQ(world.levelName, "here");
-    EXPECT_EQ(world.pendingLevel, "");
+    EXPECT_EQ(world.LevelName(), "here");
+    EXPECT_EQ(world.PendingLevel(), "");
     EXPECT_EQ(Players(world), 1);
 }
 
@@ -275,18 +270,18 @@ TEST_F(WorldFrameTest, AWipeEmptiesTheSaveFolderAndStartsTheScriptsAfresh) {
     CKestWorld world;
     ASSERT_NE(StartGame(world), nullptr);
     dir.Write("saves/game/old.lvl", "old");
-    world.indicators.MakePositionIndicator("spot", 0.0f, 0.0f, {}, ColorRGBA(), true, 1.0f, nullptr);
+    world.Indicators().MakePositionIndicator("spot", 0.0f, 0.0f, {}, ColorRGBA(), true, 1.0f, nullptr);
     TheScriptRuntime().timers["t"].time = 5.0f;
-    RequestLevel(world, "next", Game(), true);
+    world.RequestLevelChange("next", Game(), true);
     world.Update(0.02f);
 
     EXPECT_TRUE(std::filesystem::is_directory(Game()));
     EXPECT_TRUE(std::filesystem::is_empty(Game()));
-    EXPECT_TRUE(world.indicators.Indicators().empty());
+    EXPECT_TRUE(world.Indicators().Indicators().empty());
     EXPECT_TRUE(TheScriptRuntime().timers.empty());
     // The new game's "main", then the next level's own script.
     EXPECT_EQ(TheScriptRuntime().loadQueue, (Strings{"main", "wake"}));
-    EXPECT_EQ(world.levelName, "next");
+    EXPECT_EQ(world.LevelName(), "next");
     EXPECT_EQ(Players(world), 1);
 }
 
@@ -318,9 +313,9 @@ TEST_F(WorldFrameTest, AWipeEmptiesOnlyAFolderInsideTheSavesRoot) {
         SCOPED_TRACE(c.folder);
         CKestWorld world;
         world.NewLevel("here", 3, 2);
-        RequestLevel(world, "next", c.folder, true);
+        world.RequestLevelChange("next", c.folder, true);
         world.Update(0.02f);
-        EXPECT_EQ(world.levelName, "next");
+        EXPECT_EQ(world.LevelName(), "next");
         EXPECT_TRUE(std::filesystem::exists(c.kept));
     }
 }

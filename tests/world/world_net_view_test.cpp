@@ -42,7 +42,7 @@ TEST_F(WorldNetViewTest, TheNameGoesOutWithItsNulOnlyWhenItChanged) {
     CKestWorld world;
     CWorldNetView view;
     view.world = &world;
-    world.levelName = "meadow";
+    world.SetLevelName("meadow");
     EXPECT_EQ(view.MakeUpdate(), nullptr); // no handler: no connection to send on
     ASSERT_EQ(registry.AddHandler(0), 0);
     view.SetHandler(registry.GetHandler(0));
@@ -51,7 +51,7 @@ TEST_F(WorldNetViewTest, TheNameGoesOutWithItsNulOnlyWhenItChanged) {
     ASSERT_NE(create, nullptr);
     EXPECT_EQ(Text(BytesOf(*create)), std::string("meadow", 7));
     EXPECT_EQ(view.MakeUpdate(), nullptr);
-    world.levelName = "marsh";
+    world.SetLevelName("marsh");
     const std::unique_ptr<NetMessage> update = view.MakeUpdate();
     ASSERT_NE(update, nullptr);
     EXPECT_EQ(Text(BytesOf(*update)), std::string("marsh", 6));
@@ -67,7 +67,7 @@ TEST_F(WorldNetViewTest, AReceivingWorldTakesTheNameOverFromTheCreateMessage) {
     *GetGlobalVarString("path_level") = "/nonexistent/levels/";
     RecordingRegistry server;
     CKestWorld world;
-    world.levelName = "meadow";
+    world.SetLevelName("meadow");
     ASSERT_TRUE(server.RegisterViewable(&world));
     ASSERT_EQ(server.AddHandler(0), 0);
     server.UpdateHandlers(0.02f);

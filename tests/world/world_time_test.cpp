@@ -17,7 +17,7 @@ protected:
 };
 
 void ExpectAmbient(const CKestWorld& world, const ColorRGBA& want, const std::string& where) {
-    const ColorRGBA got = world.sceneRenderer.lightManager.GetAmbient();
+    const ColorRGBA got = world.Scene().lightManager.GetAmbient();
     EXPECT_NEAR(got.r, want.r, 1e-4f) << where;
     EXPECT_NEAR(got.g, want.g, 1e-4f) << where;
     EXPECT_NEAR(got.b, want.b, 1e-4f) << where;
@@ -28,7 +28,7 @@ void ExpectAmbient(const CKestWorld& world, const ColorRGBA& want, const std::st
 
 TEST_F(WorldTimeTest, ApplyTimeOfDaySetsTheLightAtOnce) {
     CKestWorld world;
-    world.ambient = ColorRGBA().Set(0.6f, 0.4f, 0.0f, 0.5f);
+    world.SetAmbient(ColorRGBA().Set(0.6f, 0.4f, 0.0f, 0.5f));
     const struct {
         float time;
         ColorRGBA day;
@@ -41,10 +41,10 @@ TEST_F(WorldTimeTest, ApplyTimeOfDaySetsTheLightAtOnce) {
         {-2100.0f, DayColour(780.0f)},
     };
     for (float weight : {0.0f, 0.5f, 1.0f}) {
-        world.timeOfDayWeight = weight;
+        world.SetTimeOfDayWeight(weight);
         for (const auto& row : rows) {
             world.ApplyTimeOfDay(row.time);
-            const ColorRGBA& a = world.ambient;
+            const ColorRGBA& a = world.Ambient();
             const ColorRGBA& d = row.day;
             ExpectAmbient(world,
                           ColorRGBA().Set(a.r + (d.r - a.r) * weight, a.g + (d.g - a.g) * weight,
@@ -56,8 +56,8 @@ TEST_F(WorldTimeTest, ApplyTimeOfDaySetsTheLightAtOnce) {
 
 TEST_F(WorldTimeTest, TheWorldsClockIsCurrentWhileItLives) {
     auto world = std::make_unique<CKestWorld>();
-    EXPECT_EQ(CurrentWorldClock(), &world->clock);
-    EXPECT_EQ(world->clock.time, 60.0f);
+    EXPECT_EQ(CurrentWorldClock(), &world->Clock());
+    EXPECT_EQ(world->Clock().time, 60.0f);
     world.reset();
     EXPECT_EQ(CurrentWorldClock(), nullptr);
 }
@@ -65,25 +65,25 @@ TEST_F(WorldTimeTest, TheWorldsClockIsCurrentWhileItLives) {
 TEST_F(WorldTimeTest, UpdateAgesTextsRunsWidgetsAndLightsOnlyWhilePlaying) {
     CKestWorld world;
     world.NewLevel(8, 8);
-    world.floatingTexts.Add({.text = "gone", .size = 10, .colour = ColorRGBA(1, 1, 1), .lifetime = 0.5f});
-    world.floatingTexts.Add({.text = "stays",
+    world.FloatingTexts().Add({.text = "gone", .size = 10, .colour = ColorRGBA(1, 1, 1), .lifetime = 0.5f});
+    world.FloatingTexts().Add({.text = "stays",
                              .size = 10,
                              .colour = ColorRGBA(1, 1, 1),
                              .world = true,
                              .velocity = {0, 0, 2},
                              .lifetime = 5});
-    world.widgets.AddChild(&world.clock);
-    world.sceneRenderer.lightManager.SetAmbient(ColorRGBA(0.9f, 0.1f, 0.1f), 0.0f);
-    world.clock.time = 630.0f;
+    world.Widgets().AddChild(&world.Clock());
+    world.Scene().lightManager.SetAmbient(ColorRGBA(0.9f, 0.1f, 0.1f), 0.0f);
+    world.Clock().time = 630.0f;
 
     world.Update(0.5f);
-    ASSERT_EQ(world.floatingTexts.Texts().size(), 1u);
-    EXPECT_FLOAT_EQ(world.floatingTexts.Texts()[0].position.z, 1.0f);
-    EXPECT_FLOAT_EQ(world.clock.time, 630.5f); // among the widgets, the clock runs
+    ASSERT_EQ(world.FloatingTexts().Texts().size(), 1u);
+    EXPECT_FLOAT_EQ(world.FloatingTexts().Texts()[0].position.z, 1.0f);
+    EXPECT_FLOAT_EQ(world.Clock().time, 630.5f); // among the widgets, the clock runs
     ExpectAmbient(world, ColorRGBA(0.9f, 0.1f, 0.1f), "not playing: the light is left alone");
 
-    world.playing = true;
+    world.SetPlaying(true);
     world.Update(0.0f);
-    ExpectAmbient(world, TimeOfDayAmbient(world.ambient, world.timeOfDayWeight, 630.5f), "playing");
-    world.widgets.RemoveChild(&world.clock);
+    ExpectAmbient(world, TimeOfDayAmbient(world.Ambient(), world.TimeOfDayWeight(), 630.5f), "playing");
+    world.Widgets().RemoveChild(&world.Clock());
 }

@@ -169,13 +169,13 @@ void CIntroScene::BuildLevel(CKestWorld& world) {
     // The level's own ambient colour, half the light the time of day's: at
     // the evening hour the intro starts at, the bluish grey (0.3, 0.3, 0.36);
     // darker and bluer as the night comes on.
-    world.ambient = ColorRGBA(0.3f, 0.3f, 0.42f);
-    world.timeOfDayWeight = kTimeOfDayWeight;
-    world.sceneRenderer.lightManager.SetAmbientOn(true);
+    world.SetAmbient(ColorRGBA(0.3f, 0.3f, 0.42f));
+    world.SetTimeOfDayWeight(kTimeOfDayWeight);
+    world.Scene().lightManager.SetAmbientOn(true);
 }
 
 bool CIntroScene::Start() {
-    SceneRenderer& scene = m_world.sceneRenderer;
+    SceneRenderer& scene = m_world.Scene();
     // The intro's world is its level; without it (after the reader's box,
     // if any) the intro goes on in an empty new level of its size.
     if (!m_world.ReadLevel(kLevelName, "")) {
@@ -214,8 +214,8 @@ bool CIntroScene::Start() {
     m_light.specular = ColorRGBA(1.0f, 1.0f, 0.9f);
     scene.lightManager.Add(&m_light);
     // The level's ambient light under the time of day the intro starts at.
-    m_world.clock.time = kStartTime;
-    m_world.ApplyTimeOfDay(m_world.clock.time);
+    m_world.Clock().time = kStartTime;
+    m_world.ApplyTimeOfDay(m_world.Clock().time);
 
     // The world's camera from the game's settings, then held in free
     // position and absolute look mode: from the front, looking at the
@@ -269,7 +269,7 @@ bool CIntroScene::SetUpPlayer() {
     GiveIntroSpells(brush);
     player.aimPoint = {m_centre.x + kBrushLoopAt.x, m_centre.y + kBrushLoopAt.y};
     brush.SetTarget(player.aimPoint.x, player.aimPoint.y);
-    m_world.strokeRenderer.brushModel = &brush.grasper;
+    m_world.StrokeRenderer().brushModel = &brush.grasper;
 
     // The world keeps the player's light among its light sprites.
     CLightSpriteEmitter& light = player.emitter;
@@ -341,7 +341,7 @@ void CIntroScene::Update(float dt) {
     // this world is it, as a level's are when the level starts.
     if (!m_regionsPlaced && ActionWorld == &m_world) PlaceRegions();
     m_universe.Update(dt);
-    m_world.ApplyTimeOfDay(m_world.clock.time);
+    m_world.ApplyTimeOfDay(m_world.Clock().time);
     MoveCrate(dt);
 }
 
