@@ -87,6 +87,7 @@ public:
         t.m_snaps.clear();
         t.m_links.clear();
         t.m_bodies.clear();
+        std::swap(t.m_sweep, t.m_lastSweep);
         t.m_sweep.clear();
         t.m_boxes.clear();
         t.m_refiled.clear();
@@ -211,6 +212,7 @@ private:
                               std::min(begin, lastSize), std::min(end, lastSize)};
         };
         const FetchGuide moving = guide(n->snapBegin, n->snapMiddle), fixed = guide(n->snapMiddle, n->snapEnd);
+        const std::int32_t lastBegin = n->snapBegin, lastMiddle = n->snapMiddle, lastEnd = n->snapEnd;
         const auto copy = [&snaps, &links, &bodies](Link* l, const FetchGuide& g) {
             g.Start();
             for (std::int32_t k = FetchGuide::kAhead; l; l = l->next, ++k) {
@@ -226,7 +228,7 @@ private:
         copy(n->fixedShapes.head, fixed);
         n->snapEnd = static_cast<std::int32_t>(snaps.size());
         for (std::int32_t k = n->snapBegin; k < n->snapEnd; ++k) t.m_boxes.push_back(EntryOf(snaps[k], k));
-        t.m_sweep.insert(t.m_sweep.end(), t.m_boxes.begin() + n->snapBegin, t.m_boxes.end());
+        SweepEntries(n, lastBegin, lastMiddle, lastEnd);
         n->movingBoxed = n->fixedBoxed = 0;
         n->sweptEpoch = t.m_epoch;
         n->refiled = -1;
@@ -238,6 +240,24 @@ private:
             if (Empty(*c)) Vacate(c);
             else CopyNode(c);
         }
+    }
+
+    // Node n's entries in the sweep, to be sorted: in the order the last
+    // sweep left them when n holds the same shapes in the same order as it
+    // did at [lastBegin, lastEnd) of the last copies, since the shapes have
+    // moved little since and a sort finds them nearly in order; otherwise in
+    // filing order.
+    void SweepEntries(const CQuadtreeNode* n, std::int32_t lastBegin, std::int32_t lastMiddle, std::int32_t lastEnd) {
+        const std::int32_t begin = n->snapBegin, end = n->snapEnd;
+        bool same = lastMiddle - lastBegin == n->snapMiddle - begin && lastEnd - lastBegin == end - begin &&
+                    lastEnd <= static_cast<std::int32_t>(t.m_lastSweep.size());
+        for (std::int32_t k = 0; same && k < end - begin; ++k) same = t.m_lastLinks[lastBegin + k] == t.m_links[begin + k];
+        if (!same) {
+            t.m_sweep.insert(t.m_sweep.end(), t.m_boxes.begin() + begin, t.m_boxes.end());
+            return;
+        }
+        for (std::int32_t k = lastBegin; k < lastEnd; ++k)
+            t.m_sweep.push_back(t.m_boxes[t.m_lastSweep[k].snap - lastBegin + begin]);
     }
 
     static bool Empty(const CQuadtreeNode& n) {

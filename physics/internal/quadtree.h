@@ -178,6 +178,7 @@ private:
     std::vector<const CRigidBody*> m_lastBodies;
     std::vector<std::uint32_t> m_snapEpochs;
     std::vector<CQuadtreeSweepEntry> m_sweep;
+    std::vector<CQuadtreeSweepEntry> m_lastSweep; // the last copies' sweep
     std::vector<float> m_lefts;               // their left edges
     std::vector<CQuadtreeSweepEntry> m_boxes; // the same boxes in filing order
     // The blocks the nodes are made in, and how many of the last are made.
