@@ -66,6 +66,20 @@ floating_text_make("+5 coins", *x, *y, add(*z, 0.8), 0, 0, 0.4, 14, colorRGB(1.0
 kill_this();
 EOF2
 
+# A purse someone dropped on the demo level's road between the old gate and
+# the sluice, where the hero walking north steps on it: picked up, its coins
+# go into the player's purse, as the road's loose coins do.
+write purse "a dropped purse; picking it up adds 25 to the player's money" <<'EOF2'
+*name = "Purse"; *desc = "A leather purse of coins."; *stackable = 1;
+*model = "pebble"; *model_scale = 1.6;
+*color = colorRGB(0.75, 0.45, 0.2);
+*rad = 0.5; *mass = 1.0; *elasticity = 0.3; *drag = 0.5; *friction = 4.0; *hardness = 2.0;
+#on_pick_up
+char_set_attribute("player", "money", add(char_get_attribute("player", "money"), 25));
+floating_text_make("+25 coins", *x, *y, add(*z, 0.8), 0, 0, 0.4, 16, colorRGB(1.0, 0.85, 0.3), 1.5, 0.2, 0.6, 1);
+kill_this();
+EOF2
+
 # The flare pouch lying on the demo level's lamp walk: picked up, it gives
 # the player the flare skill in slot 3, selected (a right click throws a
 # flare), and is used up.

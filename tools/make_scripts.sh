@@ -20,8 +20,8 @@
 # opening over) it saves the game
 # (the hero's death script loads the last save) and greets the player with
 # the bundled event "welcome", an indicator over the elder. The elder's
-# gift (his event sets the action variable "gift") lays the road's coins
-# and flare pouch and a crate, the sluice's gate, east of the road at the
+# gift (his event sets the action variable "gift") lays the road's coins,
+# a purse on the road north of the old gate, the flare pouch and a crate, the sluice's gate, east of the road at the
 # sluice, starts the timer "road"
 # (counting down from an hour, so the time the road took is an hour less
 # what it holds), moves the indicator to the old gate and saves. Then each stage waits, polling four times a second,
@@ -118,7 +118,7 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # wait(0.25);
 # seq_jump(if(avar("gift"), "road", "gift"));
 #sequence "road";
-# indicator_kill("way", 0.3); indicator_pos_make("way", 0.5, 0.4, 24, 19, add(get_land_height(24, 19), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); item_make("coin", 23.5, 21); item_make("coin", 24.5, 21); item_make("coin", 25.5, 21); item_make("coin", 23.5, 8); item_make("coin", 24.5, 8); item_make("coin", 25.5, 8); item_make("flare_pouch", 23.8, 12); obs_make("crate", "sluice_gate", 27.6, 15, 0, 0); timer_make("road", 3600, "nop();"); game_save(); seq_jump("gate");
+# indicator_kill("way", 0.3); indicator_pos_make("way", 0.5, 0.4, 24, 19, add(get_land_height(24, 19), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); item_make("coin", 23.5, 21); item_make("coin", 24.5, 21); item_make("coin", 25.5, 21); item_make("coin", 23.5, 8); item_make("coin", 24.5, 8); item_make("coin", 25.5, 8); item_make("purse", 23.8, 17); item_make("flare_pouch", 23.8, 12); obs_make("crate", "sluice_gate", 27.6, 15, 0, 0); timer_make("road", 3600, "nop();"); game_save(); seq_jump("gate");
 #sequence "gate";
 # wait(0.25);
 # seq_jump(if(geq(avar("reached"), 1), "gate_passed", "gate"));

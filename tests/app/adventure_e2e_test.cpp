@@ -34,13 +34,16 @@ namespace {
 // top 70 rows that is black (a letter box's bar), and round the middle of
 // the window, where the camera keeps the walking hero: the pixels of the
 // hero's madder-red tunic and those of dark ink (the outlines; the grass
-// between its clover leaves is a darker green, never ink).
+// between its clover leaves is a darker green, never ink); and the white
+// pixels of the HUD's money line right of "$:" and a first digit (none for
+// a sum under 10).
 struct Look {
     int dialogue = 0;
     double scene = 0.0;
     double bars = 0.0;
     int tunic = 0;
     int ink = 0;
+    int money = 0;
 };
 Look LookAt(const std::vector<std::uint8_t>& rgb) {
     Look look;
@@ -67,6 +70,11 @@ Look LookAt(const std::vector<std::uint8_t>& rgb) {
             const std::uint8_t* p = PixelAt(rgb, x, y);
             look.tunic += p[0] > 90 && p[0] > 1.6 * p[1] && p[0] > 1.6 * p[2];
             look.ink += p[0] < 24 && p[1] < 24 && p[2] < 24 && p[2] >= p[1];
+        }
+    for (int y = 250; y < 295; ++y)
+        for (int x = 40; x < 80; ++x) {
+            const std::uint8_t* p = PixelAt(rgb, x, y);
+            look.money += p[0] > 200 && p[1] > 200 && p[2] > 200;
         }
     return look;
 }
@@ -183,7 +191,7 @@ constexpr const char* kFixedStepSetting = "KEST_FIXED_DT=0.1";
 // boom skill (frame 64: his dialogue). The hero steps onto the road and
 // walks north holding W, its red tunic and straw hair clear against the
 // grass (frame 106, on the road): past the gem, the old
-// gate and its coins, the sluice (the spring's skill; the spring west of the road runs
+// gate and its coins, a dropped purse (the HUD's money from 0 to 25), the sluice (the spring's skill; the spring west of the road runs
 // into the dry basin beside it and fills the pond: the game saved as it
 // ends holds the basin's water), the greeting at the lamp walk (answered)
 // and the flare pouch. It stops on the lamp walk as dusk falls (frame 147,
@@ -240,6 +248,11 @@ TEST(Adventure, TheRoadIsPlayedFromNewGameToTheClosingAtTheShrine) {
     const double corner = Brightness(flare, 600, 450, 100) - Brightness(dusk, 600, 450, 100);
     EXPECT_GT(lit, 8.0) << "the flare's light at the lamp post";
     EXPECT_GT(lit, corner + 10.0) << "lit round the post, not everywhere";
+    // The purse north of the old gate picked up on the way: "$:0" on the
+    // road by the gem, "$:25" at the closing (measured: 0 and 40 pixels
+    // right of the first digit).
+    EXPECT_LT(looks[2].money, 5) << "no money yet";
+    EXPECT_GT(looks[6].money, 20) << "the purse's coins in the HUD's money";
     EXPECT_LT(looks[5].dialogue, 100) << "the high pass";
     EXPECT_GT(looks[6].dialogue, 1200) << "the closing at the shrine";
     // The character screen's item list: a 150 × 30 slate entry each from
