@@ -212,14 +212,14 @@ int CharItems(ScriptCallContext* ctx, const char* name, bool make) {
     std::vector<CItemDesc*> carried;
     for (CCharacter* c : All(Text(ctx, 0))) {
         if (make) {
-            total += c->GiveItems(item, count);
+            total += c->kit.GiveItems(item, count);
             continue;
         }
-        c->FindItemsByName(item, carried);
+        c->kit.FindItemsByName(item, carried);
         const std::size_t n = std::min(carried.size(), static_cast<std::size_t>(count));
         for (std::size_t i = 0; i < n; ++i) carried[i]->kill = 1;
         total += static_cast<int>(n);
-        c->PurgeItems();
+        c->kit.PurgeItems();
     }
     ctx->result.SetNumber(total);
     return 1;
@@ -233,7 +233,7 @@ int CharItemTotal(ScriptCallContext* ctx) {
     std::size_t total = 0;
     std::vector<CItemDesc*> carried;
     for (CCharacter* c : All(Text(ctx, 0))) {
-        c->FindItemsByName(Text(ctx, 1), carried);
+        c->kit.FindItemsByName(Text(ctx, 1), carried);
         total += carried.size();
     }
     ctx->result.SetNumber(static_cast<double>(total));
@@ -260,13 +260,13 @@ int CharSetSkill(ScriptCallContext* ctx) {
         return 1;
     }
     for (CCharacter* c : All(Text(ctx, 0))) {
-        if (!(slot >= 0.0 && slot < static_cast<double>(c->skillSlots.size()))) continue;
+        if (!(slot >= 0.0 && slot < static_cast<double>(c->kit.SlotCount()))) continue;
         const int index = static_cast<int>(slot);
         if (!c->SetSkill(index, skill)) continue;
         // A new skill in the slot already selected takes its flag here:
         // selecting the current slot again changes nothing.
-        if (c->selectedSkill == index) c->skillSlots[static_cast<std::size_t>(index)]->selected = 1;
-        else c->SelectSkill(index);
+        if (c->kit.SelectedSkill() == index) c->kit.SkillAt(index)->selected = 1;
+        else c->kit.SelectSkill(index);
         ++total;
     }
     ctx->result.SetNumber(total);

@@ -3,7 +3,6 @@
 #include "characters/character.h"
 
 #include "characters/internal/this_binding.h"
-#include "characters/skill.h"
 #include "physics/collision_circle.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
@@ -81,7 +80,6 @@ float CharacterBracketSize() { return g_bracketSize; }
 
 CCharacter::CCharacter(int creationValueIn) : creationValue(creationValueIn) {
     RegisterCasters();
-    skillSlots.assign(3, nullptr);
 
     MakeCircle(-100.0f, -100.0f, 0.1f);
     MakeRigidBody();
@@ -90,7 +88,7 @@ CCharacter::CCharacter(int creationValueIn) : creationValue(creationValueIn) {
     ignoreMask = kCharacterIgnoreMask;
 
     const GlobalVarTable& vars = GlobalVars();
-    SetSkillSlotCount(static_cast<int>(vars.GetNumber("ch_max_skills")));
+    kit.SetSlotCount(static_cast<int>(vars.GetNumber("ch_max_skills")));
     const float lightMax = static_cast<float>(vars.GetNumber("ch_light_max"));
     if (lightMax > 0.0001f) emitter.maximum = lightMax;
     emitter.SetLevel(static_cast<float>(vars.GetNumber("ch_light_start")));
@@ -110,12 +108,12 @@ CCharacter::CCharacter(int creationValueIn) : creationValue(creationValueIn) {
     CPushable::radius = 0.75f;
 
     SetSkill(0, "interact");
-    SelectSkill(0);
+    kit.SelectSkill(0);
 }
 
 CCharacter::~CCharacter() {
     CThisCommandsBinder::Forget(this);
-    ClearSkills();
+    kit.ClearSkills();
     ClearControllers();
     // Leaving the world's list is CWorldCharacter's; the rest leave their
     // lists in their own destructors, the attached handles with the owner list.

@@ -17,15 +17,15 @@
 // characters/internal/npc_file_parser.h) and the actions join this class
 // from their own files.
 //
-// Ownership: a character owns its skills, its controllers, its pending
-// control commands, its carried-item records, its sensors, its brush, its
-// model instance and its light; its world owns it (or, once its shape is in a
-// collision world, the collision world deletes it when the shape is removed
-// dead). The destructor leaves every list. Window thread only.
+// Ownership: a character owns its kit (skills and carried items,
+// characters/character_kit.h), its controllers, its pending control
+// commands, its sensors, its brush, its model instance and its light; its
+// world owns it (or, once its shape is in a collision world, the collision
+// world deletes it when the shape is removed dead). The destructor leaves every list. Window thread only.
 #pragma once
 
-#include "characters/carried_items.h"
 #include "characters/casters.h"
+#include "characters/character_kit.h"
 #include "characters/character_vitals.h"
 #include "characters/controller.h"
 #include "characters/paint_brush.h"
@@ -56,10 +56,8 @@
 #include <vector>
 
 class CGroundDecal;
-class CInventoryList;
 struct MouseState;
 class CKestWorld;
-class CSkill;
 class CTexture;
 
 // Category bits of every character's shape, and what it ignores.
@@ -127,7 +125,6 @@ public:
     // seconds with an explosion and a push circle; the player's item pull
     // sensor follows it.
     void UpdateCloseCombat(float dt);
-    void UpdateSkills(float dt);
     // The light follows the character 1.75 above its base; its attraction
     // is the attribute "attract".
     void UpdateLightAttraction(float dt);
@@ -188,26 +185,17 @@ public:
     // Copies source into target (an existing character): see character_clone.cpp.
     static void Clone(const CCharacter& source, CCharacter& target);
 
-    // ---- items and skill slots (character_items.cpp)
+    // ---- skills, movement and effects (character_items.cpp)
 
-    void AddItem(const CItemDesc& item);
-    void PurgeItems();
-    void FindItemsByName(const std::string& itemName, std::vector<CItemDesc*>& out);
-    // Clear, then one AddEntry per carried item in list order, then Layout.
-    void FillInventoryPanel(CInventoryList& panel);
-    bool SetSkillSlotCount(int n);
-    bool SelectSkill(int index);
+    // Puts a new skill of the named description, made for this character,
+    // into the kit's slot (the old skill deleted first); false when the slot
+    // lies outside the slots or no skill was made (the slot is then empty).
     bool SetSkill(int index, const std::string& descName);
-    void ClearSkills();
-    void TriggerSelectedSkill();
     // Scales a wanted move by speed, mass, air and ground, and adds it to
     // the body's forces.
     void ScaleMoveBySpeed(Vec2& move);
     CParticleHandle EmitParticles(const std::string& particleName);
     CGroundDecal* MakeLeakDecal(const std::string& textureName, float width, float height);
-    // Gives the character count new items of the named item file (count
-    // truncated and held to 0..1000); answers how many loaded.
-    int GiveItems(const std::string& itemName, double count);
     // The override colour from a packed script colour (red in the low byte,
     // alpha 1; the top byte and anything beyond 32 bits ignored), flag set.
     void SetOverrideColour(double packed);
@@ -280,10 +268,7 @@ public:
     // ---- fields, in the character's order
 
     CCharacterVitals vitals; // damage and death
-    std::vector<CSkill*> skillSlots;
-    std::int32_t selectedSkill = -1;
-    CCarriedItems inventory;
-    std::int32_t selectedItem = -1;
+    CCharacterKit kit;       // skill slots and carried items
     float animationClock = 0.0f;
     CReplicaTarget replica; // a client copy's pull towards its server's character
     std::uint32_t roll = 0;
@@ -347,17 +332,6 @@ CCharacter* CharacterFromWorldObject(CCollisionShape* shape);
 // count (ch_light_brackets, at least 1) and the light each bracket spans.
 int CharacterLightBrackets();
 float CharacterBracketSize();
-
-// What a character's inventory is shown in (the character screen's panel).
-// The items handed to AddEntry are the character's own: the panel may use
-// them (run their scripts) as long as they stay in the carried list.
-class CInventoryList {
-public:
-    virtual ~CInventoryList() = default;
-    virtual void Clear() = 0;
-    virtual void AddEntry(CItemDesc* item) = 0;
-    virtual void Layout() = 0;
-};
 
 // What makes a character's replication view: the character view lives in
 // net/, above this folder, which installs it at start-up. Without one a

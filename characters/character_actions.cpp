@@ -1,11 +1,10 @@
 // The character's automatic actions in its update: the correction towards
-// a replica's target, close combat, skills, the light's attraction, the
+// a replica's target, close combat, the light's attraction, the
 // animation weights and the rolling orientation; and the player's sensors
 // following it.
 #include "characters/character.h"
 
 #include "characters/close_combat.h"
-#include "characters/skill.h"
 #include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
@@ -147,11 +146,6 @@ void CCharacter::Strike() {
         PlayScriptSound(sensor.sounds[static_cast<std::size_t>(KestRand()) % sensor.sounds.size()],
                         Vec3{GetX(), GetY(), GetZ()}, false, 1.0f);
     sensor.attackTimer = AttackPeriod(*this);
-}
-
-void CCharacter::UpdateSkills(float dt) {
-    for (CSkill* skill : skillSlots)
-        if (skill) skill->Update(dt);
 }
 
 void CCharacter::UpdateLightAttraction(float) {

@@ -35,8 +35,8 @@ void CCharacter::Clone(const CCharacter& source, CCharacter& target) {
     target.SetFaction(GetFactionName(source.bits));
 
     target.vitals = source.vitals;
-    target.inventory = source.inventory;
-    target.selectedItem = source.selectedItem;
+    target.kit.items = source.kit.items;
+    target.kit.selectedItem = source.kit.selectedItem;
     target.roll = source.roll;
     std::copy(std::begin(source.orientation), std::end(source.orientation), std::begin(target.orientation));
     target.steering = source.steering;

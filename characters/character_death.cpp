@@ -71,7 +71,7 @@ void CCharacter::DropCarriedItems() {
     const float x = GetX(), y = GetY(), z = GetZ();
     const float diameter = GetSize();
     const float heightRange = shape ? shape->height : 0.0f;
-    for (const CItemDesc& record : inventory) {
+    for (const CItemDesc& record : kit.items) {
         CWorldObject* item = world && g_looseItemMaker ? g_looseItemMaker(*world, record, x, y) : nullptr;
         if (!item) break;
         const float distance = static_cast<float>(KestRandUpTo(1000)) * 0.75f * diameter * 0.001f;
@@ -85,8 +85,8 @@ void CCharacter::DropCarriedItems() {
         }
         item->Rotate(Degrees(KestRand() % 360) - item->rotation);
     }
-    inventory.clear();
-    selectedItem = -1;
+    kit.items.clear();
+    kit.selectedItem = -1;
 }
 
 void CCharacter::LeaveImprint() {

@@ -1,5 +1,5 @@
-// Carried items, skill slots, and the character's move scaling, particles
-// and leak decals.
+// A character's skills made for it, its move scaling, particles and leak
+// decals.
 #include "characters/character.h"
 
 #include "characters/skill.h"
@@ -22,88 +22,12 @@ constexpr float kDegreesToRadians = kPiF / 180.0f;
 
 } // namespace
 
-// ---- items
-
-void CCharacter::AddItem(const CItemDesc& item) { inventory.push_back(item); }
-
-int CCharacter::GiveItems(const std::string& itemName, double count) {
-    // The description's own loader keeps the name inside the item folder.
-    const int n = count >= 1000.0 ? 1000 : count > 0.0 ? static_cast<int>(count) : 0;
-    int given = 0;
-    for (int i = 0; i < n; ++i) {
-        CItemDesc loaded;
-        if (!loaded.LoadFile(itemName)) continue;
-        AddItem(loaded);
-        ++given;
-    }
-    return given;
-}
-
-void CCharacter::PurgeItems() {
-    std::size_t i = 0;
-    while (i < inventory.size()) {
-        if (!inventory[i].kill) {
-            ++i;
-            continue;
-        }
-        const auto last = static_cast<std::int32_t>(inventory.size()) - 1;
-        if (selectedItem == static_cast<std::int32_t>(i)) selectedItem = -1;
-        if (selectedItem == last) selectedItem = static_cast<std::int32_t>(i);
-        inventory.RemoveSwapLast(i);
-    }
-}
-
-void CCharacter::FindItemsByName(const std::string& itemName, std::vector<CItemDesc*>& out) {
-    out.clear();
-    for (CItemDesc& item : inventory)
-        if (item.name == itemName) out.push_back(&item);
-}
-
-void CCharacter::FillInventoryPanel(CInventoryList& panel) {
-    panel.Clear();
-    for (CItemDesc& item : inventory) panel.AddEntry(&item);
-    panel.Layout();
-}
-
-// ---- skill slots
-
-bool CCharacter::SetSkillSlotCount(int n) {
-    if (n <= 0) return false;
-    if (selectedSkill > n - 1) SelectSkill(n - 1);
-    for (std::size_t i = static_cast<std::size_t>(n); i < skillSlots.size(); ++i) delete skillSlots[i];
-    skillSlots.resize(static_cast<std::size_t>(n), nullptr);
-    return true;
-}
-
-bool CCharacter::SelectSkill(int index) {
-    if (index == selectedSkill || index < 0 || index >= static_cast<int>(skillSlots.size())) return false;
-    if (selectedSkill >= 0 && selectedSkill < static_cast<int>(skillSlots.size()) && skillSlots[selectedSkill])
-        skillSlots[selectedSkill]->selected = 0;
-    if (CSkill* skill = skillSlots[static_cast<std::size_t>(index)]) skill->selected = 1;
-    selectedSkill = index;
-    return true;
-}
+// ---- skills
 
 bool CCharacter::SetSkill(int index, const std::string& descName) {
-    if (index < 0 || index >= static_cast<int>(skillSlots.size())) return false;
-    CSkill*& slot = skillSlots[static_cast<std::size_t>(index)];
-    delete slot;
-    slot = nullptr;
-    if (CSkillDesc* desc = FindSkillDesc(descName)) slot = desc->CreateSkill(this);
-    return slot != nullptr;
-}
-
-void CCharacter::ClearSkills() {
-    for (CSkill*& skill : skillSlots) {
-        delete skill;
-        skill = nullptr;
-    }
-    selectedSkill = -1;
-}
-
-void CCharacter::TriggerSelectedSkill() {
-    if (selectedSkill < 0 || selectedSkill >= static_cast<int>(skillSlots.size())) return;
-    if (CSkill* skill = skillSlots[static_cast<std::size_t>(selectedSkill)]) skill->trigger = 1;
+    if (!kit.PutSkill(index, nullptr)) return false;
+    if (CSkillDesc* desc = FindSkillDesc(descName)) kit.PutSkill(index, std::unique_ptr<CSkill>(desc->CreateSkill(this)));
+    return kit.SkillAt(index) != nullptr;
 }
 
 // ---- movement and effects

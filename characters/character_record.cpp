@@ -56,12 +56,13 @@ bool CCharacter::Save(std::ostream& out) {
     bin::WriteF32(out, vitals.squashFade);
     bin::WriteI16(out, vitals.deathState);
     bin::WriteU16(out, 0);
-    bin::WriteI32(out, static_cast<std::int32_t>(skillSlots.size()));
-    for (CSkill* skill : skillSlots) {
+    bin::WriteI32(out, static_cast<std::int32_t>(kit.SlotCount()));
+    for (int i = 0; i < kit.SlotCount(); ++i) {
+        const CSkill* skill = kit.SkillAt(i);
         bin::WriteU8(out, skill ? 1 : 0);
         if (skill) bin::WriteString(out, skill->Desc() ? skill->Desc()->name : std::string("none"));
     }
-    bin::WriteI32(out, selectedSkill);
+    bin::WriteI32(out, kit.SelectedSkill());
     bin::WriteString(out, name);
     bin::WriteString(out, cName);
     bin::WriteString(out, npcName);
@@ -82,11 +83,11 @@ bool CCharacter::Save(std::ostream& out) {
         bin::WriteString(out, valueName);
         bin::WriteF64(out, value);
     }
-    PurgeItems();
-    bin::WriteCount(out, inventory.size());
-    for (const CItemDesc& item : inventory)
+    kit.PurgeItems();
+    bin::WriteCount(out, kit.items.size());
+    for (const CItemDesc& item : kit.items)
         if (!item.SaveState(out)) return false;
-    if (!inventory.empty()) bin::WriteI32(out, selectedItem);
+    if (!kit.items.empty()) bin::WriteI32(out, kit.selectedItem);
     if (!CObjectRefList::Save(out)) return false;
     bin::WriteU8(out, colourOverride ? 1 : 0);
     if (colourOverride) {
@@ -112,12 +113,11 @@ bool CCharacter::Load(std::istream& in) {
 
     std::uint32_t slotCount = 0;
     if (!bin::ReadCount(in, slotCount, kMinSlot) || slotCount < 1 || slotCount > INT_MAX) return false;
-    ClearSkills();
-    skillSlots.clear();
+    kit.RemoveSlots();
     for (std::uint32_t i = 0; i < slotCount; ++i) {
         std::uint8_t filled = 0;
         if (!bin::ReadU8(in, filled)) return false;
-        skillSlots.push_back(nullptr);
+        kit.AddEmptySlot();
         if (filled != 1) continue;
         std::string descName;
         if (!ReadText(in, descName)) return false;
@@ -125,7 +125,7 @@ bool CCharacter::Load(std::istream& in) {
     }
     std::int32_t selected = -1;
     if (!bin::ReadI32(in, selected)) return false;
-    SelectSkill(selected);
+    kit.SelectSkill(selected);
 
     if (!ReadText(in, name) || !ReadText(in, cName) || !ReadText(in, npcName)) return false;
     // A character never loaded from a file has no .npc name to load.
@@ -161,15 +161,15 @@ bool CCharacter::Load(std::istream& in) {
         values.Insert(valueName) = value;
     }
 
-    inventory.clear();
-    selectedItem = -1;
+    kit.items.clear();
+    kit.selectedItem = -1;
     if (!bin::ReadCount(in, count, kMinItem)) return false;
     for (std::uint32_t i = 0; i < count; ++i) {
         CItemDesc item;
         if (!item.LoadState(in)) return false;
-        inventory.push_back(std::move(item));
+        kit.items.push_back(std::move(item));
     }
-    if (count > 0 && !bin::ReadI32(in, selectedItem)) return false;
+    if (count > 0 && !bin::ReadI32(in, kit.selectedItem)) return false;
 
     if (!CObjectRefList::Load(in)) return false;
     std::uint8_t flag = 0;

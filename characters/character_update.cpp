@@ -75,7 +75,7 @@ void CCharacter::Update(float dt) {
     HandleContact(dt, this, this, this);
 
     UpdateCloseCombat(dt);
-    UpdateSkills(dt);
+    kit.UpdateSkills(dt);
     UpdateLightAttraction(dt);
     UpdateAnimation(dt);
     UpdateRoll(dt);

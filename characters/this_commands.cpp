@@ -130,7 +130,7 @@ int ThisItemMake(ScriptCallContext* ctx) {
     CCharacter* c = Bound(ctx);
     if (!c) return 1;
     const double count = ctx->args.size() > 1 ? ctx->args[1].AsNumber() : 1.0;
-    ctx->result.SetNumber(c->GiveItems(ctx->args[0].AsString(), count));
+    ctx->result.SetNumber(c->kit.GiveItems(ctx->args[0].AsString(), count));
     return 1;
 }
 

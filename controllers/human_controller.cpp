@@ -14,5 +14,5 @@ void CHumanController::Update(float) {
     owner->steering.ReadPlayerInput(*owner, g_Keyboard, g_Mouse);
     owner->steering.Drive(*owner);
     // The click frame included: the skill fires while the button is held.
-    if (g_Mouse.right) owner->TriggerSelectedSkill();
+    if (g_Mouse.right) owner->kit.TriggerSelectedSkill();
 }

@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FuzzCheckRecord(item);
 
             CCharacter carrier;
-            carrier.AddItem(desc);
-            carrier.selectedItem = 0;
+            carrier.kit.AddItem(desc);
+            carrier.kit.selectedItem = 0;
             FuzzCheckRecord(carrier);
         }
     }

@@ -40,7 +40,7 @@ bool CCharacterScreenMode::Enter() {
     const auto screenHeight = static_cast<float>(GetScreenHeight());
     Place(textBox, kTextBoxInset, screenHeight - kTextBoxHeight, screenWidth - 2.0f * kTextBoxInset, kTextBoxHeight);
     textBox.defaultColor = ColorRGBA{1.0f, 1.0f, 1.0f};
-    player->FillInventoryPanel(inventory);
+    player->kit.FillInventoryPanel(inventory);
     for (CWidget* panel : std::initializer_list<CWidget*>{&characterView, &modelPreview, &inventory, &textBox,
                                                           &skillPanel})
         if (!widgetRoot.Contains(panel)) widgetRoot.AddChild(panel);

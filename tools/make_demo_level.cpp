@@ -254,7 +254,7 @@ bool WriteSkillGames(CKestWorld& world, const std::string& root) {
     player->SetPosition(kSpawnX, kSpawnY);
     player->SetZ(world.GroundHeight(kSpawnX, kSpawnY));
     player->ApplyControlCommands();
-    if (player->skillSlots.size() < 4 && !player->SetSkillSlotCount(4)) return false;
+    if (player->kit.SlotCount() < 4 && !player->kit.SetSlotCount(4)) return false;
     if (!player->SetSkill(1, "boom") || !player->SetSkill(2, "doofus") || !player->SetSkill(3, "flare")) return false;
     // As a new game starts: the main script's morning, and the camera
     // following the player (a resumed game keeps the saved camera).
@@ -270,7 +270,7 @@ bool WriteSkillGames(CKestWorld& world, const std::string& root) {
     world.SetPlaying(true);
     for (const SkillGame& game : kSkillGames) {
         player->cName = game.folder;
-        player->SelectSkill(game.selectedSlot);
+        player->kit.SelectSkill(game.selectedSlot);
         const std::string folder = root + game.folder + "/";
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);

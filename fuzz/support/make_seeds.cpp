@@ -184,8 +184,8 @@ void Characters() {
     }
     CItemDesc gem;
     gem.fileName = "gem";
-    folk.AddItem(gem);
-    folk.selectedItem = 0;
+    folk.kit.AddItem(gem);
+    folk.kit.selectedItem = 0;
     folk.CObjectRefList::entries.push_back(new CObjectRef(&folk));
     folk.colourOverride = 1;
     folk.overrideColour.Set(0.5f, 0.25f, 1.0f, 0.75f);

@@ -94,7 +94,7 @@ void CPhysicalItem::HandleContact(CCollisionShape* other) {
     }
     // A kill flag the script set travels with the copy; the character
     // purges flagged items itself.
-    character->AddItem(desc);
+    character->kit.AddItem(desc);
     Kill();
 }
 

@@ -273,17 +273,17 @@ TEST_F(CharCommands, ItemsAreMadeKilledAndCountedPerCharacter) {
     };
     for (const Case& k : cases) {
         EXPECT_DOUBLE_EQ(Out(k.text), k.want) << k.text;
-        for (CCharacter* c : {first, second, bodiless}) EXPECT_EQ(c->inventory.size(), k.carried) << k.text;
-        EXPECT_TRUE(dead->inventory.empty());
+        for (CCharacter* c : {first, second, bodiless}) EXPECT_EQ(c->kit.items.size(), k.carried) << k.text;
+        EXPECT_TRUE(dead->kit.items.empty());
     }
 
     // Hostile counts: held to 1000 before they loop or become integers.
     second->name = "keeper";
     EXPECT_DOUBLE_EQ(Out("char_item_make(\"keeper\", \"charm\", 1e300)"), 1000.0);
-    EXPECT_EQ(second->inventory.size(), 1000u);
+    EXPECT_EQ(second->kit.items.size(), 1000u);
     EXPECT_DOUBLE_EQ(Out("char_item_kill(\"keeper\", \"Charm\", -1e300)"), 0.0);
     EXPECT_DOUBLE_EQ(Out("char_item_kill(\"keeper\", \"Charm\", 1e300)"), 1000.0);
-    EXPECT_TRUE(second->inventory.empty());
+    EXPECT_TRUE(second->kit.items.empty());
 }
 
 // A skill handed out lands in its slot of every living character of the
@@ -292,10 +292,10 @@ TEST_F(CharCommands, ItemsAreMadeKilledAndCountedPerCharacter) {
 // changes nothing.
 TEST_F(CharCommands, SetSkillFillsAndSelectsTheSlot) {
     const auto skillIn = [](const CCharacter* c, std::size_t slot) {
-        const CSkill* skill = slot < c->skillSlots.size() ? c->skillSlots[slot] : nullptr;
+        const CSkill* skill = c->kit.SkillAt(static_cast<int>(slot));
         return skill && skill->Desc() ? skill->Desc()->name : std::string();
     };
-    ASSERT_GE(first->skillSlots.size(), 3u);
+    ASSERT_GE(first->kit.SlotCount(), 3);
     struct Case {
         const char* text;
         double want;
@@ -313,16 +313,16 @@ TEST_F(CharCommands, SetSkillFillsAndSelectsTheSlot) {
         EXPECT_DOUBLE_EQ(Out(k.text), k.want) << k.text;
         for (const CCharacter* c : {first, second, bodiless}) {
             EXPECT_EQ(skillIn(c, 1), k.slot1) << k.text;
-            EXPECT_EQ(c->selectedSkill, k.selected) << k.text;
-            ASSERT_NE(c->skillSlots[1], nullptr);
-            EXPECT_EQ(c->skillSlots[1]->selected, 1) << k.text;
+            EXPECT_EQ(c->kit.SelectedSkill(), k.selected) << k.text;
+            ASSERT_NE(c->kit.SkillAt(1), nullptr);
+            EXPECT_EQ(c->kit.SkillAt(1)->selected, 1) << k.text;
         }
         EXPECT_EQ(skillIn(dead, 1), "") << "the dead take nothing";
     }
     EXPECT_TRUE(MessageBoxJournal().empty());
     EXPECT_DOUBLE_EQ(Out("char_set_skill(\"guard\", 2, \"juggling\")"), 0.0);
     EXPECT_EQ(cmdtest::Boxes(), (Strings{"Skill Desc Error!|juggling is an unrecognized skill identifier."}));
-    EXPECT_EQ(first->selectedSkill, 1) << "the selection kept";
+    EXPECT_EQ(first->kit.SelectedSkill(), 1) << "the selection kept";
     EXPECT_EQ(skillIn(first, 2), "");
 }
 

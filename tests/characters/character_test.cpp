@@ -52,12 +52,12 @@ void PutU32(std::string& bytes, std::size_t at, std::uint32_t v) { std::memcpy(&
 TEST_F(CharacterTest, ANewCharacterHasItsValuesAndReadsItsTunables) {
     CCharacter c;
     EXPECT_EQ(c.name, "Veska");
-    ASSERT_EQ(c.skillSlots.size(), 3u);
-    ASSERT_NE(c.skillSlots[0], nullptr);
-    ASSERT_NE(c.skillSlots[0]->Desc(), nullptr);
-    EXPECT_EQ(c.skillSlots[0]->Desc()->name, "interact");
-    EXPECT_EQ(c.skillSlots[0]->selected, 1);
-    EXPECT_EQ(c.selectedSkill, 0);
+    ASSERT_EQ(c.kit.SlotCount(), 3);
+    ASSERT_NE(c.kit.SkillAt(0), nullptr);
+    ASSERT_NE(c.kit.SkillAt(0)->Desc(), nullptr);
+    EXPECT_EQ(c.kit.SkillAt(0)->Desc()->name, "interact");
+    EXPECT_EQ(c.kit.SkillAt(0)->selected, 1);
+    EXPECT_EQ(c.kit.SelectedSkill(), 0);
     EXPECT_FLOAT_EQ(c.GetHardness(), 3.5f);
     EXPECT_FLOAT_EQ(c.GetDamageIgnore(), 15.0f);
     EXPECT_FLOAT_EQ(c.GetDamageCap(), 500.0f);
@@ -86,7 +86,7 @@ TEST_F(CharacterTest, ANewCharacterHasItsValuesAndReadsItsTunables) {
     SetNumberVar("ch_light_start", -3.0);
     SetNumberVar("ch_light_brackets", 4.7);
     CCharacter tuned;
-    EXPECT_EQ(tuned.skillSlots.size(), 5u);
+    EXPECT_EQ(tuned.kit.SlotCount(), 5);
     EXPECT_FLOAT_EQ(tuned.emitter.maximum, 100.0f); // a maximum of 0 is ignored
     EXPECT_FLOAT_EQ(tuned.emitter.level, 0.0f);
     EXPECT_EQ(CharacterLightBrackets(), 4);
@@ -146,7 +146,7 @@ protected:
         source.cName = "mabel_1";
         ASSERT_TRUE(source.LoadNpcFile("folk/miller"));
         ASSERT_TRUE(source.SetSkill(2, "interact"));
-        source.SelectSkill(2);
+        source.kit.SelectSkill(2);
         source.attributes.Insert("health").base = 40.0;
         source.attributes.Insert("speed").base = 1.5;
         source.values.Insert("met") = 3.0;
@@ -158,9 +158,9 @@ protected:
         Recorder(source, 1)->state = -2;
         CItemDesc gem;
         ASSERT_TRUE(gem.LoadFile("gem"));
-        source.AddItem(gem);
-        source.AddItem(gem);
-        source.selectedItem = 1;
+        source.kit.AddItem(gem);
+        source.kit.AddItem(gem);
+        source.kit.selectedItem = 1;
         source.CObjectRefList::entries.push_back(new CObjectRef(&source));
         source.colourOverride = 1;
         source.overrideColour.Set(0.25f, 0.5f, 0.75f, 0.5f);
@@ -179,8 +179,8 @@ TEST_F(LoadedCharacter, ARecordReadsBackByteForByte) {
     EXPECT_EQ(Record(back), bytes);
     EXPECT_EQ(back.name, "Mabel");
     EXPECT_EQ(back.npcName, "folk/miller");
-    EXPECT_EQ(back.selectedSkill, 2);
-    EXPECT_EQ(back.skillSlots[2]->selected, 1);
+    EXPECT_EQ(back.kit.SelectedSkill(), 2);
+    EXPECT_EQ(back.kit.SkillAt(2)->selected, 1);
     ASSERT_EQ(back.controllers.size(), 2u);
     EXPECT_EQ(Recorder(back, 0)->parsedSource, "inline");
     EXPECT_EQ(Recorder(back, 0)->flag, 0);
@@ -188,9 +188,9 @@ TEST_F(LoadedCharacter, ARecordReadsBackByteForByte) {
     EXPECT_EQ(Recorder(back, 1)->parsedSource, "patrol");
     EXPECT_EQ(Recorder(back, 1)->flag, 1);
     EXPECT_EQ(Recorder(back, 1)->state, -2);
-    ASSERT_EQ(back.inventory.size(), 2u);
-    EXPECT_EQ(back.inventory[1].name, "Gem");
-    EXPECT_EQ(back.selectedItem, 1);
+    ASSERT_EQ(back.kit.items.size(), 2u);
+    EXPECT_EQ(back.kit.items[1].name, "Gem");
+    EXPECT_EQ(back.kit.selectedItem, 1);
     EXPECT_EQ(back.colourOverride, 1);
     EXPECT_FLOAT_EQ(back.overrideColour.a, 0.5f);
     EXPECT_EQ(back.active, 0);
@@ -245,11 +245,11 @@ TEST_F(CharacterTest, CountsOutOfBoundsFailTheLoad) {
 TEST_F(CharacterTest, ASlotHoldingNoneReportsTheSkillAndStaysEmpty) {
     CCharacter c;
     // A skill whose description is gone is saved as "none".
-    c.skillSlots[0]->Desc()->Remove(c.skillSlots[0]);
+    c.kit.SkillAt(0)->Desc()->Remove(c.kit.SkillAt(0));
     CCharacter back;
     ClearMessageBoxJournal();
     ASSERT_TRUE(LoadRecord(back, Record(c)));
-    EXPECT_EQ(back.skillSlots[0], nullptr);
+    EXPECT_EQ(back.kit.SkillAt(0), nullptr);
     EXPECT_EQ(Boxes(), Strings{"Skill Desc Error!|none is an unrecognized skill identifier."});
 }
 
@@ -311,7 +311,7 @@ TEST_F(CharacterTest, PushControlFromCommandFindsItsParameterText) {
 }
 
 TEST_F(LoadedCharacter, ACloneCopiesWhatTheScriptsSetButNotTheSkills) {
-    source.SetSkillSlotCount(2);
+    source.kit.SetSlotCount(2);
     source.vitals.deathMode = 1;
     source.roll = 1;
     source.orientation[1] = 0.5f;
@@ -325,8 +325,8 @@ TEST_F(LoadedCharacter, ACloneCopiesWhatTheScriptsSetButNotTheSkills) {
     EXPECT_EQ(target.name, "Mabel");
     EXPECT_EQ(target.cName, "mabel_1");
     EXPECT_EQ(target.creationValue, 9);
-    EXPECT_EQ(target.skillSlots.size(), 3u);
-    EXPECT_EQ(target.selectedSkill, 0);
+    EXPECT_EQ(target.kit.SlotCount(), 3);
+    EXPECT_EQ(target.kit.SelectedSkill(), 0);
     EXPECT_FLOAT_EQ(target.GetSize(), 1.0f);
     EXPECT_FLOAT_EQ(target.scale, 5.0f);
     EXPECT_FLOAT_EQ(target.GetX(), 2.0f);
@@ -335,8 +335,8 @@ TEST_F(LoadedCharacter, ACloneCopiesWhatTheScriptsSetButNotTheSkills) {
     EXPECT_FLOAT_EQ(target.orientation[1], 0.5f);
     EXPECT_EQ(target.interactionEvent, "hello");
     EXPECT_EQ(target.combatSensor.enemyMask, 6);
-    EXPECT_EQ(target.inventory.size(), 2u);
-    EXPECT_EQ(target.selectedItem, 1);
+    EXPECT_EQ(target.kit.items.size(), 2u);
+    EXPECT_EQ(target.kit.selectedItem, 1);
     EXPECT_EQ(target.active, 0);
     EXPECT_FLOAT_EQ(target.aimPoint.y, 4.0f);
     EXPECT_DOUBLE_EQ(target.values.Stats().at("met"), 3.0);
@@ -364,24 +364,24 @@ TEST_F(CharacterTest, PurgingMovesTheLastRecordIntoTheGap) {
             CItemDesc item;
             item.name = std::string(1, static_cast<char>(std::tolower(*p)));
             item.kill = std::isupper(*p) ? 1 : 0;
-            c.AddItem(item);
+            c.kit.AddItem(item);
         }
-        c.selectedItem = k.selected;
-        c.PurgeItems();
+        c.kit.selectedItem = k.selected;
+        c.kit.PurgeItems();
         std::string left;
-        for (const CItemDesc& item : c.inventory) left += item.name;
+        for (const CItemDesc& item : c.kit.items) left += item.name;
         EXPECT_EQ(left, k.left) << k.items;
-        EXPECT_EQ(c.selectedItem, k.selectedAfter) << k.items;
+        EXPECT_EQ(c.kit.selectedItem, k.selectedAfter) << k.items;
     }
     CCharacter c;
     CItemDesc a;
     a.name = "a";
-    c.AddItem(a);
-    c.AddItem(a);
+    c.kit.AddItem(a);
+    c.kit.AddItem(a);
     std::vector<CItemDesc*> found{nullptr};
-    c.FindItemsByName("a", found);
+    c.kit.FindItemsByName("a", found);
     EXPECT_EQ(found.size(), 2u);
-    c.FindItemsByName("A", found);
+    c.kit.FindItemsByName("A", found);
     EXPECT_TRUE(found.empty());
 }
 
@@ -389,34 +389,34 @@ TEST_F(CharacterTest, SkillSlotsSelectFillAndShrink) {
     SetNumberVar("ch_max_skills", 4);
     CCharacter c;
     for (int i = 1; i < 4; ++i) ASSERT_TRUE(c.SetSkill(i, "interact"));
-    EXPECT_TRUE(c.SelectSkill(3));
-    EXPECT_EQ(c.skillSlots[0]->selected, 0);
-    EXPECT_EQ(c.skillSlots[3]->selected, 1);
-    EXPECT_FALSE(c.SelectSkill(3)); // already selected
-    EXPECT_FALSE(c.SelectSkill(4));
-    EXPECT_FALSE(c.SelectSkill(-1));
+    EXPECT_TRUE(c.kit.SelectSkill(3));
+    EXPECT_EQ(c.kit.SkillAt(0)->selected, 0);
+    EXPECT_EQ(c.kit.SkillAt(3)->selected, 1);
+    EXPECT_FALSE(c.kit.SelectSkill(3)); // already selected
+    EXPECT_FALSE(c.kit.SelectSkill(4));
+    EXPECT_FALSE(c.kit.SelectSkill(-1));
     // A new skill in the selected slot is not marked selected.
     ASSERT_TRUE(c.SetSkill(3, "interact"));
-    EXPECT_EQ(c.skillSlots[3]->selected, 0);
-    c.TriggerSelectedSkill();
-    EXPECT_EQ(c.skillSlots[3]->trigger, 1);
+    EXPECT_EQ(c.kit.SkillAt(3)->selected, 0);
+    c.kit.TriggerSelectedSkill();
+    EXPECT_EQ(c.kit.SkillAt(3)->trigger, 1);
 
-    EXPECT_TRUE(c.SetSkillSlotCount(2));
-    EXPECT_EQ(c.skillSlots.size(), 2u);
-    EXPECT_EQ(c.selectedSkill, 1);
-    EXPECT_FALSE(c.SetSkillSlotCount(0));
+    EXPECT_TRUE(c.kit.SetSlotCount(2));
+    EXPECT_EQ(c.kit.SlotCount(), 2);
+    EXPECT_EQ(c.kit.SelectedSkill(), 1);
+    EXPECT_FALSE(c.kit.SetSlotCount(0));
     EXPECT_FALSE(c.SetSkill(2, "interact"));
 
     // An unknown skill empties the slot after its box; an empty slot can be selected.
     EXPECT_FALSE(c.SetSkill(1, "fireball"));
-    EXPECT_EQ(c.skillSlots[1], nullptr);
+    EXPECT_EQ(c.kit.SkillAt(1), nullptr);
     EXPECT_EQ(Boxes(), Strings{"Skill Desc Error!|fireball is an unrecognized skill identifier."});
-    EXPECT_TRUE(c.SelectSkill(0));
-    EXPECT_TRUE(c.SelectSkill(1));
-    c.TriggerSelectedSkill(); // nothing to trigger
-    c.ClearSkills();
-    EXPECT_EQ(c.selectedSkill, -1);
-    EXPECT_EQ(c.skillSlots.size(), 2u);
+    EXPECT_TRUE(c.kit.SelectSkill(0));
+    EXPECT_TRUE(c.kit.SelectSkill(1));
+    c.kit.TriggerSelectedSkill(); // nothing to trigger
+    c.kit.ClearSkills();
+    EXPECT_EQ(c.kit.SelectedSkill(), -1);
+    EXPECT_EQ(c.kit.SlotCount(), 2);
 }
 
 TEST_F(CharacterTest, ScaleMoveBySpeedUsesSpeedMassAirAndGround) {
@@ -563,9 +563,9 @@ TEST_F(CharacterTest, TheInventoryPanelIsClearedThenGetsEachCarriedItemThenIsLai
         explicit Recorder(CCharacter& owner) : c(owner) {}
         void Clear() override { calls.push_back("clear"); }
         void AddEntry(CItemDesc* item) override {
-            std::size_t at = c.inventory.size();
-            for (std::size_t i = 0; i < c.inventory.size(); ++i)
-                if (&c.inventory[i] == item) at = i;
+            std::size_t at = c.kit.items.size();
+            for (std::size_t i = 0; i < c.kit.items.size(); ++i)
+                if (&c.kit.items[i] == item) at = i;
             calls.push_back(item->name + "@" + std::to_string(at));
         }
         void Layout() override { calls.push_back("layout"); }
@@ -574,15 +574,15 @@ TEST_F(CharacterTest, TheInventoryPanelIsClearedThenGetsEachCarriedItemThenIsLai
     };
     CCharacter c;
     Recorder panel(c);
-    c.FillInventoryPanel(panel);
+    c.kit.FillInventoryPanel(panel);
     EXPECT_EQ(panel.calls, (std::vector<std::string>{"clear", "layout"}));
     for (const char* itemName : {"gem", "key", "gem"}) {
         CItemDesc item;
         item.name = itemName;
-        c.AddItem(item);
+        c.kit.AddItem(item);
     }
     panel.calls.clear();
-    c.FillInventoryPanel(panel);
+    c.kit.FillInventoryPanel(panel);
     EXPECT_EQ(panel.calls, (std::vector<std::string>{"clear", "gem@0", "key@1", "gem@2", "layout"}));
 }
 
@@ -593,24 +593,24 @@ TEST_F(CharacterTest, CarriedItemsStayInPlaceWhileTheListChanges) {
     CItemDesc item;
     for (const char* itemName : {"first", "second", "third"}) {
         item.name = itemName;
-        c.AddItem(item);
+        c.kit.AddItem(item);
     }
-    CItemDesc* second = &c.inventory[1];
-    CItemDesc* third = &c.inventory[2];
-    for (int i = 0; i < 200; ++i) c.AddItem(item);
-    EXPECT_EQ(second, &c.inventory[1]);
-    c.inventory[0].kill = 1;
-    c.PurgeItems();
-    EXPECT_EQ(&c.inventory[1], second);
+    CItemDesc* second = &c.kit.items[1];
+    CItemDesc* third = &c.kit.items[2];
+    for (int i = 0; i < 200; ++i) c.kit.AddItem(item);
+    EXPECT_EQ(second, &c.kit.items[1]);
+    c.kit.items[0].kill = 1;
+    c.kit.PurgeItems();
+    EXPECT_EQ(&c.kit.items[1], second);
     EXPECT_EQ(second->name, "second");
-    const std::shared_ptr<CItemDesc> held = c.inventory.Share(third);
+    const std::shared_ptr<CItemDesc> held = c.kit.items.Share(third);
     ASSERT_EQ(held.get(), third);
-    EXPECT_EQ(c.inventory.Share(&item), nullptr);
-    CCarriedItems copy = c.inventory;
-    ASSERT_EQ(copy.size(), c.inventory.size());
+    EXPECT_EQ(c.kit.items.Share(&item), nullptr);
+    CCarriedItems copy = c.kit.items;
+    ASSERT_EQ(copy.size(), c.kit.items.size());
     EXPECT_EQ(copy.Share(second), nullptr);
     EXPECT_EQ(copy[1].name, "second");
-    c.inventory.clear();
+    c.kit.items.clear();
     EXPECT_EQ(held->name, "third") << "a shared item outlives the list";
 }
 

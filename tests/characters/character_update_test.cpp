@@ -403,7 +403,7 @@ protected:
         for (int i = 0; i < n; ++i) {
             CItemDesc item;
             item.name = "pebble " + std::to_string(i);
-            c.inventory.push_back(item);
+            c.kit.items.push_back(item);
         }
     }
     int Items() {
@@ -425,7 +425,7 @@ TEST_F(Death, ANonPlayerScattersItsItemsOnceThePlayerNever) {
     c->Body()->verticalVelocity = 0.0f;
     c->UpdateDeath(0.01f);
     ASSERT_EQ(Items(), 3);
-    EXPECT_TRUE(c->inventory.empty());
+    EXPECT_TRUE(c->kit.items.empty());
     TObjectList* list = GetWorldItemList(&world);
     for (int i = 0; i < 3; ++i) {
         auto* item = list->As<CPhysicalItem>(i);
@@ -445,7 +445,7 @@ TEST_F(Death, ANonPlayerScattersItsItemsOnceThePlayerNever) {
     CCharacter* player = Dying("player", 1);
     Carry(*player, 2);
     player->UpdateDeath(0.01f);
-    EXPECT_EQ(player->inventory.size(), 2u);
+    EXPECT_EQ(player->kit.items.size(), 2u);
     EXPECT_EQ(Items(), 3);
     ClearMessageBoxJournal();
 }

@@ -160,9 +160,9 @@ TEST_F(ThisCommands, ChangersQueueColourGiveItemsHurtAndKill) {
     for (const Case& k : cases) {
         EXPECT_DOUBLE_EQ(Run(*me, k.text), k.given) << k.text;
         carried += static_cast<std::size_t>(k.given);
-        EXPECT_EQ(me->inventory.size(), carried) << k.text;
+        EXPECT_EQ(me->kit.items.size(), carried) << k.text;
     }
-    EXPECT_EQ(me->inventory.front().name, "Charm");
+    EXPECT_EQ(me->kit.items.front().name, "Charm");
 
     Set(*me, "res", 2.0);
     EXPECT_DOUBLE_EQ(Run(*me, "*r = this_damage(10);"), 5.0);

@@ -48,7 +48,7 @@ protected:
         charfx::SetFloatVar("ch_int_detect_range", 10.0f);
         player = Make("player", 20.0f, 20.0f);
         ASSERT_NE(player, nullptr);
-        ASSERT_NE(player->skillSlots[0], nullptr);
+        ASSERT_NE(player->kit.SkillAt(0), nullptr);
         // Walking towards a point, and moving.
         player->steering.mode = SteeringState::kWalkToPoint;
         player->steering.move = {30.0f, 20.0f};
@@ -71,8 +71,8 @@ protected:
     // The character's interact skill activated with its pointer at (x, y).
     void ActivateAt(CCharacter& c, float x, float y) {
         c.aimPoint = {x, y};
-        c.skillSlots[0]->Activate();
-        c.skillSlots[0]->Deactivate();
+        c.kit.SkillAt(0)->Activate();
+        c.kit.SkillAt(0)->Deactivate();
     }
     int Probes() {
         TObjectList* list = world.GetTypeList(kInteractProbeClassId);
@@ -117,7 +117,7 @@ TEST_F(InteractSkillTest, AProbeIsDroppedOnlyWithinReachLessItsRadius) {
 }
 
 TEST_F(InteractSkillTest, EachActivationDropsOneProbeThatLastsOneStep) {
-    player->skillSlots[0]->selected = 1;
+    player->kit.SkillAt(0)->selected = 1;
     for (int i = 0; i < 3; ++i) ActivateAt(*player, 26.0f, 20.0f);
     EXPECT_EQ(Probes(), 3);
     Step(0.05f);

@@ -255,15 +255,15 @@ TEST_F(SteeringTest, TheHumanControllerWalksThePlayerAndTriggersItsSkillWhileThe
     player->Body()->mass = 70.0f;
     player->drag = 9.0f;
     Set(*player, "speed", 27.0);
-    ASSERT_TRUE(player->SetSkillSlotCount(1));
+    ASSERT_TRUE(player->kit.SetSlotCount(1));
     ASSERT_TRUE(player->SetSkill(0, "interact"));
-    player->SelectSkill(0);
-    ASSERT_EQ(player->selectedSkill, 0);
+    player->kit.SelectSkill(0);
+    ASSERT_EQ(player->kit.SelectedSkill(), 0);
     player->QueuePushControl("human", "", 0);
     Step(0.05f);
     ASSERT_EQ(player->controllers.size(), 1u);
     ASSERT_NE(dynamic_cast<CHumanController*>(player->controllers[0]), nullptr);
-    CSkill& skill = *player->skillSlots[0];
+    CSkill& skill = *player->kit.SkillAt(0);
 
     // W held for a second: the player moves towards -y.
     g_Keyboard.current['W'] = 1;

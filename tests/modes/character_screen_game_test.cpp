@@ -20,8 +20,8 @@ TEST_F(CharacterScreenGameTest, CPutsTheScreenOverTheGameWhichWaitsAndEscapeGoes
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(Frame());
     // The new game's main script gave the hero two tonics.
-    ASSERT_EQ(player->inventory.size(), 2u);
-    EXPECT_EQ(player->inventory[0].name, "Tonic");
+    ASSERT_EQ(player->kit.items.size(), 2u);
+    EXPECT_EQ(player->kit.items[0].name, "Tonic");
 
     PressKey('C');
     ASSERT_TRUE(Frame());
@@ -54,10 +54,10 @@ TEST_F(CharacterScreenGameTest, CPutsTheScreenOverTheGameWhichWaitsAndEscapeGoes
     ASSERT_TRUE(Frame());
     g_Mouse.leftDouble = 0;
     EXPECT_FLOAT_EQ(player->vitals.hurtTotal, 15.0f);
-    EXPECT_EQ(player->inventory.size(), 1u);
+    EXPECT_EQ(player->kit.items.size(), 1u);
     EXPECT_EQ(screen->inventory.Entries().size(), 1u);
     EXPECT_EQ(screen->modelPreview.preview.item, nullptr);
-    EXPECT_EQ(screen->textBox.text, player->inventory[0].desc) << "the hover's description";
+    EXPECT_EQ(screen->textBox.text, player->kit.items[0].desc) << "the hover's description";
 
     // A spent point stays when the screen closes.
     g_Mouse.x = g_Mouse.prevX = 450;

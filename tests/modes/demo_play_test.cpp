@@ -430,23 +430,23 @@ static CCharacter* ReadSkillGame(CKestWorld& game, const std::string& name) {
     }
     game.SetPlaying(true);
     auto* hero = dynamic_cast<CCharacter*>(game.FindCharacter("player"));
-    if (!hero || hero->skillSlots.size() != 4u) {
+    if (!hero || hero->kit.SlotCount() != 4) {
         ADD_FAILURE() << name << ": no hero of four slots";
         return nullptr;
     }
     const char* const slots[] = {"boom", "doofus", "flare"};
-    for (std::size_t i = 1; i < 4; ++i) {
-        if (!hero->skillSlots[i]) {
+    for (int i = 1; i < 4; ++i) {
+        if (!hero->kit.SkillAt(i)) {
             ADD_FAILURE() << name << ": slot " << i << " empty";
             return nullptr;
         }
-        EXPECT_EQ(hero->skillSlots[i]->Desc()->name, slots[i - 1]);
+        EXPECT_EQ(hero->kit.SkillAt(i)->Desc()->name, slots[i - 1]);
     }
-    if (hero->selectedSkill < 1) {
+    if (hero->kit.SelectedSkill() < 1) {
         ADD_FAILURE() << name << ": no skill selected";
         return nullptr;
     }
-    EXPECT_EQ(hero->skillSlots[static_cast<std::size_t>(hero->selectedSkill)]->Desc()->name, name);
+    EXPECT_EQ(hero->kit.SkillAt(hero->kit.SelectedSkill())->Desc()->name, name);
     return hero;
 }
 
@@ -470,7 +470,7 @@ TEST_P(SkillGameTest, TheSelectedSkillHurtsTheElder) {
     ActionWorld = &game;
     for (int i = 0; i < 60 && elder->GetRemainingHealth() > health - 3.0f; ++i) {
         hero->aimPoint = beyond; // the ground under the pointer
-        hero->TriggerSelectedSkill(); // what the held button does each frame
+        hero->kit.TriggerSelectedSkill(); // what the held button does each frame
         game.Update(kStep);
     }
     ActionWorld = before;
@@ -493,7 +493,7 @@ TEST_F(DemoPlayTest, TheFlareGameThrowsAFlareThatLiesLitWhereItLands) {
     CKestWorld* const before = ActionWorld;
     ActionWorld = &game;
     hero->aimPoint = {from.x - 4.0f, from.y};
-    hero->TriggerSelectedSkill(); // one frame of the right button
+    hero->kit.TriggerSelectedSkill(); // one frame of the right button
     for (int i = 0; i < 40; ++i) game.Update(kStep);
     ActionWorld = before;
     const TObjectList* flares = game.GetTypeList(kFlareClassId);
@@ -511,7 +511,7 @@ TEST_F(DemoPlayTest, TheFlareGameThrowsAFlareThatLiesLitWhereItLands) {
 
 // The skill in the hero's slot, "" when it is empty.
 static std::string SkillIn(const CCharacter& c, std::size_t slot) {
-    const CSkill* skill = slot < c.skillSlots.size() ? c.skillSlots[slot] : nullptr;
+    const CSkill* skill = c.kit.SkillAt(static_cast<int>(slot));
     return skill && skill->Desc() ? skill->Desc()->name : std::string();
 }
 
@@ -532,7 +532,7 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     ASSERT_TRUE(elder->Interact());
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(Update()); // both prompts answered with their first response
     EXPECT_EQ(SkillIn(*player, 1), "boom");
-    EXPECT_EQ(player->selectedSkill, 1);
+    EXPECT_EQ(player->kit.SelectedSkill(), 1);
 
     const auto walkTo = [&](float y, int updates, float x = 24.0f) {
         player->SetPosition(x, y);
@@ -555,7 +555,7 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     const double basin = Water(12, 22);
     EXPECT_GT(basin, 3.0) << "the spring running into the basin";
     EXPECT_EQ(SkillIn(*player, 2), "doofus");
-    EXPECT_EQ(player->selectedSkill, 2);
+    EXPECT_EQ(player->kit.SelectedSkill(), 2);
     EXPECT_FLOAT_EQ(player->brush.grasper.paintLevel, player->brush.grasper.paintMax) << "the brush filled";
     std::vector<CWorldObstacle*> gate;
     world->FindObstaclesByType(gate, "sluice_gate");
@@ -565,7 +565,7 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
         << "the gate left its place";
     walkTo(12.0f, 10); // the flare pouch
     EXPECT_EQ(SkillIn(*player, 3), "flare");
-    EXPECT_EQ(player->selectedSkill, 3);
+    EXPECT_EQ(player->kit.SelectedSkill(), 3);
     const float ambient = world->Ambient().r;
     walkTo(11.0f, 60); // the lamp walk: dusk
     EXPECT_GE(world->Clock().time, 1140.0f);

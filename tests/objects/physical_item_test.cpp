@@ -361,11 +361,11 @@ TEST_F(PhysicalItem, OnlyTheLivingPlayerPicksItUpInTheCollisionStep) {
     world.CollisionWorld().Update(0.02f);
 
     EXPECT_EQ(Items(), 2);
-    EXPECT_TRUE(miller->inventory.empty());
-    EXPECT_TRUE(dying->inventory.empty());
-    ASSERT_EQ(player->inventory.size(), 1u);
-    EXPECT_EQ(player->inventory[0].name, "Gem");
-    EXPECT_EQ(player->inventory[0].kill, 0);
+    EXPECT_TRUE(miller->kit.items.empty());
+    EXPECT_TRUE(dying->kit.items.empty());
+    ASSERT_EQ(player->kit.items.size(), 1u);
+    EXPECT_EQ(player->kit.items[0].name, "Gem");
+    EXPECT_EQ(player->kit.items[0].kill, 0);
     ASSERT_EQ(ItemNotes().size(), 3u);
     EXPECT_EQ(ItemNotes()[0], "25.00");
     EXPECT_EQ(ItemNotes()[2], "1.50");
@@ -394,9 +394,9 @@ TEST_F(PhysicalItem, AnItemReadWithItsLevelLiesOnTheGroundWhereThePlayerPicksItU
     ASSERT_NE(player, nullptr);
     player->name = "player";
     player->SetPosition(10.0f, 10.3f);
-    for (int step = 0; step < 5 && player->inventory.empty(); ++step) played.CollisionWorld().Update(0.02f);
-    ASSERT_EQ(player->inventory.size(), 1u);
-    EXPECT_EQ(player->inventory[0].name, "Gem");
+    for (int step = 0; step < 5 && player->kit.items.empty(); ++step) played.CollisionWorld().Update(0.02f);
+    ASSERT_EQ(player->kit.items.size(), 1u);
+    EXPECT_EQ(player->kit.items[0].name, "Gem");
     EXPECT_EQ(GetWorldItemList(&played)->Count(), 0);
 }
 
@@ -408,13 +408,13 @@ TEST_F(PhysicalItem, ADeadItemIsNotPickedTwiceAndKillThisTravelsWithTheCopy) {
     ASSERT_NE(item, nullptr);
     item->HandleContact(player->shape);
     item->HandleContact(player->shape); // the collide callback after the touch
-    ASSERT_EQ(player->inventory.size(), 1u);
-    EXPECT_EQ(player->inventory[0].kill, 1);
+    ASSERT_EQ(player->kit.items.size(), 1u);
+    EXPECT_EQ(player->kit.items[0].kill, 1);
     EXPECT_TRUE(item->Killed());
     world.CollisionWorld().Update(0.02f);
     EXPECT_EQ(Items(), 0);
-    player->PurgeItems();
-    EXPECT_TRUE(player->inventory.empty());
+    player->kit.PurgeItems();
+    EXPECT_TRUE(player->kit.items.empty());
     // A shape that is not a character's is ignored.
     CPhysicalItem* other = Make("note", 30.0f, 30.0f);
     CPhysicalItem stranger;
