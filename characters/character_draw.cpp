@@ -13,14 +13,8 @@
 
 namespace {
 
-Matrix4 Identity() {
-    Matrix4 m;
-    m[0] = m[5] = m[10] = m[15] = 1.0f;
-    return m;
-}
-
 Matrix4 Translation(float x, float y, float z) {
-    Matrix4 m = Identity();
+    Matrix4 m = IdentityMatrix4();
     m[12] = x;
     m[13] = y;
     m[14] = z;
@@ -30,7 +24,7 @@ Matrix4 Translation(float x, float y, float z) {
 // About the vertical axis, in degrees, as glRotatef(deg, 0, 0, 1).
 Matrix4 RotationZ(float degrees) {
     const float a = degrees * kPiF / 180.0f;
-    Matrix4 m = Identity();
+    Matrix4 m = IdentityMatrix4();
     m[0] = std::cos(a);
     m[1] = std::sin(a);
     m[4] = -std::sin(a);
@@ -42,9 +36,9 @@ Matrix4 RotationZ(float degrees) {
 // identity for length 0.
 Matrix4 QuaternionRotation(const float q[4]) {
     const float len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
-    if (len == 0.0f) return Identity();
+    if (len == 0.0f) return IdentityMatrix4();
     const float w = q[0] / len, x = q[1] / len, y = q[2] / len, z = q[3] / len;
-    Matrix4 m = Identity();
+    Matrix4 m = IdentityMatrix4();
     m[0] = 1 - 2 * (y * y + z * z);
     m[1] = 2 * (x * y + w * z);
     m[2] = 2 * (x * z - w * y);

@@ -12,12 +12,6 @@ constexpr float kRadiansToDegrees = 180.0f / kPiF;
 
 float Length(const Vec3& v) { return std::sqrt(v.Dot(v)); }
 
-Matrix4 Identity() {
-    Matrix4 m;
-    m[0] = m[5] = m[10] = m[15] = 1.0f;
-    return m;
-}
-
 } // namespace
 
 float AngleBetween(const Vec3& a, const Vec3& b) {
@@ -28,11 +22,11 @@ float AngleBetween(const Vec3& a, const Vec3& b) {
 
 Matrix4 RotationMatrix4(float degrees, const Vec3& axis) {
     const float length = Length(axis);
-    if (!(length > 0.0f)) return Identity();
+    if (!(length > 0.0f)) return IdentityMatrix4();
     const float x = axis.x / length, y = axis.y / length, z = axis.z / length;
     const float a = degrees / kRadiansToDegrees;
     const float c = std::cos(a), s = std::sin(a), t = 1.0f - c;
-    Matrix4 m = Identity();
+    Matrix4 m = IdentityMatrix4();
     m[0] = x * x * t + c;
     m[1] = y * x * t + z * s;
     m[2] = x * z * t - y * s;
@@ -100,7 +94,7 @@ void CGrasperModel::Move(float dt) {
 
 const float* CGrasperModel::ComputeWorldMatrix(float* scratch) {
     const Vec3& d = pointing;
-    Matrix4 m = Identity();
+    Matrix4 m = IdentityMatrix4();
     m[12] = position.x;
     m[13] = position.y;
     m[14] = position.z;

@@ -2,6 +2,7 @@
 
 #include "camera/camera_controller.h"
 #include "characters/character.h"
+#include "core/math_constants.h"
 #include "core/vector.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
@@ -22,7 +23,6 @@ namespace {
 const TControllerRegistrar<CPinballController> s_pinball("pinball");
 
 constexpr float kDegreesPerRadian = 57.29578f;
-constexpr float kRadiansPerDegree = 0.017453292f;
 // The pointer's pull turns the ball by at most this many degrees' worth.
 constexpr float kWidestCurve = 60.0f;
 
@@ -121,7 +121,7 @@ void CPinballController::Curve(const MouseState& mouse) {
     }
     bend = std::clamp(bend, -kWidestCurve, kWidestCurve);
     Vec2 side = v;
-    side.Rotate(-90.0f * kRadiansPerDegree);
+    side.Rotate(-90.0f * kDegreesToRadiansF);
     side = NormalizedOrUp(side);
     body->force.Add(side.Scaled(steering * (bend / kWidestCurve) * body->mass));
 }

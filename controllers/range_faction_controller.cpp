@@ -17,14 +17,14 @@ const TControllerRegistrar<CRangeFactionController> s_rangeFaction("range factio
 
 constexpr float kHalfPi = 1.5707964f;
 // The chase speed of a prediction when the owner has no drag or friction.
-constexpr float kFreeChaseSpeed = 20.0f;
+constexpr float kRangeFreeChaseSpeed = 20.0f;
 
 CCharacter* AsCharacter(CWorldCharacter* member) {
     if (member && typeid(*member) == typeid(CCharacter)) return static_cast<CCharacter*>(member);
     return dynamic_cast<CCharacter*>(member);
 }
 
-float LengthOf(const Vec2& v) { return std::sqrt(v.Dot(v)); }
+float PlanarLength(const Vec2& v) { return std::sqrt(v.Dot(v)); }
 
 } // namespace
 
@@ -70,7 +70,7 @@ void CRangeFactionController::Decide(float dt) {
 
     // Lead the target: aim where it will be met, blended with where it is.
     if (predictDist * predictDist > m2 && m2 > 0.5f) {
-        float speed = kFreeChaseSpeed;
+        float speed = kRangeFreeChaseSpeed;
         const float damping = owner->drag + owner->staticFriction;
         if (damping > 0.01f) speed = static_cast<float>(owner->attributes.Get("speed").Value()) / damping;
         const Vec2 meet = PredictIntercept(*target, at, speed);
@@ -97,7 +97,7 @@ void CRangeFactionController::Decide(float dt) {
             // Beyond reach for certain: no root taken.
             const float reach = avoidDist + rims;
             if (reach >= 0.0f && away.Dot(away) > reach * reach) continue;
-            const float e = LengthOf(away) - rims;
+            const float e = PlanarLength(away) - rims;
             if (e <= avoidDist) avoid.Add(NormalizedOrUp(away).Scaled(avoidDist - e));
         }
         if (!NearZero(avoid)) avoid = NormalizedOrUp(avoid);
@@ -114,7 +114,7 @@ void CRangeFactionController::Decide(float dt) {
             mayAct = 1; // close in and act
         }
         // Nothing to steer away from, or too short a move: the raw gap stays.
-        if (LengthOf(m) < 0.5f * avoidDist || NearZero(avoid)) {
+        if (PlanarLength(m) < 0.5f * avoidDist || NearZero(avoid)) {
             move = m;
             return;
         }
@@ -142,7 +142,7 @@ void CRangeFactionController::Update(float dt) {
     }
 
     const CRigidBody* body = owner->Body();
-    const float speed = body ? LengthOf(body->velocity) : 0.0f;
+    const float speed = body ? PlanarLength(body->velocity) : 0.0f;
     const Vec2 facing = speed > 2.0f && aggressive != 0 ? move : Vec2{targetPosition.x, targetPosition.y} - at;
     const float delta = WrapTurn(facing.Heading() - owner->rotation);
     owner->torque += delta * static_cast<float>(owner->attributes.Get("rot_speed").Value());

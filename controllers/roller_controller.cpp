@@ -18,12 +18,11 @@ namespace {
 
 const TControllerRegistrar<CRollerController> s_roller("roller");
 
-constexpr float kRadiansPerDegree = 0.017453292f;
 // The ring round the victim: 14 plus up to 3.
 constexpr float kRingRadius = 14.0f;
 constexpr float kRingWidth = 3.0f;
 // Arrived at the aim point within this squared distance.
-constexpr float kArrivedSquared = 0.75f;
+constexpr float kRollerArrivedSquared = 0.75f;
 // An attack is chosen only between 9 and 15 from the aim point.
 constexpr float kNearestAttackSquared = 81.0f;
 constexpr float kFarthestAttackSquared = 225.0f;
@@ -64,7 +63,7 @@ void CRollerController::Reaim() {
     if (mode == kCircle) {
         // The first draw gives the distance, the second the angle.
         const float f = Fraction() * kRingWidth + kRingRadius;
-        const float a = static_cast<float>(KestRand() % 360) * kRadiansPerDegree;
+        const float a = static_cast<float>(KestRand() % 360) * kDegreesToRadiansF;
         aimPoint.Add({f * std::cos(a), -f * std::sin(a)});
     } else if (mode == kLaunch) {
         const CRigidBody* body = victim->Body();
@@ -98,7 +97,7 @@ void CRollerController::Update(float dt) {
     const float distanceSquared = toAim.Dot(toAim);
     switch (mode) {
     case kCircle: {
-        if (distanceSquared > kArrivedSquared && timer > 0.0f) {
+        if (distanceSquared > kRollerArrivedSquared && timer > 0.0f) {
             Vec2 push = NormalizedOrUp(toAim);
             owner->ScaleMoveBySpeed(push);
             break;

@@ -16,7 +16,6 @@ const TControllerRegistrar<CScriptController> s_script("script");
 
 CScriptController* g_current = nullptr;
 
-constexpr float kTwoPi = 2.0f * kPiF;
 // Farther than this the character walks at full speed.
 constexpr float kSlowingDistance = 3.0f;
 // Squared distance to the target within which a walk is done.
@@ -155,9 +154,9 @@ void CScriptController::Turn(const Vec2& offset) {
         // What was turned since the last frame, across the wrap at 2π.
         float change;
         if (m.turnValue > 0.0f)
-            change = m.lastHeading > rotation ? kTwoPi - m.lastHeading + rotation : rotation - m.lastHeading;
+            change = m.lastHeading > rotation ? kTwoPiF - m.lastHeading + rotation : rotation - m.lastHeading;
         else
-            change = m.lastHeading >= rotation ? rotation - m.lastHeading : rotation - kTwoPi - m.lastHeading;
+            change = m.lastHeading >= rotation ? rotation - m.lastHeading : rotation - kTwoPiF - m.lastHeading;
         m.turnValue -= change;
         if (change * m.turnValue < 0.0f) m.turnValue = 0.0f; // overshot
         m.lastHeading = rotation;
@@ -168,7 +167,7 @@ void CScriptController::Turn(const Vec2& offset) {
         // nothing within 1.5 of it, fully beyond 3.5.
         const float f = std::clamp((std::sqrt(offset.Dot(offset)) - 1.5f) / 2.0f, 0.0f, 1.0f);
         r = (offset.Heading() - rotation) * f;
-        r -= kTwoPi * std::floor((r + kPiRoughF) / kTwoPi);
+        r -= kTwoPiF * std::floor((r + kPiRoughF) / kTwoPiF);
         break;
     }
     }

@@ -17,7 +17,6 @@ namespace {
 
 const TControllerRegistrar<CShootController> s_shoot("shoot");
 
-constexpr float kDegreesToRadians = kPiF / 180.0f;
 constexpr float kAnimationFade = 0.333f;
 const char* const kShootAnimation = "shoot";
 
@@ -127,7 +126,7 @@ void CShootController::Fire() {
     const Vec3 m = Muzzle();
     // Uniform over -error..error degrees in steps of a thousandth of it.
     const float e = static_cast<float>(KestRand() % 2001 - 1000) * error * 0.001f;
-    const float a = owner->rotation + e * kDegreesToRadians;
+    const float a = owner->rotation + e * kDegreesToRadiansF;
     ProjectileLaunch launch;
     launch.position = m;
     const float dx = aimPoint.x - m.x, dy = aimPoint.y - m.y;

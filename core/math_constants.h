@@ -9,3 +9,6 @@
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kPiF = 3.14159265358979323846f;
 constexpr float kPiRoughF = 3.141592f;
+// A whole turn and one degree in radians, in float.
+constexpr float kTwoPiF = 2.0f * kPiF;
+constexpr float kDegreesToRadiansF = kPiF / 180.0f;

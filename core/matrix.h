@@ -12,6 +12,13 @@ struct Matrix4 {
     float operator[](int i) const { return m[i]; }
 };
 
+// The identity matrix.
+inline Matrix4 IdentityMatrix4() {
+    Matrix4 m;
+    m[0] = m[5] = m[10] = m[15] = 1.0f;
+    return m;
+}
+
 // Inverts m in place by cofactors and returns it. Callers pass world matrices
 // (rotation, non-zero scale, translation); a singular matrix is left as it is.
 Matrix4& InvertMatrix4(Matrix4& m);

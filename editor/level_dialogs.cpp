@@ -2,17 +2,8 @@
 
 #include "script/global_var.h"
 
-namespace {
-
-const ColorRGBA kWhite(1.0f, 1.0f, 1.0f);
-const ColorRGBA kGrey(0.7f, 0.7f, 0.7f);
-const ColorRGBA kBlack(0.0f, 0.0f, 0.0f);
-
-
-} // namespace
-
 CDialogCaption::CDialogCaption(const char* text, float px, float py) {
-    color = kBlack;
+    color = kDialogBlack;
     shadow = true;
     textHeight = 16.0f;
     SetText(text);
@@ -21,15 +12,15 @@ CDialogCaption::CDialogCaption(const char* text, float px, float py) {
 }
 
 void StyleEditorDialog(CGuiWindow& dialog) {
-    dialog.backgroundColor = kWhite;
-    dialog.frameColor = kGrey;
-    dialog.titleColor = kBlack;
+    dialog.backgroundColor = kDialogWhite;
+    dialog.frameColor = kDialogGrey;
+    dialog.titleColor = kDialogBlack;
 }
 
 void StyleEditorField(CTextField& field) {
-    field.backgroundColor = kWhite;
-    field.borderColor = kGrey;
-    field.textColor = kBlack;
+    field.backgroundColor = kDialogWhite;
+    field.borderColor = kDialogGrey;
+    field.textColor = kDialogBlack;
 }
 
 void SetUpIntField(CNumberField& field, int* value, int minimum, int maximum, float px, float py, float width) {

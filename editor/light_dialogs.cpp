@@ -10,15 +10,11 @@
 
 namespace {
 
-const ColorRGBA kWhite(1.0f, 1.0f, 1.0f);
-const ColorRGBA kGrey(0.7f, 0.7f, 0.7f);
-const ColorRGBA kBlack(0.0f, 0.0f, 0.0f);
-
 // The light dialog's sliders: a dark track and a grey thumb, lighter under
 // the mouse and darker while dragged.
 void StyleLightSlider(CSlider& slider) {
     slider.trackColor.Set(0.2f, 0.2f, 0.2f, 1.0f);
-    slider.thumbColor = kGrey;
+    slider.thumbColor = kDialogGrey;
     slider.grabbedColor.Set(0.8f, 0.8f, 0.8f, 1.0f);
     slider.heldColor.Set(0.6f, 0.6f, 0.6f, 1.0f);
 }
@@ -107,14 +103,14 @@ CLightPropertiesDialog::CLightPropertiesDialog(CLightObject* lightObject)
     AddSliderRow(105.0f, h - 60.0f, "Atten:", attenCaption, attenSlider, &attenPos);
 
     spotCaption.y = h - 29.0f;
-    StyleCheckBox(spotBox, kWhite, kGrey, kBlack);
+    StyleCheckBox(spotBox, kDialogWhite, kDialogGrey, kDialogBlack);
     spotBox.flag = &spotLight;
     spotBox.x = RightEdge(spotCaption) + 8.0f;
     spotBox.y = h - 29.0f;
     spotBox.width = spotBox.height = 15.0f;
     shadowCaption.x = RightEdge(spotBox) + 20.0f;
     shadowCaption.y = h - 29.0f;
-    StyleCheckBox(shadowBox, kWhite, kGrey, kBlack);
+    StyleCheckBox(shadowBox, kDialogWhite, kDialogGrey, kDialogBlack);
     shadowBox.flag = &shadows;
     shadowBox.x = RightEdge(shadowCaption) + 8.0f;
     shadowBox.y = h - 29.0f;
@@ -205,14 +201,14 @@ void CLightPropertiesDialog::Apply() {
 
 CAmbientLightDialog::CAmbientLightDialog() : CMessageBox("Ambient Light Options", 315.0f, 420.0f, kOk | kCancel) {
     StyleEditorDialog(*this);
-    StyleCheckBox(enableBox, kGrey, kGrey, kBlack);
+    StyleCheckBox(enableBox, kDialogGrey, kDialogGrey, kDialogBlack);
     enableBox.flag = &ambientOn;
     enableBox.x = 105.0f;
     enableBox.y = 10.0f;
     enableBox.width = enableBox.height = 16.0f;
 
-    sunSlider.trackColor = kGrey;
-    sunSlider.thumbColor = kBlack;
+    sunSlider.trackColor = kDialogGrey;
+    sunSlider.thumbColor = kDialogBlack;
     sunSlider.grabbedColor.Set(0.1f, 0.1f, 0.1f, 1.0f);
     sunSlider.heldColor.Set(-0.1f, -0.1f, -0.1f, 1.0f);
     sunSlider.value = &sunInfluence;

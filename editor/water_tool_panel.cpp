@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr float kButton = CEditorIconButton::kSize;
+constexpr float kIconButton = CEditorIconButton::kSize;
 // The indicators: (40 - 4) / 2 square, their picture 2 smaller, centred.
 constexpr float kIndicator = 18.0f;
 constexpr float kSliderWidth = 75.0f;
@@ -48,16 +48,16 @@ void CWaterToolPanel::Build() {
     };
 
     PlaceIconButtons({
-        {&fillButton, 8.5f * kButton, "waterfill.tga"},
-        {&flushButton, 9.5f * kButton, "waterflush.tga"},
-        {&smoothButton, 11.0f * kButton, "watersmooth.tga"},
-        {&landButton, 12.0f * kButton, "waterland.tga"},
+        {&fillButton, 8.5f * kIconButton, "waterfill.tga"},
+        {&flushButton, 9.5f * kIconButton, "waterflush.tga"},
+        {&smoothButton, 11.0f * kIconButton, "watersmooth.tga"},
+        {&landButton, 12.0f * kIconButton, "waterland.tga"},
     });
 
     // Two columns of an indicator and its sliders, then the toggle.
-    const float column1 = 13.0f * kButton + 4.0f;                      // 524
+    const float column1 = 13.0f * kIconButton + 4.0f;                      // 524
     const float column2 = column1 + kIndicator + kSliderWidth + 4.0f; // 621
-    const float secondRow = kButton - kIndicator;                      // 22
+    const float secondRow = kIconButton - kIndicator;                      // 22
     const struct {
         CEditorToggleButton* button;
         float x, y;

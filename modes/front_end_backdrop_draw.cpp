@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr float kGlyphAdvance = 13.5f; // one character of font set 0
 constexpr float kBannerTextWidth = 560.0f;
 constexpr float kPanelBorder = 4.0f;
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr const char* kTextureError = "Texture Loading Error";
-
 bool Fail(const std::string& text, const char* caption) {
     ShowMessageBox(text, caption, MB_OK);
     return false;

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr const char* kTextureError = "Texture Loading Error";
 constexpr const char* kTgaError = "TGA Loading Error";
 constexpr const char* kRleError = "RLE TGA Decompression Error";
 

@@ -18,6 +18,9 @@ struct TgaImage {
     std::unique_ptr<std::uint8_t[]> pixels; // width * height * bitsPerPixel / 8 bytes
 };
 
+// The caption of the boxes of every texture that does not read.
+constexpr const char* kTextureError = "Texture Loading Error";
+
 // Why a file was refused: the texture library's message box text and caption.
 struct TgaFault {
     const char* text;

@@ -21,7 +21,7 @@ constexpr std::size_t kLightCorner = 8;
 constexpr unsigned kHullViewFaces[kViewFaces][4] = {
     {0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
 
-Vec3 Normalised(Vec3 v) {
+Vec3 UnitOf(Vec3 v) {
     v.Normalize();
     return v;
 }
@@ -97,7 +97,7 @@ Vec3 ReferenceNormal(const std::vector<Vec3>& d) {
     for (std::size_t a = 0; a < n; ++a)
         for (std::size_t b = a + 1; b < n; ++b)
             for (std::size_t c = b + 1; c < n; ++c) {
-                const Vec3 m = Normalised((d[b] - d[a]).Cross(d[c] - d[a]));
+                const Vec3 m = UnitOf((d[b] - d[a]).Cross(d[c] - d[a]));
                 const float distance = std::fabs(m.Dot(d[a]));
                 if (distance < bestDistance) {
                     bestDistance = distance;
@@ -196,13 +196,13 @@ CConvexVolume CLight::BuildShadowCasterVolume(const CConvexVolume& view) const {
     }
     const float far = std::sqrt(farSquared);
     std::vector<Vec3> d(n);
-    for (std::size_t k = 0; k < n; ++k) d[k] = Normalised(view.corners[silhouette[k]] - light) * far;
+    for (std::size_t k = 0; k < n; ++k) d[k] = UnitOf(view.corners[silhouette[k]] - light) * far;
 
     // Flattened into the plane through the light that fits them best, then
     // given 2D coordinates in that plane.
     const Vec3 normal = ReferenceNormal(d);
     for (Vec3& p : d) p -= normal * normal.Dot(p);
-    const Vec3 e1 = Normalised(d[0] - d[1]);
+    const Vec3 e1 = UnitOf(d[0] - d[1]);
     const Vec3 e2 = e1.Cross(normal);
     std::vector<Point2> flat(n);
     for (std::size_t k = 0; k < n; ++k) flat[k] = {e1.Dot(d[k]), e2.Dot(d[k])};

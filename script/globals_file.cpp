@@ -78,7 +78,7 @@ void WriteReal(std::ostream& out, double value, bool isFloat) {
 }
 
 template <typename T>
-T Load(const void* data) {
+T LoadAs(const void* data) {
     T v;
     std::memcpy(&v, data, sizeof v);
     return v;
@@ -165,18 +165,18 @@ bool GlobalVar::WriteAddVarLine(std::ostream& out) const {
     WriteQelStringLiteral(line, name);
     line << ", \"" << typeName << "\", ";
     switch (Type()) {
-    case GVT_BOOL: line << (Load<std::uint8_t>(d) ? 1 : 0); break;
-    case GVT_CHAR: line << static_cast<int>(Load<std::int8_t>(d)); break;
-    case GVT_UCHAR: line << static_cast<int>(Load<std::uint8_t>(d)); break;
-    case GVT_SHORT: line << Load<std::int16_t>(d); break;
-    case GVT_USHORT: line << Load<std::uint16_t>(d); break;
+    case GVT_BOOL: line << (LoadAs<std::uint8_t>(d) ? 1 : 0); break;
+    case GVT_CHAR: line << static_cast<int>(LoadAs<std::int8_t>(d)); break;
+    case GVT_UCHAR: line << static_cast<int>(LoadAs<std::uint8_t>(d)); break;
+    case GVT_SHORT: line << LoadAs<std::int16_t>(d); break;
+    case GVT_USHORT: line << LoadAs<std::uint16_t>(d); break;
     // Unsigned 32-bit values above 2147483647 are written as the negative
     // number with the same bits, which add_var turns back into those bits.
     case GVT_INT: case GVT_UINT: case GVT_LONG: case GVT_ULONG:
-        line << Load<std::int32_t>(d); break;
-    case GVT_FLOAT: WriteReal(line, static_cast<double>(Load<float>(d)), true); break;
+        line << LoadAs<std::int32_t>(d); break;
+    case GVT_FLOAT: WriteReal(line, static_cast<double>(LoadAs<float>(d)), true); break;
     case GVT_DOUBLE:
-    case GVT_LONG_DOUBLE: WriteReal(line, Load<double>(d), false); break;
+    case GVT_LONG_DOUBLE: WriteReal(line, LoadAs<double>(d), false); break;
     case GVT_STRING: WriteQelStringLiteral(line, *static_cast<const std::string*>(d)); break;
     default: break;
     }

@@ -14,6 +14,11 @@
 // The font texture, "Data/textures/font.tga" under the current folder.
 constexpr const char* kFontTexturePath = "Data/textures/font.tga";
 
+// Set 0's glyphs at their native size: 24 wide, 32 high, 13.5 apart.
+constexpr float kGlyphWidth = 24.0f;
+constexpr float kGlyphHeight = 32.0f;
+constexpr float kGlyphAdvance = 13.5f;
+
 // Loads the font texture (at detail level 2 when the library is at 3). A
 // missing file leaves text untextured; the library shows its own message and
 // this still reports success.

@@ -3,6 +3,7 @@
 // terrain the script commands paint on. The GL side is paint_items_draw.cpp.
 #include "terrain/paint_items.h"
 
+#include "core/math_constants.h"
 #include "render/texture_manager.h"
 #include "scene/model_desc.h"
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 // Rotations no longer than this are left out of an imprint's placement.
 constexpr float kLeastRotation = 0.0001f;
@@ -42,7 +42,7 @@ void CPaintSwirl::GetBounds(Vec2* min, Vec2* max) {
 
 void CPaintSwirl::BuildMesh(Vec2* texCoords, Vec2* vertices) const {
     for (int s = 0; s < kSegments; ++s) {
-        const float angle = 360.0f * static_cast<float>(s) / static_cast<float>(kSegments) * kDegreesToRadians;
+        const float angle = 360.0f * static_cast<float>(s) / static_cast<float>(kSegments) * kDegreesToRadiansF;
         for (int k = 0; k < kRings; ++k) {
             const float f = static_cast<float>(k) / static_cast<float>(kRings);
             const int index = s * kRings + k;
@@ -51,7 +51,7 @@ void CPaintSwirl::BuildMesh(Vec2* texCoords, Vec2* vertices) const {
             texCoords[index] = {(t.x + 1.0f) / 2.0f, 1.0f - (t.y + 1.0f) / 2.0f};
             const float w = f * f;
             Vec2 v{0.0f, w * swell + 1.0f - f};
-            v.Rotate(w * twist * kDegreesToRadians);
+            v.Rotate(w * twist * kDegreesToRadiansF);
             v.Rotate(angle);
             vertices[index] = v + offset.Scaled(f);
         }
@@ -70,7 +70,7 @@ const float* CImprintModel::ComputeWorldMatrix(float* scratch) {
         x = r.x / length;
         y = r.y / length;
         z = r.z / length;
-        const float radians = length * kRadiansToDegrees * kDegreesToRadians;
+        const float radians = length * kRadiansToDegrees * kDegreesToRadiansF;
         c = std::cos(radians);
         s = std::sin(radians);
     }

@@ -38,6 +38,10 @@
 class CLandType;
 class CPaintItem;
 class CTerrain;
+
+// Raw units of water above which a cell counts as wet: the flow, the drawn
+// water and the edits that follow a body of water all hold to it.
+constexpr float kWetDepth = 0.1f;
 class CTerrainChunk;
 class CTexture;
 class SceneRenderer;

@@ -10,8 +10,6 @@ namespace {
 
 // The highest ground RaiseGround leaves.
 constexpr float kGroundTop = 10000.0f;
-// A cell holding more than this is wet (the flow's rule too).
-constexpr float kWetDepth = 0.1f;
 
 } // namespace
 

@@ -26,7 +26,6 @@ constexpr float kFlowStep = 0.025f;
 constexpr float kCoupling = 39.81f * kRawPerWorld * 0.5f / (kRawPerWorld * kRawPerWorld);
 // The damping of the speed per step: 1 − 1.5 × dt.
 constexpr float kDamping = 1.0f - 1.5f * kFlowStep;
-constexpr float kWetDepth = 0.1f;
 // The highest water surface of an active cell, raw.
 constexpr float kCeiling = 9700.0f;
 constexpr int kRefillTries = 20;

@@ -12,8 +12,6 @@
 
 namespace {
 
-// Raw units of water above which a cell counts as wet.
-constexpr float kWetDepth = 0.1f;
 // World units per raw unit.
 constexpr float kWorldPerRaw = 0.002f;
 // Dry vertices sit this far below 0 (raw -50).

@@ -20,7 +20,7 @@
 namespace {
 
 // The name a character must have to be the player, who no level holds.
-const char* const kPlayerName = "player";
+const char* const kLevelPlayerName = "player";
 
 const char* const kLevelIOCaption = "LevelIO Error";
 
@@ -127,7 +127,7 @@ bool CKestWorld::ReadLevel(const std::string& name, const std::string& folder) {
     // player, whom no body holds.
     std::ostringstream oldBody, oldPlayer;
     const bool undoable = WriteLevelBody(oldBody);
-    CWorldCharacter* player = FindCharacter(kPlayerName);
+    CWorldCharacter* player = FindCharacter(kLevelPlayerName);
     const bool hadPlayer = player && player->Save(oldPlayer);
     const std::string oldLevelName = m_levelName;
     const std::string oldScript = m_onLoadScript;
@@ -163,7 +163,7 @@ bool CKestWorld::WriteLevelBody(std::ostream& out) {
 
     std::vector<CWorldCharacter*> kept;
     for (CWorldCharacter* character : m_characters)
-        if (character->CharacterName() != kPlayerName) kept.push_back(character);
+        if (character->CharacterName() != kLevelPlayerName) kept.push_back(character);
     if (!WriteLevelCount(out, kept.size())) return false;
     for (CWorldCharacter* character : kept)
         if (!character->Save(out)) return false;

@@ -17,13 +17,13 @@
 
 namespace {
 
-const char* const kPlayerName = "player";
+const char* const kSavedPlayerName = "player";
 
 } // namespace
 
 bool CKestWorld::WriteSaveGame(const std::string& folder, const std::string& nextLevel) {
     if (!m_playing || folder.empty()) return false;
-    CWorldCharacter* player = FindCharacter(kPlayerName);
+    CWorldCharacter* player = FindCharacter(kSavedPlayerName);
     if (!player || player->DeathState() != 0) return false;
     std::string path;
     if (!ResolvePath(folder, kSaveGameFileName, path)) return false;
@@ -63,7 +63,7 @@ bool CKestWorld::ReadSaveGame(const std::string& folder, std::string* fault) {
     if (!player->Load(in)) return failed("the player's record is cut short or damaged.");
     // The writer saves only a living player: a record of anyone else would
     // load a game without one, which could then never be saved again.
-    if (player->CharacterName() != kPlayerName || player->DeathState() != 0)
+    if (player->CharacterName() != kSavedPlayerName || player->DeathState() != 0)
         return failed("the player's record holds no living player.");
     if (!m_camera.Load(in)) return failed("the camera's record is cut short or damaged.");
     if (!m_indicators.Load(in)) return failed("the indicators' record is cut short or damaged.");

@@ -24,7 +24,6 @@ const struct FlareSkillRegistrars {
     }
 } s_flareSkill;
 
-constexpr float kTwoPi = 2.0f * kPiF;
 
 constexpr float kFlareRadius = 0.2f;
 constexpr float kFlareMass = 5.0f;
@@ -203,7 +202,7 @@ void CFlareDemon::PlaceOnBorder(const CKestWorld& world) {
     MoveTo(x, y);
     CWorldObject::dirty = true;
     Rotate(kPiF - rotation);
-    rotation -= std::floor(rotation / kTwoPi) * kTwoPi;
+    rotation -= std::floor(rotation / kTwoPiF) * kTwoPiF;
 }
 
 void CFlareDemon::StepBody(float dt) {

@@ -7,10 +7,16 @@
 // Each dialog owns its widgets as members. Window thread only.
 #pragma once
 
+#include "core/color_rgba.h"
 #include "modes/save_load_dialog.h"
 #include "shell/gui/message_box.h"
 #include "shell/gui/text_field.h"
 #include "shell/gui/text_label.h"
+
+// The editor dialogs' colours.
+inline const ColorRGBA kDialogWhite(1.0f, 1.0f, 1.0f);
+inline const ColorRGBA kDialogGrey(0.7f, 0.7f, 0.7f);
+inline const ColorRGBA kDialogBlack(0.0f, 0.0f, 0.0f);
 
 // A caption of the editor's dialogs: black, 16 high, with a drop shadow.
 class CDialogCaption : public CTextLabel {

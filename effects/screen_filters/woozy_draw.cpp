@@ -17,7 +17,7 @@
 namespace {
 
 // 0 to 1 in steps of 0.001 from the game's random source.
-float Unit() { return static_cast<float>(KestRand() % 1001) / 1000.0f; }
+float RandomUnit() { return static_cast<float>(KestRand() % 1001) / 1000.0f; }
 
 struct WobbleChannel {
     float colourFrom[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -36,8 +36,8 @@ struct WobbleChannel {
         xFrom = xTo;
         yFrom = yTo;
         // One random draw each, in this order.
-        xTo = Unit();
-        yTo = Unit();
+        xTo = RandomUnit();
+        yTo = RandomUnit();
         for (int i = 0; i < 3; ++i) colourTo[i] = static_cast<float>(KestRand() % 1001) / 1500.0f + 0.3333f;
         colourTo[3] = 1.0f;
         duration = static_cast<float>(KestRand() % 1001) * (0.65f - 0.35f) / 1000.0f + 0.35f;

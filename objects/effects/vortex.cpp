@@ -20,7 +20,7 @@ namespace {
 
 const TClassRegistrar<CVortex> s_vortexClass(kVortexClassId);
 
-constexpr float kStartRadius = 0.001f;
+constexpr float kVortexStartRadius = 0.001f;
 // Bodies are lifted only while their base is below this height above the
 // ground, and only when the lift exceeds this share of their mass.
 constexpr float kLiftCeiling = 3.0f;
@@ -35,7 +35,7 @@ Vec2 Across(const Vec2& d) { return {d.y, -d.x}; }
 
 CVortex::CVortex() {
     classId = GetClass(&kVortexClassId)->Id();
-    MakeCircle(0.0f, 0.0f, kStartRadius);
+    MakeCircle(0.0f, 0.0f, kVortexStartRadius);
     SetCategoryFlags(kVortexCategory);
     CEffectBody::deleteWhenRemoved = true;
 }

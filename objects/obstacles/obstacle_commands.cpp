@@ -23,7 +23,6 @@
 namespace {
 
 constexpr float kDegreesToRadians = 0.0174533f;
-constexpr float kTwoPi = 6.28318530717958647692f;
 
 void Fault(const char* command, const std::string& what) { ReportScriptError(std::string("QEL ") + command + ": " + what); }
 
@@ -36,7 +35,7 @@ CKestWorld* Check(const ScriptCallContext* ctx, const char* command, std::size_t
     return RequireActionWorld(ActionWorld, command, MissingWorld::Kest);
 }
 
-float Arg(const ScriptCallContext* ctx, std::size_t i) { return static_cast<float>(ctx->args[i].AsNumber()); }
+float NumberArg(const ScriptCallContext* ctx, std::size_t i) { return static_cast<float>(ctx->args[i].AsNumber()); }
 
 // The checked world's obstacles of the type name in argument 1.
 std::vector<CWorldObstacle*> Selected(CKestWorld& world, const ScriptCallContext* ctx) {
@@ -75,7 +74,7 @@ int ObsMove(ScriptCallContext* ctx) {
     const std::vector<CWorldObstacle*> found = Selected(*world, ctx);
     for (CWorldObstacle* o : found) {
         CWorldObject& body = o->WorldObject();
-        body.SetPosition(body.GetX() + Arg(ctx, 1), body.GetY() + Arg(ctx, 2));
+        body.SetPosition(body.GetX() + NumberArg(ctx, 1), body.GetY() + NumberArg(ctx, 2));
     }
     return Answer(ctx, static_cast<double>(found.size()));
 }
@@ -84,14 +83,14 @@ int ObsMoveTo(ScriptCallContext* ctx) {
     CKestWorld* world = Check(ctx, "obs_move_to", 3);
     if (!world) return -1;
     const std::vector<CWorldObstacle*> found = Selected(*world, ctx);
-    for (CWorldObstacle* o : found) o->WorldObject().SetPosition(Arg(ctx, 1), Arg(ctx, 2));
+    for (CWorldObstacle* o : found) o->WorldObject().SetPosition(NumberArg(ctx, 1), NumberArg(ctx, 2));
     return Answer(ctx, static_cast<double>(found.size()));
 }
 
 int ObsRotateTo(ScriptCallContext* ctx) {
     CKestWorld* world = Check(ctx, "obs_rotate_to", 2);
     if (!world) return -1;
-    const float a = Arg(ctx, 1) * -kDegreesToRadians;
+    const float a = NumberArg(ctx, 1) * -kDegreesToRadians;
     const std::vector<CWorldObstacle*> found = Selected(*world, ctx);
     for (CWorldObstacle* o : found) o->WorldObject().Rotate(a - o->WorldObject().rotation);
     return Answer(ctx, static_cast<double>(found.size()));
@@ -102,7 +101,7 @@ int ObsRotateTo(ScriptCallContext* ctx) {
 int ObsRotate(ScriptCallContext* ctx) {
     CKestWorld* world = Check(ctx, "obs_rotate", 2);
     if (!world) return -1;
-    const float a = Arg(ctx, 1) * -kDegreesToRadians;
+    const float a = NumberArg(ctx, 1) * -kDegreesToRadians;
     const float theta = -a;
     const std::vector<CWorldObstacle*> found = Selected(*world, ctx);
     if (found.empty()) return Answer(ctx, 0.0);
@@ -136,7 +135,7 @@ int ObsMake(ScriptCallContext* ctx) {
         Fault("obs_make", "Unknown Obstacle Type: " + descName);
         return -1;
     }
-    const float x = Arg(ctx, 2), y = Arg(ctx, 3);
+    const float x = NumberArg(ctx, 2), y = NumberArg(ctx, 3);
     auto* made = dynamic_cast<CObstacle*>(ActionWorld->MakeObstacle(x, y, desc->index));
     if (!made) return Answer(ctx, 0.0);
     made->SetTypeName(ctx->args[1].AsString());
@@ -144,25 +143,25 @@ int ObsMake(ScriptCallContext* ctx) {
     // On the ground when asked for below it, else left to fall.
     made->SetMoved(true);
     const float ground = ActionWorld->GroundHeight(x, y);
-    const float z = Arg(ctx, 4);
+    const float z = NumberArg(ctx, 4);
     if (made->shape) made->shape->z = ground >= z ? ground : z;
     if (ground < z)
         if (CRigidBody* body = made->Body()) body->airborne = true;
-    made->Rotate(Arg(ctx, 5) * kDegreesToRadians - made->rotation);
+    made->Rotate(NumberArg(ctx, 5) * kDegreesToRadians - made->rotation);
 
     const std::size_t n = ctx->args.size();
-    if (n >= 7) made->life = std::min(Arg(ctx, 6) * desc->life, made->GetMaxLife());
-    if (n >= 8 && Arg(ctx, 7) > 0.0f) {
-        made->lifetimeLeft = Arg(ctx, 7);
+    if (n >= 7) made->life = std::min(NumberArg(ctx, 6) * desc->life, made->GetMaxLife());
+    if (n >= 8 && NumberArg(ctx, 7) > 0.0f) {
+        made->lifetimeLeft = NumberArg(ctx, 7);
         made->lifetimeActive = true;
     }
     // With 9 or 10 arguments the velocities are checked but not used.
     if (n >= 11)
         if (CRigidBody* body = made->Body()) {
-            body->velocity = {Arg(ctx, 8), Arg(ctx, 9)};
-            body->verticalVelocity = Arg(ctx, 10);
+            body->velocity = {NumberArg(ctx, 8), NumberArg(ctx, 9)};
+            body->verticalVelocity = NumberArg(ctx, 10);
         }
-    if (n >= 12) made->spin = Arg(ctx, 11) * kDegreesToRadians;
+    if (n >= 12) made->spin = NumberArg(ctx, 11) * kDegreesToRadians;
     return Answer(ctx, 1.0);
 }
 

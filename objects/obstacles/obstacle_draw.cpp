@@ -14,7 +14,6 @@ namespace {
 
 constexpr float kFixedDrawLift = 100.0f;
 constexpr float kRadiansToDegrees = 57.2958f;
-constexpr float kDegreesToRadians = kPiF / 180.0f;
 
 } // namespace
 
@@ -24,7 +23,7 @@ const float* CObstacle::ComputeWorldMatrix(float* scratch) {
     float z = shape ? shape->z : 0.0f;
     if (shape && !shape->movable && z < 0.0f) z += kFixedDrawLift;
     // Turned by -57.2958 × rotation degrees about the vertical axis.
-    const float a = -kRadiansToDegrees * rotation * kDegreesToRadians;
+    const float a = -kRadiansToDegrees * rotation * kDegreesToRadiansF;
     const float c = std::cos(a), s = std::sin(a);
     const float m[16] = {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, GetX(), GetY(), z, 1};
     for (int i = 0; i < 16; ++i) scratch[i] = m[i];

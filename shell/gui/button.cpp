@@ -13,11 +13,6 @@ const ColorRGBA kFace(0.75f, 0.75f, 0.75f);
 const ColorRGBA kLight(0.9f, 0.9f, 0.9f);
 const ColorRGBA kDark(0.6f, 0.6f, 0.6f);
 
-// Set 0 glyphs at their native size: 24 wide, 32 high, 13.5 apart.
-constexpr float kGlyphWidth = 24.0f;
-constexpr float kGlyphHeight = 32.0f;
-constexpr float kGlyphAdvance = 13.5f;
-
 ColorRGBA Highlighted(const ColorRGBA& c, bool hover) {
     ColorRGBA out = c;
     if (hover) out.Set(c.r + 0.1f, c.g + 0.1f, c.b + 0.1f, c.a);

@@ -10,10 +10,6 @@
 
 namespace {
 
-// Set 0 glyphs at native size: 13.5 apart, 32 high.
-constexpr float kGlyphAdvance = 13.5f;
-constexpr float kGlyphHeight = 32.0f;
-
 bool IsBlank(char c) { return c == ' ' || c == '\r' || c == '\t'; }
 bool IsBreak(char c) { return c == ' ' || c == '-' || c == '\r' || c == '\t'; }
 
