@@ -15,11 +15,13 @@
 
 namespace {
 
-// What a frame of the demo level shows: its lit grass, and the hero's
-// madder-red tunic wherever it stands (the HUD's corner left out).
+// What a frame of the demo level shows: its lit grass, the hero's
+// madder-red tunic wherever it stands (the HUD's corner left out), and the
+// pale lavender of a dialogue's panels where they stand, over the lower half.
 struct Sight {
     int ground = 0;
     int hero = 0;
+    int dialogue = 0;
 };
 Sight Look(const std::vector<std::uint8_t>& rgb) {
     Sight s;
@@ -29,16 +31,20 @@ Sight Look(const std::vector<std::uint8_t>& rgb) {
             const int r = p[0], g = p[1], b = p[2];
             s.ground += g > 90 && g > r + 8 && g > b + 25;
             if (x >= 30 || y < 430) s.hero += r > 90 && r > 1.6 * g && r > 1.6 * b;
+            if (x >= 42 && x < 758 && y >= 316 && y < 556) s.dialogue += r > 170 && g > 170 && b > 200 && b > g + 8;
         }
     return s;
 }
 
-// The new game; at frame 18 the pointer goes over the elder, a right click
-// at 22 speaks to him, left clicks give his two answers (44, 55) and answer
-// the welcome (122).
+// The new game; at frame 18 the pointer goes over the elder and a right
+// click at 22 tries to speak to him, left clicks at 44 and 55 fall where his
+// answers were (the opening's camera track runs then), at 122 "Onward."
+// answers the opening's dialogue and at 180 "Thank you." the welcome that
+// follows it. A dialogue left open holds the world, so the welcome must be
+// answered for the level's monsters to move at all.
 std::string PlayedInput(const TempDir& dir) {
     return MenuGameInput(dir, "18 move 515 315\n22 buttondown right\n23 buttonup right\n" + ClickAt(44, 130, 469) +
-                                  ClickAt(55, 130, 469) + ClickAt(122, 130, 469));
+                                  ClickAt(55, 130, 469) + ClickAt(122, 130, 469) + ClickAt(180, 130, 469));
 }
 
 } // namespace
@@ -60,11 +66,14 @@ TEST(Playable, AHeroShovedAboutForAMinuteStaysOnTheLevelInViewAndItsSaveLoadsBac
     EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
     const std::vector<std::uint8_t> played = ReadScreenshot(last);
     ASSERT_FALSE(played.empty());
-    // Measured: 311,792 grass and 1,628 hero pixels, the hero in the level's
-    // corner; with the hero fallen off, none of either.
+    // Measured: 310,395 grass and 701 hero pixels, the hero shoved to the
+    // level's corner; with the hero fallen off, none of either.
     const Sight end = Look(played);
     EXPECT_GT(end.ground, 100000) << "the lit level";
-    EXPECT_GT(end.hero, 150) << "the hero"; // 316
+    EXPECT_GT(end.hero, 150) << "the hero";
+    // Measured: 0; with the welcome left open, holding the world the whole
+    // minute, 5,507.
+    EXPECT_LT(end.dialogue, 500) << "no dialogue holds the world";
 
     // Load Game, the saved game (the only one), Load: the game runs from 16.
     dir.Write("input.txt", "1 keydown Space\n3 keyup Space\n5 keydown Space\n7 keyup Space\n" + ClickAt(8, 60, 315) +
