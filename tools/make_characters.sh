@@ -203,8 +203,11 @@ timer_make("taken_back", 3, "game_load();");
 NPC
 
 # The elder of the demo level: stands where it is placed and, spoken to,
-# opens its event of two prompts; the player who asks to learn is handed the
-# boom skill (slot 1, selected) and "gift" is set for the level's script. It carries no light of its own, so the
+# opens its event; the player who asks to learn is handed the boom skill
+# (slot 1, selected) and "gift" is set for the level's script. Once the road
+# is walked ("finished"), it asks after the road instead and reads the time
+# the shrine named (the runtime variable "road_time", kept as the text the
+# farewell showed) back as a number to praise a quick walk. It carries no light of its own, so the
 # level is not brightened by it.
 write elder "the village elder in a plum robe, who greets travellers" <<'NPC'
 #general
@@ -264,11 +267,15 @@ write elder "the village elder in a plum robe, who greets travellers" <<'NPC'
 #event
 ##begin
 #prompt "hello";
-#text "<color=602050><b>The elder:</b></color> Welcome to Tarrowmere, young painter. Have you come to learn the brush?";
+#text if(avar("finished"), "<color=602050><b>The elder:</b></color> Back from the shrine, painter! Tarrowmere owes you its sleep.", "<color=602050><b>The elder:</b></color> Welcome to Tarrowmere, young painter. Have you come to learn the brush?");
 #response "learn";
+#guard less(avar("finished"), 1);
 #text "I have. Teach me.";
+#response "road";
+#guard avar("finished");
+#text "I walked the whole road.";
 #response
-#text "Not today.";
+#text if(avar("finished"), "Good night, elder.", "Not today.");
 #prompt "learn";
 #text "<color=602050><b>The elder:</b></color> Then draw a circle on the ground, and see what your paint remembers. And take this: a bomb drops where you right click. The road north leads past the old gate to the shrine.";
 #response
@@ -276,6 +283,10 @@ write elder "the village elder in a plum robe, who greets travellers" <<'NPC'
 #action
 char_set_skill("player", 1, "boom");
 avar("gift", 1);
+#prompt "road";
+#text add("<color=602050><b>The elder:</b></color> So says the shrine's stone: ", avar("road_time"), " seconds from my door. ", if(less(str_to_num(avar("road_time")), 600), "Swift feet! You will make a painter yet.", "Slow and sure; the road keeps well for those who walk it."));
+#response
+#text "Good night.";
 ##end
 
 #control "do nothing";
@@ -360,6 +371,46 @@ write jumper "a stone that hops after the player" <<'NPC'
 #control "jumper";
 ##begin
 *faction = "player"; *jumps = 100000; *vel = 9; *speed_mult = 0.8;
+##end
+NPC
+
+# A rockling: a stone of the demo level's high pass that the falling rocks
+# wake (the road's script makes it where they land); it hops after the
+# player's faction as the hopper does, smaller, slower and soon broken.
+write rockling "a small stone of the high pass that hops after the player" <<'NPC'
+#general
+*name = "rockling";
+*faction = "monster";
+*rad = 0.3; *mass = 35.0; *elasticity = 0.1;
+*drag = 1.0; *friction = 8.0;
+*hardness = 3.0; *col_dam_ignore = 15.0; *col_dam_cap = 500.0;
+*model = "rock"; *model_scale = 0.45; *model_rot = 0.0;
+*bleed_rate = 5.0;
+*dam_part_vec = { "rock_dust_01" };
+*stride = 1.0;
+@stone sounds@
+
+#attribute "health";
+#base 25.0;
+
+#attribute "res";
+#base 1.0;
+
+#attribute "display damage";
+#base 1.0;
+
+#attribute "attract";
+#base 1.0;
+
+#attribute "speed";
+#base 8.0;
+
+#attribute "rot_speed";
+#base 20.0;
+
+#control "jumper";
+##begin
+*faction = "player"; *jumps = 100000; *vel = 7; *speed_mult = 0.7;
 ##end
 NPC
 

@@ -200,9 +200,9 @@ constexpr const char* kFixedStepSetting = "KEST_FIXED_DT=0.1";
 // dark (frame 150); then it walks on: the falling rocks of the high pass
 // stun the hero and the world sways (frame 187); the shrine's wall stops
 // the walk and the closing dialogue shows (frame 212), while the music of
-// play fades for the fanfare; the character screen then lists the two
-// tonics of the welcome and the gem picked up on the way (frame 231). No
-// box.
+// play fades for the fanfare, and the gem picked up on the way is laid on
+// the shrine: the character screen then lists the two tonics of the
+// welcome alone (frame 231). No box.
 TEST(Adventure, TheRoadIsPlayedFromNewGameToTheClosingAtTheShrine) {
     TempDir dir;
     // The foot of the left lamp post where the hero stops, in the window.
@@ -256,14 +256,16 @@ TEST(Adventure, TheRoadIsPlayedFromNewGameToTheClosingAtTheShrine) {
     EXPECT_LT(looks[5].dialogue, 100) << "the high pass";
     EXPECT_GT(looks[6].dialogue, 1200) << "the closing at the shrine";
     // The character screen's item list: a 150 × 30 slate entry each from
-    // row 290 (measured: about 4,400 entry pixels an entry).
+    // row 290 (measured: about 4,400 entry pixels an entry); the gem found
+    // on the road is laid on the shrine at the closing (measured: no third
+    // entry; 4,400 while the hero kept it).
     int entries[3] = {0, 0, 0};
     const std::vector<std::uint8_t> items = ShotAt(shots.back(), dir);
     for (int y = 290; y < 380; ++y)
         for (int x = 2; x < 152; ++x) entries[(y - 290) / 30] += IsItemEntryPixel(PixelAt(items, x, y));
     EXPECT_GT(entries[0], 3500) << "a tonic";
     EXPECT_GT(entries[1], 3500) << "a tonic";
-    EXPECT_GT(entries[2], 3500) << "the gem from the road";
+    EXPECT_LT(entries[2], 500) << "the gem from the road laid on the shrine";
     // The bundled level's spring and dry basin, and the saved game's level:
     // measured 127 of water in the spring and none in the basin, then 137
     // and 12.

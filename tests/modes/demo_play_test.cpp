@@ -210,6 +210,23 @@ bool Shows(const CKestWorld& world, const std::string& text) {
     return std::any_of(texts.begin(), texts.end(), [&](const FloatingText& t) { return t.text == text; });
 }
 
+// The living characters of that name.
+std::vector<CCharacter*> Living(CKestWorld& world, const std::string& name) {
+    std::vector<CCharacter*> found;
+    for (CWorldCharacter* c : world.Characters()) {
+        auto* character = dynamic_cast<CCharacter*>(c);
+        if (character && character->name == name && !character->IsDead()) found.push_back(character);
+    }
+    return found;
+}
+
+// How many items of that name the character carries.
+std::size_t Carried(CCharacter& c, const std::string& name) {
+    std::vector<CItemDesc*> found;
+    c.kit.FindItemsByName(name, found);
+    return found.size();
+}
+
 bool HasController(const CCharacter& c, const std::string& name) {
     return std::any_of(c.controllers.begin(), c.controllers.end(), [&](const auto& k) { return k->name == name; });
 }
@@ -515,17 +532,21 @@ static std::string SkillIn(const CCharacter& c, std::size_t slot) {
     return skill && skill->Desc() ? skill->Desc()->name : std::string();
 }
 
-// The road north from the village, the hunters standing still: the elder,
-// asked to teach, hands the hero the boom skill; past the old gate the
-// sluice swings its gate aside, fills the hero's brush and gives the doofus
-// skill (coins on the way fill the purse); on the lamp walk the flare pouch
-// gives the flare skill, dusk falls and a wisp of light leads north; at the
-// high pass the hero, tinted, is stunned, the world sways and rocks fall
-// either side of the road until four lie there; the shrine closes the road
-// with its dialogue, naming how long the road took, under a letter box,
-// and the wisp becomes a spot light over the shrine.
+// The road north from the village, the hunters standing still but the
+// shrine's guard: the elder, asked to teach, hands the hero the boom skill;
+// the gem is picked up; past the old gate the sluice swings its gate aside,
+// fills the hero's brush and gives the doofus skill (coins on the way fill
+// the purse), and the spring fills the pond; on the lamp walk the flare
+// pouch gives the flare skill, dusk falls and a wisp of light leads north;
+// at the high pass the hero, tinted, is stunned, the world sways, rocks
+// fall either side of the road until four lie there and two rocklings stir
+// there, waking as the hero steadies; the shrine closes the road with its
+// dialogue, naming the player and how long the road took, under a letter
+// box, takes the gem and stills the rocklings, and the wisp becomes a spot
+// light over the shrine. Its answers take the hero home, where the elder
+// praises the quick walk, or leave the game.
 TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) {
-    QuietAllBut("");
+    QuietAllBut("guard");
     CCharacter* elder = Find("elder");
     ASSERT_NE(elder, nullptr);
     for (int i = 0; i < 80; ++i) ASSERT_TRUE(Update()); // the welcome answered
@@ -542,6 +563,8 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     const double money = player->attributes.Get("money").Value();
     walkTo(21.0f, 10, 24.5f); // coins across the road
     EXPECT_GE(player->attributes.Get("money").Value(), money + 5.0);
+    walkTo(20.2f, 10, 22.6f); // the gem
+    EXPECT_EQ(Carried(*player, "Gem"), 1u) << "the gem picked up";
     walkTo(19.0f, 10); // the old gate
     // The pond west of the road: the spring's water stands in its pool, the
     // basin beside it dry (measured: 140 of water).
@@ -575,11 +598,30 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     ASSERT_EQ(wisp.size(), 1u);
     EXPECT_LT(wisp[0]->emitter.position.y, 9.0f) << "the wisp leads north";
     EXPECT_TRUE(wisp[0]->emitter.light.isSpot) << "a pool of light under the wisp, not the whole view lit";
+    // The basin's middle 1.5 deep by now (measured: 0.8 as the spring's
+    // gift came, 3.0 here), and the player told.
+    EXPECT_GT(world->Terrain().GetWaterDepth(15.5f, 11.5f), 1.5f);
+    EXPECT_TRUE(Shows(*world, "The pond is full"));
     walkTo(6.5f, 10); // the high pass
     EXPECT_TRUE(HasController(*player, "stun"));
+    // Two rocklings stir where the rocks fell, held still while the
+    // camera follows the first and the hero reels; the marksmen wait.
+    for (int i = 0; i < 25; ++i) ASSERT_TRUE(Update());
+    CCharacter* shooter = Find("shooter");
+    ASSERT_NE(shooter, nullptr);
+    std::vector<CCharacter*> rocklings = Living(*world, "rockling");
+    ASSERT_EQ(rocklings.size(), 2u);
+    for (CCharacter* rockling : rocklings) EXPECT_FALSE(rockling->active);
+    EXPECT_NE(rocklings[0]->GetX() < 24.0f, rocklings[1]->GetX() < 24.0f) << "one either side of the road";
+    EXPECT_EQ(world->Camera().followName, "rockling");
+    EXPECT_TRUE(HasController(*shooter, "do nothing"));
     EXPECT_NE(world->ScreenEffects().FindEffect("sway"), nullptr);
     EXPECT_EQ(player->colourOverride, 1) << "the stunned hero tinted";
-    walkTo(6.5f, 80);
+    walkTo(6.5f, 65);
+    EXPECT_FALSE(HasController(*player, "stun")) << "the hero steady again";
+    for (CCharacter* rockling : Living(*world, "rockling")) EXPECT_TRUE(rockling->active) << "the rocklings awake";
+    EXPECT_EQ(world->Camera().followName, "player");
+    EXPECT_FALSE(HasController(*shooter, "do nothing")) << "the marksmen hunt again";
     EXPECT_EQ(world->ScreenEffects().FindEffect("sway"), nullptr) << "the sway over";
     EXPECT_EQ(player->colourOverride, 0);
     EXPECT_EQ(world->Camera().lookMode, CCameraController::kLookFollow);
@@ -600,7 +642,16 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     EXPECT_TRUE(closed) << "the closing dialogue";
     EXPECT_GT(Water(12, 22), basin + 10.0) << "the pond filled";
     EXPECT_GT(Water(0, 12), 100.0) << "the spring still full";
-    EXPECT_NE(world->Dialogue().TextBox().text.find("The road took you "), std::string::npos);
+    // The farewell names the player by its game's name, takes the gem the
+    // hero found and stills the rocklings; the shrine's guard goes to his
+    // post once the world goes on.
+    const std::string farewell = world->Dialogue().TextBox().text;
+    EXPECT_NE(farewell.find("The road took you "), std::string::npos);
+    EXPECT_NE(farewell.find("sleeps safe tonight, " + player->cName + "."), std::string::npos) << farewell;
+    EXPECT_NE(farewell.find("You lay the gem"), std::string::npos) << farewell;
+    EXPECT_EQ(Carried(*player, "Gem"), 0u) << "the gem laid on the shrine";
+    EXPECT_NE(farewell.find("rocklings of the pass fall still"), std::string::npos) << farewell;
+    EXPECT_TRUE(Living(*world, "rockling").empty());
     const CScreenFX* bars = world->ScreenEffects().FindEffect("bars");
     ASSERT_NE(bars, nullptr) << "under a letter box";
     EXPECT_EQ(bars->strength, 1.0f) << "shown at once: the dialogue holds the fades";
@@ -609,6 +660,39 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     ASSERT_EQ(wisp.size(), 1u);
     EXPECT_TRUE(wisp[0]->emitter.light.castsShadows) << "the wisp shines over the shrine";
     EXPECT_NEAR(wisp[0]->emitter.position.y, 2.8f, 0.01f);
+
+    // Its second answer takes the hero home to the village, standing on the
+    // ground there.
+    const CKestEvent closing = world->Dialogue().Event();
+    ASSERT_EQ(closing.Shown().responses.size(), 3u);
+    world->Dialogue().selectedResponse = 1;
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(Update());
+    ASSERT_FALSE(world->DialogueHolds());
+    player = Find("player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_NEAR(player->GetX(), 24.0f, 0.5f);
+    EXPECT_NEAR(player->GetY(), 25.5f, 0.5f);
+    EXPECT_NEAR(player->GetZ(), world->GroundHeight(player->GetX(), player->GetY()), 0.3f) << "on the ground";
+    CCharacter* guard = Find("guard");
+    ASSERT_NE(guard, nullptr);
+    EXPECT_TRUE(HasController(*guard, "script")) << "the guard sent to his post";
+    // The elder asks after the road and reads its time back from the
+    // farewell's text: a quick walk is praised.
+    ASSERT_TRUE(elder->Interact());
+    ASSERT_TRUE(Update());
+    ASSERT_TRUE(world->DialogueHolds());
+    EXPECT_NE(world->Dialogue().TextBox().text.find("Back from the shrine"), std::string::npos);
+    ASSERT_EQ(world->Dialogue().Event().Shown().responses.size(), 2u) << "nothing more to learn";
+    ASSERT_TRUE(Update()); // the first answer: the road walked
+    EXPECT_NE(world->Dialogue().TextBox().text.find("seconds from my door. Swift feet!"), std::string::npos)
+        << world->Dialogue().TextBox().text;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Update());
+    // The farewell's third answer leaves the game for the menus.
+    CKestEvent leave = closing;
+    ASSERT_TRUE(leave.ChooseResponse(2));
+    ASSERT_TRUE(MainUpdate(kStep));
+    ASSERT_TRUE(MainUpdate(kStep));
+    EXPECT_EQ(dynamic_cast<CPlayingGameMode*>(TheApplication().Top()), nullptr) << "the game left";
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 

@@ -22,44 +22,28 @@ namespace {
 
 // The commands no bundled data calls, each with why the demo does not.
 const std::map<std::string, std::string> kNotShown = {
-    {"camera_set_follow_char", "the road's camera follows the hero throughout: the hero steers by the pointer "
-                               "through the camera's view, which following another would take away"},
-    {"char_activate", "the road's sleepers wake through the wait-for-faction controller when the hero comes near "
-                      "or hurts them, which a scripted switch would cut short"},
-    {"char_clone", "the road's characters are the level's own, placed by tools/make_demo_level.cpp; a copy made "
-                   "by script is saved with the game and would stand twice after every load of the last save"},
-    {"char_make", "as char_clone: the level places its characters, and one made by script outlives the load of "
-                  "the save written before it"},
-    {"char_kill", "every hunter of the road can be fought and killed by the player; a script that killed one "
-                  "would take that away"},
-    {"char_control_jump", "the hunters' controllers come from their character files; replacing one from a "
-                          "script has no place on the road"},
-    {"char_control_pop", "the stun the road pushes ends by its own *time; popping it early would undo the "
-                         "high pass's beat"},
-    {"char_get_c_name", "the road's scripts name the characters they act on; none has to ask a name"},
-    {"char_item_kill", "the road gives items (tonics, coins, the flare pouch) and never takes one back"},
-    {"char_item_total", "no stage of the road depends on what the hero carries"},
-    {"game_quit", "ends the player's game from a script: the demo leaves the hero free to walk on after the "
-                  "shrine, and the player leaves through Escape"},
-    {"game_reset_level", "deletes a level's saved copy in the game's folder, for games of several levels; the "
-                         "demo is one level"},
+    {"game_reset_level", "deletes a level's saved copy in the game's folder, so that the next visit reads it "
+                         "afresh: only a game of several levels visits one again, and the demo is one level, whose "
+                         "saved copy every save writes anew"},
     {"repaint", "wipes the game's saved levels and starts a level afresh, for games of several levels; the demo "
                 "is one level, and a death returns to the last save"},
-    {"teleport_player", "moves the hero to another level of the game; the demo is one level"},
-    {"get_water_height", "no water lies on the demo level's road for a script to measure"},
-    {"str_to_num", "the demo's scripts hold no number as text to read back"},
 };
 
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // Every name followed by "(" (blanks between allowed) in the text, outside
-// "//" comments.
+// "//" comments. A backslash and the character after it part names, so a
+// call in a script's quoted text after "\n" counts as itself.
 void CollectCalls(const std::string& text, std::set<std::string>& calls) {
     std::size_t i = 0;
     while (i < text.size()) {
         if (text.compare(i, 2, "//") == 0) {
             i = text.find('\n', i);
             if (i == std::string::npos) break;
+            continue;
+        }
+        if (text[i] == '\\') {
+            i += 2;
             continue;
         }
         if (!IsNameChar(text[i])) {
