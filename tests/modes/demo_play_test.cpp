@@ -544,7 +544,7 @@ static std::string SkillIn(const CCharacter& c, std::size_t slot) {
 // dialogue, naming the player and how long the road took, under a letter
 // box, takes the gem and stills the rocklings, and the wisp becomes a spot
 // light over the shrine. Its answers take the hero home, where the elder
-// praises the quick walk, or leave the game.
+// praises the quick walk, start the road afresh or leave the game.
 TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) {
     QuietAllBut("guard");
     CCharacter* elder = Find("elder");
@@ -664,7 +664,7 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     // Its second answer takes the hero home to the village, standing on the
     // ground there.
     const CKestEvent closing = world->Dialogue().Event();
-    ASSERT_EQ(closing.Shown().responses.size(), 3u);
+    ASSERT_EQ(closing.Shown().responses.size(), 4u);
     world->Dialogue().selectedResponse = 1;
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(Update());
     ASSERT_FALSE(world->DialogueHolds());
@@ -687,9 +687,26 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     EXPECT_NE(world->Dialogue().TextBox().text.find("seconds from my door. Swift feet!"), std::string::npos)
         << world->Dialogue().TextBox().text;
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(Update());
-    // The farewell's third answer leaves the game for the menus.
+    // Its third answer starts the road afresh: the level read anew with the
+    // gem on the road again, the hero at the village keeping its skills,
+    // and the welcome again.
+    CKestEvent again = closing;
+    ASSERT_TRUE(again.ChooseResponse(2));
+    bool welcomed = false;
+    for (int i = 0; i < 100 && !welcomed; ++i) {
+        ASSERT_TRUE(Update());
+        welcomed = world->DialogueHolds() && world->Dialogue().TextBox().text.find("The village lies quiet") != std::string::npos;
+    }
+    EXPECT_TRUE(welcomed) << "the welcome of a new road";
+    player = Find("player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_NEAR(player->GetX(), 24.0f, 0.5f);
+    EXPECT_NEAR(player->GetY(), 24.0f, 0.5f);
+    EXPECT_EQ(SkillIn(*player, 3), "flare") << "the hero keeps its skills";
+    EXPECT_EQ(Count(kPhysicalItemClassId), 1) << "the gem lies on the road again";
+    // The farewell's last answer leaves the game for the menus.
     CKestEvent leave = closing;
-    ASSERT_TRUE(leave.ChooseResponse(2));
+    ASSERT_TRUE(leave.ChooseResponse(3));
     ASSERT_TRUE(MainUpdate(kStep));
     ASSERT_TRUE(MainUpdate(kStep));
     EXPECT_EQ(dynamic_cast<CPlayingGameMode*>(TheApplication().Top()), nullptr) << "the game left";

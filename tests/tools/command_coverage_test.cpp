@@ -25,8 +25,6 @@ const std::map<std::string, std::string> kNotShown = {
     {"game_reset_level", "deletes a level's saved copy in the game's folder, so that the next visit reads it "
                          "afresh: only a game of several levels visits one again, and the demo is one level, whose "
                          "saved copy every save writes anew"},
-    {"repaint", "wipes the game's saved levels and starts a level afresh, for games of several levels; the demo "
-                "is one level, and a death returns to the last save"},
 };
 
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
