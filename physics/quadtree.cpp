@@ -91,11 +91,12 @@ void ClearNode(CQuadtreeNode* n) {
         for (CQuadtreeNode* c : n->children) ClearNode(c);
 }
 
-void UpdateList(CQuadtreeNode* n, ShapeList& list, bool isRoot, const FetchGuide& guide) {
-    guide.Start();
+template <bool kFetch>
+void UpdateListFetching(CQuadtreeNode* n, ShapeList& list, bool isRoot, const FetchGuide& guide) {
+    if constexpr (kFetch) guide.Start();
     Link* l = list.head;
     for (std::int32_t k = FetchGuide::kAhead; l; ++k) {
-        guide.Fetch(k);
+        if constexpr (kFetch) guide.Fetch(k);
         Link* next = l->next;
         CCollisionShape* s = l->payload;
         if (s->moved) {
@@ -124,13 +125,25 @@ void UpdateList(CQuadtreeNode* n, ShapeList& list, bool isRoot, const FetchGuide
     }
 }
 
+template <bool kFetch>
+void UpdateList(CQuadtreeNode* n, ShapeList& list, bool isRoot, const FetchGuide& guide) {
+    if (!kFetch || guide.Empty()) UpdateListFetching<false>(n, list, isRoot, guide);
+    else UpdateListFetching<true>(n, list, isRoot, guide);
+}
+
+template <bool kFetch>
 void UpdateNode(CQuadtreeNode* n, Link* const* links, const CQuadtreeSnap* snaps, const CRigidBody* const* bodies) {
     // A node that counts none has nothing below it to re-file.
     if (!n->IsLeaf() && n->count != 0)
         for (CQuadtreeNode* c : n->children)
-            if (c->count != 0 || c->movingShapes.head || c->fixedShapes.head) UpdateNode(c, links, snaps, bodies);
-    UpdateList(n, n->movingShapes, n->parent == nullptr, {links, snaps, bodies, n->snapBegin, n->snapMiddle});
-    UpdateList(n, n->fixedShapes, n->parent == nullptr, {links, snaps, bodies, n->snapMiddle, n->snapEnd});
+            if (c->count != 0 || c->movingShapes.head || c->fixedShapes.head) UpdateNode<kFetch>(c, links, snaps, bodies);
+    const auto guide = [&](std::int32_t begin, std::int32_t end) {
+        return kFetch ? FetchGuide::Over(links, snaps, bodies, begin, end) : FetchGuide{links, snaps, bodies, 0, 0};
+    };
+    if (n->movingShapes.head)
+        UpdateList<kFetch>(n, n->movingShapes, n->parent == nullptr, guide(n->snapBegin, n->snapMiddle));
+    if (n->fixedShapes.head)
+        UpdateList<kFetch>(n, n->fixedShapes, n->parent == nullptr, guide(n->snapMiddle, n->snapEnd));
 }
 
 } // namespace
@@ -234,7 +247,9 @@ CQuadtree::Link* CQuadtree::TakeAnywhere(CQuadtreeNode* n, const CCollisionShape
 
 void CQuadtree::Update() {
     m_searchLive = false;
-    if (root) UpdateNode(root, m_links.data(), m_snaps.data(), m_bodies.data());
+    if (!root) return;
+    if (m_snaps.size() < FetchGuide::kFewestShapes) UpdateNode<false>(root, m_links.data(), m_snaps.data(), m_bodies.data());
+    else UpdateNode<true>(root, m_links.data(), m_snaps.data(), m_bodies.data());
 }
 
 void CQuadtree::Clear() {

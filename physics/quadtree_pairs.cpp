@@ -5,6 +5,7 @@
 #include "physics/internal/quadtree_sweep.h"
 
 #include <algorithm>
+#include <type_traits>
 
 // The walks over every candidate pair: the overlap pass, the event search,
 // and the search that follows a shape filed again while events are
@@ -93,7 +94,8 @@ public:
         t.m_refiled.clear();
         t.m_searchLive = false;
         t.m_epoch = 1;
-        CopyNode(t.root);
+        if (t.m_lastSnaps.size() < FetchGuide::kFewestShapes) CopyNode<false>(t.root);
+        else CopyNode<true>(t.root);
         t.m_snapEpochs.assign(t.m_snaps.size(), t.m_epoch);
         t.m_gone.assign(t.m_snaps.size(), 0);
         t.m_lefts.resize(t.m_snaps.size());
@@ -201,6 +203,7 @@ public:
     }
 
 private:
+    template <bool kFetch>
     void CopyNode(CQuadtreeNode* n) {
         std::vector<Snap>& snaps = t.m_snaps;
         std::vector<Link*>& links = t.m_links;
@@ -208,19 +211,26 @@ private:
         // The node's lists as the last copies found them guide the fetching.
         const std::int32_t lastSize = static_cast<std::int32_t>(t.m_lastSnaps.size());
         const auto guide = [&](std::int32_t begin, std::int32_t end) {
-            return FetchGuide{t.m_lastLinks.data(), t.m_lastSnaps.data(), t.m_lastBodies.data(),
-                              std::min(begin, lastSize), std::min(end, lastSize)};
+            if constexpr (kFetch)
+                return FetchGuide::Over(t.m_lastLinks.data(), t.m_lastSnaps.data(), t.m_lastBodies.data(),
+                                        std::min(begin, lastSize), std::min(end, lastSize));
+            else
+                return FetchGuide{nullptr, nullptr, nullptr, 0, 0};
         };
         const FetchGuide moving = guide(n->snapBegin, n->snapMiddle), fixed = guide(n->snapMiddle, n->snapEnd);
         const std::int32_t lastBegin = n->snapBegin, lastMiddle = n->snapMiddle, lastEnd = n->snapEnd;
-        const auto copy = [&snaps, &links, &bodies](Link* l, const FetchGuide& g) {
-            g.Start();
+        const auto fetching = [&snaps, &links, &bodies](Link* l, const FetchGuide& g, auto fetch) {
+            if constexpr (decltype(fetch)::value) g.Start();
             for (std::int32_t k = FetchGuide::kAhead; l; l = l->next, ++k) {
-                g.Fetch(k);
+                if constexpr (decltype(fetch)::value) g.Fetch(k);
                 snaps.push_back(SnapOf(*l->payload));
                 links.push_back(l);
                 bodies.push_back(l->payload->body);
             }
+        };
+        const auto copy = [&fetching](Link* l, const FetchGuide& g) {
+            if (!kFetch || g.Empty()) fetching(l, g, std::false_type{});
+            else fetching(l, g, std::true_type{});
         };
         n->snapBegin = static_cast<std::int32_t>(snaps.size());
         copy(n->movingShapes.head, moving);
@@ -238,7 +248,7 @@ private:
         // none: its subtree gets empty ranges instead of a walk down it.
         for (CQuadtreeNode* c : n->children) {
             if (Empty(*c)) Vacate(c);
-            else CopyNode(c);
+            else CopyNode<kFetch>(c);
         }
     }
 

@@ -96,7 +96,10 @@ struct FetchGuide {
 
     // Fetches the k-th link, shape (the end of the object, where its flags
     // and the kinds' geometry lie) and body velocity of the list as it was.
-    void Fetch(std::int32_t k) const {
+    // It and Start are built into the walk itself: a function that only
+    // fetches looks to the compiler like one that does nothing, and a call
+    // to it is dropped.
+    [[gnu::always_inline]] void Fetch(std::int32_t k) const {
         const std::int32_t i = begin + k;
         if (i >= end) return;
         __builtin_prefetch(links[i]);
@@ -107,8 +110,23 @@ struct FetchGuide {
     }
     // How far ahead a walk asks.
     static constexpr std::int32_t kAhead = 16;
-    void Start() const {
-        for (std::int32_t k = 0; k < kAhead; ++k) Fetch(k);
+    // A list as short as this is walked without fetching ahead: its first
+    // shapes are needed at once, and the asking costs more than it saves.
+    static constexpr std::int32_t kShortest = 6;
+    // Nor is any list of a tree that held fewer shapes than this at the last
+    // walk: its lists are short and what they hold stays close at hand.
+    static constexpr std::size_t kFewestShapes = 2048;
+
+    // Nothing to fetch: a walk need not ask.
+    bool Empty() const { return begin >= end; }
+
+    // The guide for [begin, end) of the last walk's copies.
+    static FetchGuide Over(CQuadtree::Link* const* links, const CQuadtreeSnap* snaps, const CRigidBody* const* bodies,
+                           std::int32_t begin, std::int32_t end) {
+        return {links, snaps, bodies, begin, end - begin < kShortest ? begin : end};
+    }
+    [[gnu::always_inline]] void Start() const {
+        for (std::int32_t k = 0; k < kAhead && begin + k < end; ++k) Fetch(k);
     }
 };
 

@@ -388,12 +388,13 @@ void Step(WalkScene& tested, WalkScene& plain, const char* what) {
     FreeEvents(plainEvents);
 }
 
+// The last scene is crowded enough for the walks to fetch shapes ahead.
 TEST(QuadtreeWalks, GiveWhatThePlainWalkGivesInTheSameOrder) {
-    for (int seed : {3, 8, 21}) {
+    for (auto [seed, count] : {std::pair{3, 700}, std::pair{8, 700}, std::pair{21, 2100}}) {
         SCOPED_TRACE(seed);
         WalkScene tested, plain;
-        Build(tested, seed, 700);
-        Build(plain, seed, 700);
+        Build(tested, seed, count);
+        Build(plain, seed, count);
         ASSERT_EQ(Filing(tested), Filing(plain));
         for (const char* step : {"first step", "second step", "third step"}) Step(tested, plain, step);
         EXPECT_GT(tested.touches.size(), 100u);
