@@ -52,6 +52,8 @@ void CRenderable::RefreshGeometry() {
     worldBoxDirty = false;
 }
 
+float CRenderable::LowestVisibleHeight(const SightView&) { return WorldBoxMin().z; }
+
 Vec3 CRenderable::WorldBoxMin() {
     if (worldBoxDirty) {
         UpdateWorldBox();

@@ -19,12 +19,22 @@
 #include "core/color_rgba.h"
 #include "core/matrix.h"
 #include "core/vector.h"
+#include "render/geometry.h"
 
 #include <cstdint>
 
 class CTexture;
 class SceneRenderer;
 struct CRenderState;
+
+// The frame's view as the shadow pass asks the members about it: the view
+// volume's planes but the far one (GL draws on past it), the eye, and the
+// lowest corner of the near plane, where a pixel's line of sight starts.
+struct SightView {
+    PlaneSet planes;
+    Vec3 eye;
+    float nearLowest = 0.0f;
+};
 
 // Where a member is held: its renderer (none while unregistered) and its
 // position in the renderer's list of its kind (-1 while unregistered).
@@ -55,6 +65,10 @@ public:
     virtual void ComputeLocalBounds(Vec3* min, Vec3* max) = 0;
     // Exact test of a segment given in the local frame; true when hit.
     virtual bool HitSegment(const Vec3* start, const Vec3* end) = 0;
+    // A world height under every point of the member that can show in the
+    // view: the bottom of its world box unless it knows better. The shadow
+    // pass cuts its volumes off below the lowest of the visible members.
+    virtual float LowestVisibleHeight(const SightView& view);
 
     // Recomputes worldMin and worldMax from the local box (brought up to date
     // first) and the world matrix. Does not clear worldBoxDirty: callers that

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -23,6 +24,12 @@ constexpr float kInfiniteDepthOffset = -1.999998f;
 constexpr float kSingleLightRadius = 100000.0f;
 constexpr float kPyramidNear = 0.001f;
 constexpr GLuint kAllBits = ~0u;
+// How far under the lowest surface that can show (or the near plane) the
+// shadow volumes are cut: any gap keeps the cut out of every line of sight;
+// this one keeps it well clear of the depth buffer's resolution.
+constexpr float kShadowFloorGap = 0.5f;
+// The far plane's place in a view volume (scene/view_volume.h).
+constexpr std::ptrdiff_t kFarPlane = 5;
 
 const Vec3 kOrigin{};
 const std::vector<CRenderable*> kNoneIgnored;
@@ -97,6 +104,7 @@ void SceneRenderer::Draw() {
     CullLights();
     const int savedMaxLights = lightManager.maxLights;
     AmbientPass(rs);
+    m_shadowFloor = ShadowVolumeFloor();
     const bool ambientWasOn = lightManager.AmbientOn();
     LightPasses(rs, viewProjection);
     NonOpaquePass(rs, ambientWasOn);
@@ -168,6 +176,20 @@ void SceneRenderer::AmbientPass(CRenderState& rs) {
     glEnable(GL_DEPTH_TEST);
     glLoadMatrixf(viewMatrix.m);
     DrawList(rs, m_opaque);
+}
+
+float SceneRenderer::ShadowVolumeFloor() {
+    // What is counted along a pixel's line of sight starts at the near
+    // plane; GL draws on past the far plane of the culling volume.
+    SightView& view = m_sightView;
+    view.planes.normals.assign(m_viewVolume.normals.begin(), m_viewVolume.normals.begin() + kFarPlane);
+    view.planes.distances.assign(m_viewVolume.distances.begin(), m_viewVolume.distances.begin() + kFarPlane);
+    view.eye = m_eye;
+    view.nearLowest = m_viewVolume.corners[0].z;
+    for (std::size_t k = 1; k < 4; ++k) view.nearLowest = std::min(view.nearLowest, m_viewVolume.corners[k].z);
+    float lowest = view.nearLowest;
+    for (CRenderable* r : m_opaque) lowest = std::min(lowest, r->LowestVisibleHeight(view));
+    return lowest - kShadowFloorGap;
 }
 
 void SceneRenderer::LightPasses(CRenderState& rs, const Matrix4& viewProjection) {
@@ -296,20 +318,37 @@ void SceneRenderer::ShadowPass(const CLight& light, const CConvexVolume& nearPyr
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_ALWAYS, 0, kAllBits);
     glStencilMask(kAllBits);
+    // Depth-pass counts only what lies between the near plane and the
+    // surface, all of it above the floor: the volumes' sides are cut off
+    // under it instead of filling the screen down to their vanishing point.
+    const bool cut = std::isfinite(m_shadowFloor);
+    if (cut) {
+        const GLdouble above[4] = {0.0, 0.0, 1.0, -static_cast<GLdouble>(m_shadowFloor)};
+        glPushMatrix();
+        glLoadMatrixf(viewMatrix.m);
+        glClipPlane(GL_CLIP_PLANE0, above);
+        glPopMatrix();
+    }
     // A light outside the view can throw the shadows of off-screen casters
     // that meet its hull with the view into it.
     if (!PointInsidePlanes(light.position, m_viewVolume)) {
         const CConvexVolume casters = light.BuildShadowCasterVolume(m_viewVolume);
         for (CRenderable* r : offScreen)
-            if (r->castsShadow && BoxMeets(r, casters)) DrawShadowVolumeOf(r, light, nearPyramid);
+            if (r->castsShadow && BoxMeets(r, casters)) DrawShadowVolumeOf(r, light, nearPyramid, cut);
     }
     for (CRenderable* r : visible)
-        if (r->castsShadow) DrawShadowVolumeOf(r, light, nearPyramid);
+        if (r->castsShadow) DrawShadowVolumeOf(r, light, nearPyramid, cut);
+    glDisable(GL_CLIP_PLANE0);
 }
 
-void SceneRenderer::DrawShadowVolumeOf(CRenderable* r, const CLight& light, const CConvexVolume& nearPyramid) {
-    // A volume that cannot hold the eye is counted without caps.
+void SceneRenderer::DrawShadowVolumeOf(CRenderable* r, const CLight& light, const CConvexVolume& nearPyramid,
+                                       bool cut) {
+    // A volume that cannot hold the eye is counted without caps. One with
+    // caps counts behind the surface too, so it keeps its far cap and sides
+    // whole.
     const bool noCaps = !BoxMeets(r, nearPyramid);
+    if (cut && noCaps) glEnable(GL_CLIP_PLANE0);
+    else glDisable(GL_CLIP_PLANE0);
     glPushMatrix();
     MultiplyWorld(r);
     const Vec3 q = ToLocal(r, light.position);

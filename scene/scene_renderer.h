@@ -83,6 +83,11 @@ private:
     void CullLights();
     // Lays the depth every light pass tests against.
     void AmbientPass(CRenderState& rs);
+    // The height below which the frame's depth-pass shadow volumes are cut
+    // off: under the near plane and under every point of the opaque members
+    // that can show, so no line of sight to a lit surface reaches it.
+    // -infinity (nothing cut) when a member reaches down without end.
+    float ShadowVolumeFloor();
     // One additive pass per light in view, and per shadow group within it.
     void LightPasses(CRenderState& rs, const Matrix4& viewProjection);
     void LightPass(CRenderState& rs, CLight& light, const Matrix4& viewProjection, CConvexVolume& nearPyramid);
@@ -103,7 +108,9 @@ private:
                     const RenderableList& offScreen);
     // Adds light where the depth is the ambient pass's and the stencil is 0.
     void LitPass(CRenderState& rs, const CLight& light, const RenderableList& list);
-    void DrawShadowVolumeOf(CRenderable* r, const CLight& light, const CConvexVolume& nearPyramid);
+    // The volume of one caster; cut: without caps it is cut off below the
+    // frame's shadow floor (ShadowPass sets the clip plane).
+    void DrawShadowVolumeOf(CRenderable* r, const CLight& light, const CConvexVolume& nearPyramid, bool cut);
 
     std::vector<CRenderable*>& ListOf(CRenderable*) { return m_renderables; }
     std::vector<CBlendedRenderable*>& ListOf(CBlendedRenderable*) { return m_blended; }
@@ -122,6 +129,8 @@ private:
     // visible blended members and the lights drawn.
     CConvexVolume m_viewVolume;
     Vec3 m_eye;
+    SightView m_sightView;
+    float m_shadowFloor = 0.0f;
     RenderableList m_opaque, m_nonOpaque, m_offMutual, m_offAlone, m_litMutual, m_litAlone;
     std::vector<CBlendedRenderable*> m_visibleBlended;
     std::vector<CLight*> m_lights;

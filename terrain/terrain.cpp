@@ -59,6 +59,9 @@ CTerrainWaterRenderable::CTerrainWaterRenderable(CTerrain* owner) : CTerrainRend
 
 void CTerrainGroundRenderable::Draw(CRenderState* state) { terrain->DrawGround(*state); }
 void CTerrainGroundRenderable::DrawOutline(float, float, float) { terrain->DrawGroundOutline(); }
+float CTerrainGroundRenderable::LowestVisibleHeight(const SightView& view) {
+    return terrain->LowestVisibleGround(view);
+}
 void CTerrainWaterRenderable::Draw(CRenderState* state) { terrain->DrawWater(*state); }
 
 // ---- construction and size

@@ -92,6 +92,8 @@ public:
     void Draw(CRenderState* state) override;
     // The visible chunks' back faces as a black rim (the eye is not needed).
     void DrawOutline(float eyeX, float eyeY, float eyeZ) override;
+    // LowestVisibleGround.
+    float LowestVisibleHeight(const SightView& view) override;
 };
 
 // Not opaque: the scene draws it with the sorted see-through members.
@@ -225,6 +227,12 @@ public:
     // draw calls both, in this order, before the scene is drawn.
     void MarkVisibleChunks(const PlaneSet& planes);
     void MarkVisibleCells(const PlaneSet& planes);
+    // The lowest vertex of the triangles of the chunks marked visible that meet
+    // the view's planes, world units; the largest float when there is none.
+    // Where every line of sight starts above all of those chunks, over the
+    // chunk grid, triangles turned away from the eye are left out: nearer ground
+    // hides them.
+    float LowestVisibleGround(const SightView& view) const;
     void DrawGround(const CRenderState& state);
     void DrawWater(const CRenderState& state);
     void DrawGroundOutline();

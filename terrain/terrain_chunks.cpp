@@ -11,12 +11,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
 
 // The highest point of the boxes the visibility marks test, world units.
 constexpr float kMarkBoxTop = 20.0f;
+// Ground at the boxes' top comes out of the height interpolation a rounding
+// above it.
+constexpr float kMarkBoxSlack = 0.01f;
 // Above this many vertices a side a chunk mesh no longer fits 16-bit indices.
 constexpr int kMaxMeshDivisions = 255;
 // A block of at most this many cells is marked visible without a test.
@@ -62,6 +66,40 @@ void MarkBlocks(const PlaneSet& planes, int c0, int c1, int r0, int r1, float si
 int TilesFor(int length, int tileSize) {
     if (length <= 0 || tileSize <= 0) return 0;
     return static_cast<int>((static_cast<long long>(length) + tileSize - 1) / tileSize);
+}
+
+// The lowest vertex of the chunk's mesh triangles that meet the planes (the
+// largest float for none), leaving out those turned away from eye when there
+// is one: the marks test boxes from 0 to 20 against the whole view volume,
+// so a marked chunk may show only part of its mesh, or none.
+float LowestMeshPointWithin(const CTerrainChunk& chunk, const PlaneSet& planes, const Vec3* eye) {
+    float lowest = std::numeric_limits<float>::max();
+    const std::vector<Vec3>& p = chunk.vertices;
+    if (p.empty()) return lowest;
+    Vec3 min = p.front(), max = min;
+    BoundsOfPoints(p, min, max);
+    if (!BoxIntersectsPlanes(min, max, planes)) return lowest;
+    if (!eye && PlanesContainBox(planes, min, max)) return min.z;
+    const std::vector<std::uint16_t>& index = chunk.indices;
+    for (std::size_t t = 0; t + 2 < index.size(); t += 3) {
+        if (index[t] >= p.size() || index[t + 1] >= p.size() || index[t + 2] >= p.size()) return min.z;
+        const Vec3& a = p[index[t]];
+        const Vec3& b = p[index[t + 1]];
+        const Vec3& c = p[index[t + 2]];
+        const float low = std::min(a.z, std::min(b.z, c.z));
+        if (!(low < lowest)) continue;
+        const Vec3 tMin{std::min(a.x, std::min(b.x, c.x)), std::min(a.y, std::min(b.y, c.y)), low};
+        const Vec3 tMax{std::max(a.x, std::max(b.x, c.x)), std::max(a.y, std::max(b.y, c.y)),
+                        std::max(a.z, std::max(b.z, c.z))};
+        if (!BoxIntersectsPlanes(tMin, tMax, planes)) continue;
+        if (eye) {
+            Vec3 up = (b - a).Cross(c - a);
+            if (up.z < 0.0f) up = up * -1.0f;
+            if (up.Dot(*eye - a) < 0.0f) continue; // turned away
+        }
+        lowest = low;
+    }
+    return lowest;
 }
 
 } // namespace
@@ -206,6 +244,33 @@ void CTerrain::MarkVisibleChunks(const PlaneSet& planes) {
         return;
     }
     MarkBlocks(planes, 0, m_chunkColumns, 0, m_chunkRows, m_chunkSize, m_chunkSize, 1, true, mark);
+}
+
+float CTerrain::LowestVisibleGround(const SightView& view) const {
+    // Ground turned away from the eye is seen from below. A line of sight
+    // starting above all the ground over the chunk grid crosses nearer
+    // ground on its way down to it, in a chunk the marks drew too if the
+    // ground keeps within the marks' boxes.
+    Vec3 lowest{0.0f, 0.0f, std::numeric_limits<float>::max()};
+    Vec3 highest{0.0f, 0.0f, -std::numeric_limits<float>::max()};
+    for (const auto& chunk : m_chunks)
+        if (chunk->visible && !chunk->vertices.empty()) {
+            Vec3 min = chunk->vertices.front(), max = min;
+            BoundsOfPoints(chunk->vertices, min, max);
+            lowest.z = std::min(lowest.z, min.z);
+            highest.z = std::max(highest.z, max.z);
+        }
+    const float right = static_cast<float>(m_chunkColumns) * m_chunkSize;
+    const float top = static_cast<float>(m_chunkRows) * m_chunkSize;
+    const Vec3& eye = view.eye;
+    const bool fromAbove = view.nearLowest > highest.z && lowest.z >= 0.0f &&
+                           highest.z <= kMarkBoxTop + kMarkBoxSlack &&
+                           eye.x >= 0.0f && eye.x <= right && eye.y >= 0.0f && eye.y <= top;
+    float ground = std::numeric_limits<float>::max();
+    for (const auto& chunk : m_chunks)
+        if (chunk->visible)
+            ground = std::min(ground, LowestMeshPointWithin(*chunk, view.planes, fromAbove ? &eye : nullptr));
+    return ground;
 }
 
 void CTerrain::MarkVisibleCells(const PlaneSet& planes) {

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <memory>
 
 using scenefx::MeshRenderable;
@@ -212,6 +214,63 @@ TEST_F(SceneDrawTest, EyeInsideAShadowVolumeCountsDepthFail) {
     EXPECT_NEAR(Red(c, {0, 3, 0}), kAmbientFloor, 2);
     EXPECT_GT(Red(c, {0, 5.5f, 0}), kAmbientFloor + 40);
     EXPECT_NEAR(Red(c, {1, 2.5f, 0}), kAmbientFloor, 2);
+}
+
+// Volumes counted depth-pass are cut off half a unit under the lowest
+// surface that can show instead of running on to infinity: every pixel comes
+// out as with whole volumes, seen from high above, from low over the floor
+// and from inside a volume (counted depth-fail, with caps, so not cut), for a
+// light close over the boxes (their volumes fan out wide) and one far to the
+// side. Members that claim to lie higher than they do are cut into: the
+// comparison does see a cut.
+TEST_F(SceneDrawTest, ShadowVolumesCutUnderTheLowestSurfaceShadeAsWholeOnes) {
+    MeshRenderable* floor = AddFloor();
+    MeshRenderable* high = AddBox({0, 0, 4}, 0.5f);
+    MeshRenderable* low = AddBox({-3, 2, 2}); // from 1 up
+    auto frame = [&](Vec3 eye, Vec3 target) {
+        Frame(eye, target);
+        return readback::Screen(0, 0, 800, 600);
+    };
+    auto differ = [](const readback::Image& a, const readback::Image& b) {
+        int n = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) n += a.At(x, y) != b.At(x, y);
+        return n;
+    };
+    const float whole = -std::numeric_limits<float>::infinity(); // nothing cut
+    struct Case {
+        Vec3 light, eye, target;
+        bool eyeInside;
+    } cases[] = {
+        {{0.5f, -0.5f, 6}, {2, -14, 16}, {0, 0, 0}, false},
+        {{0.5f, -0.5f, 6}, {-10, -11, 2.5f}, {0, 0, 0}, false},
+        {{-30, 10, 12}, {3, -12, 10}, {0, 1, 0}, false},
+        {{0.5f, -0.5f, 6}, {-0.2f, 0.3f, 2.5f}, {-1.5f, 2, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "eye " << c.eye.x << ", " << c.eye.y << ", " << c.eye.z);
+        m_lights.clear();
+        AddLight(c.light);
+        floor->lowestVisible = whole;
+        const readback::Image uncut = frame(c.eye, c.target);
+        floor->lowestVisible.reset();
+        const readback::Image cut = frame(c.eye, c.target);
+        EXPECT_EQ(high->lastNoCaps, !c.eyeInside);
+        EXPECT_EQ(differ(cut, uncut), 0);
+        int shadowed = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) shadowed += std::abs(cut.At(x, y)[0] - kAmbientFloor) <= 2;
+        EXPECT_GT(shadowed, 400); // the shadows are there to compare
+    }
+
+    // Floor and low box claiming to lie 3 up: cut at 2.5, under the high box.
+    m_lights.clear();
+    AddLight({0.5f, -0.5f, 6});
+    const Vec3 eye{2, -14, 16}, target{0, 0, 0};
+    floor->lowestVisible = whole;
+    const readback::Image uncut = frame(eye, target);
+    floor->lowestVisible = low->lowestVisible = 3.0f;
+    EXPECT_GT(differ(frame(eye, target), uncut), 100);
 }
 
 TEST_F(SceneDrawTest, SpotLightPassesAreScissoredToItsVolume) {

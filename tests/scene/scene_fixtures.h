@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -165,6 +166,9 @@ public:
         return m;
     }
     void ComputeLocalBounds(Vec3* min, Vec3* max) override { BoundsOfPoints(m_mesh.v, *min, *max); }
+    float LowestVisibleHeight(const SightView& view) override {
+        return lowestVisible ? *lowestVisible : CRenderable::LowestVisibleHeight(view);
+    }
     bool HitSegment(const Vec3* start, const Vec3* end) override {
         for (const auto& t : m_mesh.tris)
             if (SegmentHitsTriangle(*start, *end, m_mesh.v[t[0]], m_mesh.v[t[2]], m_mesh.v[t[1]]) ||
@@ -174,6 +178,7 @@ public:
     }
 
     ColorRGBA glow{0.0f, 0.0f, 0.0f};
+    std::optional<float> lowestVisible; // what it tells the renderer, in place of its box's bottom
     int draws = 0, outlines = 0, volumes = 0;
     bool lastNoCaps = false;
     Vec3 lastEye;

@@ -9,6 +9,7 @@
 #include "terrain/internal/terrain_chunk.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -146,6 +147,49 @@ TEST_F(TerrainTest, VisibilityMarksOfChunksAndCells) {
     const long seen = std::count(v.begin(), v.end(), std::uint8_t{1});
     EXPECT_GE(seen, 10 * 20);
     EXPECT_LE(seen, 20 * 28);
+}
+
+// The scene cuts shadow volumes off under the lowest ground that can show:
+// the lowest vertex of the triangles of the chunks marked visible that meet
+// the view, leaving out pits in hidden chunks or out of view and, seen from
+// above the ground over the chunk grid, the triangles turned away from the
+// eye: the east and north rims, where the mesh drops to 0 past the last
+// samples.
+TEST_F(TerrainTest, LowestVisibleGroundIsThatOfTheTrianglesThatCanShow) {
+    CTerrain& t = MakeTerrain(64, 64, 1.0f, 10000.0f); // the ground at 20
+    const SightView level{PlaneSet{}, {32, 32, 60}, 0.0f}; // no line of sight from above it
+    EXPECT_EQ(t.LowestVisibleGround(level), std::numeric_limits<float>::max()); // no chunk yet
+    // Pits of 5 × 5 samples, wide enough for mesh vertices at their bottom:
+    // one at 5 in chunk column 2, one at 15 in the first column.
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) {
+            Access::SetGround(t, 38 + i, 2 + j, 2500.0f);
+            Access::SetGround(t, 3 + i, 38 + j, 7500.0f);
+        }
+    t.SetPaintTiles(4 * 255, 4 * 255, 256);
+    t.BuildChunks(); // chunks of 16
+
+    struct Case {
+        const char* what;
+        PlaneSet marks, planes;
+        Vec3 eye;
+        float nearLowest;
+        float lowest;
+    } cases[] = {
+        {"the first two columns marked", Below(10), Below(56, 56), {32, 32, 60}, 0, 15},
+        {"their first row only", Below(10, 10), Below(56, 56), {32, 32, 60}, 0, 20},
+        {"all marked, the rims out of view", {}, Below(56, 56), {32, 32, 60}, 0, 5},
+        {"the deep pit's triangles out of view", {}, Below(34, 56), {32, 32, 60}, 0, 15},
+        {"the rims in view", {}, {}, {32, 32, 60}, 0, 0},
+        {"the rims turned away from above", {}, {}, {32, 32, 60}, 59, 5},
+        {"the near plane under the ground's top", {}, {}, {32, 32, 60}, 19, 0},
+        {"the eye beside the grid", {}, {}, {-5, 32, 60}, 59, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.MarkVisibleChunks(c.marks);
+        EXPECT_FLOAT_EQ(t.LowestVisibleGround({c.planes, c.eye, c.nearLowest}), c.lowest);
+    }
 }
 
 TEST_F(TerrainTest, VisibilityMarksOfEmptyGridsReturn) {
