@@ -273,6 +273,31 @@ bool PlayerAccepts(const std::vector<std::uint8_t>& bytes, int rate) {
     return accepted;
 }
 
+// The SoundFont, read once for the program's life: a synthesizer of its own
+// holds it and lends it to each piece's synthesizer, which takes it back off
+// its stack before it goes, so the piece's end never frees it. Reading the
+// General MIDI font is the dearest part of starting a piece, and the front
+// end and every level start one. The samples and presets a piece plays are
+// the font's, whichever synthesizer read it. Null while no font reads (it
+// is tried again at the next piece).
+fluid_sfont_t* SharedSoundFont(int rate) {
+    static fluid_sfont_t* font = nullptr;
+    if (font) return font;
+    fluid_settings_t* settings = NewSynthSettings(rate);
+    fluid_synth_t* holder = settings ? new_fluid_synth(settings) : nullptr;
+    for (const char* const* file = kMidiSoundFonts; holder && *file; ++file) {
+        if (!std::ifstream(*file).good()) continue;
+        const int id = fluid_synth_sfload(holder, *file, 0);
+        if (id != FLUID_FAILED) {
+            font = fluid_synth_get_sfont_by_id(holder, id);
+            if (font) return font; // the holder stays, with its settings
+        }
+    }
+    if (holder) delete_fluid_synth(holder);
+    if (settings) delete_fluid_settings(settings);
+    return nullptr;
+}
+
 class MidiMusic final : public MusicDecoder {
 public:
     MidiMusic(std::vector<std::uint8_t> bytes, int rate) : m_bytes(std::move(bytes)), m_rate(rate) {}
@@ -281,6 +306,7 @@ public:
             fluid_player_stop(m_player);
             delete_fluid_player(m_player);
         }
+        if (m_font) fluid_synth_remove_sfont(m_synth, m_font); // lent, not ours to free
         if (m_synth) delete_fluid_synth(m_synth);
         if (m_settings) delete_fluid_settings(m_settings);
     }
@@ -327,10 +353,10 @@ private:
         if (!m_settings) return false;
         m_synth = new_fluid_synth(m_settings);
         if (!m_synth) return false;
-        for (const char* const* font = kMidiSoundFonts; *font; ++font) {
-            if (std::ifstream(*font).good() && fluid_synth_sfload(m_synth, *font, 1) != FLUID_FAILED) return true;
-        }
-        return false;
+        fluid_sfont_t* font = SharedSoundFont(m_rate);
+        if (!font || fluid_synth_add_sfont(m_synth, font) == FLUID_FAILED) return false;
+        m_font = font;
+        return true;
     }
 
     std::vector<std::uint8_t> m_bytes;
@@ -338,6 +364,7 @@ private:
     fluid_settings_t* m_settings = nullptr;
     fluid_synth_t* m_synth = nullptr;
     fluid_player_t* m_player = nullptr;
+    fluid_sfont_t* m_font = nullptr; // the shared SoundFont, on m_synth's stack
     bool m_loop = false;
     int m_tailFrames = 0;
 };

@@ -1,5 +1,6 @@
 // The music engine heard on the loopback device: slots and ids, the missing
 // id box, volume, fades, looping, and each kind of music file.
+#include "audio/internal/music_decoder.h"
 #include "audio/internal/music_engine.h"
 #include "audio/internal/music_segment.h"
 #include "tests/audio/audio_fixtures.h"
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 using namespace audiotest;
 
@@ -230,6 +233,32 @@ TEST_F(Music, MidiFilesPlayThroughTheSynthesizer) {
     // Over once the note has rung out, not seconds later.
     Run(1.5);
     EXPECT_FALSE(manager.IsMusicPlaying(id));
+}
+
+// Every piece's synthesizer plays with the one SoundFont the program reads:
+// pieces side by side, and one started after the others have gone (their
+// synthesizers with them), render the same note byte for byte.
+TEST(MidiSoundFont, EveryPieceSoundsTheSameWithTheOneFont) {
+    TempDir dir;
+    const std::string path = dir.Write("a4.mid", MidiNote(69, 0.5));
+    auto render = [](MusicDecoder& piece) {
+        std::vector<std::uint8_t> pcm(22050 * 4 / 2); // half a second of 16-bit stereo
+        EXPECT_TRUE(piece.Restart(false));
+        pcm.resize(piece.Read(pcm.data(), pcm.size()));
+        return pcm;
+    };
+    std::unique_ptr<MusicDecoder> first = OpenMusicDecoder(path, 22050);
+    std::unique_ptr<MusicDecoder> second = OpenMusicDecoder(path, 22050);
+    ASSERT_TRUE(first && second);
+    const std::vector<std::uint8_t> heard = render(*first);
+    ASSERT_EQ(heard.size(), 22050u * 2u);
+    EXPECT_NE(std::count(heard.begin(), heard.end(), 0), static_cast<std::ptrdiff_t>(heard.size())) << "silent";
+    EXPECT_EQ(render(*second), heard);
+    first.reset();
+    second.reset();
+    std::unique_ptr<MusicDecoder> later = OpenMusicDecoder(path, 22050);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(render(*later), heard);
 }
 
 TEST_F(Music, OggVorbisFilesPlay) {
