@@ -47,7 +47,14 @@ protected:
     static void Press(KeyboardState& keys, const std::string& held) {
         keys.Clear();
         for (char k : held) {
-            const int vk = k == '<' ? VK_LEFT : k == '>' ? VK_RIGHT : k == '^' ? VK_UP : k == 'v' ? VK_DOWN : k;
+            int vk = k;
+            switch (k) {
+            case '<': vk = VK_LEFT; break;
+            case '>': vk = VK_RIGHT; break;
+            case '^': vk = VK_UP; break;
+            case 'v': vk = VK_DOWN; break;
+            default: break;
+            }
             keys.current[vk] = 1;
         }
     }
