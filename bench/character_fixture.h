@@ -23,7 +23,7 @@ public:
 };
 
 inline void Set(CCharacter& c, const char* name, double base) {
-    CStat& stat = c.attributes.Insert(name);
+    CStat& stat = c.Attributes().Insert(name);
     stat.base = base;
     stat.dirty = true;
 }
@@ -34,7 +34,7 @@ inline CCharacter* MakeFighter(CKestWorld& world, int i, double health) {
     auto* c = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
     const bool red = i % 2 == 0;
     c->CFactionSet::bits = red ? 1 : 2;
-    c->combatSensor.enemyMask = red ? 2 : 1;
+    c->CombatSensor().enemyMask = red ? 2 : 1;
     for (const char* name : {"ccrange", "ccdamage", "ccspeed", "attract", "item range"}) Set(*c, name, 1.0);
     Set(*c, "health", health);
     return c;

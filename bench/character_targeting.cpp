@@ -44,7 +44,7 @@ struct FightingWorld {
                                                 : 24.0f + 3.0f * static_cast<float>(i / 19 - 5);
             c->SetPosition(x, y);
             c->SetZ(world.GroundHeight(x, y));
-            c->controllers.push_back(new CController(c));
+            c->PushController(new CController(c));
             characters.push_back(c);
         }
         for (int i = 0; i < 30; ++i) world.CollisionWorld().Update(kStep); // the sensors join and start looking
@@ -54,7 +54,7 @@ struct FightingWorld {
     int LookUps() {
         int found = 0;
         for (CCharacter* c : characters)
-            found += c->controllers.back()->FindNearestFactionTarget(c->combatSensor.enemyMask, c) != nullptr;
+            found += c->Controllers().back()->FindNearestFactionTarget(c->CombatSensor().enemyMask, c) != nullptr;
         return found;
     }
 

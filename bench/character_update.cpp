@@ -57,7 +57,7 @@ struct Crowd {
             c->SetPosition(x, y);
             c->SetZ(world.GroundHeight(x, y));
             c->shape->height = 2.0f;
-            if (figure && figure->Attach(&c->model)) benchfigure::StartBlend(c->model);
+            if (figure && figure->Attach(&c->Model())) benchfigure::StartBlend(c->Model());
             c->QueuePushControl("do nothing", "", 1);
             characters.push_back(c);
         }

@@ -90,14 +90,14 @@ struct FlareField {
         desc->flareModel = "flare";
         desc->flareDemon = 0;
         for (const char* name : {"health", "res"}) {
-            CStat& stat = thrower->attributes.Insert(name);
+            CStat& stat = thrower->Attributes().Insert(name);
             stat.base = 1e6;
             stat.dirty = true;
         }
         std::unique_ptr<CSkill> skill(desc->CreateSkill(thrower));
         for (int i = 0; i < kFlares; ++i) {
             thrower->SetPosition(2.0f + Spread(60), 2.0f + Spread(60));
-            thrower->aimPoint = {2.0f + Spread(60), 2.0f + Spread(60)};
+            thrower->SetAimPoint({2.0f + Spread(60), 2.0f + Spread(60)});
             skill->Activate();
             skill->Deactivate();
         }

@@ -61,13 +61,13 @@ struct Crowd {
                 wait->ParseParameters("*faction = \"hero\"; *range = 0.5; *control = \"stun\";", "inline");
                 controller = wait;
             }
-            c->controllers.push_back(controller);
+            c->PushController(controller);
             npcs.push_back(c);
         }
     }
 
     void Frame() {
-        for (CCharacter* c : npcs) c->controllers.back()->Update(kStep);
+        for (CCharacter* c : npcs) c->Controllers().back()->Update(kStep);
     }
 
     LocalRegistry registry;

@@ -75,7 +75,7 @@ struct Field {
             if (!pushing) continue;
             auto* pusher = new CPusherController(c);
             pusher->ParseParameters("*faction = \"hero\"; *max_dist = 25;", "inline");
-            c->controllers.push_back(pusher);
+            c->PushController(pusher);
         }
         // Two belts of rocks between the pushers and the targets.
         for (int i = 0; i < kRocks; ++i) {

@@ -85,7 +85,7 @@ void BM_DoofusSpray(benchmark::State& state) {
     desc->naturalLife = 1.0f;
     // Enough health to stand through the run (a character without any is dead).
     for (const char* name : {"health", "res"}) {
-        CStat& stat = shooter->attributes.Insert(name);
+        CStat& stat = shooter->Attributes().Insert(name);
         stat.base = name[0] == 'h' ? 1e6 : 1.0;
         stat.dirty = true;
     }
@@ -100,7 +100,7 @@ void BM_DoofusSpray(benchmark::State& state) {
             state.ResumeTiming();
         }
         const float a = 0.05f * static_cast<float>(steps);
-        shooter->aimPoint = {kCentre + 10.0f * std::cos(a), kCentre + 10.0f * std::sin(a)};
+        shooter->SetAimPoint({kCentre + 10.0f * std::cos(a), kCentre + 10.0f * std::sin(a)});
         skill->Update(kStep);
         world.CollisionWorld().Update(kStep);
         mostShots = std::max(mostShots, field.Count(kDoofusClassId));

@@ -102,9 +102,9 @@ struct BusyWorld {
                                      : 24.0f + 3.0f * static_cast<float>(i / 19 - 5);
             c->SetPosition(x, y);
             c->SetZ(world.GroundHeight(x, y));
-            c->controllers.push_back(new CController(c));
-            benchfigure::Figure()->Attach(&c->model);
-            benchfigure::StartBlend(c->model);
+            c->PushController(new CController(c));
+            benchfigure::Figure()->Attach(&c->Model());
+            benchfigure::StartBlend(c->Model());
         }
         for (int i = 0; i < kParticles; ++i) {
             CParticleHandle h = world.MakeParticle("bench_spark");

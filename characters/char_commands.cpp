@@ -92,14 +92,14 @@ int CharGetZ(ScriptCallContext* ctx) { return CharGetPosition(ctx, "char_get_z",
 int CharGetCName(ScriptCallContext* ctx) {
     if (CheckCharCommandArgs(ctx, "char_get_c_name", 1, 1, kName) < 0) return -1;
     const CCharacter* c = First(Text(ctx, 0));
-    ctx->result.SetString(c ? c->cName : std::string());
+    ctx->result.SetString(c ? c->CName() : std::string());
     return 1;
 }
 
 int CharGetPaint(ScriptCallContext* ctx) {
     if (CheckCharCommandArgs(ctx, "char_get_paint", 1, 1, kName) < 0) return -1;
     const CCharacter* c = First(Text(ctx, 0));
-    ctx->result.SetNumber(c ? c->brush.grasper.paintLevel : -1.0);
+    ctx->result.SetNumber(c ? c->Brush().grasper.paintLevel : -1.0);
     return 1;
 }
 
@@ -108,10 +108,10 @@ int CharSetPaint(ScriptCallContext* ctx) {
     CCharacter* c = First(Text(ctx, 0));
     if (c) {
         // Refilling starts afresh from the new level.
-        c->brush.grasper.paintLevel = static_cast<float>(Number(ctx, 1));
-        c->brush.grasper.refillDelay = 0.0f;
+        c->Brush().grasper.paintLevel = static_cast<float>(Number(ctx, 1));
+        c->Brush().grasper.refillDelay = 0.0f;
     }
-    ctx->result.SetNumber(c ? c->brush.grasper.paintLevel : -1.0);
+    ctx->result.SetNumber(c ? c->Brush().grasper.paintLevel : -1.0);
     return 1;
 }
 
@@ -119,7 +119,7 @@ int CharGetAttribute(ScriptCallContext* ctx) {
     if (CheckCharCommandArgs(ctx, "char_get_attribute", 2, 2, kNameText) < 0) return -1;
     const CCharacter* c = First(Text(ctx, 0));
     // The base without modifiers; a missing attribute is not made.
-    const CStat* stat = c ? c->attributes.Find(Text(ctx, 1)) : nullptr;
+    const CStat* stat = c ? c->Attributes().Find(Text(ctx, 1)) : nullptr;
     ctx->result.SetNumber(stat ? stat->base : -1.0);
     return 1;
 }
@@ -130,7 +130,7 @@ int CharSetAttribute(ScriptCallContext* ctx) {
     if (CheckCharCommandArgs(ctx, "char_set_attribute", 3, 3, kAttribute) < 0) return -1;
     const std::vector<CCharacter*> found = All(Text(ctx, 0));
     for (CCharacter* c : found) {
-        CStat& stat = c->attributes.Get(Text(ctx, 1)); // made when missing, after the tracker's warning
+        CStat& stat = c->Attributes().Get(Text(ctx, 1)); // made when missing, after the tracker's warning
         stat.base = Number(ctx, 2);
         stat.dirty = true;
     }
@@ -164,7 +164,7 @@ int CharControl(ScriptCallContext* ctx, const char* name, std::int32_t op) {
         if (op == CControlCommand::Push)
             c->QueuePushControl(controller, parameters, fromFile);
         else
-            c->commandQueue.emplace_back(op, controller, parameters, fromFile);
+            c->QueueControl(op, controller, parameters, fromFile);
     }
     ctx->result.SetNumber(static_cast<double>(found.size()));
     return 1;
@@ -196,7 +196,7 @@ int CharOverrideColor(ScriptCallContext* ctx) {
         if (ctx->args.size() > 1)
             c->SetOverrideColour(Number(ctx, 1));
         else
-            c->colourOverride = 0; // the colour stays for the next override
+            c->ClearColourOverride(); // the colour stays for the next override
     }
     ctx->result.SetNumber(static_cast<double>(found.size()));
     return 1;
@@ -212,14 +212,14 @@ int CharItems(ScriptCallContext* ctx, const char* name, bool make) {
     std::vector<CItemDesc*> carried;
     for (CCharacter* c : All(Text(ctx, 0))) {
         if (make) {
-            total += c->kit.GiveItems(item, count);
+            total += c->Kit().GiveItems(item, count);
             continue;
         }
-        c->kit.FindItemsByName(item, carried);
+        c->Kit().FindItemsByName(item, carried);
         const std::size_t n = std::min(carried.size(), static_cast<std::size_t>(count));
         for (std::size_t i = 0; i < n; ++i) carried[i]->kill = 1;
         total += static_cast<int>(n);
-        c->kit.PurgeItems();
+        c->Kit().PurgeItems();
     }
     ctx->result.SetNumber(total);
     return 1;
@@ -233,7 +233,7 @@ int CharItemTotal(ScriptCallContext* ctx) {
     std::size_t total = 0;
     std::vector<CItemDesc*> carried;
     for (CCharacter* c : All(Text(ctx, 0))) {
-        c->kit.FindItemsByName(Text(ctx, 1), carried);
+        c->Kit().FindItemsByName(Text(ctx, 1), carried);
         total += carried.size();
     }
     ctx->result.SetNumber(static_cast<double>(total));
@@ -260,13 +260,13 @@ int CharSetSkill(ScriptCallContext* ctx) {
         return 1;
     }
     for (CCharacter* c : All(Text(ctx, 0))) {
-        if (!(slot >= 0.0 && slot < static_cast<double>(c->kit.SlotCount()))) continue;
+        if (!(slot >= 0.0 && slot < static_cast<double>(c->Kit().SlotCount()))) continue;
         const int index = static_cast<int>(slot);
         if (!c->SetSkill(index, skill)) continue;
         // A new skill in the slot already selected takes its flag here:
         // selecting the current slot again changes nothing.
-        if (c->kit.SelectedSkill() == index) c->kit.SkillAt(index)->selected = 1;
-        else c->kit.SelectSkill(index);
+        if (c->Kit().SelectedSkill() == index) c->Kit().SkillAt(index)->selected = 1;
+        else c->Kit().SelectSkill(index);
         ++total;
     }
     ctx->result.SetNumber(total);
@@ -297,7 +297,7 @@ int CharClone(ScriptCallContext* ctx) {
     const CCharacter* source = nullptr;
     for (CWorldCharacter* c : ActionWorld->Characters()) {
         auto* character = dynamic_cast<CCharacter*>(c);
-        if (character && character->cName == sourceName) {
+        if (character && character->CName() == sourceName) {
             source = character;
             break;
         }
@@ -308,7 +308,7 @@ int CharClone(ScriptCallContext* ctx) {
     CCharacter::Clone(*source, *copy);
     copy->SetActive(true);
     PlaceOnGround(*copy, static_cast<float>(Number(ctx, 1)), static_cast<float>(Number(ctx, 2)));
-    copy->cName = ctx->args.size() > 3 ? Text(ctx, 3) : sourceName;
+    copy->SetCName(ctx->args.size() > 3 ? Text(ctx, 3) : sourceName);
     ctx->result.SetNumber(1.0);
     return 1;
 }
@@ -327,9 +327,9 @@ int CharMake(ScriptCallContext* ctx) {
         // The character stays with its defaults for the script to decide;
         // its record names no character file, so a level saved with it
         // still reads back.
-        c->npcName.clear();
+        c->SetNpcName({});
     }
-    c->cName = ctx->args.size() > 3 ? Text(ctx, 3) : file;
+    c->SetCName(ctx->args.size() > 3 ? Text(ctx, 3) : file);
     if (ctx->args.size() > 4 && Number(ctx, 4) != 0.0) {
         // Hidden: set up by two short updates, then out of collisions, the
         // picture and pushes, and idle; still in the list and found by name.

@@ -78,7 +78,7 @@ const struct CharacterFactoryInstaller {
 int CharacterLightBrackets() { return g_lightBrackets; }
 float CharacterBracketSize() { return g_bracketSize; }
 
-CCharacter::CCharacter(int creationValueIn) : creationValue(creationValueIn) {
+CCharacter::CCharacter(int creationValueIn) : m_creationValue(creationValueIn) {
     RegisterCasters();
 
     MakeCircle(-100.0f, -100.0f, 0.1f);
@@ -88,44 +88,44 @@ CCharacter::CCharacter(int creationValueIn) : creationValue(creationValueIn) {
     ignoreMask = kCharacterIgnoreMask;
 
     const GlobalVarTable& vars = GlobalVars();
-    kit.SetSlotCount(static_cast<int>(vars.GetNumber("ch_max_skills")));
+    m_kit.SetSlotCount(static_cast<int>(vars.GetNumber("ch_max_skills")));
     const float lightMax = static_cast<float>(vars.GetNumber("ch_light_max"));
-    if (lightMax > 0.0001f) emitter.maximum = lightMax;
-    emitter.SetLevel(static_cast<float>(vars.GetNumber("ch_light_start")));
-    emitter.attract = static_cast<float>(vars.GetNumber("ch_light_attract"));
-    emitter.range = static_cast<float>(vars.GetNumber("ch_light_range"));
-    emitter.offset = static_cast<float>(vars.GetNumber("ch_light_offset"));
-    emitter.glowLevel = static_cast<float>(vars.GetNumber("ch_light_glow_lvl"));
-    emitter.light.spotExponent = static_cast<float>(vars.GetNumber("ch_light_soft"));
-    emitter.colour = ColorRGBA{1.0f, 0.9f, 0.9f};
-    emitter.ownerObject = this;
+    if (lightMax > 0.0001f) m_emitter.maximum = lightMax;
+    m_emitter.SetLevel(static_cast<float>(vars.GetNumber("ch_light_start")));
+    m_emitter.attract = static_cast<float>(vars.GetNumber("ch_light_attract"));
+    m_emitter.range = static_cast<float>(vars.GetNumber("ch_light_range"));
+    m_emitter.offset = static_cast<float>(vars.GetNumber("ch_light_offset"));
+    m_emitter.glowLevel = static_cast<float>(vars.GetNumber("ch_light_glow_lvl"));
+    m_emitter.light.spotExponent = static_cast<float>(vars.GetNumber("ch_light_soft"));
+    m_emitter.colour = ColorRGBA{1.0f, 0.9f, 0.9f};
+    m_emitter.ownerObject = this;
 
     // A count below 1 counts as 1, so the bracket size stays finite.
     const double brackets = vars.GetNumber("ch_light_brackets");
     g_lightBrackets = brackets >= 1.0 && brackets < 2147483647.0 ? static_cast<int>(brackets) : 1;
-    g_bracketSize = emitter.maximum / static_cast<float>(g_lightBrackets);
+    g_bracketSize = m_emitter.maximum / static_cast<float>(g_lightBrackets);
 
     CPushable::radius = 0.75f;
 
     SetSkill(0, "interact");
-    kit.SelectSkill(0);
+    m_kit.SelectSkill(0);
 }
 
 CCharacter::~CCharacter() {
     CThisCommandsBinder::Forget(this);
-    kit.ClearSkills();
+    m_kit.ClearSkills();
     ClearControllers();
     // Leaving the world's list is CWorldCharacter's; the rest leave their
     // lists in their own destructors, the attached handles with the owner list.
-    attached.DetachAll();
+    m_attached.DetachAll();
 }
 
 void CCharacter::ClearControllers() {
-    while (!controllers.empty()) {
-        delete controllers.back();
-        controllers.pop_back();
+    while (!m_controllers.empty()) {
+        delete m_controllers.back();
+        m_controllers.pop_back();
     }
-    commandQueue.clear();
+    m_commandQueue.clear();
 }
 
 // ---- parts
@@ -138,15 +138,15 @@ void SetCharacterViewFactory(CharacterViewFactory factory) { g_viewFactory = fac
 
 std::unique_ptr<CViewBase> CCharacter::MakeView() { return g_viewFactory ? g_viewFactory(*this) : nullptr; }
 
-void CCharacter::DrawOutline(float eyeX, float eyeY, float eyeZ) { model.DrawOutline(eyeX, eyeY, eyeZ); }
+void CCharacter::DrawOutline(float eyeX, float eyeY, float eyeZ) { m_model.DrawOutline(eyeX, eyeY, eyeZ); }
 
 void CCharacter::DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded) {
-    model.DrawShadowVolume(lx, ly, lz, noCapsNeeded);
+    m_model.DrawShadowVolume(lx, ly, lz, noCapsNeeded);
 }
 
-void CCharacter::ComputeLocalBounds(Vec3* min, Vec3* max) { model.ComputeLocalBounds(min, max); }
+void CCharacter::ComputeLocalBounds(Vec3* min, Vec3* max) { m_model.ComputeLocalBounds(min, max); }
 
-bool CCharacter::HitSegment(const Vec3* start, const Vec3* end) { return model.HitSegment(start, end); }
+bool CCharacter::HitSegment(const Vec3* start, const Vec3* end) { return m_model.HitSegment(start, end); }
 
 void CCharacter::OnCollide(CCollisionShape* other) {
     CWorldObject::OnCollide(other);
@@ -167,7 +167,7 @@ float CCharacter::DistanceTo(float x, float y, float z) {
 
 void CCharacter::Highlight(float strength) {
     if (static_cast<float>(KestRand() % 1000) * 0.001f >= strength) return;
-    if (interactionAction.empty() && interactionEvent.empty()) return;
+    if (m_interactionAction.empty() && m_interactionEvent.empty()) return;
     for (int i = 0; i < 3; ++i) EmitParticles("sparkle_01");
 }
 
@@ -176,11 +176,11 @@ void CCharacter::Highlight(float strength) {
 // starts no event.
 bool CCharacter::Interact() {
     CScriptInstance script;
-    if (!controllers.empty()) controllers.back()->RegisterThisCommands(script);
-    std::istringstream in(interactionAction);
+    if (!m_controllers.empty()) m_controllers.back()->RegisterThisCommands(script);
+    std::istringstream in(m_interactionAction);
     if (!script.Run(in) || script.LastRunFailed()) return false;
-    if (!interactionEvent.empty())
-        if (CKestWorld* world = GetWorld()) world->SetPendingEvent(interactionEvent, false);
+    if (!m_interactionEvent.empty())
+        if (CKestWorld* world = GetWorld()) world->SetPendingEvent(m_interactionEvent, false);
     return true;
 }
 
@@ -191,8 +191,8 @@ void CCharacter::SetOverrideColour(double packed) {
     if (packed > -9223372036854775808.0 && packed < 9223372036854775808.0)
         c = static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(packed)));
     const auto channel = [c](int shift) { return static_cast<float>((c >> shift) & 0xFFu) / 255.0f; };
-    overrideColour = ColorRGBA{channel(0), channel(8), channel(16)};
-    colourOverride = 1;
+    m_overrideColour = ColorRGBA{channel(0), channel(8), channel(16)};
+    m_colourOverride = 1;
 }
 
 void CCharacter::MarkDead() {

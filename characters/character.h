@@ -96,16 +96,21 @@ public:
     // jump or push makes the named controller. A level writer calls it so
     // that a character placed from its file stores the controller it names.
     void ApplyControlCommands();
+    // Queues a control command (CControlCommand::Op) for the next update.
+    void QueueControl(std::int32_t op, const std::string& controller, const std::string& parameters,
+                      std::uint8_t flag) {
+        m_commandQueue.emplace_back(op, controller, parameters, flag);
+    }
     // Queues a push of the named controller for the next update.
     void QueuePushControl(const std::string& controller, const std::string& parameters, std::uint8_t flag) {
-        commandQueue.emplace_back(CControlCommand::Push, controller, parameters, flag);
+        QueueControl(CControlCommand::Push, controller, parameters, flag);
     }
     // Queues a pop: a controller ends itself with it, and is deleted at the
     // start of the next update.
-    void QueuePopControl() { commandQueue.emplace_back(CControlCommand::Pop, "", "", 0); }
+    void QueuePopControl() { QueueControl(CControlCommand::Pop, "", "", 0); }
     // The "health" stat's value less the hurt total; a missing stat is made
     // (after the tracker's warning box, when it warns).
-    float GetRemainingHealth() { return static_cast<float>(attributes.Get("health").Value()) - vitals.hurtTotal; }
+    float GetRemainingHealth() { return static_cast<float>(m_attributes.Get("health").Value()) - m_vitals.hurtTotal; }
 
     // ---- the actions in the update (character_actions.cpp)
 
@@ -221,7 +226,7 @@ public:
     // time t, its velocity change limited by force / mass × t; a limited push
     // also spins it (character_damage.cpp). Only a movable shape is pushed.
     void Push(float fromX, float fromY, float toX, float toY, float force, float dt) override;
-    CModelInstance* GetModelInstance() override { return &model; }
+    CModelInstance* GetModelInstance() override { return &m_model; }
     CRenderable* GetRenderable() override { return static_cast<CRenderable*>(this); }
     CDamageReceiver* GetDamageReceiver() override { return this; }
     // CDamageReceiver (character_damage.cpp). TakeDamage divides by "res",
@@ -232,9 +237,9 @@ public:
     float TakeDamage(float amount, DamageType kind) override;
     float Heal(float amount) override;
     // CCollisionProps
-    float GetHardness() const override { return vitals.hardnessValue; }
-    float GetDamageIgnore() const override { return vitals.damageIgnore; }
-    float GetDamageCap() const override { return vitals.damageCap; }
+    float GetHardness() const override { return m_vitals.hardnessValue; }
+    float GetDamageIgnore() const override { return m_vitals.damageIgnore; }
+    float GetDamageCap() const override { return m_vitals.damageCap; }
     // CFactionSet: the shape's centre and base height (0 without a shape).
     Vec3 GetPosition() const override;
     // CInteractable
@@ -246,67 +251,150 @@ public:
     CTerrainContact& TerrainContact() override { return *this; }
     CRenderable& Renderable() override { return *this; }
     CPushable& Pushable() override { return *this; }
-    CLightSpriteEmitter& Emitter() override { return emitter; }
+    CLightSpriteEmitter& Emitter() override { return m_emitter; }
     CViewable& Viewable() override { return *this; }
-    const std::string& CharacterName() const override { return name; }
-    int CreationValue() const override { return creationValue; }
-    void SetActive(bool on) override { active = on ? 1 : 0; }
-    THandleList<THandleListMember>& OwnerList() override { return attached; }
-    double HealthValue() override { return attributes.Get("health").Value(); }
-    float HurtTotal() const override { return vitals.hurtTotal; }
-    void FadeBrushTo(float target, float seconds) override { brush.FadeTo(target, seconds); }
-    void UpdateBrush(float dt, CKestWorld& world) override { brush.Update(dt, world); }
-    CModelInstance* BrushModel() override { return &brush.grasper; }
-    std::int16_t DeathState() const override { return vitals.deathState; }
+    const std::string& CharacterName() const override { return m_name; }
+    int CreationValue() const override { return m_creationValue; }
+    void SetActive(bool on) override { m_active = on ? 1 : 0; }
+    THandleList<THandleListMember>& OwnerList() override { return m_attached; }
+    double HealthValue() override { return m_attributes.Get("health").Value(); }
+    float HurtTotal() const override { return m_vitals.hurtTotal; }
+    void FadeBrushTo(float target, float seconds) override { m_brush.FadeTo(target, seconds); }
+    void UpdateBrush(float dt, CKestWorld& world) override { m_brush.Update(dt, world); }
+    CModelInstance* BrushModel() override { return &m_brush.grasper; }
+    std::int16_t DeathState() const override { return m_vitals.deathState; }
 
-    bool IsPlayer() const { return name == "player"; }
+    bool IsPlayer() const { return m_name == "player"; }
     bool IsDead() const { return dead; }
     // The world whose list holds the character, or null.
     CKestWorld* GetWorld() const { return CWorldCharacter::World(); }
     int GetWorldIndex() const { return CWorldCharacter::WorldIndex(); }
 
+    // ---- the parts, for those that use or step them
+
+    CCharacterVitals& Vitals() { return m_vitals; }
+    const CCharacterVitals& Vitals() const { return m_vitals; }
+    CCharacterKit& Kit() { return m_kit; }
+    const CCharacterKit& Kit() const { return m_kit; }
+    CReplicaTarget& Replica() { return m_replica; }
+    const CReplicaTarget& Replica() const { return m_replica; }
+    SteeringState& Steering() { return m_steering; }
+    const SteeringState& Steering() const { return m_steering; }
+    CCombatSensor& CombatSensor() { return m_combatSensor; }
+    CItemPullSensor& ItemPullSensor() { return m_itemPullSensor; }
+    CInteractionDetector& InteractionDetector() { return m_interactionDetector; }
+    TStatTracker<CStat>& Attributes() { return m_attributes; }
+    const TStatTracker<CStat>& Attributes() const { return m_attributes; }
+    // Named numbers the character record carries with it.
+    TStatTracker<double>& Values() { return m_values; }
+    const TStatTracker<double>& Values() const { return m_values; }
+    const CLightSpriteEmitter& Emitter() const { return m_emitter; }
+    CPaintBrush& Brush() { return m_brush; }
+    const CPaintBrush& Brush() const { return m_brush; }
+    CModelInstance& Model() { return m_model; }
+    const CModelInstance& Model() const { return m_model; }
+    // The control stack, the last the top; the character owns its
+    // controllers and deletes them (ClearControllers, a pop, the destructor).
+    const std::vector<CController*>& Controllers() const { return m_controllers; }
+    void PushController(CController* controller) { m_controllers.push_back(controller); }
+    // The control commands waiting for the next update, first first.
+    const std::deque<CControlCommand>& CommandQueue() const { return m_commandQueue; }
+    void DropControlCommands() { m_commandQueue.clear(); }
+
+    // ---- what it is and shows
+
+    const std::string& Name() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
+    // The name the scripts give it (this_c_name, char_get_c_name).
+    const std::string& CName() const { return m_cName; }
+    void SetCName(const std::string& cName) { m_cName = cName; }
+    // The character file it was read from, under path_character.
+    const std::string& NpcName() const { return m_npcName; }
+    void SetNpcName(const std::string& npcName) { m_npcName = npcName; }
+    const std::string& ModelName() const { return m_modelName; }
+    CTexture* Texture() const { return m_texture; }
+    float ModelRotation() const { return m_modelRotation; }
+    void SetModelRotation(float degrees) { m_modelRotation = degrees; }
+    std::uint8_t ColourOverride() const { return m_colourOverride; }
+    const ColorRGBA& OverrideColour() const { return m_overrideColour; }
+    // The override colour, flag set.
+    void SetOverrideColour(const ColorRGBA& colour) {
+        m_overrideColour = colour;
+        m_colourOverride = 1;
+    }
+    // Clears the flag; the colour stays for the next override.
+    void ClearColourOverride() { m_colourOverride = 0; }
+    std::uint8_t Active() const { return m_active; }
+    Vec2 AimPoint() const { return m_aimPoint; }
+    void SetAimPoint(Vec2 point) { m_aimPoint = point; }
+    float AnimationClock() const { return m_animationClock; }
+    void SetAnimationClock(float clock) { m_animationClock = clock; }
+    // Whether the character rolls (1) and its turn as it rolls (w, x, y, z).
+    std::uint32_t Roll() const { return m_roll; }
+    void SetRoll(std::uint32_t roll) { m_roll = roll; }
+    const float* Orientation() const { return m_orientation; }
+    void SetOrientation(float w, float x, float y, float z) {
+        m_orientation[0] = w;
+        m_orientation[1] = x;
+        m_orientation[2] = y;
+        m_orientation[3] = z;
+    }
+    // Levelling up: the time its show still runs, its sound and particles.
+    float LevelUpTimer() const { return m_levelUpTimer; }
+    const std::string& LevelSound() const { return m_levelSound; }
+    void SetLevelSound(const std::string& sound) { m_levelSound = sound; }
+    const std::string& LevelParticles() const { return m_levelParticles; }
+    // What interacting with it does: a script run, or a dialogue event.
+    const std::string& InteractionAction() const { return m_interactionAction; }
+    void SetInteractionAction(const std::string& action) { m_interactionAction = action; }
+    const std::string& InteractionEvent() const { return m_interactionEvent; }
+    void SetInteractionEvent(const std::string& event) { m_interactionEvent = event; }
+    // The parameter text of a controller its file names with "local".
+    const std::string& LocalControlText() const { return m_localControlText; }
+    void SetLocalControlText(const std::string& text) { m_localControlText = text; }
+
+private:
     // ---- fields, in the character's order
 
-    CCharacterVitals vitals; // damage and death
-    CCharacterKit kit;       // skill slots and carried items
-    float animationClock = 0.0f;
-    CReplicaTarget replica; // a client copy's pull towards its server's character
-    std::uint32_t roll = 0;
-    float orientation[4] = {1.0f, 0.0f, 0.0f, 0.0f}; // w, x, y, z
-    SteeringState steering;
-    float levelUpTimer = 0.0f;
-    std::string levelSound;
-    std::string levelParticles;
-    std::string interactionAction;
-    std::string interactionEvent;
-    CCombatSensor combatSensor{this};
-    CItemPullSensor itemPullSensor;
-    CInteractionDetector interactionDetector;
-    std::string name = "Veska";
-    std::string cName;
-    std::string npcName;
-    std::string modelName; // the character file's model, whether it loaded or not
-    TStatTracker<CStat> attributes;
-    CLightSpriteEmitter emitter;
-    CPaintBrush brush;
-    CModelInstance model;
-    CTexture* texture = nullptr;
-    float modelRotation = 180.0f; // degrees
-    std::uint8_t colourOverride = 0;
-    ColorRGBA overrideColour{0.0f, 0.0f, 0.0f}; // alpha 1
-    std::vector<CController*> controllers; // the last is the top
-    std::deque<CControlCommand> commandQueue;
-    std::string localControlText;
-    std::uint8_t active = 1;
-    Vec2 aimPoint;
-    const std::int32_t creationValue;
-    TStatTracker<double> values{false};
+    CCharacterVitals m_vitals; // damage and death
+    CCharacterKit m_kit;       // skill slots and carried items
+    float m_animationClock = 0.0f;
+    CReplicaTarget m_replica; // a client copy's pull towards its server's character
+    std::uint32_t m_roll = 0;
+    float m_orientation[4] = {1.0f, 0.0f, 0.0f, 0.0f}; // w, x, y, z
+    SteeringState m_steering;
+    float m_levelUpTimer = 0.0f;
+    std::string m_levelSound;
+    std::string m_levelParticles;
+    std::string m_interactionAction;
+    std::string m_interactionEvent;
+    CCombatSensor m_combatSensor{this};
+    CItemPullSensor m_itemPullSensor;
+    CInteractionDetector m_interactionDetector;
+    std::string m_name = "Veska";
+    std::string m_cName;
+    std::string m_npcName;
+    std::string m_modelName; // the character file's model, whether it loaded or not
+    TStatTracker<CStat> m_attributes;
+    CLightSpriteEmitter m_emitter;
+    CPaintBrush m_brush;
+    CModelInstance m_model;
+    CTexture* m_texture = nullptr;
+    float m_modelRotation = 180.0f; // degrees
+    std::uint8_t m_colourOverride = 0;
+    ColorRGBA m_overrideColour{0.0f, 0.0f, 0.0f}; // alpha 1
+    std::vector<CController*> m_controllers; // the last is the top
+    std::deque<CControlCommand> m_commandQueue;
+    std::string m_localControlText;
+    std::uint8_t m_active = 1;
+    Vec2 m_aimPoint;
+    const std::int32_t m_creationValue;
+    TStatTracker<double> m_values{false};
 
     // The owner list: handles attached to the character (indicator markers),
     // every one detached when the character goes.
-    THandleList<THandleListMember> attached;
+    THandleList<THandleListMember> m_attached;
 
-private:
     Matrix4 m_worldMatrix;
 
     // The bookkeeping after the actions (character_update.cpp).

@@ -29,7 +29,7 @@ constexpr float kStrikePushPerDamage = 7.5f;
 
 // Seconds between strikes: 1 / ccspeed, the speed held to the least.
 float AttackPeriod(CCharacter& c) {
-    return 1.0f / std::max(static_cast<float>(c.attributes.Get("ccspeed").Value()), kLeastAttackSpeed);
+    return 1.0f / std::max(static_cast<float>(c.Attributes().Get("ccspeed").Value()), kLeastAttackSpeed);
 }
 
 // Sets a circle sensor's radius (and the world object's scale with it).
@@ -77,12 +77,12 @@ void QuatNormalize(float q[4]) {
 
 void CCharacter::ApplyNetCorrection(float dt) {
     CRigidBody* body = Body();
-    if (std::fabs(GetX() - replica.position.x) <= 0.00001f && std::fabs(GetY() - replica.position.y) <= 0.00001f)
-        return;
-    const float f = replica.blendTime / 0.1f;
-    if (body) body->velocity = replica.velocity.Scaled(f) + body->velocity.Scaled(1.0f - f);
+    const Vec2& target = m_replica.Position();
+    if (std::fabs(GetX() - target.x) <= 0.00001f && std::fabs(GetY() - target.y) <= 0.00001f) return;
+    const float f = m_replica.BlendTime() / 0.1f;
+    if (body) body->velocity = m_replica.Velocity().Scaled(f) + body->velocity.Scaled(1.0f - f);
     const float m = body ? body->mass : -1.0f;
-    if (body) body->force.Add(Vec2{replica.position.x - GetX(), replica.position.y - GetY()}.Scaled(m * 15.0f));
+    if (body) body->force.Add(Vec2{target.x - GetX(), target.y - GetY()}.Scaled(m * 15.0f));
     // The spring alone never comes to rest, and stepped frame by frame it
     // swings further each time; the host sends nothing while its character
     // stands, so no update would stop it. A spent blend means the target
@@ -91,15 +91,15 @@ void CCharacter::ApplyNetCorrection(float dt) {
     // the difference (and takes back what they give beyond it): every copy
     // settles as soon as it can without passing the target, whatever its
     // figure's file says.
-    if (body && replica.blendTime <= 0.0f) {
+    if (body && m_replica.BlendTime() <= 0.0f) {
         const float own = drag + (body->airborne ? 0.0f : kineticFriction * GroundTraction());
         body->force.Add(body->velocity.Scaled((own - kRestDamping) * m));
     }
-    if (replica.blendTime > 0.0f) replica.blendTime = std::max(replica.blendTime - dt, 0.0f);
+    m_replica.SpendBlend(dt);
 }
 
 void CCharacter::UpdateCloseCombat(float dt) {
-    CCombatSensor& sensor = combatSensor;
+    CCombatSensor& sensor = m_combatSensor;
     JoinBodyWorld(*this, sensor);
     // The sensor follows the character while it rests too, so the world
     // always files it where the character is.
@@ -108,7 +108,7 @@ void CCharacter::UpdateCloseCombat(float dt) {
     const bool looking = sensor.enemyMask != 0 && sensor.attackTimer > 0.0f;
     sensor.SetCollides(looking);
     if (looking) {
-        SetSensorRadius(sensor, std::max(static_cast<float>(attributes.Get("ccrange").Value()), kLeastSensorRadius));
+        SetSensorRadius(sensor, std::max(static_cast<float>(m_attributes.Get("ccrange").Value()), kLeastSensorRadius));
     }
 
     if (sensor.countdown > 0) {
@@ -120,16 +120,16 @@ void CCharacter::UpdateCloseCombat(float dt) {
     if (sensor.attackTimer < -0.4f) sensor.attackTimer = 0.001f;
 
     if (!IsPlayer()) return;
-    JoinBodyWorld(*this, itemPullSensor);
-    PlaceSensor(*this, itemPullSensor);
-    SetSensorRadius(itemPullSensor,
-                    std::max(static_cast<float>(attributes.Get("item range").Value()), kLeastSensorRadius));
+    JoinBodyWorld(*this, m_itemPullSensor);
+    PlaceSensor(*this, m_itemPullSensor);
+    SetSensorRadius(m_itemPullSensor,
+                    std::max(static_cast<float>(m_attributes.Get("item range").Value()), kLeastSensorRadius));
 }
 
 void CCharacter::Strike() {
-    CCombatSensor& sensor = combatSensor;
-    float d = static_cast<float>(attributes.Get("ccdamage").Value());
-    if (CStat* range = attributes.Find("ccdamagerange"))
+    CCombatSensor& sensor = m_combatSensor;
+    float d = static_cast<float>(m_attributes.Get("ccdamage").Value());
+    if (CStat* range = m_attributes.Find("ccdamagerange"))
         d += static_cast<float>(KestRand() % 1001 - 500) * static_cast<float>(range->Value()) * 0.001f;
 
     if (CKestWorld* world = GetWorld()) {
@@ -149,15 +149,15 @@ void CCharacter::Strike() {
 }
 
 void CCharacter::UpdateLightAttraction(float) {
-    emitter.position = {GetX(), GetY(), GetZ() + 1.75f};
-    emitter.attract = static_cast<float>(attributes.Get("attract").Value());
+    m_emitter.position = {GetX(), GetY(), GetZ() + 1.75f};
+    m_emitter.attract = static_cast<float>(m_attributes.Get("attract").Value());
 }
 
 void CCharacter::UpdateAnimation(float dt) {
-    const float timer = combatSensor.attackTimer;
-    const auto weight = [this](const char* name, float w) { model.SetAnimationByName(name, w, 0.0f); };
+    const float timer = m_combatSensor.attackTimer;
+    const auto weight = [this](const char* name, float w) { m_model.SetAnimationByName(name, w, 0.0f); };
     const auto time = [this](const char* name, float t) {
-        model.SetAnimationTime(model.FindAnimation(name), t, true);
+        m_model.SetAnimationTime(m_model.FindAnimation(name), t, true);
     };
     if (timer > 0.001f) {
         const float phase = 1.0f - timer / AttackPeriod(*this);
@@ -171,7 +171,7 @@ void CCharacter::UpdateAnimation(float dt) {
         const float s = std::min(speed / 5.0f, 1.0f);
         const float a = v.Heading() - rotation;
         const float lateral = -s * std::sin(a), forward = -s * std::cos(a);
-        const float p1 = animationClock - dt;
+        const float p1 = m_animationClock - dt;
         float p2 = 2.0f * p1;
         if (p2 > 1.0f) p2 -= 1.0f;
         weight("breathe", 1.0f - s);
@@ -193,17 +193,17 @@ void CCharacter::UpdateAnimation(float dt) {
             time("runb", p1);
             weight("runf", 0.0f);
         }
-        animationClock += 0.25f * dt * std::max(speed, 5.0f);
-        if (animationClock > 1.0f) animationClock -= std::floor(animationClock);
+        m_animationClock += 0.25f * dt * std::max(speed, 5.0f);
+        if (m_animationClock > 1.0f) m_animationClock -= std::floor(m_animationClock);
     }
 
     PrepareDeform(dt);
-    model.Update(dt);
+    m_model.Update(dt);
     Deform(dt);
     // A character without a model keeps the height it was given.
-    if (!shape || !model.desc) return;
-    shape->height = model.WorldBoxMax().z - model.WorldBoxMin().z;
-    if (!model.activeAnimations.empty() && shape->height > 6.0f) {
+    if (!shape || !m_model.desc) return;
+    shape->height = m_model.WorldBoxMax().z - m_model.WorldBoxMin().z;
+    if (!m_model.activeAnimations.empty() && shape->height > 6.0f) {
         localBoundsDirty = worldMatrixDirty = inverseWorldDirty = worldBoxDirty = true;
     }
 }
@@ -213,31 +213,31 @@ void CCharacter::UpdateRoll(float dt) {
     const CRigidBody* body = Body();
     const Vec2 v = body ? body->velocity : Vec2{};
     const float speed = std::sqrt(v.Dot(v));
-    if (roll != 1 || CPushable::link.owner) return;
+    if (m_roll != 1 || CPushable::link.owner) return;
     const float size = GetSize();
     const float angle = size > 0.0f ? speed * dt / size : 0.0f;
     const float h = v.Heading();
     const float turn[4] = {std::cos(angle * 0.5f), std::cos(h) * std::sin(angle * 0.5f),
                            std::sin(h) * std::sin(angle * 0.5f), 0.0f};
     float turned[4];
-    QuatMultiply(turn, orientation, turned);
-    std::copy(turned, turned + 4, orientation);
-    if (speed < 1.0f || combatSensor.countdown > 0 || squashAmount > 0.0f) {
+    QuatMultiply(turn, m_orientation, turned);
+    std::copy(turned, turned + 4, m_orientation);
+    if (speed < 1.0f || m_combatSensor.countdown > 0 || squashAmount > 0.0f) {
         const float k = 1.0f - 7.0f * dt;
         float upright[4] = {std::cos(rotation * 0.5f), 0.0f, 0.0f, std::sin(rotation * 0.5f)};
         float dot = 0.0f;
-        for (int i = 0; i < 4; ++i) dot += orientation[i] * upright[i];
+        for (int i = 0; i < 4; ++i) dot += m_orientation[i] * upright[i];
         for (int i = 0; i < 4; ++i) {
             if (dot < 0.0f) upright[i] = -upright[i];
-            orientation[i] = upright[i] * (1.0f - k) + orientation[i] * k;
+            m_orientation[i] = upright[i] * (1.0f - k) + m_orientation[i] * k;
         }
     }
-    QuatNormalize(orientation);
+    QuatNormalize(m_orientation);
 }
 
 void CCharacter::PlaceInteractionDetector() {
     if (!shape || !shape->world) return;
-    JoinBodyWorld(*this, interactionDetector);
-    interactionDetector.SetPosition(GetX(), GetY());
-    interactionDetector.SetZ(GetZ());
+    JoinBodyWorld(*this, m_interactionDetector);
+    m_interactionDetector.SetPosition(GetX(), GetY());
+    m_interactionDetector.SetZ(GetZ());
 }

@@ -34,53 +34,53 @@ void CCharacter::Clone(const CCharacter& source, CCharacter& target) {
     target.squashAmount = source.squashAmount;
     target.SetFaction(GetFactionName(source.bits));
 
-    target.vitals = source.vitals;
-    target.kit.items = source.kit.items;
-    target.kit.selectedItem = source.kit.selectedItem;
-    target.roll = source.roll;
-    std::copy(std::begin(source.orientation), std::end(source.orientation), std::begin(target.orientation));
-    target.steering = source.steering;
-    target.interactionAction = source.interactionAction;
-    target.interactionEvent = source.interactionEvent;
-    target.combatSensor.enemyMask = source.combatSensor.enemyMask;
-    target.name = source.name;
-    target.cName = source.cName;
-    target.npcName = source.npcName;
-    target.modelName = source.modelName;
-    for (const auto& [statName, stat] : source.attributes.Stats()) {
-        CStat& copy = target.attributes.Insert(statName);
+    target.m_vitals = source.m_vitals;
+    target.m_kit.Items() = source.m_kit.Items();
+    target.m_kit.SelectItem(source.m_kit.SelectedItem());
+    target.m_roll = source.m_roll;
+    std::copy(std::begin(source.m_orientation), std::end(source.m_orientation), std::begin(target.m_orientation));
+    target.m_steering = source.m_steering;
+    target.m_interactionAction = source.m_interactionAction;
+    target.m_interactionEvent = source.m_interactionEvent;
+    target.m_combatSensor.enemyMask = source.m_combatSensor.enemyMask;
+    target.m_name = source.m_name;
+    target.m_cName = source.m_cName;
+    target.m_npcName = source.m_npcName;
+    target.m_modelName = source.m_modelName;
+    for (const auto& [statName, stat] : source.m_attributes.Stats()) {
+        CStat& copy = target.m_attributes.Insert(statName);
         copy.base = stat.base;
         copy.dirty = true;
     }
-    target.attributes.LevelInfo() = source.attributes.LevelInfo();
+    target.m_attributes.LevelInfo() = source.m_attributes.LevelInfo();
 
-    if (target.model.desc) target.model.desc->Detach(&target.model);
-    if (source.model.desc) {
-        target.model.scale = source.model.scale;
-        source.model.desc->Attach(&target.model);
+    if (target.m_model.desc) target.m_model.desc->Detach(&target.m_model);
+    if (source.m_model.desc) {
+        target.m_model.scale = source.m_model.scale;
+        source.m_model.desc->Attach(&target.m_model);
     }
     target.castsShadow = source.castsShadow;
     target.mutualShadows = source.mutualShadows;
-    target.texture = source.texture;
-    target.modelRotation = source.modelRotation;
-    target.colourOverride = source.colourOverride;
-    target.overrideColour = source.overrideColour;
-    target.localControlText = source.localControlText;
+    target.m_texture = source.m_texture;
+    target.m_modelRotation = source.m_modelRotation;
+    target.m_colourOverride = source.m_colourOverride;
+    target.m_overrideColour = source.m_overrideColour;
+    target.m_localControlText = source.m_localControlText;
 
     // Each controller goes through its record, as a saved game would carry it.
     target.ClearControllers();
-    for (CController* controller : source.controllers) {
+    for (CController* controller : source.m_controllers) {
         std::stringstream record;
         CControlCommand(CControlCommand::Push, controller->name, controller->parameters, controller->flag).Write(record);
         controller->SaveState(record);
         CControlCommand command;
         if (!command.Read(record)) continue;
-        const std::size_t before = target.controllers.size();
+        const std::size_t before = target.m_controllers.size();
         target.PushControlFromCommand(command);
-        if (target.controllers.size() > before) target.controllers.back()->LoadState(record);
+        if (target.m_controllers.size() > before) target.m_controllers.back()->LoadState(record);
     }
 
-    target.active = source.active;
-    target.aimPoint = source.aimPoint;
-    target.values.Stats() = source.values.Stats();
+    target.m_active = source.m_active;
+    target.m_aimPoint = source.m_aimPoint;
+    target.m_values.Stats() = source.m_values.Stats();
 }

@@ -33,7 +33,7 @@ std::string DamageNumber(float d) {
 // The number rising from the character, when its "display damage" is set:
 // red for a hit that leaves no health, green for one that leaves all.
 void ShowDamageNumber(CCharacter& c, float d) {
-    CStat* display = c.attributes.Find("display damage");
+    CStat* display = c.Attributes().Find("display damage");
     if (!display || display->Value() == 0.0) return;
     const float r1 = static_cast<float>(KestRandUpTo(1000));
     const float r2 = static_cast<float>(KestRandUpTo(1000));
@@ -41,9 +41,9 @@ void ShowDamageNumber(CCharacter& c, float d) {
     const Vec3 at{c.GetX() + (r1 - 500.0f) * 0.75f * 0.001f, c.GetY() + (r2 - 500.0f) * 0.75f * 0.001f,
                   c.GetZ() + 0.5f * height};
     const float s = std::clamp(std::pow(d / 20.0f, 0.333f), 1.0f, 3.0f);
-    const double health = c.attributes.Get("health").Value();
+    const double health = c.Attributes().Get("health").Value();
     // The share of health left after the hit: 0 (all red) for no health.
-    float f = health > 0.0 ? static_cast<float>((health - c.vitals.hurtTotal - d) / health) : 0.0f;
+    float f = health > 0.0 ? static_cast<float>((health - c.Vitals().hurtTotal - d) / health) : 0.0f;
     f = f >= 0.0f ? std::min(f, 1.0f) : 0.0f;
     const ColorRGBA colour{1.0f - f, f, 0.0f};
     if (CKestWorld* world = c.GetWorld())
@@ -74,31 +74,31 @@ float SoakWithPaint(CGrasperModel& grasper, float d) {
 // hit), the damage it leaves is not read back. Returns the damage that
 // stands.
 float RunOnDamageScript(CCharacter& c, float d, DamageType kind) {
-    double health = c.attributes.Get("health").Value() - c.vitals.hurtTotal;
+    double health = c.Attributes().Get("health").Value() - c.Vitals().hurtTotal;
     double damage = d;
     std::string type = DamageTypeName(kind);
     CScriptInstance script;
-    if (!c.controllers.empty()) c.controllers.back()->RegisterThisCommands(script);
+    if (!c.Controllers().empty()) c.Controllers().back()->RegisterThisCommands(script);
     script.Properties().BindDouble("health", &health);
     script.Properties().BindDouble("damage", &damage);
     script.Properties().BindString("type", &type);
-    std::istringstream in(c.vitals.onDamageScript);
+    std::istringstream in(c.Vitals().onDamageScript);
     script.Run(in); // a failing script has shown its box; its health still counts
-    const float delta = static_cast<float>(health - (c.attributes.Get("health").Value() - c.vitals.hurtTotal));
-    c.vitals.hurtTotal -= delta;
+    const float delta = static_cast<float>(health - (c.Attributes().Get("health").Value() - c.Vitals().hurtTotal));
+    c.Vitals().hurtTotal -= delta;
     return d - delta;
 }
 
 // Blood: one particle per bleed rate of damage and one more, each with its
 // leak decal; the draws are made whether or not a particle comes.
 void SpillBlood(CCharacter& c, float d) {
-    const float rate = c.vitals.bleedRate > 0.0f ? c.vitals.bleedRate : 1.0f;
+    const float rate = c.Vitals().bleedRate > 0.0f ? c.Vitals().bleedRate : 1.0f;
     const float share = d / rate;
     const int n = share < static_cast<float>(kMostBleedParticles) ? static_cast<int>(share) + 1 : kMostBleedParticles;
     const float spread = std::sqrt(static_cast<float>(n));
     for (int i = 0; i < n; ++i) {
         const std::string& particleName =
-            c.vitals.damageParticles[static_cast<std::size_t>(KestRand()) % c.vitals.damageParticles.size()];
+            c.Vitals().damageParticles[static_cast<std::size_t>(KestRand()) % c.Vitals().damageParticles.size()];
         CParticleHandle handle = c.EmitParticles(particleName);
         const float z = static_cast<float>(KestRandUpTo(1000) - 250) * 0.001f;
         const float angle = static_cast<float>(KestRandUpTo(359)) * kPiF / 180.0f;
@@ -107,9 +107,9 @@ void SpillBlood(CCharacter& c, float d) {
             particle->velocity = Vec3{std::cos(angle), std::sin(angle), z} * speed;
             particle->acceleration = {0.0f, 0.0f, PhysicsGravity};
         }
-        if (!c.vitals.leakDecals.empty()) {
+        if (!c.Vitals().leakDecals.empty()) {
             const float size = static_cast<float>(KestRandUpTo(750)) * 0.001f + 0.5f;
-            const std::vector<std::string>& decals = c.vitals.leakDecals;
+            const std::vector<std::string>& decals = c.Vitals().leakDecals;
             const std::string& decal = decals[static_cast<std::size_t>(KestRand()) % decals.size()];
             c.MakeLeakDecal(decal, size, size);
         }
@@ -119,8 +119,8 @@ void SpillBlood(CCharacter& c, float d) {
 // Death, once: the body pops up, the combat sensor stops looking for targets
 // and "do nothing" tops the control stack at the next update.
 void Die(CCharacter& c, float d) {
-    c.vitals.deathState = c.vitals.deathMode;
-    c.vitals.squashFade = 1.0f;
+    c.Vitals().deathState = c.Vitals().deathMode;
+    c.Vitals().squashFade = 1.0f;
     if (CRigidBody* body = c.Body()) {
         body->airborne = true;
         const auto* mult = static_cast<const float*>(GetGlobalVar("ch_pop_mult", GVT_FLOAT));
@@ -129,7 +129,7 @@ void Die(CCharacter& c, float d) {
         // Not a number pops at the least.
         body->verticalVelocity = vz >= kMostPop ? kMostPop : (vz > kLeastPop ? vz : kLeastPop);
     }
-    c.combatSensor.enemyMask = 0;
+    c.CombatSensor().enemyMask = 0;
     c.QueuePushControl("do nothing", std::string(), 1);
 }
 
@@ -137,22 +137,22 @@ void Die(CCharacter& c, float d) {
 
 float CCharacter::TakeDamage(float amount, DamageType kind) {
     // A resistance of 0 or less (or not a number) counts as 1.
-    double res = attributes.Get("res").Value();
+    double res = m_attributes.Get("res").Value();
     if (!(res > 0.0)) res = 1.0;
     float d = static_cast<float>(amount / res);
     if (!(d > 0.0001f)) return 0.0f;
 
     ShowDamageNumber(*this, d);
-    d = SoakWithPaint(brush.grasper, d);
-    vitals.hurtTotal += d;
-    if (!vitals.onDamageScript.empty()) d = RunOnDamageScript(*this, d, kind);
-    if (!vitals.damageParticles.empty() && d > 0.0f) SpillBlood(*this, d);
-    if (attributes.Get("health").Value() - vitals.hurtTotal <= 0.0 && vitals.deathState == 0) Die(*this, d);
+    d = SoakWithPaint(m_brush.grasper, d);
+    m_vitals.hurtTotal += d;
+    if (!m_vitals.onDamageScript.empty()) d = RunOnDamageScript(*this, d, kind);
+    if (!m_vitals.damageParticles.empty() && d > 0.0f) SpillBlood(*this, d);
+    if (m_attributes.Get("health").Value() - m_vitals.hurtTotal <= 0.0 && m_vitals.deathState == 0) Die(*this, d);
     return d;
 }
 
 float CCharacter::Heal(float amount) {
-    vitals.hurtTotal = std::max(vitals.hurtTotal - amount, 0.0f);
+    m_vitals.hurtTotal = std::max(m_vitals.hurtTotal - amount, 0.0f);
     return amount;
 }
 

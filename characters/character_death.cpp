@@ -42,24 +42,24 @@ LooseItemMaker SetLooseItemMaker(LooseItemMaker maker) {
 }
 
 void CCharacter::UpdateDeath(float dt) {
-    if (vitals.deathState == 0) return;
+    if (m_vitals.deathState == 0) return;
     if (!IsPlayer()) DropCarriedItems();
 
-    if (vitals.deathState == 1) {
-        if (vitals.squashFade < kLeastFade) vitals.squashFade = kLeastFade;
-        squashAmount = 1.0f - vitals.squashFade;
-        vitals.squashFade -= kSquashRate * dt;
+    if (m_vitals.deathState == 1) {
+        if (m_vitals.squashFade < kLeastFade) m_vitals.squashFade = kLeastFade;
+        squashAmount = 1.0f - m_vitals.squashFade;
+        m_vitals.squashFade -= kSquashRate * dt;
         const CRigidBody* body = Body();
-        if (vitals.squashFade <= kImprintFade && !(body && body->airborne)) {
+        if (m_vitals.squashFade <= kImprintFade && !(body && body->airborne)) {
             LeaveImprint();
-            vitals.deathState = 2;
+            m_vitals.deathState = 2;
         }
     }
     // Once: the collision world removes the dead shape at the end of this
     // step (and deletes the character); outside a collision world the dead
     // flag keeps it from running again.
-    if ((vitals.deathState == 2 || vitals.deathState == 3) && !IsDead()) {
-        if (vitals.deathState == 3) Burst();
+    if ((m_vitals.deathState == 2 || m_vitals.deathState == 3) && !IsDead()) {
+        if (m_vitals.deathState == 3) Burst();
         MarkDead();
         RunDeathScript();
         GiveExperience();
@@ -71,7 +71,7 @@ void CCharacter::DropCarriedItems() {
     const float x = GetX(), y = GetY(), z = GetZ();
     const float diameter = GetSize();
     const float heightRange = shape ? shape->height : 0.0f;
-    for (const CItemDesc& record : kit.items) {
+    for (const CItemDesc& record : m_kit.Items()) {
         CWorldObject* item = world && g_looseItemMaker ? g_looseItemMaker(*world, record, x, y) : nullptr;
         if (!item) break;
         const float distance = static_cast<float>(KestRandUpTo(1000)) * 0.75f * diameter * 0.001f;
@@ -85,8 +85,8 @@ void CCharacter::DropCarriedItems() {
         }
         item->Rotate(Degrees(KestRand() % 360) - item->rotation);
     }
-    kit.items.clear();
-    kit.selectedItem = -1;
+    m_kit.Items().clear();
+    m_kit.SelectItem(-1);
 }
 
 void CCharacter::LeaveImprint() {
@@ -95,29 +95,30 @@ void CCharacter::LeaveImprint() {
     auto imprint = std::make_unique<CModelImprint>();
     CRenderState& state = imprint->renderState;
     state.ambientScale = 0.5f;
-    if (colourOverride) {
+    if (m_colourOverride) {
         state.overrideAmbient = state.overrideDiffuse = true;
-        overrideColour.Scaled(state.ambientColor, 0.5f);
+        m_overrideColour.Scaled(state.ambientColor, 0.5f);
         state.diffuseColor = state.ambientColor;
     }
-    imprint->CopyPose(model);
+    imprint->CopyPose(m_model);
     imprint->position = {GetX(), GetY()};
-    imprint->rotation = {0.0f, 0.0f, modelRotation * kPiF / 180.0f + rotation};
+    imprint->rotation = {0.0f, 0.0f, m_modelRotation * kPiF / 180.0f + rotation};
     imprint->drawOutline = true;
     world->QueuePaint(std::move(imprint));
 }
 
 void CCharacter::Burst() {
-    if (vitals.damageParticles.empty()) return;
+    const std::vector<std::string>& names = m_vitals.damageParticles;
+    if (names.empty()) return;
     for (int i = 0; i < kBurstParticles; ++i)
-        EmitParticles(vitals.damageParticles[static_cast<std::size_t>(KestRand()) % vitals.damageParticles.size()]);
+        EmitParticles(names[static_cast<std::size_t>(KestRand()) % names.size()]);
 }
 
 void CCharacter::RunDeathScript() {
-    if (vitals.onDeathScript.empty()) return;
+    if (m_vitals.onDeathScript.empty()) return;
     CScriptInstance script;
-    if (!controllers.empty()) controllers.back()->RegisterThisCommands(script);
-    std::istringstream in(vitals.onDeathScript);
+    if (!m_controllers.empty()) m_controllers.back()->RegisterThisCommands(script);
+    std::istringstream in(m_vitals.onDeathScript);
     script.Run(in); // a failing script has shown its box
 }
 
@@ -126,9 +127,9 @@ void CCharacter::GiveExperience() {
     if (!world) return;
     auto* player = dynamic_cast<CCharacter*>(world->FindCharacter("player"));
     // Looked up without making it: a character without experience gives none.
-    CStat* own = attributes.Find("exp");
+    CStat* own = m_attributes.Find("exp");
     if (!player || player == this || !own) return;
-    CStat& theirs = player->attributes.Get("exp");
+    CStat& theirs = player->m_attributes.Get("exp");
     theirs.base = theirs.Value() + own->Value();
     theirs.dirty = true;
 }

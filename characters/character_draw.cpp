@@ -55,29 +55,29 @@ Matrix4 QuaternionRotation(const float q[4]) {
 
 const float* CCharacter::ComputeWorldMatrix(float*) {
     Matrix4 m = Translation(GetX(), GetY(), GetZ());
-    if (roll != 1 || link.owner) {
+    if (m_roll != 1 || link.owner) {
         m = MultiplyMatrix4(m, RotationZ(rotation * 180.0f / kPiF));
     } else {
         const float half = GetSize() * 0.5f;
         m = MultiplyMatrix4(m, Translation(0.0f, 0.0f, half));
-        m = MultiplyMatrix4(m, QuaternionRotation(orientation));
+        m = MultiplyMatrix4(m, QuaternionRotation(m_orientation));
         m = MultiplyMatrix4(m, Translation(0.0f, 0.0f, -half));
     }
-    m_worldMatrix = MultiplyMatrix4(m, RotationZ(modelRotation));
+    m_worldMatrix = MultiplyMatrix4(m, RotationZ(m_modelRotation));
     return m_worldMatrix.m;
 }
 
 void CCharacter::Draw(CRenderState* given) {
     CRenderState state = given ? *given : CRenderState();
-    float level = emitter.level + emitter.pending;
-    const float half = emitter.maximum * 0.5f;
-    if (vitals.deathState != 0) {
-        level *= 0.5f + 0.5f * vitals.squashFade;
-        state.alphaScale = vitals.squashFade;
+    float level = m_emitter.level + m_emitter.pending;
+    const float half = m_emitter.maximum * 0.5f;
+    if (m_vitals.deathState != 0) {
+        level *= 0.5f + 0.5f * m_vitals.squashFade;
+        state.alphaScale = m_vitals.squashFade;
     }
-    if (colourOverride) {
+    if (m_colourOverride) {
         state.overrideAmbient = state.overrideDiffuse = true;
-        state.ambientColor = state.diffuseColor = overrideColour;
+        state.ambientColor = state.diffuseColor = m_overrideColour;
         if (level < half - 0.0001f) {
             const float f = level / half;
             ColorRGBA& a = state.ambientColor;
@@ -86,7 +86,7 @@ void CCharacter::Draw(CRenderState* given) {
             d.Set(d.r * f, d.g * f, d.b * f, d.a);
         }
     }
-    state.textureOverride = texture;
+    state.textureOverride = m_texture;
     if (level <= half) {
         const float f = half > 0.0f ? level / half : 0.0f;
         if (!state.additive) {
@@ -96,10 +96,10 @@ void CCharacter::Draw(CRenderState* given) {
         } else {
             state.emissionScale *= f;
         }
-        model.Draw(&state);
+        m_model.Draw(&state);
         return;
     }
-    model.Draw(&state);
+    m_model.Draw(&state);
     // The glow: the light above half the maximum added over the model as
     // white emission, in the passes that set the emission term.
     if (state.additive || state.emissionScale < 0.0f) return;
@@ -111,7 +111,7 @@ void CCharacter::Draw(CRenderState* given) {
     glow.emissionColor = ColorRGBA{g, g, g};
     glow.ambientScale = glow.diffuseScale = 0.001f;
     glow.textured = false;
-    model.Draw(&glow);
+    m_model.Draw(&glow);
     SetColorMaterialTerm(GL_FRONT_AND_BACK, GL_DIFFUSE, ColorRGBA{0.0f, 0.0f, 0.0f});
 }
 

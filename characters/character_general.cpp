@@ -38,7 +38,7 @@ bool CCharacter::ParseNpcGeneral(std::istream& in, const std::string& sourceName
     CScriptInstance script;
     script.SetSourceName(sourceName);
     PropertyBinder& keys = script.Properties();
-    keys.BindString("name", &name);
+    keys.BindString("name", &m_name);
     keys.BindString("faction", &faction);
     keys.BindString("enemy_faction", &enemyFaction);
     keys.BindFloat("rad", &rad);
@@ -46,30 +46,30 @@ bool CCharacter::ParseNpcGeneral(std::istream& in, const std::string& sourceName
     keys.BindFloat("elasticity", &elasticity);
     keys.BindFloat("drag", &dragValue);
     keys.BindFloat("friction", &friction);
-    keys.BindFloat("hardness", &vitals.hardnessValue);
-    keys.BindFloat("col_dam_ignore", &vitals.damageIgnore);
-    keys.BindFloat("col_dam_cap", &vitals.damageCap);
-    keys.Bind("roll", &roll, PROP_UINT32);
+    keys.BindFloat("hardness", &m_vitals.hardnessValue);
+    keys.BindFloat("col_dam_ignore", &m_vitals.damageIgnore);
+    keys.BindFloat("col_dam_cap", &m_vitals.damageCap);
+    keys.Bind("roll", &m_roll, PROP_UINT32);
     keys.BindString("model", &modelFile);
-    keys.BindFloat("model_rot", &modelRotation);
+    keys.BindFloat("model_rot", &m_modelRotation);
     keys.BindFloat("model_scale", &modelScale);
     keys.Bind("model_col", &modelColour, PROP_INT32);
     keys.BindString("tex", &textureName);
     keys.BindString("grasper_model", &grasperName);
-    keys.BindFloat("bleed_rate", &vitals.bleedRate);
-    keys.BindStringList("dam_part_vec", &vitals.damageParticles);
-    keys.BindStringList("leak_decal_vec", &vitals.leakDecals);
+    keys.BindFloat("bleed_rate", &m_vitals.bleedRate);
+    keys.BindStringList("dam_part_vec", &m_vitals.damageParticles);
+    keys.BindStringList("leak_decal_vec", &m_vitals.leakDecals);
     keys.Bind("smoosh", &smoosh, PROP_INT32);
-    keys.BindStringList("cc_sound_vec", &combatSensor.sounds);
-    keys.BindString("level_sound", &levelSound);
-    keys.BindString("level_part", &levelParticles);
+    keys.BindStringList("cc_sound_vec", &m_combatSensor.sounds);
+    keys.BindString("level_sound", &m_levelSound);
+    keys.BindString("level_part", &m_levelParticles);
     // add_move_sounds, add_impact_sounds and `stride` act on this character's contact.
     script.Binders().push_back(std::make_unique<CTerrainContactBinder>(static_cast<CTerrainContact*>(this)));
     if (!script.Run(in) || script.LastRunFailed()) return false;
 
     if (!IsPlayer()) AddCategoryFlags(kNonPlayerBit);
     SetFaction(faction); // an unknown name leaves the set as it was
-    combatSensor.enemyMask = GetFactionBits(enemyFaction);
+    m_combatSensor.enemyMask = GetFactionBits(enemyFaction);
 
     ScaleBody(rad / (0.5f * GetSize()));
     MakeRigidBody();
@@ -79,25 +79,25 @@ bool CCharacter::ParseNpcGeneral(std::istream& in, const std::string& sourceName
     staticFriction = kineticFriction = friction;
 
     if (!modelFile.empty()) {
-        modelName = modelFile;
-        if (CModelDesc* desc = LoadModel(modelFile); desc && desc->Attach(&model)) {
-            castsShadow = model.castsShadow;
-            mutualShadows = model.mutualShadows;
+        m_modelName = modelFile;
+        if (CModelDesc* desc = LoadModel(modelFile); desc && desc->Attach(&m_model)) {
+            castsShadow = m_model.castsShadow;
+            mutualShadows = m_model.mutualShadows;
         }
-        model.SetScale(modelScale);
+        m_model.SetScale(modelScale);
         if (modelColour != 0) {
-            colourOverride = 1;
-            overrideColour.SetPackedRGB(static_cast<std::uint32_t>(modelColour));
+            m_colourOverride = 1;
+            m_overrideColour.SetPackedRGB(static_cast<std::uint32_t>(modelColour));
         }
     }
     if (!textureName.empty()) {
         const std::string* folder = GetGlobalVarString("path_texture");
-        texture = GetTextureFromData(folder ? *folder : std::string(), textureName);
+        m_texture = GetTextureFromData(folder ? *folder : std::string(), textureName);
     }
     if (!grasperName.empty()) {
-        if (CModelDesc* desc = LoadModel(grasperName)) desc->Attach(&brush.grasper);
-        if (SceneRenderer* renderer = CRenderable::Owner()) renderer->AddRenderable(&brush.grasper);
+        if (CModelDesc* desc = LoadModel(grasperName)) desc->Attach(&m_brush.grasper);
+        if (SceneRenderer* renderer = CRenderable::Owner()) renderer->AddRenderable(&m_brush.grasper);
     }
-    vitals.deathMode = smoosh != 0 ? 1 : 3;
+    m_vitals.deathMode = smoosh != 0 ? 1 : 3;
     return true;
 }

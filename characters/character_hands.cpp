@@ -34,38 +34,38 @@ void CCharacter::UpdateHands(float dt, const MouseState& mouse) {
     CKestWorld* world = GetWorld();
     if (!world || !IsPlayer()) return;
 
-    const std::size_t queued = brush.Commands().size();
-    const std::size_t stacked = brush.Poses().size();
+    const std::size_t queued = m_brush.Commands().size();
+    const std::size_t stacked = m_brush.Poses().size();
     const std::size_t n = queued + stacked;
-    if (active) {
+    if (m_active) {
         if (mouse.left) {
             // Paint over the idle pose, or in place of a second pose.
             if (n == 1)
-                brush.Queue(HandCommand::Push, new CPaintingPose, kPoseBlendRate);
-            else if (n == 2 && brush.CurrentPoseName() != "painting")
-                brush.Queue(HandCommand::Replace, new CPaintingPose, kPoseBlendRate);
+                m_brush.Queue(HandCommand::Push, new CPaintingPose, kPoseBlendRate);
+            else if (n == 2 && m_brush.CurrentPoseName() != "painting")
+                m_brush.Queue(HandCommand::Replace, new CPaintingPose, kPoseBlendRate);
         } else if (!mouse.middle && !mouse.right) {
-            if (stacked > 1 && queued == 0 && !HoldsItsPose(brush.CurrentPoseName()))
-                brush.Queue(HandCommand::Pop, nullptr, kPoseBlendRate);
+            if (stacked > 1 && queued == 0 && !HoldsItsPose(m_brush.CurrentPoseName()))
+                m_brush.Queue(HandCommand::Pop, nullptr, kPoseBlendRate);
         }
     }
 
-    brush.heightApproachSpeed = kHeightApproachSpeed;
-    brush.hoverHeight = kHoverHeight;
-    brush.SetTarget(aimPoint.x, aimPoint.y);
+    m_brush.heightApproachSpeed = kHeightApproachSpeed;
+    m_brush.hoverHeight = kHoverHeight;
+    m_brush.SetTarget(m_aimPoint.x, m_aimPoint.y);
 
     // "pull" and "punch" are read (so they exist from the first frame) but
     // steer nothing.
-    attributes.Get("pull").Value();
-    attributes.Get("punch").Value();
-    CGrasperModel& grasper = brush.grasper;
-    grasper.paintMax = StatValue(attributes, "paint max");
-    grasper.paintRefillLevel = StatValue(attributes, "paint refill level");
-    grasper.paintRefillRate = StatValue(attributes, "paint refill rate");
-    brush.paintRate = StatValue(attributes, "paint rate");
+    m_attributes.Get("pull").Value();
+    m_attributes.Get("punch").Value();
+    CGrasperModel& grasper = m_brush.grasper;
+    grasper.paintMax = StatValue(m_attributes, "paint max");
+    grasper.paintRefillLevel = StatValue(m_attributes, "paint refill level");
+    grasper.paintRefillRate = StatValue(m_attributes, "paint refill rate");
+    m_brush.paintRate = StatValue(m_attributes, "paint rate");
 
     const Vec3& target = grasper.targetPoint;
     const float reach = 0.99f - std::hypot(target.x - GetX(), target.y - GetY()) / kReachFalloff;
     grasper.reach = reach > 0.0f ? reach : 0.0f;
-    brush.Update(dt, *world);
+    m_brush.Update(dt, *world);
 }

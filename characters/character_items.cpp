@@ -25,15 +25,16 @@ constexpr float kDegreesToRadians = kPiF / 180.0f;
 // ---- skills
 
 bool CCharacter::SetSkill(int index, const std::string& descName) {
-    if (!kit.PutSkill(index, nullptr)) return false;
-    if (CSkillDesc* desc = FindSkillDesc(descName)) kit.PutSkill(index, std::unique_ptr<CSkill>(desc->CreateSkill(this)));
-    return kit.SkillAt(index) != nullptr;
+    if (!m_kit.PutSkill(index, nullptr)) return false;
+    if (CSkillDesc* desc = FindSkillDesc(descName))
+        m_kit.PutSkill(index, std::unique_ptr<CSkill>(desc->CreateSkill(this)));
+    return m_kit.SkillAt(index) != nullptr;
 }
 
 // ---- movement and effects
 
 void CCharacter::ScaleMoveBySpeed(Vec2& move) {
-    const float speed = static_cast<float>(attributes.Get("speed").Value());
+    const float speed = static_cast<float>(m_attributes.Get("speed").Value());
     CRigidBody* body = Body();
     const float mass = body ? body->mass : -1.0f;
     move.x *= speed * mass;
@@ -61,7 +62,7 @@ CParticleHandle CCharacter::EmitParticles(const std::string& particleName) {
     CParticleHandle handle = world ? world->MakeParticle(particleName) : CParticleHandle();
 
     Vec3 point;
-    const std::vector<Vec3>& vertices = model.vertices.positions;
+    const std::vector<Vec3>& vertices = m_model.vertices.positions;
     // The vertex draw is made with or without vertices, so the draws stay in step.
     const auto pick = static_cast<std::size_t>(KestRand());
     if (!vertices.empty()) {

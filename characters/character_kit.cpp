@@ -76,26 +76,26 @@ int CCharacterKit::GiveItems(const std::string& itemName, double count) {
 
 void CCharacterKit::PurgeItems() {
     std::size_t i = 0;
-    while (i < items.size()) {
-        if (!items[i].kill) {
+    while (i < m_items.size()) {
+        if (!m_items[i].kill) {
             ++i;
             continue;
         }
-        const auto last = static_cast<std::int32_t>(items.size()) - 1;
-        if (selectedItem == static_cast<std::int32_t>(i)) selectedItem = -1;
-        if (selectedItem == last) selectedItem = static_cast<std::int32_t>(i);
-        items.RemoveSwapLast(i);
+        const auto last = static_cast<std::int32_t>(m_items.size()) - 1;
+        if (m_selectedItem == static_cast<std::int32_t>(i)) m_selectedItem = -1;
+        if (m_selectedItem == last) m_selectedItem = static_cast<std::int32_t>(i);
+        m_items.RemoveSwapLast(i);
     }
 }
 
 void CCharacterKit::FindItemsByName(const std::string& itemName, std::vector<CItemDesc*>& out) {
     out.clear();
-    for (CItemDesc& item : items)
+    for (CItemDesc& item : m_items)
         if (item.name == itemName) out.push_back(&item);
 }
 
 void CCharacterKit::FillInventoryPanel(CInventoryList& panel) {
     panel.Clear();
-    for (CItemDesc& item : items) panel.AddEntry(&item);
+    for (CItemDesc& item : m_items) panel.AddEntry(&item);
     panel.Layout();
 }

@@ -68,7 +68,7 @@ public:
 
     // ---- carried items
 
-    void AddItem(const CItemDesc& item) { items.push_back(item); }
+    void AddItem(const CItemDesc& item) { m_items.push_back(item); }
     // Adds count new items of the named item file (count truncated and held
     // to 0..1000); answers how many loaded.
     int GiveItems(const std::string& itemName, double count);
@@ -80,10 +80,16 @@ public:
     // Clear, then one AddEntry per carried item in list order, then Layout.
     void FillInventoryPanel(CInventoryList& panel);
 
-    CCarriedItems items;
-    std::int32_t selectedItem = -1; // -1: none
+    CCarriedItems& Items() { return m_items; }
+    const CCarriedItems& Items() const { return m_items; }
+    // The selected item's place in Items(), -1 for none; the record keeps
+    // whatever it holds.
+    std::int32_t SelectedItem() const { return m_selectedItem; }
+    void SelectItem(std::int32_t index) { m_selectedItem = index; }
 
 private:
     std::vector<std::unique_ptr<CSkill>> m_skillSlots;
     std::int32_t m_selectedSkill = -1;
+    CCarriedItems m_items;
+    std::int32_t m_selectedItem = -1;
 };

@@ -52,51 +52,51 @@ bool JoinUnder(const char* folderVar, const std::string& name, std::string& path
 
 bool CCharacter::Save(std::ostream& out) {
     if (!CWorldObject::Save(out)) return false;
-    bin::WriteF32(out, vitals.hurtTotal);
-    bin::WriteF32(out, vitals.squashFade);
-    bin::WriteI16(out, vitals.deathState);
+    bin::WriteF32(out, m_vitals.hurtTotal);
+    bin::WriteF32(out, m_vitals.squashFade);
+    bin::WriteI16(out, m_vitals.deathState);
     bin::WriteU16(out, 0);
-    bin::WriteI32(out, static_cast<std::int32_t>(kit.SlotCount()));
-    for (int i = 0; i < kit.SlotCount(); ++i) {
-        const CSkill* skill = kit.SkillAt(i);
+    bin::WriteI32(out, static_cast<std::int32_t>(m_kit.SlotCount()));
+    for (int i = 0; i < m_kit.SlotCount(); ++i) {
+        const CSkill* skill = m_kit.SkillAt(i);
         bin::WriteU8(out, skill ? 1 : 0);
         if (skill) bin::WriteString(out, skill->Desc() ? skill->Desc()->name : std::string("none"));
     }
-    bin::WriteI32(out, kit.SelectedSkill());
-    bin::WriteString(out, name);
-    bin::WriteString(out, cName);
-    bin::WriteString(out, npcName);
-    bin::WriteCount(out, attributes.Stats().size());
-    for (const auto& [statName, stat] : attributes.Stats()) {
+    bin::WriteI32(out, m_kit.SelectedSkill());
+    bin::WriteString(out, m_name);
+    bin::WriteString(out, m_cName);
+    bin::WriteString(out, m_npcName);
+    bin::WriteCount(out, m_attributes.Stats().size());
+    for (const auto& [statName, stat] : m_attributes.Stats()) {
         bin::WriteString(out, statName);
         bin::WriteF64(out, stat.base);
     }
-    if (!brush.Save(out)) return false;
-    bin::WriteCount(out, controllers.size());
-    for (CController* controller : controllers) {
+    if (!m_brush.Save(out)) return false;
+    bin::WriteCount(out, m_controllers.size());
+    for (CController* controller : m_controllers) {
         CControlCommand command(CControlCommand::Push, controller->name, controller->parameters, controller->flag);
         if (!command.Write(out) || !controller->SaveState(out)) return false;
     }
-    if (!emitter.Save(out)) return false;
-    bin::WriteCount(out, values.Stats().size());
-    for (const auto& [valueName, value] : values.Stats()) {
+    if (!m_emitter.Save(out)) return false;
+    bin::WriteCount(out, m_values.Stats().size());
+    for (const auto& [valueName, value] : m_values.Stats()) {
         bin::WriteString(out, valueName);
         bin::WriteF64(out, value);
     }
-    kit.PurgeItems();
-    bin::WriteCount(out, kit.items.size());
-    for (const CItemDesc& item : kit.items)
+    m_kit.PurgeItems();
+    bin::WriteCount(out, m_kit.Items().size());
+    for (const CItemDesc& item : m_kit.Items())
         if (!item.SaveState(out)) return false;
-    if (!kit.items.empty()) bin::WriteI32(out, kit.selectedItem);
+    if (!m_kit.Items().empty()) bin::WriteI32(out, m_kit.SelectedItem());
     if (!CObjectRefList::Save(out)) return false;
-    bin::WriteU8(out, colourOverride ? 1 : 0);
-    if (colourOverride) {
-        bin::WriteF32(out, overrideColour.r);
-        bin::WriteF32(out, overrideColour.g);
-        bin::WriteF32(out, overrideColour.b);
-        bin::WriteF32(out, overrideColour.a);
+    bin::WriteU8(out, m_colourOverride ? 1 : 0);
+    if (m_colourOverride) {
+        bin::WriteF32(out, m_overrideColour.r);
+        bin::WriteF32(out, m_overrideColour.g);
+        bin::WriteF32(out, m_overrideColour.b);
+        bin::WriteF32(out, m_overrideColour.a);
     }
-    bin::WriteU8(out, active);
+    bin::WriteU8(out, m_active);
     bin::WriteU8(out, 0);
     return static_cast<bool>(out);
 }
@@ -107,17 +107,17 @@ bool CCharacter::Load(std::istream& in) {
         shape->z = ground->GetHeight(GetX(), GetY());
 
     std::uint16_t reserved = 0;
-    if (!bin::ReadF32(in, vitals.hurtTotal) || !bin::ReadF32(in, vitals.squashFade) ||
-        !bin::ReadI16(in, vitals.deathState) || !bin::ReadU16(in, reserved))
+    if (!bin::ReadF32(in, m_vitals.hurtTotal) || !bin::ReadF32(in, m_vitals.squashFade) ||
+        !bin::ReadI16(in, m_vitals.deathState) || !bin::ReadU16(in, reserved))
         return false;
 
     std::uint32_t slotCount = 0;
     if (!bin::ReadCount(in, slotCount, kMinSlot) || slotCount < 1 || slotCount > INT_MAX) return false;
-    kit.RemoveSlots();
+    m_kit.RemoveSlots();
     for (std::uint32_t i = 0; i < slotCount; ++i) {
         std::uint8_t filled = 0;
         if (!bin::ReadU8(in, filled)) return false;
-        kit.AddEmptySlot();
+        m_kit.AddEmptySlot();
         if (filled != 1) continue;
         std::string descName;
         if (!ReadText(in, descName)) return false;
@@ -125,11 +125,11 @@ bool CCharacter::Load(std::istream& in) {
     }
     std::int32_t selected = -1;
     if (!bin::ReadI32(in, selected)) return false;
-    kit.SelectSkill(selected);
+    m_kit.SelectSkill(selected);
 
-    if (!ReadText(in, name) || !ReadText(in, cName) || !ReadText(in, npcName)) return false;
+    if (!ReadText(in, m_name) || !ReadText(in, m_cName) || !ReadText(in, m_npcName)) return false;
     // A character never loaded from a file has no .npc name to load.
-    if (!npcName.empty() && !LoadNpcFile(npcName)) return false;
+    if (!m_npcName.empty() && !LoadNpcFile(m_npcName)) return false;
 
     std::uint32_t count = 0;
     if (!bin::ReadCount(in, count, kMinNamedValue)) return false;
@@ -137,50 +137,52 @@ bool CCharacter::Load(std::istream& in) {
         std::string statName;
         double base = 0.0;
         if (!ReadText(in, statName) || !bin::ReadF64(in, base)) return false;
-        CStat& stat = attributes.Insert(statName);
+        CStat& stat = m_attributes.Insert(statName);
         stat.base = base;
         stat.dirty = true;
     }
-    if (!brush.Load(in)) return false;
+    if (!m_brush.Load(in)) return false;
 
     ClearControllers();
     if (!bin::ReadCount(in, count, kMinController)) return false;
     for (std::uint32_t i = 0; i < count; ++i) {
         CControlCommand command;
         if (!command.Read(in) || !PushControlFromCommand(command)) return false;
-        if (!controllers.back()->LoadState(in)) return false;
+        if (!m_controllers.back()->LoadState(in)) return false;
     }
 
-    if (!emitter.Load(in)) return false;
-    values.Stats().clear();
+    if (!m_emitter.Load(in)) return false;
+    m_values.Stats().clear();
     if (!bin::ReadCount(in, count, kMinNamedValue)) return false;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string valueName;
         double value = 0.0;
         if (!ReadText(in, valueName) || !bin::ReadF64(in, value)) return false;
-        values.Insert(valueName) = value;
+        m_values.Insert(valueName) = value;
     }
 
-    kit.items.clear();
-    kit.selectedItem = -1;
+    m_kit.Items().clear();
+    m_kit.SelectItem(-1);
     if (!bin::ReadCount(in, count, kMinItem)) return false;
     for (std::uint32_t i = 0; i < count; ++i) {
         CItemDesc item;
         if (!item.LoadState(in)) return false;
-        kit.items.push_back(std::move(item));
+        m_kit.Items().push_back(std::move(item));
     }
-    if (count > 0 && !bin::ReadI32(in, kit.selectedItem)) return false;
+    std::int32_t selectedItem = -1;
+    if (count > 0 && !bin::ReadI32(in, selectedItem)) return false;
+    m_kit.SelectItem(selectedItem);
 
     if (!CObjectRefList::Load(in)) return false;
     std::uint8_t flag = 0;
     if (!bin::ReadU8(in, flag)) return false;
-    colourOverride = flag;
-    if (colourOverride == 1 &&
-        !(bin::ReadF32(in, overrideColour.r) && bin::ReadF32(in, overrideColour.g) &&
-          bin::ReadF32(in, overrideColour.b) && bin::ReadF32(in, overrideColour.a)))
+    m_colourOverride = flag;
+    if (m_colourOverride == 1 &&
+        !(bin::ReadF32(in, m_overrideColour.r) && bin::ReadF32(in, m_overrideColour.g) &&
+          bin::ReadF32(in, m_overrideColour.b) && bin::ReadF32(in, m_overrideColour.a)))
         return false;
     std::uint8_t endMark = 1;
-    return bin::ReadU8(in, active) && bin::ReadU8(in, endMark) && endMark == 0;
+    return bin::ReadU8(in, m_active) && bin::ReadU8(in, endMark) && endMark == 0;
 }
 
 bool CCharacter::PushControlFromCommand(CControlCommand& command) {
@@ -188,7 +190,7 @@ bool CCharacter::PushControlFromCommand(CControlCommand& command) {
     if (!factory) return false;
     CController* controller = factory->Create(this);
     if (!controller) return false;
-    controllers.push_back(controller);
+    m_controllers.push_back(controller);
     controller->name = command.name;
     controller->parameters = command.parameters;
     controller->flag = command.flag;
@@ -198,7 +200,7 @@ bool CCharacter::PushControlFromCommand(CControlCommand& command) {
         text = command.parameters;
         command.parameters = "inline";
     } else if (command.parameters.empty()) {
-        text = localControlText;
+        text = m_localControlText;
         command.parameters = "local";
     } else {
         std::string path;

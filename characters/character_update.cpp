@@ -34,13 +34,13 @@ const std::string& RandomEntry(const std::vector<std::string>& list) {
 } // namespace
 
 void CCharacter::ApplyControlCommands() {
-    while (!commandQueue.empty()) {
-        CControlCommand command = commandQueue.front();
-        commandQueue.pop_front();
+    while (!m_commandQueue.empty()) {
+        CControlCommand command = m_commandQueue.front();
+        m_commandQueue.pop_front();
         if (command.op == CControlCommand::Jump || command.op == CControlCommand::Pop) {
-            if (controllers.empty()) continue;
-            delete controllers.back();
-            controllers.pop_back();
+            if (m_controllers.empty()) continue;
+            delete m_controllers.back();
+            m_controllers.pop_back();
         }
         if (command.op == CControlCommand::Jump || command.op == CControlCommand::Push) PushControlFromCommand(command);
     }
@@ -55,7 +55,7 @@ float CCharacter::GroundTraction() const {
 
 void CCharacter::Update(float dt) {
     ApplyControlCommands();
-    if (!controllers.empty() && active) controllers.back()->Update(dt);
+    if (!m_controllers.empty() && m_active) m_controllers.back()->Update(dt);
     // Only a client replica is corrected; the game's own session is the
     // server side.
     CViewRegistry* registry = CViewable::Registry();
@@ -75,7 +75,7 @@ void CCharacter::Update(float dt) {
     HandleContact(dt, this, this, this);
 
     UpdateCloseCombat(dt);
-    kit.UpdateSkills(dt);
+    m_kit.UpdateSkills(dt);
     UpdateLightAttraction(dt);
     UpdateAnimation(dt);
     UpdateRoll(dt);
@@ -91,50 +91,50 @@ void CCharacter::Update(float dt) {
 
 void CCharacter::Regenerate(float dt) {
     // Only a character that has the attribute heals by itself.
-    CStat* regen = attributes.Find("regen");
+    CStat* regen = m_attributes.Find("regen");
     if (!regen) return;
-    vitals.hurtTotal -= static_cast<float>(regen->Value()) * dt;
-    if (vitals.hurtTotal < 0.0f) vitals.hurtTotal = 0.0f;
+    m_vitals.hurtTotal -= static_cast<float>(regen->Value()) * dt;
+    if (m_vitals.hurtTotal < 0.0f) m_vitals.hurtTotal = 0.0f;
 }
 
 void CCharacter::Bleed(float dt) {
     // A character without health (or with none left to lose) has no share
     // of it taken, so it does not bleed.
-    const double health = attributes.Get("health").Value();
+    const double health = m_attributes.Get("health").Value();
     if (!(health > 0.0)) return;
-    const float r = static_cast<float>(vitals.hurtTotal / health);
-    if (!(r > kBleedingRatio) || (vitals.leakDecals.empty() && vitals.damageParticles.empty())) return;
-    vitals.bleedTimer -= dt;
+    const float r = static_cast<float>(m_vitals.hurtTotal / health);
+    if (!(r > kBleedingRatio) || (m_vitals.leakDecals.empty() && m_vitals.damageParticles.empty())) return;
+    m_vitals.bleedTimer -= dt;
     float interval = (1.0f - r) * kBleedingRatio;
     if (interval < kShortestBleedInterval) interval = kShortestBleedInterval;
-    while (vitals.bleedTimer < 0.0f) {
-        vitals.bleedTimer += interval;
-        if (!vitals.leakDecals.empty()) {
+    while (m_vitals.bleedTimer < 0.0f) {
+        m_vitals.bleedTimer += interval;
+        if (!m_vitals.leakDecals.empty()) {
             const float size = static_cast<float>(KestRandUpTo(750)) * 0.001f + 0.5f;
-            MakeLeakDecal(RandomEntry(vitals.leakDecals), size, size);
+            MakeLeakDecal(RandomEntry(m_vitals.leakDecals), size, size);
         }
-        if (!vitals.damageParticles.empty()) EmitParticles(RandomEntry(vitals.damageParticles));
+        if (!m_vitals.damageParticles.empty()) EmitParticles(RandomEntry(m_vitals.damageParticles));
     }
 }
 
 void CCharacter::LevelUp(float dt) {
-    CStat& exp = attributes.Get("exp");
-    CStat& skill = attributes.Get("skill");
-    CStat& level = attributes.Get("level");
+    CStat& exp = m_attributes.Get("exp");
+    CStat& skill = m_attributes.Get("skill");
+    CStat& level = m_attributes.Get("level");
     // One level at most per update.
     if (10.0 * level.base <= exp.base) {
         exp.base -= 10.0 * level.base;
         skill.base += 1.0;
         level.base += 1.0;
         exp.dirty = skill.dirty = level.dirty = true;
-        levelUpTimer = kLevelUpSeconds;
+        m_levelUpTimer = kLevelUpSeconds;
         // The sound's name goes to sound_play as its one argument, never
         // into script text.
-        if (!levelSound.empty()) PlayPlainScriptSound(levelSound);
+        if (!m_levelSound.empty()) PlayPlainScriptSound(m_levelSound);
     }
-    if (levelUpTimer > 0.0f) {
-        levelUpTimer -= dt;
-        if (!levelParticles.empty())
-            for (int i = 0; i < kLevelUpParticles; ++i) EmitParticles(levelParticles);
+    if (m_levelUpTimer > 0.0f) {
+        m_levelUpTimer -= dt;
+        if (!m_levelParticles.empty())
+            for (int i = 0; i < kLevelUpParticles; ++i) EmitParticles(m_levelParticles);
     }
 }

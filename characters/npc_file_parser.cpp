@@ -22,7 +22,7 @@ std::string BlankIsEmpty(const std::string& text) {
 } // namespace
 
 bool CCharacter::LoadNpcFile(const std::string& fileName) {
-    npcName = fileName;
+    m_npcName = fileName;
     CNpcFileParser parser(this);
     const std::string* folderVar = GetGlobalVarString("path_character");
     if (!folderVar) return false; // after the variable table's box
@@ -51,11 +51,11 @@ void CNpcFileParser::SetBlock(int kind) {
 
 void CNpcFileParser::CommitAttribute() {
     if (m_block != Attribute || m_attributeName.empty()) return;
-    CStat& stat = m_character->attributes.Insert(m_attributeName);
+    CStat& stat = m_character->Attributes().Insert(m_attributeName);
     stat.base = m_attributeBase;
     stat.dirty = true;
     if (m_attributeStep != 0.0)
-        m_character->attributes.LevelInfo().push_back(
+        m_character->Attributes().LevelInfo().push_back(
             {m_attributeName, m_attributeBase, m_attributeStep, m_attributeHelp});
 }
 
@@ -91,7 +91,7 @@ bool CNpcFileParser::ParseNpcFile(const std::string& entryName, const std::strin
     }
     if (name == "on_damage" || name == "on_death") {
         SetBlock(Script);
-        (name == "on_damage" ? c.vitals.onDamageScript : c.vitals.onDeathScript) = text;
+        (name == "on_damage" ? c.Vitals().onDamageScript : c.Vitals().onDeathScript) = text;
         return true;
     }
     if (name == "attribute") {
@@ -121,13 +121,13 @@ bool CNpcFileParser::ParseNpcFile(const std::string& entryName, const std::strin
     }
     if (name == "interaction") {
         SetBlock(Interaction);
-        c.interactionAction.clear();
-        c.interactionEvent.clear();
+        c.SetInteractionAction({});
+        c.SetInteractionEvent({});
         return true;
     }
     if (name == "action") {
         if (m_block != Interaction) return Fail("Action Declared Outside Of An Interaction Block:\n", text);
-        c.interactionAction = text;
+        c.SetInteractionAction(text);
         return true;
     }
     if (name == "event") {
@@ -137,12 +137,12 @@ bool CNpcFileParser::ParseNpcFile(const std::string& entryName, const std::strin
     }
     if (name == "on_punch") {
         SetBlock(Punch);
-        c.brush.punchScript = text;
+        c.Brush().punchScript = text;
         return true;
     }
     if (name.rfind("on_spell_", 0) == 0) {
         SetBlock(Spell);
-        c.brush.SetSpellEvent(name.substr(9), text);
+        c.Brush().SetSpellEvent(name.substr(9), text);
         return true;
     }
     if (name == "control") {
@@ -157,9 +157,9 @@ bool CNpcFileParser::ParseNpcFile(const std::string& entryName, const std::strin
     if (name == "begin") {
         if (m_pendingBegin == 1) {
             if (m_block != Interaction) return Fail("Event Declared Outside Of An Interaction Block:\n", text);
-            c.interactionEvent = text;
+            c.SetInteractionEvent(text);
         } else if (m_pendingBegin == 2) {
-            c.localControlText = text;
+            c.SetLocalControlText(text);
         } else {
             return Fail("BEGIN/END Block Must Follow Directly After EVENT Or CONTROL Term.\n", text);
         }

@@ -16,7 +16,7 @@ void AttachModifiers(CCharacter& character, const std::vector<AttModifierTerm>& 
     for (const AttModifierTerm& term : terms) {
         auto link = std::make_unique<CStatModifier>();
         link->SetTerm(term.mult, term.add);
-        character.attributes.Get(term.attribute).AttachModifier(*link);
+        character.Attributes().Get(term.attribute).AttachModifier(*link);
         into.push_back(std::move(link));
     }
 }
@@ -48,7 +48,7 @@ bool CSkillDesc::CanActivate(const CCharacter& character) const {
     const float width = CharacterBracketSize();
     // Held to the count before it becomes an integer: a zero width or a
     // huge level makes the top bracket.
-    const float raw = width > 0.0f ? std::floor(character.emitter.level / width) + 1.0f : static_cast<float>(count);
+    const float raw = width > 0.0f ? std::floor(character.Emitter().level / width) + 1.0f : static_cast<float>(count);
     const int bracket = std::isnan(raw) || raw >= static_cast<float>(count) ? count : static_cast<int>(raw);
     if (minLightBracket >= 0 && bracket < minLightBracket) return false;
     if (maxLightBracket >= 0 && bracket > maxLightBracket) return false;

@@ -48,7 +48,7 @@ void SteeringState::ReadPlayerInput(CCharacter& character, const KeyboardState& 
     // ground need not lie at height 0). Without a world there is no camera,
     // and before the first view the ray is undefined: the point stays where
     // it was.
-    Vec2 point = character.aimPoint;
+    Vec2 point = character.AimPoint();
     if (CKestWorld* world = character.GetWorld()) {
         const CTerrain& ground = world->Terrain();
         const float level = world->GroundHeight(character.GetX(), character.GetY());
@@ -58,7 +58,7 @@ void SteeringState::ReadPlayerInput(CCharacter& character, const KeyboardState& 
             point.y = std::clamp(ray.y, 0.0f, static_cast<float>(ground.Height()) * ground.CellSizeY());
         }
     }
-    character.aimPoint = point;
+    character.SetAimPoint(point);
 
     // A fresh right click starts a walk to the pointer; holding the button
     // keeps the target on the pointer.
@@ -102,6 +102,6 @@ void SteeringState::Drive(CCharacter& character) {
     if (lookMode != kNoTurn && !Held(character)) {
         // A spring towards the wanted heading; the body's angular drag damps it.
         const float delta = WrapTurn((lookPoint - at).Heading() - character.rotation);
-        character.torque += delta * static_cast<float>(character.attributes.Get("rot_speed").Value()) * turnFactor;
+        character.torque += delta * static_cast<float>(character.Attributes().Get("rot_speed").Value()) * turnFactor;
     }
 }

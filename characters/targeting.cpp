@@ -66,7 +66,7 @@ CCharacter* CController::FindNearestFactionTarget(std::uint32_t mask, const CCha
         // Health only for one that would win: reading it costs a look-up by
         // name, and the distance decides first either way.
         if (score > best) continue;
-        if (!(c->HealthValue() - c->vitals.hurtTotal > 0.0)) continue;
+        if (!(c->HealthValue() - c->HurtTotal() > 0.0)) continue;
         best = score;
         found = c;
     }

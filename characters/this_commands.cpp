@@ -56,7 +56,7 @@ int ThisZ(ScriptCallContext* ctx) { return ThisPosition(ctx, "this_z", 2); }
 
 int ThisCName(ScriptCallContext* ctx) {
     if (!NoArgs(ctx, "this_c_name", "Exactly ")) return -1;
-    if (CCharacter* c = Bound(ctx)) ctx->result.SetString(c->cName);
+    if (CCharacter* c = Bound(ctx)) ctx->result.SetString(c->CName());
     return 1;
 }
 
@@ -70,7 +70,7 @@ int ThisGetAttribute(ScriptCallContext* ctx) {
     if (CheckScriptArgs(ctx, "this_get_attribute", 1, 1, kStringArg) < 0) return -1;
     CCharacter* c = Bound(ctx);
     if (!c) return 1;
-    const CStat* stat = c->attributes.Find(ctx->args[0].AsString());
+    const CStat* stat = c->Attributes().Find(ctx->args[0].AsString());
     ctx->result.SetNumber(stat ? stat->base : -1.0);
     return 1;
 }
@@ -79,7 +79,7 @@ int ThisSetAttribute(ScriptCallContext* ctx) {
     if (CheckScriptArgs(ctx, "this_set_attribute", 2, 2, kStringNumberArgs) < 0) return -1;
     CCharacter* c = Bound(ctx);
     if (!c) return 1;
-    CStat* stat = c->attributes.Find(ctx->args[0].AsString());
+    CStat* stat = c->Attributes().Find(ctx->args[0].AsString());
     if (stat) {
         stat->base = ctx->args[1].AsNumber();
         stat->dirty = true;
@@ -95,8 +95,8 @@ int ThisControl(ScriptCallContext* ctx, const char* name, std::int32_t op) {
     // The text names a script file ("" the character's own control text)
     // unless a third argument other than 0 says it is the script itself.
     const bool inlineText = ctx->args.size() > 2 && ctx->args[2].AsNumber() != 0.0;
-    c->commandQueue.emplace_back(op, ctx->args[0].AsString(), ctx->args.size() > 1 ? ctx->args[1].AsString() : "",
-                                 inlineText ? 0 : 1);
+    c->QueueControl(op, ctx->args[0].AsString(), ctx->args.size() > 1 ? ctx->args[1].AsString() : "",
+                    inlineText ? 0 : 1);
     ctx->result.SetNumber(1.0);
     return 1;
 }
@@ -118,7 +118,7 @@ int ThisOverrideColor(ScriptCallContext* ctx) {
     CCharacter* c = Bound(ctx);
     if (!c) return 1;
     if (ctx->args.empty())
-        c->colourOverride = 0;
+        c->ClearColourOverride();
     else
         c->SetOverrideColour(ctx->args[0].AsNumber());
     ctx->result.SetNumber(1.0);
@@ -130,7 +130,7 @@ int ThisItemMake(ScriptCallContext* ctx) {
     CCharacter* c = Bound(ctx);
     if (!c) return 1;
     const double count = ctx->args.size() > 1 ? ctx->args[1].AsNumber() : 1.0;
-    ctx->result.SetNumber(c->kit.GiveItems(ctx->args[0].AsString(), count));
+    ctx->result.SetNumber(c->Kit().GiveItems(ctx->args[0].AsString(), count));
     return 1;
 }
 

@@ -11,8 +11,8 @@ const TControllerRegistrar<CHumanController> s_human("human");
 } // namespace
 
 void CHumanController::Update(float) {
-    owner->steering.ReadPlayerInput(*owner, g_Keyboard, g_Mouse);
-    owner->steering.Drive(*owner);
+    owner->Steering().ReadPlayerInput(*owner, g_Keyboard, g_Mouse);
+    owner->Steering().Drive(*owner);
     // The click frame included: the skill fires while the button is held.
-    if (g_Mouse.right) owner->kit.TriggerSelectedSkill();
+    if (g_Mouse.right) owner->Kit().TriggerSelectedSkill();
 }

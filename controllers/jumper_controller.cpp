@@ -24,7 +24,7 @@ constexpr float kFallDamageIgnore = 10000.0f;
 
 CJumperController::~CJumperController() {
     RestoreDamageIgnore();
-    if (m_factorHeld) owner->steering.speedFactor = speedFactor;
+    if (m_factorHeld) owner->Steering().speedFactor = speedFactor;
 }
 
 bool CJumperController::ParseParameters(const std::string& text, const std::string&) {
@@ -41,7 +41,7 @@ bool CJumperController::ParseParameters(const std::string& text, const std::stri
     // An empty or undeclared name gives 0: the player steers.
     factionMask = static_cast<std::uint32_t>(GetFactionBits(faction));
     TakeOff();
-    std::swap(owner->steering.speedFactor, speedFactor);
+    std::swap(owner->Steering().speedFactor, speedFactor);
     m_factorHeld = true;
     return true;
 }
@@ -54,12 +54,12 @@ void CJumperController::TakeOff() {
 }
 
 void CJumperController::RestoreDamageIgnore() {
-    if (savedDamageIgnore >= 0.0f) owner->vitals.damageIgnore = savedDamageIgnore;
+    if (savedDamageIgnore >= 0.0f) owner->Vitals().damageIgnore = savedDamageIgnore;
     savedDamageIgnore = -1.0f;
 }
 
 void CJumperController::Update(float dt) {
-    SteeringState& steering = owner->steering;
+    SteeringState& steering = owner->Steering();
     if (factionMask != 0) {
         retargetTimer -= dt;
         if (retargetTimer <= 0.0f) {
@@ -81,8 +81,8 @@ void CJumperController::Update(float dt) {
         body->verticalVelocity = kFallSpeed;
         falling = 1;
         if (savedDamageIgnore < 0.0f) {
-            savedDamageIgnore = owner->vitals.damageIgnore;
-            owner->vitals.damageIgnore = kFallDamageIgnore;
+            savedDamageIgnore = owner->Vitals().damageIgnore;
+            owner->Vitals().damageIgnore = kFallDamageIgnore;
         }
     }
     // Still rising, or still falling.

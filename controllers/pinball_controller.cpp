@@ -36,8 +36,8 @@ CPinballController::~CPinballController() {
     }
     owner->staticFriction = savedStaticFriction;
     owner->kineticFriction = savedKineticFriction;
-    owner->vitals.hardnessValue = savedHardness;
-    owner->vitals.damageCap = savedDamageCap;
+    owner->Vitals().hardnessValue = savedHardness;
+    owner->Vitals().damageCap = savedDamageCap;
 }
 
 bool CPinballController::ParseParameters(const std::string& text, const std::string&) {
@@ -66,15 +66,15 @@ void CPinballController::Launch(const Vec2& towards, float mass, float hardness)
     savedRestitution = body ? body->restitution : -1.0f;
     savedStaticFriction = owner->staticFriction;
     savedKineticFriction = owner->kineticFriction;
-    savedHardness = owner->vitals.hardnessValue;
-    savedDamageCap = owner->vitals.damageCap;
+    savedHardness = owner->Vitals().hardnessValue;
+    savedDamageCap = owner->Vitals().damageCap;
     m_started = true;
 
     owner->SetMass(mass);
     if (body) body->restitution = kRestitution;
     owner->staticFriction = owner->kineticFriction = 0.0f;
-    owner->vitals.hardnessValue = hardness;
-    owner->vitals.damageCap = 0.0f;
+    owner->Vitals().hardnessValue = hardness;
+    owner->Vitals().damageCap = 0.0f;
     // At its own position the ball sets off along +y.
     if (body) body->velocity = NormalizedOrUp(towards - owner->GetPosition2D()).Scaled(impulse);
 }
@@ -83,7 +83,7 @@ void CPinballController::Update(float dt) { Update(dt, g_Mouse); }
 
 void CPinballController::Update(float dt, const MouseState& mouse) {
     // Nothing else moves or turns the ball.
-    SteeringState& record = owner->steering;
+    SteeringState& record = owner->Steering();
     record.mode = SteeringState::kMoveDirection;
     record.move = {0.0f, 0.0f};
     record.lookMode = SteeringState::kNoTurn;
@@ -108,12 +108,13 @@ void CPinballController::Curve(const MouseState& mouse) {
     if (CKestWorld* world = owner->GetWorld()) {
         const Vec2 ray = world->ScreenToWorldRay(
             mouse.x, mouse.y, world->GroundHeight(owner->GetX(), owner->GetY()));
-        if (std::isfinite(ray.x) && std::isfinite(ray.y)) owner->aimPoint = ray;
+        if (std::isfinite(ray.x) && std::isfinite(ray.y)) owner->SetAimPoint(ray);
     }
     CRigidBody* body = owner->Body();
     if (!body) return;
     const Vec2 v = body->velocity;
-    float bend = (owner->aimPoint - owner->GetPosition2D()).Heading() * kDegreesPerRadian - v.Heading() * kDegreesPerRadian;
+    float bend =
+        (owner->AimPoint() - owner->GetPosition2D()).Heading() * kDegreesPerRadian - v.Heading() * kDegreesPerRadian;
     if (bend < -180.0f) {
         bend += 360.0f;
     } else if (bend > 180.0f) {

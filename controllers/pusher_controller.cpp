@@ -158,7 +158,7 @@ void CPusherController::Retarget(float dt) {
     targetPoint = target->GetPosition2D();
     float speed = kFreeChaseSpeed;
     const float damping = owner->drag + owner->staticFriction;
-    if (damping > 0.01f) speed = static_cast<float>(owner->attributes.Get("speed").Value()) / damping;
+    if (damping > 0.01f) speed = static_cast<float>(owner->Attributes().Get("speed").Value()) / damping;
     const Vec2 intercept = PredictIntercept(*target, owner->GetPosition2D(), speed);
     approachPoint = (targetPoint + intercept).Scaled(0.5f);
     planCounter -= 1;
@@ -190,21 +190,21 @@ void CPusherController::Update(float dt) {
         facing = a;
     }
     const float delta = WrapTurn(facing.Heading() - owner->rotation);
-    owner->spin += delta * static_cast<float>(owner->attributes.Get("rot_speed").Value());
+    owner->spin += delta * static_cast<float>(owner->Attributes().Get("rot_speed").Value());
 
     if (planCounter > 0) planCounter -= 1;
     if (planCounter > 0) {
         if (d < kAtSpot) StrokeStep(dt);
         return;
     }
-    CModelInstance& model = owner->model;
+    CModelInstance& model = owner->Model();
     model.SetAnimationWeight(model.FindAnimation(kPushAnimation), 0.0f, 0.0f);
 }
 
 void CPusherController::StrokeStep(float dt) {
     planCounter = kPlanFrames;
     const float t = pushTimer / kStrokeTime;
-    CModelInstance& model = owner->model;
+    CModelInstance& model = owner->Model();
     const std::int32_t stroke = model.FindAnimation(kPushAnimation);
     model.SetAnimationTime(stroke, t, true);
     model.SetAnimationSpeed(stroke, 0.0f);

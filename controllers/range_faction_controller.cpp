@@ -72,7 +72,7 @@ void CRangeFactionController::Decide(float dt) {
     if (predictDist * predictDist > m2 && m2 > 0.5f) {
         float speed = kRangeFreeChaseSpeed;
         const float damping = owner->drag + owner->staticFriction;
-        if (damping > 0.01f) speed = static_cast<float>(owner->attributes.Get("speed").Value()) / damping;
+        if (damping > 0.01f) speed = static_cast<float>(owner->Attributes().Get("speed").Value()) / damping;
         const Vec2 meet = PredictIntercept(*target, at, speed);
         m = (meet - at).Scaled(predictWeight) + m.Scaled(1.0f - predictWeight);
     }
@@ -145,7 +145,7 @@ void CRangeFactionController::Update(float dt) {
     const float speed = body ? PlanarLength(body->velocity) : 0.0f;
     const Vec2 facing = speed > 2.0f && aggressive != 0 ? move : Vec2{targetPosition.x, targetPosition.y} - at;
     const float delta = WrapTurn(facing.Heading() - owner->rotation);
-    owner->torque += delta * static_cast<float>(owner->attributes.Get("rot_speed").Value());
+    owner->torque += delta * static_cast<float>(owner->Attributes().Get("rot_speed").Value());
 
     if (waitTimer >= 0.0f) waitTimer -= dt;
     if (action.empty() || waitTimer >= 0.0f || !mayAct) return;

@@ -123,7 +123,7 @@ void CRollerController::Update(float dt) {
         float turn = toAim.Heading() - owner->rotation;
         while (turn > kPiRoughF) turn -= 2.0f * kPiF;
         while (turn < -kPiRoughF) turn += 2.0f * kPiF;
-        owner->torque += turn * static_cast<float>(owner->attributes.Get("rot_speed").Value());
+        owner->torque += turn * static_cast<float>(owner->Attributes().Get("rot_speed").Value());
         if (const CRigidBody* body = owner->Body(); body && body->velocity.Dot(body->velocity) > kBrakeSquaredSpeed) {
             Vec2 brake = NormalizedOrUp(body->velocity).Scaled(-1.0f);
             owner->ScaleMoveBySpeed(brake);

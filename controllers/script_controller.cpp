@@ -172,7 +172,7 @@ void CScriptController::Turn(const Vec2& offset) {
     }
     }
     r = std::clamp(r, -kPiRoughF, kPiRoughF);
-    owner->torque += m.turnSpeed * static_cast<float>(owner->attributes.Get("rot_speed").Value()) * r;
+    owner->torque += m.turnSpeed * static_cast<float>(owner->Attributes().Get("rot_speed").Value()) * r;
 }
 
 void CScriptController::CountAnimations(float dt) {
@@ -183,7 +183,7 @@ void CScriptController::CountAnimations(float dt) {
             ++i;
             continue;
         }
-        if (timers[i].index != -1) owner->model.SetAnimationWeight(timers[i].index, 0.0f, 0.0f);
+        if (timers[i].index != -1) owner->Model().SetAnimationWeight(timers[i].index, 0.0f, 0.0f);
         timers[i] = timers.back();
         timers.pop_back();
     }

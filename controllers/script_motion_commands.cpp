@@ -109,7 +109,7 @@ int Animate(ScriptCallContext* ctx) {
     if (!NumbersFrom(ctx, "animate", 1)) return -1;
     CScriptController* controller = Current();
     if (!controller) return -1;
-    CModelInstance& model = controller->owner->model;
+    CModelInstance& model = controller->owner->Model();
     const std::string& name = ctx->args[0].AsString();
     const std::int32_t index = model.FindAnimation(name);
     if (index == -1) {

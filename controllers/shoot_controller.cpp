@@ -54,7 +54,7 @@ bool CShootController::ParseParameters(const std::string& text, const std::strin
     // Not finite counts as too slow too.
     if (!(rate >= 0.01f)) rate = 0.01f;
     period = 1.0f / rate;
-    CModelInstance& model = owner->model;
+    CModelInstance& model = owner->Model();
     model.SetAnimationState(model.FindAnimation(kShootAnimation), 0);
     model.SetAnimationByName(kShootAnimation, 10.0f, kAnimationFade);
     return true;
@@ -67,7 +67,7 @@ Vec3 CShootController::Muzzle() const {
 }
 
 void CShootController::StopAnimation() {
-    CModelInstance& model = owner->model;
+    CModelInstance& model = owner->Model();
     model.SetAnimationWeight(model.FindAnimation(kShootAnimation), 0.0f, kAnimationFade);
 }
 
@@ -105,7 +105,7 @@ void CShootController::Track() {
     const Vec3 m = Muzzle();
     const Vec2 toAim{aimPoint.x - m.x, aimPoint.y - m.y};
     const float delta = WrapTurn(toAim.Heading() - owner->rotation);
-    owner->spin += delta * static_cast<float>(owner->attributes.Get("rot_speed").Value());
+    owner->spin += delta * static_cast<float>(owner->Attributes().Get("rot_speed").Value());
 }
 
 void CShootController::Emit(float dt) {
@@ -162,7 +162,7 @@ void CShootController::Update(float dt) {
         Vec2 step = NormalizedOrUp(toMove);
         owner->ScaleMoveBySpeed(step);
     }
-    CModelInstance& model = owner->model;
+    CModelInstance& model = owner->Model();
     model.SetAnimationTime(model.FindAnimation(kShootAnimation), shotTimer / period, true);
     const float before = shotTimer;
     shotTimer += dt;

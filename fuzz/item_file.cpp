@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FuzzCheckRecord(item);
 
             CCharacter carrier;
-            carrier.kit.AddItem(desc);
-            carrier.kit.selectedItem = 0;
+            carrier.Kit().AddItem(desc);
+            carrier.Kit().SelectItem(0);
             FuzzCheckRecord(carrier);
         }
     }

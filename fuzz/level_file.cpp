@@ -22,7 +22,7 @@ void Populate(CKestWorld& world) {
     world.NewLevel("meadow", 3, 2);
     world.SetOnLoadScript("plain");
     world.MakeObstacle(1.5f, 0.5f, ObstacleDescRegistry::Find("rock")->index);
-    if (auto* player = dynamic_cast<CCharacter*>(world.MakeCharacter(0))) player->name = "player";
+    if (auto* player = dynamic_cast<CCharacter*>(world.MakeCharacter(0))) player->SetName("player");
 }
 
 // The body, the player's record and the on-load script.

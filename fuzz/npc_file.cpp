@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     character.Update(0.0f);
-    FUZZ_CHECK(character.commandQueue.empty());
+    FUZZ_CHECK(character.CommandQueue().empty());
     ModelLibrary::Clear(); // the failed model names it asked for
     return 0;
 }

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CCharacter character;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     if (!character.Load(in)) return 0;
-    FUZZ_CHECK(character.kit.SlotCount() > 0);
+    FUZZ_CHECK(character.Kit().SlotCount() > 0);
     FuzzCheckRecord(character);
     return 0;
 }

@@ -21,7 +21,7 @@ void Place(CWidget& widget, float x, float y, float width, float height) {
 
 CCharacterScreenMode::CCharacterScreenMode(CCharacter* character)
     : player(character), characterView(character), modelPreview(&textBox),
-      inventory(character, &textBox, &modelPreview), skillPanel(&character->attributes, &textBox) {}
+      inventory(character, &textBox, &modelPreview), skillPanel(&character->Attributes(), &textBox) {}
 
 CCharacterScreenMode::~CCharacterScreenMode() {
     // The panels go with the members; the root must no longer link them.
@@ -40,7 +40,7 @@ bool CCharacterScreenMode::Enter() {
     const auto screenHeight = static_cast<float>(GetScreenHeight());
     Place(textBox, kTextBoxInset, screenHeight - kTextBoxHeight, screenWidth - 2.0f * kTextBoxInset, kTextBoxHeight);
     textBox.defaultColor = ColorRGBA{1.0f, 1.0f, 1.0f};
-    player->kit.FillInventoryPanel(inventory);
+    player->Kit().FillInventoryPanel(inventory);
     for (CWidget* panel : std::initializer_list<CWidget*>{&characterView, &modelPreview, &inventory, &textBox,
                                                           &skillPanel})
         if (!widgetRoot.Contains(panel)) widgetRoot.AddChild(panel);

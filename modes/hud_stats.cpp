@@ -47,11 +47,11 @@ CHudStats::CHudStats() {
 }
 
 void CHudStats::ReadStats(CCharacter& character) {
-    const double health = character.attributes.Get("health").Value();
-    const double paintMax = character.attributes.Get("paint max").Value();
-    healthFraction = Fraction(health - character.vitals.hurtTotal, health);
-    paintFraction = Fraction(character.brush.grasper.paintLevel, paintMax);
-    money = ToInt(character.attributes.Get("money").Value());
+    const double health = character.Attributes().Get("health").Value();
+    const double paintMax = character.Attributes().Get("paint max").Value();
+    healthFraction = Fraction(health - character.HurtTotal(), health);
+    paintFraction = Fraction(character.Brush().grasper.paintLevel, paintMax);
+    money = ToInt(character.Attributes().Get("money").Value());
     const double h = paintMax * kHeightPerPaint;
     height = std::isfinite(h) && h > 0.0 ? static_cast<float>(h) : 0.0f;
 }

@@ -102,7 +102,7 @@ void CInventoryPanel::UsePendingItem() {
     {
         // Held until the script has ended: it may take its own item out of
         // the list, or grow the list, and its commands still act on it.
-        const std::shared_ptr<CItemDesc> item = player ? player->kit.items.Share(pending) : nullptr;
+        const std::shared_ptr<CItemDesc> item = player ? player->Kit().Items().Share(pending) : nullptr;
         if (item) {
             CScriptInstance script;
             const std::string text = item->equip;
@@ -112,6 +112,6 @@ void CInventoryPanel::UsePendingItem() {
     Clear();
     if (preview) preview->preview.item = nullptr;
     if (!player) return;
-    player->kit.PurgeItems();
-    player->kit.FillInventoryPanel(*this);
+    player->Kit().PurgeItems();
+    player->Kit().FillInventoryPanel(*this);
 }

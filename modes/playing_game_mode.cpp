@@ -43,12 +43,12 @@ std::string WithBoxes(std::string fault, MessageGathering& boxes) {
 std::string PlayerFault(const CCharacter& player, bool fileRead, MessageGathering& boxes) {
     std::string fault;
     if (!fileRead) {
-        fault = "The player could not be read from " + StringVar("path_character") + player.npcName + ".npc.";
-    } else if (!player.model.desc) {
-        fault = player.modelName.empty()
-                    ? "The player's character file " + StringVar("path_character") + player.npcName +
+        fault = "The player could not be read from " + StringVar("path_character") + player.NpcName() + ".npc.";
+    } else if (!player.Model().desc) {
+        fault = player.ModelName().empty()
+                    ? "The player's character file " + StringVar("path_character") + player.NpcName() +
                           ".npc names no model."
-                    : "The player's model " + StringVar("path_model") + player.modelName + ".dam did not load.";
+                    : "The player's model " + StringVar("path_model") + player.ModelName() + ".dam did not load.";
     }
     return WithBoxes(fault, boxes);
 }
@@ -103,7 +103,7 @@ bool CPlayingGameMode::StartNewGame() {
     }
     // A folder that cannot be made shows when the game is saved.
     CFileHandler::CreateDirectory(m_saveFolder, true);
-    m_player->cName = m_gameName;
+    m_player->SetCName(m_gameName);
 
     CCameraController& camera = world.Camera();
     camera.Reset();
@@ -134,7 +134,7 @@ bool CPlayingGameMode::ResumeGame() {
         NoteStepFailure(kSaveFailedText + m_gameName + ".\n" + fault);
         return false;
     }
-    m_player->cName = m_gameName;
+    m_player->SetCName(m_gameName);
     return true;
 }
 
@@ -207,7 +207,7 @@ bool CPlayingGameMode::Leave() {
         // A game left while its hero dies or lies dead keeps the save it has:
         // a save without a living player would never load again.
         const CCharacter* hero = LivingPlayer(*world);
-        const bool heroAlive = hero && hero->vitals.deathState == 0 && !hero->IsDead();
+        const bool heroAlive = hero && hero->DeathState() == 0 && !hero->IsDead();
         if (m_entered && !m_loadFailed && (!m_joined || m_begun) && heroAlive) world->WriteSaveGame(m_saveFolder, "");
         world->SetPlaying(false);
         world->Indicators().Clear();

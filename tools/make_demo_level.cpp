@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -214,19 +215,24 @@ bool Place(CKestWorld& world, const PlacedCharacter& placed) {
     character->SetZ(world.GroundHeight(placed.x, placed.y));
     // A character of heading 0 faces -y; its model turns by its own offset.
     const float heading = std::atan2(kSpawnX - placed.x, -(kSpawnY - placed.y));
-    character->rotation = -heading - character->modelRotation * kPi / 180.0f;
+    character->rotation = -heading - character->ModelRotation() * kPi / 180.0f;
     character->localBoundsDirty = character->worldMatrixDirty = character->inverseWorldDirty =
         character->worldBoxDirty = true;
-    character->emitter.SetLevel(placed.light);
+    character->Emitter().SetLevel(placed.light);
     // A sleeper waits under "wait for faction", which pushes the file's
     // controller with the file's own parameters (file 1, no name) on waking.
     if (placed.wake > 0.0f) {
-        for (CControlCommand& command : character->commandQueue) {
-            if (command.op != CControlCommand::Push) continue;
+        const std::deque<CControlCommand> queued = character->CommandQueue();
+        character->DropControlCommands();
+        for (const CControlCommand& command : queued) {
+            if (command.op != CControlCommand::Push) {
+                character->QueueControl(command.op, command.name, command.parameters, command.flag);
+                continue;
+            }
             std::ostringstream wait;
             wait << "*faction = \"player\"; *range = " << placed.wake << "; *control = \"" << command.name
                  << "\"; *file = 1;";
-            command = CControlCommand(CControlCommand::Push, "wait for faction", wait.str(), 0);
+            character->QueueControl(CControlCommand::Push, "wait for faction", wait.str(), 0);
         }
     }
     // The controller its file names is only queued; the level stores the
@@ -254,7 +260,7 @@ bool WriteSkillGames(CKestWorld& world, const std::string& root) {
     player->SetPosition(kSpawnX, kSpawnY);
     player->SetZ(world.GroundHeight(kSpawnX, kSpawnY));
     player->ApplyControlCommands();
-    if (player->kit.SlotCount() < 4 && !player->kit.SetSlotCount(4)) return false;
+    if (player->Kit().SlotCount() < 4 && !player->Kit().SetSlotCount(4)) return false;
     if (!player->SetSkill(1, "boom") || !player->SetSkill(2, "doofus") || !player->SetSkill(3, "flare")) return false;
     // As a new game starts: the main script's morning, and the camera
     // following the player (a resumed game keeps the saved camera).
@@ -269,8 +275,8 @@ bool WriteSkillGames(CKestWorld& world, const std::string& root) {
     camera.SnapToCharacter();
     world.SetPlaying(true);
     for (const SkillGame& game : kSkillGames) {
-        player->cName = game.folder;
-        player->kit.SelectSkill(game.selectedSlot);
+        player->SetCName(game.folder);
+        player->Kit().SelectSkill(game.selectedSlot);
         const std::string folder = root + game.folder + "/";
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);

@@ -237,11 +237,11 @@ int HostMain(CProbeUniverse& universe) {
     // It waits at the circle's start, so the joining player meets it there.
     Place(world, *mine, kCentreX + kRadius, kCentreY);
     Place(world, *doomed, kDoomedX, kDoomedY);
-    doomed->attributes.Insert("health").base = 10.0;
-    doomed->attributes.Insert("res").base = 1.0;
+    doomed->Attributes().Insert("health").base = 10.0;
+    doomed->Attributes().Insert("res").base = 1.0;
     // The light byte names the host's frame: 0 until it starts stepping.
     auto showFrame = [&](int frame) {
-        mine->emitter.SetLevel((static_cast<float>(frame % 256) + 0.5f) * mine->emitter.maximum / 255.0f);
+        mine->Emitter().SetLevel((static_cast<float>(frame % 256) + 0.5f) * mine->Emitter().maximum / 255.0f);
     };
     showFrame(0);
 
@@ -338,7 +338,7 @@ int JoinMain(CProbeUniverse& universe, int port) {
     };
     std::set<int> seen;
     for (CWorldCharacter* c : world.Characters()) seen.insert(c->CreationValue());
-    Vec2 target = host->replica.position;
+    Vec2 target = host->Replica().Position();
     int moves = 0, lastMove = universe.frames, lastFar = universe.frames;
     Vec2 way{1.0f, 0.0f}; // from the copy to the target at the last correction
     float overshoot = 0.0f;
@@ -370,8 +370,8 @@ int JoinMain(CProbeUniverse& universe, int port) {
         if (CharacterOf(world, 0) != host) continue; // gone with the step: given up above
         for (CWorldCharacter* c : world.Characters()) seen.insert(c->CreationValue());
         const Vec2 at = host->GetPosition2D();
-        if (!(host->replica.position == target)) {
-            target = host->replica.position;
+        if (!(host->Replica().Position() == target)) {
+            target = host->Replica().Position();
             ++moves;
             lastMove = universe.frames;
             overshoot = 0.0f;

@@ -31,7 +31,7 @@ CSkill* CInteractSkillDesc::NewSkill() { return new CInteractSkill; }
 
 void CInteractSkill::OnActivate() {
     CKestWorld* world = character->GetWorld();
-    const Vec2 target = character->aimPoint;
+    const Vec2 target = character->AimPoint();
     const float d = std::hypot(target.x - character->GetX(), target.y - character->GetY());
     // Missing or mistyped, the variable has had its box: no probe then.
     const auto* range = static_cast<const float*>(GetGlobalVar("ch_int_detect_range", GVT_FLOAT));
@@ -81,7 +81,7 @@ void CInteractProbe::OnTouch(CCollisionShape* other) {
     CKestWorld* world = World();
     auto* player = world ? dynamic_cast<CCharacter*>(world->FindCharacter("player")) : nullptr;
     if (!player) return;
-    player->steering.mode = SteeringState::kMoveDirection;
-    player->steering.move = Vec2{0.0f, 0.0f};
+    player->Steering().mode = SteeringState::kMoveDirection;
+    player->Steering().move = Vec2{0.0f, 0.0f};
     if (CRigidBody* body = player->Body()) body->velocity = Vec2{0.0f, 0.0f};
 }

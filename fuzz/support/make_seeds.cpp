@@ -171,32 +171,31 @@ void Characters() {
     CCharacter fresh;
     Seed("record_character", "fresh.bin", Written([&](std::ostream& out) { fresh.Save(out); }));
     CCharacter folk;
-    folk.name = "miller";
-    folk.npcName = "folk";
-    folk.attributes.Insert("health").base = 30.0;
-    folk.values.Insert("met") = 2.0;
+    folk.SetName("miller");
+    folk.SetNpcName("folk");
+    folk.Attributes().Insert("health").base = 30.0;
+    folk.Values().Insert("met") = 2.0;
     for (const char* parameters : {"", "patrol"}) {
         auto* controller = new CController(&folk);
         controller->name = "do nothing";
         controller->parameters = parameters;
         controller->flag = 1;
-        folk.controllers.push_back(controller);
+        folk.PushController(controller);
     }
     CItemDesc gem;
     gem.fileName = "gem";
-    folk.kit.AddItem(gem);
-    folk.kit.selectedItem = 0;
+    folk.Kit().AddItem(gem);
+    folk.Kit().SelectItem(0);
     folk.CObjectRefList::entries.push_back(new CObjectRef(&folk));
-    folk.colourOverride = 1;
-    folk.overrideColour.Set(0.5f, 0.25f, 1.0f, 0.75f);
+    folk.SetOverrideColour(ColorRGBA().Set(0.5f, 0.25f, 1.0f, 0.75f));
     Seed("record_character", "folk.bin", Written([&](std::ostream& out) { folk.Save(out); }));
     // A script controller half way through its patrol: a pushed sequence, a
     // walk, a turn and an animation timer in its motion state.
     CCharacter walker;
-    walker.name = "walker";
+    walker.SetName("walker");
     CControlCommand script(CControlCommand::Push, "script", kFuzzPatrolGus, 0);
     if (walker.PushControlFromCommand(script)) {
-        auto* running = static_cast<CScriptController*>(walker.controllers.back());
+        auto* running = static_cast<CScriptController*>(walker.Controllers().back());
         running->ExecuteOperation("seq_push(\"idle\");");
         ScriptMotionState& motion = running->Motion();
         motion.target = {4.0f, 2.5f};
@@ -217,7 +216,7 @@ void LevelBodies() {
     world.NewLevel("meadow", 3, 2);
     world.SetOnLoadScript("patrol");
     world.MakeObstacle(1.5f, 0.5f, ObstacleDescRegistry::Find("rock")->index);
-    if (auto* folk = dynamic_cast<CCharacter*>(world.MakeCharacter(0))) folk->name = "miller";
+    if (auto* folk = dynamic_cast<CCharacter*>(world.MakeCharacter(0))) folk->SetName("miller");
     if (auto* lamp = dynamic_cast<CLightObject*>(world.CreateObject(kLightObjectClassId))) lamp->name = "lamp";
     world.AddSpawnPoint(0.5f, 0.5f);
     world.AddSpawnPoint(2.5f, 1.5f);
@@ -241,7 +240,7 @@ void SavedGames() {
     world.NewLevel("meadow", 2, 2);
     world.SetPlaying(true);
     world.Clock().time = 615.0f;
-    if (auto* player = dynamic_cast<CCharacter*>(world.MakeCharacter(0))) player->name = "player";
+    if (auto* player = dynamic_cast<CCharacter*>(world.MakeCharacter(0))) player->SetName("player");
     QueueGlobalScriptLoad("patrol");
     UpdateScriptRuntime(0.5f);
     for (const char* next : {"", "meadow"}) {
@@ -535,7 +534,7 @@ void LevelFiles(const std::filesystem::path& repo) {
     world.NewLevel("meadow", 3, 2);
     world.SetOnLoadScript("patrol");
     world.MakeObstacle(1.5f, 0.5f, ObstacleDescRegistry::Find("rock")->index);
-    if (auto* folk = dynamic_cast<CCharacter*>(world.MakeCharacter(0))) folk->name = "miller";
+    if (auto* folk = dynamic_cast<CCharacter*>(world.MakeCharacter(0))) folk->SetName("miller");
     world.CreateObject(kLightObjectClassId);
     world.AddSpawnPoint(0.5f, 0.5f);
     if (!world.WriteLevel(folder)) std::exit(1);

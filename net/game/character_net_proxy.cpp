@@ -21,7 +21,7 @@ const struct CharacterViewInstaller {
     CharacterViewInstaller() {
         SetCharacterViewFactory(
             [](CCharacter& character) -> std::unique_ptr<CViewBase> {
-                return std::make_unique<CCharacterNetProxy>(&character, character.creationValue);
+                return std::make_unique<CCharacterNetProxy>(&character, character.CreationValue());
             });
     }
 } s_characterViews;
@@ -50,7 +50,7 @@ void FollowWithCamera(CKestWorld& world, CCharacter& character) {
     camera.arrived = 0;
     camera.lookMode = CCameraController::kLookFollow;
     camera.absoluteLook.Clear();
-    camera.SetFollowName(character.name);
+    camera.SetFollowName(character.Name());
     // Bound to this very character: another of the same name (every joining
     // player's is the default figure) must not take the camera.
     camera.SetFollowedCharacter(&character);
@@ -115,7 +115,7 @@ std::unique_ptr<NetMessage> CCharacterNetProxy::MakeUpdate() {
     const float y = m_character->GetY();
     const bool moved = !(m_lastX - kMoveThreshold < x && x < m_lastX + kMoveThreshold &&
                          m_lastY - kMoveThreshold < y && y < m_lastY + kMoveThreshold);
-    const float light = m_character->emitter.level;
+    const float light = m_character->Emitter().level;
     const bool lightChanged = light != m_lastLight;
     if (!moved && !lightChanged) return nullptr;
 
@@ -137,7 +137,7 @@ std::unique_ptr<NetMessage> CCharacterNetProxy::MakeUpdate() {
     }
     if (lightChanged) {
         m_lastLight = light;
-        *at = LightByte(light, m_character->emitter.maximum);
+        *at = LightByte(light, m_character->Emitter().maximum);
     }
     return payload;
 }
@@ -192,14 +192,14 @@ void CCharacterNetProxy::ApplyUpdate(const NetMessage& payload) {
     if (position) {
         m_lastX = Get16(at);
         m_lastY = Get16(at + 2);
-        m_character->replica.Receive({m_lastX, m_lastY}, {Get16(at + 4), Get16(at + 6)}, kCorrectionTime);
+        m_character->Replica().Receive({m_lastX, m_lastY}, {Get16(at + 4), Get16(at + 6)}, kCorrectionTime);
         at += kPositionBytes;
     }
     if (light) {
         const float l = static_cast<float>(*at) / 255.0f;
         m_lastLight = l;
         // The setter moves the current light by the same change.
-        m_character->emitter.SetLevel(l * m_character->emitter.maximum);
+        m_character->Emitter().SetLevel(l * m_character->Emitter().maximum);
     }
 }
 

@@ -85,8 +85,9 @@ void CWorldUniverse::DressSessionCharacter(CCharacter& character) const {
     // A file that fails has shown its box; the character stays as far as it came.
     character.LoadNpcFile(m_figure);
     character.ClearControllers();
-    character.vitals.onDeathScript.clear();
-    character.vitals.onDamageScript.clear();
+    character.Vitals().onDeathScript.clear();
+    character.Vitals().onDamageScript.clear();
     const int local = HasClientObject() ? LocalPlayerId() : 0;
-    if (character.CreationValue() != local) character.name += " " + std::to_string(character.CreationValue());
+    if (character.CreationValue() != local)
+        character.SetName(character.Name() + " " + std::to_string(character.CreationValue()));
 }

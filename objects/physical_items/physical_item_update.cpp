@@ -81,7 +81,7 @@ void CPhysicalItem::HandleContact(CCollisionShape* other) {
     if (Killed() || desc.kill) return;
     if (!other || !(other->categoryFlags & kCharacterBit)) return;
     CCharacter* character = CharacterFromWorldObject(other);
-    if (!character || !character->IsPlayer() || character->vitals.deathState != 0) return;
+    if (!character || !character->IsPlayer() || character->DeathState() != 0) return;
 
     if (!desc.onPickUp.empty()) {
         // A failing script has shown its box; the pick-up goes on.
@@ -94,7 +94,7 @@ void CPhysicalItem::HandleContact(CCollisionShape* other) {
     }
     // A kill flag the script set travels with the copy; the character
     // purges flagged items itself.
-    character->kit.AddItem(desc);
+    character->Kit().AddItem(desc);
     Kill();
 }
 

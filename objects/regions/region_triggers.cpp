@@ -34,7 +34,7 @@ int ThisY(ScriptCallContext* ctx) { return ThisCoordinate(ctx, "this_y", true); 
 
 // Whether a trigger's name takes the character: an empty name takes any.
 bool NameMatches(const std::string& triggerName, const CCharacter& character) {
-    return triggerName.empty() || triggerName == character.name;
+    return triggerName.empty() || triggerName == character.Name();
 }
 
 } // namespace

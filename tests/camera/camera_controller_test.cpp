@@ -65,7 +65,7 @@ protected:
     CCharacter* MakeCharacter(const char* name, float x, float y, float z) {
         auto* c = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
         if (!c) return nullptr;
-        c->name = name;
+        c->SetName(name);
         c->SetPosition(x, y);
         c->SetZ(z);
         return c;
@@ -372,7 +372,7 @@ TEST_F(CameraControllerTest, LosingTheCharacterAndFindingAnother) {
     EXPECT_TRUE(camera.arrived) << "the same name keeps it";
 
     // Renamed away: lost at the next follow computation.
-    guide->name = "wanderer";
+    guide->SetName("wanderer");
     camera.Update(0.1f);
     EXPECT_EQ(camera.FollowedCharacter(), nullptr);
     EXPECT_EQ(guide->cameraFollowers.Count(), 0);

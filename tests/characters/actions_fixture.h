@@ -43,7 +43,7 @@ protected:
     CCharacter* Make(const std::string& name, float x, float y, std::int32_t factions = 0) {
         auto* c = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
         if (!c) return nullptr;
-        c->name = name;
+        c->SetName(name);
         c->SetPosition(x, y);
         c->SetZ(world.GroundHeight(x, y));
         c->shape->height = 2.0f;
@@ -52,7 +52,7 @@ protected:
         return c;
     }
     static void Set(CCharacter& c, const std::string& attribute, double base) {
-        CStat& stat = c.attributes.Insert(attribute);
+        CStat& stat = c.Attributes().Insert(attribute);
         stat.base = base;
         stat.dirty = true;
     }

@@ -33,12 +33,12 @@ protected:
         ActionsTest::SetUp();
         // In list order: a dead guard, two living ones, one without a body.
         dead = Make("guard", 1.0f, 1.0f);
-        dead->cName = "ghost";
+        dead->SetCName("ghost");
         dead->MarkDead();
         first = Make("guard", 5.0f, 6.0f);
-        first->cName = "Anna";
+        first->SetCName("Anna");
         second = Make("guard", 7.0f, 8.0f);
-        second->cName = "Bert";
+        second->SetCName("Bert");
         bodiless = Make("guard", 9.0f, 9.0f);
         delete bodiless->shape->body;
         bodiless->shape->body = nullptr;
@@ -127,8 +127,8 @@ TEST_F(CharCommands, BadArgumentsShowTheirMessageFirstAndNoWorldItsOwn) {
 
 TEST_F(CharCommands, ReadersTakeTheFirstLivingCharacterOrAnswerTheirDefault) {
     first->SetZ(2.5f);
-    first->brush.grasper.paintLevel = 40.0f;
-    second->brush.grasper.paintLevel = 10.0f;
+    first->Brush().grasper.paintLevel = 40.0f;
+    second->Brush().grasper.paintLevel = 10.0f;
     struct Case {
         const char* text;
         double want;
@@ -144,11 +144,11 @@ TEST_F(CharCommands, ReadersTakeTheFirstLivingCharacterOrAnswerTheirDefault) {
     EXPECT_EQ(RunForText("*out = char_get_c_name(\"guard\");"), "Anna");
     EXPECT_EQ(RunForText("*out = char_get_c_name(\"nobody\");"), "");
 
-    first->brush.grasper.refillDelay = 1.5f;
+    first->Brush().grasper.refillDelay = 1.5f;
     EXPECT_DOUBLE_EQ(Out("char_set_paint(\"guard\", 12.5)"), 12.5);
-    EXPECT_FLOAT_EQ(first->brush.grasper.paintLevel, 12.5f);
-    EXPECT_FLOAT_EQ(first->brush.grasper.refillDelay, 0.0f);
-    EXPECT_FLOAT_EQ(second->brush.grasper.paintLevel, 10.0f); // only the first
+    EXPECT_FLOAT_EQ(first->Brush().grasper.paintLevel, 12.5f);
+    EXPECT_FLOAT_EQ(first->Brush().grasper.refillDelay, 0.0f);
+    EXPECT_FLOAT_EQ(second->Brush().grasper.paintLevel, 10.0f); // only the first
     EXPECT_TRUE(cmdtest::Boxes().empty());
 }
 
@@ -163,27 +163,27 @@ TEST_F(CharCommands, SettersActOnEveryLivingCharacterOfTheName) {
     EXPECT_FLOAT_EQ(dead->Body()->velocity.x, 0.0f);
 
     EXPECT_DOUBLE_EQ(Out("char_activate(\"guard\", 0)"), 1.0);
-    EXPECT_EQ(first->active + second->active + bodiless->active, 0);
-    EXPECT_EQ(dead->active, 1);
+    EXPECT_EQ(first->Active() + second->Active() + bodiless->Active(), 0);
+    EXPECT_EQ(dead->Active(), 1);
     EXPECT_DOUBLE_EQ(Out("char_activate(\"guard\", 2)"), 1.0);
-    EXPECT_EQ(first->active + second->active + bodiless->active, 3);
+    EXPECT_EQ(first->Active() + second->Active() + bodiless->Active(), 3);
     EXPECT_DOUBLE_EQ(Out("char_activate(\"nobody\", 1)"), 0.0);
 
     // Colours: the low three bytes, alpha 1; without a colour the override
     // goes and the colour stays.
     EXPECT_DOUBLE_EQ(Out("char_override_color(\"guard\", colorRGB(1, 0, 0))"), 3.0);
-    EXPECT_EQ(second->colourOverride, 1);
-    EXPECT_EQ(dead->colourOverride, 0);
-    EXPECT_FLOAT_EQ(second->overrideColour.r, 1.0f);
-    EXPECT_FLOAT_EQ(second->overrideColour.g + second->overrideColour.b, 0.0f);
-    EXPECT_FLOAT_EQ(second->overrideColour.a, 1.0f);
+    EXPECT_EQ(second->ColourOverride(), 1);
+    EXPECT_EQ(dead->ColourOverride(), 0);
+    EXPECT_FLOAT_EQ(second->OverrideColour().r, 1.0f);
+    EXPECT_FLOAT_EQ(second->OverrideColour().g + second->OverrideColour().b, 0.0f);
+    EXPECT_FLOAT_EQ(second->OverrideColour().a, 1.0f);
     Out("char_override_color(\"guard\", 4278255360)"); // 0xFF00FF00: green with a top byte
-    EXPECT_FLOAT_EQ(first->overrideColour.g, 1.0f);
-    EXPECT_FLOAT_EQ(first->overrideColour.r + first->overrideColour.b, 0.0f);
-    EXPECT_FLOAT_EQ(first->overrideColour.a, 1.0f);
+    EXPECT_FLOAT_EQ(first->OverrideColour().g, 1.0f);
+    EXPECT_FLOAT_EQ(first->OverrideColour().r + first->OverrideColour().b, 0.0f);
+    EXPECT_FLOAT_EQ(first->OverrideColour().a, 1.0f);
     EXPECT_DOUBLE_EQ(Out("char_override_color(\"guard\")"), 3.0);
-    EXPECT_EQ(first->colourOverride, 0);
-    EXPECT_FLOAT_EQ(first->overrideColour.g, 1.0f);
+    EXPECT_EQ(first->ColourOverride(), 0);
+    EXPECT_FLOAT_EQ(first->OverrideColour().g, 1.0f);
     EXPECT_DOUBLE_EQ(Out("char_override_color(\"nobody\", 255)"), 0.0);
 
     // Damage is piercing through "res"; healing answers the amount each.
@@ -191,10 +191,10 @@ TEST_F(CharCommands, SettersActOnEveryLivingCharacterOfTheName) {
     Set(*second, "res", 4.0);
     Set(*bodiless, "res", 1.0);
     EXPECT_DOUBLE_EQ(Out("char_damage(\"guard\", 8)"), 4.0 + 2.0 + 8.0);
-    EXPECT_FLOAT_EQ(second->vitals.hurtTotal, 2.0f);
-    EXPECT_FLOAT_EQ(dead->vitals.hurtTotal, 0.0f);
+    EXPECT_FLOAT_EQ(second->Vitals().hurtTotal, 2.0f);
+    EXPECT_FLOAT_EQ(dead->Vitals().hurtTotal, 0.0f);
     EXPECT_DOUBLE_EQ(Out("char_heal(\"guard\", 1.5)"), 4.5);
-    EXPECT_FLOAT_EQ(second->vitals.hurtTotal, 0.5f);
+    EXPECT_FLOAT_EQ(second->Vitals().hurtTotal, 0.5f);
     EXPECT_DOUBLE_EQ(Out("char_damage(\"nobody\", 8)"), 0.0);
 }
 
@@ -202,19 +202,19 @@ TEST_F(CharCommands, AttributesReadTheBaseAndSettingMakesTheMissingOne) {
     for (CCharacter* c : {first, second, bodiless}) Set(*c, "might", 7.0);
     CStatModifier boost;
     boost.SetTerm(2.0, 1.0);
-    first->attributes.Find("might")->AttachModifier(boost);
-    EXPECT_DOUBLE_EQ(first->attributes.Find("might")->Value(), 15.0);
+    first->Attributes().Find("might")->AttachModifier(boost);
+    EXPECT_DOUBLE_EQ(first->Attributes().Find("might")->Value(), 15.0);
     EXPECT_DOUBLE_EQ(Out("char_get_attribute(\"guard\", \"might\")"), 7.0); // without the modifier
     EXPECT_DOUBLE_EQ(Out("char_get_attribute(\"guard\", \"luck\")"), -1.0);
     EXPECT_DOUBLE_EQ(Out("char_get_attribute(\"nobody\", \"might\")"), -1.0);
-    EXPECT_EQ(first->attributes.Find("luck"), nullptr); // never made by reading
+    EXPECT_EQ(first->Attributes().Find("luck"), nullptr); // never made by reading
     EXPECT_TRUE(cmdtest::Boxes().empty());
 
     EXPECT_DOUBLE_EQ(Out("char_set_attribute(\"guard\", \"might\", 10)"), 3.0);
-    EXPECT_DOUBLE_EQ(first->attributes.Find("might")->Value(), 21.0); // dirty: recomputed
+    EXPECT_DOUBLE_EQ(first->Attributes().Find("might")->Value(), 21.0); // dirty: recomputed
     EXPECT_DOUBLE_EQ(Out("char_set_attribute(\"guard\", \"luck\", 3)"), 3.0);
-    for (CCharacter* c : {first, second, bodiless}) EXPECT_DOUBLE_EQ(c->attributes.Find("luck")->Value(), 3.0);
-    EXPECT_EQ(dead->attributes.Find("luck"), nullptr);
+    for (CCharacter* c : {first, second, bodiless}) EXPECT_DOUBLE_EQ(c->Attributes().Find("luck")->Value(), 3.0);
+    EXPECT_EQ(dead->Attributes().Find("luck"), nullptr);
     EXPECT_EQ(cmdtest::Boxes(), Strings(3, "TStatTracker Warning|luck created from Get() call."));
     EXPECT_DOUBLE_EQ(Out("char_set_attribute(\"nobody\", \"luck\", 3)"), 0.0);
 }
@@ -230,21 +230,21 @@ TEST_F(CharCommands, ControlCommandsQueueTheirRecordsWithEachFlagForm) {
     EXPECT_DOUBLE_EQ(Out("char_control_pop(\"guard\")"), 3.0);
     EXPECT_DOUBLE_EQ(Out("char_control_pop(\"nobody\")"), 0.0);
     for (CCharacter* c : {first, second, bodiless}) {
-        ASSERT_EQ(c->commandQueue.size(), 5u);
-        EXPECT_TRUE(is(c->commandQueue[0], CControlCommand::Push, "walk", "", 1));
-        EXPECT_TRUE(is(c->commandQueue[1], CControlCommand::Push, "hop", "*h = 1;", 0)); // the script itself
-        EXPECT_TRUE(is(c->commandQueue[2], CControlCommand::Jump, "run", "run.qel", 1));
-        EXPECT_TRUE(is(c->commandQueue[3], CControlCommand::Jump, "run", "fast", 1));
-        EXPECT_TRUE(is(c->commandQueue[4], CControlCommand::Pop, "", "", 0));
+        ASSERT_EQ(c->CommandQueue().size(), 5u);
+        EXPECT_TRUE(is(c->CommandQueue()[0], CControlCommand::Push, "walk", "", 1));
+        EXPECT_TRUE(is(c->CommandQueue()[1], CControlCommand::Push, "hop", "*h = 1;", 0)); // the script itself
+        EXPECT_TRUE(is(c->CommandQueue()[2], CControlCommand::Jump, "run", "run.qel", 1));
+        EXPECT_TRUE(is(c->CommandQueue()[3], CControlCommand::Jump, "run", "fast", 1));
+        EXPECT_TRUE(is(c->CommandQueue()[4], CControlCommand::Pop, "", "", 0));
     }
-    EXPECT_TRUE(dead->commandQueue.empty());
+    EXPECT_TRUE(dead->CommandQueue().empty());
 
     // The next update applies them: the inline push reaches its controller.
-    second->commandQueue.clear();
+    second->DropControlCommands();
     Out("char_control_push(\"guard\", \"recorder\", \"*speed = 2;\", 1)");
     second->Update(0.01f);
-    ASSERT_FALSE(second->controllers.empty());
-    auto* top = dynamic_cast<RecorderController*>(second->controllers.back());
+    ASSERT_FALSE(second->Controllers().empty());
+    auto* top = dynamic_cast<RecorderController*>(second->Controllers().back());
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->parsedText, "*speed = 2;");
     EXPECT_EQ(top->parsedSource, "inline");
@@ -273,17 +273,17 @@ TEST_F(CharCommands, ItemsAreMadeKilledAndCountedPerCharacter) {
     };
     for (const Case& k : cases) {
         EXPECT_DOUBLE_EQ(Out(k.text), k.want) << k.text;
-        for (CCharacter* c : {first, second, bodiless}) EXPECT_EQ(c->kit.items.size(), k.carried) << k.text;
-        EXPECT_TRUE(dead->kit.items.empty());
+        for (CCharacter* c : {first, second, bodiless}) EXPECT_EQ(c->Kit().Items().size(), k.carried) << k.text;
+        EXPECT_TRUE(dead->Kit().Items().empty());
     }
 
     // Hostile counts: held to 1000 before they loop or become integers.
-    second->name = "keeper";
+    second->SetName("keeper");
     EXPECT_DOUBLE_EQ(Out("char_item_make(\"keeper\", \"charm\", 1e300)"), 1000.0);
-    EXPECT_EQ(second->kit.items.size(), 1000u);
+    EXPECT_EQ(second->Kit().Items().size(), 1000u);
     EXPECT_DOUBLE_EQ(Out("char_item_kill(\"keeper\", \"Charm\", -1e300)"), 0.0);
     EXPECT_DOUBLE_EQ(Out("char_item_kill(\"keeper\", \"Charm\", 1e300)"), 1000.0);
-    EXPECT_TRUE(second->kit.items.empty());
+    EXPECT_TRUE(second->Kit().Items().empty());
 }
 
 // A skill handed out lands in its slot of every living character of the
@@ -292,10 +292,10 @@ TEST_F(CharCommands, ItemsAreMadeKilledAndCountedPerCharacter) {
 // changes nothing.
 TEST_F(CharCommands, SetSkillFillsAndSelectsTheSlot) {
     const auto skillIn = [](const CCharacter* c, std::size_t slot) {
-        const CSkill* skill = c->kit.SkillAt(static_cast<int>(slot));
+        const CSkill* skill = c->Kit().SkillAt(static_cast<int>(slot));
         return skill && skill->Desc() ? skill->Desc()->name : std::string();
     };
-    ASSERT_GE(first->kit.SlotCount(), 3);
+    ASSERT_GE(first->Kit().SlotCount(), 3);
     struct Case {
         const char* text;
         double want;
@@ -313,16 +313,16 @@ TEST_F(CharCommands, SetSkillFillsAndSelectsTheSlot) {
         EXPECT_DOUBLE_EQ(Out(k.text), k.want) << k.text;
         for (const CCharacter* c : {first, second, bodiless}) {
             EXPECT_EQ(skillIn(c, 1), k.slot1) << k.text;
-            EXPECT_EQ(c->kit.SelectedSkill(), k.selected) << k.text;
-            ASSERT_NE(c->kit.SkillAt(1), nullptr);
-            EXPECT_EQ(c->kit.SkillAt(1)->selected, 1) << k.text;
+            EXPECT_EQ(c->Kit().SelectedSkill(), k.selected) << k.text;
+            ASSERT_NE(c->Kit().SkillAt(1), nullptr);
+            EXPECT_EQ(c->Kit().SkillAt(1)->selected, 1) << k.text;
         }
         EXPECT_EQ(skillIn(dead, 1), "") << "the dead take nothing";
     }
     EXPECT_TRUE(MessageBoxJournal().empty());
     EXPECT_DOUBLE_EQ(Out("char_set_skill(\"guard\", 2, \"juggling\")"), 0.0);
     EXPECT_EQ(cmdtest::Boxes(), (Strings{"Skill Desc Error!|juggling is an unrecognized skill identifier."}));
-    EXPECT_EQ(first->kit.SelectedSkill(), 1) << "the selection kept";
+    EXPECT_EQ(first->Kit().SelectedSkill(), 1) << "the selection kept";
     EXPECT_EQ(skillIn(first, 2), "");
 }
 
@@ -340,26 +340,26 @@ TEST_F(CharCommands, MakePlacesOnTheGroundNamesAndHides) {
     EXPECT_DOUBLE_EQ(Out("char_make(\"wanderer\", 10, 20)"), 1.0);
     ASSERT_EQ(world.Characters().size(), before + 1);
     auto* made = dynamic_cast<CCharacter*>(world.Characters().back());
-    EXPECT_EQ(made->name, "wanderer");
-    EXPECT_EQ(made->cName, "wanderer");
+    EXPECT_EQ(made->Name(), "wanderer");
+    EXPECT_EQ(made->CName(), "wanderer");
     EXPECT_FLOAT_EQ(made->GetX(), 10.0f);
     EXPECT_FLOAT_EQ(made->GetY(), 20.0f);
     EXPECT_FLOAT_EQ(made->GetZ(), ground);
-    EXPECT_EQ(made->active, 1);
+    EXPECT_EQ(made->Active(), 1);
     EXPECT_EQ(static_cast<CRenderable*>(made)->Owner(), &world.Scene());
 
     EXPECT_DOUBLE_EQ(Out("char_make(\"wanderer\", 3, 4, \"Old Tom\", 1)"), 1.0);
     auto* hidden = dynamic_cast<CCharacter*>(world.Characters().back());
-    EXPECT_EQ(hidden->cName, "Old Tom");
+    EXPECT_EQ(hidden->CName(), "Old Tom");
     EXPECT_FALSE(hidden->collides);
     EXPECT_FALSE(hidden->shape->collides);
     EXPECT_NE(static_cast<CRenderable*>(hidden)->Owner(), &world.Scene());
     EXPECT_EQ(static_cast<CPushable*>(hidden)->owner, nullptr);
-    EXPECT_EQ(hidden->active, 0);
+    EXPECT_EQ(hidden->Active(), 0);
     EXPECT_DOUBLE_EQ(Out("char_make(\"wanderer\", 5, 6, \"Quiet\", 0)"), 1.0);
-    EXPECT_EQ(dynamic_cast<CCharacter*>(world.Characters().back())->active, 1); // 0: not hidden
+    EXPECT_EQ(dynamic_cast<CCharacter*>(world.Characters().back())->Active(), 1); // 0: not hidden
     // Still found by its name (after the one made first).
-    hidden->name = "Tom";
+    hidden->SetName("Tom");
     EXPECT_DOUBLE_EQ(Out("char_get_x(\"Tom\")"), 3.0);
     EXPECT_EQ(cmdtest::Boxes(), Strings{});
 
@@ -369,35 +369,35 @@ TEST_F(CharCommands, MakePlacesOnTheGroundNamesAndHides) {
         ClearMessageBoxJournal();
         EXPECT_DOUBLE_EQ(Out(std::string("char_make(\"") + file + "\", 1, 2)"), 0.0) << file;
         auto* kept = dynamic_cast<CCharacter*>(world.Characters().back());
-        EXPECT_EQ(kept->name, "Veska");
-        EXPECT_EQ(kept->cName, file);
-        EXPECT_EQ(kept->npcName, "");
+        EXPECT_EQ(kept->Name(), "Veska");
+        EXPECT_EQ(kept->CName(), file);
+        EXPECT_EQ(kept->NpcName(), "");
         EXPECT_EQ(cmdtest::Boxes().size(), 1u) << "the file's own box";
         std::stringstream record;
         ASSERT_TRUE(kept->Save(record));
         CCharacter copy;
         EXPECT_TRUE(copy.Load(record)) << file;
-        EXPECT_EQ(copy.cName, file);
+        EXPECT_EQ(copy.CName(), file);
     }
 }
 
 TEST_F(CharCommands, CloneCopiesTheFirstOfItsCNameDeadOrNot) {
     EXPECT_DOUBLE_EQ(Out("char_clone(\"ghost\", 12, 13)"), 1.0);
     auto* copy = dynamic_cast<CCharacter*>(world.Characters().back());
-    EXPECT_EQ(copy->name, "guard");
-    EXPECT_EQ(copy->cName, "ghost");
+    EXPECT_EQ(copy->Name(), "guard");
+    EXPECT_EQ(copy->CName(), "ghost");
     EXPECT_FALSE(copy->IsDead());
-    EXPECT_EQ(copy->active, 1);
+    EXPECT_EQ(copy->Active(), 1);
     EXPECT_FLOAT_EQ(copy->GetX(), 12.0f);
     EXPECT_FLOAT_EQ(copy->GetY(), 13.0f);
     EXPECT_FLOAT_EQ(copy->GetZ(), world.GroundHeight(12.0f, 13.0f));
 
     // A later clone of that c_name copies the earlier of the two: the dead one.
-    dead->attributes.Insert("mark").base = 1.0;
+    dead->Attributes().Insert("mark").base = 1.0;
     Out("char_clone(\"ghost\", 2, 3, \"Shade\")");
     auto* again = dynamic_cast<CCharacter*>(world.Characters().back());
-    EXPECT_EQ(again->cName, "Shade");
-    EXPECT_NE(again->attributes.Find("mark"), nullptr);
+    EXPECT_EQ(again->CName(), "Shade");
+    EXPECT_NE(again->Attributes().Find("mark"), nullptr);
     EXPECT_DOUBLE_EQ(Out("char_clone(\"Shade\", 1, 1)"), 1.0);
     EXPECT_DOUBLE_EQ(Out("char_clone(\"nobody\", 1, 1)"), 0.0);
     EXPECT_DOUBLE_EQ(Out("char_clone(\"guard\", 1, 1)"), 0.0); // by c_name, not by name

@@ -77,7 +77,7 @@ protected:
 
     CCharacter* Fighter(float x, float y) {
         CCharacter* c = Make("fighter", x, y, 1);
-        c->combatSensor.enemyMask = 2;
+        c->CombatSensor().enemyMask = 2;
         m_fighter = c;
         Set(*c, "ccrange", 2.0);
         Set(*c, "ccdamage", 10.0);
@@ -96,7 +96,7 @@ TEST_F(CloseCombat, AnEnemyInRangeIsStruckOnceTheSensorLooksThenEveryPeriod) {
     CCharacter* a = Fighter(10.0f, 10.0f);
     CCharacter* b = Make("enemy", 11.5f, 10.0f, 2 | 4);
     b->Body()->mass = 1e6f; // stands its ground
-    a->combatSensor.sounds = {"thud", "clang"};
+    a->CombatSensor().sounds = {"thud", "clang"};
     contacttest::SoundRecorder audio;
     SetStringVar("path_sound", "sounds/");
     SetScriptAudio(&audio);
@@ -132,7 +132,7 @@ TEST_F(CloseCombat, AnEnemyInRangeIsStruckOnceTheSensorLooksThenEveryPeriod) {
     EXPECT_FLOAT_EQ(s.explosion.position.z, world.GroundHeight(11.5f, 10.0f));
     // The attacker turned to face the enemy: +x is heading pi / 2.
     EXPECT_NEAR(a->rotation, 1.5707963f, 1e-4f);
-    EXPECT_FLOAT_EQ(a->combatSensor.CircleShape()->radius, 2.0f);
+    EXPECT_FLOAT_EQ(a->CombatSensor().CircleShape()->radius, 2.0f);
 
     // One of the close-combat sounds at each blow, where the attacker stands.
     ASSERT_EQ(audio.sounds.size(), strikes.size());
@@ -147,28 +147,28 @@ TEST_F(CloseCombat, NoEnemyFactionNeverLooksNorReadsTheRange) {
     Make("enemy", 11.0f, 10.0f, 2);
     Run(40);
     EXPECT_TRUE(strikes.empty());
-    EXPECT_FALSE(a->combatSensor.collides);
-    EXPECT_EQ(a->attributes.Find("ccrange"), nullptr);
-    EXPECT_EQ(a->combatSensor.countdown, 0);
+    EXPECT_FALSE(a->CombatSensor().collides);
+    EXPECT_EQ(a->Attributes().Find("ccrange"), nullptr);
+    EXPECT_EQ(a->CombatSensor().countdown, 0);
 }
 
 TEST_F(CloseCombat, AMissingRangeOrSpeedGivesTheLeastRadiusAndPeriodNeverNaN) {
     CCharacter* a = Make("fighter", 10.0f, 10.0f, 1);
-    a->combatSensor.enemyMask = 2;
-    a->combatSensor.attackTimer = 0.5f;
+    a->CombatSensor().enemyMask = 2;
+    a->CombatSensor().attackTimer = 0.5f;
     Set(*a, "ccrange", 0.0);
     Set(*a, "ccspeed", 0.0);
     Set(*a, "ccdamage", 1.0);
     Step(kDt);
-    EXPECT_FLOAT_EQ(a->combatSensor.CircleShape()->radius, 0.01f);
+    EXPECT_FLOAT_EQ(a->CombatSensor().CircleShape()->radius, 0.01f);
     // A target held with no attack speed: the period is 1 / 0.01.
-    a->combatSensor.countdown = 2;
-    a->combatSensor.target = {12.0f, 10.0f, 0.0f};
-    a->combatSensor.attackTimer = 0.0f;
+    a->CombatSensor().countdown = 2;
+    a->CombatSensor().target = {12.0f, 10.0f, 0.0f};
+    a->CombatSensor().attackTimer = 0.0f;
     a->UpdateCloseCombat(kDt);
-    EXPECT_FLOAT_EQ(a->combatSensor.attackTimer, 100.0f - kDt);
+    EXPECT_FLOAT_EQ(a->CombatSensor().attackTimer, 100.0f - kDt);
     a->UpdateAnimation(kDt);
-    EXPECT_TRUE(std::isfinite(a->combatSensor.CircleShape()->radius));
+    EXPECT_TRUE(std::isfinite(a->CombatSensor().CircleShape()->radius));
 }
 
 TEST_F(CloseCombat, DamageRangeVariesInThousandthsAroundTheDamage) {
@@ -191,7 +191,7 @@ TEST_F(CloseCombat, DamageRangeVariesInThousandthsAroundTheDamage) {
 TEST_F(CloseCombat, TheEnemyMostNearlyInFrontIsHeldAndANewcomerWinsWithinATenthRadian) {
     CCharacter* a = Fighter(10.0f, 10.0f);
     a->rotation = 0.0f; // facing -y
-    CCombatSensor& s = a->combatSensor;
+    CCombatSensor& s = a->CombatSensor();
     s.SetPosition(10.0f, 10.0f);
     CCharacter* ahead = Make("enemy", 10.2f, 8.5f, 2);
     CCharacter* aside = Make("enemy", 11.5f, 10.0f, 2);
@@ -231,8 +231,8 @@ TEST_F(CloseCombat, ThePlayersItemPullDrawsAttractedItemsInAnArc) {
     CCharacter* player = Make("player", 10.0f, 10.0f, 1);
     Set(*player, "item range", 4.0);
     player->UpdateCloseCombat(kDt);
-    EXPECT_FLOAT_EQ(player->itemPullSensor.CircleShape()->radius, 4.0f);
-    EXPECT_FLOAT_EQ(player->itemPullSensor.GetX(), 10.0f);
+    EXPECT_FLOAT_EQ(player->ItemPullSensor().CircleShape()->radius, 4.0f);
+    EXPECT_FLOAT_EQ(player->ItemPullSensor().GetX(), 10.0f);
 
     const auto item = [&](const char* name, float x, float y) {
         CItemDesc d;
@@ -246,7 +246,7 @@ TEST_F(CloseCombat, ThePlayersItemPullDrawsAttractedItemsInAnArc) {
     CPhysicalItem* drawn = item("drawn", 12.0f, 10.0f);
     CPhysicalItem* still = item("still", 10.0f, 12.0f);
     CPhysicalItem* centre = item("drawn", 10.0f, 10.0f);
-    CItemPullSensor& sensor = player->itemPullSensor;
+    CItemPullSensor& sensor = player->ItemPullSensor();
     for (CPhysicalItem* it : {drawn, still, centre}) it->Body()->force = {};
 
     sensor.OnTouch(drawn->shape);
@@ -268,7 +268,7 @@ TEST_F(CloseCombat, ThePlayersItemPullDrawsAttractedItemsInAnArc) {
     // A character that is not the player has no pull.
     CCharacter* other = Make("Player", 20.0f, 20.0f, 1);
     other->UpdateCloseCombat(kDt);
-    EXPECT_EQ(other->itemPullSensor.shape->world, nullptr);
+    EXPECT_EQ(other->ItemPullSensor().shape->world, nullptr);
 }
 
 TEST_F(CloseCombat, TheDetectorSparklesInteractablesByDistance) {
@@ -276,16 +276,16 @@ TEST_F(CloseCombat, TheDetectorSparklesInteractablesByDistance) {
     dir.Write("particles/sparkle_01.qel", "*min_life = 5; *max_life = 5;\n");
     CCharacter* player = Make("player", 10.0f, 10.0f, 1);
     player->PlaceInteractionDetector();
-    EXPECT_EQ(player->interactionDetector.shape->world, &world.CollisionWorld());
+    EXPECT_EQ(player->InteractionDetector().shape->world, &world.CollisionWorld());
     // Radius 2.5: strength 1 up to 1.25 from its centre, 0 at its edge.
-    CInteractionDetector& detector = player->interactionDetector;
+    CInteractionDetector& detector = player->InteractionDetector();
     CCharacter* talker = Make("talker", 11.0f, 10.0f); // its surface 0.9 away
-    talker->interactionEvent = "hello";
+    talker->SetInteractionEvent("hello");
     CCharacter* mute = Make("mute", 10.5f, 10.0f); // nothing to interact with
     CCharacter* edge = Make("edge", 12.7f, 10.0f); // its surface 2.6 away, beyond the radius: none
-    edge->interactionAction = "x = 1;";
+    edge->SetInteractionAction("x = 1;");
     CCharacter* high = Make("high", 11.0f, 10.0f); // 0.9 away on the ground, but 3 up
-    high->interactionEvent = "hi";
+    high->SetInteractionEvent("hi");
     high->SetZ(player->GetZ() + 3.0f);
 
     const auto sparkles = [&](CCharacter* c, int touches) {
@@ -318,7 +318,7 @@ protected:
         ModelLibrary::Request("runner");
         ModelLibrary::LoadRequested();
         c = Make("runner", 10.0f, 10.0f);
-        ASSERT_TRUE(ModelLibrary::Find("runner")->Attach(&c->model));
+        ASSERT_TRUE(ModelLibrary::Find("runner")->Attach(&c->Model()));
         Set(*c, "ccspeed", 2.0);
     }
     void TearDown() override {
@@ -326,7 +326,7 @@ protected:
         ActionsTest::TearDown();
     }
     float Weight(const char* name) const {
-        return c->model.animationStates[static_cast<std::size_t>(c->model.FindAnimation(name))].targetWeight;
+        return c->Model().animationStates[static_cast<std::size_t>(c->Model().FindAnimation(name))].targetWeight;
     }
 
     modelfx::ModelFolder models;
@@ -367,55 +367,55 @@ TEST_F(Animation, TheAttackRisesToTwentyFiveAndFallsBackOverItsPeriod) {
     };
     const Case cases[] = {{0.01f, 2.5f}, {0.05f, 12.5f}, {0.1f, 25.0f}, {0.5f, 25.0f}, {0.9f, 25.0f}, {0.95f, 12.5f}};
     for (const Case& k : cases) {
-        c->combatSensor.attackTimer = (1.0f - k.phase) * period;
+        c->CombatSensor().attackTimer = (1.0f - k.phase) * period;
         c->UpdateAnimation(kDt);
         EXPECT_NEAR(Weight("attack"), k.weight, 1e-3f) << k.phase;
     }
     // At the end of the attack the weight is back to 0.
-    c->combatSensor.attackTimer = 0.0f;
+    c->CombatSensor().attackTimer = 0.0f;
     c->UpdateAnimation(kDt);
     EXPECT_FLOAT_EQ(Weight("attack"), 0.0f);
 }
 
 TEST_F(Animation, TheWalkClockRunsWithSpeedAndWraps) {
     c->Body()->velocity = {0.0f, -8.0f};
-    c->animationClock = 0.0f;
+    c->SetAnimationClock(0.0f);
     c->UpdateAnimation(0.1f);
-    EXPECT_NEAR(c->animationClock, 0.25f * 0.1f * 8.0f, 1e-6f);
+    EXPECT_NEAR(c->AnimationClock(), 0.25f * 0.1f * 8.0f, 1e-6f);
     c->Body()->velocity = {};
-    c->animationClock = 0.9f;
+    c->SetAnimationClock(0.9f);
     c->UpdateAnimation(0.1f); // at least speed 5 counts: + 0.125
-    EXPECT_NEAR(c->animationClock, 0.025f, 1e-5f);
+    EXPECT_NEAR(c->AnimationClock(), 0.025f, 1e-5f);
 }
 
 // ---- rolling
 
 TEST_F(ActionsTest, ARollingCharacterTurnsOverAsItMovesAndRightsItselfWhenSlow) {
     CCharacter* c = Make("ball", 10.0f, 10.0f);
-    c->roll = 1;
+    c->SetRoll(1);
     const float diameter = c->GetSize();
     c->Body()->velocity = {4.0f, 0.0f}; // heading pi / 2: about (cos, sin) = (0, 1)
     c->UpdateRoll(0.1f);
     const float angle = 4.0f * 0.1f / diameter;
-    EXPECT_NEAR(c->orientation[0], std::cos(angle / 2.0f), 1e-5f);
-    EXPECT_NEAR(c->orientation[1], 0.0f, 1e-5f);
-    EXPECT_NEAR(c->orientation[2], std::sin(angle / 2.0f), 1e-5f);
-    EXPECT_NEAR(c->orientation[3], 0.0f, 1e-5f);
+    EXPECT_NEAR(c->Orientation()[0], std::cos(angle / 2.0f), 1e-5f);
+    EXPECT_NEAR(c->Orientation()[1], 0.0f, 1e-5f);
+    EXPECT_NEAR(c->Orientation()[2], std::sin(angle / 2.0f), 1e-5f);
+    EXPECT_NEAR(c->Orientation()[3], 0.0f, 1e-5f);
 
     // Slow: eased towards upright at rate 7 a second.
     c->Body()->velocity = {0.0f, 0.0f};
     c->rotation = 0.0f;
-    const float w = c->orientation[0], y = c->orientation[2];
+    const float w = c->Orientation()[0], y = c->Orientation()[2];
     c->UpdateRoll(0.1f); // k = 1 - 7 × 0.1: 0.7 of upright, 0.3 of the old
-    EXPECT_NEAR(c->orientation[2] / c->orientation[0], 0.3f * y / (0.7f + 0.3f * w), 1e-5f);
+    EXPECT_NEAR(c->Orientation()[2] / c->Orientation()[0], 0.3f * y / (0.7f + 0.3f * w), 1e-5f);
     for (int i = 0; i < 60; ++i) c->UpdateRoll(0.1f);
-    EXPECT_NEAR(c->orientation[0], 1.0f, 1e-4f);
+    EXPECT_NEAR(c->Orientation()[0], 1.0f, 1e-4f);
 
     // Not rolling, or held by a puller: the orientation stays.
-    c->roll = 0;
+    c->SetRoll(0);
     c->Body()->velocity = {4.0f, 0.0f};
     c->UpdateRoll(0.1f);
-    EXPECT_NEAR(c->orientation[0], 1.0f, 1e-4f);
+    EXPECT_NEAR(c->Orientation()[0], 1.0f, 1e-4f);
 }
 
 // ---- a replica's correction
@@ -428,14 +428,12 @@ TEST_F(ActionsTest, OnlyAReplicaIsSteeredTowardsItsTarget) {
 
     CCharacter replica;
     replica.SetPosition(2.0f, 3.0f);
-    replica.replica.position = {4.0f, 3.0f};
-    replica.replica.velocity = {1.0f, 0.0f};
-    replica.replica.blendTime = 0.05f;
+    replica.Replica().Receive({4.0f, 3.0f}, {1.0f, 0.0f}, 0.05f);
     replica.Body()->mass = 2.0f;
     replica.ApplyNetCorrection(kDt);
     EXPECT_FLOAT_EQ(replica.Body()->velocity.x, 0.5f); // half the target's at f = 0.5
     EXPECT_FLOAT_EQ(replica.Body()->force.x, 2.0f * 2.0f * 15.0f);
-    EXPECT_FLOAT_EQ(replica.replica.blendTime, 0.0f);
+    EXPECT_FLOAT_EQ(replica.Replica().BlendTime(), 0.0f);
     replica.SetPosition(4.0f, 3.0f);
     replica.Body()->force = {};
     replica.ApplyNetCorrection(kDt); // on target: nothing

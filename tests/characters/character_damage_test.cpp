@@ -37,7 +37,7 @@ protected:
         CharacterTest::TearDown();
     }
     void SetAttribute(const std::string& name, double base) {
-        CStat& stat = c->attributes.Insert(name);
+        CStat& stat = c->Attributes().Insert(name);
         stat.base = base;
         stat.dirty = true;
     }
@@ -72,16 +72,16 @@ TEST_F(DamageTest, TakeDamageScalesSoaksRunsTheScriptAndShowsTheNumber) {
         {"script sees the kind", 1.0, 5.0f, 0.0f, "*health = if(eq(*type, \"blunt\"), 100, 0);", 0.0f, 0.0f, 0.0f},
     };
     for (const Case& k : cases) {
-        c->vitals.hurtTotal = 0.0f;
+        c->Vitals().hurtTotal = 0.0f;
         SetAttribute("res", k.res);
-        c->brush.grasper.paintLevel = k.paint;
-        c->brush.grasper.refillDelay = 1.5f;
-        c->vitals.onDamageScript = k.script;
+        c->Brush().grasper.paintLevel = k.paint;
+        c->Brush().grasper.refillDelay = 1.5f;
+        c->Vitals().onDamageScript = k.script;
         EXPECT_FLOAT_EQ(c->TakeDamage(k.amount, kDamageBlunt), k.taken) << k.what;
-        EXPECT_FLOAT_EQ(c->vitals.hurtTotal, k.hurt) << k.what;
-        EXPECT_FLOAT_EQ(c->brush.grasper.paintLevel, k.paintLeft) << k.what;
+        EXPECT_FLOAT_EQ(c->Vitals().hurtTotal, k.hurt) << k.what;
+        EXPECT_FLOAT_EQ(c->Brush().grasper.paintLevel, k.paintLeft) << k.what;
         if (k.paint > 0.0f) {
-            EXPECT_EQ(c->brush.grasper.refillDelay, 0.0f) << k.what;
+            EXPECT_EQ(c->Brush().grasper.refillDelay, 0.0f) << k.what;
         }
     }
     EXPECT_TRUE(Texts().empty()); // no "display damage"
@@ -91,8 +91,8 @@ TEST_F(DamageTest, TakeDamageScalesSoaksRunsTheScriptAndShowsTheNumber) {
     // rising, red to green by the health left after the hit.
     SetAttribute("display damage", 1.0);
     SetAttribute("res", 1.0);
-    c->vitals.onDamageScript.clear();
-    c->vitals.hurtTotal = 50.0f;
+    c->Vitals().onDamageScript.clear();
+    c->Vitals().hurtTotal = 50.0f;
     KestSeedRandom(5);
     const float r1 = static_cast<float>(KestRand() % 1001), r2 = static_cast<float>(KestRand() % 1001);
     KestSeedRandom(5);
@@ -126,8 +126,8 @@ TEST_F(DamageTest, TakeDamageScalesSoaksRunsTheScriptAndShowsTheNumber) {
 }
 
 TEST_F(DamageTest, BleedingThrowsOneParticleAndDecalPerRateAndOneMore) {
-    c->vitals.damageParticles = {"no_such_blood"};
-    c->vitals.leakDecals = {"blot.tga"};
+    c->Vitals().damageParticles = {"no_such_blood"};
+    c->Vitals().leakDecals = {"blot.tga"};
     const struct {
         float bleedRate;
         float amount;
@@ -135,15 +135,15 @@ TEST_F(DamageTest, BleedingThrowsOneParticleAndDecalPerRateAndOneMore) {
     } cases[] = {{5.0f, 12.0f, 3}, {5.0f, 4.0f, 1}, {0.0f, 2.5f, 3}, {-1.0f, 2.5f, 3}, {0.001f, 50.0f, 32}};
     for (const auto& k : cases) {
         m_world.EditTerrain().ClearPendingPaint();
-        c->vitals.bleedRate = k.bleedRate;
-        c->vitals.hurtTotal = 0.0f;
+        c->Vitals().bleedRate = k.bleedRate;
+        c->Vitals().hurtTotal = 0.0f;
         SetAttribute("health", 1000.0);
         c->TakeDamage(k.amount, kDamagePiercing);
         EXPECT_EQ(Decals(), k.decals) << k.bleedRate << " " << k.amount;
     }
     // Soaked up by the paint: no blood.
     m_world.EditTerrain().ClearPendingPaint();
-    c->brush.grasper.paintLevel = 100.0f;
+    c->Brush().grasper.paintLevel = 100.0f;
     c->TakeDamage(20.0f, kDamagePiercing);
     EXPECT_EQ(Decals(), 0u);
     ClearMessageBoxJournal(); // the missing particle's boxes
@@ -159,46 +159,46 @@ TEST_F(DamageTest, DeathComesOnceWithItsPop) {
     for (const auto& k : cases) {
         CCharacter* d = dynamic_cast<CCharacter*>(m_world.MakeCharacter(0));
         ASSERT_NE(d, nullptr);
-        d->attributes.Insert("health").base = 100.0;
-        d->attributes.Insert("res").base = 1.0;
-        d->combatSensor.enemyMask = 6;
+        d->Attributes().Insert("health").base = 100.0;
+        d->Attributes().Insert("res").base = 1.0;
+        d->CombatSensor().enemyMask = 6;
         d->Body()->airborne = false;
         d->Body()->velocity = {k.speed, 0.0f};
         SetFloatVar("ch_pop_mult", k.popMult);
         d->TakeDamage(k.amount, kDamageBlunt);
-        EXPECT_EQ(d->vitals.deathState, 3) << k.amount;
-        EXPECT_FLOAT_EQ(d->vitals.squashFade, 1.0f);
+        EXPECT_EQ(d->Vitals().deathState, 3) << k.amount;
+        EXPECT_FLOAT_EQ(d->Vitals().squashFade, 1.0f);
         EXPECT_TRUE(d->Body()->airborne);
         EXPECT_NEAR(d->Body()->verticalVelocity, k.pop, 1e-4f) << k.amount;
-        EXPECT_EQ(d->combatSensor.enemyMask, 0);
-        ASSERT_EQ(d->commandQueue.size(), 1u);
-        EXPECT_EQ(d->commandQueue[0].name, "do nothing");
-        EXPECT_EQ(d->commandQueue[0].flag, 1);
+        EXPECT_EQ(d->CombatSensor().enemyMask, 0);
+        ASSERT_EQ(d->CommandQueue().size(), 1u);
+        EXPECT_EQ(d->CommandQueue()[0].name, "do nothing");
+        EXPECT_EQ(d->CommandQueue()[0].flag, 1);
 
         // A second lethal hit counts but does not die again.
-        d->vitals.squashFade = 0.5f;
+        d->Vitals().squashFade = 0.5f;
         EXPECT_FLOAT_EQ(d->TakeDamage(10.0f, kDamageBlunt), 10.0f);
-        EXPECT_FLOAT_EQ(d->vitals.hurtTotal, k.amount + 10.0f);
-        EXPECT_EQ(d->commandQueue.size(), 1u);
-        EXPECT_FLOAT_EQ(d->vitals.squashFade, 0.5f);
+        EXPECT_FLOAT_EQ(d->Vitals().hurtTotal, k.amount + 10.0f);
+        EXPECT_EQ(d->CommandQueue().size(), 1u);
+        EXPECT_FLOAT_EQ(d->Vitals().squashFade, 0.5f);
         m_world.DeleteObject(d);
     }
     // A squashing character; without ch_pop_mult its box, then 0.15.
-    c->vitals.deathMode = 1;
+    c->Vitals().deathMode = 1;
     GlobalVars().Remove("ch_pop_mult");
     c->TakeDamage(500.0f, kDamageBlunt);
-    EXPECT_EQ(c->vitals.deathState, 1);
+    EXPECT_EQ(c->Vitals().deathState, 1);
     EXPECT_FLOAT_EQ(c->Body()->verticalVelocity, 23.0f);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("ch_pop_mult"), std::string::npos);
 }
 
 TEST_F(DamageTest, HealNeverGoesBelowNoHurt) {
-    c->vitals.hurtTotal = 12.0f;
+    c->Vitals().hurtTotal = 12.0f;
     EXPECT_FLOAT_EQ(c->Heal(5.0f), 5.0f);
-    EXPECT_FLOAT_EQ(c->vitals.hurtTotal, 7.0f);
+    EXPECT_FLOAT_EQ(c->Vitals().hurtTotal, 7.0f);
     EXPECT_FLOAT_EQ(c->Heal(20.0f), 20.0f);
-    EXPECT_FLOAT_EQ(c->vitals.hurtTotal, 0.0f);
+    EXPECT_FLOAT_EQ(c->Vitals().hurtTotal, 0.0f);
 }
 
 TEST_F(DamageTest, APushMovesWithinItsLimitAndSpinsBeyondIt) {

@@ -37,7 +37,7 @@ bool LoadRecord(CCharacter& c, const std::string& bytes) {
 }
 
 RecorderController* Recorder(CCharacter& c, std::size_t i) {
-    return dynamic_cast<RecorderController*>(c.controllers.at(i));
+    return dynamic_cast<RecorderController*>(c.Controllers().at(i));
 }
 
 // Where the skill slot count of a character's record sits.
@@ -51,19 +51,19 @@ void PutU32(std::string& bytes, std::size_t at, std::uint32_t v) { std::memcpy(&
 
 TEST_F(CharacterTest, ANewCharacterHasItsValuesAndReadsItsTunables) {
     CCharacter c;
-    EXPECT_EQ(c.name, "Veska");
-    ASSERT_EQ(c.kit.SlotCount(), 3);
-    ASSERT_NE(c.kit.SkillAt(0), nullptr);
-    ASSERT_NE(c.kit.SkillAt(0)->Desc(), nullptr);
-    EXPECT_EQ(c.kit.SkillAt(0)->Desc()->name, "interact");
-    EXPECT_EQ(c.kit.SkillAt(0)->selected, 1);
-    EXPECT_EQ(c.kit.SelectedSkill(), 0);
+    EXPECT_EQ(c.Name(), "Veska");
+    ASSERT_EQ(c.Kit().SlotCount(), 3);
+    ASSERT_NE(c.Kit().SkillAt(0), nullptr);
+    ASSERT_NE(c.Kit().SkillAt(0)->Desc(), nullptr);
+    EXPECT_EQ(c.Kit().SkillAt(0)->Desc()->name, "interact");
+    EXPECT_EQ(c.Kit().SkillAt(0)->selected, 1);
+    EXPECT_EQ(c.Kit().SelectedSkill(), 0);
     EXPECT_FLOAT_EQ(c.GetHardness(), 3.5f);
     EXPECT_FLOAT_EQ(c.GetDamageIgnore(), 15.0f);
     EXPECT_FLOAT_EQ(c.GetDamageCap(), 500.0f);
-    EXPECT_FLOAT_EQ(c.vitals.bleedRate, 5.0f);
-    EXPECT_FLOAT_EQ(c.modelRotation, 180.0f);
-    EXPECT_EQ(c.active, 1);
+    EXPECT_FLOAT_EQ(c.Vitals().bleedRate, 5.0f);
+    EXPECT_FLOAT_EQ(c.ModelRotation(), 180.0f);
+    EXPECT_EQ(c.Active(), 1);
     EXPECT_FLOAT_EQ(c.CPushable::radius, 0.75f);
     EXPECT_EQ(c.categoryFlags, kCharacterCategory);
     ASSERT_NE(c.shape, nullptr);
@@ -73,12 +73,12 @@ TEST_F(CharacterTest, ANewCharacterHasItsValuesAndReadsItsTunables) {
     EXPECT_FLOAT_EQ(c.GetX(), -100.0f);
     EXPECT_FLOAT_EQ(c.GetSize(), 0.2f);
     EXPECT_TRUE(c.deleteWhenRemoved);
-    EXPECT_FLOAT_EQ(c.emitter.maximum, 100.0f);
+    EXPECT_FLOAT_EQ(c.Emitter().maximum, 100.0f);
     EXPECT_EQ(CharacterLightBrackets(), 1); // no ch_light_brackets: counted as 1
     EXPECT_FLOAT_EQ(CharacterBracketSize(), 100.0f);
-    EXPECT_EQ(c.interactionDetector.CircleShape()->radius, 2.5f);
-    EXPECT_EQ(c.combatSensor.categoryFlags, kSensorCategory);
-    EXPECT_EQ(c.combatSensor.owner, &c);
+    EXPECT_EQ(c.InteractionDetector().CircleShape()->radius, 2.5f);
+    EXPECT_EQ(c.CombatSensor().categoryFlags, kSensorCategory);
+    EXPECT_EQ(c.CombatSensor().owner, &c);
     EXPECT_TRUE(Boxes().empty());
 
     SetNumberVar("ch_max_skills", 5);
@@ -86,9 +86,9 @@ TEST_F(CharacterTest, ANewCharacterHasItsValuesAndReadsItsTunables) {
     SetNumberVar("ch_light_start", -3.0);
     SetNumberVar("ch_light_brackets", 4.7);
     CCharacter tuned;
-    EXPECT_EQ(tuned.kit.SlotCount(), 5);
-    EXPECT_FLOAT_EQ(tuned.emitter.maximum, 100.0f); // a maximum of 0 is ignored
-    EXPECT_FLOAT_EQ(tuned.emitter.level, 0.0f);
+    EXPECT_EQ(tuned.Kit().SlotCount(), 5);
+    EXPECT_FLOAT_EQ(tuned.Emitter().maximum, 100.0f); // a maximum of 0 is ignored
+    EXPECT_FLOAT_EQ(tuned.Emitter().level, 0.0f);
     EXPECT_EQ(CharacterLightBrackets(), 4);
     EXPECT_FLOAT_EQ(CharacterBracketSize(), 25.0f);
 }
@@ -96,7 +96,7 @@ TEST_F(CharacterTest, ANewCharacterHasItsValuesAndReadsItsTunables) {
 TEST_F(CharacterTest, WithoutTheDetectRangeTheDetectorIsEmptyAfterTheBox) {
     GlobalVars().Remove("ch_int_detect_range");
     CCharacter c;
-    EXPECT_EQ(c.interactionDetector.CircleShape()->radius, 0.0f);
+    EXPECT_EQ(c.InteractionDetector().CircleShape()->radius, 0.0f);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("ch_int_detect_range"), std::string::npos);
 }
@@ -117,9 +117,9 @@ TEST_F(CharacterTest, AFreshCharactersRecordHasItsFieldsInOrder) {
     bin::WriteI32(want, 0);
     for (const char* s : {"Veska", "", ""}) bin::WriteString(want, s);
     bin::WriteU32(want, 0); // attributes
-    c.brush.Save(want);
+    c.Brush().Save(want);
     bin::WriteU32(want, 0); // controllers
-    c.emitter.Save(want);
+    c.Emitter().Save(want);
     bin::WriteU32(want, 0); // values
     bin::WriteU32(want, 0); // items, and so no selected item
     bin::WriteU32(want, 0); // references
@@ -142,14 +142,14 @@ protected:
         dir.Write("npc/folk/miller.npc", "");
         dir.Write("scripts/patrol.gus", "walk(1)");
         dir.Write("items/gem.itm", "#general\n*name = \"Gem\";\n");
-        source.name = "Mabel";
-        source.cName = "mabel_1";
+        source.SetName("Mabel");
+        source.SetCName("mabel_1");
         ASSERT_TRUE(source.LoadNpcFile("folk/miller"));
         ASSERT_TRUE(source.SetSkill(2, "interact"));
-        source.kit.SelectSkill(2);
-        source.attributes.Insert("health").base = 40.0;
-        source.attributes.Insert("speed").base = 1.5;
-        source.values.Insert("met") = 3.0;
+        source.Kit().SelectSkill(2);
+        source.Attributes().Insert("health").base = 40.0;
+        source.Attributes().Insert("speed").base = 1.5;
+        source.Values().Insert("met") = 3.0;
         CControlCommand inlineCommand(CControlCommand::Push, "recorder", "say(1)", 0);
         CControlCommand fileCommand(CControlCommand::Push, "recorder", "patrol", 1);
         ASSERT_TRUE(source.PushControlFromCommand(inlineCommand));
@@ -158,14 +158,13 @@ protected:
         Recorder(source, 1)->state = -2;
         CItemDesc gem;
         ASSERT_TRUE(gem.LoadFile("gem"));
-        source.kit.AddItem(gem);
-        source.kit.AddItem(gem);
-        source.kit.selectedItem = 1;
+        source.Kit().AddItem(gem);
+        source.Kit().AddItem(gem);
+        source.Kit().SelectItem(1);
         source.CObjectRefList::entries.push_back(new CObjectRef(&source));
-        source.colourOverride = 1;
-        source.overrideColour.Set(0.25f, 0.5f, 0.75f, 0.5f);
-        source.active = 0;
-        source.vitals.hurtTotal = 4.5f;
+        source.SetOverrideColour(ColorRGBA().Set(0.25f, 0.5f, 0.75f, 0.5f));
+        source.SetActive(0);
+        source.Vitals().hurtTotal = 4.5f;
         ClearMessageBoxJournal();
     }
 
@@ -177,24 +176,24 @@ TEST_F(LoadedCharacter, ARecordReadsBackByteForByte) {
     CCharacter back;
     ASSERT_TRUE(LoadRecord(back, bytes));
     EXPECT_EQ(Record(back), bytes);
-    EXPECT_EQ(back.name, "Mabel");
-    EXPECT_EQ(back.npcName, "folk/miller");
-    EXPECT_EQ(back.kit.SelectedSkill(), 2);
-    EXPECT_EQ(back.kit.SkillAt(2)->selected, 1);
-    ASSERT_EQ(back.controllers.size(), 2u);
+    EXPECT_EQ(back.Name(), "Mabel");
+    EXPECT_EQ(back.NpcName(), "folk/miller");
+    EXPECT_EQ(back.Kit().SelectedSkill(), 2);
+    EXPECT_EQ(back.Kit().SkillAt(2)->selected, 1);
+    ASSERT_EQ(back.Controllers().size(), 2u);
     EXPECT_EQ(Recorder(back, 0)->parsedSource, "inline");
     EXPECT_EQ(Recorder(back, 0)->flag, 0);
     EXPECT_EQ(Recorder(back, 1)->parsedText, "walk(1)");
     EXPECT_EQ(Recorder(back, 1)->parsedSource, "patrol");
     EXPECT_EQ(Recorder(back, 1)->flag, 1);
     EXPECT_EQ(Recorder(back, 1)->state, -2);
-    ASSERT_EQ(back.kit.items.size(), 2u);
-    EXPECT_EQ(back.kit.items[1].name, "Gem");
-    EXPECT_EQ(back.kit.selectedItem, 1);
-    EXPECT_EQ(back.colourOverride, 1);
-    EXPECT_FLOAT_EQ(back.overrideColour.a, 0.5f);
-    EXPECT_EQ(back.active, 0);
-    EXPECT_DOUBLE_EQ(back.attributes.Find("health")->base, 40.0);
+    ASSERT_EQ(back.Kit().Items().size(), 2u);
+    EXPECT_EQ(back.Kit().Items()[1].name, "Gem");
+    EXPECT_EQ(back.Kit().SelectedItem(), 1);
+    EXPECT_EQ(back.ColourOverride(), 1);
+    EXPECT_FLOAT_EQ(back.OverrideColour().a, 0.5f);
+    EXPECT_EQ(back.Active(), 0);
+    EXPECT_DOUBLE_EQ(back.Attributes().Find("health")->base, 40.0);
     EXPECT_TRUE(Boxes().empty());
 }
 
@@ -245,11 +244,11 @@ TEST_F(CharacterTest, CountsOutOfBoundsFailTheLoad) {
 TEST_F(CharacterTest, ASlotHoldingNoneReportsTheSkillAndStaysEmpty) {
     CCharacter c;
     // A skill whose description is gone is saved as "none".
-    c.kit.SkillAt(0)->Desc()->Remove(c.kit.SkillAt(0));
+    c.Kit().SkillAt(0)->Desc()->Remove(c.Kit().SkillAt(0));
     CCharacter back;
     ClearMessageBoxJournal();
     ASSERT_TRUE(LoadRecord(back, Record(c)));
-    EXPECT_EQ(back.kit.SkillAt(0), nullptr);
+    EXPECT_EQ(back.Kit().SkillAt(0), nullptr);
     EXPECT_EQ(Boxes(), Strings{"Skill Desc Error!|none is an unrecognized skill identifier."});
 }
 
@@ -274,7 +273,7 @@ TEST_F(CharacterTest, PushControlFromCommandFindsItsParameterText) {
     dir.Write("scripts/guard/post.gus", std::string("hold(\0)", 7));
     dir.Write("scripts/den.gus/inside", ""); // a folder named like a script
     CCharacter c;
-    c.localControlText = "local_text";
+    c.SetLocalControlText("local_text");
     struct Case {
         std::uint8_t flag;
         const char* parameters;
@@ -296,7 +295,7 @@ TEST_F(CharacterTest, PushControlFromCommandFindsItsParameterText) {
         c.ClearControllers();
         CControlCommand command(CControlCommand::Push, "recorder", k.parameters, k.flag);
         EXPECT_EQ(c.PushControlFromCommand(command), k.result) << k.parameters;
-        ASSERT_EQ(c.controllers.size(), k.pushed);
+        ASSERT_EQ(c.Controllers().size(), k.pushed);
         RecorderController* r = Recorder(c, 0);
         const std::string text = std::string(k.parameters) == "guard/post" ? std::string("hold(\0)", 7) : k.text;
         EXPECT_EQ(r->parsedText, text) << k.parameters;
@@ -307,46 +306,46 @@ TEST_F(CharacterTest, PushControlFromCommandFindsItsParameterText) {
     c.ClearControllers();
     CControlCommand unknown(CControlCommand::Push, "Recorder", "", 0);
     EXPECT_FALSE(c.PushControlFromCommand(unknown));
-    EXPECT_TRUE(c.controllers.empty());
+    EXPECT_TRUE(c.Controllers().empty());
 }
 
 TEST_F(LoadedCharacter, ACloneCopiesWhatTheScriptsSetButNotTheSkills) {
-    source.kit.SetSlotCount(2);
-    source.vitals.deathMode = 1;
-    source.roll = 1;
-    source.orientation[1] = 0.5f;
-    source.interactionEvent = "hello";
-    source.combatSensor.enemyMask = 6;
-    source.aimPoint = {3.0f, 4.0f};
+    source.Kit().SetSlotCount(2);
+    source.Vitals().deathMode = 1;
+    source.SetRoll(1);
+    source.SetOrientation(1.0f, 0.5f, 0.0f, 0.0f);
+    source.SetInteractionEvent("hello");
+    source.CombatSensor().enemyMask = 6;
+    source.SetAimPoint({3.0f, 4.0f});
     source.ScaleBody(5.0f); // diameter 1.0
     source.SetPosition(2.0f, 3.0f);
     CCharacter target(9);
     CCharacter::Clone(source, target);
-    EXPECT_EQ(target.name, "Mabel");
-    EXPECT_EQ(target.cName, "mabel_1");
-    EXPECT_EQ(target.creationValue, 9);
-    EXPECT_EQ(target.kit.SlotCount(), 3);
-    EXPECT_EQ(target.kit.SelectedSkill(), 0);
+    EXPECT_EQ(target.Name(), "Mabel");
+    EXPECT_EQ(target.CName(), "mabel_1");
+    EXPECT_EQ(target.CreationValue(), 9);
+    EXPECT_EQ(target.Kit().SlotCount(), 3);
+    EXPECT_EQ(target.Kit().SelectedSkill(), 0);
     EXPECT_FLOAT_EQ(target.GetSize(), 1.0f);
     EXPECT_FLOAT_EQ(target.scale, 5.0f);
     EXPECT_FLOAT_EQ(target.GetX(), 2.0f);
-    EXPECT_EQ(target.vitals.deathMode, 1);
-    EXPECT_EQ(target.roll, 1u);
-    EXPECT_FLOAT_EQ(target.orientation[1], 0.5f);
-    EXPECT_EQ(target.interactionEvent, "hello");
-    EXPECT_EQ(target.combatSensor.enemyMask, 6);
-    EXPECT_EQ(target.kit.items.size(), 2u);
-    EXPECT_EQ(target.kit.selectedItem, 1);
-    EXPECT_EQ(target.active, 0);
-    EXPECT_FLOAT_EQ(target.aimPoint.y, 4.0f);
-    EXPECT_DOUBLE_EQ(target.values.Stats().at("met"), 3.0);
-    EXPECT_DOUBLE_EQ(target.attributes.Find("speed")->base, 1.5);
+    EXPECT_EQ(target.Vitals().deathMode, 1);
+    EXPECT_EQ(target.Roll(), 1u);
+    EXPECT_FLOAT_EQ(target.Orientation()[1], 0.5f);
+    EXPECT_EQ(target.InteractionEvent(), "hello");
+    EXPECT_EQ(target.CombatSensor().enemyMask, 6);
+    EXPECT_EQ(target.Kit().Items().size(), 2u);
+    EXPECT_EQ(target.Kit().SelectedItem(), 1);
+    EXPECT_EQ(target.Active(), 0);
+    EXPECT_FLOAT_EQ(target.AimPoint().y, 4.0f);
+    EXPECT_DOUBLE_EQ(target.Values().Stats().at("met"), 3.0);
+    EXPECT_DOUBLE_EQ(target.Attributes().Find("speed")->base, 1.5);
     EXPECT_TRUE(target.CObjectRefList::entries.empty());
-    ASSERT_EQ(target.controllers.size(), 2u);
+    ASSERT_EQ(target.Controllers().size(), 2u);
     EXPECT_EQ(Recorder(target, 0)->state, 7);
     EXPECT_EQ(Recorder(target, 1)->parsedText, "walk(1)");
     EXPECT_EQ(Recorder(target, 1)->state, -2);
-    EXPECT_FLOAT_EQ(target.vitals.hurtTotal, 4.5f);
+    EXPECT_FLOAT_EQ(target.Vitals().hurtTotal, 4.5f);
 }
 
 TEST_F(CharacterTest, PurgingMovesTheLastRecordIntoTheGap) {
@@ -364,24 +363,24 @@ TEST_F(CharacterTest, PurgingMovesTheLastRecordIntoTheGap) {
             CItemDesc item;
             item.name = std::string(1, static_cast<char>(std::tolower(*p)));
             item.kill = std::isupper(*p) ? 1 : 0;
-            c.kit.AddItem(item);
+            c.Kit().AddItem(item);
         }
-        c.kit.selectedItem = k.selected;
-        c.kit.PurgeItems();
+        c.Kit().SelectItem(k.selected);
+        c.Kit().PurgeItems();
         std::string left;
-        for (const CItemDesc& item : c.kit.items) left += item.name;
+        for (const CItemDesc& item : c.Kit().Items()) left += item.name;
         EXPECT_EQ(left, k.left) << k.items;
-        EXPECT_EQ(c.kit.selectedItem, k.selectedAfter) << k.items;
+        EXPECT_EQ(c.Kit().SelectedItem(), k.selectedAfter) << k.items;
     }
     CCharacter c;
     CItemDesc a;
     a.name = "a";
-    c.kit.AddItem(a);
-    c.kit.AddItem(a);
+    c.Kit().AddItem(a);
+    c.Kit().AddItem(a);
     std::vector<CItemDesc*> found{nullptr};
-    c.kit.FindItemsByName("a", found);
+    c.Kit().FindItemsByName("a", found);
     EXPECT_EQ(found.size(), 2u);
-    c.kit.FindItemsByName("A", found);
+    c.Kit().FindItemsByName("A", found);
     EXPECT_TRUE(found.empty());
 }
 
@@ -389,41 +388,41 @@ TEST_F(CharacterTest, SkillSlotsSelectFillAndShrink) {
     SetNumberVar("ch_max_skills", 4);
     CCharacter c;
     for (int i = 1; i < 4; ++i) ASSERT_TRUE(c.SetSkill(i, "interact"));
-    EXPECT_TRUE(c.kit.SelectSkill(3));
-    EXPECT_EQ(c.kit.SkillAt(0)->selected, 0);
-    EXPECT_EQ(c.kit.SkillAt(3)->selected, 1);
-    EXPECT_FALSE(c.kit.SelectSkill(3)); // already selected
-    EXPECT_FALSE(c.kit.SelectSkill(4));
-    EXPECT_FALSE(c.kit.SelectSkill(-1));
+    EXPECT_TRUE(c.Kit().SelectSkill(3));
+    EXPECT_EQ(c.Kit().SkillAt(0)->selected, 0);
+    EXPECT_EQ(c.Kit().SkillAt(3)->selected, 1);
+    EXPECT_FALSE(c.Kit().SelectSkill(3)); // already selected
+    EXPECT_FALSE(c.Kit().SelectSkill(4));
+    EXPECT_FALSE(c.Kit().SelectSkill(-1));
     // A new skill in the selected slot is not marked selected.
     ASSERT_TRUE(c.SetSkill(3, "interact"));
-    EXPECT_EQ(c.kit.SkillAt(3)->selected, 0);
-    c.kit.TriggerSelectedSkill();
-    EXPECT_EQ(c.kit.SkillAt(3)->trigger, 1);
+    EXPECT_EQ(c.Kit().SkillAt(3)->selected, 0);
+    c.Kit().TriggerSelectedSkill();
+    EXPECT_EQ(c.Kit().SkillAt(3)->trigger, 1);
 
-    EXPECT_TRUE(c.kit.SetSlotCount(2));
-    EXPECT_EQ(c.kit.SlotCount(), 2);
-    EXPECT_EQ(c.kit.SelectedSkill(), 1);
-    EXPECT_FALSE(c.kit.SetSlotCount(0));
+    EXPECT_TRUE(c.Kit().SetSlotCount(2));
+    EXPECT_EQ(c.Kit().SlotCount(), 2);
+    EXPECT_EQ(c.Kit().SelectedSkill(), 1);
+    EXPECT_FALSE(c.Kit().SetSlotCount(0));
     EXPECT_FALSE(c.SetSkill(2, "interact"));
 
     // An unknown skill empties the slot after its box; an empty slot can be selected.
     EXPECT_FALSE(c.SetSkill(1, "fireball"));
-    EXPECT_EQ(c.kit.SkillAt(1), nullptr);
+    EXPECT_EQ(c.Kit().SkillAt(1), nullptr);
     EXPECT_EQ(Boxes(), Strings{"Skill Desc Error!|fireball is an unrecognized skill identifier."});
-    EXPECT_TRUE(c.kit.SelectSkill(0));
-    EXPECT_TRUE(c.kit.SelectSkill(1));
-    c.kit.TriggerSelectedSkill(); // nothing to trigger
-    c.kit.ClearSkills();
-    EXPECT_EQ(c.kit.SelectedSkill(), -1);
-    EXPECT_EQ(c.kit.SlotCount(), 2);
+    EXPECT_TRUE(c.Kit().SelectSkill(0));
+    EXPECT_TRUE(c.Kit().SelectSkill(1));
+    c.Kit().TriggerSelectedSkill(); // nothing to trigger
+    c.Kit().ClearSkills();
+    EXPECT_EQ(c.Kit().SelectedSkill(), -1);
+    EXPECT_EQ(c.Kit().SlotCount(), 2);
 }
 
 TEST_F(CharacterTest, ScaleMoveBySpeedUsesSpeedMassAirAndGround) {
     // Without a body the mass counts as -1 and nothing is applied.
     CCharacter bodiless;
-    bodiless.attributes.Insert("speed").base = 2.0;
-    bodiless.attributes.Get("speed").dirty = true;
+    bodiless.Attributes().Insert("speed").base = 2.0;
+    bodiless.Attributes().Get("speed").dirty = true;
     delete bodiless.shape->body;
     bodiless.shape->body = nullptr;
     Vec2 move{1.0f, -0.5f};
@@ -442,8 +441,8 @@ TEST_F(CharacterTest, ScaleMoveBySpeedUsesSpeedMassAirAndGround) {
     world.EditTerrain().MakeFlat(4, 4, 1.0f, 1.0f, LandTypeList[0].get(), 0.0f);
     CCharacter* c = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
     ASSERT_NE(c, nullptr);
-    c->attributes.Insert("speed").base = 2.0;
-    c->attributes.Get("speed").dirty = true;
+    c->Attributes().Insert("speed").base = 2.0;
+    c->Attributes().Get("speed").dirty = true;
     c->SetPosition(1.5f, 1.5f);
     c->Body()->airborne = false;
     c->Body()->force = {};
@@ -501,7 +500,7 @@ TEST_F(CharacterTest, TheWorldMakesFindsAndDeletesItsCharacters) {
     auto make = [&](const char* name, int value) {
         auto* c = dynamic_cast<CCharacter*>(world->MakeCharacter(value));
         EXPECT_NE(c, nullptr);
-        c->name = name;
+        c->SetName(name);
         return c;
     };
     CCharacter* player = make("player", 7);
@@ -512,7 +511,7 @@ TEST_F(CharacterTest, TheWorldMakesFindsAndDeletesItsCharacters) {
     EXPECT_EQ(guard2->GetWorldIndex(), 2);
     EXPECT_EQ(player->shape->world, &world->CollisionWorld());
     EXPECT_EQ(player->Renderable().Owner(), &world->Scene());
-    EXPECT_EQ(player->emitter.Manager(), &world->LightSprites());
+    EXPECT_EQ(player->Emitter().Manager(), &world->LightSprites());
     EXPECT_EQ(player->CPushable::owner, &world->Pushables());
     EXPECT_EQ(player->CTerrainContact::owner, &world->Terrain());
     EXPECT_EQ(player->CViewable::Registry(), &registry);
@@ -536,8 +535,8 @@ TEST_F(CharacterTest, TheWorldMakesFindsAndDeletesItsCharacters) {
     EXPECT_EQ(found, (std::vector<CWorldCharacter*>{player, guard}));
 
     world->SetAllCharactersActive(false);
-    EXPECT_EQ(player->active, 0);
-    EXPECT_EQ(guard2->active, 0);
+    EXPECT_EQ(player->Active(), 0);
+    EXPECT_EQ(guard2->Active(), 0);
 
     // The last takes the place of the one that goes.
     EXPECT_TRUE(world->DeleteCharacterOfView(7));
@@ -563,9 +562,9 @@ TEST_F(CharacterTest, TheInventoryPanelIsClearedThenGetsEachCarriedItemThenIsLai
         explicit Recorder(CCharacter& owner) : c(owner) {}
         void Clear() override { calls.push_back("clear"); }
         void AddEntry(CItemDesc* item) override {
-            std::size_t at = c.kit.items.size();
-            for (std::size_t i = 0; i < c.kit.items.size(); ++i)
-                if (&c.kit.items[i] == item) at = i;
+            std::size_t at = c.Kit().Items().size();
+            for (std::size_t i = 0; i < c.Kit().Items().size(); ++i)
+                if (&c.Kit().Items()[i] == item) at = i;
             calls.push_back(item->name + "@" + std::to_string(at));
         }
         void Layout() override { calls.push_back("layout"); }
@@ -574,15 +573,15 @@ TEST_F(CharacterTest, TheInventoryPanelIsClearedThenGetsEachCarriedItemThenIsLai
     };
     CCharacter c;
     Recorder panel(c);
-    c.kit.FillInventoryPanel(panel);
+    c.Kit().FillInventoryPanel(panel);
     EXPECT_EQ(panel.calls, (std::vector<std::string>{"clear", "layout"}));
     for (const char* itemName : {"gem", "key", "gem"}) {
         CItemDesc item;
         item.name = itemName;
-        c.kit.AddItem(item);
+        c.Kit().AddItem(item);
     }
     panel.calls.clear();
-    c.kit.FillInventoryPanel(panel);
+    c.Kit().FillInventoryPanel(panel);
     EXPECT_EQ(panel.calls, (std::vector<std::string>{"clear", "gem@0", "key@1", "gem@2", "layout"}));
 }
 
@@ -593,24 +592,24 @@ TEST_F(CharacterTest, CarriedItemsStayInPlaceWhileTheListChanges) {
     CItemDesc item;
     for (const char* itemName : {"first", "second", "third"}) {
         item.name = itemName;
-        c.kit.AddItem(item);
+        c.Kit().AddItem(item);
     }
-    CItemDesc* second = &c.kit.items[1];
-    CItemDesc* third = &c.kit.items[2];
-    for (int i = 0; i < 200; ++i) c.kit.AddItem(item);
-    EXPECT_EQ(second, &c.kit.items[1]);
-    c.kit.items[0].kill = 1;
-    c.kit.PurgeItems();
-    EXPECT_EQ(&c.kit.items[1], second);
+    CItemDesc* second = &c.Kit().Items()[1];
+    CItemDesc* third = &c.Kit().Items()[2];
+    for (int i = 0; i < 200; ++i) c.Kit().AddItem(item);
+    EXPECT_EQ(second, &c.Kit().Items()[1]);
+    c.Kit().Items()[0].kill = 1;
+    c.Kit().PurgeItems();
+    EXPECT_EQ(&c.Kit().Items()[1], second);
     EXPECT_EQ(second->name, "second");
-    const std::shared_ptr<CItemDesc> held = c.kit.items.Share(third);
+    const std::shared_ptr<CItemDesc> held = c.Kit().Items().Share(third);
     ASSERT_EQ(held.get(), third);
-    EXPECT_EQ(c.kit.items.Share(&item), nullptr);
-    CCarriedItems copy = c.kit.items;
-    ASSERT_EQ(copy.size(), c.kit.items.size());
+    EXPECT_EQ(c.Kit().Items().Share(&item), nullptr);
+    CCarriedItems copy = c.Kit().Items();
+    ASSERT_EQ(copy.size(), c.Kit().Items().size());
     EXPECT_EQ(copy.Share(second), nullptr);
     EXPECT_EQ(copy[1].name, "second");
-    c.kit.items.clear();
+    c.Kit().Items().clear();
     EXPECT_EQ(held->name, "third") << "a shared item outlives the list";
 }
 
@@ -629,16 +628,16 @@ TEST_F(CharacterTest, TheUpdateAppliesTheQueuedControlChangesInOrder) {
                           {CControlCommand::Push, "a", "a"},      {CControlCommand::Push, "b", "ab"},
                           {CControlCommand::Jump, "c", "ac"},     {CControlCommand::Pop, "", "a"}};
     for (const Step& s : steps) {
-        c.commandQueue.emplace_back(s.op, "recorder", s.parameters, 0);
+        c.QueueControl(s.op, "recorder", s.parameters, 0);
         c.Update(0.01f);
         std::string stack;
-        for (CController* controller : c.controllers) stack += controller->parameters;
+        for (CController* controller : c.Controllers()) stack += controller->parameters;
         EXPECT_EQ(stack, s.stack) << s.op << s.parameters;
-        EXPECT_TRUE(c.commandQueue.empty());
+        EXPECT_TRUE(c.CommandQueue().empty());
     }
     c.QueuePushControl("nobody", "", 0);
     c.Update(0.01f);
-    EXPECT_EQ(c.controllers.size(), 1u);
+    EXPECT_EQ(c.Controllers().size(), 1u);
 }
 
 } // namespace

@@ -52,33 +52,35 @@ void LaySlipperyGround(CKestWorld& world) {
     world.EditTerrain().MakeFlat(8, 8, 2.0f, 2.0f, LandTypeList[0].get(), 0.0f);
 }
 
-int Updates(const CCharacter& c, std::size_t i) { return static_cast<CountingController*>(c.controllers[i])->updates; }
+int Updates(const CCharacter& c, std::size_t i) {
+    return static_cast<CountingController*>(c.Controllers()[i])->updates;
+}
 
 TEST_F(ActionsTest, OnlyTheTopControllerRunsAndOnlyWhileActive) {
     CCharacter* c = Make("walker", 10.0f, 10.0f);
     // A pop on the empty stack is dropped; the pushes after it apply in order.
-    c->commandQueue.emplace_back(CControlCommand::Pop, "", "", 0);
-    c->commandQueue.emplace_back(CControlCommand::Push, "counter", "", 0);
-    c->commandQueue.emplace_back(CControlCommand::Push, "counter", "", 0);
+    c->QueueControl(CControlCommand::Pop, "", "", 0);
+    c->QueueControl(CControlCommand::Push, "counter", "", 0);
+    c->QueueControl(CControlCommand::Push, "counter", "", 0);
     c->Update(0.1f);
-    ASSERT_EQ(c->controllers.size(), 2u);
+    ASSERT_EQ(c->Controllers().size(), 2u);
     EXPECT_EQ(Updates(*c, 0), 0);
     EXPECT_EQ(Updates(*c, 1), 1);
 
     // Inactive: the queue is applied, the new top is not updated.
     c->SetActive(false);
-    c->commandQueue.emplace_back(CControlCommand::Jump, "counter", "", 0);
+    c->QueueControl(CControlCommand::Jump, "counter", "", 0);
     c->Update(0.1f);
-    ASSERT_EQ(c->controllers.size(), 2u);
+    ASSERT_EQ(c->Controllers().size(), 2u);
     EXPECT_EQ(Updates(*c, 1), 0);
     c->SetActive(true);
     c->Update(0.1f);
     EXPECT_EQ(Updates(*c, 1), 1);
 
     // A jump to a kind nobody registered still removes the top.
-    c->commandQueue.emplace_back(CControlCommand::Jump, "nobody", "", 0);
+    c->QueueControl(CControlCommand::Jump, "nobody", "", 0);
     c->Update(0.1f);
-    ASSERT_EQ(c->controllers.size(), 1u);
+    ASSERT_EQ(c->Controllers().size(), 1u);
     EXPECT_EQ(Updates(*c, 0), 1);
 }
 
@@ -94,7 +96,7 @@ TEST_F(CharacterTest, TheBodyStepScalesItsFrictionByTheGroundsTraction) {
         ASSERT_NE(c, nullptr);
         c->SetPosition(k.x, k.y);
         c->SetZ(0.0f);
-        c->replica.position = {k.x, k.y}; // off a registry it is a replica: no correction here
+        c->Replica().Receive({k.x, k.y}, {}, 0.0f); // off a registry it is a replica: no correction here
         c->drag = 0.0f;
         c->staticFriction = c->kineticFriction = 8.0f;
         CRigidBody* body = c->Body();
@@ -137,9 +139,9 @@ TEST_F(CharacterTest, ASpentBlendDampsAReplicaAtTheCorrectionsRateInAll) {
         ASSERT_NE(c, nullptr);
         c->SetPosition(k.x, 5.0f);
         c->SetZ(k.airborne ? 3.0f : 0.0f);
-        c->replica.position = {k.x, 5.1f}; // the spring pulls along y alone
-        c->replica.velocity = {2.0f, 0.0f};   // the blend keeps the speed: nothing but damping along x
-        c->replica.blendTime = k.blend;
+        // The spring pulls along y alone; the blend keeps the speed: nothing
+        // but damping along x.
+        c->Replica().Receive({k.x, 5.1f}, {2.0f, 0.0f}, k.blend);
         c->drag = k.drag;
         c->staticFriction = c->kineticFriction = k.friction;
         CRigidBody* body = c->Body();
@@ -156,15 +158,15 @@ TEST_F(CharacterTest, ASpentBlendDampsAReplicaAtTheCorrectionsRateInAll) {
 
 TEST_F(ActionsTest, RegenerationHealsOnlyWithTheAttributeAndNeverBelowNoHurt) {
     CCharacter* c = Make("walker", 10.0f, 10.0f);
-    c->vitals.hurtTotal = 5.0f;
+    c->Vitals().hurtTotal = 5.0f;
     c->Update(1.0f);
-    EXPECT_FLOAT_EQ(c->vitals.hurtTotal, 5.0f);
-    EXPECT_EQ(c->attributes.Find("regen"), nullptr);
+    EXPECT_FLOAT_EQ(c->Vitals().hurtTotal, 5.0f);
+    EXPECT_EQ(c->Attributes().Find("regen"), nullptr);
     Set(*c, "regen", 2.0);
     c->Update(1.0f);
-    EXPECT_FLOAT_EQ(c->vitals.hurtTotal, 3.0f);
+    EXPECT_FLOAT_EQ(c->Vitals().hurtTotal, 3.0f);
     c->Update(10.0f);
-    EXPECT_FLOAT_EQ(c->vitals.hurtTotal, 0.0f);
+    EXPECT_FLOAT_EQ(c->Vitals().hurtTotal, 0.0f);
 }
 
 TEST_F(ActionsTest, BleedingFollowsTheShareOfHealthTaken) {
@@ -184,21 +186,21 @@ TEST_F(ActionsTest, BleedingFollowsTheShareOfHealthTaken) {
     };
     for (const auto& k : cases) {
         CCharacter* c = Make("walker", 10.0f, 10.0f);
-        c->vitals.leakDecals = {"blot.tga"};
-        c->vitals.damageParticles = {"no_such_blood"};
+        c->Vitals().leakDecals = {"blot.tga"};
+        c->Vitals().damageParticles = {"no_such_blood"};
         Set(*c, "health", k.health);
-        c->vitals.hurtTotal = k.hurt;
+        c->Vitals().hurtTotal = k.hurt;
         world.EditTerrain().ClearPendingPaint();
         c->Update(k.dt);
         EXPECT_EQ(world.Terrain().PendingPaint().size(), k.drops) << k.hurt << " " << k.health;
-        EXPECT_NEAR(c->vitals.bleedTimer, k.timer, 1e-4f) << k.hurt << " " << k.health;
+        EXPECT_NEAR(c->Vitals().bleedTimer, k.timer, 1e-4f) << k.hurt << " " << k.health;
         world.DeleteObject(c);
     }
     // Without decals or particles nothing bleeds and the timer stands.
     CCharacter* dry = Make("walker", 10.0f, 10.0f);
-    dry->vitals.hurtTotal = 95.0f;
+    dry->Vitals().hurtTotal = 95.0f;
     dry->Update(0.1f);
-    EXPECT_FLOAT_EQ(dry->vitals.bleedTimer, 0.0f);
+    EXPECT_FLOAT_EQ(dry->Vitals().bleedTimer, 0.0f);
     ClearMessageBoxJournal(); // the missing particle's and texture's boxes
 }
 
@@ -235,16 +237,16 @@ TEST_F(ActionsTest, ThePlayerGainsOneLevelAnUpdateWithItsSound) {
         Set(*c, "skill", 0.0);
         for (const char* hand : {"pull", "punch", "paint max", "paint refill level", "paint refill rate", "paint rate"})
             Set(*c, hand, 1.0);
-        c->levelSound = "level \"up\" ); kill(.wav";
+        c->SetLevelSound("level \"up\" ); kill(.wav");
         c->Update(0.25f);
-        EXPECT_DOUBLE_EQ(c->attributes.Get("exp").Value(), k.expAfter) << k.name << k.exp;
-        EXPECT_DOUBLE_EQ(c->attributes.Get("level").Value(), k.levelAfter) << k.name << k.exp;
-        EXPECT_DOUBLE_EQ(c->attributes.Get("skill").Value(), k.skillAfter) << k.name << k.exp;
+        EXPECT_DOUBLE_EQ(c->Attributes().Get("exp").Value(), k.expAfter) << k.name << k.exp;
+        EXPECT_DOUBLE_EQ(c->Attributes().Get("level").Value(), k.levelAfter) << k.name << k.exp;
+        EXPECT_DOUBLE_EQ(c->Attributes().Get("skill").Value(), k.skillAfter) << k.name << k.exp;
         const bool levelled = k.levelAfter != k.level;
         // The name reaches sound_play whole, as its one argument: unplaced.
-        EXPECT_EQ(audio.Files(), levelled ? Strings{c->levelSound} : Strings{}) << k.name << k.exp;
+        EXPECT_EQ(audio.Files(), levelled ? Strings{c->LevelSound()} : Strings{}) << k.name << k.exp;
         EXPECT_EQ(audio.placed, levelled ? std::vector<bool>{false} : std::vector<bool>{});
-        EXPECT_FLOAT_EQ(c->levelUpTimer, levelled ? 1.75f : 0.0f);
+        EXPECT_FLOAT_EQ(c->LevelUpTimer(), levelled ? 1.75f : 0.0f);
         world.DeleteObject(c);
     }
     SetScriptAudio(nullptr);
@@ -288,16 +290,16 @@ protected:
     }
     // Runs the hands until the brush has applied every command.
     void Settle(bool left) {
-        for (int i = 0; i < 500 && !player->brush.Commands().empty(); ++i) Frame(left);
+        for (int i = 0; i < 500 && !player->Brush().Commands().empty(); ++i) Frame(left);
     }
     std::string Queued() const {
         std::string ops;
-        for (const HandCommand& c : player->brush.Commands()) ops += "RPp"[c.op];
+        for (const HandCommand& c : player->Brush().Commands()) ops += "RPp"[c.op];
         return ops;
     }
     std::string Stacked() const {
         std::string names;
-        for (const CHandPose* p : player->brush.Poses()) names += (names.empty() ? "" : ",") + p->name;
+        for (const CHandPose* p : player->Brush().Poses()) names += (names.empty() ? "" : ",") + p->name;
         return names;
     }
 
@@ -307,8 +309,8 @@ protected:
 TEST_F(Hands, HoldingTheLeftButtonPaintsAndReleasingLetsGoButNeverOfAPunch) {
     Frame(true);
     EXPECT_EQ(Queued(), "P");
-    ASSERT_EQ(player->brush.Commands().front().pose->name, "painting");
-    EXPECT_FLOAT_EQ(player->brush.Commands().front().rate, 8.0f);
+    ASSERT_EQ(player->Brush().Commands().front().pose->name, "painting");
+    EXPECT_FLOAT_EQ(player->Brush().Commands().front().rate, 8.0f);
     Frame(true); // the blend has started: painting is the pose coming
     EXPECT_EQ(Queued(), "P");
     Settle(true);
@@ -328,7 +330,7 @@ TEST_F(Hands, HoldingTheLeftButtonPaintsAndReleasingLetsGoButNeverOfAPunch) {
     // A punch is replaced by painting while the button is held, but is
     // never popped by a release.
     for (const char* pose : {"punching", "post punching", "hurting"}) {
-        player->brush.Queue(HandCommand::Push, new TestPose(pose), 8.0f);
+        player->Brush().Queue(HandCommand::Push, new TestPose(pose), 8.0f);
         Settle(false);
         ASSERT_EQ(Stacked(), std::string("idle,") + pose);
         Frame(false);
@@ -354,14 +356,14 @@ TEST_F(Hands, TheBrushTakesItsInputsFromThePlayer) {
         float reach;
     } cases[] = {{{10.0f, 10.0f}, 0.99f}, {{19.0f, 22.0f}, 0.49f}, {{40.0f, 10.0f}, 0.0f}};
     for (const auto& k : cases) {
-        player->aimPoint = k.aim;
+        player->SetAimPoint(k.aim);
         Frame(false);
-        const CPaintBrush& b = player->brush;
+        const CPaintBrush& b = player->Brush();
         EXPECT_FLOAT_EQ(b.grasper.targetPoint.x, k.aim.x);
         EXPECT_FLOAT_EQ(b.grasper.targetPoint.y, k.aim.y);
         EXPECT_NEAR(b.grasper.reach, k.reach, 1e-5f);
     }
-    const CPaintBrush& b = player->brush;
+    const CPaintBrush& b = player->Brush();
     EXPECT_FLOAT_EQ(b.heightApproachSpeed, 25.0f);
     EXPECT_FLOAT_EQ(b.hoverHeight, 0.333f);
     EXPECT_FLOAT_EQ(b.grasper.paintMax, 300.0f);
@@ -371,13 +373,13 @@ TEST_F(Hands, TheBrushTakesItsInputsFromThePlayer) {
 
     // Another character's brush is left alone.
     CCharacter* other = Make("walker", 5.0f, 5.0f);
-    other->aimPoint = {1.0f, 1.0f};
+    other->SetAimPoint({1.0f, 1.0f});
     MouseState held;
     held.left = 1;
     other->UpdateHands(0.01f, held);
-    EXPECT_TRUE(other->brush.Commands().empty());
-    EXPECT_FLOAT_EQ(other->brush.hoverHeight, 6.0f);
-    EXPECT_EQ(other->attributes.Find("pull"), nullptr);
+    EXPECT_TRUE(other->Brush().Commands().empty());
+    EXPECT_FLOAT_EQ(other->Brush().hoverHeight, 6.0f);
+    EXPECT_EQ(other->Attributes().Find("pull"), nullptr);
     EXPECT_EQ(Boxes(), Strings{});
 }
 
@@ -395,15 +397,15 @@ protected:
     }
     CCharacter* Dying(const std::string& name, std::int16_t state) {
         CCharacter* c = Make(name, 10.0f, 10.0f);
-        c->vitals.deathState = c->vitals.deathMode = state;
-        c->vitals.squashFade = 1.0f;
+        c->Vitals().deathState = c->Vitals().deathMode = state;
+        c->Vitals().squashFade = 1.0f;
         return c;
     }
     static void Carry(CCharacter& c, int n) {
         for (int i = 0; i < n; ++i) {
             CItemDesc item;
             item.name = "pebble " + std::to_string(i);
-            c.kit.items.push_back(item);
+            c.Kit().Items().push_back(item);
         }
     }
     int Items() {
@@ -425,7 +427,7 @@ TEST_F(Death, ANonPlayerScattersItsItemsOnceThePlayerNever) {
     c->Body()->verticalVelocity = 0.0f;
     c->UpdateDeath(0.01f);
     ASSERT_EQ(Items(), 3);
-    EXPECT_TRUE(c->kit.items.empty());
+    EXPECT_TRUE(c->Kit().Items().empty());
     TObjectList* list = GetWorldItemList(&world);
     for (int i = 0; i < 3; ++i) {
         auto* item = list->As<CPhysicalItem>(i);
@@ -445,7 +447,7 @@ TEST_F(Death, ANonPlayerScattersItsItemsOnceThePlayerNever) {
     CCharacter* player = Dying("player", 1);
     Carry(*player, 2);
     player->UpdateDeath(0.01f);
-    EXPECT_EQ(player->kit.items.size(), 2u);
+    EXPECT_EQ(player->Kit().Items().size(), 2u);
     EXPECT_EQ(Items(), 3);
     ClearMessageBoxJournal();
 }
@@ -455,21 +457,21 @@ TEST_F(Death, TheSquashIsImprintedOnlyAfterLanding) {
         world.EditTerrain().ClearPendingPaint();
         CCharacter* c = Dying("walker", 1);
         c->rotation = 0.5f;
-        c->modelRotation = 90.0f;
+        c->SetModelRotation(90.0f);
         if (coloured) c->SetOverrideColour(0x0000FF); // red
         CRigidBody* body = c->Body();
         body->airborne = true;
         // 0.36 s of squashing, then more while it is in the air.
         for (int i = 0; i < 10; ++i) c->UpdateDeath(0.1f);
-        EXPECT_LE(c->vitals.squashFade, 0.1f);
+        EXPECT_LE(c->Vitals().squashFade, 0.1f);
         EXPECT_NEAR(c->squashAmount, 0.95f, 1e-5f);
-        EXPECT_EQ(c->vitals.deathState, 1);
+        EXPECT_EQ(c->Vitals().deathState, 1);
         EXPECT_TRUE(Imprints().empty());
         EXPECT_FALSE(c->IsDead());
 
         body->airborne = false;
         c->UpdateDeath(0.1f);
-        EXPECT_EQ(c->vitals.deathState, 2);
+        EXPECT_EQ(c->Vitals().deathState, 2);
         EXPECT_TRUE(c->IsDead());
         const auto imprints = Imprints();
         ASSERT_EQ(imprints.size(), 1u);
@@ -498,7 +500,7 @@ TEST_F(Death, TheBurstMakesItsDrawsAndTheCharacterGoes) {
     } cases[] = {{{}, 0}, {{"no_blood", "no_gore"}, 24 * 6}};
     for (const auto& k : cases) {
         CCharacter* c = Dying("walker", 3);
-        c->vitals.damageParticles = k.particles;
+        c->Vitals().damageParticles = k.particles;
         KestSeedRandom(11);
         std::vector<int> draws;
         for (int i = 0; i <= k.draws; ++i) draws.push_back(KestRand());
@@ -526,23 +528,23 @@ TEST_F(Death, TheDeathScriptRunsOnceAndTheExperienceGoesToThePlayer) {
         CCharacter* c = Make(k.name, 10.0f, 10.0f);
         if (k.hasExp) Set(*c, "exp", 5.0);
         Set(*c, "runs", 0.0);
-        c->commandQueue.emplace_back(CControlCommand::Push, "recorder", "", 0);
+        c->QueueControl(CControlCommand::Push, "recorder", "", 0);
         c->Update(0.01f);
-        c->vitals.onDeathScript = "this_set_attribute(\"runs\", add(this_get_attribute(\"runs\"), 1));";
-        c->vitals.deathState = 3;
+        c->Vitals().onDeathScript = "this_set_attribute(\"runs\", add(this_get_attribute(\"runs\"), 1));";
+        c->Vitals().deathState = 3;
         // Outside the collision step the dead flag keeps it to one run.
         c->UpdateDeath(0.01f);
         c->UpdateDeath(0.01f);
-        EXPECT_DOUBLE_EQ(c->attributes.Get("runs").Value(), 1.0) << k.hasExp;
-        EXPECT_DOUBLE_EQ(player->attributes.Get("exp").Value(), k.playerExp) << k.hasExp;
-        EXPECT_EQ(c->attributes.Find("exp") != nullptr, k.hasExp);
+        EXPECT_DOUBLE_EQ(c->Attributes().Get("runs").Value(), 1.0) << k.hasExp;
+        EXPECT_DOUBLE_EQ(player->Attributes().Get("exp").Value(), k.playerExp) << k.hasExp;
+        EXPECT_EQ(c->Attributes().Find("exp") != nullptr, k.hasExp);
         Step(0.01f);
     }
     // The player's own death gives it nothing.
-    player->vitals.deathState = 3;
+    player->Vitals().deathState = 3;
     Set(*player, "exp", 7.0);
     player->UpdateDeath(0.01f);
-    EXPECT_DOUBLE_EQ(player->attributes.Get("exp").Value(), 7.0);
+    EXPECT_DOUBLE_EQ(player->Attributes().Get("exp").Value(), 7.0);
     EXPECT_FALSE(ScriptFailed());
 }
 

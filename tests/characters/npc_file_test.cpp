@@ -75,10 +75,10 @@ TEST_F(NpcFileTest, TheEntriesFillTheCharacterInFileOrder) {
         "##end\n";
     ASSERT_TRUE(Load(c, file));
     EXPECT_EQ(Boxes(), Strings{});
-    EXPECT_EQ(c.npcName, "folk");
-    EXPECT_EQ(c.name, "miller");
+    EXPECT_EQ(c.NpcName(), "folk");
+    EXPECT_EQ(c.Name(), "miller");
     EXPECT_EQ(c.bits, 1 | 4);
-    EXPECT_EQ(c.combatSensor.enemyMask, 2);
+    EXPECT_EQ(c.CombatSensor().enemyMask, 2);
     EXPECT_FLOAT_EQ(c.CircleShape()->radius, 0.4f);
     EXPECT_FLOAT_EQ(c.Body()->mass, 60.0f);
     EXPECT_FLOAT_EQ(c.Body()->restitution, 0.25f);
@@ -88,43 +88,43 @@ TEST_F(NpcFileTest, TheEntriesFillTheCharacterInFileOrder) {
     EXPECT_FLOAT_EQ(c.GetHardness(), 2.0f);
     EXPECT_FLOAT_EQ(c.GetDamageIgnore(), 4.0f);
     EXPECT_FLOAT_EQ(c.GetDamageCap(), 90.0f);
-    EXPECT_EQ(c.roll, 1u);
-    EXPECT_FLOAT_EQ(c.modelRotation, 90.0f);
-    EXPECT_EQ(c.colourOverride, 0); // no model
-    EXPECT_FLOAT_EQ(c.vitals.bleedRate, 7.0f);
-    EXPECT_EQ(c.vitals.damageParticles, Strings{"blood"});
-    EXPECT_EQ(c.vitals.leakDecals, (Strings{"a.tga", "b.tga"}));
-    EXPECT_EQ(c.combatSensor.sounds, Strings{"thud"});
-    EXPECT_EQ(c.levelSound, "ding");
-    EXPECT_EQ(c.levelParticles, "stars");
-    EXPECT_EQ(c.vitals.deathMode, 3); // no smoosh: the burst
+    EXPECT_EQ(c.Roll(), 1u);
+    EXPECT_FLOAT_EQ(c.ModelRotation(), 90.0f);
+    EXPECT_EQ(c.ColourOverride(), 0); // no model
+    EXPECT_FLOAT_EQ(c.Vitals().bleedRate, 7.0f);
+    EXPECT_EQ(c.Vitals().damageParticles, Strings{"blood"});
+    EXPECT_EQ(c.Vitals().leakDecals, (Strings{"a.tga", "b.tga"}));
+    EXPECT_EQ(c.CombatSensor().sounds, Strings{"thud"});
+    EXPECT_EQ(c.LevelSound(), "ding");
+    EXPECT_EQ(c.LevelParticles(), "stars");
+    EXPECT_EQ(c.Vitals().deathMode, 3); // no smoosh: the burst
     EXPECT_FLOAT_EQ(c.stride, 2.5f);
     EXPECT_EQ(c.moveSounds["default"], Strings{"step"});
     EXPECT_EQ(c.categoryFlags & 0x80000u, 0x80000u);
     EXPECT_EQ(c.shape->categoryFlags & 0x80000u, 0x80000u);
 
     // Texts end before the line feed of the next entry's marker.
-    EXPECT_EQ(c.vitals.onDamageScript, " *health = 1;");
-    EXPECT_EQ(c.vitals.onDeathScript, ""); // blank; the later one was skipped
-    EXPECT_EQ(c.interactionAction, " run_it();");
-    EXPECT_EQ(c.interactionEvent, "\n#prompt \"start\";\n#text \"Hello.\";");
-    EXPECT_EQ(c.brush.punchScript, " punch();");
-    ASSERT_EQ(c.brush.spells.size(), 2u);
-    EXPECT_EQ(c.brush.spells["circle"], " circle();");
-    EXPECT_EQ(c.brush.spells[""], "");
+    EXPECT_EQ(c.Vitals().onDamageScript, " *health = 1;");
+    EXPECT_EQ(c.Vitals().onDeathScript, ""); // blank; the later one was skipped
+    EXPECT_EQ(c.InteractionAction(), " run_it();");
+    EXPECT_EQ(c.InteractionEvent(), "\n#prompt \"start\";\n#text \"Hello.\";");
+    EXPECT_EQ(c.Brush().punchScript, " punch();");
+    ASSERT_EQ(c.Brush().spells.size(), 2u);
+    EXPECT_EQ(c.Brush().spells["circle"], " circle();");
+    EXPECT_EQ(c.Brush().spells[""], "");
     // The last control block read is the control text of both pushes.
-    EXPECT_EQ(c.localControlText, " last");
-    ASSERT_EQ(c.commandQueue.size(), 2u);
-    EXPECT_EQ(c.commandQueue[0].name, "npc recorder");
-    EXPECT_EQ(c.commandQueue[1].name, "do nothing");
-    for (const CControlCommand& command : c.commandQueue) {
+    EXPECT_EQ(c.LocalControlText(), " last");
+    ASSERT_EQ(c.CommandQueue().size(), 2u);
+    EXPECT_EQ(c.CommandQueue()[0].name, "npc recorder");
+    EXPECT_EQ(c.CommandQueue()[1].name, "do nothing");
+    for (const CControlCommand& command : c.CommandQueue()) {
         EXPECT_EQ(command.op, CControlCommand::Push);
         EXPECT_EQ(command.parameters, "");
         EXPECT_EQ(command.flag, 1);
     }
     c.Update(0.0f);
-    ASSERT_EQ(c.controllers.size(), 2u);
-    auto* recorder = dynamic_cast<RecorderController*>(c.controllers[0]);
+    ASSERT_EQ(c.Controllers().size(), 2u);
+    auto* recorder = dynamic_cast<RecorderController*>(c.Controllers()[0]);
     ASSERT_NE(recorder, nullptr);
     EXPECT_EQ(recorder->parsedText, " last");
     EXPECT_EQ(recorder->parsedSource, "local");
@@ -134,21 +134,21 @@ TEST_F(NpcFileTest, ThePlayerKeepsItsCategoryBitsAndAModelColourNeedsTheModel) {
     CCharacter c;
     ASSERT_TRUE(Load(c, "#general *name = \"player\"; *smoosh = 1; *faction = \"nobody\";"));
     EXPECT_EQ(c.categoryFlags, kCharacterCategory);
-    EXPECT_EQ(c.vitals.deathMode, 1);
+    EXPECT_EQ(c.Vitals().deathMode, 1);
     EXPECT_EQ(c.bits, 0);           // an unknown faction leaves the set
     EXPECT_FLOAT_EQ(c.CircleShape()->radius, 1.0f);
     EXPECT_FLOAT_EQ(c.Body()->mass, 1.0f);
     EXPECT_FLOAT_EQ(c.kineticFriction, 8.0f);
     // Absent keys keep the character's own values.
     EXPECT_FLOAT_EQ(c.GetHardness(), 3.5f);
-    EXPECT_FLOAT_EQ(c.vitals.bleedRate, 5.0f);
-    EXPECT_FLOAT_EQ(c.modelRotation, 180.0f);
+    EXPECT_FLOAT_EQ(c.Vitals().bleedRate, 5.0f);
+    EXPECT_FLOAT_EQ(c.ModelRotation(), 180.0f);
     EXPECT_EQ(Boxes(), Strings{});
 
     // A second file adds to the first: the name changes, the body is scaled again.
     ASSERT_TRUE(Load(c, "#general *name = \"miller\"; *rad = 0.5; *faction = \"good\";", "second"));
-    EXPECT_EQ(c.name, "miller");
-    EXPECT_EQ(c.npcName, "second");
+    EXPECT_EQ(c.Name(), "miller");
+    EXPECT_EQ(c.NpcName(), "second");
     EXPECT_EQ(c.bits, 1);
     EXPECT_EQ(c.categoryFlags & 0x80000u, 0x80000u);
     EXPECT_FLOAT_EQ(c.CircleShape()->radius, 0.5f);
@@ -163,10 +163,10 @@ TEST_F(NpcFileTest, AttributeBlocksCommitAtEveryBlockAndAtTheEnd) {
                      "#on_death die();\n"
                      "#attribute \"res\";\n#step 0.5;\n#base 2;\n"));
     EXPECT_EQ(Boxes(), Strings{});
-    EXPECT_DOUBLE_EQ(c.attributes.Get("health").Value(), 30.0); // the second base wins
-    EXPECT_DOUBLE_EQ(c.attributes.Get("speed").Value(), 1.5);
-    EXPECT_DOUBLE_EQ(c.attributes.Get("res").Value(), 2.0); // the last block, committed at the end
-    const std::vector<CStatLevelInfo>& levels = c.attributes.LevelInfo();
+    EXPECT_DOUBLE_EQ(c.Attributes().Get("health").Value(), 30.0); // the second base wins
+    EXPECT_DOUBLE_EQ(c.Attributes().Get("speed").Value(), 1.5);
+    EXPECT_DOUBLE_EQ(c.Attributes().Get("res").Value(), 2.0); // the last block, committed at the end
+    const std::vector<CStatLevelInfo>& levels = c.Attributes().LevelInfo();
     ASSERT_EQ(levels.size(), 3u); // speed's step 0 adds none
     EXPECT_EQ(levels[0].name, "health");
     EXPECT_DOUBLE_EQ(levels[0].base, 20.0);
@@ -217,14 +217,14 @@ TEST_F(NpcFileTest, AnEntryItCannotUseStopsTheFileWithItsMessage) {
             EXPECT_EQ(boxes[0], "QEL Parsing Error|Error In " + dir.Path() + "npc/folk.npc") << k.entries;
         }
         EXPECT_EQ(boxes.back(), Caption() + "|" + k.message) << k.entries;
-        EXPECT_EQ(c.vitals.onDamageScript, "") << k.entries;
+        EXPECT_EQ(c.Vitals().onDamageScript, "") << k.entries;
     }
 
     // Files that cannot be opened, and names that would leave the folder.
     ClearMessageBoxJournal();
     CCharacter c;
     EXPECT_FALSE(c.LoadNpcFile("nobody"));
-    EXPECT_EQ(c.npcName, "nobody");
+    EXPECT_EQ(c.NpcName(), "nobody");
     EXPECT_FALSE(c.LoadNpcFile("../npc/folk"));
     EXPECT_EQ(Boxes(), (Strings{Caption("nobody") + "|Could Not Open File.",
                                 "DED Parsing Error In " + dir.Path() + "npc/../npc/folk.npc|Could Not Open File."}));
@@ -238,10 +238,10 @@ TEST_F(NpcFileTest, RefusedModelAndTextureNamesAreNotLoaded) {
     CCharacter c;
     EXPECT_TRUE(Load(c, "#general *model = \"../../etc/passwd\"; *model_col = 255; *tex = \"/etc/passwd\";"
                         " *grasper_model = \"../g\";"));
-    EXPECT_EQ(c.model.desc, nullptr);
-    EXPECT_EQ(c.brush.grasper.desc, nullptr);
-    EXPECT_EQ(c.texture, nullptr);
-    EXPECT_EQ(c.colourOverride, 1); // the model was named
+    EXPECT_EQ(c.Model().desc, nullptr);
+    EXPECT_EQ(c.Brush().grasper.desc, nullptr);
+    EXPECT_EQ(c.Texture(), nullptr);
+    EXPECT_EQ(c.ColourOverride(), 1); // the model was named
     const Strings boxes = Boxes();
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0], "MODEL LOADING ERROR|Could Not Open File:\n  " + dir.Path() + "models/../../etc/passwd.dam");

@@ -223,7 +223,7 @@ protected:
     void SetUp() override {
         SkillTest::SetUp();
         character = std::make_unique<RecordingCharacter>();
-        character->attributes.Insert("health").base = 100.0;
+        character->Attributes().Insert("health").base = 100.0;
     }
     // A new skill of desc for the character.
     CSkill* Make() {
@@ -319,7 +319,7 @@ TEST_F(SkillFrameTest, LightBracketsAllowAndEndActivation) {
         {60.0f, -1, 3, false}, {100.0f, 5, 5, true},  {500.0f, -1, 5, true}, {0.0f, -1, -1, true},
     };
     for (const Case& c : cases) {
-        character->emitter.level = c.level;
+        character->Emitter().level = c.level;
         desc.minLightBracket = c.min;
         desc.maxLightBracket = c.max;
         EXPECT_EQ(desc.CanActivate(*character), c.allowed) << c.level << " " << c.min << " " << c.max;
@@ -329,9 +329,9 @@ TEST_F(SkillFrameTest, LightBracketsAllowAndEndActivation) {
     desc.activationScheme = CSkillDesc::kHold;
     desc.minLightBracket = 3;
     desc.maxLightBracket = -1;
-    character->emitter.level = 45.0f;
+    character->Emitter().level = 45.0f;
     Run({{1, 1, true, "A"}}, "bright");
-    character->emitter.level = 39.0f;
+    character->Emitter().level = 39.0f;
     Run({{1, 1, false, "D"}, {1, 1, false, ""}}, "dim");
 }
 
@@ -355,7 +355,7 @@ TEST_F(SkillFrameTest, LeaksAndCostsHurtTheCharacter) {
 }
 
 TEST_F(SkillFrameTest, ModifiersApplyInOrderAndEndWithTheirSkill) {
-    CStat& speed = character->attributes.Insert("speed");
+    CStat& speed = character->Attributes().Insert("speed");
     speed.base = 3.0;
     speed.dirty = true;
     desc.continuousModifiers = {{"speed", 2.0f, 1.0f}};
@@ -367,11 +367,11 @@ TEST_F(SkillFrameTest, ModifiersApplyInOrderAndEndWithTheirSkill) {
     Run({{1, 1, true, "A"}}, "on");
     EXPECT_DOUBLE_EQ(speed.Value(), 19.0); // (7 * 2) + 5, in that order
     // A stat the character lacks is made after the tracker's warning.
-    EXPECT_DOUBLE_EQ(character->attributes.Get("power").Value(), 4.0);
+    EXPECT_DOUBLE_EQ(character->Attributes().Get("power").Value(), 4.0);
     EXPECT_EQ(Boxes(), Strings{"TStatTracker Warning|power created from Get() call."});
     Run({{1, 0, false, "D"}}, "off");
     EXPECT_DOUBLE_EQ(speed.Value(), 7.0);
-    EXPECT_DOUBLE_EQ(character->attributes.Get("power").Value(), 0.0);
+    EXPECT_DOUBLE_EQ(character->Attributes().Get("power").Value(), 0.0);
     Run({{1, 1, true, "A"}}, "on again");
     EXPECT_DOUBLE_EQ(speed.Value(), 19.0);
     skill.reset(); // the skill's end ends both kinds

@@ -68,9 +68,9 @@ protected:
         ActionsTest::SetUp();
         Hook() = nullptr;
         me = Make("hero", 10.0f, 10.0f, 1);
-        me->cName = "Ardent";
+        me->SetCName("Ardent");
         me->rotation = 0.0f; // facing -y
-        me->controllers.push_back(new CController(me));
+        me->PushController(new CController(me));
     }
     void TearDown() override {
         Hook() = nullptr;
@@ -80,7 +80,7 @@ protected:
     // Runs the text bound for the character's top controller; *r afterwards.
     static double Run(CCharacter& c, const std::string& text) {
         CScriptInstance script;
-        c.controllers.back()->RegisterThisCommands(script);
+        c.Controllers().back()->RegisterThisCommands(script);
         std::istringstream in(text);
         double r = -99.0;
         script.RunBindingValue(in, &r, "r");
@@ -88,7 +88,7 @@ protected:
     }
     static std::string RunString(CCharacter& c, const std::string& text) {
         CScriptInstance script;
-        c.controllers.back()->RegisterThisCommands(script);
+        c.Controllers().back()->RegisterThisCommands(script);
         std::istringstream in(text);
         std::string r;
         script.RunBindingString(in, &r, "r");
@@ -116,34 +116,34 @@ TEST_F(ThisCommands, ReadersAnswerForTheBoundCharacter) {
     };
     for (const Case& k : cases) EXPECT_DOUBLE_EQ(Run(*me, k.text), k.want) << k.text;
     EXPECT_EQ(RunString(*me, "*r = this_c_name();"), "Ardent");
-    EXPECT_DOUBLE_EQ(me->attributes.Find("might")->Value(), 9.0); // dirty: recomputed
-    EXPECT_EQ(me->attributes.Find("none"), nullptr);               // never created
+    EXPECT_DOUBLE_EQ(me->Attributes().Find("might")->Value(), 9.0); // dirty: recomputed
+    EXPECT_EQ(me->Attributes().Find("none"), nullptr);               // never created
     EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(ThisCommands, ChangersQueueColourGiveItemsHurtAndKill) {
     EXPECT_EQ(Run(*me, "*r = this_control_push(\"walk\");"), 1.0);
     Run(*me, "this_control_jump(\"run\", \"*speed = 2;\", 1); this_control_push(\"hop\", \"\", 0); this_control_pop();");
-    ASSERT_EQ(me->commandQueue.size(), 4u);
+    ASSERT_EQ(me->CommandQueue().size(), 4u);
     const auto is = [](const CControlCommand& c, int op, const char* name, const char* text, int flag) {
         return c.op == op && c.name == name && c.parameters == text && c.flag == flag;
     };
-    EXPECT_TRUE(is(me->commandQueue[0], CControlCommand::Push, "walk", "", 1)); // a file or the local text
-    EXPECT_TRUE(is(me->commandQueue[1], CControlCommand::Jump, "run", "*speed = 2;", 0)); // inline
-    EXPECT_TRUE(is(me->commandQueue[2], CControlCommand::Push, "hop", "", 1));
-    EXPECT_TRUE(is(me->commandQueue[3], CControlCommand::Pop, "", "", 0));
+    EXPECT_TRUE(is(me->CommandQueue()[0], CControlCommand::Push, "walk", "", 1)); // a file or the local text
+    EXPECT_TRUE(is(me->CommandQueue()[1], CControlCommand::Jump, "run", "*speed = 2;", 0)); // inline
+    EXPECT_TRUE(is(me->CommandQueue()[2], CControlCommand::Push, "hop", "", 1));
+    EXPECT_TRUE(is(me->CommandQueue()[3], CControlCommand::Pop, "", "", 0));
 
     EXPECT_EQ(Run(*me, "*r = this_override_color(colorRGB(1, 0.5, 0));"), 1.0);
-    EXPECT_EQ(me->colourOverride, 1);
-    EXPECT_FLOAT_EQ(me->overrideColour.r, 1.0f);
-    EXPECT_NEAR(me->overrideColour.g, 127.0f / 255.0f, 1e-6f);
-    EXPECT_FLOAT_EQ(me->overrideColour.b, 0.0f);
-    EXPECT_FLOAT_EQ(me->overrideColour.a, 1.0f);
+    EXPECT_EQ(me->ColourOverride(), 1);
+    EXPECT_FLOAT_EQ(me->OverrideColour().r, 1.0f);
+    EXPECT_NEAR(me->OverrideColour().g, 127.0f / 255.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(me->OverrideColour().b, 0.0f);
+    EXPECT_FLOAT_EQ(me->OverrideColour().a, 1.0f);
     Run(*me, "this_override_color(4278190335);"); // bits above 23: alpha stays 1
-    EXPECT_FLOAT_EQ(me->overrideColour.r, 1.0f);
-    EXPECT_FLOAT_EQ(me->overrideColour.a, 1.0f);
+    EXPECT_FLOAT_EQ(me->OverrideColour().r, 1.0f);
+    EXPECT_FLOAT_EQ(me->OverrideColour().a, 1.0f);
     EXPECT_EQ(Run(*me, "*r = this_override_color();"), 1.0);
-    EXPECT_EQ(me->colourOverride, 0);
+    EXPECT_EQ(me->ColourOverride(), 0);
 
     dir.Write("items/charm.itm", "#general\n*name = \"Charm\";\n");
     dir.Write("charm.itm", "#general\n*name = \"Outside\";\n");
@@ -160,13 +160,13 @@ TEST_F(ThisCommands, ChangersQueueColourGiveItemsHurtAndKill) {
     for (const Case& k : cases) {
         EXPECT_DOUBLE_EQ(Run(*me, k.text), k.given) << k.text;
         carried += static_cast<std::size_t>(k.given);
-        EXPECT_EQ(me->kit.items.size(), carried) << k.text;
+        EXPECT_EQ(me->Kit().Items().size(), carried) << k.text;
     }
-    EXPECT_EQ(me->kit.items.front().name, "Charm");
+    EXPECT_EQ(me->Kit().Items().front().name, "Charm");
 
     Set(*me, "res", 2.0);
     EXPECT_DOUBLE_EQ(Run(*me, "*r = this_damage(10);"), 5.0);
-    EXPECT_FLOAT_EQ(me->vitals.hurtTotal, 5.0f);
+    EXPECT_FLOAT_EQ(me->Vitals().hurtTotal, 5.0f);
     EXPECT_EQ(Run(*me, "*r = this_kill();"), 1.0);
     EXPECT_TRUE(me->IsDead());
     EXPECT_TRUE(me->shape->dead);
@@ -193,21 +193,21 @@ TEST_F(ThisCommands, WrongArgumentsShowTheirOwnMessages) {
 
 TEST_F(ThisCommands, ANestedRunGivesTheOuterCharacterBackAndAGoneOneIsForgotten) {
     CCharacter* other = Make("other", 20.0f, 20.0f);
-    other->cName = "Other";
-    other->controllers.push_back(new CController(other));
-    other->vitals.onDamageScript = "this_set_attribute(\"health\", 50);";
+    other->SetCName("Other");
+    other->PushController(new CController(other));
+    other->Vitals().onDamageScript = "this_set_attribute(\"health\", 50);";
     Hook() = [&] { other->TakeDamage(1.0f, kDamageBlunt); };
 
     // The outer run binds the hero, the damage script in it binds the other
     // character; once that has ended the outer run acts on the hero again.
     EXPECT_EQ(RunString(*me, "hurt_other(); *r = this_c_name();"), "Ardent");
-    EXPECT_DOUBLE_EQ(other->attributes.Find("health")->base, 50.0);
+    EXPECT_DOUBLE_EQ(other->Attributes().Find("health")->base, 50.0);
     EXPECT_EQ(ThisCharacter, nullptr); // given back to what it was before the run
 
     // A bound instance gives back what the binding found, and each later
     // run binds again and gives back what that run found.
     CScriptInstance kept;
-    me->controllers.back()->RegisterThisCommands(kept);
+    me->Controllers().back()->RegisterThisCommands(kept);
     EXPECT_EQ(ThisCharacter, me);
     std::string name;
     std::istringstream first("*r = this_c_name();");
@@ -236,7 +236,7 @@ TEST_F(ThisCommands, ANestedRunGivesTheOuterCharacterBackAndAGoneOneIsForgotten)
     // The bound character itself goes during its run: the rest of the run
     // answers -1 and acts on nobody.
     CCharacter* doomed = Make("doomed", 5.0f, 5.0f);
-    doomed->controllers.push_back(new CController(doomed));
+    doomed->PushController(new CController(doomed));
     Hook() = [&] { world.DeleteObject(static_cast<CWorldCharacter*>(doomed)); };
     EXPECT_DOUBLE_EQ(Run(*doomed, "hurt_other(); *r = this_x(); this_kill();"), -1.0);
     EXPECT_EQ(ThisCharacter, nullptr);
@@ -291,11 +291,11 @@ TEST_F(ThisCommands, SightTakesTheNearestInTheWindowThatNothingHides) {
 // ---- the targeting helpers
 
 TEST_F(ThisCommands, TheNearestLivingFactionMemberIsFound) {
-    CController& ctl = *me->controllers.back();
+    CController& ctl = *me->Controllers().back();
     CCharacter* near = Make("near", 11.0f, 10.0f, 2 | 4);
     CCharacter* far = Make("far", 15.0f, 10.0f, 2);
     CCharacter* hurt = Make("hurt", 10.5f, 10.0f, 2);
-    hurt->vitals.hurtTotal = 100.0f; // health minus hurt is 0: never chosen
+    hurt->Vitals().hurtTotal = 100.0f; // health minus hurt is 0: never chosen
     CCharacter* dead = Make("dead", 10.2f, 10.0f, 2);
     dead->MarkDead(); // the dead flag is not looked at
     struct Case {
@@ -307,7 +307,7 @@ TEST_F(ThisCommands, TheNearestLivingFactionMemberIsFound) {
         {2, me, dead}, {6, me, near}, {8, me, nullptr}, {0, me, nullptr}, {1, me, nullptr}, {1, nullptr, me},
     };
     for (const Case& k : cases) EXPECT_EQ(ctl.FindNearestFactionTarget(k.mask, k.excluded), k.want) << k.mask;
-    dead->vitals.hurtTotal = 500.0f;
+    dead->Vitals().hurtTotal = 500.0f;
     EXPECT_EQ(ctl.FindNearestFactionTarget(2, me), near);
     // Equally near: the later in the world's list wins.
     CCharacter* twin = Make("twin", 9.0f, 10.0f, 2 | 4);
@@ -343,7 +343,7 @@ TEST_F(ThisCommands, InterceptsLeadAMovingTarget) {
 
 TEST_F(ThisCommands, OnlyACharactersShapeLeadsBackToIt) {
     EXPECT_EQ(CharacterFromWorldObject(me->shape), me);
-    EXPECT_EQ(CharacterFromWorldObject(me->combatSensor.shape), nullptr); // a sensor carries no character bit
+    EXPECT_EQ(CharacterFromWorldObject(me->CombatSensor().shape), nullptr); // a sensor carries no character bit
     EXPECT_EQ(CharacterFromWorldObject(nullptr), nullptr);
 }
 
@@ -365,16 +365,16 @@ TEST_F(ThisCommands, InteractingRunsTheActionWithItsCommandsAndStartsTheEvent) {
     for (const Case& k : cases) {
         world.SetPendingEvent("", false);
         Set(*me, "health", 100.0);
-        me->interactionAction = k.action;
-        me->interactionEvent = k.event;
+        me->SetInteractionAction(k.action);
+        me->SetInteractionEvent(k.event);
         EXPECT_EQ(me->Interact(), k.ok) << k.action;
         EXPECT_EQ(world.PendingEvent(), k.pending) << k.action;
         EXPECT_FALSE(world.PendingEventFromFile());
     }
-    EXPECT_DOUBLE_EQ(me->attributes.Find("health")->base, 100.0); // the broken one did not run
-    me->interactionAction = "this_set_attribute(\"health\", 42);";
+    EXPECT_DOUBLE_EQ(me->Attributes().Find("health")->base, 100.0); // the broken one did not run
+    me->SetInteractionAction("this_set_attribute(\"health\", 42);");
     me->Interact();
-    EXPECT_DOUBLE_EQ(me->attributes.Find("health")->base, 42.0);
+    EXPECT_DOUBLE_EQ(me->Attributes().Find("health")->base, 42.0);
     EXPECT_EQ(ThisCharacter, nullptr);
 }
 

@@ -52,7 +52,7 @@ protected:
         return {&desc->damage, &desc->boomRadius, &desc->growTime, &desc->startHeight, &desc->fallSpeed, &desc->mass};
     }
     CBomb* DropAt(float x, float y) {
-        player->aimPoint = {x, y};
+        player->SetAimPoint({x, y});
         skill->Activate();
         skill->Deactivate();
         TObjectList* bombs = world.GetTypeList(kBombClassId);
@@ -110,16 +110,16 @@ TEST_F(BoomSkillTest, TheBombFallsLandsAndItsBlastHurtsWhatItFindsInItsFirstActi
     for (int i = 0; i < 10 && !blast->collides; ++i) Step(0.05f);
     ASSERT_TRUE(blast->collides);
     EXPECT_FLOAT_EQ(blast->radius, 4.0f);
-    EXPECT_EQ(near->vitals.hurtTotal + above->vitals.hurtTotal, 0.0f);
+    EXPECT_EQ(near->Vitals().hurtTotal + above->Vitals().hurtTotal, 0.0f);
     Step(0.01f);
-    EXPECT_FLOAT_EQ(near->vitals.hurtTotal, 30.0f);
-    EXPECT_FLOAT_EQ(above->vitals.hurtTotal, 30.0f);
+    EXPECT_FLOAT_EQ(near->Vitals().hurtTotal, 30.0f);
+    EXPECT_FLOAT_EQ(above->Vitals().hurtTotal, 30.0f);
     EXPECT_GT(near->Body()->velocity.x, 0.0f) << "pushed outward";
     EXPECT_GT(above->Body()->velocity.y, 0.0f) << "pushed outward";
     late->SetPosition(23.0f, 20.0f); // walks in after the first pass
     Step(0.01f);
-    EXPECT_FLOAT_EQ(late->vitals.hurtTotal, 0.0f);
-    EXPECT_FLOAT_EQ(near->vitals.hurtTotal, 30.0f);
+    EXPECT_FLOAT_EQ(late->Vitals().hurtTotal, 0.0f);
+    EXPECT_FLOAT_EQ(near->Vitals().hurtTotal, 30.0f);
     EXPECT_FLOAT_EQ(bomb->GetX(), 25.0f) << "the bomb at the centre takes no push";
 
     // A tenth of a second past full size the disc is gone; the bomb stays,
@@ -150,7 +150,7 @@ TEST_F(BoomSkillTest, LowBombsLandAtOnceAndNoGrowTimeMeansAFullDisc) {
         EXPECT_FLOAT_EQ(Blast()->radius, 4.0f);
         EXPECT_TRUE(Blast()->collides);
         Step(0.05f);
-        EXPECT_FLOAT_EQ(target->vitals.hurtTotal, 30.0f);
+        EXPECT_FLOAT_EQ(target->Vitals().hurtTotal, 30.0f);
         for (int k = 0; k < 5; ++k) Step(0.05f);
         EXPECT_EQ(Blast(), nullptr);
     }
@@ -194,7 +194,7 @@ TEST_F(BoomSkillTest, BombsAndBlastsReadFromARecordAreRemovedAtTheirFirstStep) {
         EXPECT_EQ(Count(id), 0);
     }
     EXPECT_EQ(Count(kBombBlastClassId), 0);
-    EXPECT_FLOAT_EQ(atOrigin->vitals.hurtTotal, 0.0f);
+    EXPECT_FLOAT_EQ(atOrigin->Vitals().hurtTotal, 0.0f);
     EXPECT_FLOAT_EQ(atOrigin->Body()->velocity.x, 0.0f);
 }
 

@@ -63,7 +63,7 @@ protected:
     }
     // A character without a world whose update reads only attributes it has.
     static void Prepare(CCharacter& c) {
-        for (const char* attribute : {"attract", "speed", "health"}) c.attributes.Insert(attribute);
+        for (const char* attribute : {"attract", "speed", "health"}) c.Attributes().Insert(attribute);
     }
     // The script engine's reports.
     static std::vector<std::string> ScriptErrors() {
@@ -75,7 +75,8 @@ protected:
 
     static std::string Stack(const CCharacter& c) {
         std::string names;
-        for (const CController* controller : c.controllers) names += controller->name + "/" + controller->parameters + " ";
+        for (const CController* controller : c.Controllers())
+            names += controller->name + "/" + controller->parameters + " ";
         return names;
     }
 };
@@ -93,8 +94,8 @@ TEST_F(ControllerFrameworkTest, TheRegistryFindsKindsByExactNameAndKeepsTheLater
     Prepare(c);
     c.QueuePushControl("twice", "", 0);
     c.Update(0.0f);
-    ASSERT_EQ(c.controllers.size(), 1u);
-    EXPECT_NE(dynamic_cast<CStunController*>(c.controllers[0]), nullptr);
+    ASSERT_EQ(c.Controllers().size(), 1u);
+    EXPECT_NE(dynamic_cast<CStunController*>(c.Controllers()[0]), nullptr);
 }
 
 TEST_F(ControllerFrameworkTest, UnknownNamesAndNullFactoriesChangeNothingAndShowNothing) {
@@ -107,7 +108,7 @@ TEST_F(ControllerFrameworkTest, UnknownNamesAndNullFactoriesChangeNothingAndShow
     c.Update(0.0f);
     EXPECT_EQ(Stack(c), "counting/bottom ");
     // A jump removes the top even when nothing takes its place.
-    c.commandQueue.emplace_back(CControlCommand::Jump, "refuses", "", 0);
+    c.QueueControl(CControlCommand::Jump, "refuses", "", 0);
     c.Update(0.0f);
     EXPECT_EQ(Stack(c), "");
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
@@ -117,8 +118,8 @@ TEST_F(ControllerFrameworkTest, QueuedChangesApplyInOrderAtTheStartOfTheNextUpda
     CCharacter c;
     Prepare(c);
     // Jump and pop on an empty stack drop the whole command: the jump makes nothing.
-    c.commandQueue.emplace_back(CControlCommand::Pop, "", "", 0);
-    c.commandQueue.emplace_back(CControlCommand::Jump, "counting", "jumped", 0);
+    c.QueueControl(CControlCommand::Pop, "", "", 0);
+    c.QueueControl(CControlCommand::Jump, "counting", "jumped", 0);
     c.Update(0.1f);
     EXPECT_EQ(Stack(c), "");
 
@@ -136,7 +137,7 @@ TEST_F(ControllerFrameworkTest, QueuedChangesApplyInOrderAtTheStartOfTheNextUpda
     EXPECT_EQ(g_updates, (std::vector<std::string>{"b", "c", "c"}));
 
     // Inactive: the queue is applied, no controller runs.
-    c.active = 0;
+    c.SetActive(0);
     c.QueuePopControl();
     c.Update(0.1f);
     EXPECT_EQ(Stack(c), "counting/a ");
@@ -202,8 +203,8 @@ TEST_F(ControllerFrameworkTest, AFailingStatementIsReportedAndEndsTheRunWhichSti
         c.SetPosition(3.5f, 1.0f);
         c.QueuePushControl("keyed", k.text, 0);
         c.Update(0.0f);
-        ASSERT_EQ(c.controllers.size(), 1u) << k.text; // it stays and runs whatever its text did
-        const auto& keyed = dynamic_cast<const KeyedController&>(*c.controllers[0]);
+        ASSERT_EQ(c.Controllers().size(), 1u) << k.text; // it stays and runs whatever its text did
+        const auto& keyed = dynamic_cast<const KeyedController&>(*c.Controllers()[0]);
         EXPECT_FLOAT_EQ(keyed.first, k.first) << k.text;
         EXPECT_FLOAT_EQ(keyed.second, k.second) << k.text;
         EXPECT_EQ(keyed.third, k.third) << k.text;

@@ -33,7 +33,7 @@ protected:
         desc->naturalLife = 10.0f;
         shooter = Make("shooter", 10.0f, 20.0f);
         ASSERT_NE(shooter, nullptr);
-        shooter->aimPoint = {30.0f, 20.0f};
+        shooter->SetAimPoint({30.0f, 20.0f});
         skill.reset(desc->CreateSkill(shooter));
     }
     void TearDown() override {
@@ -140,7 +140,7 @@ TEST_F(DoofusSkillTest, ShotsLeaveTowardsThePointerWithinTheSpread) {
     EXPECT_GT(most, 0.15f);
 
     desc->spread = 0.0f;
-    shooter->aimPoint = shooter->GetPosition2D();
+    shooter->SetAimPoint(shooter->GetPosition2D());
     skill->Update(0.01f);
     ASSERT_GT(Shots(), n);
     EXPECT_FLOAT_EQ(Shot(Shots() - 1)->body->velocity.x, 0.0f);
@@ -163,7 +163,7 @@ TEST_F(DoofusSkillTest, AShotStrikesACharacterInFlightAndEnds) {
     EXPECT_LT(shot->tail.x, shot->head.x);
     for (int i = 0; i < 20 && Shots() > 0; ++i) Step(0.02f);
     EXPECT_EQ(Shots(), 0);
-    EXPECT_FLOAT_EQ(target->vitals.hurtTotal, 7.0f);
+    EXPECT_FLOAT_EQ(target->Vitals().hurtTotal, 7.0f);
 }
 
 // A shape that only senses (0x40, as every character's sensors are) lets a

@@ -235,7 +235,7 @@ TEST_F(FactionControllersTest, WithoutATargetTheLastDecisionStands) {
     c->decisionTimer = -1.0f;
     c->Decide(0.0f);
     EXPECT_TRUE(c->mayAct);
-    prey->vitals.hurtTotal = 1000.0f; // no longer living
+    prey->Vitals().hurtTotal = 1000.0f; // no longer living
     c->decisionTimer = -1.0f;
     c->Decide(0.0f);
     EXPECT_TRUE(c->mayAct);
@@ -324,10 +324,10 @@ protected:
     // The pushes the hunter has queued, as "name|text|flag".
     std::vector<std::string> Pushes() {
         std::vector<std::string> v;
-        for (const CControlCommand& command : hunter->commandQueue)
+        for (const CControlCommand& command : hunter->CommandQueue())
             v.push_back(std::to_string(command.op) + ":" + command.name + "|" + command.parameters + "|" +
                         std::to_string(command.flag));
-        hunter->commandQueue.clear();
+        hunter->DropControlCommands();
         return v;
     }
 };
@@ -374,10 +374,10 @@ TEST_F(WaitForFactionTest, AnyChangeOfHealthWakesItUnlessTurnedOff) {
         {"*control = \"\";", 5.0f, 100.0, true},        // an empty name is queued all the same
     };
     for (const Case& k : cases) {
-        hunter->vitals.hurtTotal = 0.0f;
+        hunter->Vitals().hurtTotal = 0.0f;
         Set(*hunter, "health", 100.0);
         auto c = Wait(std::string("*control = \"guard\"; *init = \"alarm\"; *file = 1; ") + k.text);
-        hunter->vitals.hurtTotal = k.hurt;
+        hunter->Vitals().hurtTotal = k.hurt;
         Set(*hunter, "health", k.health);
         c->Update(0.0f);
         const std::string name = std::string(k.text).find("\"\"") != std::string::npos ? "" : "guard";
@@ -389,25 +389,25 @@ TEST_F(WaitForFactionTest, AnyChangeOfHealthWakesItUnlessTurnedOff) {
 TEST_F(WaitForFactionTest, ItChecksEveryFifthToHalfSecondAndPushesAgainAfterEachPop) {
     hunter->QueuePushControl("wait for faction", "*control = \"stun\"; *init = \"*time = 0;\";", 0);
     hunter->Update(0.0f);
-    ASSERT_EQ(hunter->controllers.size(), 1u);
-    auto* wait = dynamic_cast<CWaitForFactionController*>(hunter->controllers[0]);
+    ASSERT_EQ(hunter->Controllers().size(), 1u);
+    auto* wait = dynamic_cast<CWaitForFactionController*>(hunter->Controllers()[0]);
     ASSERT_NE(wait, nullptr);
-    hunter->vitals.hurtTotal = 1.0f; // stays hurt
+    hunter->Vitals().hurtTotal = 1.0f; // stays hurt
     int pushes = 0;
     for (int frame = 0; frame < 40; ++frame) {
         Step(0.05f);
-        if (hunter->controllers.size() == 2) ++pushes;
-        ASSERT_LE(hunter->controllers.size(), 2u);
+        if (hunter->Controllers().size() == 2) ++pushes;
+        ASSERT_LE(hunter->Controllers().size(), 2u);
     }
     // 2 s: a stun of one frame after each check, the checks 0.2 to 0.5 s apart.
     EXPECT_GE(pushes, 4);
     EXPECT_LE(pushes, 10);
-    EXPECT_EQ(hunter->controllers[0], wait);
+    EXPECT_EQ(hunter->Controllers()[0], wait);
 }
 
 TEST_F(WaitForFactionTest, RemainingHealthIsTheStatLessTheHurtAndWarnsOfAMissingStat) {
     Set(*hunter, "health", 80.0);
-    hunter->vitals.hurtTotal = 30.0f;
+    hunter->Vitals().hurtTotal = 30.0f;
     EXPECT_EQ(hunter->GetRemainingHealth(), 50.0f);
     CCharacter bare;
     ClearMessageBoxJournal();
@@ -438,10 +438,10 @@ TEST_F(WaitForFactionTest, TheBundledGuardWakesWhenThePlayerComesNear) {
     ASSERT_TRUE(guard->LoadNpcFile("guard"));
     CCharacter skirmisher; // outside the world
     ASSERT_TRUE(skirmisher.LoadNpcFile("skirmisher"));
-    ASSERT_EQ(skirmisher.commandQueue.size(), 1u);
-    EXPECT_EQ(skirmisher.commandQueue[0].name, "range faction");
+    ASSERT_EQ(skirmisher.CommandQueue().size(), 1u);
+    EXPECT_EQ(skirmisher.CommandQueue()[0].name, "range faction");
     CRangeFactionController range(&skirmisher);
-    ASSERT_TRUE(range.ParseParameters(skirmisher.localControlText, "local"));
+    ASSERT_TRUE(range.ParseParameters(skirmisher.LocalControlText(), "local"));
     EXPECT_EQ(range.minDist, 64.0f);
     EXPECT_EQ(range.maxDist, 225.0f);
     EXPECT_EQ(range.factionMask, static_cast<std::uint32_t>(GetFactionBits("player")));
@@ -449,13 +449,13 @@ TEST_F(WaitForFactionTest, TheBundledGuardWakesWhenThePlayerComesNear) {
     CCharacter* player = Make("player", 30.0f, 20.0f);
     ASSERT_TRUE(player->LoadNpcFile("player"));
     for (int frame = 0; frame < 20; ++frame) Step(0.05f);
-    ASSERT_EQ(guard->controllers.size(), 1u);
-    EXPECT_EQ(guard->controllers[0]->name, "wait for faction");
+    ASSERT_EQ(guard->Controllers().size(), 1u);
+    EXPECT_EQ(guard->Controllers()[0]->name, "wait for faction");
 
     player->SetPosition(15.0f, 20.0f); // 5 from the guard
     for (int frame = 0; frame < 40; ++frame) Step(0.05f);
-    ASSERT_EQ(guard->controllers.size(), 2u);
-    EXPECT_EQ(guard->controllers[1]->name, "range faction");
+    ASSERT_EQ(guard->Controllers().size(), 2u);
+    EXPECT_EQ(guard->Controllers()[1]->name, "range faction");
     EXPECT_GT(guard->GetX(), 10.5f); // on its way to the player
     EXPECT_TRUE(charfx::Boxes().empty()) << charfx::Boxes()[0];
 }

@@ -59,7 +59,7 @@ protected:
     }
     // The flare thrown toward (x, y), the newest one.
     CFlare* ThrowAt(float x, float y) {
-        thrower->aimPoint = {x, y};
+        thrower->SetAimPoint({x, y});
         skill->Activate();
         skill->Deactivate();
         TObjectList* flares = world.GetTypeList(kFlareClassId);
@@ -270,7 +270,7 @@ TEST_F(FlareSkillTest, DemonsWithoutTargetsAndLoadedObjectsAreRemoved) {
     desc->flareDemon = 1;
     CCharacter* doomed = Make("doomed", 10.0f, 10.0f);
     std::unique_ptr<CSkill> doomedSkill(desc->CreateSkill(doomed));
-    doomed->aimPoint = {12.0f, 10.0f};
+    doomed->SetAimPoint({12.0f, 10.0f});
     doomedSkill->Activate();
     doomedSkill.reset();
     ASSERT_EQ(Count(kFlareDemonClassId), 1);

@@ -48,10 +48,10 @@ protected:
         charfx::SetFloatVar("ch_int_detect_range", 10.0f);
         player = Make("player", 20.0f, 20.0f);
         ASSERT_NE(player, nullptr);
-        ASSERT_NE(player->kit.SkillAt(0), nullptr);
+        ASSERT_NE(player->Kit().SkillAt(0), nullptr);
         // Walking towards a point, and moving.
-        player->steering.mode = SteeringState::kWalkToPoint;
-        player->steering.move = {30.0f, 20.0f};
+        player->Steering().mode = SteeringState::kWalkToPoint;
+        player->Steering().move = {30.0f, 20.0f};
         player->Body()->velocity = {3.0f, 0.0f};
     }
     void TearDown() override {
@@ -70,17 +70,17 @@ protected:
     }
     // The character's interact skill activated with its pointer at (x, y).
     void ActivateAt(CCharacter& c, float x, float y) {
-        c.aimPoint = {x, y};
-        c.kit.SkillAt(0)->Activate();
-        c.kit.SkillAt(0)->Deactivate();
+        c.SetAimPoint({x, y});
+        c.Kit().SkillAt(0)->Activate();
+        c.Kit().SkillAt(0)->Deactivate();
     }
     int Probes() {
         TObjectList* list = world.GetTypeList(kInteractProbeClassId);
         return list ? list->Count() : 0;
     }
     bool PlayerStopped() const {
-        return player->steering.mode == SteeringState::kMoveDirection && player->steering.move.x == 0.0f &&
-               player->steering.move.y == 0.0f && player->Body()->velocity.x == 0.0f;
+        return player->Steering().mode == SteeringState::kMoveDirection && player->Steering().move.x == 0.0f &&
+               player->Steering().move.y == 0.0f && player->Body()->velocity.x == 0.0f;
     }
 
     CCharacter* player = nullptr;
@@ -117,7 +117,7 @@ TEST_F(InteractSkillTest, AProbeIsDroppedOnlyWithinReachLessItsRadius) {
 }
 
 TEST_F(InteractSkillTest, EachActivationDropsOneProbeThatLastsOneStep) {
-    player->kit.SkillAt(0)->selected = 1;
+    player->Kit().SkillAt(0)->selected = 1;
     for (int i = 0; i < 3; ++i) ActivateAt(*player, 26.0f, 20.0f);
     EXPECT_EQ(Probes(), 3);
     Step(0.05f);
@@ -173,7 +173,7 @@ TEST_F(InteractSkillTest, ItIsAlwaysThePlayerThatStops) {
     EXPECT_TRUE(PlayerStopped());
 
     // Without a living player the interaction still happens.
-    player->name = "player2";
+    player->SetName("player2");
     g_asked.clear();
     ActivateAt(*other, 16.0f, 10.0f);
     Step(0.05f);

@@ -27,7 +27,7 @@ protected:
         ASSERT_NE(hopper, nullptr);
         Set(*hopper, "hops", 0.0);
         Set(*hopper, "speed", 2.0);
-        hopper->vitals.damageIgnore = 15.0f;
+        hopper->Vitals().damageIgnore = 15.0f;
         g_Keyboard.Clear();
         g_Mouse = MouseState();
     }
@@ -35,7 +35,7 @@ protected:
         g_Keyboard.Clear();
         MoverTest::TearDown();
     }
-    double Hops() { return hopper->attributes.Get("hops").base; }
+    double Hops() { return hopper->Attributes().Get("hops").base; }
     Vec2 TakeForce() {
         const Vec2 f = hopper->Body()->force;
         hopper->Body()->force = {0.0f, 0.0f};
@@ -79,12 +79,12 @@ TEST_F(JumperTest, HopsFallFastWithoutCollisionDamageAndActOnEveryLanding) {
         jumper->Update(0.05f);
         EXPECT_EQ(body.airborne, f.airborneAfter) << "frame " << n;
         EXPECT_EQ(body.verticalVelocity, f.verticalAfter) << "frame " << n;
-        EXPECT_EQ(hopper->vitals.damageIgnore, f.damageIgnore) << "frame " << n;
+        EXPECT_EQ(hopper->Vitals().damageIgnore, f.damageIgnore) << "frame " << n;
         EXPECT_EQ(Hops(), f.hops) << "frame " << n;
         EXPECT_EQ(PopQueued(*hopper), f.pop) << "frame " << n;
     }
     hopper->Update(0.05f);
-    EXPECT_TRUE(hopper->controllers.empty());
+    EXPECT_TRUE(hopper->Controllers().empty());
 }
 
 TEST_F(JumperTest, JumpsBelowOneHopOnceAndNoBodyLandsEveryFrame) {
@@ -109,7 +109,7 @@ TEST_F(JumperTest, JumpsBelowOneHopOnceAndNoBodyLandsEveryFrame) {
         for (int frame = 1; frame <= k.landings; ++frame) {
             EXPECT_FALSE(PopQueued(*c)) << k.jumps << " frame " << frame;
             jumper->Update(0.05f);
-            EXPECT_EQ(c->attributes.Get("hops").base, frame) << k.jumps;
+            EXPECT_EQ(c->Attributes().Get("hops").base, frame) << k.jumps;
             if (k.body && frame < k.landings) c->Body()->airborne = false;
         }
         EXPECT_TRUE(PopQueued(*c)) << k.jumps;
@@ -121,18 +121,18 @@ TEST_F(JumperTest, ChasesTheNearestLivingFactionMemberAtItsSpeedFactor) {
     CCharacter* far = Make("far", 20.0f, 30.0f, 1);
     ASSERT_NE(nearDead, nullptr);
     ASSERT_NE(far, nullptr);
-    nearDead->vitals.hurtTotal = 100.0f; // no health left: not a target
-    hopper->steering.speedFactor = 0.8f;
+    nearDead->Vitals().hurtTotal = 100.0f; // no health left: not a target
+    hopper->Steering().speedFactor = 0.8f;
     auto* jumper = Push<CJumperController>(*hopper, "jumper", "*faction = \"good\"; *speed_mult = 0.5;");
     ASSERT_NE(jumper, nullptr);
     EXPECT_EQ(jumper->factionMask, 1u);
-    EXPECT_EQ(hopper->steering.speedFactor, 0.5f);
+    EXPECT_EQ(hopper->Steering().speedFactor, 0.5f);
     EXPECT_EQ(jumper->speedFactor, 0.8f);
 
     TakeForce();
     jumper->Update(0.05f);
-    EXPECT_EQ(hopper->steering.mode, SteeringState::kWalkToPoint);
-    EXPECT_EQ(hopper->steering.move, far->GetPosition2D());
+    EXPECT_EQ(hopper->Steering().mode, SteeringState::kWalkToPoint);
+    EXPECT_EQ(hopper->Steering().move, far->GetPosition2D());
     EXPECT_GE(jumper->retargetTimer, 0.2f);
     EXPECT_LE(jumper->retargetTimer, 0.5f);
     // Pushed towards +y at half its strength.
@@ -147,12 +147,12 @@ TEST_F(JumperTest, ChasesTheNearestLivingFactionMemberAtItsSpeedFactor) {
     // what it held.
     far->SetPosition(5.0f, 5.0f);
     jumper->Update(0.05f);
-    EXPECT_EQ(hopper->steering.move, (Vec2{20.0f, 30.0f}));
-    far->vitals.hurtTotal = 100.0f;
+    EXPECT_EQ(hopper->Steering().move, (Vec2{20.0f, 30.0f}));
+    far->Vitals().hurtTotal = 100.0f;
     jumper->retargetTimer = 0.0f;
     jumper->Update(0.05f);
-    EXPECT_EQ(hopper->steering.mode, SteeringState::kWalkToPoint);
-    EXPECT_EQ(hopper->steering.move, (Vec2{20.0f, 30.0f}));
+    EXPECT_EQ(hopper->Steering().mode, SteeringState::kWalkToPoint);
+    EXPECT_EQ(hopper->Steering().move, (Vec2{20.0f, 30.0f}));
 }
 
 TEST_F(JumperTest, WithoutAFactionThePlayerSteersAndTheFactorIsOne) {
@@ -161,9 +161,9 @@ TEST_F(JumperTest, WithoutAFactionThePlayerSteersAndTheFactorIsOne) {
     EXPECT_EQ(jumper->factionMask, 0u);
     g_Keyboard.current['W'] = 1;
     jumper->Update(0.05f);
-    EXPECT_EQ(hopper->steering.mode, SteeringState::kMoveDirection);
-    EXPECT_EQ(hopper->steering.move, (Vec2{0.0f, -1.0f}));
-    EXPECT_EQ(hopper->steering.speedFactor, 1.0f);
+    EXPECT_EQ(hopper->Steering().mode, SteeringState::kMoveDirection);
+    EXPECT_EQ(hopper->Steering().move, (Vec2{0.0f, -1.0f}));
+    EXPECT_EQ(hopper->Steering().speedFactor, 1.0f);
 }
 
 TEST_F(JumperTest, EndingGivesBackTheSpeedFactorAndAnInterruptedFallsThreshold) {
@@ -175,26 +175,26 @@ TEST_F(JumperTest, EndingGivesBackTheSpeedFactorAndAnInterruptedFallsThreshold) 
     const Case cases[] = {{"last landing", false, false}, {"removed rising", true, false}, {"removed falling", true, true}};
     for (const Case& k : cases) {
         hopper->ClearControllers();
-        hopper->steering.speedFactor = 0.8f;
-        hopper->vitals.damageIgnore = 15.0f;
+        hopper->Steering().speedFactor = 0.8f;
+        hopper->Vitals().damageIgnore = 15.0f;
         auto* jumper = Push<CJumperController>(*hopper, "jumper", "*faction = \"good\"; *speed_mult = 0.25;");
         ASSERT_NE(jumper, nullptr);
         CRigidBody& body = *hopper->Body();
         if (k.falling) {
             body.verticalVelocity = -1.0f;
             jumper->Update(0.05f);
-            ASSERT_EQ(hopper->vitals.damageIgnore, 10000.0f);
+            ASSERT_EQ(hopper->Vitals().damageIgnore, 10000.0f);
         }
         if (!k.early) {
             body.airborne = false;
             jumper->Update(0.05f);
             ASSERT_TRUE(PopQueued(*hopper));
-            EXPECT_EQ(hopper->steering.speedFactor, 0.8f) << k.how;
-            hopper->steering.speedFactor = 0.6f; // what came after the landing stays
+            EXPECT_EQ(hopper->Steering().speedFactor, 0.8f) << k.how;
+            hopper->Steering().speedFactor = 0.6f; // what came after the landing stays
         }
         hopper->ClearControllers();
-        EXPECT_EQ(hopper->steering.speedFactor, k.early ? 0.8f : 0.6f) << k.how;
-        EXPECT_EQ(hopper->vitals.damageIgnore, 15.0f) << k.how;
+        EXPECT_EQ(hopper->Steering().speedFactor, k.early ? 0.8f : 0.6f) << k.how;
+        EXPECT_EQ(hopper->Vitals().damageIgnore, 15.0f) << k.how;
     }
 }
 

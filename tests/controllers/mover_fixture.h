@@ -55,7 +55,7 @@ protected:
     T* Push(CCharacter& c, const std::string& kind, const std::string& text) {
         CControlCommand command(CControlCommand::Push, kind, text, 0);
         c.PushControlFromCommand(command);
-        return c.controllers.empty() ? nullptr : dynamic_cast<T*>(c.controllers.back());
+        return c.Controllers().empty() ? nullptr : dynamic_cast<T*>(c.Controllers().back());
     }
     // The body goes; the character is left without one.
     static void DropBody(CCharacter& c) {
@@ -63,7 +63,7 @@ protected:
         c.shape->body = nullptr;
     }
     static bool PopQueued(const CCharacter& c) {
-        return !c.commandQueue.empty() && c.commandQueue.back().op == CControlCommand::Pop;
+        return !c.CommandQueue().empty() && c.CommandQueue().back().op == CControlCommand::Pop;
     }
 
     int m_oldWidth = 0;

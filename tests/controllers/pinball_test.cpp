@@ -26,16 +26,16 @@ protected:
         body.restitution = 0.3f;
         ball->staticFriction = 6.0f;
         ball->kineticFriction = 4.0f;
-        ball->vitals.hardnessValue = 3.5f;
-        ball->vitals.damageCap = 500.0f;
+        ball->Vitals().hardnessValue = 3.5f;
+        ball->Vitals().damageCap = 500.0f;
     }
     struct Owner {
         float mass, restitution, staticFriction, kineticFriction, hardness, cap;
     };
     Owner Values() const {
         const CRigidBody& body = *ball->Body();
-        return {body.mass, body.restitution, ball->staticFriction, ball->kineticFriction, ball->vitals.hardnessValue,
-                ball->vitals.damageCap};
+        return {body.mass, body.restitution, ball->staticFriction, ball->kineticFriction, ball->Vitals().hardnessValue,
+                ball->Vitals().damageCap};
     }
     static void ExpectValues(const Owner& got, const Owner& want) {
         EXPECT_EQ(got.mass, want.mass);
@@ -96,17 +96,17 @@ TEST_F(PinballTest, KeepsItsSpeedWhateverItHitsAndStopsWhenItsTimeIsUp) {
     const Frame frames[] = {{{3.0f, -4.0f}, {6.0f, -8.0f}},  // a bounce: its direction kept
                             {{0.0f, 0.0f}, {0.0f, 10.0f}},   // at rest: along +y
                             {{-0.5f, 0.0f}, {-10.0f, 0.0f}}};
-    ball->steering.mode = SteeringState::kWalkToPoint;
-    ball->steering.lookMode = SteeringState::kLookAtPoint;
+    ball->Steering().mode = SteeringState::kWalkToPoint;
+    ball->Steering().lookMode = SteeringState::kLookAtPoint;
     for (const Frame& f : frames) {
         body.velocity = f.velocity;
         pinball->Update(0.1f, MouseState());
         EXPECT_NEAR(body.velocity.x, f.after.x, 1e-5f) << f.velocity.x;
         EXPECT_NEAR(body.velocity.y, f.after.y, 1e-5f) << f.velocity.y;
         // Nothing else moves or turns it.
-        EXPECT_EQ(ball->steering.mode, SteeringState::kMoveDirection);
-        EXPECT_EQ(ball->steering.move, (Vec2{0.0f, 0.0f}));
-        EXPECT_EQ(ball->steering.lookMode, SteeringState::kNoTurn);
+        EXPECT_EQ(ball->Steering().mode, SteeringState::kMoveDirection);
+        EXPECT_EQ(ball->Steering().move, (Vec2{0.0f, 0.0f}));
+        EXPECT_EQ(ball->Steering().lookMode, SteeringState::kNoTurn);
     }
     EXPECT_FALSE(PopQueued(*ball));
     // 0.35 s is up in the fourth frame of 0.1 s: stopped, pop queued.
@@ -146,15 +146,15 @@ TEST_F(PinballTest, ThePlayersBallCurvesTowardsThePointer) {
         body.velocity = {0.0f, 5.0f};
         body.force = {0.0f, 0.0f};
         pinball->Update(0.05f, Pointer(k.pointer.x, k.pointer.y));
-        EXPECT_NEAR(ball->aimPoint.x, k.pointer.x, 0.051f) << k.where; // on whole pixels
-        EXPECT_NEAR(ball->aimPoint.y, k.pointer.y, 0.051f) << k.where;
+        EXPECT_NEAR(ball->AimPoint().x, k.pointer.x, 0.051f) << k.where; // on whole pixels
+        EXPECT_NEAR(ball->AimPoint().y, k.pointer.y, 0.051f) << k.where;
         EXPECT_NEAR(body.force.x, k.sideX, 0.01f * full) << k.where; // the pointer lies on whole pixels
         EXPECT_NEAR(body.force.y, 0.0f, 1e-3f) << k.where;
     }
     // Off the terrain the pointer's point is not clamped.
     pinball->Update(0.05f, Pointer(-5.0f, 50.0f));
-    EXPECT_NEAR(ball->aimPoint.x, -5.0f, 1e-3f);
-    EXPECT_NEAR(ball->aimPoint.y, 50.0f, 1e-3f);
+    EXPECT_NEAR(ball->AimPoint().x, -5.0f, 1e-3f);
+    EXPECT_NEAR(ball->AimPoint().y, 50.0f, 1e-3f);
 }
 
 TEST_F(PinballTest, LeavesOneGooMarkAFrameWhereItIs) {

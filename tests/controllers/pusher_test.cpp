@@ -72,7 +72,7 @@ protected:
         prey = Make("prey", 30.0f, 20.0f, kPrey);
         ASSERT_NE(pusher, nullptr);
         ASSERT_NE(prey, nullptr);
-        ASSERT_TRUE(ModelLibrary::Find("figure")->Attach(&pusher->model));
+        ASSERT_TRUE(ModelLibrary::Find("figure")->Attach(&pusher->Model()));
         Set(*pusher, "speed", 9.0);
         Set(*pusher, "rot_speed", 4.0);
         r = 0.5f * pusher->GetSize();
@@ -339,9 +339,9 @@ TEST_F(PusherTest, AtTheSpotTheStrokePushesOnceHalfwayAndEndsAfterPointEightSeco
     c.pushPoint = {12.0f, 20.0f};
     c.targetPoint = {12.0f, 30.0f}; // pushed toward +y, whatever the pusher faces
     c.pushTimer = 0.0001f;
-    const std::int32_t stroke = pusher->model.FindAnimation("push");
+    const std::int32_t stroke = pusher->Model().FindAnimation("push");
     ASSERT_GE(stroke, 0);
-    const CAnimationState& state = pusher->model.animationStates[static_cast<std::size_t>(stroke)];
+    const CAnimationState& state = pusher->Model().animationStates[static_cast<std::size_t>(stroke)];
 
     struct Frame {
         float weight; // 5 × the stroke's shape at the timer before the frame
@@ -434,7 +434,7 @@ TEST_F(PusherTest, OnItsStackThePusherShovesARockAtItsTarget) {
     Rock& rock = AddRock(16.0f, 20.0f, 10.0f);
     CControlCommand command(CControlCommand::Push, "pusher", "*faction = \"prey\";", 0);
     ASSERT_TRUE(pusher->PushControlFromCommand(command));
-    ASSERT_NE(dynamic_cast<CPusherController*>(pusher->controllers.back()), nullptr);
+    ASSERT_NE(dynamic_cast<CPusherController*>(pusher->Controllers().back()), nullptr);
     float most = 0.0f;
     int circles = 0;
     for (int i = 0; i < 200 && rock.GetX() < 20.0f; ++i) {

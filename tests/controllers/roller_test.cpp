@@ -122,7 +122,7 @@ TEST_F(RollerTest, CirclesToARandomPointOnARingRoundItsVictim) {
     }
     // With no one left alive the aim stays.
     const Vec2 kept = r->aimPoint;
-    victim->vitals.hurtTotal = 100.0f;
+    victim->Vitals().hurtTotal = 100.0f;
     r->Reaim();
     EXPECT_EQ(r->aimPoint, kept);
 }
@@ -219,10 +219,10 @@ TEST_F(RollerTest, AttacksItsVictimWithAPinballAndCirclesAgainWhenItPops) {
     r->aimPoint = victim->GetPosition2D();
     Step(0.1f);
     ASSERT_EQ(r->mode, CRollerController::kBack);
-    ASSERT_EQ(roller->commandQueue.size(), 1u);
-    EXPECT_EQ(roller->commandQueue.front().op, CControlCommand::Push);
-    EXPECT_EQ(roller->commandQueue.front().name, "pinball");
-    EXPECT_EQ(roller->commandQueue.front().flag, 0);
+    ASSERT_EQ(roller->CommandQueue().size(), 1u);
+    EXPECT_EQ(roller->CommandQueue().front().op, CControlCommand::Push);
+    EXPECT_EQ(roller->CommandQueue().front().name, "pinball");
+    EXPECT_EQ(roller->CommandQueue().front().flag, 0);
 
     // The pinball runs on top for its 0.25 s (four frames of 1/16 s) and
     // rolls towards the victim.
@@ -230,16 +230,16 @@ TEST_F(RollerTest, AttacksItsVictimWithAPinballAndCirclesAgainWhenItPops) {
     const float start = Length(victim->GetPosition2D() - roller->GetPosition2D());
     constexpr float kDt = 0.0625f;
     Step(kDt);
-    ASSERT_EQ(roller->controllers.size(), 2u);
+    ASSERT_EQ(roller->Controllers().size(), 2u);
     EXPECT_EQ(roller->Body()->restitution, CPinballController::kRestitution);
     int frames = 1;
-    for (; frames < 20 && roller->controllers.size() == 2; ++frames) {
+    for (; frames < 20 && roller->Controllers().size() == 2; ++frames) {
         EXPECT_EQ(r->mode, CRollerController::kBack) << frames;
         Step(kDt);
     }
     EXPECT_LT(Length(victim->GetPosition2D() - roller->GetPosition2D()), start - 5.0f);
-    ASSERT_EQ(roller->controllers.size(), 1u);
-    EXPECT_EQ(roller->controllers.back(), r);
+    ASSERT_EQ(roller->Controllers().size(), 1u);
+    EXPECT_EQ(roller->Controllers().back(), r);
     EXPECT_EQ(frames, 5); // four frames of the ball, then the pop
     EXPECT_EQ(roller->Body()->restitution, restitution); // itself again
 
@@ -265,10 +265,10 @@ TEST_F(RollerTest, TheBundledRollerAndJumperHuntThePlayersFaction) {
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(c->LoadNpcFile(npc)) << npc;
         c->Update(0.05f); // its control entry's push
-        ASSERT_EQ(c->controllers.size(), 1u) << npc;
-        EXPECT_EQ(c->controllers[0]->name, npc);
-        if (auto* r = dynamic_cast<CRollerController*>(c->controllers[0])) { EXPECT_EQ(r->factionMask, 5u); }
-        if (auto* j = dynamic_cast<CJumperController*>(c->controllers[0])) { EXPECT_EQ(j->factionMask, 5u); }
+        ASSERT_EQ(c->Controllers().size(), 1u) << npc;
+        EXPECT_EQ(c->Controllers()[0]->name, npc);
+        if (auto* r = dynamic_cast<CRollerController*>(c->Controllers()[0])) { EXPECT_EQ(r->factionMask, 5u); }
+        if (auto* j = dynamic_cast<CJumperController*>(c->Controllers()[0])) { EXPECT_EQ(j->factionMask, 5u); }
     }
 }
 

@@ -38,7 +38,7 @@ protected:
         ModelLibrary::LoadRequested();
         walker = Make("walker", 10.0f, 10.0f);
         ASSERT_NE(walker, nullptr);
-        ASSERT_TRUE(ModelLibrary::Find("waver")->Attach(&walker->model));
+        ASSERT_TRUE(ModelLibrary::Find("waver")->Attach(&walker->Model()));
         Set(*walker, "speed", 2.0);
         Set(*walker, "rot_speed", kRotSpeed);
         script = std::make_unique<CScriptController>(walker);
@@ -239,7 +239,7 @@ TEST_F(ScriptControllerTest, WalkingFacesItsWayLessSoNearTheTargetAndNotAtAll) {
 }
 
 TEST_F(ScriptControllerTest, AnimateHoldsForLengthTimesLoopsOverSpeedThenTakesTheAnimationOff) {
-    CModelInstance& model = walker->model;
+    CModelInstance& model = walker->Model();
     const std::int32_t wave = model.FindAnimation("wave"); // 2 s long
     script->ExecuteOperation("animate(\"wave\", 2, 0.5);");
     ASSERT_EQ(M().timers.size(), 1u);
@@ -352,8 +352,8 @@ TEST_F(ScriptControllerTest, ARunningPatrolComesBackWithItsCharacterFromTheRecor
                                "#sequence \"rest\";\n# rotate(45); animate(\"wave\", 3);\n";
     walker->QueuePushControl("script", patrol, 0);
     walker->Update(0.0f);
-    ASSERT_EQ(walker->controllers.size(), 1u);
-    auto* running = dynamic_cast<CScriptController*>(walker->controllers[0]);
+    ASSERT_EQ(walker->Controllers().size(), 1u);
+    auto* running = dynamic_cast<CScriptController*>(walker->Controllers()[0]);
     ASSERT_NE(running, nullptr);
     running->ExecuteOperation("seq_push(\"rest\"); lvar(\"laps\", 3);");
     running->Update(0.1f); // the rotate and the animation start
@@ -363,8 +363,8 @@ TEST_F(ScriptControllerTest, ARunningPatrolComesBackWithItsCharacterFromTheRecor
     CCharacter back;
     std::istringstream in(saved.str());
     ASSERT_TRUE(back.Load(in));
-    ASSERT_EQ(back.controllers.size(), 1u);
-    auto* restored = dynamic_cast<CScriptController*>(back.controllers[0]);
+    ASSERT_EQ(back.Controllers().size(), 1u);
+    auto* restored = dynamic_cast<CScriptController*>(back.Controllers()[0]);
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->Stack().size(), 2u);
     EXPECT_EQ(restored->Motion().turnMode, ScriptMotionState::kTurnBy);
@@ -387,14 +387,14 @@ TEST_F(ScriptControllerTest, ThePatrolIsWalkedByTheWorldsStepsAndNeverEndsByItse
                              "# rotate_to(180);\n# lvar(\"back\", 1); move_to(10, 10);\n",
                              0);
     const auto lvar = [&](const char* name) {
-        const GlobalVar* v = dynamic_cast<CScriptController*>(walker->controllers.at(0))->LocalVars().Find(name);
+        const GlobalVar* v = dynamic_cast<CScriptController*>(walker->Controllers().at(0))->LocalVars().Find(name);
         return v ? v->Number() : 0.0;
     };
     int turnedAt = -1, lapAt = -1;
     for (int frame = 0; frame < 600 && lapAt < 0; ++frame) {
         const float rotation = walker->rotation; // as the step's update sees it
         Step(0.05f);
-        ASSERT_EQ(walker->controllers.size(), 1u);
+        ASSERT_EQ(walker->Controllers().size(), 1u);
         const Vec2 at = walker->GetPosition2D();
         if (turnedAt < 0 && lvar("back") == 1.0) {
             turnedAt = frame; // arrived at the far end and turned round

@@ -49,7 +49,7 @@ protected:
     }
     int Pops() const {
         int n = 0;
-        for (const CControlCommand& c : shooter->commandQueue) n += c.op == CControlCommand::Pop ? 1 : 0;
+        for (const CControlCommand& c : shooter->CommandQueue()) n += c.op == CControlCommand::Pop ? 1 : 0;
         return n;
     }
     int Sparks() {
@@ -235,7 +235,7 @@ TEST_F(ShootControllerTest, TheLineOfSightIsTestedOnceAndABlockedOnePopsWithoutF
     };
     for (const Case& k : cases) {
         if (k.walled) world.Scene().AddRenderable(&wall);
-        shooter->commandQueue.clear();
+        shooter->DropControlCommands();
         const std::size_t before = Shots().size();
         auto c = Shooter("*tracking = 0; *line_of_sight = 5; *shoot_x = 20; *shoot_y = " + std::to_string(k.aimY) +
                          "; *shoot_z = " + std::to_string(z) + ";");

@@ -115,7 +115,7 @@ TEST_F(SteeringTest, KeysMoveOnTheGroundPlaneAndOppositeKeysCancel) {
         EXPECT_EQ(s.lookMode, SteeringState::kLookAtPoint);
         EXPECT_NEAR(s.lookPoint.x, 10.0f, 1e-3f);
         EXPECT_NEAR(s.lookPoint.y, 5.0f, 1e-3f);
-        EXPECT_EQ(player->aimPoint, s.lookPoint);
+        EXPECT_EQ(player->AimPoint(), s.lookPoint);
         EXPECT_EQ(s.speedFactor, 1.0f);
         EXPECT_EQ(s.turnFactor, 1.0f);
     }
@@ -160,7 +160,7 @@ TEST_F(SteeringTest, ARightClickWalksToThePointerOnTheTerrainUntilWithinHalfAUni
 
 TEST_F(SteeringTest, AHeldCharacterIgnoresKeysAndDoesNotTurnButWalksToAClick) {
     Hold();
-    SteeringState& s = player->steering;
+    SteeringState& s = player->Steering();
     s.mode = SteeringState::kMoveDirection;
     s.move = {1.0f, 0.0f};
     KeyboardState keys;
@@ -262,15 +262,15 @@ TEST_F(SteeringTest, TheHumanControllerWalksThePlayerAndTriggersItsSkillWhileThe
     player->Body()->mass = 70.0f;
     player->drag = 9.0f;
     Set(*player, "speed", 27.0);
-    ASSERT_TRUE(player->kit.SetSlotCount(1));
+    ASSERT_TRUE(player->Kit().SetSlotCount(1));
     ASSERT_TRUE(player->SetSkill(0, "interact"));
-    player->kit.SelectSkill(0);
-    ASSERT_EQ(player->kit.SelectedSkill(), 0);
+    player->Kit().SelectSkill(0);
+    ASSERT_EQ(player->Kit().SelectedSkill(), 0);
     player->QueuePushControl("human", "", 0);
     Step(0.05f);
-    ASSERT_EQ(player->controllers.size(), 1u);
-    ASSERT_NE(dynamic_cast<CHumanController*>(player->controllers[0]), nullptr);
-    CSkill& skill = *player->kit.SkillAt(0);
+    ASSERT_EQ(player->Controllers().size(), 1u);
+    ASSERT_NE(dynamic_cast<CHumanController*>(player->Controllers()[0]), nullptr);
+    CSkill& skill = *player->Kit().SkillAt(0);
 
     // W held for a second: the player moves towards -y.
     g_Keyboard.current['W'] = 1;
@@ -281,11 +281,11 @@ TEST_F(SteeringTest, TheHumanControllerWalksThePlayerAndTriggersItsSkillWhileThe
     EXPECT_EQ(skill.trigger, 0);
 
     // The click frame triggers the skill; the release frame does not.
-    CController& human = *player->controllers[0];
+    CController& human = *player->Controllers()[0];
     g_Mouse = Pointer(300, 150, true, false);
     human.Update(0.05f);
     EXPECT_EQ(skill.trigger, 1);
-    EXPECT_EQ(player->steering.mode, SteeringState::kWalkToPoint);
+    EXPECT_EQ(player->Steering().mode, SteeringState::kWalkToPoint);
     skill.trigger = 0;
     g_Mouse = Pointer(300, 150, true, true);
     human.Update(0.05f);
@@ -296,8 +296,8 @@ TEST_F(SteeringTest, TheHumanControllerWalksThePlayerAndTriggersItsSkillWhileThe
     EXPECT_EQ(skill.trigger, 0);
 
     // The walk to (30, 15) ends within half a unit of it.
-    for (int i = 0; i < 400 && player->steering.mode == SteeringState::kWalkToPoint; ++i) Step(0.05f);
-    EXPECT_EQ(player->steering.mode, SteeringState::kMoveDirection);
+    for (int i = 0; i < 400 && player->Steering().mode == SteeringState::kWalkToPoint; ++i) Step(0.05f);
+    EXPECT_EQ(player->Steering().mode, SteeringState::kMoveDirection);
     for (int i = 0; i < 40; ++i) Step(0.05f);
     EXPECT_LT(std::hypot(player->GetX() - 30.0f, player->GetY() - 15.0f), 0.5f);
 }
@@ -316,11 +316,11 @@ TEST_F(SteeringTest, TheStunStaggersForItsTimeThenPopsItself) {
         player->QueuePushControl("do nothing", "", 0);
         player->QueuePushControl("stun", k.text, 0);
         player->Update(0.0f); // applies the pushes; the stun's first frame runs with dt 0
-        ASSERT_EQ(player->controllers.size(), 2u) << k.text;
-        CController& stun = *player->controllers.back();
-        player->commandQueue.clear();
+        ASSERT_EQ(player->Controllers().size(), 2u) << k.text;
+        CController& stun = *player->Controllers().back();
+        player->DropControlCommands();
         for (int frame = 1; frame <= k.frames; ++frame) {
-            EXPECT_TRUE(player->commandQueue.empty()) << k.text << " frame " << frame;
+            EXPECT_TRUE(player->CommandQueue().empty()) << k.text << " frame " << frame;
             KestSeedRandom(frame);
             const int x = KestRand() % 1001 - 500;
             const int y = KestRand() % 1001 - 500;
@@ -331,18 +331,18 @@ TEST_F(SteeringTest, TheStunStaggersForItsTimeThenPopsItself) {
             EXPECT_NEAR(f.x, expected.x, 1e-3f);
             EXPECT_NEAR(f.y, expected.y, 1e-3f);
         }
-        ASSERT_EQ(player->commandQueue.size(), 1u) << k.text;
-        EXPECT_EQ(player->commandQueue.front().op, CControlCommand::Pop);
+        ASSERT_EQ(player->CommandQueue().size(), 1u) << k.text;
+        EXPECT_EQ(player->CommandQueue().front().op, CControlCommand::Pop);
         player->Update(0.1f);
-        EXPECT_EQ(player->controllers.size(), 1u); // the controller beneath takes over
+        EXPECT_EQ(player->Controllers().size(), 1u); // the controller beneath takes over
     }
 }
 
 TEST_F(SteeringTest, TheStunsTimeMayBeAnyExpressionOnItsOwner) {
     player->QueuePushControl("stun", "*time = sub(this_x(), 18);", 0);
     player->Update(0.0f);
-    ASSERT_EQ(player->controllers.size(), 1u);
-    EXPECT_FLOAT_EQ(dynamic_cast<CStunController&>(*player->controllers[0]).time, 2.0f);
+    ASSERT_EQ(player->Controllers().size(), 1u);
+    EXPECT_FLOAT_EQ(dynamic_cast<CStunController&>(*player->Controllers()[0]).time, 2.0f);
 }
 
 } // namespace

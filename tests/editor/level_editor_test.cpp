@@ -467,8 +467,8 @@ TEST_F(LevelEditorTest, TheNetworkTogglesJoinOrHostASessionForTestPlay) {
     // A character of the level, with what its frames read.
     auto* npc = dynamic_cast<CCharacter*>(World().MakeCharacter(0));
     ASSERT_NE(npc, nullptr);
-    npc->attributes.Insert("health").base = 10.0;
-    npc->attributes.Insert("attract").base = 1.0;
+    npc->Attributes().Insert("health").base = 10.0;
+    npc->Attributes().Insert("attract").base = 1.0;
     CWorldUniverse& universe = mode->universe;
 
     editor.clientTestToggle.on = true;

@@ -393,7 +393,7 @@ TEST_F(RegionPanelTest, APhysicalRegionStopsACharacter) {
         ASSERT_TRUE(Regions()[0]->closed);
         auto* walker = dynamic_cast<CCharacter*>(World().MakeCharacter(0));
         ASSERT_NE(walker, nullptr);
-        walker->active = 1;
+        walker->SetActive(1);
         walker->SetPosition(4.0f, 8.0f);
         for (int i = 0; i < 40; ++i) {
             walker->Body()->velocity = {4.0f, 0.0f};

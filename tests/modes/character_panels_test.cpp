@@ -54,19 +54,19 @@ protected:
     void Attach(const DamFile& f) {
         std::istringstream in(modelfx::Bytes(f));
         ASSERT_TRUE(desc.Read(in));
-        ASSERT_TRUE(desc.Attach(&player.model));
+        ASSERT_TRUE(desc.Attach(&player.Model()));
     }
     // One update of the widget; the model is kept from animating so that
     // the positions read are the ones the look step set.
     void Step(CCharacterViewWidget& widget, float dt) {
-        player.model.animateFrames = 0;
+        player.Model().animateFrames = 0;
         widget.Update(dt);
     }
     bool Active(int index) const {
-        const std::vector<std::int32_t>& a = player.model.activeAnimations;
+        const std::vector<std::int32_t>& a = player.Model().activeAnimations;
         return std::find(a.begin(), a.end(), index) != a.end();
     }
-    const CAnimationState& Look() const { return player.model.animationStates[1]; }
+    const CAnimationState& Look() const { return player.Model().animationStates[1]; }
 
     CModelDesc desc;
     CCharacter player;
@@ -76,14 +76,14 @@ protected:
 
 TEST_F(LookTest, BreathesFromTheStartAndTheFirstUpdateOnlyDrawsAWait) {
     Attach(Model("breathe", "look"));
-    ASSERT_TRUE(player.model.SetAnimationWeight(1, 30.0f, 0.0f)); // a look left from before
+    ASSERT_TRUE(player.Model().SetAnimationWeight(1, 30.0f, 0.0f)); // a look left from before
     for (const std::uint32_t seed : {1u, 7u, 1234u}) {
         KestSeedRandom(seed);
         const float expected = static_cast<float>(KestRand() % 1001) * 3.0f * 0.001f + 1.0f;
         KestSeedRandom(seed);
         CCharacterView view(&player);
         EXPECT_TRUE(Active(0));
-        EXPECT_EQ(player.model.animationStates[0].weight, 10.0f);
+        EXPECT_EQ(player.Model().animationStates[0].weight, 10.0f);
         Step(view.view, 0.05f);
         EXPECT_FLOAT_EQ(view.view.lookTimer, expected);
         EXPECT_GE(view.view.lookTimer, 1.0f);
@@ -114,9 +114,9 @@ TEST_F(LookTest, TheLookFadesInAndOutOverItsTimerAndSkipsTheMiddleBand) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CCharacterViewWidget widget(&player);
-        player.model.SetAnimationWeight(1, c.weightBefore, 0.0f);
-        player.model.animationStates[1].position = 0.5f;
-        if (c.weightBefore > 0.0f) player.model.animationStates[1].value = 9;
+        player.Model().SetAnimationWeight(1, c.weightBefore, 0.0f);
+        player.Model().animationStates[1].position = 0.5f;
+        if (c.weightBefore > 0.0f) player.Model().animationStates[1].value = 9;
         widget.lookTimer = c.before;
         Step(widget, c.dt);
         EXPECT_FLOAT_EQ(widget.lookTimer, c.before - 0.25f * c.dt);
@@ -138,8 +138,8 @@ TEST_F(LookTest, AModelWithoutTheTwoAnimationsIsLeftAlone) {
             Step(view.view, 0.1f);
         }
     }
-    EXPECT_TRUE(player.model.activeAnimations.empty());
-    for (const CAnimationState& s : player.model.animationStates) {
+    EXPECT_TRUE(player.Model().activeAnimations.empty());
+    for (const CAnimationState& s : player.Model().animationStates) {
         EXPECT_EQ(s.weight, 0.0f);
         EXPECT_EQ(s.position, 0.0f);
         EXPECT_EQ(s.value, 0);
@@ -151,9 +151,9 @@ TEST_F(LookTest, ClosingTheViewRemovesTheLookAndKeepsTheBreath) {
     {
         CCharacterView view(&player);
         view.view.lookTimer = 0.5f;
-        player.model.SetAnimationWeight(1, 100.0f, 0.0f);
+        player.Model().SetAnimationWeight(1, 100.0f, 0.0f);
     }
-    EXPECT_EQ(player.model.activeAnimations, std::vector<std::int32_t>{0});
+    EXPECT_EQ(player.Model().activeAnimations, std::vector<std::int32_t>{0});
 }
 
 TEST(ModelPanels, TheWidgetFillsTheClientAreaOfEitherPanel) {
@@ -285,9 +285,9 @@ TEST_F(PanelPixelTest, TheCharacterViewShowsTheWholeFigureInsideItsPanelOnly) {
     ModelLibrary::LoadRequested();
     CCharacter player;
     // Half the light's maximum: drawn in its own colours, neither dimmed nor glowing.
-    player.emitter.level = 0.5f * player.emitter.maximum;
+    player.Emitter().level = 0.5f * player.Emitter().maximum;
     ASSERT_NE(ModelLibrary::Find("figure"), nullptr);
-    ASSERT_TRUE(ModelLibrary::Find("figure")->Attach(&player.model));
+    ASSERT_TRUE(ModelLibrary::Find("figure")->Attach(&player.Model()));
     {
         CCharacterView view(&player);
         CWidgetContainer root;

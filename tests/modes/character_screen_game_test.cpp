@@ -20,8 +20,8 @@ TEST_F(CharacterScreenGameTest, CPutsTheScreenOverTheGameWhichWaitsAndEscapeGoes
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(Frame());
     // The new game's main script gave the hero two tonics.
-    ASSERT_EQ(player->kit.items.size(), 2u);
-    EXPECT_EQ(player->kit.items[0].name, "Tonic");
+    ASSERT_EQ(player->Kit().Items().size(), 2u);
+    EXPECT_EQ(player->Kit().Items()[0].name, "Tonic");
 
     PressKey('C');
     ASSERT_TRUE(Frame());
@@ -37,7 +37,7 @@ TEST_F(CharacterScreenGameTest, CPutsTheScreenOverTheGameWhichWaitsAndEscapeGoes
                                               "item range: 1", "speed: 1"}));
     EXPECT_EQ(screen->skillPanel.label.text, "Skill Pts: 2  Level: 1  Next: 10");
 
-    player->vitals.hurtTotal = 40.0f;
+    player->Vitals().hurtTotal = 40.0f;
     // The game waits beneath.
     CKestWorld& world = start->Universe().GetWorld();
     const float time = world.Clock().time;
@@ -53,11 +53,11 @@ TEST_F(CharacterScreenGameTest, CPutsTheScreenOverTheGameWhichWaitsAndEscapeGoes
     g_Mouse.leftDouble = 1;
     ASSERT_TRUE(Frame());
     g_Mouse.leftDouble = 0;
-    EXPECT_FLOAT_EQ(player->vitals.hurtTotal, 15.0f);
-    EXPECT_EQ(player->kit.items.size(), 1u);
+    EXPECT_FLOAT_EQ(player->Vitals().hurtTotal, 15.0f);
+    EXPECT_EQ(player->Kit().Items().size(), 1u);
     EXPECT_EQ(screen->inventory.Entries().size(), 1u);
     EXPECT_EQ(screen->modelPreview.preview.item, nullptr);
-    EXPECT_EQ(screen->textBox.text, player->kit.items[0].desc) << "the hover's description";
+    EXPECT_EQ(screen->textBox.text, player->Kit().Items()[0].desc) << "the hover's description";
 
     // A spent point stays when the screen closes.
     g_Mouse.x = g_Mouse.prevX = 450;
@@ -65,7 +65,7 @@ TEST_F(CharacterScreenGameTest, CPutsTheScreenOverTheGameWhichWaitsAndEscapeGoes
     g_Mouse.prevLeft = 1;
     ASSERT_TRUE(Frame());
     g_Mouse = MouseState();
-    EXPECT_DOUBLE_EQ(player->attributes.Find("health")->base, 110.0);
+    EXPECT_DOUBLE_EQ(player->Attributes().Find("health")->base, 110.0);
     EXPECT_EQ(screen->skillPanel.label.text, "Skill Pts: 1  Level: 1  Next: 10");
 
     PressKey(VK_ESCAPE);
@@ -75,6 +75,6 @@ TEST_F(CharacterScreenGameTest, CPutsTheScreenOverTheGameWhichWaitsAndEscapeGoes
     ReleaseKeys();
     ASSERT_TRUE(Frame());
     EXPECT_NE(world.Clock().time, time) << "the game goes on";
-    EXPECT_DOUBLE_EQ(player->attributes.Find("health")->base, 110.0);
+    EXPECT_DOUBLE_EQ(player->Attributes().Find("health")->base, 110.0);
     EXPECT_TRUE(MessageBoxJournal().empty());
 }

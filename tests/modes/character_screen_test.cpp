@@ -69,7 +69,7 @@ protected:
     // The middle of entry i: the client area starts under the 20-high title
     // bar and inside the 2-wide frame.
     static int EntryY(int i) { return 20 + 30 * i + 15; }
-    bool Marked(const char* marker) const { return player->attributes.Find(marker)->base != 0.0; }
+    bool Marked(const char* marker) const { return player->Attributes().Find(marker)->base != 0.0; }
 
     CCharacter* player = nullptr;
     CTextBoxWindow textBox;
@@ -81,18 +81,18 @@ protected:
 
 TEST_F(InventoryTest, EntriesStackFromTheTopAndAreLabelledByTheirItems) {
     panel.player = player;
-    player->kit.FillInventoryPanel(panel);
+    player->Kit().FillInventoryPanel(panel);
     EXPECT_TRUE(panel.Entries().empty());
     EXPECT_EQ(panel.contentHeight, 0.0f);
 
-    for (const char* name : {"Gem", "50% Tonic", "Gem"}) player->kit.AddItem(Item(name));
-    player->kit.FillInventoryPanel(panel);
+    for (const char* name : {"Gem", "50% Tonic", "Gem"}) player->Kit().AddItem(Item(name));
+    player->Kit().FillInventoryPanel(panel);
     ASSERT_EQ(panel.Entries().size(), 3u);
     EXPECT_EQ(panel.contentWidth, -1.0f);
     EXPECT_EQ(panel.contentHeight, 90.0f);
     for (std::size_t i = 0; i < 3; ++i) {
         const CInventoryEntry& entry = *panel.Entries()[i];
-        EXPECT_EQ(entry.Item(), &player->kit.items[i]);
+        EXPECT_EQ(entry.Item(), &player->Kit().Items()[i]);
         EXPECT_EQ(entry.y, 30.0f * static_cast<float>(i));
         EXPECT_EQ(entry.width, 150.0f);
         EXPECT_EQ(entry.height, 30.0f);
@@ -102,10 +102,10 @@ TEST_F(InventoryTest, EntriesStackFromTheTopAndAreLabelledByTheirItems) {
 
     // An entry of several items shows their count and acts on the last one.
     CInventoryEntry& stacked = *panel.Entries()[0];
-    stacked.items = {&player->kit.items[1], &player->kit.items[2], &player->kit.items[0]};
+    stacked.items = {&player->Kit().Items()[1], &player->Kit().Items()[2], &player->Kit().Items()[0]};
     EXPECT_EQ(stacked.Label(), "3 x Gem");
     stacked.OnMouse(Mouse(0, 0, false, false, true), 0.0f, 0.0f);
-    EXPECT_EQ(panel.PendingItem(), &player->kit.items[0]);
+    EXPECT_EQ(panel.PendingItem(), &player->Kit().Items()[0]);
     EXPECT_EQ(textBox.text, "About Gem.");
     stacked.items.clear();
     EXPECT_EQ(stacked.Label(), "");
@@ -114,8 +114,8 @@ TEST_F(InventoryTest, EntriesStackFromTheTopAndAreLabelledByTheirItems) {
 
 TEST_F(InventoryTest, HoverDescribesAClickSelectsAndPreviewsAndAClickElsewhereOnlyDeselects) {
     panel.player = player;
-    for (const char* name : {"Gem", "Pebble"}) player->kit.AddItem(Item(name));
-    player->kit.FillInventoryPanel(panel);
+    for (const char* name : {"Gem", "Pebble"}) player->Kit().AddItem(Item(name));
+    player->Kit().FillInventoryPanel(panel);
     CInventoryEntry& second = *panel.Entries()[1];
 
     // Hovering every frame shows the description without selecting.
@@ -132,13 +132,13 @@ TEST_F(InventoryTest, HoverDescribesAClickSelectsAndPreviewsAndAClickElsewhereOn
     EXPECT_EQ(preview.preview.item, nullptr);
     panel.DispatchMouse(Mouse(40, EntryY(1), false, true), 0.0f, 0.0f);
     EXPECT_EQ(panel.Client().Focused(), &second);
-    EXPECT_EQ(preview.preview.item, &player->kit.items[1]);
+    EXPECT_EQ(preview.preview.item, &player->Kit().Items()[1]);
     EXPECT_EQ(second.background.r, 1.0f);
     EXPECT_EQ(panel.Entries()[0]->background.r, 0.1f);
 
     // Another entry takes the selection over.
     panel.DispatchMouse(Mouse(40, EntryY(0), false, true), 0.0f, 0.0f);
-    EXPECT_EQ(preview.preview.item, &player->kit.items[0]);
+    EXPECT_EQ(preview.preview.item, &player->Kit().Items()[0]);
     EXPECT_EQ(second.background.r, 0.1f);
 
     // A release on the empty client area below the entries takes the focus
@@ -146,16 +146,16 @@ TEST_F(InventoryTest, HoverDescribesAClickSelectsAndPreviewsAndAClickElsewhereOn
     panel.DispatchMouse(Mouse(300, 200, false, true), 0.0f, 0.0f);
     EXPECT_EQ(panel.Client().Focused(), nullptr);
     EXPECT_EQ(panel.Entries()[0]->background.r, 0.1f);
-    EXPECT_EQ(preview.preview.item, &player->kit.items[0]);
+    EXPECT_EQ(preview.preview.item, &player->Kit().Items()[0]);
 }
 
 TEST_F(InventoryTest, ADoubleClickUsesTheItemAtTheNextUpdateAndOnlyTheLastOneBeforeIt) {
     panel.player = player;
-    player->kit.AddItem(Item("Apple", "char_set_attribute(\"player\", \"a\", 1);"));
-    player->kit.AddItem(Item("Berry", "char_set_attribute(\"player\", \"b\", 1);"));
-    player->kit.FillInventoryPanel(panel);
+    player->Kit().AddItem(Item("Apple", "char_set_attribute(\"player\", \"a\", 1);"));
+    player->Kit().AddItem(Item("Berry", "char_set_attribute(\"player\", \"b\", 1);"));
+    player->Kit().FillInventoryPanel(panel);
     panel.DispatchMouse(Mouse(40, EntryY(1), false, true), 0.0f, 0.0f);
-    ASSERT_EQ(preview.preview.item, &player->kit.items[1]);
+    ASSERT_EQ(preview.preview.item, &player->Kit().Items()[1]);
 
     panel.DispatchMouse(Mouse(40, EntryY(0), false, false, true), 0.0f, 0.0f);
     panel.DispatchMouse(Mouse(40, EntryY(1), false, false, true), 0.0f, 0.0f);
@@ -166,7 +166,7 @@ TEST_F(InventoryTest, ADoubleClickUsesTheItemAtTheNextUpdateAndOnlyTheLastOneBef
     EXPECT_EQ(panel.PendingItem(), nullptr);
     EXPECT_EQ(preview.preview.item, nullptr) << "the rebuild empties the preview";
     ASSERT_EQ(panel.Entries().size(), 2u) << "neither item marked itself gone";
-    EXPECT_EQ(panel.Entries()[0]->Item(), &player->kit.items[0]);
+    EXPECT_EQ(panel.Entries()[0]->Item(), &player->Kit().Items()[0]);
     EXPECT_EQ(panel.Client().Focused(), nullptr);
 
     Set(*player, "b", 0.0);
@@ -190,21 +190,21 @@ TEST_F(InventoryTest, UsedItemsThatKillThemselvesGoEvenWhenTheirScriptGrowsOrEmp
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        player->kit.items.clear();
+        player->Kit().Items().clear();
         panel.player = player;
-        player->kit.AddItem(Item("Gem"));
-        player->kit.AddItem(Item("Tonic", c.equip));
-        player->kit.AddItem(Item("Gem"));
-        player->kit.FillInventoryPanel(panel);
+        player->Kit().AddItem(Item("Gem"));
+        player->Kit().AddItem(Item("Tonic", c.equip));
+        player->Kit().AddItem(Item("Gem"));
+        player->Kit().FillInventoryPanel(panel);
         panel.DispatchMouse(Mouse(40, EntryY(1), false, true), 0.0f, 0.0f);
         ASSERT_NE(preview.preview.item, nullptr);
         panel.DispatchMouse(Mouse(40, EntryY(1), false, false, true), 0.0f, 0.0f);
         panel.Update(0.05f);
-        ASSERT_EQ(player->kit.items.size(), c.left);
-        for (const CItemDesc& item : player->kit.items) EXPECT_NE(item.name, "Tonic");
+        ASSERT_EQ(player->Kit().Items().size(), c.left);
+        for (const CItemDesc& item : player->Kit().Items()) EXPECT_NE(item.name, "Tonic");
         EXPECT_EQ(preview.preview.item, nullptr);
         ASSERT_EQ(panel.Entries().size(), c.left);
-        for (std::size_t i = 0; i < c.left; ++i) EXPECT_EQ(panel.Entries()[i]->Item(), &player->kit.items[i]);
+        for (std::size_t i = 0; i < c.left; ++i) EXPECT_EQ(panel.Entries()[i]->Item(), &player->Kit().Items()[i]);
         EXPECT_TRUE(Boxes().empty());
     }
     EXPECT_TRUE(Marked("a")) << "the script ran on after the list grew";
@@ -459,7 +459,7 @@ TEST_F(ScreenModeTest, EnterPlacesThePanelsAndOnlyTheTextBoxFollowsTheWindow) {
 }
 
 TEST_F(ScreenModeTest, EachEnterRefillsTheItemsAndHeldEscapeClosesTheScreenOnce) {
-    player->kit.AddItem(Item("Gem"));
+    player->Kit().AddItem(Item("Gem"));
     app.RequestPush(new GameBeneath);
     Frame(false);
     auto* screen = new CCharacterScreenMode(player);
@@ -471,7 +471,7 @@ TEST_F(ScreenModeTest, EachEnterRefillsTheItemsAndHeldEscapeClosesTheScreenOnce)
 
     // A mode covering the screen and gone again: the items gained meanwhile
     // show at the next Enter.
-    player->kit.AddItem(Item("Pebble"));
+    player->Kit().AddItem(Item("Pebble"));
     app.RequestPush(new GameBeneath);
     Frame(false);
     app.RequestPop();
@@ -501,7 +501,7 @@ TEST_F(ScreenModeTest, EachEnterRefillsTheItemsAndHeldEscapeClosesTheScreenOnce)
 TEST_F(ScreenModeTest, BuildingTheScreenConvertsTheExperience) {
     Set(*player, "exp", 35.0);
     CCharacterScreenMode mode(player);
-    EXPECT_DOUBLE_EQ(player->attributes.Find("level")->base, 3.0);
-    EXPECT_DOUBLE_EQ(player->attributes.Find("exp")->base, 5.0);
-    EXPECT_DOUBLE_EQ(player->attributes.Find("skill")->base, 3.0);
+    EXPECT_DOUBLE_EQ(player->Attributes().Find("level")->base, 3.0);
+    EXPECT_DOUBLE_EQ(player->Attributes().Find("exp")->base, 5.0);
+    EXPECT_DOUBLE_EQ(player->Attributes().Find("skill")->base, 3.0);
 }

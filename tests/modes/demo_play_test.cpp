@@ -103,7 +103,7 @@ protected:
     void QuietAllBut(const std::string& kept) {
         for (CWorldCharacter* c : world->Characters()) {
             auto* character = dynamic_cast<CCharacter*>(c);
-            if (character && character != player && character->name != kept) character->ClearControllers();
+            if (character && character != player && character->Name() != kept) character->ClearControllers();
         }
     }
     // An update as the program runs it; a click answers whatever dialogue
@@ -215,7 +215,7 @@ std::vector<CCharacter*> Living(CKestWorld& world, const std::string& name) {
     std::vector<CCharacter*> found;
     for (CWorldCharacter* c : world.Characters()) {
         auto* character = dynamic_cast<CCharacter*>(c);
-        if (character && character->name == name && !character->IsDead()) found.push_back(character);
+        if (character && character->Name() == name && !character->IsDead()) found.push_back(character);
     }
     return found;
 }
@@ -223,12 +223,12 @@ std::vector<CCharacter*> Living(CKestWorld& world, const std::string& name) {
 // How many items of that name the character carries.
 std::size_t Carried(CCharacter& c, const std::string& name) {
     std::vector<CItemDesc*> found;
-    c.kit.FindItemsByName(name, found);
+    c.Kit().FindItemsByName(name, found);
     return found.size();
 }
 
 bool HasController(const CCharacter& c, const std::string& name) {
-    return std::any_of(c.controllers.begin(), c.controllers.end(), [&](const auto& k) { return k->name == name; });
+    return std::any_of(c.Controllers().begin(), c.Controllers().end(), [&](const auto& k) { return k->name == name; });
 }
 
 } // namespace
@@ -246,7 +246,7 @@ TEST_F(DemoPlayTest, ThePlayersSpellsAreCastByPaintingTheirShapes) {
     // The welcome answered, and paint enough for a stroke in the brush (a
     // new game starts with none).
     for (int i = 0; i < 120; ++i) ASSERT_TRUE(Update());
-    ASSERT_GT(player->brush.grasper.paintLevel, 50.0f);
+    ASSERT_GT(player->Brush().grasper.paintLevel, 50.0f);
 
     const float elderHealth = elder->GetRemainingHealth();
     Paint(CirclePath({e.x - 1.0f, e.y + 0.5f}, 2.5f));
@@ -302,7 +302,7 @@ TEST_F(DemoPlayTest, AStrokeThatIsNoSpellFizzles) {
     }
     const std::vector<std::vector<Vec2>> strokes = {{at, {at.x + 0.1f, at.y}}, scribble};
     for (const std::vector<Vec2>& stroke : strokes) {
-        ASSERT_GT(player->brush.grasper.paintLevel, 50.0f);
+        ASSERT_GT(player->Brush().grasper.paintLevel, 50.0f);
         const int particles = world->ParticleSystem().Particles().Count();
         Paint(stroke);
         EXPECT_TRUE(Shows(*world, "Fizzle")) << stroke.size() << " points";
@@ -325,7 +325,7 @@ TEST_F(DemoPlayTest, ThePaintedSpiralShovesTheRockAtItsMiddleTowardItsOuterEnd) 
     // The player steps up beside the rock, so the whole spiral is in view.
     player->SetPosition(rock->GetX() + 5.0f, rock->GetY() - 0.5f);
     for (int i = 0; i < 120; ++i) ASSERT_TRUE(Update()); // the welcome answered, paint in the brush
-    ASSERT_GT(player->brush.grasper.paintLevel, 50.0f);
+    ASSERT_GT(player->Brush().grasper.paintLevel, 50.0f);
 
     const Vec2 from = rock->GetPosition2D();
     Paint(SpiralPath(from, 0.9f));
@@ -341,9 +341,9 @@ TEST_F(DemoPlayTest, ThePaintedSpiralShovesTheRockAtItsMiddleTowardItsOuterEnd) 
 // The harm a character takes, frame by frame: what its brush's paint loses
 // (the paint soaks a blow first) and what its health loses.
 struct HarmMeter {
-    explicit HarmMeter(CCharacter& c) : who(c), paint(c.brush.grasper.paintLevel), health(c.GetRemainingHealth()) {}
+    explicit HarmMeter(CCharacter& c) : who(c), paint(c.Brush().grasper.paintLevel), health(c.GetRemainingHealth()) {}
     void Step() {
-        const float p = who.brush.grasper.paintLevel, h = who.GetRemainingHealth();
+        const float p = who.Brush().grasper.paintLevel, h = who.GetRemainingHealth();
         taken += std::max(paint - p, 0.0f) + std::max(health - h, 0.0f);
         paint = p;
         health = h;
@@ -368,12 +368,12 @@ TEST_F(DemoPlayTest, TheHuntersOfTheRoadWakeAsThePlayerComesAndGoAfterIt) {
     for (const auto& [name, controller] : hunters) {
         const CCharacter* c = Find(name);
         ASSERT_NE(c, nullptr) << name;
-        ASSERT_EQ(c->controllers.size(), 1u) << name;
-        EXPECT_EQ(c->controllers[0]->name, "wait for faction") << name;
+        ASSERT_EQ(c->Controllers().size(), 1u) << name;
+        EXPECT_EQ(c->Controllers()[0]->name, "wait for faction") << name;
     }
     for (int i = 0; i < 80; ++i) ASSERT_TRUE(Update());
     for (const auto& [name, controller] : hunters)
-        EXPECT_EQ(Find(name)->controllers.size(), 1u) << name << " woke with the player at the spawn";
+        EXPECT_EQ(Find(name)->Controllers().size(), 1u) << name << " woke with the player at the spawn";
 
     player->SetPosition(25.5f, 13.5f);
     player->SetZ(world->GroundHeight(25.5f, 13.5f));
@@ -389,14 +389,15 @@ TEST_F(DemoPlayTest, TheHuntersOfTheRoadWakeAsThePlayerComesAndGoAfterIt) {
         harm.Step();
         // Looked up each time: a character that dies is deleted.
         if (const CCharacter* jumper = Find("jumper")) {
-            jumperWoke = jumperWoke || (jumper->controllers.size() == 2 && jumper->controllers[1]->name == "jumper");
+            const std::vector<CController*>& stack = jumper->Controllers();
+            jumperWoke = jumperWoke || (stack.size() == 2 && stack[1]->name == "jumper");
             jumperNearest = std::min(jumperNearest, apart(jumper));
             jumperHighest =
                 std::max(jumperHighest, jumper->GetZ() - world->GroundHeight(jumper->GetX(), jumper->GetY()));
         }
         if (const CCharacter* roller = Find("roller")) {
             rolled = rolled || HasController(*roller, "pinball");
-            circlesAgain = circlesAgain || (rolled && roller->controllers.back()->name == "roller");
+            circlesAgain = circlesAgain || (rolled && roller->Controllers().back()->name == "roller");
         }
     }
     EXPECT_TRUE(jumperWoke);
@@ -447,23 +448,23 @@ static CCharacter* ReadSkillGame(CKestWorld& game, const std::string& name) {
     }
     game.SetPlaying(true);
     auto* hero = dynamic_cast<CCharacter*>(game.FindCharacter("player"));
-    if (!hero || hero->kit.SlotCount() != 4) {
+    if (!hero || hero->Kit().SlotCount() != 4) {
         ADD_FAILURE() << name << ": no hero of four slots";
         return nullptr;
     }
     const char* const slots[] = {"boom", "doofus", "flare"};
     for (int i = 1; i < 4; ++i) {
-        if (!hero->kit.SkillAt(i)) {
+        if (!hero->Kit().SkillAt(i)) {
             ADD_FAILURE() << name << ": slot " << i << " empty";
             return nullptr;
         }
-        EXPECT_EQ(hero->kit.SkillAt(i)->Desc()->name, slots[i - 1]);
+        EXPECT_EQ(hero->Kit().SkillAt(i)->Desc()->name, slots[i - 1]);
     }
-    if (hero->kit.SelectedSkill() < 1) {
+    if (hero->Kit().SelectedSkill() < 1) {
         ADD_FAILURE() << name << ": no skill selected";
         return nullptr;
     }
-    EXPECT_EQ(hero->kit.SkillAt(hero->kit.SelectedSkill())->Desc()->name, name);
+    EXPECT_EQ(hero->Kit().SkillAt(hero->Kit().SelectedSkill())->Desc()->name, name);
     return hero;
 }
 
@@ -486,8 +487,8 @@ TEST_P(SkillGameTest, TheSelectedSkillHurtsTheElder) {
     CKestWorld* const before = ActionWorld;
     ActionWorld = &game;
     for (int i = 0; i < 60 && elder->GetRemainingHealth() > health - 3.0f; ++i) {
-        hero->aimPoint = beyond; // the ground under the pointer
-        hero->kit.TriggerSelectedSkill(); // what the held button does each frame
+        hero->SetAimPoint(beyond); // the ground under the pointer
+        hero->Kit().TriggerSelectedSkill(); // what the held button does each frame
         game.Update(kStep);
     }
     ActionWorld = before;
@@ -509,8 +510,8 @@ TEST_F(DemoPlayTest, TheFlareGameThrowsAFlareThatLiesLitWhereItLands) {
     const Vec2 from = hero->GetPosition2D();
     CKestWorld* const before = ActionWorld;
     ActionWorld = &game;
-    hero->aimPoint = {from.x - 4.0f, from.y};
-    hero->kit.TriggerSelectedSkill(); // one frame of the right button
+    hero->SetAimPoint({from.x - 4.0f, from.y});
+    hero->Kit().TriggerSelectedSkill(); // one frame of the right button
     for (int i = 0; i < 40; ++i) game.Update(kStep);
     ActionWorld = before;
     const TObjectList* flares = game.GetTypeList(kFlareClassId);
@@ -528,7 +529,7 @@ TEST_F(DemoPlayTest, TheFlareGameThrowsAFlareThatLiesLitWhereItLands) {
 
 // The skill in the hero's slot, "" when it is empty.
 static std::string SkillIn(const CCharacter& c, std::size_t slot) {
-    const CSkill* skill = c.kit.SkillAt(static_cast<int>(slot));
+    const CSkill* skill = c.Kit().SkillAt(static_cast<int>(slot));
     return skill && skill->Desc() ? skill->Desc()->name : std::string();
 }
 
@@ -553,16 +554,16 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     ASSERT_TRUE(elder->Interact());
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(Update()); // both prompts answered with their first response
     EXPECT_EQ(SkillIn(*player, 1), "boom");
-    EXPECT_EQ(player->kit.SelectedSkill(), 1);
+    EXPECT_EQ(player->Kit().SelectedSkill(), 1);
 
     const auto walkTo = [&](float y, int updates, float x = 24.0f) {
         player->SetPosition(x, y);
         player->SetZ(world->GroundHeight(x, y));
         for (int i = 0; i < updates; ++i) ASSERT_TRUE(Update());
     };
-    const double money = player->attributes.Get("money").Value();
+    const double money = player->Attributes().Get("money").Value();
     walkTo(21.0f, 10, 24.5f); // coins across the road
-    EXPECT_GE(player->attributes.Get("money").Value(), money + 5.0);
+    EXPECT_GE(player->Attributes().Get("money").Value(), money + 5.0);
     walkTo(20.2f, 10, 22.6f); // the gem
     EXPECT_EQ(Carried(*player, "Gem"), 1u) << "the gem picked up";
     walkTo(19.0f, 10); // the old gate
@@ -571,15 +572,15 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     const double spring = Water(0, 12);
     EXPECT_GT(spring, 100.0) << "the spring";
     EXPECT_EQ(Water(12, 22), 0.0) << "the dry basin";
-    player->brush.grasper.paintLevel = 0.0f;
+    player->Brush().grasper.paintLevel = 0.0f;
     walkTo(15.0f, 80); // the sluice: the ditch cut, then the spring's gift
     // Measured: 10 of the spring in the basin 80 updates after the sluice
     // was reached; 56 at the closing, the spring as full as before.
     const double basin = Water(12, 22);
     EXPECT_GT(basin, 3.0) << "the spring running into the basin";
     EXPECT_EQ(SkillIn(*player, 2), "doofus");
-    EXPECT_EQ(player->kit.SelectedSkill(), 2);
-    EXPECT_FLOAT_EQ(player->brush.grasper.paintLevel, player->brush.grasper.paintMax) << "the brush filled";
+    EXPECT_EQ(player->Kit().SelectedSkill(), 2);
+    EXPECT_FLOAT_EQ(player->Brush().grasper.paintLevel, player->Brush().grasper.paintMax) << "the brush filled";
     std::vector<CWorldObstacle*> gate;
     world->FindObstaclesByType(gate, "sluice_gate");
     ASSERT_EQ(gate.size(), 1u);
@@ -588,7 +589,7 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
         << "the gate left its place";
     walkTo(12.0f, 10); // the flare pouch
     EXPECT_EQ(SkillIn(*player, 3), "flare");
-    EXPECT_EQ(player->kit.SelectedSkill(), 3);
+    EXPECT_EQ(player->Kit().SelectedSkill(), 3);
     const float ambient = world->Ambient().r;
     walkTo(11.0f, 60); // the lamp walk: dusk
     EXPECT_GE(world->Clock().time, 1140.0f);
@@ -611,19 +612,19 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     ASSERT_NE(shooter, nullptr);
     std::vector<CCharacter*> rocklings = Living(*world, "rockling");
     ASSERT_EQ(rocklings.size(), 2u);
-    for (CCharacter* rockling : rocklings) EXPECT_FALSE(rockling->active);
+    for (CCharacter* rockling : rocklings) EXPECT_FALSE(rockling->Active());
     EXPECT_NE(rocklings[0]->GetX() < 24.0f, rocklings[1]->GetX() < 24.0f) << "one either side of the road";
     EXPECT_EQ(world->Camera().followName, "rockling");
     EXPECT_TRUE(HasController(*shooter, "do nothing"));
     EXPECT_NE(world->ScreenEffects().FindEffect("sway"), nullptr);
-    EXPECT_EQ(player->colourOverride, 1) << "the stunned hero tinted";
+    EXPECT_EQ(player->ColourOverride(), 1) << "the stunned hero tinted";
     walkTo(6.5f, 65);
     EXPECT_FALSE(HasController(*player, "stun")) << "the hero steady again";
-    for (CCharacter* rockling : Living(*world, "rockling")) EXPECT_TRUE(rockling->active) << "the rocklings awake";
+    for (CCharacter* rockling : Living(*world, "rockling")) EXPECT_TRUE(rockling->Active()) << "the rocklings awake";
     EXPECT_EQ(world->Camera().followName, "player");
     EXPECT_FALSE(HasController(*shooter, "do nothing")) << "the marksmen hunt again";
     EXPECT_EQ(world->ScreenEffects().FindEffect("sway"), nullptr) << "the sway over";
-    EXPECT_EQ(player->colourOverride, 0);
+    EXPECT_EQ(player->ColourOverride(), 0);
     EXPECT_EQ(world->Camera().lookMode, CCameraController::kLookFollow);
     std::vector<CWorldObstacle*> rocks;
     world->FindObstaclesByType(rocks, "fallen_rock");
@@ -647,7 +648,7 @@ TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) 
     // post once the world goes on.
     const std::string farewell = world->Dialogue().TextBox().text;
     EXPECT_NE(farewell.find("The road took you "), std::string::npos);
-    EXPECT_NE(farewell.find("sleeps safe tonight, " + player->cName + "."), std::string::npos) << farewell;
+    EXPECT_NE(farewell.find("sleeps safe tonight, " + player->CName() + "."), std::string::npos) << farewell;
     EXPECT_NE(farewell.find("You lay the gem"), std::string::npos) << farewell;
     EXPECT_EQ(Carried(*player, "Gem"), 0u) << "the gem laid on the shrine";
     EXPECT_NE(farewell.find("rocklings of the pass fall still"), std::string::npos) << farewell;
@@ -725,13 +726,13 @@ TEST_F(DemoPlayTest, TheHerosDeathTakesThePlayerBackToTheLastSave) {
     const float whole = player->GetRemainingHealth();
     player->SetPosition(start.x + 3.0f, start.y - 3.0f);
     // A blow just past what the brush's paint and the health take.
-    player->TakeDamage(player->brush.grasper.paintLevel + whole + 1.0f, kDamagePiercing);
-    ASSERT_NE(player->vitals.deathState, 0);
+    player->TakeDamage(player->Brush().grasper.paintLevel + whole + 1.0f, kDamagePiercing);
+    ASSERT_NE(player->Vitals().deathState, 0);
     CCharacter* back = nullptr;
     for (int i = 0; i < 200 && !back; ++i) {
         ASSERT_TRUE(Update());
         auto* hero = dynamic_cast<CCharacter*>(world->FindCharacter("player"));
-        if (hero && hero->vitals.deathState == 0 && !hero->IsDead()) back = hero;
+        if (hero && hero->Vitals().deathState == 0 && !hero->IsDead()) back = hero;
     }
     ASSERT_NE(back, nullptr) << "the hero back"
                              << (MessageBoxJournal().empty() ? "" : ": " + MessageBoxJournal()[0].text);

@@ -43,7 +43,7 @@ protected:
     }
 
     static void SetStat(CCharacter& c, const char* name, double value) {
-        CStat& s = c.attributes.Get(name);
+        CStat& s = c.Attributes().Get(name);
         s.base = value;
         s.dirty = true;
     }
@@ -51,8 +51,8 @@ protected:
         SetStat(c, "health", health);
         SetStat(c, "paint max", paintMax);
         SetStat(c, "money", money);
-        c.vitals.hurtTotal = hurt;
-        c.brush.grasper.paintLevel = paint;
+        c.Vitals().hurtTotal = hurt;
+        c.Brush().grasper.paintLevel = paint;
     }
 };
 

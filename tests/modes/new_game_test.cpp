@@ -45,18 +45,18 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
 
     CCharacter* player = playing->Player();
     ASSERT_NE(player, nullptr);
-    EXPECT_EQ(player->name, "player");
-    EXPECT_EQ(player->cName, CNewGameMode::kDefaultName);
+    EXPECT_EQ(player->Name(), "player");
+    EXPECT_EQ(player->CName(), CNewGameMode::kDefaultName);
     auto* elder = dynamic_cast<CCharacter*>(world.FindCharacter("elder"));
     ASSERT_NE(elder, nullptr);
     EXPECT_EQ(world.Characters().size(), 9u); // the player and the eight of the demo level's table
     // The elder carries no light of its own; the player carries the shipped one.
-    EXPECT_EQ(elder->emitter.level, 0.0f);
+    EXPECT_EQ(elder->Emitter().level, 0.0f);
 
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(Frame());
     for (CCharacter* c : {player, elder}) {
-        EXPECT_TRUE(InCollisionWorld(world, c)) << c->name;
-        EXPECT_NEAR(c->GetZ(), world.GroundHeight(c->GetX(), c->GetY()), 0.05f) << c->name;
+        EXPECT_TRUE(InCollisionWorld(world, c)) << c->Name();
+        EXPECT_NEAR(c->GetZ(), world.GroundHeight(c->GetX(), c->GetY()), 0.05f) << c->Name();
     }
     // The opening's flight: the camera moves free, looking at a point of
     // the road ahead of it. Three seconds in it is over (the welcome that
@@ -113,10 +113,10 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
         EXPECT_EQ(bytes, TempDir::Read(second.File(file))) << file;
     }
     for (const CCharacter* c : {static_cast<const CCharacter*>(player), static_cast<const CCharacter*>(elder)}) {
-        const auto* copy = dynamic_cast<const CCharacter*>(again.FindCharacter(c->name));
-        ASSERT_NE(copy, nullptr) << c->name;
-        EXPECT_FLOAT_EQ(copy->GetX(), c->GetX()) << c->name;
-        EXPECT_FLOAT_EQ(copy->GetY(), c->GetY()) << c->name;
+        const auto* copy = dynamic_cast<const CCharacter*>(again.FindCharacter(c->Name()));
+        ASSERT_NE(copy, nullptr) << c->Name();
+        EXPECT_FLOAT_EQ(copy->GetX(), c->GetX()) << c->Name();
+        EXPECT_FLOAT_EQ(copy->GetY(), c->GetY()) << c->Name();
     }
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }
@@ -168,7 +168,7 @@ TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlay
         ASSERT_TRUE(update());
         // The hunters may shove the player up to the guard: it wakes then,
         // and only then.
-        if (guard->controllers.size() > 1 && wokeAt < 0) wokeAt = i;
+        if (guard->Controllers().size() > 1 && wokeAt < 0) wokeAt = i;
         if (wokeAt < 0) nearestToGuard = std::min(nearestToGuard, std::hypot(guard->GetX() - player->GetX(), guard->GetY() - player->GetY()));
         farthest = std::max(farthest, patroller->GetX());
         if (backAt < 0 && farthest > home + 5.5f && std::fabs(patroller->GetX() - home) < 0.4f) backAt = i;
@@ -195,16 +195,16 @@ TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlay
     EXPECT_GT(backAt, 0) << "at " << patroller->GetX() << " from " << home;
     EXPECT_TRUE(closedIn) << "the skirmisher closed in";
     EXPECT_GT(heldChecks, 50) << "the skirmisher held its range while the player stood";
-    EXPECT_EQ(guard->controllers[0]->name, "wait for faction");
+    EXPECT_EQ(guard->Controllers()[0]->name, "wait for faction");
     if (wokeAt >= 0) { EXPECT_LT(nearestToGuard, 7.0f) << "woken at update " << wokeAt << " with the player away"; }
 
     // The player set down 5 from the guard: it wakes (if it slept) and
     // closes in.
     const Vec2 post = guard->GetPosition2D();
     player->SetPosition(post.x, post.y + 5.0f);
-    for (int i = 0; i < 40 && guard->controllers.size() < 2; ++i) ASSERT_TRUE(update());
-    ASSERT_EQ(guard->controllers.size(), 2u);
-    EXPECT_EQ(guard->controllers[1]->name, "range faction");
+    for (int i = 0; i < 40 && guard->Controllers().size() < 2; ++i) ASSERT_TRUE(update());
+    ASSERT_EQ(guard->Controllers().size(), 2u);
+    EXPECT_EQ(guard->Controllers()[1]->name, "range faction");
     const auto gap = [&] { return std::hypot(guard->GetX() - player->GetX(), guard->GetY() - player->GetY()); };
     for (int i = 0; i < 60 && gap() > 4.0f; ++i) ASSERT_TRUE(update());
     EXPECT_LT(gap(), 4.0f) << "closing in";
@@ -225,11 +225,11 @@ TEST_F(NewGameTest, TheDemoLevelsPusherShovesARockAtThePlayer) {
     ASSERT_NE(player, nullptr);
     auto* pusher = dynamic_cast<CCharacter*>(world.FindCharacter("pusher"));
     ASSERT_NE(pusher, nullptr);
-    ASSERT_EQ(pusher->controllers.size(), 1u);
-    EXPECT_EQ(pusher->controllers[0]->name, "wait for faction");
-    EXPECT_GE(pusher->model.FindAnimation("push"), 0) << "the figure's push stroke";
+    ASSERT_EQ(pusher->Controllers().size(), 1u);
+    EXPECT_EQ(pusher->Controllers()[0]->name, "wait for faction");
+    EXPECT_GE(pusher->Model().FindAnimation("push"), 0) << "the figure's push stroke";
     for (int i = 0; i < 40; ++i) ASSERT_TRUE(MainUpdate(kStep));
-    EXPECT_EQ(pusher->controllers.size(), 1u) << "asleep with the player at the spawn";
+    EXPECT_EQ(pusher->Controllers().size(), 1u) << "asleep with the player at the spawn";
     player->SetPosition(24.0f, 21.0f);
     player->SetZ(world.GroundHeight(24.0f, 21.0f));
     // The nearest rock's gap to the player, rim to rim; a broken rock is gone.
@@ -254,8 +254,8 @@ TEST_F(NewGameTest, TheDemoLevelsPusherShovesARockAtThePlayer) {
         ASSERT_TRUE(MainUpdate(kStep));
         if (nearestRock() < 0.15f) touchedAt = i;
     }
-    ASSERT_EQ(pusher->controllers.size(), 2u);
-    EXPECT_EQ(pusher->controllers[1]->name, "pusher");
+    ASSERT_EQ(pusher->Controllers().size(), 2u);
+    EXPECT_EQ(pusher->Controllers()[1]->name, "pusher");
     EXPECT_GE(touchedAt, 0) << "the nearest rock stayed " << nearestRock() << " away";
     for (int i = 0; i < 100; ++i) {
         g_Mouse.prevLeft = world.DialogueHolds() ? 1 : 0;

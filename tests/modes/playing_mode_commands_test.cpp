@@ -51,7 +51,7 @@ protected:
         CWorldCharacter* made = world.MakeCharacter(0);
         ASSERT_NE(made, nullptr);
         player = dynamic_cast<CCharacter*>(made);
-        player->name = "player";
+        player->SetName("player");
         player->SetPosition(3.0f, 4.0f);
         player->SetZ(2.0f);
     }
@@ -144,9 +144,9 @@ TEST_F(PlayingModeCommandsTest, WrongArgumentsAMissingWorldOrPlayerAreRefused) {
     ExpectRefused("game_save()", "QEL game_save: No Kest World Specified.");
     ExpectRefused("game_load()", "QEL game_load: No Kest World Specified.");
     ActionWorld = &world;
-    player->name = "hero";
+    player->SetName("hero");
     ExpectRefused("repaint(\"meadow\", 1, 2)", "QEL repaint: No Player Character Specified.");
-    player->name = "player";
+    player->SetName("player");
     ExpectNothingChanged();
 }
 

@@ -22,7 +22,7 @@ namespace {
 class StartLevelModeTest : public GameFixture {
 protected:
     static void SetStat(CCharacter& c, const char* name, double value) {
-        CStat& s = c.attributes.Get(name);
+        CStat& s = c.Attributes().Get(name);
         s.base = value;
         s.dirty = true;
     }
@@ -54,7 +54,7 @@ TEST_F(StartLevelModeTest, ANewGameStartsEmptyWithThePlayerTheCameraTheHudAndThe
     CCharacter* player = playing->Player();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(world.FindCharacter("player"), player);
-    EXPECT_EQ(player->cName, "Abc");
+    EXPECT_EQ(player->CName(), "Abc");
     EXPECT_EQ(world.Camera().FollowedCharacter(), player);
     // The new game's main script, started in the same update, opens with the
     // camera's flight down the road, free and looking at a point, the HUD
@@ -86,7 +86,7 @@ TEST_F(StartLevelModeTest, ANewGameStartsEmptyWithThePlayerTheCameraTheHudAndThe
 
     // The HUD follows the living player every update.
     SetStat(*player, "money", 42.9);
-    player->vitals.hurtTotal = 50.0f;
+    player->Vitals().hurtTotal = 50.0f;
     ASSERT_TRUE(Frame());
     EXPECT_FLOAT_EQ(hud.y, h - hud.height);
     EXPECT_EQ(hud.money, 42);
@@ -171,7 +171,7 @@ TEST_F(StartLevelModeTest, AResumedGameReadsItsSaveWherePlayWasLeft) {
     EXPECT_EQ(world.LevelName(), "demo");
     CCharacter* again = playing->Player();
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->cName, "Wren");
+    EXPECT_EQ(again->CName(), "Wren");
     EXPECT_FLOAT_EQ(again->GetX(), x);
     EXPECT_FLOAT_EQ(again->GetY(), y);
     EXPECT_EQ(playing->Hud().money, 7);
@@ -369,8 +369,8 @@ TEST_F(StartLevelModeTest, ClosingTheWindowWhileTheHeroDiesKeepsTheLastSave) {
     const std::string saved = TempDir::Read(SaveFolder("Abc") + "lump.sav");
     ASSERT_FALSE(saved.empty());
     CCharacter* player = playing->Player();
-    player->TakeDamage(player->brush.grasper.paintLevel + player->GetRemainingHealth() + 1.0f, kDamagePiercing);
-    ASSERT_NE(player->vitals.deathState, 0);
+    player->TakeDamage(player->Brush().grasper.paintLevel + player->GetRemainingHealth() + 1.0f, kDamagePiercing);
+    ASSERT_NE(player->Vitals().deathState, 0);
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(Frame());
     MainEndModes();
     EXPECT_EQ(TempDir::Read(SaveFolder("Abc") + "lump.sav"), saved);

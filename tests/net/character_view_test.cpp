@@ -88,21 +88,21 @@ TEST_F(HostedCharacterTest, UpdatesCarryOnlyWhatChangedInTheirWireForm) {
         SCOPED_TRACE(c.what);
         character->SetPosition(c.x, c.y);
         body->velocity = Vec2{c.vx, c.vy};
-        character->emitter.SetLevel(c.light);
+        character->Emitter().SetLevel(c.light);
         EXPECT_EQ(PayloadOf(view->MakeUpdate()), c.expected);
     }
 }
 
 TEST_F(HostedCharacterTest, ALightOfNoMaximumIsByteZeroAndTheHostIgnoresUpdates) {
-    character->emitter.maximum = 0.0f;
-    character->emitter.SetLevel(10.0f);
+    character->Emitter().maximum = 0.0f;
+    character->Emitter().SetLevel(10.0f);
     EXPECT_EQ(PayloadOf(view->MakeUpdate()), (Bytes{0x04, 0}));
     EXPECT_EQ(CCharacterNetProxy::LightByte(-5.0f, 10.0f), 0);
 
     // The authoritative end takes no correction from a peer.
     view->ApplyUpdate(NetMessage::Borrow(Cat({{0x05}, Le16(100), Le16(100), Le16(0), Le16(0), {0}}).data(), 10));
-    EXPECT_EQ(character->replica.blendTime, 0.0f);
-    EXPECT_EQ(character->emitter.level, 10.0f);
+    EXPECT_EQ(character->Replica().BlendTime(), 0.0f);
+    EXPECT_EQ(character->Emitter().level, 10.0f);
 }
 
 TEST_F(HostedCharacterTest, WithoutABodyTheVelocityIsZero) {
@@ -128,13 +128,14 @@ TEST_F(ClientCharacterTest, ACreateMakesTheCharacterAndTheOwnersGetsTheCamera) {
     Receive(client, net, Create(0, Cat({{0, 0, 0, 0}, {0x05}, Le16(123), Le16(234), Le16(50), Le16(-25), {255}})));
     ASSERT_EQ(world.Characters().size(), 1u);
     CCharacter* other = CharactersOf(world)[0];
-    EXPECT_EQ(other->creationValue, 0);
-    EXPECT_FLOAT_EQ(other->replica.position.x, 1.23f);
-    EXPECT_FLOAT_EQ(other->replica.position.y, 2.34f);
-    EXPECT_FLOAT_EQ(other->replica.velocity.x, 0.5f);
-    EXPECT_FLOAT_EQ(other->replica.velocity.y, -0.25f);
-    EXPECT_FLOAT_EQ(other->replica.blendTime, 0.075f) << "standing on its target, the correction has nothing to do";
-    EXPECT_FLOAT_EQ(other->emitter.level, kLightMax);
+    EXPECT_EQ(other->CreationValue(), 0);
+    EXPECT_FLOAT_EQ(other->Replica().Position().x, 1.23f);
+    EXPECT_FLOAT_EQ(other->Replica().Position().y, 2.34f);
+    EXPECT_FLOAT_EQ(other->Replica().Velocity().x, 0.5f);
+    EXPECT_FLOAT_EQ(other->Replica().Velocity().y, -0.25f);
+    EXPECT_FLOAT_EQ(other->Replica().BlendTime(), 0.075f)
+        << "standing on its target, the correction has nothing to do";
+    EXPECT_FLOAT_EQ(other->Emitter().level, kLightMax);
     EXPECT_EQ(world.Camera().positionMode, CCameraController::kPositionFree) << "not the local player's";
     // A late joiner sees it where it stands, not sliding in from a spawn point.
     EXPECT_NEAR(other->GetX(), 1.23f, 0.02f);
@@ -144,11 +145,11 @@ TEST_F(ClientCharacterTest, ACreateMakesTheCharacterAndTheOwnersGetsTheCamera) {
     Receive(client, net, Create(1, {5, 0, 0, 0}));
     ASSERT_EQ(world.Characters().size(), 2u);
     CCharacter* own = CharactersOf(world)[1];
-    EXPECT_EQ(own->creationValue, 5);
-    EXPECT_EQ(own->replica.blendTime, 0.0f);
+    EXPECT_EQ(own->CreationValue(), 5);
+    EXPECT_EQ(own->Replica().BlendTime(), 0.0f);
     EXPECT_EQ(world.Camera().positionMode, CCameraController::kPositionFollow);
     EXPECT_EQ(world.Camera().lookMode, CCameraController::kLookFollow);
-    EXPECT_EQ(world.Camera().followName, own->name);
+    EXPECT_EQ(world.Camera().followName, own->Name());
     EXPECT_EQ(world.Camera().FollowedCharacter(), own) << "not the other of the same name";
 
     // Heartbeats: the own character's view makes 9 zero bytes whenever due,
@@ -169,7 +170,7 @@ TEST_F(ClientCharacterTest, ACreateMakesTheCharacterAndTheOwnersGetsTheCamera) {
 
     // A light update alone; then the Delete removes the character.
     Receive(client, net, Update(0, {0x04, 51}));
-    EXPECT_NEAR(other->emitter.level, 40.0f, 1e-3f);
+    EXPECT_NEAR(other->Emitter().level, 40.0f, 1e-3f);
     Receive(client, net, Delete(0));
     ASSERT_EQ(world.Characters().size(), 1u);
     EXPECT_EQ(CharactersOf(world)[0], own);
@@ -190,7 +191,7 @@ TEST_F(ClientCharacterTest, BadPayloadsAreNotAppliedAndTheRestIsRead) {
     Receive(client, net, Create(1, {7, 0, 0, 0}));
     ASSERT_EQ(world.Characters().size(), 1u);
     CCharacter* c = CharactersOf(world)[0];
-    const float light = c->emitter.level;
+    const float light = c->Emitter().level;
     struct Case {
         const char* what;
         Bytes payload;
@@ -208,12 +209,11 @@ TEST_F(ClientCharacterTest, BadPayloadsAreNotAppliedAndTheRestIsRead) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        c->replica.blendTime = 0.0f;
-        c->replica.position = Vec2{};
-        c->emitter.SetLevel(light);
+        c->Replica().Receive(Vec2{}, c->Replica().Velocity(), 0.0f);
+        c->Emitter().SetLevel(light);
         Receive(client, net, Update(1, k.payload));
-        EXPECT_EQ(c->replica.position.x != 0.0f, k.moves);
-        EXPECT_EQ(c->emitter.level != light, k.lights);
+        EXPECT_EQ(c->Replica().Position().x != 0.0f, k.moves);
+        EXPECT_EQ(c->Emitter().level != light, k.lights);
     }
 }
 

@@ -27,7 +27,7 @@ TEST_F(GameUniverseTest, PlayersGetCharactersAndOnlyTheLocalOneTheCamera) {
     universe.OnPlayerJoined(7);
     ASSERT_EQ(world.Characters().size(), 1u);
     CCharacter* seven = CharactersOf(world)[0];
-    EXPECT_EQ(seven->creationValue, 7);
+    EXPECT_EQ(seven->CreationValue(), 7);
     EXPECT_GE(seven->CViewable::ViewIndex(), 0) << "registered as replicated";
     EXPECT_EQ(world.Camera().positionMode, CCameraController::kPositionFree);
     EXPECT_EQ(world.Camera().FollowedCharacter(), nullptr);
@@ -38,12 +38,12 @@ TEST_F(GameUniverseTest, PlayersGetCharactersAndOnlyTheLocalOneTheCamera) {
     universe.OnPlayerJoined(0);
     ASSERT_EQ(world.Characters().size(), 2u);
     CCharacter* local = CharactersOf(world)[1];
-    EXPECT_EQ(local->creationValue, 0);
+    EXPECT_EQ(local->CreationValue(), 0);
     EXPECT_EQ(world.Camera().positionMode, CCameraController::kPositionFollow);
     EXPECT_EQ(world.Camera().arrived, 0);
     EXPECT_EQ(world.Camera().lookMode, CCameraController::kLookFollow);
     EXPECT_TRUE(world.Camera().absoluteLook.values.empty());
-    EXPECT_EQ(world.Camera().followName, local->name);
+    EXPECT_EQ(world.Camera().followName, local->Name());
     EXPECT_EQ(world.Camera().FollowedCharacter(), local);
 
     // Leaving: an id without a character changes nothing; of two
@@ -92,15 +92,15 @@ TEST_F(GameUniverseTest, TwoSessionsShareTheirCharactersOverLoopback) {
     EXPECT_EQ(host.GetWorld().Characters().size(), 2u);
     CCharacter* mine = nullptr;
     for (CCharacter* c : CharactersOf(client.GetWorld()))
-        if (c->creationValue == me) mine = c;
+        if (c->CreationValue() == me) mine = c;
     ASSERT_TRUE(mine);
     EXPECT_EQ(client.GetWorld().Camera().FollowedCharacter(), mine);
 
     hostPlayer->SetPosition(7.25f, 6.5f);
     ASSERT_TRUE(pump([&] {
         for (CCharacter* c : CharactersOf(client.GetWorld()))
-            if (c->creationValue == 0 && std::fabs(c->replica.position.x - hostPlayer->GetX()) < 0.011f &&
-                std::fabs(c->replica.position.y - hostPlayer->GetY()) < 0.011f && c->replica.position.x > 6.0f)
+            if (c->CreationValue() == 0 && std::fabs(c->Replica().Position().x - hostPlayer->GetX()) < 0.011f &&
+                std::fabs(c->Replica().Position().y - hostPlayer->GetY()) < 0.011f && c->Replica().Position().x > 6.0f)
                 return true;
         return false;
     }));
@@ -125,13 +125,13 @@ void WriteFigure(const TempDir& dir) {
 }
 
 void ExpectDressed(const CCharacter& c, const std::string& name) {
-    EXPECT_EQ(c.name, name);
-    ASSERT_TRUE(c.attributes.Find("health"));
-    EXPECT_EQ(c.attributes.Find("health")->base, 30.0);
-    EXPECT_TRUE(c.attributes.Find("attract"));
-    EXPECT_TRUE(c.controllers.empty()) << "the host moves it";
-    EXPECT_TRUE(c.commandQueue.empty());
-    EXPECT_TRUE(c.vitals.onDeathScript.empty());
+    EXPECT_EQ(c.Name(), name);
+    ASSERT_TRUE(c.Attributes().Find("health"));
+    EXPECT_EQ(c.Attributes().Find("health")->base, 30.0);
+    EXPECT_TRUE(c.Attributes().Find("attract"));
+    EXPECT_TRUE(c.Controllers().empty()) << "the host moves it";
+    EXPECT_TRUE(c.CommandQueue().empty());
+    EXPECT_TRUE(c.Vitals().onDeathScript.empty());
 }
 
 } // namespace

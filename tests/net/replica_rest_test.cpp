@@ -87,7 +87,7 @@ protected:
         for (int i = 0; i < 500 && !copy; ++i) {
             frame();
             for (CCharacter* c : CharactersOf(client.GetWorld()))
-                if (c->creationValue == 0) copy = c;
+                if (c->CreationValue() == 0) copy = c;
         }
         if (!copy) {
             ADD_FAILURE() << "the host's character never reached the client";
@@ -133,7 +133,7 @@ protected:
             seen.endDistance = distance;
             seen.endSpeed = speed;
         }
-        EXPECT_EQ(copy->replica.position.x, CCharacterNetProxy::Hundredths(stop.x) * 0.01f);
+        EXPECT_EQ(copy->Replica().Position().x, CCharacterNetProxy::Hundredths(stop.x) * 0.01f);
         return seen;
     }
 };

@@ -157,8 +157,8 @@ protected:
         if (!c) return nullptr;
         c->SetPosition(x, y);
         c->bits = factions;
-        c->attributes.Insert("health").base = 100.0;
-        c->attributes.Insert("res").base = 1.0;
+        c->Attributes().Insert("health").base = 100.0;
+        c->Attributes().Insert("res").base = 1.0;
         return c;
     }
     int Particles(const std::string& name) const {

@@ -232,9 +232,9 @@ TEST_F(ExplosionTest, CharactersAreHurtAndStunnedUnlessTheyBelongToEverySparedFa
         ASSERT_EQ(e->duration, -1.0f);
         e->OnTouch(ch->shape);
         EXPECT_EQ(ch->Body()->velocity.x > 0.0f, !c.spared);
-        EXPECT_EQ(ch->vitals.hurtTotal > 0.0f, !c.spared);
+        EXPECT_EQ(ch->Vitals().hurtTotal > 0.0f, !c.spared);
         std::vector<CControlCommand> stuns;
-        for (const CControlCommand& command : ch->commandQueue)
+        for (const CControlCommand& command : ch->CommandQueue())
             if (command.name == "stun") stuns.push_back(command);
         ASSERT_EQ(stuns.size(), c.stunned ? 1u : 0u);
         if (c.stunned) {

@@ -109,7 +109,7 @@ protected:
     CCharacter* Character(const std::string& name, float x, float y) {
         auto* c = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
         if (!c) return nullptr;
-        c->name = name;
+        c->SetName(name);
         c->SetPosition(x, y);
         return c;
     }
@@ -352,7 +352,7 @@ TEST_F(PhysicalItem, OnlyTheLivingPlayerPicksItUpInTheCollisionStep) {
     CCharacter* dying = Character("player", 15.0f, 5.0f);
     CCharacter* player = Character("player", 25.0f, 5.0f);
     ASSERT_TRUE(miller && dying && player);
-    dying->vitals.deathState = 1;
+    dying->Vitals().deathState = 1;
     CPhysicalItem* left = Make("gem", 5.0f, 5.2f);
     CPhysicalItem* alsoLeft = Make("gem", 15.0f, 5.2f);
     CPhysicalItem* taken = Make("gem", 25.0f, 5.2f);
@@ -361,11 +361,11 @@ TEST_F(PhysicalItem, OnlyTheLivingPlayerPicksItUpInTheCollisionStep) {
     world.CollisionWorld().Update(0.02f);
 
     EXPECT_EQ(Items(), 2);
-    EXPECT_TRUE(miller->kit.items.empty());
-    EXPECT_TRUE(dying->kit.items.empty());
-    ASSERT_EQ(player->kit.items.size(), 1u);
-    EXPECT_EQ(player->kit.items[0].name, "Gem");
-    EXPECT_EQ(player->kit.items[0].kill, 0);
+    EXPECT_TRUE(miller->Kit().Items().empty());
+    EXPECT_TRUE(dying->Kit().Items().empty());
+    ASSERT_EQ(player->Kit().Items().size(), 1u);
+    EXPECT_EQ(player->Kit().Items()[0].name, "Gem");
+    EXPECT_EQ(player->Kit().Items()[0].kill, 0);
     ASSERT_EQ(ItemNotes().size(), 3u);
     EXPECT_EQ(ItemNotes()[0], "25.00");
     EXPECT_EQ(ItemNotes()[2], "1.50");
@@ -392,11 +392,11 @@ TEST_F(PhysicalItem, AnItemReadWithItsLevelLiesOnTheGroundWhereThePlayerPicksItU
 
     auto* player = dynamic_cast<CCharacter*>(played.MakeCharacter(0));
     ASSERT_NE(player, nullptr);
-    player->name = "player";
+    player->SetName("player");
     player->SetPosition(10.0f, 10.3f);
-    for (int step = 0; step < 5 && player->kit.items.empty(); ++step) played.CollisionWorld().Update(0.02f);
-    ASSERT_EQ(player->kit.items.size(), 1u);
-    EXPECT_EQ(player->kit.items[0].name, "Gem");
+    for (int step = 0; step < 5 && player->Kit().Items().empty(); ++step) played.CollisionWorld().Update(0.02f);
+    ASSERT_EQ(player->Kit().Items().size(), 1u);
+    EXPECT_EQ(player->Kit().Items()[0].name, "Gem");
     EXPECT_EQ(GetWorldItemList(&played)->Count(), 0);
 }
 
@@ -408,13 +408,13 @@ TEST_F(PhysicalItem, ADeadItemIsNotPickedTwiceAndKillThisTravelsWithTheCopy) {
     ASSERT_NE(item, nullptr);
     item->HandleContact(player->shape);
     item->HandleContact(player->shape); // the collide callback after the touch
-    ASSERT_EQ(player->kit.items.size(), 1u);
-    EXPECT_EQ(player->kit.items[0].kill, 1);
+    ASSERT_EQ(player->Kit().Items().size(), 1u);
+    EXPECT_EQ(player->Kit().Items()[0].kill, 1);
     EXPECT_TRUE(item->Killed());
     world.CollisionWorld().Update(0.02f);
     EXPECT_EQ(Items(), 0);
-    player->kit.PurgeItems();
-    EXPECT_TRUE(player->kit.items.empty());
+    player->Kit().PurgeItems();
+    EXPECT_TRUE(player->Kit().Items().empty());
     // A shape that is not a character's is ignored.
     CPhysicalItem* other = Make("note", 30.0f, 30.0f);
     CPhysicalItem stranger;

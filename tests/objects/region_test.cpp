@@ -84,7 +84,7 @@ void Frame(CRegion& region, const std::vector<CCharacter*>& touching, float dt =
 }
 
 CCharacter* Named(CCharacter& c, const std::string& name) {
-    c.name = name;
+    c.SetName(name);
     return &c;
 }
 
@@ -443,7 +443,7 @@ TEST_F(RegionTest, TheShippedGreetingCountsThePlayerOnceAndHandsItsEventToTheWor
     EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
     auto* player = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
     ASSERT_TRUE(player);
-    player->name = "player";
+    player->SetName("player");
     for (int step = 0; step <= 14; ++step) {
         player->SetPosition(2.0f + static_cast<float>(step), 8.0f);
         world.Update(0.05f);

@@ -130,7 +130,7 @@ TEST_F(IntroSceneTest, FigureAndCrateStandLitShadowedAndOutlined) {
     ASSERT_TRUE(scene.Start());
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
     ASSERT_NE(scene.Player(), nullptr);
-    ASSERT_NE(scene.Player()->model.desc, nullptr);
+    ASSERT_NE(scene.Player()->Model().desc, nullptr);
     ASSERT_NE(scene.Crate().desc, nullptr);
     EXPECT_TRUE(scene.Light().castsShadows);
     scene.Update(0.3f); // the figure walks a little
@@ -167,10 +167,10 @@ TEST_F(IntroSceneTest, ParticlesAndTheFigureLightShowTheEffects) {
     };
     ASSERT_NE(scene.Player(), nullptr);
     const CCharacter& player = *scene.Player();
-    const CPaintBrush& brush = player.brush;
+    const CPaintBrush& brush = player.Brush();
     auto lightOn = [&world, &player] {
         for (const CLight* l : world.Scene().lightManager)
-            if (l == &player.emitter.light) return true;
+            if (l == &player.Emitter().light) return true;
         return false;
     };
     for (int frame = 0; frame < 20; ++frame) scene.Update(0.05f);
@@ -181,12 +181,12 @@ TEST_F(IntroSceneTest, ParticlesAndTheFigureLightShowTheEffects) {
     EXPECT_GT(live, 3);
     EXPECT_EQ(world.Scene().Blended().size(), static_cast<std::size_t>(live));
     EXPECT_FALSE(lightOn());
-    EXPECT_FLOAT_EQ(player.emitter.level, 50.0f);
+    EXPECT_FLOAT_EQ(player.Emitter().level, 50.0f);
 
     // Casting from 5 s on: wisps rise and the light swells to its level.
     for (int frame = 0; frame < 120; ++frame) scene.Update(0.05f);
     EXPECT_TRUE(names().count("whisp_01"));
-    EXPECT_FLOAT_EQ(player.emitter.level, 65.0f);
+    EXPECT_FLOAT_EQ(player.Emitter().level, 65.0f);
     // The brush paints while the figure casts: a stroke in the world's list,
     // steam from the grasper, and paint spent.
     EXPECT_EQ(brush.CurrentPoseName(), "painting");
@@ -389,7 +389,7 @@ TEST_F(IntroSceneTest, TheLoopThePlayerPaintsCastsTheCircleSpellsExplosionOnRele
         if (frame == 120) ActionWorld = &scene.World();
         scene.Update(0.05f);
         ASSERT_EQ(glows(nullptr), 0) << "frame " << frame;
-        painted = std::max(painted, scene.Player()->brush.stroke.points.size());
+        painted = std::max(painted, scene.Player()->Brush().stroke.points.size());
     }
     EXPECT_GE(painted, 15u);
     // The circle spell sets off an explosion where the loop was drawn: it
@@ -405,7 +405,7 @@ TEST_F(IntroSceneTest, TheLoopThePlayerPaintsCastsTheCircleSpellsExplosionOnRele
     EXPECT_EQ(blasts, 1);
     EXPECT_GT(fires, 0);
     EXPECT_EQ(scene.World().GetTypeList(kExplosionClassId)->Count(), 0);
-    EXPECT_TRUE(scene.Player()->brush.stroke.points.empty());
+    EXPECT_TRUE(scene.Player()->Brush().stroke.points.empty());
     ActionWorld = nullptr;
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }
@@ -425,18 +425,18 @@ TEST_F(IntroSceneTest, TheFigureIsTheWorldsPlayerStandingOnTheGround) {
         EXPECT_TRUE(player->IsPlayer());
         EXPECT_EQ(player->Owner(), &world.Scene());
         // What its file player.npc gives it.
-        EXPECT_EQ(player->npcName, "player");
-        ASSERT_NE(player->model.desc, nullptr);
-        EXPECT_EQ(player->model.desc->name, "figure");
-        ASSERT_NE(player->brush.grasper.desc, nullptr);
-        EXPECT_EQ(player->brush.grasper.desc->name, "grasper");
-        EXPECT_EQ(player->brush.grasper.Owner(), &world.Scene());
+        EXPECT_EQ(player->NpcName(), "player");
+        ASSERT_NE(player->Model().desc, nullptr);
+        EXPECT_EQ(player->Model().desc->name, "figure");
+        ASSERT_NE(player->Brush().grasper.desc, nullptr);
+        EXPECT_EQ(player->Brush().grasper.desc->name, "grasper");
+        EXPECT_EQ(player->Brush().grasper.Owner(), &world.Scene());
         EXPECT_FLOAT_EQ(player->CircleShape()->radius, 0.35f);
         EXPECT_FLOAT_EQ(player->Body()->mass, 70.0f);
         EXPECT_EQ(player->categoryFlags, kCharacterCategory);
-        EXPECT_EQ(player->vitals.deathMode, 1);
-        EXPECT_DOUBLE_EQ(player->attributes.Get("health").Value(), 100.0);
-        EXPECT_EQ(player->attributes.LevelInfo().size(), 7u);
+        EXPECT_EQ(player->Vitals().deathMode, 1);
+        EXPECT_DOUBLE_EQ(player->Attributes().Get("health").Value(), 100.0);
+        EXPECT_EQ(player->Attributes().LevelInfo().size(), 7u);
         EXPECT_GT(player->shape->height, 1.0f); // as tall as the figure
         ASSERT_NE(player->shape, nullptr);
         EXPECT_EQ(player->shape->world, &world.CollisionWorld());
@@ -454,8 +454,8 @@ TEST_F(IntroSceneTest, TheFigureIsTheWorldsPlayerStandingOnTheGround) {
         EXPECT_NEAR(player->GetZ(), world.GroundHeight(player->GetX(), player->GetY()), 1e-4f);
         EXPECT_FALSE(player->Body()->airborne);
         // Its file's first behaviour tops its control stack.
-        ASSERT_EQ(player->controllers.size(), 1u);
-        EXPECT_EQ(player->controllers[0]->name, "human");
+        ASSERT_EQ(player->Controllers().size(), 1u);
+        EXPECT_EQ(player->Controllers()[0]->name, "human");
     }
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }
@@ -476,8 +476,8 @@ TEST_F(IntroSceneTest, ThePlayersBlowShowsItsNumberAndSpendsPaint) {
     EXPECT_NEAR(texts[0].colour.g, 0.5f, 1e-5f);
     // Placed at the middle of the figure's height, risen a frame or two since.
     EXPECT_NEAR(texts[0].position.z, player.GetZ() + 0.5f * player.shape->height + 0.15f, 0.06f);
-    EXPECT_FLOAT_EQ(player.vitals.hurtTotal, 0.0f);
-    EXPECT_FLOAT_EQ(player.brush.grasper.paintLevel, player.brush.grasper.paintMax - 50.0f);
+    EXPECT_FLOAT_EQ(player.Vitals().hurtTotal, 0.0f);
+    EXPECT_FLOAT_EQ(player.Brush().grasper.paintLevel, player.Brush().grasper.paintMax - 50.0f);
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }
 
@@ -617,7 +617,7 @@ TEST_F(IntroSceneTest, ThePlayerWalksWithTheKeysAndToARightClick) {
     EXPECT_NEAR(player->GetX(), start.x, 0.1f);
     // Meanwhile it has turned to face the ground point under the pointer.
     const Vec2 at{player->GetX(), player->GetY()};
-    EXPECT_LT(std::fabs(WrapTurn((player->aimPoint - at).Heading() - player->rotation)), 0.3f);
+    EXPECT_LT(std::fabs(WrapTurn((player->AimPoint() - at).Heading() - player->rotation)), 0.3f);
 
     // A right click on the ground near the window's lower left corner: the
     // camera mirrors x, so the point lies to the figure's +x side, nearer
@@ -632,9 +632,9 @@ TEST_F(IntroSceneTest, ThePlayerWalksWithTheKeysAndToARightClick) {
     scene.Update(0.05f);
     g_Mouse.right = 0;
     g_Mouse.prevRight = 1;
-    for (int frame = 0; frame < 100 && player->steering.mode == SteeringState::kWalkToPoint; ++frame)
+    for (int frame = 0; frame < 100 && player->Steering().mode == SteeringState::kWalkToPoint; ++frame)
         scene.Update(0.05f);
-    EXPECT_EQ(player->steering.mode, SteeringState::kMoveDirection);
+    EXPECT_EQ(player->Steering().mode, SteeringState::kMoveDirection);
     for (int frame = 0; frame < 10; ++frame) scene.Update(0.05f);
     EXPECT_LT(std::hypot(player->GetX() - target.x, player->GetY() - target.y), 0.5f);
     g_Mouse = MouseState();

@@ -243,7 +243,7 @@ protected:
     CCharacter* Make(const std::string& name, float x, float y) {
         auto* c = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
         EXPECT_NE(c, nullptr);
-        c->name = name;
+        c->SetName(name);
         c->SetPosition(x, y);
         c->shape->z = 1.0f;
         c->shape->height = 2.0f;
@@ -268,11 +268,11 @@ TEST_F(IndicatorCharacters, EachCharacterOfTheNameGetsAMarkerInItsOwnerList) {
     world.Indicators().Update(0.1f);
     ASSERT_EQ(ind.markers.size(), 2u);
     EXPECT_EQ(ind.targets.size(), 2u);
-    EXPECT_EQ(a->attached.Count(), 1);
-    EXPECT_EQ(b->attached.Count(), 1);
+    EXPECT_EQ(a->OwnerList().Count(), 1);
+    EXPECT_EQ(b->OwnerList().Count(), 1);
     // Markers keep their characters as the vector moves them.
     ind.markers.reserve(64);
-    EXPECT_EQ(a->attached.Count(), 1);
+    EXPECT_EQ(a->OwnerList().Count(), 1);
     std::set<CWorldCharacter*> marked{ind.markers[0].Character(), ind.markers[1].Character()};
     EXPECT_EQ(marked, (std::set<CWorldCharacter*>{a, b}));
     // Placed over the top of their shapes.
@@ -349,7 +349,7 @@ TEST_F(IndicatorCharacters, AMarkerTheWalkDoesNotReachIsFadedAndReplaced) {
     const std::size_t at = ind.markers[0].Character() == low ? 0 : 1;
     CIndicatorMarker extra = ind.markers[at]; // a copy joins the same owner list
     EXPECT_EQ(extra.Character(), low);
-    EXPECT_EQ(low->attached.Count(), 2);
+    EXPECT_EQ(low->OwnerList().Count(), 2);
     ind.markers.push_back(extra);
     world.Indicators().Update(0.1f);
     int fadingHigh = 0, newHigh = 0, keptLow = 0, fadingLow = 0;
@@ -365,9 +365,9 @@ TEST_F(IndicatorCharacters, AMarkerTheWalkDoesNotReachIsFadedAndReplaced) {
 
 TEST_F(IndicatorCharacters, HealthTintsEachMarker) {
     CCharacter* a = Make("guard", 1, 1);
-    a->attributes.Insert("health").base = 100.0;
-    a->attributes.Get("health").dirty = true;
-    a->vitals.hurtTotal = 50.0f;
+    a->Attributes().Insert("health").base = 100.0;
+    a->Attributes().Get("health").dirty = true;
+    a->Vitals().hurtTotal = 50.0f;
     const ColorRGBA colour = ColorRGBA().Set(0.2f, 0.6f, 1.0f, 0.8f);
     ASSERT_TRUE(world.Indicators().MakeCharacterIndicator("who", 1.0f, 0.0f, "guard", true, colour, true, 30.0f,
                                                         nullptr));
@@ -381,9 +381,9 @@ TEST_F(IndicatorCharacters, HealthTintsEachMarker) {
     EXPECT_FLOAT_EQ(half.a, 0.8f);
     // None left, and a health of 0: dark red at the indicator's alpha.
     for (double health : {100.0, 0.0}) {
-        a->attributes.Get("health").base = health;
-        a->attributes.Get("health").dirty = true;
-        a->vitals.hurtTotal = 100.0f;
+        a->Attributes().Get("health").base = health;
+        a->Attributes().Get("health").dirty = true;
+        a->Vitals().hurtTotal = 100.0f;
         world.Indicators().Update(0.1f);
         const ColorRGBA& c = ind.markers[0].colour;
         EXPECT_FLOAT_EQ(c.r, 0.75f);

@@ -205,7 +205,7 @@ protected:
     static void Rename(CWorldCharacter& character, const std::string& name) {
         auto* real = dynamic_cast<CCharacter*>(&character);
         ASSERT_NE(real, nullptr);
-        real->name = name;
+        real->SetName(name);
     }
 
     static std::string Body(CKestWorld& world) {

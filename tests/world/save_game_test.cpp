@@ -37,7 +37,7 @@ protected:
         world.Clock().time = 1335.0f;
         auto* player = dynamic_cast<CCharacter*>(world.FindCharacter("player"));
         EXPECT_NE(player, nullptr);
-        if (player) player->vitals.hurtTotal = 3.0f;
+        if (player) player->Vitals().hurtTotal = 3.0f;
         ClearMessageBoxJournal();
         return player;
     }
@@ -72,8 +72,8 @@ TEST_F(SaveGameTest, ASaveIsRefusedOutOfPlayWithoutALivingPlayerOrFolder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         world.SetPlaying(c.playing);
-        player->vitals.deathState = c.deathState;
-        player->name = c.name;
+        player->Vitals().deathState = c.deathState;
+        player->SetName(c.name);
         EXPECT_FALSE(world.WriteSaveGame(c.folder, ""));
         EXPECT_TRUE(std::filesystem::is_empty(folder));
     }
@@ -116,7 +116,7 @@ TEST_F(SaveGameTest, ALoadedGameSavesBackByteForByte) {
     EXPECT_EQ(loaded.Characters().size(), 3u);
     auto* player = dynamic_cast<CCharacter*>(loaded.FindCharacter("player"));
     ASSERT_NE(player, nullptr);
-    EXPECT_EQ(player->vitals.hurtTotal, 3.0f);
+    EXPECT_EQ(player->Vitals().hurtTotal, 3.0f);
 
     loaded.SetPlaying(true);
     const std::string again = dir.File("saves/again/");
@@ -139,8 +139,8 @@ TEST_F(SaveGameTest, ASaveWithoutALivingPlayerIsRefused) {
         // The record as the writer would give it, spliced over the player's.
         std::ostringstream good, bad;
         ASSERT_TRUE(player->Save(good));
-        if (renamed) player->name = "player2";
-        else player->vitals.deathState = 1;
+        if (renamed) player->SetName("player2");
+        else player->Vitals().deathState = 1;
         ASSERT_TRUE(player->Save(bad));
         std::string lump = Lump();
         const std::size_t at = lump.find(good.str());

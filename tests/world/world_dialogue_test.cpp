@@ -62,7 +62,7 @@ protected:
     // The world's player character.
     static CCharacter* MakePlayer(CKestWorld& world) {
         auto* player = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
-        if (player) player->name = "player";
+        if (player) player->SetName("player");
         return player;
     }
 
@@ -168,26 +168,26 @@ TEST_F(WorldDialogueTest, ThePlayersBrushFadesOutAndBackIn) {
     CKestWorld world;
     CCharacter* player = MakePlayer(world);
     ASSERT_NE(player, nullptr);
-    CFloatKeyCurve& fade = player->brush.fade;
+    CFloatKeyCurve& fade = player->Brush().fade;
     ASSERT_FLOAT_EQ(fade.Evaluate(), 1.0f);
 
     ASSERT_TRUE(world.StartEvent("greet", true));
     EXPECT_FLOAT_EQ(fade.Evaluate(), 1.0f);
-    player->brush.Update(0.5f, world);
+    player->Brush().Update(0.5f, world);
     const float half = fade.Evaluate();
     EXPECT_GT(half, 0.0f);
     EXPECT_LT(half, 1.0f);
     ASSERT_TRUE(world.EndEvent()); // half way out: back in from there
     EXPECT_FLOAT_EQ(fade.Evaluate(), half);
-    player->brush.Update(2.0f, world);
+    player->Brush().Update(2.0f, world);
     EXPECT_GT(fade.Evaluate(), half);
-    player->brush.Update(2.0f, world);
+    player->Brush().Update(2.0f, world);
     EXPECT_FLOAT_EQ(fade.Evaluate(), 1.0f);
 
     ASSERT_TRUE(world.StartEvent("greet", true));
-    player->brush.Update(1.0f, world);
+    player->Brush().Update(1.0f, world);
     EXPECT_FLOAT_EQ(fade.Evaluate(), 0.0f);
-    player->brush.Update(1.0f, world);
+    player->Brush().Update(1.0f, world);
     EXPECT_FLOAT_EQ(fade.Evaluate(), 0.0f);
 }
 
@@ -265,7 +265,7 @@ TEST_F(WorldDialogueTest, AnEndAndAStartInOneUpdateKeepTheWorldHeld) {
     ASSERT_NE(entity, nullptr);
     world.SetPendingEvent("greet", true);
     world.Update(0.5f);
-    EXPECT_LT(player->brush.fade.Evaluate(), 1.0f) << "the brush fades while the world is held";
+    EXPECT_LT(player->Brush().fade.Evaluate(), 1.0f) << "the brush fades while the world is held";
     for (int click = 0; click < 2; ++click) {
         g_Mouse.prevLeft = 1;
         world.Update(0.1f);

@@ -117,11 +117,11 @@ protected:
         auto* player = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
         EXPECT_NE(player, nullptr);
         if (!player) return nullptr;
-        player->name = "player";
-        CStat& health = player->attributes.Insert("health");
+        player->SetName("player");
+        CStat& health = player->Attributes().Insert("health");
         health.base = 20.0;
         health.dirty = true;
-        player->vitals.hurtTotal = hurt;
+        player->Vitals().hurtTotal = hurt;
         ClearMessageBoxJournal();
         return player;
     }
@@ -147,9 +147,9 @@ TEST_F(WorldFrameTest, TheStepsRunInOrderAndADialogueHoldsOnlyTheWorldsOwn) {
     ASSERT_NE(world.CreateObject(NotingEntity::kId), nullptr);
     auto* player = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
     ASSERT_NE(player, nullptr);
-    player->name = "player";
-    player->brush.Queue(HandCommand::Push, new NotingPose, 1000.0f);
-    player->brush.Update(0.0f, world);
+    player->SetName("player");
+    player->Brush().Queue(HandCommand::Push, new NotingPose, 1000.0f);
+    player->Brush().Update(0.0f, world);
     NotingWidget widget;
     world.Widgets().AddChild(&widget);
     // An overlay fading in, and the camera on a timed eye track.
@@ -217,7 +217,7 @@ TEST_F(WorldFrameTest, ALevelChangeAutosavesReadsTheNextLevelAndCarriesThePlayer
     EXPECT_EQ(world.PendingLevel(), "");
     EXPECT_EQ(world.SaveFolder(), "");
     ASSERT_EQ(Players(world), 1);
-    EXPECT_FLOAT_EQ(dynamic_cast<CCharacter*>(world.FindCharacter("player"))->vitals.hurtTotal, 7.0f);
+    EXPECT_FLOAT_EQ(dynamic_cast<CCharacter*>(world.FindCharacter("player"))->Vitals().hurtTotal, 7.0f);
     EXPECT_NE(world.FindCharacter("Ann"), nullptr);
     const std::string lump = TempDir::Read(Game() + kSaveGameFileName);
     ASSERT_FALSE(lump.empty());
@@ -242,7 +242,7 @@ TEST_F(WorldFrameTest, ADeadPlayerIsCarriedWithoutAutosaveAndNoPlayerMeansNone) 
     }
     {
         CKestWorld world;
-        StartGame(world)->name = "Bob";
+        StartGame(world)->SetName("Bob");
         world.RequestLevelChange("next", Game(), false);
         world.Update(0.02f);
         EXPECT_EQ(world.LevelName(), "next");

@@ -246,15 +246,15 @@ bool CIntroScene::SetUpPlayer() {
     // It starts facing kStartHeading (the character turns its model by its
     // own rotation offset, degrees, on top of its heading); from then on the
     // controller its file names, the player's steering, walks and turns it.
-    player.rotation = kStartHeading - player.modelRotation * kPi / 180.0f;
+    player.rotation = kStartHeading - player.ModelRotation() * kPi / 180.0f;
     player.localBoundsDirty = player.worldMatrixDirty = player.inverseWorldDirty = player.worldBoxDirty = true;
-    const bool shown = player.model.desc != nullptr;
+    const bool shown = player.Model().desc != nullptr;
     if (shown) {
-        player.model.SetAnimationByName("walk", 1.0f, 0.0f);
+        player.Model().SetAnimationByName("walk", 1.0f, 0.0f);
         // The body stands as tall as the figure: its damage numbers rise
         // from its middle.
         Vec3 low, high;
-        player.model.ComputeLocalBounds(&low, &high);
+        player.Model().ComputeLocalBounds(&low, &high);
         player.shape->height = high.z;
     }
     // While the figure walks the player steers it and its hands follow the
@@ -263,16 +263,16 @@ bool CIntroScene::SetUpPlayer() {
     // poses itself (MoveBrush), and the character's own update moves the
     // brush.
     player.SetActive(!m_casting);
-    CPaintBrush& brush = player.brush;
+    CPaintBrush& brush = player.Brush();
     brush.grasper.paintLevel = brush.grasper.paintMax;
     brush.hoverHeight = 0.333f;
     GiveIntroSpells(brush);
-    player.aimPoint = {m_centre.x + kBrushLoopAt.x, m_centre.y + kBrushLoopAt.y};
-    brush.SetTarget(player.aimPoint.x, player.aimPoint.y);
+    player.SetAimPoint({m_centre.x + kBrushLoopAt.x, m_centre.y + kBrushLoopAt.y});
+    brush.SetTarget(player.AimPoint().x, player.AimPoint().y);
     m_world.StrokeRenderer().brushModel = &brush.grasper;
 
     // The world keeps the player's light among its light sprites.
-    CLightSpriteEmitter& light = player.emitter;
+    CLightSpriteEmitter& light = player.Emitter();
     light.offset = kLightOffset;
     light.range = kLightRange;
     light.glowLevel = kWalkLight * light.maximum;
@@ -349,16 +349,16 @@ void CIntroScene::AnimatePlayer(float dt) {
     if (!m_player) return;
     CCharacter& player = *m_player;
     m_clock += dt;
-    if (player.model.desc) {
+    if (player.Model().desc) {
         if (m_clock >= kCastEvery) {
             m_clock -= kCastEvery;
             m_casting = !m_casting;
             player.SetActive(!m_casting);
-            player.model.SetAnimationByName("cast", m_casting ? 1.0f : 0.0f, kCrossFade);
-            player.model.SetAnimationByName("walk", m_casting ? 0.0f : 1.0f, kCrossFade);
+            player.Model().SetAnimationByName("cast", m_casting ? 1.0f : 0.0f, kCrossFade);
+            player.Model().SetAnimationByName("walk", m_casting ? 0.0f : 1.0f, kCrossFade);
         }
     }
-    CLightSpriteEmitter& light = player.emitter;
+    CLightSpriteEmitter& light = player.Emitter();
     const float target = (m_casting ? kCastLight : kWalkLight) * light.maximum;
     const float step = kLightRate * light.maximum * dt;
     light.SetLevel(std::clamp(target, light.level - step, light.level + step));
@@ -426,7 +426,7 @@ void CIntroScene::MoveCrate(float dt) {
 void CIntroScene::MoveBrush(float dt) {
     // The hand controls' rule: paint while casting, let go while walking.
     if (!m_player) return;
-    CPaintBrush& brush = m_player->brush;
+    CPaintBrush& brush = m_player->Brush();
     const std::size_t n = brush.Commands().size() + brush.Poses().size();
     if (m_casting && n == 1) brush.Queue(HandCommand::Push, new CPaintingPose(), kBrushBlendRate);
     if (!m_casting && brush.Poses().size() > 1 && brush.Commands().empty())
@@ -434,14 +434,14 @@ void CIntroScene::MoveBrush(float dt) {
     // A loop in front of the figure; the player's update in the world's
     // step aims the brush there and moves it.
     m_brushAngle += kBrushTurnRate * dt;
-    m_player->aimPoint = {m_centre.x + kBrushLoopAt.x + kBrushLoop * std::cos(m_brushAngle),
-                          m_centre.y + kBrushLoopAt.y + kBrushLoop * 0.6f * std::sin(m_brushAngle)};
+    m_player->SetAimPoint({m_centre.x + kBrushLoopAt.x + kBrushLoop * std::cos(m_brushAngle),
+                          m_centre.y + kBrushLoopAt.y + kBrushLoop * 0.6f * std::sin(m_brushAngle)});
 }
 
 void CIntroScene::MakeParticles(float dt) {
-    if (m_player && m_player->model.desc) {
+    if (m_player && m_player->Model().desc) {
         const Vec3 top = m_player->WorldBoxMax();
-        const Vec3 at = m_player->emitter.position;
+        const Vec3 at = m_player->Emitter().position;
         // Dust kicked up at the walking figure's feet, settling again.
         EmitEvery(m_world, m_dustDue, dt, kDustEvery, !m_casting, "dust_grass", [&](CParticleHandle& h) {
             h->SetPosition({at.x + Spread() * 0.5f, at.y + Spread() * 0.5f, 0.05f});
@@ -484,11 +484,11 @@ void CIntroScene::PaintGround(float dt) {
     }
     if (m_paintStep == 1 && m_age >= kPrintAt) {
         m_paintStep = 2;
-        if (m_player && m_player->model.desc) {
+        if (m_player && m_player->Model().desc) {
             auto imprint = std::make_unique<CModelImprint>();
             imprint->position = kImprintAt;
-            imprint->rotation = {0.0f, 0.0f, m_player->rotation + m_player->modelRotation * kPi / 180.0f};
-            imprint->CopyPose(m_player->model);
+            imprint->rotation = {0.0f, 0.0f, m_player->rotation + m_player->ModelRotation() * kPi / 180.0f};
+            imprint->CopyPose(m_player->Model());
             m_world.QueuePaint(std::move(imprint));
         }
         auto swirl = std::make_unique<CPaintSwirl>();
