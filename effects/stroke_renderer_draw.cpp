@@ -145,16 +145,21 @@ static_assert(2 * kCoordinateSets - 1 == GlowLayers::kCount, "two layers a set, 
 // disc of 0.87 of its half size); filtering reads at most a texel further.
 constexpr float kDustReach = 0.9f;
 constexpr int kGlowSides = 8;
+// The smallest clip-space w an octagon corner may have for its window box
+// to hold.
+constexpr float kGlowBoxMinW = 0.001f;
 
-// The one draw: an octagon around the disc every layer's sprite covers,
-// with each layer's sprite coordinates at its corners. False, with nothing
-// drawn, where the context has no program or too few coordinate sets.
-bool DrawGlowInOneDraw(const GlowLayers& layers, const Vec3& up, const Vec3& right, const Vec3& f,
-                       const ColorRGBA& glow) {
-    const PFNGLCLIENTACTIVETEXTUREARBPROC clientActive = ClientActiveTextureARB();
-    if (!clientActive || TextureUnitCount() < kCoordinateSets || !g_glowProgram.Use()) return false;
-    g_glowProgram.SetSampler("dust", 0);
+// The octagon around the disc every layer's sprite covers, centred on the
+// brush: its corners in the sprite's plane (about the centre) and each
+// layer's sprite coordinates at them. Outside it every layer's sprite is
+// clear, so the glow changes no pixel there, drawn in one draw or layer by
+// layer.
+struct GlowOctagon {
+    Vec3 corners[kGlowSides];
+    float coordinates[kCoordinateSets][kGlowSides][4] = {};
+};
 
+GlowOctagon MakeGlowOctagon(const GlowLayers& layers, const Vec3& up, const Vec3& right, const Vec3& f) {
     // A point (x, y) of the sprite's plane lies at x × right + y × up;
     // turning it about the viewing axis f adds sin × (f × it), which in
     // the plane is (x, y) through the matrix axis.
@@ -168,12 +173,11 @@ bool DrawGlowInOneDraw(const GlowLayers& layers, const Vec3& up, const Vec3& rig
     const float pi = 3.14159265358979f;
     const float reach = largest * kGlowHalfSize * kDustReach / std::cos(pi / kGlowSides);
 
-    Vec3 corners[kGlowSides];
-    float coordinates[kCoordinateSets][kGlowSides][4] = {};
+    GlowOctagon octagon;
     for (int c = 0; c < kGlowSides; ++c) {
         const float a = 2.0f * pi * static_cast<float>(c) / kGlowSides;
         const float x = reach * std::cos(a), y = reach * std::sin(a);
-        corners[c] = right * x + up * y;
+        octagon.corners[c] = right * x + up * y;
         for (int i = 0; i < GlowLayers::kCount; ++i) {
             // Back into the layer's own square: turned back and shrunk.
             const float radians = layers.angle[i] * (pi / 180.0f);
@@ -181,22 +185,79 @@ bool DrawGlowInOneDraw(const GlowLayers& layers, const Vec3& up, const Vec3& rig
             const float lx = (x * cs - (axis[0][0] * x + axis[0][1] * y) * sn) * inverse;
             const float ly = (y * cs - (axis[1][0] * x + axis[1][1] * y) * sn) * inverse;
             // Corner (h, -h) has coordinates (0, 0), (-h, h) has (1, 1).
-            float* at = coordinates[i / 2][c] + 2 * (i % 2);
+            float* at = octagon.coordinates[i / 2][c] + 2 * (i % 2);
             at[0] = 0.5f - lx / (2.0f * kGlowHalfSize);
             at[1] = 0.5f + ly / (2.0f * kGlowHalfSize);
         }
-        coordinates[kCoordinateSets - 1][c][2] = kHaloAlpha;
+        octagon.coordinates[kCoordinateSets - 1][c][2] = kHaloAlpha;
     }
+    return octagon;
+}
+
+// The stencil cleared where the glow can change a pixel: the window box of
+// the octagon's corners, widened to whole pixels and one more, with the
+// scissor. The whole stencil where a corner lies at or behind the eye's
+// plane (the box would not hold), none where the box misses the viewport.
+// The scissor test is off before and after, as the scene leaves it for
+// its overlays.
+void ClearStencilUnderGlow(const GlowOctagon& octagon, const Vec3& centre, const Matrix4& projection,
+                           const Matrix4& modelview) {
+    const Matrix4 toClip = MultiplyMatrix4(projection, modelview);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    float low[2] = {1e30f, 1e30f}, high[2] = {-1e30f, -1e30f};
+    for (const Vec3& corner : octagon.corners) {
+        const Vec3 p = centre + corner;
+        const float* m = toClip.m;
+        const float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+        const float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+        const float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        if (!(w > kGlowBoxMinW)) {
+            glClear(GL_STENCIL_BUFFER_BIT);
+            return;
+        }
+        const float window[2] = {
+            static_cast<float>(viewport[0]) + (x / w + 1.0f) * 0.5f * static_cast<float>(viewport[2]),
+            static_cast<float>(viewport[1]) + (y / w + 1.0f) * 0.5f * static_cast<float>(viewport[3])};
+        for (int k = 0; k < 2; ++k) {
+            low[k] = std::min(low[k], window[k]);
+            high[k] = std::max(high[k], window[k]);
+        }
+    }
+    // x0, y0, x1, y1: the pixels whose centres can lie inside, and one more
+    // each way, within the viewport.
+    int box[4];
+    for (int k = 0; k < 2; ++k) {
+        const float first = static_cast<float>(viewport[k]) - 2.0f;
+        const float last = static_cast<float>(viewport[k] + viewport[k + 2]) + 2.0f;
+        box[k] = std::max(static_cast<int>(std::floor(std::clamp(low[k], first, last))) - 1, viewport[k]);
+        box[k + 2] = std::min(static_cast<int>(std::ceil(std::clamp(high[k], first, last))) + 1,
+                              viewport[k] + viewport[k + 2]);
+    }
+    if (box[2] <= box[0] || box[3] <= box[1]) return;
+    glScissor(box[0], box[1], box[2] - box[0], box[3] - box[1]);
+    glEnable(GL_SCISSOR_TEST);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// The one draw of the octagon with each layer's sprite coordinates at its
+// corners. False, with nothing drawn, where the context has no program or
+// too few coordinate sets.
+bool DrawGlowInOneDraw(const GlowOctagon& octagon, const ColorRGBA& glow) {
+    const PFNGLCLIENTACTIVETEXTUREARBPROC clientActive = ClientActiveTextureARB();
+    if (!clientActive || TextureUnitCount() < kCoordinateSets || !g_glowProgram.Use()) return false;
+    g_glowProgram.SetSampler("dust", 0);
 
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     glBlendFunc(GL_ONE, GL_SRC_ALPHA);
     glColor4f(glow.r, glow.g, glow.b, glow.a);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, corners);
+    glVertexPointer(3, GL_FLOAT, 0, octagon.corners);
     for (int set = 0; set < kCoordinateSets; ++set) {
         clientActive(GL_TEXTURE0_ARB + static_cast<GLenum>(set));
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(4, GL_FLOAT, 0, coordinates[set]);
+        glTexCoordPointer(4, GL_FLOAT, 0, octagon.coordinates[set]);
     }
     glDrawArrays(GL_TRIANGLE_FAN, 0, kGlowSides);
     for (int set = kCoordinateSets - 1; set >= 0; --set) {
@@ -239,10 +300,16 @@ void CStrokeRenderer::Draw() {
     const Vec3 up{m[1], m[5], m[9]};
     const Vec3 forward{-m[2], -m[6], -m[10]};
 
-    // The brush's silhouette into the stencil buffer.
+    // The glow's shape, centred on the brush's world box.
+    const Vec3 centre = (brush.WorldBoxMin() + brush.WorldBoxMax()) * 0.5f;
+    const GlowLayers layers = PickGlowLayers();
+    const GlowOctagon octagon = MakeGlowOctagon(layers, up, right, forward);
+
+    // The brush's silhouette into the stencil buffer, cleared where the
+    // glow reads it.
     glStencilMask(~0u);
     glEnable(GL_STENCIL_TEST);
-    glClear(GL_STENCIL_BUFFER_BIT);
+    ClearStencilUnderGlow(octagon, centre, projection, modelview);
     glStencilFunc(GL_NEVER, kBrushStencil, ~0u);
     glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -250,13 +317,12 @@ void CStrokeRenderer::Draw() {
     CRenderState plain;
     DrawInWorld(brush, plain);
 
-    // The glow, outside the silhouette, centred on the brush's world box.
+    // The glow, outside the silhouette.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilFunc(GL_NOTEQUAL, kBrushStencil, ~0u);
     glStencilMask(0);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    const Vec3 centre = (brush.WorldBoxMin() + brush.WorldBoxMax()) * 0.5f;
     glPushMatrix();
     glTranslatef(centre.x, centre.y, centre.z);
 
@@ -268,8 +334,7 @@ void CStrokeRenderer::Draw() {
     BindTexture(GetTexture(kStrokeGlowTexture));
     ColorRGBA glow = strokeColour;
     glow.a = strokeColour.a * (0.5f + 0.5f * std::fabs(pulseTimer));
-    const GlowLayers layers = PickGlowLayers();
-    m_glowInOneDraw = DrawGlowInOneDraw(layers, up, right, forward, glow);
+    m_glowInOneDraw = DrawGlowInOneDraw(octagon, glow);
     if (!m_glowInOneDraw) DrawGlowLayers(layers, up, right, forward, glow);
     glPopMatrix();
 

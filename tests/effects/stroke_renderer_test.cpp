@@ -3,7 +3,8 @@
 // random source): nothing and no state change without a brush, the glow
 // around the brush and over the body but never on the brush, the black
 // pass, the outlines, the state it leaves and no GL error; the glow's one
-// draw looks as its seven layers drawn one by one.
+// draw looks as its seven layers drawn one by one; what the stencil held
+// before changes nothing.
 #include "effects/stroke_renderer.h"
 
 #include "platform/gl.h"
@@ -93,12 +94,18 @@ protected:
         return testgl::ReadPixel(static_cast<int>(w[0]), static_cast<int>(w[1]));
     }
     static int Brightness(const Pixel& p) { return p[0] + p[1] + p[2]; }
-    // The renderer drawn over the scene seen a little from the side; the
-    // whole frame read back as RGBA.
-    static std::vector<unsigned char> DrawSeenFromTheSide(CStrokeRenderer& renderer) {
+    // The renderer drawn over the scene seen from the eye (by default a
+    // little from the side), over a stencil cleared to `stencil`; the whole
+    // frame read back as RGBA.
+    static std::vector<unsigned char> DrawSeenFromTheSide(CStrokeRenderer& renderer, const Vec3& eye = {4, -6, 18},
+                                                          const Vec3& target = {1.5f, 0, 0}, int stencil = 0) {
         Scene();
+        glStencilMask(~0u);
+        glClearStencil(stencil);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glClearStencil(0);
         glLoadIdentity();
-        gluLookAt(4, -6, 18, 1.5, 0, 0, 0, 1, 0);
+        gluLookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, 0, 1, 0);
         renderer.Draw();
         std::vector<unsigned char> px(800 * 600 * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -277,6 +284,48 @@ TEST_F(StrokeRendererDraw, TheGlowInOneDrawLooksAsItsLayers) {
         EXPECT_LE(worst, 2) << "pulse " << pulse;
         EXPECT_GT(glowing, 20000) << "the glow covers a wide disc around the brush";
     }
+    glStencilMask(~0u);
+}
+
+TEST_F(StrokeRendererDraw, TheGlowShowsAsOverAClearStencilWhateverTheStencilHeld) {
+    // The stencil is cleared only around the glow: over a stencil left
+    // holding the brush's own mark everywhere, which hides the glow wherever
+    // it is not cleared, the frame is that over a clear stencil. With the
+    // glow whole in view, cut by the window's left edge, and filling the
+    // window; in one draw and layer by layer.
+    struct View {
+        const char* name;
+        Vec3 eye, target;
+    };
+    const View views[] = {
+        {"whole in view", {4, -6, 18}, {1.5f, 0, 0}},
+        {"cut by the left edge", {10.5f, -2, 16}, {10.5f, 0, 0}},
+        {"filling the window", {3.5f, -1, 4}, {3, 0, 0}},
+    };
+    auto frame = [&](const View& view, int stencil) {
+        Cube body(1.0f, bodyAt);
+        Cube brush(0.5f, brushAt);
+        CStrokeRenderer renderer;
+        renderer.character = &body.instance;
+        renderer.brushModel = &brush.instance;
+        renderer.strokeColour.Set(1.0f, 0.9f, 0.6f, 0.45f);
+        renderer.pulseTimer = -1.0f;
+        KestSeedRandom(11);
+        return DrawSeenFromTheSide(renderer, view.eye, view.target, stencil);
+    };
+    for (bool oneDraw : {true, false}) {
+        if (oneDraw) LoadGLExtensions();
+        else ResetGLExtensions();
+        for (const View& view : views) {
+            const std::vector<unsigned char> clear = frame(view, 0);
+            int glowing = 0;
+            for (std::size_t i = 0; i < clear.size(); i += 4) glowing += clear[i] > 128 + 20;
+            EXPECT_GT(glowing, 2000) << view.name << ": the glow shows";
+            EXPECT_TRUE(frame(view, 100) == clear) << view.name << (oneDraw ? ", one draw" : ", layers");
+        }
+    }
+    LoadGLExtensions();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     glStencilMask(~0u);
 }
 
