@@ -3,6 +3,7 @@
 #include "app/hooks.h"
 #include "platform/gl.h"
 #include "platform/msgbox.h"
+#include "render/frame_clear.h"
 #include "render/texture_manager.h"
 #include "shell/display_list.h"
 #include "shell/font.h"
@@ -144,6 +145,6 @@ bool InitGLState() {
 }
 
 bool DrawGLScene() {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    ClearFrameBuffers();
     return true;
 }

@@ -7,6 +7,7 @@
 // and the blended pass alone (the billboards and the light, no renderables).
 // Needs a GL window: run it under scripts/headless.sh with LP_NUM_THREADS=2.
 #include "bench/figure_fixture.h"
+#include "render/frame_clear.h"
 #include "render/texture_manager.h"
 #include "scene/placed_model.h"
 #include "scene/scene_renderer.h"
@@ -71,7 +72,7 @@ struct BenchScene {
     void Frame() {
         for (auto& f : figures) f->Update(kFrameStep);
         renderer.Update(kFrameStep);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        ClearFrameBuffers();
         camera.Apply();
         renderer.viewMatrix = camera.ViewMatrix();
         renderer.inverseViewMatrix = renderer.viewMatrix;

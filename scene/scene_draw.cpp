@@ -4,6 +4,7 @@
 
 #include "platform/gl.h"
 #include "render/color_material.h"
+#include "render/frame_clear.h"
 #include "render/geometry.h"
 #include "render/texture_manager.h"
 #include "scene/internal/spot_scissor.h"
@@ -98,6 +99,8 @@ void BlackAmbientAndEmission(CRenderState& rs) {
 void SceneRenderer::Draw() {
     CRenderState rs;
     rs.viewMatrix = viewMatrix;
+    // The ambient pass must not count in the stencil either.
+    m_stencilClear = TakeClearStencil() && glIsEnabled(GL_STENCIL_TEST) == GL_FALSE;
     const Matrix4 viewProjection = SetUpFrame();
     CullRenderables();
     CullBlended(rs);
@@ -237,8 +240,11 @@ void SceneRenderer::LightPass(CRenderState& rs, CLight& light, const Matrix4& vi
 
     const bool shadowed = shadowsEnabled && light.castsShadows;
     if (shadowed) {
-        glStencilMask(kAllBits);
-        glClear(GL_STENCIL_BUFFER_BIT);
+        if (!m_stencilClear) {
+            glStencilMask(kAllBits);
+            glClear(GL_STENCIL_BUFFER_BIT);
+        }
+        m_stencilClear = false;
     } else {
         // Another light's counts must not darken this one.
         glDisable(GL_STENCIL_TEST);

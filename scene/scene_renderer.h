@@ -45,7 +45,9 @@ public:
     // depth with an ambient pass, adds each light in view where its stencil
     // shadow count stayed 0 (under a spot light's scissor), then draws the
     // non-opaque members back to front, the outlines, the blended quads lit
-    // per light, and the overlays. Leaves the infinite projection loaded
+    // per light, and the overlays. The first shadowed light counts in the
+    // stencil the frame's clear left (render/frame_clear.h) when it holds
+    // its token; every other one clears the stencil first. Leaves the infinite projection loaded
     // (the camera's with no far plane), blending on, depth test off.
     void Draw();
     // True when no shadow-casting renderable outside ignore is hit by the
@@ -131,6 +133,9 @@ private:
     Vec3 m_eye;
     SightView m_sightView;
     float m_shadowFloor = 0.0f;
+    // The stencil holds 0 at every pixel: the frame's clear left it so
+    // (render/frame_clear.h) and no light's volumes have counted since.
+    bool m_stencilClear = false;
     RenderableList m_opaque, m_nonOpaque, m_offMutual, m_offAlone, m_litMutual, m_litAlone;
     std::vector<CBlendedRenderable*> m_visibleBlended;
     std::vector<CLight*> m_lights;

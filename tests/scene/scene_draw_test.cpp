@@ -3,6 +3,7 @@
 // z-fail), the spot scissor, blended quads, and the GL state a frame leaves.
 #include "scene/scene_renderer.h"
 
+#include "render/frame_clear.h"
 #include "render/texture_manager.h"
 #include "tests/scene/scene_fixtures.h"
 
@@ -64,6 +65,13 @@ protected:
         return c;
     }
     int Red(const Matrix4& c, Vec3 p) { return scenefx::PixelAt(c, p)[0]; }
+    // How many pixels of two window images differ.
+    static int Differ(const readback::Image& a, const readback::Image& b) {
+        int n = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) n += a.At(x, y) != b.At(x, y);
+        return n;
+    }
 
     std::vector<std::unique_ptr<MeshRenderable>> m_meshes;
     std::vector<std::unique_ptr<CLight>> m_lights;
@@ -231,12 +239,6 @@ TEST_F(SceneDrawTest, ShadowVolumesCutUnderTheLowestSurfaceShadeAsWholeOnes) {
         Frame(eye, target);
         return readback::Screen(0, 0, 800, 600);
     };
-    auto differ = [](const readback::Image& a, const readback::Image& b) {
-        int n = 0;
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x) n += a.At(x, y) != b.At(x, y);
-        return n;
-    };
     const float whole = -std::numeric_limits<float>::infinity(); // nothing cut
     struct Case {
         Vec3 light, eye, target;
@@ -256,7 +258,7 @@ TEST_F(SceneDrawTest, ShadowVolumesCutUnderTheLowestSurfaceShadeAsWholeOnes) {
         floor->lowestVisible.reset();
         const readback::Image cut = frame(c.eye, c.target);
         EXPECT_EQ(high->lastNoCaps, !c.eyeInside);
-        EXPECT_EQ(differ(cut, uncut), 0);
+        EXPECT_EQ(Differ(cut, uncut), 0);
         int shadowed = 0;
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 800; ++x) shadowed += std::abs(cut.At(x, y)[0] - kAmbientFloor) <= 2;
@@ -270,7 +272,77 @@ TEST_F(SceneDrawTest, ShadowVolumesCutUnderTheLowestSurfaceShadeAsWholeOnes) {
     floor->lowestVisible = whole;
     const readback::Image uncut = frame(eye, target);
     floor->lowestVisible = low->lowestVisible = 3.0f;
-    EXPECT_GT(differ(frame(eye, target), uncut), 100);
+    EXPECT_GT(Differ(frame(eye, target), uncut), 100);
+}
+
+// The first shadowed light counts in the stencil the frame's clear left
+// when the clear's token says it is still clean, and clears it otherwise;
+// the second light always clears. Stencil counts left over from before
+// (stencil 1 everywhere shadows the whole floor) must not show.
+TEST_F(SceneDrawTest, FirstShadowedLightClearsTheStencilUnlessTheFrameClearLeftItClean) {
+    AddFloor();
+    AddBox({0, 0, 1});
+    AddBox({3, 3, 1}, 0.5f);
+    AddLight({-4, 0, 5});
+    AddLight({5, -4, 6});
+    const Vec3 eye{0, -14, 12}, target{0, 0, 0};
+    const auto fillStencil = [](int value) {
+        glClearStencil(value);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glClearStencil(0);
+    };
+    const auto frame = [&](const std::function<void()>& beforeScene) {
+        scenefx::ResetGameState();
+        beforeScene();
+        scenefx::ApplyCamera(renderer, eye, target);
+        renderer.Draw();
+        return readback::Screen(0, 0, 800, 600);
+    };
+    const readback::Image reference = frame([] {});
+    struct Case {
+        const char* what;
+        std::function<void()> beforeScene;
+    } cases[] = {
+        {"the frame's clear", [] { ClearFrameBuffers(); }},
+        {"the frame's clear under a stencil write mask of 0",
+         [&] {
+             fillStencil(1);
+             glStencilMask(0);
+             ClearFrameBuffers();
+         }},
+        {"stencil written after the frame's clear",
+         [&] {
+             ClearFrameBuffers();
+             fillStencil(1);
+             NoteStencilWritten();
+         }},
+        {"a scissored frame clear",
+         [&] {
+             fillStencil(1);
+             glEnable(GL_SCISSOR_TEST);
+             glScissor(0, 0, 10, 10);
+             ClearFrameBuffers();
+             glDisable(GL_SCISSOR_TEST);
+         }},
+        {"stencil test left on",
+         [&] {
+             ClearFrameBuffers();
+             glEnable(GL_STENCIL_TEST);
+         }},
+        {"a stencil the frame's clear did not see", [&] { fillStencil(1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Differ(frame(c.beforeScene), reference), 0);
+    }
+    // The token is taken: with stencil written behind its back, the first
+    // light trusts it and the frame shows that.
+    EXPECT_GT(Differ(frame([&] {
+                  ClearFrameBuffers();
+                  fillStencil(1);
+              }),
+                     reference),
+              1000);
 }
 
 TEST_F(SceneDrawTest, SpotLightPassesAreScissoredToItsVolume) {
