@@ -11,7 +11,8 @@
 // draw layers). Animation is evaluated only for instances drawn within the
 // last two updates. The instance owns its display lists (compiled from its
 // vertices once they stand still, rebuilt by the display-list registry after
-// the window is made again) and its cached shadow volumes. Window thread only.
+// the window is made again), its cached shadow volumes and its last outline.
+// Window thread only.
 #pragma once
 
 #include "scene/renderable.h"
@@ -123,4 +124,6 @@ public:
 
 private:
     bool ValidState(std::int32_t index) const;
+
+    OutlineCache m_outline; // the last outline drawn and what it was made from
 };

@@ -22,22 +22,22 @@ Vec4 AtInfinity(const Vec3& p, const Vec3& light) {
 
 } // namespace
 
-void FindMeshSilhouette(const std::vector<std::uint32_t>& indices,
-                        const std::vector<std::int32_t>& edgeNeighbours,
-                        const std::vector<Vec3>& positions, const Vec3& viewpoint,
-                        std::vector<float>& facing, std::vector<std::uint32_t>& edges,
-                        std::vector<float>& weights, float threshold) {
-    const std::size_t triangles = indices.size() / 3;
-    facing.resize(triangles);
-    for (std::size_t t = 0; t < triangles; ++t) {
-        const Vec3& v0 = positions[indices[3 * t]];
-        const Vec3& v1 = positions[indices[3 * t + 1]];
-        const Vec3& v2 = positions[indices[3 * t + 2]];
-        const Vec3 n = Normalised((v0 - v1).Cross(v2 - v1));
-        const Vec3 centre = (v0 + v1 + v2) * (1.0f / 3.0f);
-        facing[t] = n.Dot(Normalised(centre - viewpoint));
-    }
+namespace {
 
+// The facing value of a triangle with this unit normal and centre.
+float Facing(const Vec3& normal, const Vec3& centre, const Vec3& viewpoint) {
+    return normal.Dot(Normalised(centre - viewpoint));
+}
+
+Vec3 TriangleNormal(const Vec3& v0, const Vec3& v1, const Vec3& v2) { return Normalised((v0 - v1).Cross(v2 - v1)); }
+
+Vec3 TriangleCentre(const Vec3& v0, const Vec3& v1, const Vec3& v2) { return (v0 + v1 + v2) * (1.0f / 3.0f); }
+
+// The silhouette edges (and weights) from the facing values.
+void EdgesFromFacing(const std::vector<std::uint32_t>& indices, const std::vector<std::int32_t>& edgeNeighbours,
+                     const std::vector<float>& facing, std::vector<std::uint32_t>& edges,
+                     std::vector<float>& weights, float threshold) {
+    const std::size_t triangles = facing.size();
     edges.clear();
     const bool soft = threshold > 0.0f;
     for (std::size_t t = 0; t < triangles; ++t) {
@@ -59,6 +59,48 @@ void FindMeshSilhouette(const std::vector<std::uint32_t>& indices,
             edges.push_back(indices[3 * t + (k + 1) % 3]);
         }
     }
+}
+
+} // namespace
+
+void FindMeshSilhouette(const std::vector<std::uint32_t>& indices,
+                        const std::vector<std::int32_t>& edgeNeighbours,
+                        const std::vector<Vec3>& positions, const Vec3& viewpoint,
+                        std::vector<float>& facing, std::vector<std::uint32_t>& edges,
+                        std::vector<float>& weights, float threshold) {
+    const std::size_t triangles = indices.size() / 3;
+    facing.resize(triangles);
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const Vec3& v0 = positions[indices[3 * t]];
+        const Vec3& v1 = positions[indices[3 * t + 1]];
+        const Vec3& v2 = positions[indices[3 * t + 2]];
+        facing[t] = Facing(TriangleNormal(v0, v1, v2), TriangleCentre(v0, v1, v2), viewpoint);
+    }
+    EdgesFromFacing(indices, edgeNeighbours, facing, edges, weights, threshold);
+}
+
+void ComputeTrianglePlanes(const std::vector<std::uint32_t>& indices, const std::vector<Vec3>& positions,
+                           TrianglePlanes& planes) {
+    const std::size_t triangles = indices.size() / 3;
+    planes.normals.resize(triangles);
+    planes.centres.resize(triangles);
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const Vec3& v0 = positions[indices[3 * t]];
+        const Vec3& v1 = positions[indices[3 * t + 1]];
+        const Vec3& v2 = positions[indices[3 * t + 2]];
+        planes.normals[t] = TriangleNormal(v0, v1, v2);
+        planes.centres[t] = TriangleCentre(v0, v1, v2);
+    }
+}
+
+void FindMeshSilhouette(const std::vector<std::uint32_t>& indices,
+                        const std::vector<std::int32_t>& edgeNeighbours, const TrianglePlanes& planes,
+                        const Vec3& viewpoint, std::vector<float>& facing, std::vector<std::uint32_t>& edges,
+                        std::vector<float>& weights, float threshold) {
+    const std::size_t triangles = planes.normals.size();
+    facing.resize(triangles);
+    for (std::size_t t = 0; t < triangles; ++t) facing[t] = Facing(planes.normals[t], planes.centres[t], viewpoint);
+    EdgesFromFacing(indices, edgeNeighbours, facing, edges, weights, threshold);
 }
 
 void BuildShadowVolumeFromSilhouette(const std::vector<std::uint32_t>& indices,

@@ -50,6 +50,22 @@ void FindMeshSilhouette(const std::vector<std::uint32_t>& indices,
                         std::vector<float>& facing, std::vector<std::uint32_t>& edges,
                         std::vector<float>& weights, float threshold);
 
+// The unit normal and the centre of each triangle of a mesh: what its facing
+// values seen from any point are made of. Whoever finds the silhouette of
+// vertices that stand still from a moving point keeps them.
+struct TrianglePlanes {
+    std::vector<Vec3> normals;
+    std::vector<Vec3> centres;
+};
+void ComputeTrianglePlanes(const std::vector<std::uint32_t>& indices, const std::vector<Vec3>& positions,
+                           TrianglePlanes& planes);
+// FindMeshSilhouette from planes made beforehand of the same vertices: the
+// same facing values, edges and weights, bit for bit.
+void FindMeshSilhouette(const std::vector<std::uint32_t>& indices,
+                        const std::vector<std::int32_t>& edgeNeighbours, const TrianglePlanes& planes,
+                        const Vec3& viewpoint, std::vector<float>& facing, std::vector<std::uint32_t>& edges,
+                        std::vector<float>& weights, float threshold);
+
 class ShadowVolumeRecord : public DisplayListHolder {
 public:
     // Compiles one list holding DrawShadowVolumeGeometry of this record.
@@ -111,3 +127,22 @@ std::vector<OutlineStroke> BuildOutlineStrokes(const std::vector<Vec3>& position
 // Draws strokes as one batch of textured quads; the caller binds the stroke
 // texture and sets blending.
 void DrawOutlineStrokes(const std::vector<OutlineStroke>& strokes);
+
+// A model instance's outline as last made, and what it was made from: the
+// instance's vertices (to see them change, however they were changed), its
+// triangles' planes once the vertices stood still for a second outline, and
+// the strokes for one eye, world box and outline weight. The instance owns
+// it; an outline drawn again with nothing changed sends the kept strokes.
+struct OutlineCache {
+    const void* desc = nullptr; // the description whose triangles were walked
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    bool planesKept = false;
+    TrianglePlanes planes;
+    bool strokesKept = false;
+    Vec3 eye;
+    Vec3 boxMin;
+    Vec3 boxMax;
+    float weight = 0.0f;
+    std::vector<OutlineStroke> strokes;
+};

@@ -1,11 +1,13 @@
 // The GL side of shadow volumes and outline strokes (scene/silhouette.h),
-// and the model instance's outline and shadow-volume slots.
+// and the model instance's outline (kept while nothing it depends on
+// changes) and shadow-volume slots.
 #include "scene/silhouette.h"
 
 #include "platform/gl.h"
 #include "scene/model_desc.h"
 #include "scene/model_instance.h"
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -57,33 +59,91 @@ void ShadowVolumeRecord::Rebuild(unsigned& first, int& count) {
 void DrawOutlineStrokes(const std::vector<OutlineStroke>& strokes) {
     if (strokes.empty()) return;
     static const float kTexCoords[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    glBegin(GL_QUADS);
-    for (const OutlineStroke& s : strokes) {
-        glColor4f(1.0f, 1.0f, 1.0f, s.alpha);
+    // One vertex array: a stroke's corners, texture coordinates and colour.
+    struct Corner {
+        float s, t;
+        float r, g, b, a;
+        float x, y, z;
+    };
+    static std::vector<Corner> corners;
+    corners.clear();
+    corners.reserve(strokes.size() * 4);
+    for (const OutlineStroke& stroke : strokes)
         for (int k = 0; k < 4; ++k) {
-            glTexCoord2f(kTexCoords[k][0], kTexCoords[k][1]);
-            glVertex3f(s.corners[k].x, s.corners[k].y, s.corners[k].z);
+            const Vec3& p = stroke.corners[k];
+            corners.push_back({kTexCoords[k][0], kTexCoords[k][1], 1.0f, 1.0f, 1.0f, stroke.alpha, p.x, p.y, p.z});
         }
-    }
-    glEnd();
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    for (const GLenum unused : {GL_NORMAL_ARRAY, GL_INDEX_ARRAY, GL_EDGE_FLAG_ARRAY, GL_FOG_COORD_ARRAY,
+                                GL_SECONDARY_COLOR_ARRAY})
+        glDisableClientState(unused);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(Corner), &corners[0].s);
+    glColorPointer(4, GL_FLOAT, sizeof(Corner), &corners[0].r);
+    glVertexPointer(3, GL_FLOAT, sizeof(Corner), &corners[0].x);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(corners.size()));
+    glPopClientAttrib();
+    // The current colour and coordinates as the last corner left them.
+    glColor4f(1.0f, 1.0f, 1.0f, strokes.back().alpha);
+    glTexCoord2f(kTexCoords[3][0], kTexCoords[3][1]);
 }
+
+namespace {
+
+template <typename T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+
+} // namespace
 
 void CModelInstance::DrawOutline(float eyeX, float eyeY, float eyeZ) {
     if (!(outlineWeight > 0.0f)) return;
     animateFrames = 2;
     if (!desc) return;
-    static std::vector<float> facing;
-    static std::vector<std::uint32_t> edges;
-    static std::vector<float> weights;
+    OutlineCache& kept = m_outline;
+    // Vertices that changed since the last outline make everything anew;
+    // ones that stood still keep their triangles' planes from then on.
+    if (kept.desc != desc || !SameBits(kept.positions, vertices.positions) ||
+        !SameBits(kept.normals, vertices.normals)) {
+        kept.desc = desc;
+        kept.positions = vertices.positions;
+        kept.normals = vertices.normals;
+        kept.planesKept = false;
+        kept.strokesKept = false;
+    } else if (!kept.planesKept) {
+        ComputeTrianglePlanes(desc->indices, vertices.positions, kept.planes);
+        kept.planesKept = true;
+    }
     const Vec3 eye{eyeX, eyeY, eyeZ};
-    weights.clear();
-    desc->FindSilhouette(this, eye, facing, edges, weights, kOutlineThreshold);
-    if (outlineWeight < 1.0f)
-        for (float& w : weights) w *= outlineWeight;
     const Vec3 boxMin = WorldBoxMin();
     const Vec3 boxMax = WorldBoxMax();
-    DrawOutlineStrokes(
-        BuildOutlineStrokes(vertices.positions, vertices.normals, edges, weights, eye, boxMin, boxMax));
+    if (!kept.strokesKept || !SameBits(kept.eye, eye) || !SameBits(kept.boxMin, boxMin) ||
+        !SameBits(kept.boxMax, boxMax) || kept.weight != outlineWeight) {
+        static std::vector<float> facing;
+        static std::vector<std::uint32_t> edges;
+        static std::vector<float> weights;
+        weights.clear();
+        if (kept.planesKept)
+            FindMeshSilhouette(desc->indices, desc->edgeNeighbours, kept.planes, eye, facing, edges, weights,
+                               kOutlineThreshold);
+        else
+            desc->FindSilhouette(this, eye, facing, edges, weights, kOutlineThreshold);
+        if (outlineWeight < 1.0f)
+            for (float& w : weights) w *= outlineWeight;
+        kept.strokes =
+            BuildOutlineStrokes(vertices.positions, vertices.normals, edges, weights, eye, boxMin, boxMax);
+        kept.eye = eye;
+        kept.boxMin = boxMin;
+        kept.boxMax = boxMax;
+        kept.weight = outlineWeight;
+        kept.strokesKept = true;
+    }
+    DrawOutlineStrokes(kept.strokes);
 }
 
 void CModelInstance::DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded) {

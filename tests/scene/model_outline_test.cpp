@@ -1,6 +1,7 @@
 // A model instance's outline strokes as GL receives them (feedback mode):
 // one quad per soft silhouette edge seen from the eye, white at the edge's
-// weight times the instance's outline weight.
+// weight times the instance's outline weight; and the kept outline, which
+// follows every change of what it was made from.
 #include "scene/model_desc.h"
 
 #include "platform/gl.h"
@@ -10,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -30,8 +34,8 @@ protected:
         ASSERT_TRUE(desc.Attach(&instance));
     }
 
-    // The quads DrawOutline sends, captured without drawing.
-    std::vector<Quad> Strokes(const Vec3& eye) {
+    // What draw sends, captured without drawing.
+    static std::vector<GLfloat> Sent(const std::function<void()>& draw) {
         glViewport(0, 0, 800, 600);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -42,8 +46,17 @@ protected:
         std::vector<GLfloat> buffer(1 << 16);
         glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
         glRenderMode(GL_FEEDBACK);
-        instance.DrawOutline(eye.x, eye.y, eye.z);
+        draw();
         const GLint used = glRenderMode(GL_RENDER);
+        EXPECT_GE(used, 0);
+        buffer.resize(static_cast<std::size_t>(std::max(used, 0)));
+        return buffer;
+    }
+
+    // The quads DrawOutline sends.
+    std::vector<Quad> Strokes(const Vec3& eye) {
+        const std::vector<GLfloat> buffer = Sent([&] { instance.DrawOutline(eye.x, eye.y, eye.z); });
+        const GLint used = static_cast<GLint>(buffer.size());
         std::vector<float> alphas;
         for (GLint i = 0; i < used;) {
             EXPECT_EQ(buffer[i], GL_POLYGON_TOKEN);
@@ -59,7 +72,7 @@ protected:
     }
 
     CModelDesc desc;
-    CModelInstance instance;
+    meshfx::PlacedInstance instance;
 };
 
 const Vec3 kEye{0.2f, 0.1f, 100.0f}; // straight over the top face
@@ -91,5 +104,54 @@ TEST_F(ModelOutline, OutlineWeightScalesTheAlphaAndZeroDrawsNothing) {
     instance.animateFrames = 0;
     EXPECT_TRUE(Strokes(kEye).empty());
     EXPECT_EQ(instance.animateFrames, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ModelOutline, KeptOutlineFollowsWhatItWasMadeFrom) {
+    // Each change, made after two outlines from one eye (the second sent as
+    // kept), must send what a silhouette made anew from the changed instance
+    // sends, and differ from before.
+    const Vec3 otherEye{3.0f, -2.0f, 4.0f};
+    struct Case {
+        const char* name;
+        std::function<void(meshfx::PlacedInstance&, Vec3&)> change;
+    };
+    const std::vector<Case> cases{
+        {"eye moves", [&](meshfx::PlacedInstance&, Vec3& eye) { eye = otherEye; }},
+        {"model moves",
+         [](meshfx::PlacedInstance& m, Vec3&) {
+             m.offset = {0.5f, 0.25f, 0.0f};
+             m.worldMatrixDirty = m.worldBoxDirty = true;
+         }},
+        {"vertices animate",
+         [](meshfx::PlacedInstance& m, Vec3&) {
+             m.vertices.positions[0] = m.vertices.positions[0] * 1.6f;
+             m.MarkGeometryChanged();
+         }},
+        {"normals turn", [](meshfx::PlacedInstance& m, Vec3&) { m.vertices.normals[1] = {0.0f, 1.0f, 0.0f}; }},
+        {"outline weight", [](meshfx::PlacedInstance& m, Vec3&) { m.outlineWeight = 0.4f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        meshfx::PlacedInstance m;
+        ASSERT_TRUE(desc.Attach(&m));
+        Vec3 eye = kEye;
+        // The third outline from a still instance uses its kept planes.
+        for (const Vec3& e : {otherEye, kEye, kEye}) Sent([&] { m.DrawOutline(e.x, e.y, e.z); });
+        const std::vector<GLfloat> before = Sent([&] { m.DrawOutline(eye.x, eye.y, eye.z); });
+        c.change(m, eye);
+        const std::vector<GLfloat> after = Sent([&] { m.DrawOutline(eye.x, eye.y, eye.z); });
+
+        std::vector<float> facing, weights;
+        std::vector<std::uint32_t> edges;
+        FindMeshSilhouette(desc.indices, desc.edgeNeighbours, m.vertices.positions, eye, facing, edges, weights,
+                           kOutlineThreshold);
+        for (float& w : weights) w *= m.outlineWeight;
+        const std::vector<OutlineStroke> strokes = BuildOutlineStrokes(
+            m.vertices.positions, m.vertices.normals, edges, weights, eye, m.WorldBoxMin(), m.WorldBoxMax());
+        ASSERT_FALSE(strokes.empty());
+        EXPECT_EQ(after, Sent([&] { DrawOutlineStrokes(strokes); }));
+        EXPECT_NE(after, before);
+    }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
