@@ -92,13 +92,19 @@ void BuildShadowVolumeFromSilhouette(const std::vector<std::uint32_t>& indices,
                                      const std::vector<std::uint32_t>& edges,
                                      ShadowVolumeRecord& record);
 
-// Sends a record's volume with both stencil counting passes: depth-pass
-// (increment through front faces, decrement through back faces) without
-// caps, depth-fail (increment behind back faces, decrement behind front
-// faces) with them. The stencil test, the masks and culling are the
-// caller's; the front face is left counter-clockwise. Also the body of the
-// record's display list.
+// Sends a record's volume with both stencil counts: depth-pass (increment
+// through front faces, decrement through back faces) without caps,
+// depth-fail (increment behind back faces, decrement behind front faces)
+// with them. Where the context has separate stencil operations for the two
+// sides (OpenGL 2.0), one draw with culling off counts both, wrapping (a
+// count below 0 reads 255); otherwise two culled draws count them, the
+// decrements stopping at 0. The stencil test and the masks are the
+// caller's, and so is culling, which must be on for back faces and is on
+// again afterwards; the front face is left counter-clockwise. Also the body
+// of the record's display list.
 void DrawShadowVolumeGeometry(const ShadowVolumeRecord& record);
+// Tests compare the two ways: false keeps to the two culled draws.
+void AllowTwoSidedStencil(bool allowed);
 
 // One outline stroke: a quad along a silhouette edge, its corners in the
 // order drawn with texture coordinates (0, 1), (1, 1), (1, 0), (0, 0), white

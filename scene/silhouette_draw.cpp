@@ -4,13 +4,32 @@
 #include "scene/silhouette.h"
 
 #include "platform/gl.h"
+#include "platform/window.h"
 #include "scene/model_desc.h"
 #include "scene/model_instance.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 namespace {
+
+bool g_twoSidedAllowed = true;
+
+// glStencilOpSeparate of the current window's context (OpenGL 2.0), or
+// none; looked up again in each new window.
+PFNGLSTENCILOPSEPARATEPROC StencilOpSeparate() {
+    static std::uint32_t window = 0;
+    static PFNGLSTENCILOPSEPARATEPROC separate = nullptr;
+    if (window != PlatformWindowSerial()) {
+        window = PlatformWindowSerial();
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        separate = version && std::atoi(version) >= 2
+                       ? reinterpret_cast<PFNGLSTENCILOPSEPARATEPROC>(PlatformGetProcAddress("glStencilOpSeparate"))
+                       : nullptr;
+    }
+    return g_twoSidedAllowed ? separate : nullptr;
+}
 
 void SendVolume(const ShadowVolumeRecord& record) {
     if (!record.sides.empty()) {
@@ -25,8 +44,30 @@ void SendVolume(const ShadowVolumeRecord& record) {
 
 } // namespace
 
+void AllowTwoSidedStencil(bool allowed) { g_twoSidedAllowed = allowed; }
+
 void DrawShadowVolumeGeometry(const ShadowVolumeRecord& record) {
     glEnableClientState(GL_VERTEX_ARRAY);
+    if (const PFNGLSTENCILOPSEPARATEPROC separate = StencilOpSeparate()) {
+        // Both sides in one draw, each with its own count: the rasteriser
+        // fills the volume once instead of twice. The counts of the two
+        // sides interleave, so they wrap rather than stop at 0 and 255.
+        glFrontFace(GL_CCW);
+        if (record.noCapsNeeded) {
+            separate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+            separate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+        } else {
+            separate(GL_FRONT, GL_KEEP, GL_DECR_WRAP, GL_KEEP);
+            separate(GL_BACK, GL_KEEP, GL_INCR_WRAP, GL_KEEP);
+        }
+        glDisable(GL_CULL_FACE);
+        SendVolume(record);
+        glEnable(GL_CULL_FACE);
+        if (record.noCapsNeeded) glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+        else glStencilOp(GL_KEEP, GL_DECR, GL_KEEP);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        return;
+    }
     if (record.noCapsNeeded) {
         glFrontFace(GL_CCW);
         glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);

@@ -1,8 +1,8 @@
 // Shadow volumes counted in the stencil buffer under the game's mirrored
 // camera with the scene draw's infinite projection: a cube over a ground
-// plane, lit from above, by the depth-pass and the depth-fail method, drawn
-// directly and from the record's display list; and a model instance's cache
-// of volumes.
+// plane, lit from above, by the depth-pass and the depth-fail method, in one
+// two-sided draw and in two culled draws, drawn directly and from the
+// record's display list; and a model instance's cache of volumes.
 #include "scene/silhouette.h"
 
 #include "platform/gl.h"
@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -124,21 +126,41 @@ const Vec3 kUp{0, 0, 1};
 } // namespace
 
 TEST_F(ShadowVolumeGL, BothMethodsCountTheShadowSeenFromOutside) {
-    const std::vector<Probe> probes{{0, 0, 1}, {0, 1.3f, 1}, {-1.3f, -1.3f, 1}, {1.6f, 0, 0},
-                                    {0, -2.5f, 0}, {3, 3, 0}};
+    // Two overlapping cubes' shadows, counted in one two-sided draw each and
+    // in two culled draws each.
+    ShadowVolumeRecord second[2];
     for (const bool noCaps : {true, false}) {
-        SCOPED_TRACE(noCaps ? "depth pass" : "depth fail");
-        LookFrom({4, -25, 20}, {0, 0, 0}, kUp);
-        DrawGround();
-        BeginShadowPass();
-        DrawShadowVolumeGeometry(CubeVolume(noCaps));
-        EndShadowPass();
-        GLint front = 0;
-        glGetIntegerv(GL_FRONT_FACE, &front);
-        EXPECT_EQ(front, GL_CCW);
-        ExpectCounts(probes);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        const meshfx::Mesh cube = meshfx::Cube(1.0f, {1.5f, 0.5f, 4});
+        ShadowVolumeRecord& record = second[noCaps];
+        record.lightPosition = {0, 0, 20};
+        record.noCapsNeeded = noCaps;
+        std::vector<float> facing, weights;
+        std::vector<std::uint32_t> edges;
+        FindMeshSilhouette(cube.indices, cube.neighbours, cube.positions, record.lightPosition, facing, edges,
+                           weights, 0.0f);
+        BuildShadowVolumeFromSilhouette(cube.indices, cube.positions, facing, edges, record);
     }
+    const std::vector<Probe> probes{{0, 0, 1},      {0, 1.3f, 1}, {-1.3f, -1.3f, 1}, {1.2f, 0.5f, 2},
+                                    {2.6f, 0.6f, 1}, {0, -2.5f, 0}, {3.5f, 3.5f, 0}};
+    for (const bool twoSided : {true, false}) {
+        AllowTwoSidedStencil(twoSided);
+        for (const bool noCaps : {true, false}) {
+            SCOPED_TRACE(std::string(twoSided ? "two-sided, " : "two draws, ") + (noCaps ? "depth pass" : "depth fail"));
+            LookFrom({4, -25, 20}, {0, 0, 0}, kUp);
+            DrawGround();
+            BeginShadowPass();
+            DrawShadowVolumeGeometry(CubeVolume(noCaps));
+            DrawShadowVolumeGeometry(second[noCaps]);
+            GLint front = 0;
+            glGetIntegerv(GL_FRONT_FACE, &front);
+            EXPECT_EQ(front, GL_CCW);
+            EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+            EndShadowPass();
+            ExpectCounts(probes);
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+    }
+    AllowTwoSidedStencil(true);
 }
 
 TEST_F(ShadowVolumeGL, DepthFailCountsWithTheEyeInsideTheVolume) {
@@ -151,12 +173,21 @@ TEST_F(ShadowVolumeGL, DepthFailCountsWithTheEyeInsideTheVolume) {
     EndShadowPass();
     ExpectCounts(inside);
 
-    // The depth-pass method cannot see that the eye is inside: no count.
-    DrawGround();
-    BeginShadowPass();
-    DrawShadowVolumeGeometry(CubeVolume(true));
-    EndShadowPass();
-    EXPECT_EQ(StencilAt(1.0f, 0), 0);
+    // The depth-pass method cannot see that the eye is inside: the shadow
+    // under it is missed, and ground seen through a side beyond it is one
+    // decrement short, which wraps in one two-sided draw and stops at 0 in
+    // two draws. The scene draw counts depth-fail wherever the eye may be
+    // inside a volume.
+    for (const auto& [twoSided, beyond] : {std::pair{true, 255}, std::pair{false, 0}}) {
+        SCOPED_TRACE(twoSided ? "two-sided" : "two draws");
+        AllowTwoSidedStencil(twoSided);
+        DrawGround();
+        BeginShadowPass();
+        DrawShadowVolumeGeometry(CubeVolume(true));
+        EndShadowPass();
+        ExpectCounts({{1.0f, 0, 0}, {2.5f, 0, beyond}, {4, -1, beyond}});
+    }
+    AllowTwoSidedStencil(true);
 }
 
 TEST_F(ShadowVolumeGL, DisplayListCountsTheSameAndIsRebuiltWithTheWindow) {
