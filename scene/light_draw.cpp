@@ -104,6 +104,10 @@ void CLight::DrawSpecularMap(const SpecularGlint& glint, CTexture* texture) cons
     // Left set afterwards; every other user of the service sets both itself.
     g_TexFX.SetPreserveScreen(true);
     g_TexFX.SetDrawTargetFirst(true);
+    // Straight into the map where the context can: the black square below
+    // covers every texel, so the map comes out as through the screen's
+    // corner, without saving, copying and drawing back the corner.
+    const bool wasDirect = g_TexFX.SetDirectRender(true);
     glEnable(GL_TEXTURE_2D);
     g_TexFX.BeginRender(texture);
     glLoadIdentity();
@@ -155,5 +159,6 @@ void CLight::DrawSpecularMap(const SpecularGlint& glint, CTexture* texture) cons
     }
 
     g_TexFX.EndRender();
+    g_TexFX.SetDirectRender(wasDirect);
     glPopAttrib();
 }

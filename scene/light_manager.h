@@ -4,10 +4,12 @@
 // the strongest, at most maxLights (8), as GL_LIGHT0 upwards. It also owns the
 // lighting switch, the ambient term with timed fades, and the specular
 // highlight maps: a 256 x 256 sphere-map texture for each light asked for,
-// holding that light's glint for the shine passes. Painting a map copies the
-// frame buffer twice and stalls the renderer, so a map is painted again only
-// when its glint moved (the light or the eye turned), its colour changed or
-// its texture was made anew (a new context).
+// holding that light's glint for the shine passes. A map is painted straight
+// into its texture through a framebuffer object where the context has them,
+// else through the screen's corner (copying the frame buffer twice); either
+// way the renderer first finishes what it was given, so a map is painted
+// again only when its glint moved (the light or the eye turned), its colour
+// changed or its texture was made anew (a new context).
 //
 // The manager does not own its lights (they leave the list when destroyed,
 // and a destroyed manager detaches those still in it); it owns the highlight

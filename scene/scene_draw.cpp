@@ -105,6 +105,7 @@ void SceneRenderer::Draw() {
     CullRenderables();
     CullBlended(rs);
     CullLights();
+    PaintHighlightMaps();
     const int savedMaxLights = lightManager.maxLights;
     AmbientPass(rs);
     m_shadowFloor = ShadowVolumeFloor();
@@ -175,6 +176,19 @@ void SceneRenderer::CullLights() {
     }
 }
 
+void SceneRenderer::PaintHighlightMaps() {
+    m_highlightMaps.assign(m_lights.size(), nullptr);
+    if (!highlightsEnabled) return;
+    Vec3 viewCentre;
+    for (const Vec3& corner : m_viewVolume.corners) viewCentre += corner;
+    viewCentre *= 1.0f / 8.0f;
+    Vec3 viewDirection = viewCentre - m_eye;
+    viewDirection.Normalize();
+    const Vec3 highlightPoint = m_eye + viewDirection * highlightDistance;
+    for (std::size_t i = 0; i < m_lights.size(); ++i)
+        m_highlightMaps[i] = lightManager.GetSpecularMap(m_lights[i], viewMatrix, highlightPoint);
+}
+
 void SceneRenderer::AmbientPass(CRenderState& rs) {
     glEnable(GL_DEPTH_TEST);
     glLoadMatrixf(viewMatrix.m);
@@ -201,17 +215,10 @@ void SceneRenderer::LightPasses(CRenderState& rs, const Matrix4& viewProjection)
     rs.diffuseScale = 1.0f;
     rs.additive = true;
     glDepthMask(GL_FALSE);
-    Vec3 viewCentre;
-    for (const Vec3& corner : m_viewVolume.corners) viewCentre += corner;
-    viewCentre *= 1.0f / 8.0f;
-    Vec3 viewDirection = viewCentre - m_eye;
-    viewDirection.Normalize();
-    const Vec3 highlightPoint = m_eye + viewDirection * highlightDistance;
     CConvexVolume nearPyramid;
-    for (CLight* light : m_lights) {
-        rs.highlightTexture =
-            highlightsEnabled ? lightManager.GetSpecularMap(light, viewMatrix, highlightPoint) : nullptr;
-        LightPass(rs, *light, viewProjection, nearPyramid);
+    for (std::size_t i = 0; i < m_lights.size(); ++i) {
+        rs.highlightTexture = m_highlightMaps[i];
+        LightPass(rs, *m_lights[i], viewProjection, nearPyramid);
     }
 }
 

@@ -83,6 +83,10 @@ private:
     void CullRenderables();
     void CullBlended(CRenderState& rs);
     void CullLights();
+    // Each light's highlight map for the frame's eye, painted where it has
+    // to be before any pass: a render into a texture makes the software
+    // renderer finish what was drawn before it, and little is drawn yet.
+    void PaintHighlightMaps();
     // Lays the depth every light pass tests against.
     void AmbientPass(CRenderState& rs);
     // The height below which the frame's depth-pass shadow volumes are cut
@@ -139,4 +143,5 @@ private:
     RenderableList m_opaque, m_nonOpaque, m_offMutual, m_offAlone, m_litMutual, m_litAlone;
     std::vector<CBlendedRenderable*> m_visibleBlended;
     std::vector<CLight*> m_lights;
+    std::vector<CTexture*> m_highlightMaps; // one for each of m_lights, or none
 };

@@ -4,9 +4,12 @@
 
 #include "render/texture_manager.h"
 #include "scene/tex_fx.h"
+#include "shell/gl_extensions.h"
 #include "tests/scene/gl_readback.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -273,69 +276,142 @@ TEST_F(LightGLTest, SpecularMapOnlyForALightWithSpecularLightness) {
 
 // A map is painted again only when what it shows changes: the glint's place
 // (the light or the eye moved), its colour, or the texture (a new context
-// makes it blank); each light keeps its own.
+// makes it blank); each light keeps its own. Maps are painted through the
+// screen's corner and, where the context has them, through a framebuffer
+// object straight into the texture.
 TEST_F(LightGLTest, HighlightMapsFollowWhatTheyShow) {
+    struct Reset {
+        ~Reset() { ResetGLExtensions(); }
+    } reset;
+    for (const bool framebuffers : {false, true}) {
+        SCOPED_TRACE(framebuffers ? "through a framebuffer object" : "through the screen's corner");
+        if (framebuffers) {
+            LoadGLExtensions();
+            ASSERT_NE(FramebufferObjects().gen, nullptr) << "the test context offers framebuffer objects";
+        }
+        Matrix4 view;
+        view.m[0] = view.m[5] = view.m[10] = view.m[15] = 1;
+        const Vec3 point{0, 0, -10};
+        const float far = 256 * (0.5f + 0.5f / std::sqrt(2.0f));
+        struct Glint {
+            int x, y;
+            RGBA colour;
+        };
+        const auto brightest = [](const CTexture* map) {
+            const Image img = Texels(map);
+            Glint g{0, 0, {}};
+            for (int y = 0; y < img.height; ++y)
+                for (int x = 0; x < img.width; ++x)
+                    if (img.At(x, y)[0] + img.At(x, y)[1] > g.colour[0] + g.colour[1]) g = {x, y, img.At(x, y)};
+            return g;
+        };
+        const auto blank = [](const CTexture* map) {
+            const std::vector<std::uint8_t> zero(static_cast<std::size_t>(map->width * map->height * 4));
+            glBindTexture(GL_TEXTURE_2D, map->glName);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, map->width, map->height, GL_RGBA, GL_UNSIGNED_BYTE, zero.data());
+        };
+        CLight l, other;
+        CLightManager m;
+        m.Add(&l);
+        m.Add(&other);
+        l.position = {5, 0, -5};
+        l.specular.Set(1, 1, 1, 1);
+        other.position = {0, 5, -5};
+        other.specular.Set(1, 1, 1, 1);
+
+        CTexture* map = m.GetSpecularMap(&l, view, point);
+        ASSERT_NE(map, nullptr);
+        EXPECT_NEAR(brightest(map).x, far, 2.0f);
+        CTexture* otherMap = m.GetSpecularMap(&other, view, point);
+        ASSERT_NE(otherMap, map);
+        EXPECT_NEAR(brightest(otherMap).y, far, 2.0f);
+
+        // Nothing changed (the eye a hair's breadth away): the map is kept as it is.
+        blank(map);
+        EXPECT_EQ(m.GetSpecularMap(&l, view, {0.0001f, 0, -10}), map);
+        EXPECT_EQ(brightest(map).colour[0], 0);
+
+        // The light moved: the glint follows.
+        l.position = {0, -5, -5};
+        EXPECT_EQ(m.GetSpecularMap(&l, view, point), map);
+        EXPECT_NEAR(brightest(map).x, 128, 2.0f);
+        EXPECT_NEAR(brightest(map).y, 256 - far, 2.0f);
+        // The eye turned half a turn about its axis instead: the glint turns too.
+        Matrix4 turned = view;
+        turned.m[0] = turned.m[5] = -1;
+        EXPECT_EQ(m.GetSpecularMap(&l, turned, point), map);
+        EXPECT_NEAR(brightest(map).y, far, 2.0f);
+        // The colour changed.
+        l.specular.Set(1, 0.5f, 0.25f, 1);
+        const RGBA tinted = brightest(m.GetSpecularMap(&l, turned, point)).colour;
+        EXPECT_NEAR(tinted[1], tinted[0] / 2, 2);
+        // The other light's map kept its own glint throughout.
+        EXPECT_NEAR(brightest(m.GetSpecularMap(&other, view, point)).y, far, 2.0f);
+        // The texture made anew, blank, as a new context makes it.
+        TheTextureManager().ReloadAll();
+        EXPECT_GT(brightest(m.GetSpecularMap(&l, turned, point)).colour[0], 100);
+    }
+}
+
+// Through a framebuffer object a map gets the texels it gets through the
+// screen's corner, whatever the glint, its colour and brightness, and the
+// screen and its corner's holder are left alone.
+TEST_F(LightGLTest, AMapPaintedStraightIntoItsTextureHasTheCornersTexels) {
+    struct Reset {
+        ~Reset() { ResetGLExtensions(); }
+    } reset;
     Matrix4 view;
     view.m[0] = view.m[5] = view.m[10] = view.m[15] = 1;
-    const Vec3 point{0, 0, -10};
-    const float far = 256 * (0.5f + 0.5f / std::sqrt(2.0f));
-    struct Glint {
-        int x, y;
-        RGBA colour;
+    const struct {
+        Vec3 light, point;
+        ColorRGBA colour;
+    } cases[] = {
+        {{5, 0, -5}, {0, 0, -10}, ColorRGBA().Set(1, 1, 1, 1)},
+        {{0, 5, -5}, {0, 0, -10}, ColorRGBA().Set(1, 0.5f, 0.25f, 1)},
+        {{-3, -2, 4}, {1, 2, -6}, ColorRGBA().Set(0.3f, 0.9f, 0.6f, 0.5f)}, // a dim glint near the rim
+        {{0, 0, 20}, {0, 0, -10}, ColorRGBA().Set(0.8f, 0.8f, 1, 1)},       // straight back at the eye
     };
-    const auto brightest = [](const CTexture* map) {
-        const Image img = Texels(map);
-        Glint g{0, 0, {}};
-        for (int y = 0; y < img.height; ++y)
-            for (int x = 0; x < img.width; ++x)
-                if (img.At(x, y)[0] + img.At(x, y)[1] > g.colour[0] + g.colour[1]) g = {x, y, img.At(x, y)};
-        return g;
+    const auto paint = [&](const CLight& light, const Vec3& point) {
+        CLightManager m;
+        CTexture* map = m.GetSpecularMap(&light, view, point);
+        return map ? Texels(map) : Image{};
     };
-    const auto blank = [](const CTexture* map) {
-        const std::vector<std::uint8_t> zero(static_cast<std::size_t>(map->width * map->height * 4));
-        glBindTexture(GL_TEXTURE_2D, map->glName);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, map->width, map->height, GL_RGBA, GL_UNSIGNED_BYTE, zero.data());
-    };
-    CLight l, other;
-    CLightManager m;
-    m.Add(&l);
-    m.Add(&other);
-    l.position = {5, 0, -5};
-    l.specular.Set(1, 1, 1, 1);
-    other.position = {0, 5, -5};
-    other.specular.Set(1, 1, 1, 1);
-
-    CTexture* map = m.GetSpecularMap(&l, view, point);
-    ASSERT_NE(map, nullptr);
-    EXPECT_NEAR(brightest(map).x, far, 2.0f);
-    CTexture* otherMap = m.GetSpecularMap(&other, view, point);
-    ASSERT_NE(otherMap, map);
-    EXPECT_NEAR(brightest(otherMap).y, far, 2.0f);
-
-    // Nothing changed (the eye a hair's breadth away): the map is kept as it is.
-    blank(map);
-    EXPECT_EQ(m.GetSpecularMap(&l, view, {0.0001f, 0, -10}), map);
-    EXPECT_EQ(brightest(map).colour[0], 0);
-
-    // The light moved: the glint follows.
-    l.position = {0, -5, -5};
-    EXPECT_EQ(m.GetSpecularMap(&l, view, point), map);
-    EXPECT_NEAR(brightest(map).x, 128, 2.0f);
-    EXPECT_NEAR(brightest(map).y, 256 - far, 2.0f);
-    // The eye turned half a turn about its axis instead: the glint turns too.
-    Matrix4 turned = view;
-    turned.m[0] = turned.m[5] = -1;
-    EXPECT_EQ(m.GetSpecularMap(&l, turned, point), map);
-    EXPECT_NEAR(brightest(map).y, far, 2.0f);
-    // The colour changed.
-    l.specular.Set(1, 0.5f, 0.25f, 1);
-    const RGBA tinted = brightest(m.GetSpecularMap(&l, turned, point)).colour;
-    EXPECT_NEAR(tinted[1], tinted[0] / 2, 2);
-    // The other light's map kept its own glint throughout.
-    EXPECT_NEAR(brightest(m.GetSpecularMap(&other, view, point)).y, far, 2.0f);
-    // The texture made anew, blank, as a new context makes it.
-    TheTextureManager().ReloadAll();
-    EXPECT_GT(brightest(m.GetSpecularMap(&l, turned, point)).colour[0], 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "light " << c.light.x << ", " << c.light.y << ", " << c.light.z);
+        CLight l;
+        l.position = c.light;
+        l.specular = c.colour;
+        ResetGLExtensions();
+        ResetScreen();
+        Fill(0, 0, 300, 300, {0, 90, 0, 255});
+        const Image cornered = paint(l, c.point);
+        ASSERT_EQ(cornered.width, 256);
+        LoadGLExtensions();
+        ASSERT_NE(FramebufferObjects().gen, nullptr) << "the test context offers framebuffer objects";
+        ResetScreen();
+        Fill(0, 0, 300, 300, {90, 0, 0, 255});
+        const Image screen = Screen(0, 0, 800, 600);
+        const Image holder = Texels(g_TexFX.Holder()); // the corner saved there
+        const Image direct = paint(l, c.point);
+        EXPECT_TRUE(Texels(g_TexFX.Holder()) == holder); // the corner was not used
+        // The window and the texture are different targets to the driver,
+        // which rounds a rare texel's blend one step apart between them
+        // (one texel of these four maps): within one step, at
+        // a few texels at most.
+        int differing = 0, most = 0;
+        for (std::size_t i = 0; i < direct.bytes.size(); i += 4) {
+            int d = 0;
+            for (std::size_t k = 0; k < 4; ++k) d = std::max(d, std::abs(direct.bytes[i + k] - cornered.bytes[i + k]));
+            differing += d > 0;
+            most = std::max(most, d);
+        }
+        EXPECT_LE(most, 1);
+        EXPECT_LE(differing, 8);
+        EXPECT_TRUE(Screen(0, 0, 800, 600) == screen);
+        int lit = 0;
+        for (std::size_t i = 0; i < direct.bytes.size(); i += 4) lit += direct.bytes[i + 1] > 8;
+        EXPECT_GT(lit, 100); // a glint to compare
+    }
 }
 
 TEST_F(LightGLTest, SpecularGlintWhereTheSphereMapPutsIt) {
