@@ -2,7 +2,7 @@
 // with 200 characters of two enemy factions wearing the bundled figure (the
 // first half in pairs within each other's close-combat reach, fighting),
 // 2,000 particles, 100 entities of a test type that drift and turn, and one
-// shadow-casting light.
+// shadow-casting light, drawn with the game's default graphics settings.
 //
 // BM_WorldUpdate is CWorldUniverse::Update on one core: the session's own
 // update, then the whole CKestWorld::Update (terrain, collision step with
@@ -16,6 +16,7 @@
 #include "bench/character_fixture.h"
 #include "bench/figure_fixture.h"
 #include "net/game/world_universe.h"
+#include "physics/collision_world.h"
 #include "platform/binstream.h"
 #include "platform/gl.h"
 #include "platform/random.h"
@@ -26,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -81,7 +83,15 @@ bool Ready() {
         for (const char* name : {"col_time", "update_time", "maps_time", "part_time", "light_time", "world_time",
                                  "ch_int_detect_range"})
             SetVar(name, GVT_FLOAT);
-        for (const char* name : {"gfx_outlines", "gfx_shadows", "gfx_highlights"}) SetVar(name, GVT_INT);
+        // The graphics settings and the pull of the bundled globals: outlines,
+        // shadows and highlights on, and gravity pulling down (the engine's
+        // own default pulls up: the crowd rose out of view within 300 frames,
+        // so later frames drew next to nothing).
+        for (const char* name : {"gfx_outlines", "gfx_shadows", "gfx_highlights"}) {
+            SetVar(name, GVT_INT);
+            *static_cast<std::int32_t*>(GetGlobalVar(name, GVT_INT)) = 1;
+        }
+        PhysicsGravity = -9.81f;
         return true;
     }();
     return ready;
