@@ -3,6 +3,8 @@
 // test off for its overlays).
 #include "effects/stroke_renderer.h"
 
+#include "effects/internal/glow_reach.h"
+
 #include "core/matrix.h"
 #include "platform/gl.h"
 #include "platform/random.h"
@@ -15,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -143,23 +147,66 @@ constexpr int kCoordinateSets = 4;
 static_assert(2 * kCoordinateSets - 1 == GlowLayers::kCount, "two layers a set, the halo's alpha in the spare pair");
 // The sprite's alpha lies within 27.9 texels of the centre of its 64 (a
 // disc of 0.87 of its half size); filtering reads at most a texel further.
+// The most a layer reaches, in half sizes of its square; a faint layer
+// reaches less (glow_reach.h).
 constexpr float kDustReach = 0.9f;
 constexpr int kGlowSides = 8;
 // The smallest clip-space w an octagon corner may have for its window box
 // to hold.
 constexpr float kGlowBoxMinW = 0.001f;
 
-// The octagon around the disc every layer's sprite covers, centred on the
-// brush: its corners in the sprite's plane (about the centre) and each
-// layer's sprite coordinates at them. Outside it every layer's sprite is
-// clear, so the glow changes no pixel there, drawn in one draw or layer by
+// The octagon around the disc within which the layers can change a pixel
+// (of the radius they reach), centred on the brush: its corners in the
+// sprite's plane (about the centre) and each layer's sprite coordinates at
+// them. Outside it the glow changes no pixel, drawn in one draw or layer by
 // layer.
 struct GlowOctagon {
     Vec3 corners[kGlowSides];
     float coordinates[kCoordinateSets][kGlowSides][4] = {};
 };
 
-GlowOctagon MakeGlowOctagon(const GlowLayers& layers, const Vec3& up, const Vec3& right, const Vec3& f) {
+// The dust sprite's alpha profile, read back from its texture once for each
+// GL texture made; not built where there is no texture.
+const DustAlphaProfile& DustProfile(const CTexture* texture) {
+    static DustAlphaProfile profile;
+    static const CTexture* of = nullptr;
+    static std::uint32_t generation = 0;
+    static GLuint name = 0;
+    if (!texture || texture->width <= 0 || texture->height <= 0) {
+        static const DustAlphaProfile none;
+        return none;
+    }
+    if (texture != of || texture->generation != generation || texture->glName != name) {
+        of = texture;
+        generation = texture->generation;
+        name = texture->glName;
+        std::vector<std::uint8_t> alpha(static_cast<std::size_t>(texture->width) *
+                                        static_cast<std::size_t>(texture->height));
+        GLint packAlignment = 4;
+        glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        BindTexture(texture);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+        profile.Build(alpha.data(), texture->width, texture->height);
+    }
+    return profile;
+}
+
+// How far each layer reaches from the brush, in the sprite's plane: its
+// square's half size times the reach of its alpha in the sprite.
+float GlowReach(const GlowLayers& layers, const DustAlphaProfile& profile, float glowAlpha) {
+    float reach = 0.0f;
+    for (int i = 0; i < GlowLayers::kCount; ++i) {
+        const float alpha = i < kHaloLayers ? kHaloAlpha : glowAlpha;
+        const float inSprite = profile.Built() ? std::min(profile.Reach(alpha), kDustReach) : kDustReach;
+        reach = std::max(reach, layers.scale[i] * kGlowHalfSize * inSprite);
+    }
+    return reach;
+}
+
+GlowOctagon MakeGlowOctagon(const GlowLayers& layers, float layersReach, const Vec3& up, const Vec3& right,
+                            const Vec3& f) {
     // A point (x, y) of the sprite's plane lies at x × right + y × up;
     // turning it about the viewing axis f adds sin × (f × it), which in
     // the plane is (x, y) through the matrix axis.
@@ -168,10 +215,8 @@ GlowOctagon MakeGlowOctagon(const GlowLayers& layers, const Vec3& up, const Vec3
     const Vec3 fr = axisDirection.Cross(right), fu = axisDirection.Cross(up);
     const float axis[2][2] = {{fr.Dot(right), fu.Dot(right)}, {fr.Dot(up), fu.Dot(up)}};
 
-    float largest = 0.0f;
-    for (float scale : layers.scale) largest = std::max(largest, scale);
     const float pi = 3.14159265358979f;
-    const float reach = largest * kGlowHalfSize * kDustReach / std::cos(pi / kGlowSides);
+    const float reach = layersReach / std::cos(pi / kGlowSides);
 
     GlowOctagon octagon;
     for (int c = 0; c < kGlowSides; ++c) {
@@ -303,7 +348,11 @@ void CStrokeRenderer::Draw() {
     // The glow's shape, centred on the brush's world box.
     const Vec3 centre = (brush.WorldBoxMin() + brush.WorldBoxMax()) * 0.5f;
     const GlowLayers layers = PickGlowLayers();
-    const GlowOctagon octagon = MakeGlowOctagon(layers, up, right, forward);
+    ColorRGBA glow = strokeColour;
+    glow.a = strokeColour.a * (0.5f + 0.5f * std::fabs(pulseTimer));
+    CTexture* dust = GetTexture(kStrokeGlowTexture);
+    const float reach = GlowReach(layers, DustProfile(dust), glow.a);
+    const GlowOctagon octagon = MakeGlowOctagon(layers, reach, up, right, forward);
 
     // The brush's silhouette into the stencil buffer, cleared where the
     // glow reads it.
@@ -331,9 +380,7 @@ void CStrokeRenderer::Draw() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
-    BindTexture(GetTexture(kStrokeGlowTexture));
-    ColorRGBA glow = strokeColour;
-    glow.a = strokeColour.a * (0.5f + 0.5f * std::fabs(pulseTimer));
+    BindTexture(dust);
     m_glowInOneDraw = DrawGlowInOneDraw(octagon, glow);
     if (!m_glowInOneDraw) DrawGlowLayers(layers, up, right, forward, glow);
     glPopMatrix();
