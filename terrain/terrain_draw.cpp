@@ -2,6 +2,7 @@
 // draw, the ground with its shine, its outline, and the water mesh.
 #include "terrain/terrain.h"
 
+#include "core/matrix.h"
 #include "platform/gl.h"
 #include "render/color_material.h"
 #include "render/render_state.h"
@@ -11,6 +12,10 @@
 #include "shell/gl_program.h"
 #include "terrain/internal/terrain_chunk.h"
 #include "terrain/internal/water_mesh.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -83,6 +88,38 @@ void EndTileAndShine() {
     BindTexture(nullptr);
     active(GL_TEXTURE0_ARB);
     CFragmentProgram::Stop();
+}
+
+// The chunk's triangles that GL, culling front faces, could draw under
+// the matrices: those wound clockwise in the window where front faces wind
+// counter-clockwise (or the other way round), and those too near edge-on
+// to tell, with their corners in order. A triangle's winding in the window
+// is the sign of the determinant of its corners' clip-space x, y and w,
+// also for the part in front of the eye of one that reaches behind it.
+// clip is scratch for the corners.
+void FacingAway(const CTerrainChunk& chunk, const Matrix4& toClip, bool frontIsCounterClockwise,
+                std::vector<Vec3>& clip, std::vector<std::uint16_t>& out) {
+    out.clear();
+    const float* m = toClip.m;
+    clip.resize(chunk.vertices.size());
+    for (std::size_t i = 0; i < chunk.vertices.size(); ++i) {
+        const Vec3& p = chunk.vertices[i];
+        clip[i].Set(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                    m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15]);
+    }
+    const float front = frontIsCounterClockwise ? 1.0f : -1.0f;
+    for (std::size_t t = 0; t + 2 < chunk.indices.size(); t += 3) {
+        const std::uint16_t* corner = &chunk.indices[t];
+        if (corner[0] >= clip.size() || corner[1] >= clip.size() || corner[2] >= clip.size()) continue;
+        const Vec3& a = clip[corner[0]];
+        const Vec3& b = clip[corner[1]];
+        const Vec3& c = clip[corner[2]];
+        const float winding = front * a.Dot(b.Cross(c));
+        // Well past rounding: a thousandth of the largest the determinant
+        // could be for corners of those lengths.
+        const float doubt = 1e-3f * std::sqrt(a.Dot(a) * b.Dot(b) * c.Dot(c));
+        if (winding <= doubt) out.insert(out.end(), corner, corner + 3);
+    }
 }
 
 } // namespace
@@ -164,15 +201,33 @@ void CTerrain::DrawGroundOutline() {
     glCullFace(GL_FRONT);
     glEnable(GL_CULL_FACE);
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-    // The back faces, shifted, show as a black rim.
+    // The back faces, shifted, show as a black rim. Only the triangles that
+    // can turn their backs to the eye go to GL, which culls the rest as it
+    // would have among the whole ground.
     glPushMatrix();
     glTranslatef(0.0f, -0.2f, 0.1f);
-    CRenderState plain;
-    plain.additive = false;
-    plain.textured = false;
-    plain.ambientScale = plain.diffuseScale = plain.emissionScale = -1.0f;
-    plain.highlightTexture = nullptr;
-    DrawGround(plain);
+    Matrix4 projection, modelview;
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview.m);
+    GLint frontFace = GL_CCW;
+    glGetIntegerv(GL_FRONT_FACE, &frontFace);
+    const Matrix4 toClip = MultiplyMatrix4(projection, modelview);
+    // Scratch kept from draw to draw (window thread only).
+    static std::vector<Vec3> clip;
+    static std::vector<std::uint16_t> facingAway;
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    for (const auto& chunk : m_chunks) {
+        if (!chunk->visible) continue;
+        FacingAway(*chunk, toClip, frontFace == GL_CCW, clip, facingAway);
+        if (facingAway.empty()) continue;
+        glVertexPointer(3, GL_FLOAT, 0, chunk->vertices.data());
+        glNormalPointer(GL_FLOAT, 0, chunk->normals.data());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(facingAway.size()), GL_UNSIGNED_SHORT,
+                       facingAway.data());
+    }
+    glPopClientAttrib();
     glPopMatrix();
     glPopAttrib();
 }
