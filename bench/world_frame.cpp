@@ -20,6 +20,7 @@
 #include "platform/binstream.h"
 #include "platform/gl.h"
 #include "platform/random.h"
+#include "render/frame_clear.h"
 #include "scene/light.h"
 #include "script/global_var.h"
 #include "world/world_entity.h"
@@ -174,7 +175,7 @@ void BM_WorldFrame(benchmark::State& state) {
     BusyWorld w;
     const auto frame = [&w] {
         w.universe.Update(kStep);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        ClearFrameBuffers();
         w.world.Draw();
         glFinish();
     };
