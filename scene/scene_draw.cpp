@@ -7,6 +7,7 @@
 #include "render/frame_clear.h"
 #include "render/geometry.h"
 #include "render/texture_manager.h"
+#include "scene/internal/blended_batch.h"
 #include "scene/internal/spot_scissor.h"
 #include "scene/view_volume.h"
 #include "shell/screen.h"
@@ -388,11 +389,18 @@ void SceneRenderer::BlendedPass(CRenderState& rs) {
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glDepthMask(GL_FALSE);
+    if (!m_unlitBlended) m_unlitBlended = std::make_unique<CBlendedBatch>();
+    CBlendedBatch& unlit = *m_unlitBlended; // runs of quads no light reaches
+    lightManager.SetAmbientOn(true);
+    GLfloat modelAmbient[4] = {};
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, modelAmbient);
     // The first quad always sets its texturing: until then texturing is on
     // with whatever the outlines left bound.
     bool textureSet = false;
     CTexture* current = nullptr;
-    for (CBlendedRenderable* b : m_visibleBlended) {
+    const std::size_t count = m_visibleBlended.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        CBlendedRenderable* b = m_visibleBlended[i];
         if (!textureSet || b->texture != current) {
             textureSet = true;
             current = b->texture;
@@ -405,8 +413,19 @@ void SceneRenderer::BlendedPass(CRenderState& rs) {
         }
         lightManager.SetAmbientOn(true);
         AmbientAndEmissionOnly(lightManager, rs, 1000.0f);
+        if (!b->lit) {
+            // It and the unlit quads after it that share its texture and
+            // blending, in one draw.
+            for (;; ++i) {
+                unlit.Add(*m_visibleBlended[i], rs, modelAmbient);
+                if (i + 1 == count) break;
+                const CBlendedRenderable* next = m_visibleBlended[i + 1];
+                if (next->lit || next->texture != current || next->additive != b->additive) break;
+            }
+            unlit.Draw(rs.additive || b->additive);
+            continue;
+        }
         b->DrawQuad(rs);
-        if (!b->lit) continue;
 
         lightManager.SetAmbientOn(false);
         rs.additive = true;

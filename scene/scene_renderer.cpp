@@ -1,6 +1,7 @@
 #include "scene/scene_renderer.h"
 
 #include "render/geometry.h"
+#include "scene/internal/blended_batch.h"
 
 #include <algorithm>
 
@@ -43,6 +44,8 @@ void SceneRenderer::UnlinkAll() {
         }
     }
 }
+
+SceneRenderer::SceneRenderer() = default;
 
 SceneRenderer::~SceneRenderer() {
     UnlinkAll<CRenderable>();

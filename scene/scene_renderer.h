@@ -17,11 +17,14 @@
 #include "scene/light_manager.h"
 #include "scene/renderable.h"
 
+#include <memory>
 #include <vector>
+
+class CBlendedBatch;
 
 class SceneRenderer {
 public:
-    SceneRenderer() = default;
+    SceneRenderer();
     ~SceneRenderer(); // unlinks renderables, blended members, overlays, in that order
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -144,4 +147,5 @@ private:
     std::vector<CBlendedRenderable*> m_visibleBlended;
     std::vector<CLight*> m_lights;
     std::vector<CTexture*> m_highlightMaps; // one for each of m_lights, or none
+    std::unique_ptr<CBlendedBatch> m_unlitBlended; // made at the first blended pass
 };
