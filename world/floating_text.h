@@ -28,8 +28,8 @@ struct FloatingText {
     float size = 0.0f;    // a character cell is size × size pixels
     ColorRGBA colour;
     bool world = false;   // position is a world point; else screen pixels
-    Vec3 position;
-    Vec3 velocity;        // per second
+    Vec3 position{};
+    Vec3 velocity{};      // per second
     float lifetime = 0.0f;
     float timeLeft = 0.0f; // set from lifetime when added
     float fadeIn = 0.0f;  // seconds
