@@ -69,6 +69,7 @@ void BM_OutlinesFiftyFigures(benchmark::State& state) {
     if (!MakeCrowd(crowd, state)) return;
     std::vector<float> facing, weights;
     std::vector<std::uint32_t> edges;
+    std::vector<OutlineCorner> corners;
     std::size_t strokes = 0;
     for (auto _ : state) {
         for (std::size_t i = 0; i < crowd.figures.size(); ++i) {
@@ -76,10 +77,10 @@ void BM_OutlinesFiftyFigures(benchmark::State& state) {
             const Vec3 eye = kEye - crowd.places[i];
             weights.clear();
             f.desc->FindSilhouette(&f, eye, facing, edges, weights, kOutlineThreshold);
-            const std::vector<OutlineStroke> s = BuildOutlineStrokes(
-                f.vertices.positions, f.vertices.normals, edges, weights, eye, f.WorldBoxMin(), f.WorldBoxMax());
-            strokes = s.size();
-            benchmark::DoNotOptimize(s.data());
+            BuildOutlineStrokes(f.vertices.positions, f.vertices.normals, edges, weights, eye, f.WorldBoxMin(),
+                                f.WorldBoxMax(), corners);
+            strokes = corners.size() / 4;
+            benchmark::DoNotOptimize(corners.data());
         }
     }
     state.counters["strokes"] = static_cast<double>(strokes);

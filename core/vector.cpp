@@ -5,36 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// The length as a float. The squares are summed in double so that a tiny
-// vector such as (0, 0, 1e-30) keeps its direction instead of underflowing
-// to a zero length.
-float Length3(float x, float y, float z) {
-    const double dx = x, dy = y, dz = z;
-    return static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+void Vec3::DivideByTinyLength(float len) {
+    x = static_cast<float>(x / static_cast<double>(len));
+    y = static_cast<float>(y / static_cast<double>(len));
+    z = static_cast<float>(z / static_cast<double>(len));
 }
-
-void NormalizeFloats(float& x, float& y, float& z) {
-    const float len = Length3(x, y, z);
-    if (len == 0.0f) {
-        x = 1.0f; y = 0.0f; z = 0.0f;
-        return;
-    }
-    const float inv = 1.0f / len;
-    if (std::isfinite(inv)) {
-        x *= inv; y *= inv; z *= inv;
-    } else {
-        // A denormal length: its float reciprocal overflows, so divide.
-        x = static_cast<float>(x / static_cast<double>(len));
-        y = static_cast<float>(y / static_cast<double>(len));
-        z = static_cast<float>(z / static_cast<double>(len));
-    }
-}
-
-} // namespace
-
-void Vec3::Normalize() { NormalizeFloats(x, y, z); }
 
 bool Vec3::NearlyEquals(const Vec3& v) const {
     return std::fabs(x - v.x) < 0.00001f && std::fabs(y - v.y) < 0.00001f &&
@@ -72,7 +47,7 @@ float Vec2::Heading() const {
     constexpr float kTwoPi = 6.2831855f;
     float len = 1.0f;
     if (x != 0.0f || y != 0.0f) {
-        len = Length3(x, y, 0.0f);
+        len = VectorLength(x, y, 0.0f);
         if (len == 0.0f) len = 1.0f;
     }
     // Rounding can push a ratio a hair past 1, where asin and acos give NaN.

@@ -1,11 +1,22 @@
 // The shared vector types. Vec3 is exactly three floats so that arrays of it
 // go to OpenGL vertex and normal arrays as they are; all arithmetic is single
-// precision and nothing here allocates or keeps state.
+// precision and nothing here allocates or keeps state. Normalize is inline:
+// silhouettes and outline strokes call it for every triangle and stroke
+// corner of every model, every frame.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 struct ColorRGBA;
+
+// The length of (x, y, z) as a float. The squares are summed in double so
+// that a tiny vector such as (0, 0, 1e-30) keeps its direction instead of
+// underflowing to a zero length.
+inline float VectorLength(float x, float y, float z) {
+    const double dx = x, dy = y, dz = z;
+    return static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+}
 
 struct Vec3 {
     float x = 0.0f;
@@ -31,7 +42,16 @@ struct Vec3 {
     }
 
     // Unit length in place; exactly zero length gives (1, 0, 0).
-    void Normalize();
+    void Normalize() {
+        const float len = VectorLength(x, y, z);
+        if (len == 0.0f) {
+            Set(1.0f, 0.0f, 0.0f);
+            return;
+        }
+        const float inv = 1.0f / len;
+        if (std::isfinite(inv)) ScaleInPlace(inv);
+        else DivideByTinyLength(len);
+    }
     // True when every component differs by less than 0.00001.
     bool NearlyEquals(const Vec3& v) const;
     // Right-handed rotation by angle radians about the axis (ax, ay, az),
@@ -46,6 +66,11 @@ struct Vec3 {
     Vec3& operator-=(const Vec3& v) { SubInPlace(v); return *this; }
     Vec3& operator*=(float s) { ScaleInPlace(s); return *this; }
     bool operator==(const Vec3&) const = default;
+
+private:
+    // Normalize's rare case: a denormal length, whose float reciprocal
+    // overflows, so each component is divided instead.
+    void DivideByTinyLength(float len);
 };
 
 static_assert(sizeof(Vec3) == 3 * sizeof(float), "Vec3 arrays go to GL as packed floats");

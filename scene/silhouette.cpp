@@ -136,24 +136,44 @@ float OutlineWidth(const Vec3& worldMin, const Vec3& worldMax) {
     return std::min(0.15f + 0.0045f * extents, 0.6f);
 }
 
-std::vector<OutlineStroke> BuildOutlineStrokes(const std::vector<Vec3>& positions,
-                                               const std::vector<Vec3>& normals,
-                                               const std::vector<std::uint32_t>& edges,
-                                               const std::vector<float>& weights,
-                                               const Vec3& eye, const Vec3& worldMin,
-                                               const Vec3& worldMax) {
+void BuildOutlineStrokes(const std::vector<Vec3>& positions, const std::vector<Vec3>& normals,
+                         const std::vector<std::uint32_t>& edges, const std::vector<float>& weights,
+                         const Vec3& eye, const Vec3& worldMin, const Vec3& worldMax,
+                         std::vector<OutlineCorner>& corners) {
     const float width = OutlineWidth(worldMin, worldMax);
     const Vec3 view = Normalised(eye - (worldMin + worldMax) * 0.5f);
     const Vec3 pull = view * 0.05f;
+
+    // The unit direction across the view at each vertex, made once for all
+    // the strokes that end there: a vertex is the end of two strokes or more
+    // (each silhouette edge between triangles facing opposite ways has one
+    // stroke from each side). Scratch kept between calls, a vertex's entry
+    // valid while its mark is this call's.
+    static std::vector<Vec3> across;
+    static std::vector<std::uint32_t> madeIn;
+    static std::uint32_t call = 0;
+    if (++call == 0) {
+        std::fill(madeIn.begin(), madeIn.end(), 0u);
+        call = 1;
+    }
+    if (madeIn.size() < positions.size()) {
+        across.resize(positions.size());
+        madeIn.resize(positions.size(), 0u);
+    }
     // Half of the stroke's width across the view at one end of the edge.
-    auto across = [&](std::uint32_t vertex, float weight) {
-        const Vec3& n = vertex < normals.size() ? normals[vertex] : Vec3{};
-        return Normalised(n - view * n.Dot(view)) * (width * weight * 0.5f);
+    auto halfWidth = [&](std::uint32_t vertex, float weight) {
+        if (madeIn[vertex] != call) {
+            const Vec3& n = vertex < normals.size() ? normals[vertex] : Vec3{};
+            across[vertex] = Normalised(n - view * n.Dot(view));
+            madeIn[vertex] = call;
+        }
+        return across[vertex] * (width * weight * 0.5f);
     };
 
-    std::vector<OutlineStroke> strokes;
-    strokes.reserve(edges.size() / 2);
-    for (std::size_t e = 0; e + 1 < edges.size(); e += 2) {
+    const std::size_t strokes = edges.size() / 2;
+    corners.resize(strokes * 4);
+    OutlineCorner* out = corners.data();
+    for (std::size_t e = 0; e + 1 < edges.size(); e += 2, out += 4) {
         const float wa = e < weights.size() ? weights[e] : 1.0f;
         const float wb = e + 1 < weights.size() ? weights[e + 1] : 1.0f;
         Vec3 a = positions[edges[e]] + pull;
@@ -161,11 +181,14 @@ std::vector<OutlineStroke> BuildOutlineStrokes(const std::vector<Vec3>& position
         const Vec3 along = (a - b) * 0.1f;
         a += along;
         b -= along;
-        const Vec3 na = across(edges[e], wa);
-        const Vec3 nb = across(edges[e + 1], wb);
-        strokes.push_back({{a - na, b - nb, b + nb, a + na}, wa});
+        const Vec3 na = halfWidth(edges[e], wa);
+        const Vec3 nb = halfWidth(edges[e + 1], wb);
+        const Vec3 p0 = a - na, p1 = b - nb, p2 = b + nb, p3 = a + na;
+        out[0] = {0.0f, 1.0f, 1.0f, 1.0f, 1.0f, wa, p0.x, p0.y, p0.z};
+        out[1] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, wa, p1.x, p1.y, p1.z};
+        out[2] = {1.0f, 0.0f, 1.0f, 1.0f, 1.0f, wa, p2.x, p2.y, p2.z};
+        out[3] = {0.0f, 0.0f, 1.0f, 1.0f, 1.0f, wa, p3.x, p3.y, p3.z};
     }
-    return strokes;
 }
 
 void CModelDesc::FindSilhouette(const CModelInstance* instance, const Vec3& viewpoint,

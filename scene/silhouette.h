@@ -106,13 +106,14 @@ void DrawShadowVolumeGeometry(const ShadowVolumeRecord& record);
 // Tests compare the two ways: false keeps to the two culled draws.
 void AllowTwoSidedStencil(bool allowed);
 
-// One outline stroke: a quad along a silhouette edge, its corners in the
-// order drawn with texture coordinates (0, 1), (1, 1), (1, 0), (0, 0), white
-// at the alpha of the edge's start.
-struct OutlineStroke {
-    Vec3 corners[4];
-    float alpha = 1.0f;
+// One corner of an outline stroke as GL takes it, interleaved: texture
+// coordinates, colour and place.
+struct OutlineCorner {
+    float s, t;
+    float r, g, b, a;
+    float x, y, z;
 };
+static_assert(sizeof(OutlineCorner) == 9 * sizeof(float), "stroke corners go to GL as packed floats");
 
 // The width of the strokes for a model whose world box is (min, max):
 // 0.15 + 0.0045 × the sum of the box's three extents, at most 0.6.
@@ -122,23 +123,24 @@ float OutlineWidth(const Vec3& worldMin, const Vec3& worldMax);
 // with these positions and normals, pulled 0.05 along the view direction
 // towards the eye, lengthened by a tenth at each end and widened across the
 // view by width × the end's weight. The view direction runs from the world
-// box's centre to the eye.
-std::vector<OutlineStroke> BuildOutlineStrokes(const std::vector<Vec3>& positions,
-                                               const std::vector<Vec3>& normals,
-                                               const std::vector<std::uint32_t>& edges,
-                                               const std::vector<float>& weights,
-                                               const Vec3& eye, const Vec3& worldMin,
-                                               const Vec3& worldMax);
+// box's centre to the eye. Each stroke is a quad of four corners in corners
+// (cleared first), in the order drawn, with texture coordinates (0, 1),
+// (1, 1), (1, 0), (0, 0), white at the alpha of the edge's start.
+void BuildOutlineStrokes(const std::vector<Vec3>& positions, const std::vector<Vec3>& normals,
+                         const std::vector<std::uint32_t>& edges, const std::vector<float>& weights,
+                         const Vec3& eye, const Vec3& worldMin, const Vec3& worldMax,
+                         std::vector<OutlineCorner>& corners);
 
-// Draws strokes as one batch of textured quads; the caller binds the stroke
-// texture and sets blending.
-void DrawOutlineStrokes(const std::vector<OutlineStroke>& strokes);
+// Draws the strokes' corners as one batch of textured quads; the caller
+// binds the stroke texture and sets blending.
+void DrawOutlineStrokes(const std::vector<OutlineCorner>& corners);
 
 // A model instance's outline as last made, and what it was made from: the
 // instance's vertices (to see them change, however they were changed), its
 // triangles' planes once the vertices stood still for a second outline, and
-// the strokes for one eye, world box and outline weight. The instance owns
-// it; an outline drawn again with nothing changed sends the kept strokes.
+// the strokes' corners for one eye, world box and outline weight. The
+// instance owns it; an outline drawn again with nothing changed sends the
+// kept corners, and one made anew is built into them.
 struct OutlineCache {
     const void* desc = nullptr; // the description whose triangles were walked
     std::vector<Vec3> positions;
@@ -150,5 +152,5 @@ struct OutlineCache {
     Vec3 boxMin;
     Vec3 boxMax;
     float weight = 0.0f;
-    std::vector<OutlineStroke> strokes;
+    std::vector<OutlineCorner> corners;
 };

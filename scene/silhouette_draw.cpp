@@ -97,38 +97,24 @@ void ShadowVolumeRecord::Rebuild(unsigned& first, int& count) {
     glEndList();
 }
 
-void DrawOutlineStrokes(const std::vector<OutlineStroke>& strokes) {
-    if (strokes.empty()) return;
-    static const float kTexCoords[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    // One vertex array: a stroke's corners, texture coordinates and colour.
-    struct Corner {
-        float s, t;
-        float r, g, b, a;
-        float x, y, z;
-    };
-    static std::vector<Corner> corners;
-    corners.clear();
-    corners.reserve(strokes.size() * 4);
-    for (const OutlineStroke& stroke : strokes)
-        for (int k = 0; k < 4; ++k) {
-            const Vec3& p = stroke.corners[k];
-            corners.push_back({kTexCoords[k][0], kTexCoords[k][1], 1.0f, 1.0f, 1.0f, stroke.alpha, p.x, p.y, p.z});
-        }
+void DrawOutlineStrokes(const std::vector<OutlineCorner>& corners) {
+    if (corners.empty()) return;
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     for (const GLenum unused : {GL_NORMAL_ARRAY, GL_INDEX_ARRAY, GL_EDGE_FLAG_ARRAY, GL_FOG_COORD_ARRAY,
                                 GL_SECONDARY_COLOR_ARRAY})
         glDisableClientState(unused);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(Corner), &corners[0].s);
-    glColorPointer(4, GL_FLOAT, sizeof(Corner), &corners[0].r);
-    glVertexPointer(3, GL_FLOAT, sizeof(Corner), &corners[0].x);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(OutlineCorner), &corners[0].s);
+    glColorPointer(4, GL_FLOAT, sizeof(OutlineCorner), &corners[0].r);
+    glVertexPointer(3, GL_FLOAT, sizeof(OutlineCorner), &corners[0].x);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
     glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(corners.size()));
     glPopClientAttrib();
     // The current colour and coordinates as the last corner left them.
-    glColor4f(1.0f, 1.0f, 1.0f, strokes.back().alpha);
-    glTexCoord2f(kTexCoords[3][0], kTexCoords[3][1]);
+    const OutlineCorner& last = corners.back();
+    glColor4f(last.r, last.g, last.b, last.a);
+    glTexCoord2f(last.s, last.t);
 }
 
 namespace {
@@ -176,15 +162,15 @@ void CModelInstance::DrawOutline(float eyeX, float eyeY, float eyeZ) {
             desc->FindSilhouette(this, eye, facing, edges, weights, kOutlineThreshold);
         if (outlineWeight < 1.0f)
             for (float& w : weights) w *= outlineWeight;
-        kept.strokes =
-            BuildOutlineStrokes(vertices.positions, vertices.normals, edges, weights, eye, boxMin, boxMax);
+        BuildOutlineStrokes(vertices.positions, vertices.normals, edges, weights, eye, boxMin, boxMax,
+                            kept.corners);
         kept.eye = eye;
         kept.boxMin = boxMin;
         kept.boxMax = boxMax;
         kept.weight = outlineWeight;
         kept.strokesKept = true;
     }
-    DrawOutlineStrokes(kept.strokes);
+    DrawOutlineStrokes(kept.corners);
 }
 
 void CModelInstance::DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded) {

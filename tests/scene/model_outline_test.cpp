@@ -147,8 +147,9 @@ TEST_F(ModelOutline, KeptOutlineFollowsWhatItWasMadeFrom) {
         FindMeshSilhouette(desc.indices, desc.edgeNeighbours, m.vertices.positions, eye, facing, edges, weights,
                            kOutlineThreshold);
         for (float& w : weights) w *= m.outlineWeight;
-        const std::vector<OutlineStroke> strokes = BuildOutlineStrokes(
-            m.vertices.positions, m.vertices.normals, edges, weights, eye, m.WorldBoxMin(), m.WorldBoxMax());
+        std::vector<OutlineCorner> strokes;
+        BuildOutlineStrokes(m.vertices.positions, m.vertices.normals, edges, weights, eye, m.WorldBoxMin(),
+                            m.WorldBoxMax(), strokes);
         ASSERT_FALSE(strokes.empty());
         EXPECT_EQ(after, Sent([&] { DrawOutlineStrokes(strokes); }));
         EXPECT_NE(after, before);

@@ -218,18 +218,29 @@ TEST(OutlineStrokes, PulledTowardTheEyeLengthenedAndWidenedByTheWeights) {
     const std::vector<float> weights{0.5f, 0.5f};
     const Vec3 boxMin{0, 0, 0}, boxMax{4, 3, 3}; // width 0.195, centre (2, 1.5, 1.5)
     const Vec3 eye{2, -1000, 1.5f};
-    const std::vector<OutlineStroke> s =
-        BuildOutlineStrokes(positions, normals, edges, weights, eye, boxMin, boxMax);
-    ASSERT_EQ(s.size(), 1u);
-    EXPECT_FLOAT_EQ(s[0].alpha, 0.5f);
     // A = (-1, -0.05, 0) and B = (1, -0.05, 0), pushed apart by a tenth of
     // A − B; half the width times the weight across, along z.
     const float half = 0.195f * 0.5f * 0.5f;
     const Vec3 expected[4] = {{-1.2f, -0.05f, -half}, {1.2f, -0.05f, -half}, {1.2f, -0.05f, half},
                               {-1.2f, -0.05f, half}};
-    for (int k = 0; k < 4; ++k) {
-        EXPECT_NEAR(s[0].corners[k].x, expected[k].x, 1e-4f) << k;
-        EXPECT_NEAR(s[0].corners[k].y, expected[k].y, 1e-4f) << k;
-        EXPECT_NEAR(s[0].corners[k].z, expected[k].z, 1e-4f) << k;
+    const float texCoords[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    // The same strokes after strokes of the same vertices seen from above,
+    // where the way across the view at each vertex is another.
+    for (const bool seenFromAboveFirst : {false, true}) {
+        SCOPED_TRACE(seenFromAboveFirst ? "after a view from above" : "alone");
+        std::vector<OutlineCorner> s;
+        if (seenFromAboveFirst)
+            BuildOutlineStrokes(positions, normals, edges, weights, {2, 1.5f, 1000}, boxMin, boxMax, s);
+        BuildOutlineStrokes(positions, normals, edges, weights, eye, boxMin, boxMax, s);
+        ASSERT_EQ(s.size(), 4u);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(s[k].x, expected[k].x, 1e-4f) << k;
+            EXPECT_NEAR(s[k].y, expected[k].y, 1e-4f) << k;
+            EXPECT_NEAR(s[k].z, expected[k].z, 1e-4f) << k;
+            EXPECT_EQ(s[k].s, texCoords[k][0]) << k;
+            EXPECT_EQ(s[k].t, texCoords[k][1]) << k;
+            EXPECT_EQ(s[k].r + s[k].g + s[k].b, 3.0f) << k; // white
+            EXPECT_FLOAT_EQ(s[k].a, 0.5f) << k;             // the weight of the edge's start
+        }
     }
 }
