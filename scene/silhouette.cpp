@@ -198,11 +198,49 @@ void CModelDesc::FindSilhouette(const CModelInstance* instance, const Vec3& view
                        weights, threshold);
 }
 
+namespace {
+
+// Squared lengths of a triangle's cross product and of its centre's offset
+// from the light between which both normalise as plain floats: no square
+// underflows or overflows, so the unit vectors are the true ones rounded.
+constexpr double kPlainSquaredMin = 1e-30;
+constexpr double kPlainSquaredMax = 1e30;
+// How far from edge-on (as a cosine, squared) a triangle must turn for the
+// sign of its facing value to be beyond the rounding of either way of
+// working it out, both well under a millionth.
+constexpr double kClearCosineSquared = 1e-10;
+
+// A value with the sign of the triangle's facing value seen from the light:
+// -1 or 1 where the cross product and the offset, taken in double, show it
+// beyond doubt, else the facing value itself. Only the signs make the exact
+// silhouette and the volume, so these are those of the facing values,
+// without two square roots and two divisions a triangle.
+float ShadowFacing(const Vec3& v0, const Vec3& v1, const Vec3& v2, const Vec3& light) {
+    const Vec3 n = (v0 - v1).Cross(v2 - v1);
+    const Vec3 d = TriangleCentre(v0, v1, v2) - light;
+    const double nx = n.x, ny = n.y, nz = n.z, dx = d.x, dy = d.y, dz = d.z;
+    const double nn = nx * nx + ny * ny + nz * nz;
+    const double dd = dx * dx + dy * dy + dz * dz;
+    const double u = nx * dx + ny * dy + nz * dz;
+    if (nn >= kPlainSquaredMin && nn <= kPlainSquaredMax && dd >= kPlainSquaredMin && dd <= kPlainSquaredMax &&
+        u * u > kClearCosineSquared * nn * dd)
+        return u < 0.0 ? -1.0f : 1.0f;
+    return Facing(TriangleNormal(v0, v1, v2), TriangleCentre(v0, v1, v2), light);
+}
+
+} // namespace
+
 void CModelDesc::BuildShadowVolume(const CModelInstance* instance, ShadowVolumeRecord& record) const {
     // Scratch kept between calls: moving figures build a volume every frame.
     static std::vector<float> facing;
     static std::vector<std::uint32_t> edges;
     static std::vector<float> noWeights;
-    FindSilhouette(instance, record.lightPosition, facing, edges, noWeights, 0.0f);
-    BuildShadowVolumeFromSilhouette(indices, instance->vertices.positions, facing, edges, record);
+    const std::vector<Vec3>& positions = instance->vertices.positions;
+    const std::size_t triangles = indices.size() / 3;
+    facing.resize(triangles);
+    for (std::size_t t = 0; t < triangles; ++t)
+        facing[t] = ShadowFacing(positions[indices[3 * t]], positions[indices[3 * t + 1]],
+                                 positions[indices[3 * t + 2]], record.lightPosition);
+    EdgesFromFacing(indices, edgeNeighbours, facing, edges, noWeights, 0.0f);
+    BuildShadowVolumeFromSilhouette(indices, positions, facing, edges, record);
 }
