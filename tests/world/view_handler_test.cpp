@@ -3,9 +3,9 @@
 #include "core/frame_timer.h"
 #include "platform/random.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <thread>
 
@@ -58,10 +58,9 @@ TEST_F(ViewHandlerTest, CreateUpdateAndDeleteMessagesByteForByte) {
     EXPECT_EQ(registry.sent[2].slot, 3);
     std::vector<Bytes> updates;
     for (int i = 3; i < 6; ++i) updates.push_back(registry.sent[i].bytes);
-    std::sort(updates.begin(), updates.end());
-    EXPECT_EQ(updates, (std::vector<Bytes>{{0x00, 0x00, 1, 2, 3, 4, 5, 6, 7, 8, 9},
-                                           {0x01, 0x00, 1, 2, 3, 4, 5, 6, 7, 8, 9},
-                                           {0x02, 0x00, 0x11}}));
+    EXPECT_THAT(updates, ::testing::UnorderedElementsAre(Bytes{0x00, 0x00, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+                                                         Bytes{0x01, 0x00, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+                                                         Bytes{0x02, 0x00, 0x11}));
 
     registry.sent.clear();
     ASSERT_TRUE(registry.UnregisterViewable(&three[2]));
