@@ -2,10 +2,13 @@
 
 #include "core/trunc.h"
 #include "platform/gl.h"
+#include "platform/window.h"
 #include "render/texture.h"
 #include "render/texture_manager.h"
 #include "shell/gl_extensions.h"
 #include "shell/screen.h"
+
+#include <algorithm>
 
 CTexFX g_TexFX;
 
@@ -62,6 +65,7 @@ void CTexFX::Start() {
 }
 
 void CTexFX::Stop() {
+    DropOffscreenCorner();
     if (!m_started) return;
     ReleaseTexture(kHolderName);
     ReleaseTexture(kCopierName);
@@ -75,6 +79,7 @@ bool CTexFX::SetLinearFilter(bool on) { return Replace(m_linearFilter, on); }
 bool CTexFX::SetPreserveScreen(bool on) { return Replace(m_preserveScreen, on); }
 bool CTexFX::SetDrawTargetFirst(bool on) { return Replace(m_drawTargetFirst, on); }
 bool CTexFX::SetDirectRender(bool on) { return Replace(m_directRender, on); }
+bool CTexFX::SetOffscreenCorner(bool on) { return Replace(m_offscreenCorner, on); }
 
 bool CTexFX::BindFramebuffer(const CTexture* target) {
     const FramebufferCalls& fbo = FramebufferObjects();
@@ -89,6 +94,58 @@ bool CTexFX::BindFramebuffer(const CTexture* target) {
         return false;
     }
     m_framebuffer = name;
+    return true;
+}
+
+void CTexFX::DropOffscreenCorner() {
+    OffscreenCorner& c = m_offscreen;
+    if (c.framebuffer != 0 && c.window == PlatformWindowSerial()) {
+        // The entry points may have gone with the extensions (tests).
+        if (FramebufferObjects().erase) FramebufferObjects().erase(1, &c.framebuffer);
+        const GLuint textures[2] = {c.colour, c.depth};
+        glDeleteTextures(2, textures);
+    }
+    c = OffscreenCorner();
+}
+
+bool CTexFX::BindOffscreenCorner(int w, int h) {
+    const FramebufferCalls& fbo = FramebufferObjects();
+    if (!fbo.gen || !fbo.parameter) return false;
+    int windowWidth = 0, windowHeight = 0;
+    PlatformWindowDrawableSize(windowWidth, windowHeight);
+    // The target's rows lie where the corner's lie: at the bottom of a
+    // framebuffer as tall as the window.
+    const int width = std::max(w, kWorkTextureSide), height = std::max(h, windowHeight);
+    OffscreenCorner& c = m_offscreen;
+    if (c.framebuffer != 0 && c.window == PlatformWindowSerial() && c.width >= width && c.height == height) {
+        fbo.bind(GL_FRAMEBUFFER, c.framebuffer);
+        return true;
+    }
+    DropOffscreenCorner();
+    GLuint textures[2] = {};
+    glGenTextures(2, textures);
+    const GLenum formats[2][3] = {{GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE},
+                                  {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8}};
+    for (int k = 0; k < 2; ++k) {
+        glBindTexture(GL_TEXTURE_2D, textures[k]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(formats[k][0]), width, height, 0, formats[k][1],
+                     formats[k][2], nullptr);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    GLuint name = 0;
+    fbo.gen(1, &name);
+    fbo.bind(GL_FRAMEBUFFER, name);
+    fbo.parameter(GL_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
+    fbo.attachTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[0], 0);
+    fbo.attachTexture(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, textures[1], 0);
+    c = {name, textures[0], textures[1], width, height, PlatformWindowSerial()};
+    if (fbo.status(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        fbo.bind(GL_FRAMEBUFFER, 0);
+        DropOffscreenCorner();
+        return false;
+    }
     return true;
 }
 
@@ -196,6 +253,18 @@ void CTexFX::CopyRegion(double sx0, double sy0, double sx1, double sy1, CTexture
 }
 
 void CTexFX::DrawAreaQuad(const CTexture* texture, int w, int h, float sMax, float tMax) {
+    DrawNearestQuad(texture, 0, 0, w, h, 0.0f, tMax, sMax, 0.0f);
+}
+
+void CTexFX::DrawTargetPart(const CTexture* target, int x0, int y0, int x1, int y1) {
+    // The first row at the bottom: pixel row y shows texel row h - 1 - y.
+    const float w = static_cast<float>(target->width), h = static_cast<float>(target->height);
+    DrawNearestQuad(target, x0, y0, x1, y1, static_cast<float>(x0) / w, (h - static_cast<float>(y0)) / h,
+                    static_cast<float>(x1) / w, (h - static_cast<float>(y1)) / h);
+}
+
+void CTexFX::DrawNearestQuad(const CTexture* texture, int x0, int y0, int x1, int y1, float s0, float t0, float s1,
+                             float t1) {
     PlainTexturing();
     BindTexture(texture);
     GLint minFilter = GL_LINEAR, magFilter = GL_LINEAR;
@@ -204,19 +273,23 @@ void CTexFX::DrawAreaQuad(const CTexture* texture, int w, int h, float sMax, flo
     SetFilters(GL_NEAREST, GL_NEAREST);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2i(0, h);
-    glTexCoord2f(sMax, 0.0f);
-    glVertex2i(w, h);
-    glTexCoord2f(sMax, tMax);
-    glVertex2i(w, 0);
-    glTexCoord2f(0.0f, tMax);
-    glVertex2i(0, 0);
+    glTexCoord2f(s0, t1);
+    glVertex2i(x0, y1);
+    glTexCoord2f(s1, t1);
+    glVertex2i(x1, y1);
+    glTexCoord2f(s1, t0);
+    glVertex2i(x1, y0);
+    glTexCoord2f(s0, t0);
+    glVertex2i(x0, y0);
     glEnd();
     SetFilters(minFilter, magFilter);
 }
 
 void CTexFX::BeginRender(CTexture* target) {
+    if (target) BeginRenderPart(target, 0, 0, target->width, target->height);
+}
+
+void CTexFX::BeginRenderPart(CTexture* target, int x0, int y0, int x1, int y1) {
     Start();
     if (m_target || !target) return;
     m_target = target;
@@ -225,6 +298,21 @@ void CTexFX::BeginRender(CTexture* target) {
     // Straight into the target, which holds its own image already.
     if (m_directRender && BindFramebuffer(target)) {
         PixelSpace(w, h);
+        return;
+    }
+    if (m_offscreenCorner && BindOffscreenCorner(w, h)) {
+        // Nothing of the screen to keep.
+        m_inOffscreenCorner = true;
+        x0 = std::clamp(x0, 0, w);
+        x1 = std::clamp(x1, x0, w);
+        y0 = std::clamp(y0, 0, h);
+        y1 = std::clamp(y1, y0, h);
+        m_part[0] = x0;
+        m_part[1] = h - y1;
+        m_part[2] = x1 - x0;
+        m_part[3] = y1 - y0;
+        PixelSpace(w, h);
+        if (m_drawTargetFirst) DrawTargetPart(target, x0, y0, x1, y1);
         return;
     }
     PixelSpace(w, h);
@@ -250,6 +338,15 @@ void CTexFX::EndRender() {
     }
     const int w = m_target->width, h = m_target->height;
     BindTexture(m_target);
+    if (m_inOffscreenCorner) {
+        const int* p = m_part;
+        if (p[2] > 0 && p[3] > 0) glCopyTexSubImage2D(GL_TEXTURE_2D, 0, p[0], p[1], p[0], p[1], p[2], p[3]);
+        FramebufferObjects().bind(GL_FRAMEBUFFER, 0);
+        m_inOffscreenCorner = false;
+        m_target = nullptr;
+        RestoreState();
+        return;
+    }
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
     if (m_preserveScreen) {
         PixelSpace(w, h);

@@ -6,6 +6,8 @@
 // through the copier texture, using the same corner as scratch. A render
 // asked to go direct draws into its target through a framebuffer object
 // instead, where the context offers them, made and deleted with the render.
+// A render asked to take the off-screen corner draws in a framebuffer object
+// that stands in for the window (below), kept from render to render.
 //
 // The screen effects copy the window and draw passes through it, the terrain
 // paints its tiles, the light manager its highlight map. The two 512 x 512
@@ -16,6 +18,8 @@
 #pragma once
 
 #include "core/matrix.h"
+
+#include <cstdint>
 
 class CTexture;
 
@@ -44,6 +48,16 @@ public:
     // same for a render that draws over every texel). Off at start; without
     // the extension a render takes the corner all the same.
     bool SetDirectRender(bool on);
+    // A render that is not direct draws in an off-screen stand-in for the
+    // screen's corner where the context offers framebuffer objects that lay
+    // their rows out top down as the window does: a colour and a depth and
+    // stencil texture as tall as the window, drawn at the same rows. The
+    // rasteriser measures its coverage and interpolation from the
+    // framebuffer's top row, so every pixel comes out as it would in the
+    // corner (a texture of the target's own height would round now and then
+    // a texel apart), yet the screen is neither saved nor drawn back, and
+    // nothing of the frame before has to be finished first. Off at start.
+    bool SetOffscreenCorner(bool on);
 
     // Copies the frame-buffer rectangle (sx0, sy0)-(sx1, sy1), y counted from
     // the bottom, into target's rectangle (tx0, ty0)-(tx1, ty1): directly when
@@ -56,6 +70,12 @@ public:
     // projection, identity modelview) until EndRender. Renders do not nest: a
     // second begin is ignored and the next end closes the first.
     void BeginRender(CTexture* target);
+    // BeginRender for a render that draws only inside the rectangle (x0, y0)
+    // to (x1, y1) of the target's pixel space (y down): in the off-screen
+    // corner only that part starts from the target's image and is copied
+    // back, the rest of the target staying as it was; elsewhere the whole
+    // target, as BeginRender does.
+    void BeginRenderPart(CTexture* target, int x0, int y0, int x1, int y1);
     // Copies the drawn area into the target, restores the screen corner and
     // the GL state; nothing without an open render.
     void EndRender();
@@ -71,6 +91,8 @@ public:
     CTexture* Target() const { return m_target; }
     // Whether the open render draws straight into its target.
     bool RendersDirect() const { return m_framebuffer != 0; }
+    // Whether the open render draws in the off-screen corner.
+    bool RendersOffscreen() const { return m_inOffscreenCorner; }
 
 private:
     void SaveState();
@@ -82,9 +104,23 @@ private:
     // tMax) of the bound texture, its first row at the bottom, nearest
     // filtering for the draw.
     static void DrawAreaQuad(const CTexture* texture, int w, int h, float sMax, float tMax);
+    // The target's image over its rectangle (x0, y0)-(x1, y1) of the pixel
+    // space (y down), texel for pixel, its first row at the bottom.
+    static void DrawTargetPart(const CTexture* target, int x0, int y0, int x1, int y1);
+    // Texture coordinates (s0, t0) at pixel (x0, y0) to (s1, t1) at (x1, y1),
+    // nearest filtering for the draw, white, no blending.
+    static void DrawNearestQuad(const CTexture* texture, int x0, int y0, int x1, int y1, float s0, float t0,
+                                float s1, float t1);
     // A framebuffer object over the target, bound; false, none made, when
     // the context has none or cannot draw into the target.
     bool BindFramebuffer(const CTexture* target);
+    // The off-screen corner for a w x h target, made (again) for a new
+    // window or a window of another height, bound; false when the context
+    // cannot have one.
+    bool BindOffscreenCorner(int w, int h);
+    // Deletes the off-screen corner's GL objects if they are the current
+    // window's, and forgets them.
+    void DropOffscreenCorner();
 
     CTexture* m_holder = nullptr;
     CTexture* m_copier = nullptr;
@@ -94,9 +130,19 @@ private:
     bool m_preserveScreen = true;
     bool m_drawTargetFirst = true;
     bool m_directRender = false;
+    bool m_offscreenCorner = false;
+    bool m_inOffscreenCorner = false; // the open render draws there
+    int m_part[4] = {};               // its part: x, y from the bottom, width, height
     bool m_started = false;
     CTexture* m_target = nullptr;
     unsigned m_framebuffer = 0; // the open render's framebuffer object, or 0
+
+    // The off-screen corner: the names are good in window `window` only.
+    struct OffscreenCorner {
+        unsigned framebuffer = 0, colour = 0, depth = 0;
+        int width = 0, height = 0;
+        std::uint32_t window = 0;
+    } m_offscreen;
 
     // The GL state saved around a copy or a render.
     int m_viewport[4] = {};

@@ -46,7 +46,14 @@ void LoadFramebufferObjects(const std::string& extensions) {
     const bool all = Look(c.gen, "glGenFramebuffers") && Look(c.erase, "glDeleteFramebuffers") &&
                      Look(c.bind, "glBindFramebuffer") && Look(c.attachTexture, "glFramebufferTexture2D") &&
                      Look(c.status, "glCheckFramebufferStatus");
-    if (!all) c = FramebufferCalls();
+    if (!all) {
+        c = FramebufferCalls();
+        return;
+    }
+    // The flip is set through the core call (the MESA-named one refuses it
+    // in a desktop context).
+    if (Offers(extensions, "GL_MESA_framebuffer_flip_y") && Offers(extensions, "GL_ARB_framebuffer_no_attachments"))
+        Look(c.parameter, "glFramebufferParameteri");
 }
 
 } // namespace

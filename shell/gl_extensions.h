@@ -38,13 +38,18 @@ struct ShaderObjectCalls {
 const ShaderObjectCalls& ShaderObjects();
 
 // The GL_ARB_framebuffer_object entry points a render straight into a
-// texture uses (scene/tex_fx.h); all set or all empty.
+// texture uses (scene/tex_fx.h); all set or all empty. `parameter` is set
+// besides when the context also offers "GL_MESA_framebuffer_flip_y" and
+// "GL_ARB_framebuffer_no_attachments" (whose call sets the flip): a
+// framebuffer object so flipped lays its rows out top down, as the window's
+// are, and a render into it is rasterised as in the window.
 struct FramebufferCalls {
     PFNGLGENFRAMEBUFFERSPROC gen = nullptr;
     PFNGLDELETEFRAMEBUFFERSPROC erase = nullptr;
     PFNGLBINDFRAMEBUFFERPROC bind = nullptr;
     PFNGLFRAMEBUFFERTEXTURE2DPROC attachTexture = nullptr;
     PFNGLCHECKFRAMEBUFFERSTATUSPROC status = nullptr;
+    PFNGLFRAMEBUFFERPARAMETERIPROC parameter = nullptr;
 };
 const FramebufferCalls& FramebufferObjects();
 

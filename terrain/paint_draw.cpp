@@ -19,6 +19,8 @@
 
 namespace {
 
+// Pixels a tile's part is widened by on each side.
+constexpr int kPartMargin = 2;
 // Splats whose shine is below this add nothing to the tile's alpha.
 constexpr float kLeastShine = 0.0005f;
 constexpr float kSmallSplatScale = 0.4f;
@@ -98,14 +100,35 @@ void CGroundSplat::Draw() {
     painter.Paint(*this);
 }
 
-void CTerrain::BeginPaintTile(int column, int row, bool clear) {
+void CTerrain::BeginPaintTile(int column, int row, bool clear, const Vec2* min, const Vec2* max) {
     m_paintOpen = column >= 0 && row >= 0 && column < m_chunkColumns && row < m_chunkRows;
     if (!m_paintOpen) return;
     CTexture* tile = m_chunks[static_cast<std::size_t>(column + row * m_chunkColumns)]->tileTexture;
     PushFlatPictureState();
     g_TexFX.SetPreserveScreen(true);
     g_TexFX.SetDrawTargetFirst(!clear);
-    g_TexFX.BeginRender(tile);
+    // The rectangle in the tile's pixels (ApplyTileTransform), widened by
+    // whole pixels against the rounding of the transform.
+    int part[4] = {0, 0, tile->width, tile->height};
+    if (!clear && min && max) {
+        const float scale = static_cast<float>(m_tileSize - 2) / m_chunkSize;
+        const float side = static_cast<float>(m_tileSize);
+        // Held within the tile (a NaN at its start), so it converts.
+        const auto pixel = [scale, side](float world, float origin) {
+            const float p = 1.0f + (world - origin) * scale;
+            return p > 0.0f ? std::min(p, side) : 0.0f;
+        };
+        const float x0 = static_cast<float>(column) * m_chunkSize, y0 = static_cast<float>(row) * m_chunkSize;
+        part[0] = static_cast<int>(std::floor(pixel(min->x, x0))) - kPartMargin;
+        part[1] = static_cast<int>(std::floor(pixel(min->y, y0))) - kPartMargin;
+        part[2] = static_cast<int>(std::ceil(pixel(max->x, x0))) + kPartMargin;
+        part[3] = static_cast<int>(std::ceil(pixel(max->y, y0))) + kPartMargin;
+    }
+    // Off the screen where the context can: the tile comes out the same,
+    // and the screen's corner is neither saved nor drawn back.
+    const bool offscreen = g_TexFX.SetOffscreenCorner(true);
+    g_TexFX.BeginRenderPart(tile, part[0], part[1], part[2], part[3]);
+    g_TexFX.SetOffscreenCorner(offscreen);
     glDisable(GL_LIGHTING);
     glDisable(GL_COLOR_MATERIAL);
     if (clear) {
@@ -214,7 +237,16 @@ void CTerrain::FlushPaintQueue() {
         for (int row = 0; row < m_chunkRows; ++row) {
             const std::vector<std::size_t>& items = onTile[static_cast<std::size_t>(column + row * m_chunkColumns)];
             if (items.empty()) continue;
-            BeginPaintTile(column, row, false);
+            // Only the part the items' rectangles cover, when every item
+            // keeps within its own.
+            Vec2 low = mins[items[0]], high = maxs[items[0]];
+            bool within = true;
+            for (std::size_t k : items) {
+                within = within && m_pendingPaint[k]->DrawsWithinBounds();
+                low = {std::min(low.x, mins[k].x), std::min(low.y, mins[k].y)};
+                high = {std::max(high.x, maxs[k].x), std::max(high.y, maxs[k].y)};
+            }
+            BeginPaintTile(column, row, false, within ? &low : nullptr, within ? &high : nullptr);
             ApplyTileTransform(column, row);
             glEnable(GL_TEXTURE_2D);
             glEnable(GL_BLEND);

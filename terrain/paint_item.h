@@ -19,4 +19,7 @@ public:
     // Draws the item in world x/y units (z ignored) into the paint tile that
     // is open, with the blend state that is current.
     virtual void Draw() = 0;
+    // Whether Draw marks no texel outside the rectangle GetBounds gives: a
+    // paint flush then redraws only that part of a tile, not all of it.
+    virtual bool DrawsWithinBounds() const { return false; }
 };

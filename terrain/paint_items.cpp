@@ -40,6 +40,12 @@ void CPaintSwirl::GetBounds(Vec2* min, Vec2* max) {
     *max = centre + Vec2{radius, radius};
 }
 
+bool CPaintSwirl::DrawsWithinBounds() const {
+    // A point f of the way in lies at most 1 - f + f²|swell| + f|offset|
+    // radii from the centre, which is 1 at most while the sum stays 1.
+    return std::fabs(swell) + std::sqrt(offset.x * offset.x + offset.y * offset.y) <= 1.0f;
+}
+
 void CPaintSwirl::BuildMesh(Vec2* texCoords, Vec2* vertices) const {
     for (int s = 0; s < kSegments; ++s) {
         const float angle = 360.0f * static_cast<float>(s) / static_cast<float>(kSegments) * kDegreesToRadiansF;

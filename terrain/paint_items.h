@@ -48,6 +48,9 @@ public:
     // replaces colour and alpha inside the disc; the capture is left
     // filtering linearly.
     void Draw() override;
+    // While the swell and the offset together stay within a radius, no
+    // point of the mesh leaves the disc.
+    bool DrawsWithinBounds() const override;
 
     // The mesh of the disc in units of the radius about the centre, index
     // segment × kRings + ring (ring 0 the rim): where each point samples the
@@ -107,6 +110,8 @@ public:
     // A colour pass (blended or added, alpha untouched) when it has a
     // texture, then a shine pass on alpha alone when shine is not 0.
     void Draw() override;
+    // Its quad is the rectangle.
+    bool DrawsWithinBounds() const override { return true; }
 
     CTexture* texture = nullptr;
     CTexture* maskTexture = nullptr; // none: the shine pass uses texture

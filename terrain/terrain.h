@@ -250,8 +250,10 @@ public:
     // source, invalidating the chunks under the old and the new splats.
     void GenerateCellSplats(int cell);
     // Bracket drawing into one chunk's tile; a cleared tile starts
-    // transparent black, otherwise from its own image.
-    void BeginPaintTile(int column, int row, bool clear);
+    // transparent black, otherwise from its own image. Given a world
+    // rectangle outside which nothing is drawn, the tile's texels outside it
+    // may be left out of the render.
+    void BeginPaintTile(int column, int row, bool clear, const Vec2* min = nullptr, const Vec2* max = nullptr);
     void EndPaintTile();
     // Hands the item to the terrain, which paints it at its next flush.
     void QueuePaint(std::unique_ptr<CPaintItem> item);

@@ -4,6 +4,9 @@
 #include "shell/gl_extensions.h"
 #include "tests/scene/gl_readback.h"
 
+#include <cstdint>
+#include <vector>
+
 using namespace readback;
 
 namespace {
@@ -20,6 +23,7 @@ protected:
         g_TexFX.SetPreserveScreen(true);
         g_TexFX.SetDrawTargetFirst(true);
         g_TexFX.SetDirectRender(false);
+        g_TexFX.SetOffscreenCorner(false);
     }
     void TearDown() override {
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -58,9 +62,10 @@ protected:
 TEST_F(TexFXTest, OptionSettersReturnTheValueTheyReplace) {
     bool (CTexFX::*setters[])(bool) = {&CTexFX::SetSourceInPixels, &CTexFX::SetTargetInPixels,
                                        &CTexFX::SetLinearFilter, &CTexFX::SetPreserveScreen,
-                                       &CTexFX::SetDrawTargetFirst, &CTexFX::SetDirectRender};
-    const bool initial[] = {true, true, false, true, true, false};
-    for (int i = 0; i < 6; ++i) {
+                                       &CTexFX::SetDrawTargetFirst, &CTexFX::SetDirectRender,
+                                       &CTexFX::SetOffscreenCorner};
+    const bool initial[] = {true, true, false, true, true, false, false};
+    for (int i = 0; i < 7; ++i) {
         EXPECT_EQ((g_TexFX.*setters[i])(!initial[i]), initial[i]) << i;
         EXPECT_EQ((g_TexFX.*setters[i])(!initial[i]), !initial[i]) << i;
         EXPECT_EQ((g_TexFX.*setters[i])(initial[i]), !initial[i]) << i;
@@ -257,6 +262,117 @@ TEST_F(TexFXTest, ADirectRenderDrawsIntoTheTargetAlone) {
 
     ResetGLExtensions();
     EXPECT_EQ(render("tex fx no extension"), cornered);
+}
+
+// Asked to take the off-screen corner, a render draws in a framebuffer laid
+// out as the window: textured, blended and depth-tested drawing over the
+// target's image gives the texels of the same render in the screen's
+// corner, every one, while the screen, the viewport and the window's
+// framebuffer binding stay as they were. A new window (F11) gets a
+// framebuffer of its own; without the extensions the render takes the
+// corner.
+TEST_F(TexFXTest, AnOffscreenCornerRenderHoldsTheCornersTexels) {
+    struct Reset {
+        ~Reset() {
+            g_TexFX.SetOffscreenCorner(false);
+            ResetGLExtensions();
+        }
+    } reset;
+    const auto render = [this](const char* name) {
+        CTexture* target = Blank(name, 128, 64);
+        ResetScreen();
+        DrawStripes();
+        g_TexFX.CopyRegion(0, 0, 128, 64, target, 0, 0, 128, 64);
+        // A texture whose texels all differ, so a coordinate a rounding
+        // apart shows.
+        CTexture* ramp = CreateAnonymousTexture(16, 16);
+        std::vector<std::uint8_t> bytes(16 * 16 * 4);
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + i / 64);
+        BindTexture(ramp);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 16, 16, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        ResetScreen();
+        DrawStripes();
+        const Image screen = Screen(0, 0, 800, 600);
+        g_TexFX.BeginRender(target);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_DEPTH_TEST);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        BindTexture(ramp);
+        // A far fan hidden in part behind a near one drawn before it.
+        for (const float z : {0.5f, -0.5f}) {
+            glBegin(GL_TRIANGLE_FAN);
+            const float corners[4][4] = {{0, 0, 3.3f, 5.1f}, {1, 0, 101.7f, 9.25f}, {1, 1, 90.2f, 60.6f}, {0, 1, 7.9f, 41.3f}};
+            for (const auto& k : corners) {
+                glTexCoord2f(k[0] * 0.9f + 0.03f, k[1] * 0.8f + 0.07f);
+                glVertex3f(k[2] + (z > 0 ? 0.0f : 23.4f), k[3], z);
+            }
+            glEnd();
+        }
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        g_TexFX.EndRender();
+        GLint binding = -1, viewport[4] = {};
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &binding);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(binding, 0) << name;
+        EXPECT_EQ(viewport[3], 600) << name;
+        EXPECT_EQ(Screen(0, 0, 800, 600), screen) << name;
+        const Image texels = Texels(target);
+        ReleaseTexture(ramp->name);
+        return texels;
+    };
+    const Image cornered = render("tex fx cornered");
+    EXPECT_FALSE(g_TexFX.SetOffscreenCorner(true));
+    LoadGLExtensions();
+    ASSERT_NE(FramebufferObjects().parameter, nullptr) << "the test context offers flipped framebuffer objects";
+    EXPECT_EQ(render("tex fx offscreen"), cornered);
+    ASSERT_TRUE(testgl::RecreateWindow());
+    TheTextureManager().ReloadAll(); // as the game's new window does
+    LoadGLExtensions();
+    EXPECT_EQ(render("tex fx new window"), cornered);
+    ResetGLExtensions();
+    EXPECT_EQ(render("tex fx no extension"), cornered);
+}
+
+// A render of a part in the off-screen corner draws the target's image and
+// copies back that part alone: drawn over in full, the target shows the
+// drawing there, its first row at the bottom, and its own image elsewhere.
+TEST_F(TexFXTest, AnOffscreenRenderOfAPartCopiesThatPartBack) {
+    struct Reset {
+        ~Reset() {
+            g_TexFX.SetOffscreenCorner(false);
+            ResetGLExtensions();
+        }
+    } reset;
+    LoadGLExtensions();
+    ASSERT_NE(FramebufferObjects().parameter, nullptr) << "the test context offers flipped framebuffer objects";
+    CTexture* target = Blank("tex fx part", 64, 32);
+    DrawStripes();
+    Fill(0, 0, 64, 32, {10, 20, 30, 40});
+    Fill(0, 0, 8, 8, {200, 20, 30, 40});
+    g_TexFX.CopyRegion(0, 0, 64, 32, target, 0, 0, 64, 32);
+    const Image image = Texels(target);
+    g_TexFX.SetOffscreenCorner(true);
+    g_TexFX.BeginRenderPart(target, 5, 3, 40, 20);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(0.0f, 0.5f, 0.0f, 0.0f);
+    glRecti(0, 0, 64, 32);
+    glDisable(GL_BLEND);
+    g_TexFX.EndRender();
+    const Image after = Texels(target);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            RGBA want = image.At(x, y);
+            if (x >= 5 && x < 40 && y >= 32 - 20 && y < 32 - 3) want[1] = static_cast<std::uint8_t>(want[1] + 128);
+            ASSERT_EQ(after.At(x, y), want) << x << "," << y;
+        }
+    }
 }
 
 TEST_F(TexFXTest, RendersDoNotNest) {

@@ -11,6 +11,7 @@
 #include "tests/scene/model_fixtures.h"
 #include "tests/script/command_fixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <vector>
@@ -49,6 +50,43 @@ CTexture* WhiteTexture(bool opaqueEverywhere) {
     if (!opaqueEverywhere)
         for (int y = 0; y < 64; ++y)
             for (int x = 32; x < 64; ++x) pixels[(y * 64 + x) * 4 + 3] = 0;
+    BindTexture(t);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return t;
+}
+
+// Bounds of a point, yet a square of the given half side drawn about it,
+// white.
+class SpillItem : public CPaintItem {
+public:
+    SpillItem(Vec2 at, float half) : m_at(at), m_half(half) {}
+    void GetBounds(Vec2* min, Vec2* max) override { *min = *max = m_at; }
+    void Draw() override {
+        glDisable(GL_TEXTURE_2D);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glRectf(m_at.x - m_half, m_at.y - m_half, m_at.x + m_half, m_at.y + m_half);
+        glEnable(GL_TEXTURE_2D);
+    }
+
+private:
+    Vec2 m_at;
+    float m_half;
+};
+
+// A 64 × 64 texture whose every texel differs from its neighbours in colour
+// and alpha, so a texture coordinate a rounding apart shows.
+CTexture* RampTexture() {
+    CTexture* t = CreateAnonymousTexture(64, 64);
+    std::vector<std::uint8_t> pixels(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* p = &pixels[static_cast<std::size_t>(y * 64 + x) * 4];
+            p[0] = static_cast<std::uint8_t>(4 * x + 1);
+            p[1] = static_cast<std::uint8_t>(4 * y + 2);
+            p[2] = static_cast<std::uint8_t>((7 * x + 13 * y) & 255);
+            p[3] = static_cast<std::uint8_t>(255 - 2 * x - y);
+        }
+    }
     BindTexture(t);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return t;
@@ -237,6 +275,162 @@ TEST_F(PaintItemTest, ACaptureThroughAFramebufferHoldsTheCornersPixels) {
     }
 }
 
+// Tiles painted in the off-screen corner hold the texels of tiles painted in
+// the screen's corner, every one: splats repainted with their shine across
+// two tiles; decals blended and added, shine laid on and wiped, whose
+// corners, outer edges and diagonals lie exactly on texel centres (where
+// the rasteriser breaks ties), and a scatter turned and sized at random over
+// a ramp (where it rounds texture coordinates); a twisted swirl; a model's
+// imprint, whose top hides its underside; then decals and a swirl that keep
+// within their rectangles, where only those parts are drawn again; then an
+// item drawing past its rectangle. The screen is left alone.
+TEST_F(PaintItemTest, TilesPaintedOffTheScreenHoldTheCornersTexels) {
+    struct Reset {
+        ~Reset() { ResetGLExtensions(); }
+    } reset;
+    LoadedModel cube(RedCube());
+    ASSERT_TRUE(cube.loaded);
+    CModelInstance source;
+    ASSERT_TRUE(cube.desc.Attach(&source));
+    CLandType* violet = AddLandType(ColorRGBA(0.4f, 0.2f, 0.8f), 0.5f);
+    CTexture* half = WhiteTexture(false);
+    CTexture* whole = WhiteTexture(true);
+    CTexture* ramp = RampTexture();
+    // Tile 0's texel centres: pixel k + 0.5 shows world (k - 0.5) / 63.5.
+    const auto world = [](float pixel) { return (pixel - 1.0f) / 63.5f; };
+    struct Decal {
+        CTexture* texture;
+        CTexture* mask;
+        bool additive;
+        ColorRGBA colour;
+        float shine, rotation;
+        Vec2 position, size;
+    };
+    std::vector<Decal> decals;
+    // Centres on texel centres, half sides whole texels: 1 by 1, 2 by 1, 1 by 2.
+    const struct {
+        float halfX, halfY, rotation;
+    } aligned[] = {{10, 10, 0.0f}, {12, 6, 0.0f}, {6, 12, 0.0f}, {9, 9, kPi / 2}, {14, 7, kPi}};
+    float x = 20.5f;
+    for (const auto& a : aligned) {
+        decals.push_back({ramp, nullptr, false, ColorRGBA(1, 1, 1), 0.0f, a.rotation, {world(x), world(60.5f)},
+                          {a.halfX / 31.75f, a.halfY / 31.75f}});
+        decals.push_back({half, whole, true, ColorRGBA(0.2f, 0.9f, 0.4f), 0.5f, a.rotation,
+                          {world(x + 1.0f), world(100.5f)}, {a.halfX / 31.75f, a.halfY / 31.75f}});
+        x += 34.0f;
+    }
+    std::uint32_t seed = 96;
+    const auto next = [&seed](float low, float high) {
+        seed = seed * 1664525u + 1013904223u;
+        return low + (high - low) * static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (int k = 0; k < 40; ++k)
+        decals.push_back({k % 5 == 4 ? whole : ramp, k % 7 == 3 ? half : nullptr, k % 4 == 1,
+                          ColorRGBA(next(0, 1), next(0, 1), next(0, 1)), k % 3 == 0 ? next(-1, 1) : 0.0f,
+                          next(0, 2 * kPi), {next(0, 8), next(0, 4)}, {next(0.1f, 1.2f), next(0.1f, 1.2f)}});
+    decals.push_back({half, nullptr, false, ColorRGBA(1, 0, 0), 0.25f, 0.3f, {2.5f, 2.0f}, {2.0f, 1.5f}});
+    decals.push_back({whole, nullptr, false, ColorRGBA(0.1f, 0.2f, 0.9f), -1.0f, 2.0f, {4.3f, 2.0f}, {2.0f, 1.5f}});
+    decals.push_back({nullptr, whole, false, ColorRGBA(1, 1, 1), -0.5f, 0.7f, {5.2f, 2.0f}, {2.0f, 1.5f}});
+
+    readback::Image tiles[2][8];
+    for (int offscreen = 0; offscreen < 2; ++offscreen) {
+        if (offscreen) LoadGLExtensions();
+        else ResetGLExtensions();
+        readback::ResetScreen();
+        readback::Fill(0, 0, 600, 500, RGBA{17, 34, 51, 255});
+        const readback::Image screen = readback::Screen(0, 0, 800, 600);
+        CTerrain& t = MakeTerrain(8, 4, 1.0f, 0.0f, violet);
+        t.SetPaintTiles(510, 255, 256); // 2 × 1 chunks of 4
+        t.BuildChunks();
+        tiles[offscreen][0] = Tile(t, 0);
+        tiles[offscreen][1] = Tile(t, 1);
+        t.QueuePaint(std::make_unique<RectItem>(Vec2{3, 1}, Vec2{5, 3}, RGBA{200, 100, 50, 70}, nullptr, true));
+        for (const Decal& d : decals) {
+            auto decal = std::make_unique<CGroundDecal>();
+            decal->texture = d.texture;
+            decal->maskTexture = d.mask;
+            decal->additive = d.additive;
+            decal->color = d.colour;
+            decal->color.a = 0.8f;
+            decal->shine = d.shine;
+            decal->rotation = d.rotation;
+            decal->position = d.position;
+            decal->size = d.size;
+            t.QueuePaint(std::move(decal));
+        }
+        auto swirl = std::make_unique<CPaintSwirl>();
+        swirl->centre = {4.2f, 1.8f};
+        swirl->radius = 1.3f;
+        swirl->twist = 30.0f;
+        swirl->swell = 0.1f;
+        swirl->CaptureFromTerrain(t);
+        t.QueuePaint(std::move(swirl));
+        auto imprint = std::make_unique<CModelImprint>();
+        imprint->CopyPose(source);
+        imprint->position = {3.9f, 3.1f};
+        imprint->rotation = {0.0f, 0.0f, 0.4f};
+        t.QueuePaint(std::move(imprint));
+        t.FlushPaintQueue();
+        tiles[offscreen][2] = Tile(t, 0);
+        tiles[offscreen][3] = Tile(t, 1);
+        // Decals and a swirl alone keep within their rectangles, so only
+        // those parts of the tiles are drawn again, one across their edge.
+        for (int k = 0; k < 6; ++k) {
+            auto decal = std::make_unique<CGroundDecal>();
+            decal->texture = ramp;
+            decal->color = ColorRGBA(0.9f, 0.5f, 0.1f);
+            decal->color.a = 0.6f;
+            decal->shine = k % 2 ? 0.3f : 0.0f;
+            decal->rotation = 0.7f * static_cast<float>(k);
+            decal->position = {3.3f + 0.31f * static_cast<float>(k), 0.7f + 0.4f * static_cast<float>(k)};
+            decal->size = {0.9f, 0.5f};
+            t.QueuePaint(std::move(decal));
+        }
+        auto kept = std::make_unique<CPaintSwirl>();
+        kept->centre = {1.4f, 2.3f};
+        kept->radius = 0.8f;
+        kept->twist = 50.0f;
+        kept->swell = 0.2f;
+        kept->offset = {0.3f, -0.4f};
+        ASSERT_TRUE(kept->DrawsWithinBounds());
+        kept->CaptureFromTerrain(t);
+        t.QueuePaint(std::move(kept));
+        t.FlushPaintQueue();
+        tiles[offscreen][4] = Tile(t, 0);
+        tiles[offscreen][5] = Tile(t, 1);
+        // An item that makes no such promise, here one drawing well past its
+        // rectangle, has the whole tile drawn again.
+        t.QueuePaint(std::make_unique<SpillItem>(Vec2{6.0f, 2.0f}, 1.5f));
+        auto beside = std::make_unique<CGroundDecal>();
+        beside->texture = whole;
+        beside->position = {5.0f, 1.0f};
+        beside->size = {0.5f, 0.5f};
+        t.QueuePaint(std::move(beside));
+        t.FlushPaintQueue();
+        tiles[offscreen][6] = Tile(t, 0);
+        tiles[offscreen][7] = Tile(t, 1);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_TRUE(readback::Screen(0, 0, 800, 600) == screen) << "offscreen " << offscreen;
+        ASSERT_EQ(FramebufferObjects().parameter != nullptr, offscreen == 1)
+            << "the test context offers framebuffer objects laid out as the window";
+    }
+    for (int k : {2, 3, 4, 5, 7}) EXPECT_NE(tiles[0][k - 2], tiles[0][k]) << k; // the paint showed
+    for (int k = 0; k < 8; ++k) {
+        const readback::Image& a = tiles[0][k];
+        const readback::Image& b = tiles[1][k];
+        int differing = 0, first = -1;
+        for (std::size_t i = 0; i < a.bytes.size(); i += 4) {
+            if (std::equal(&a.bytes[i], &a.bytes[i] + 4, &b.bytes[i])) continue;
+            if (differing++ == 0) first = static_cast<int>(i / 4);
+        }
+        EXPECT_EQ(differing, 0) << "tile picture " << k << ", the first at texel (" << first % 256 << ", "
+                                << first / 256 << ")";
+    }
+    ReleaseTexture(half->name);
+    ReleaseTexture(whole->name);
+    ReleaseTexture(ramp->name);
+}
+
 TEST_F(PaintItemTest, TwistTurnsRingFiveBySixtyTwoAndAHalfDegrees) {
     CTerrain& t = OneTile();
     // A red spot on ring 5 of segment 0 (a sixth of the radius above the
@@ -354,6 +548,41 @@ TEST_F(PaintItemTest, ImprintPrintsColourWhereTheModelLiesAndKeepsAlpha) {
     }
     EXPECT_NE(prints[0], prints[1]); // the outline's ink
     EXPECT_TRUE(MessageBoxJournal().empty());
+}
+
+// The print shows the model's top: its underside, drawn after it, stays
+// hidden behind it, with framebuffer objects on offer or not.
+TEST_F(PaintItemTest, AnImprintHidesItsUnderside) {
+    struct Reset {
+        ~Reset() { ResetGLExtensions(); }
+    } reset;
+    meshfx::Mesh box = meshfx::Cube(0.5f, {0.0f, 0.0f, 0.5f});
+    // The bottom face's two triangles (-z, the fifth face) go last, green.
+    std::rotate(box.indices.begin() + 24, box.indices.begin() + 30, box.indices.end());
+    box.neighbours = meshfx::Neighbours(box.indices);
+    DamFile file = meshfx::ModelOf(box);
+    file.materials = RedCube().materials;
+    file.materials.push_back(file.materials[0]);
+    file.materials[1].ambient = ColorRGBA(0.0f, 1.0f, 0.0f);
+    file.skins[0][10] = file.skins[0][11] = 1;
+    LoadedModel model(file);
+    ASSERT_TRUE(model.loaded);
+    CModelInstance source;
+    ASSERT_TRUE(model.desc.Attach(&source));
+    for (int extensions = 0; extensions < 2; ++extensions) {
+        if (extensions) LoadGLExtensions();
+        else ResetGLExtensions();
+        CTerrain& t = OneTile();
+        auto imprint = std::make_unique<CModelImprint>();
+        imprint->CopyPose(source);
+        imprint->position = {2.0f, 2.0f};
+        imprint->drawOutline = false;
+        t.QueuePaint(std::move(imprint));
+        t.FlushPaintQueue();
+        ExpectNear(At(2.0f, 2.0f), {255, 0, 0, 0}, 3);
+        ExpectNear(At(2.3f, 1.7f), {255, 0, 0, 0}, 3);
+        if (HasFailure()) FAIL() << "extensions " << extensions;
+    }
 }
 
 // ------------------------------------------------------------------ decal
