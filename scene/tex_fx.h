@@ -91,8 +91,6 @@ public:
     CTexture* Target() const { return m_target; }
     // Whether the open render draws straight into its target.
     bool RendersDirect() const { return m_framebuffer != 0; }
-    // Whether the open render draws in the off-screen corner.
-    bool RendersOffscreen() const { return m_inOffscreenCorner; }
 
 private:
     void SaveState();
