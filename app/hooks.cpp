@@ -9,6 +9,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/timer.h"
+#include "render/frame_submit.h"
 #include "scene/model_library.h"
 #include "scene/tex_fx.h"
 #include "script/global_var.h"
@@ -164,6 +165,8 @@ bool MainDrawFrame(float dt) {
 }
 
 bool MainUpdate(float dt) {
+    // The frame's last draws are filled while the world updates and sleeps.
+    SubmitDrawnCommands();
     const float step = HookStep(dt);
     CopyGravity();
     if (!TheApplication().Update(step)) return false;

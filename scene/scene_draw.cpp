@@ -5,6 +5,7 @@
 #include "platform/gl.h"
 #include "render/color_material.h"
 #include "render/frame_clear.h"
+#include "render/frame_submit.h"
 #include "render/geometry.h"
 #include "render/texture_manager.h"
 #include "scene/internal/blended_batch.h"
@@ -109,11 +110,14 @@ void SceneRenderer::Draw() {
     PaintHighlightMaps();
     const int savedMaxLights = lightManager.maxLights;
     AmbientPass(rs);
+    // The rasteriser fills each pass while this thread goes on to the next.
+    SubmitDrawnCommands();
     m_shadowFloor = ShadowVolumeFloor();
     const bool ambientWasOn = lightManager.AmbientOn();
     LightPasses(rs, viewProjection);
     NonOpaquePass(rs, ambientWasOn);
     if (outlinesEnabled) OutlinePass();
+    SubmitDrawnCommands();
     BlendedPass(rs);
     CloseFrame(ambientWasOn, savedMaxLights);
     DrawOverlays();
@@ -220,6 +224,7 @@ void SceneRenderer::LightPasses(CRenderState& rs, const Matrix4& viewProjection)
     for (std::size_t i = 0; i < m_lights.size(); ++i) {
         rs.highlightTexture = m_highlightMaps[i];
         LightPass(rs, *m_lights[i], viewProjection, nearPyramid);
+        SubmitDrawnCommands();
     }
 }
 

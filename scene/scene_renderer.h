@@ -50,7 +50,9 @@ public:
     // non-opaque members back to front, the outlines, the blended quads lit
     // per light, and the overlays. The first shadowed light counts in the
     // stencil the frame's clear left (render/frame_clear.h) when it holds
-    // its token; every other one clears the stencil first. Leaves the infinite projection loaded
+    // its token; every other one clears the stencil first. The depth pass,
+    // each light's pass and the outlines are handed to the driver as they
+    // end (render/frame_submit.h). Leaves the infinite projection loaded
     // (the camera's with no far plane), blending on, depth test off.
     void Draw();
     // True when no shadow-casting renderable outside ignore is hit by the
