@@ -7,6 +7,7 @@
 // lit by one light and the ambient term. Each ends with glFinish. Needs a GL
 // window: run it under scripts/headless.sh, with LP_NUM_THREADS=2 for a
 // modest machine.
+#include "bench/land_fixture.h"
 #include "platform/gl.h"
 #include "platform/msgbox.h"
 #include "platform/random.h"
@@ -15,11 +16,9 @@
 #include "scene/light.h"
 #include "scene/light_manager.h"
 #include "scene/view_volume.h"
-#include "script/global_var.h"
 #include "shell/camera.h"
 #include "shell/screen.h"
 #include "terrain/internal/terrain_chunk.h"
-#include "terrain/land_type.h"
 #include "terrain/terrain.h"
 #include "tests/common/source_dir.h"
 
@@ -33,11 +32,6 @@ constexpr int kSide = 512;
 constexpr int kDetail = 8;
 constexpr int kTileSize = 256;
 
-void SetFolder(const char* name, const char* folder) {
-    AddGlobalVar(name, GVT_STRING, false);
-    *GetGlobalVarString(name) = folder;
-}
-
 // The window, the bundled land types and the terrain, made once in the
 // source folder so the data loads.
 CTerrain* Ground() {
@@ -50,13 +44,10 @@ CTerrain* Ground() {
         InitScreenLock();
         SetScreenSize(800, 600);
         glViewport(0, 0, 800, 600);
-        SetFolder("path_texture", "Data/textures/");
-        SetFolder("path_land_type", "Data/land_types/");
-        LoadLandTypeIfNeeded("grass");
-        LoadLandType();
+        CLandType* grass = benchland::LoadGrass();
         KestSeedRandom(1);
         auto* t = new CTerrain;
-        t->MakeFlat(kSide, kSide, 1.0f, 1.0f, LandTypeList.empty() ? nullptr : LandTypeList[0].get(), 10000.0f);
+        t->MakeFlat(kSide, kSide, 1.0f, 1.0f, grass, 10000.0f);
         t->SetPaintTiles(kDetail * 255, kDetail * 255, kTileSize);
         return t;
     }();

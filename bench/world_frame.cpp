@@ -1,8 +1,11 @@
-// The world's frame: a 128 by 128 level held by a game's session object,
-// with 200 characters of two enemy factions wearing the bundled figure (the
-// first half in pairs within each other's close-combat reach, fighting),
-// 2,000 particles, 100 entities of a test type that drift and turn, and one
-// shadow-casting light, drawn with the game's default graphics settings.
+// The world's frame: a 128 by 128 level of the bundled grass, its ground
+// painted in tiles at the game's default terrain detail, held by a game's
+// session object, with 200 characters of two enemy factions wearing the
+// bundled figure (the first half in pairs within each other's close-combat
+// reach, fighting), 2,000 glowing particles a unit above the ground among
+// them, 100 entities of a test type that drift and turn, and one
+// shadow-casting light, drawn with the game's default graphics settings and
+// the game window's GL extensions.
 //
 // BM_WorldUpdate is CWorldUniverse::Update on one core: the session's own
 // update, then the whole CKestWorld::Update (terrain, collision step with
@@ -15,6 +18,7 @@
 // LP_NUM_THREADS=2.
 #include "bench/character_fixture.h"
 #include "bench/figure_fixture.h"
+#include "bench/land_fixture.h"
 #include "net/game/world_universe.h"
 #include "physics/collision_world.h"
 #include "platform/binstream.h"
@@ -23,6 +27,7 @@
 #include "render/frame_clear.h"
 #include "scene/light.h"
 #include "script/global_var.h"
+#include "shell/gl_extensions.h"
 #include "world/world_entity.h"
 
 #include <benchmark/benchmark.h>
@@ -41,6 +46,10 @@ constexpr int kCharacters = 200;
 constexpr int kParticles = 2000;
 constexpr int kEntities = 100;
 constexpr float kStep = 1.0f / 60.0f;
+// The game's default "gfx_terrain_detail" and its paint tiles' size, as a
+// level starts.
+constexpr int kTerrainDetail = 4;
+constexpr int kPaintTileSize = 256;
 
 // A world entity that drifts in a circle and turns: a little work per
 // update, as a projectile or a push circle does.
@@ -67,20 +76,22 @@ void SetVar(const char* name, int code) {
     if (GlobalVars().GetType(name) == 0) AddGlobalVar(name, code, false);
 }
 
-// The particle description in a fresh folder and the variables the frame
-// reads, once; false without a window.
+// The particle description in a fresh folder, the game window's extensions,
+// the bundled grass and the variables the frame reads, once; false without a
+// window or the grass.
 bool Ready() {
     static const bool ready = [] {
         if (!benchfigure::Figure()) return false;
+        LoadGLExtensions(); // as the game's window does
+        if (!benchland::LoadGrass()) return false;
         const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kest_bench_world_frame";
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "bench_spark.qel")
             << "*texture = \"particles_01.tga\"; *tex_right = 0.5; *tex_bottom = 0.5;\n"
-            << "*width = 0.3; *height = 0.3; *min_life = 1000; *max_life = 1000; *lit = 0;\n";
+            << "*width = 0.3; *height = 0.3; *min_life = 1000; *max_life = 1000; *lit = 0; *additive = 1;\n"
+            << "*col_emission = colorRGB( 1.0, 0.70, 0.30 ); *col_diffuse = colorRGB( 1.0, 0.70, 0.30 );\n";
         SetVar("path_particle", GVT_STRING);
         *GetGlobalVarString("path_particle") = folder.string() + "/";
-        SetVar("path_texture", GVT_STRING);
-        *GetGlobalVarString("path_texture") = "Data/textures/";
         for (const char* name : {"col_time", "update_time", "maps_time", "part_time", "light_time", "world_time",
                                  "ch_int_detect_range"})
             SetVar(name, GVT_FLOAT);
@@ -102,6 +113,7 @@ struct BusyWorld {
     BusyWorld() : universe(nullptr), world(universe.GetWorld()) {
         KestSeedRandom(1);
         world.NewLevel("bench", 128, 128);
+        world.EditTerrain().SetPaintTiles(kTerrainDetail * 255, kTerrainDetail * 255, kPaintTileSize);
         for (int i = 0; i < kCharacters; ++i) {
             CCharacter* c = benchchar::MakeFighter(world, i, 100.0);
             // Pairs 0.8 apart in the first half, the rest 3 apart in a grid.
@@ -120,7 +132,9 @@ struct BusyWorld {
         for (int i = 0; i < kParticles; ++i) {
             CParticleHandle h = world.MakeParticle("bench_spark");
             if (!h) break;
-            h->SetPosition({4.0f + static_cast<float>(i % 50), 4.0f + static_cast<float>(i / 50), 1.0f});
+            const float x = 4.0f + static_cast<float>(i % 50);
+            const float y = 4.0f + static_cast<float>(i / 50);
+            h->SetPosition({x, y, world.GroundHeight(x, y) + 1.0f});
             h->velocity = {0.0f, 0.0f, 0.01f};
         }
         for (int i = 0; i < kEntities; ++i)
@@ -153,7 +167,7 @@ struct BusyWorld {
 
 void BM_WorldUpdate(benchmark::State& state) {
     if (!Ready()) {
-        state.SkipWithError("no GL window (run under scripts/headless.sh)");
+        state.SkipWithError("no GL window or land type (run under scripts/headless.sh)");
         return;
     }
     BusyWorld w;
@@ -169,7 +183,7 @@ BENCHMARK(BM_WorldUpdate)->Unit(benchmark::kMicrosecond);
 // first painting, the display lists) are made before the timing.
 void BM_WorldFrame(benchmark::State& state) {
     if (!Ready()) {
-        state.SkipWithError("no GL window (run under scripts/headless.sh)");
+        state.SkipWithError("no GL window or land type (run under scripts/headless.sh)");
         return;
     }
     BusyWorld w;

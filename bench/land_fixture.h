@@ -1,0 +1,28 @@
+// The bundled land type for the benchmarks that draw ground: the texture and
+// land-type folders of the source tree's data and "grass" loaded into the
+// program-wide LandTypeList, which keeps it for the run, so a terrain made
+// after it (CTerrain::MakeFlat, CKestWorld::NewLevel) is covered with grass
+// as the game's levels are. Call it with the source folder current and a GL
+// window made (the land type's textures need one).
+#pragma once
+
+#include "script/global_var.h"
+#include "terrain/land_type.h"
+
+namespace benchland {
+
+inline void SetFolder(const char* name, const char* folder) {
+    if (GlobalVars().GetType(name) == 0) AddGlobalVar(name, GVT_STRING, false);
+    *GetGlobalVarString(name) = folder;
+}
+
+// The first land type loaded, null when the grass did not load.
+inline CLandType* LoadGrass() {
+    SetFolder("path_texture", "Data/textures/");
+    SetFolder("path_land_type", "Data/land_types/");
+    LoadLandTypeIfNeeded("grass");
+    LoadLandType();
+    return LandTypeList.empty() ? nullptr : LandTypeList[0].get();
+}
+
+} // namespace benchland
