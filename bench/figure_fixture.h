@@ -8,6 +8,7 @@
 #include "platform/window.h"
 #include "scene/model_desc.h"
 #include "scene/model_instance.h"
+#include "shell/gl_extensions.h"
 #include "shell/screen.h"
 #include "tests/common/source_dir.h"
 
@@ -19,8 +20,9 @@ namespace benchfigure {
 constexpr int kFigures = 50;
 constexpr float kFrameStep = 1.0f / 60.0f;
 
-// The window and the bundled figure, made once in the source folder so its
-// textures load; null without a window.
+// The window (with the GL extensions the game's window loads) and the
+// bundled figure, made once in the source folder so its textures load; null
+// without a window.
 inline CModelDesc* Figure() {
     static CModelDesc* figure = []() -> CModelDesc* {
         SetMessageBoxLogMode(true);
@@ -28,6 +30,7 @@ inline CModelDesc* Figure() {
         WindowRequest request;
         request.title = "model benchmark";
         if (!PlatformCreateWindow(request, nullptr)) return nullptr;
+        LoadGLExtensions(); // as the game's window does
         InitScreenLock();
         SetScreenSize(800, 600);
         glViewport(0, 0, 800, 600);

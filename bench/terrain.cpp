@@ -17,6 +17,7 @@
 #include "scene/light_manager.h"
 #include "scene/view_volume.h"
 #include "shell/camera.h"
+#include "shell/gl_extensions.h"
 #include "shell/screen.h"
 #include "terrain/internal/terrain_chunk.h"
 #include "terrain/terrain.h"
@@ -41,6 +42,7 @@ CTerrain* Ground() {
         WindowRequest request;
         request.title = "terrain benchmark";
         if (!PlatformCreateWindow(request, nullptr)) return nullptr;
+        LoadGLExtensions(); // as the game's window does
         InitScreenLock();
         SetScreenSize(800, 600);
         glViewport(0, 0, 800, 600);

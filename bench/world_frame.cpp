@@ -27,7 +27,6 @@
 #include "render/frame_clear.h"
 #include "scene/light.h"
 #include "script/global_var.h"
-#include "shell/gl_extensions.h"
 #include "world/world_entity.h"
 
 #include <benchmark/benchmark.h>
@@ -76,13 +75,11 @@ void SetVar(const char* name, int code) {
     if (GlobalVars().GetType(name) == 0) AddGlobalVar(name, code, false);
 }
 
-// The particle description in a fresh folder, the game window's extensions,
-// the bundled grass and the variables the frame reads, once; false without a
-// window or the grass.
+// The particle description in a fresh folder, the bundled grass and the
+// variables the frame reads, once; false without a window or the grass.
 bool Ready() {
     static const bool ready = [] {
         if (!benchfigure::Figure()) return false;
-        LoadGLExtensions(); // as the game's window does
         if (!benchland::LoadGrass()) return false;
         const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kest_bench_world_frame";
         std::filesystem::create_directories(folder);
