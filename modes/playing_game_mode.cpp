@@ -235,6 +235,7 @@ bool CPlayingGameMode::Draw() {
 }
 
 bool CPlayingGameMode::Update(float dt) {
+    m_heapReserve.Take(kHeapReserveStep);
     CKestWorld* world = World();
     if (!world) return true;
     if (m_pendingLoad) {

@@ -15,9 +15,10 @@
 // left (a child of the mode's widget root, so the GUI root draws and steps
 // it), the cursor is hidden and the scripts take one step.
 //
-// Each frame: a load a script asked for, the scripts, the clock, the
-// session object (the world's frame), the HUD fed from the living "player",
-// and on Escape the question whether to quit. The key C puts the character
+// Each frame: a step of the heap reserve until it is whole (platform/heap.h),
+// a load a script asked for, the scripts, the clock, the session object (the
+// world's frame), the HUD fed from the living "player", and on Escape the
+// question whether to quit. The key C puts the character
 // screen of the living player over the game; the game waits beneath it
 // (nothing here runs while it is on top) until Escape closes it. Leaving
 // writes the save (unless the hero dies or lies dead, so the last good save
@@ -41,6 +42,7 @@
 
 #include "modes/hud_stats.h"
 #include "modes/playing_mode_list.h"
+#include "platform/heap.h"
 #include "platform/keys.h"
 #include "shell/game_mode.h"
 
@@ -79,6 +81,12 @@ public:
     // The scripts' step at the end of Enter, so queued scripts start before
     // the first frame.
     static constexpr float kFirstScriptStep = 0.05f;
+    // Heap paged in over the first frames of play, a megabyte a frame
+    // (about 1 ms of the game's thread while the renderer fills): painting,
+    // whose steam is drawn quad by quad, takes the renderer's blocks about
+    // 35 MB past what the level's first frames and walking use.
+    static constexpr std::size_t kHeapReserve = std::size_t{48} << 20;
+    static constexpr std::size_t kHeapReserveStep = std::size_t{1} << 20;
 
     // A game that cannot be played: its player cannot be read (new game) or
     // its save cannot be loaded. The first line of the box; the file and
@@ -154,6 +162,7 @@ private:
     bool m_pendingLoad = false;
     CCharacter* m_player = nullptr;
     CHudStats m_hud;
+    CHeapReserve m_heapReserve{kHeapReserve};
     bool m_listed = false;       // in PlayingModeList
     bool m_entered = false;      // Enter finished
     bool m_cursorHidden = false; // Enter took one from the cursor count

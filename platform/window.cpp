@@ -1,12 +1,12 @@
 #include "platform/window.h"
 
 #include "platform/gl.h"
+#include "platform/heap.h"
 #include "platform/keys.h"
 
 #include <SDL.h>
 
 #include <deque>
-#include <malloc.h>
 #include <optional>
 
 namespace {
@@ -19,18 +19,9 @@ std::deque<PlatformMessage> g_queue;
 std::optional<std::string> g_extensionOverride;
 int g_cursorCount = 0; // the display count: shown while 0 or more
 
-// Mesa's software renderer takes a fresh 64 KB block for each draw that
-// follows a state change and frees them all once the frame is drawn. With
-// glibc's default trim threshold (128 KB) the freed top of the heap went back
-// to the system every frame and was faulted in again on the next, which cost
-// more than the drawing. Freed memory up to this much stays with the program.
-constexpr int kKeptFreeHeap = 64 << 20;
-
 bool StartVideo() {
     if (g_videoUp) return true;
-#ifdef __GLIBC__
-    mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
-#endif
+    PlatformKeepFreedHeap(); // the renderer's blocks, freed each frame, stay
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     g_videoUp = true;
     return true;
