@@ -3,6 +3,7 @@
 // test off for its overlays).
 #include "effects/stroke_renderer.h"
 
+#include "effects/internal/glow_plainly.h"
 #include "effects/internal/glow_reach.h"
 
 #include "core/matrix.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -116,7 +118,7 @@ void DrawGlowLayers(const GlowLayers& layers, const Vec3& up, const Vec3& right,
 // (one, source alpha). Each layer's colour and alpha are rounded to 8 bits
 // as the frame's blending would; only the halo's three roundings of the
 // darkened frame become one.
-constexpr const char* kGlowSource = R"(
+constexpr const char* kGlowFunctions = R"(
 uniform sampler2D dust;
 float q(float v) { return floor(v * 255.0 + 0.5) / 255.0; }
 vec3 q3(vec3 v) { return floor(v * 255.0 + 0.5) / 255.0; }
@@ -126,22 +128,55 @@ vec4 dustAt(vec2 at) {
     vec2 inside = step(vec2(0.0), at) * step(at, vec2(1.0));
     return texture2D(dust, at) * (inside.x * inside.y);
 }
+float keep() {
+    float halo = gl_TexCoord[3].p;
+    return (1.0 - q(halo * dustAt(gl_TexCoord[0].st).a)) *
+           (1.0 - q(halo * dustAt(gl_TexCoord[0].pq).a)) *
+           (1.0 - q(halo * dustAt(gl_TexCoord[1].st).a));
+}
+)";
+
+constexpr const char* kGlowMain = R"(
 vec3 glow(vec2 at) {
     vec4 t = dustAt(at);
     return q3(q3(gl_Color.rgb * t.rgb) * q(gl_Color.a * t.a));
 }
 void main() {
-    float halo = gl_TexCoord[3].p;
-    float keep = (1.0 - q(halo * dustAt(gl_TexCoord[0].st).a)) *
-                 (1.0 - q(halo * dustAt(gl_TexCoord[0].pq).a)) *
-                 (1.0 - q(halo * dustAt(gl_TexCoord[1].st).a));
     vec3 add = glow(gl_TexCoord[1].pq) + glow(gl_TexCoord[2].st) + glow(gl_TexCoord[2].pq) +
                glow(gl_TexCoord[3].st);
-    gl_FragColor = vec4(add, keep);
+    gl_FragColor = vec4(add, keep());
 }
 )";
 
-CFragmentProgram g_glowProgram(kGlowSource);
+// Where every texel of the sprite is white, as the game's is, each glow
+// layer's colour, the glow's own times white, is rounded once for the pixel
+// rather than once for each layer. Otherwise alike, term for term, so it
+// makes the same bytes: over a white texel the colour times it is the
+// colour itself, and where a layer reads nothing its alpha rounds to 0 in
+// both.
+constexpr const char* kWhiteGlowMain = R"(
+vec3 glow(vec2 at, vec3 colour) {
+    return q3(colour * q(gl_Color.a * dustAt(at).a));
+}
+void main() {
+    vec3 colour = q3(gl_Color.rgb);
+    vec3 add = glow(gl_TexCoord[1].pq, colour) + glow(gl_TexCoord[2].st, colour) +
+               glow(gl_TexCoord[2].pq, colour) + glow(gl_TexCoord[3].st, colour);
+    gl_FragColor = vec4(add, keep());
+}
+)";
+
+// A glow program with its source, which it keeps.
+struct GlowProgram {
+    explicit GlowProgram(const char* main) : source(std::string(kGlowFunctions) + main), program(source.c_str()) {}
+    const std::string source;
+    CFragmentProgram program;
+};
+
+GlowProgram g_glowProgram(kGlowMain);
+GlowProgram g_whiteGlowProgram(kWhiteGlowMain);
+// Tests draw with the program for any sprite to compare.
+bool g_glowPlainly = false;
 
 constexpr int kCoordinateSets = 4;
 static_assert(2 * kCoordinateSets - 1 == GlowLayers::kCount, "two layers a set, the halo's alpha in the spare pair");
@@ -165,32 +200,44 @@ struct GlowOctagon {
     float coordinates[kCoordinateSets][kGlowSides][4] = {};
 };
 
-// The dust sprite's alpha profile, read back from its texture once for each
-// GL texture made; not built where there is no texture.
-const DustAlphaProfile& DustProfile(const CTexture* texture) {
-    static DustAlphaProfile profile;
+// The dust sprite as the glow reads it: its alpha profile, and whether every
+// texel is white (each layer's colour is then the glow's own).
+struct DustSprite {
+    DustAlphaProfile profile;
+    bool white = false;
+};
+
+// The dust sprite read back from its texture once for each GL texture made;
+// nothing built where there is no texture.
+const DustSprite& ReadDustSprite(const CTexture* texture) {
+    static DustSprite sprite;
     static const CTexture* of = nullptr;
     static std::uint32_t generation = 0;
     static GLuint name = 0;
     if (!texture || texture->width <= 0 || texture->height <= 0) {
-        static const DustAlphaProfile none;
+        static const DustSprite none;
         return none;
     }
     if (texture != of || texture->generation != generation || texture->glName != name) {
         of = texture;
         generation = texture->generation;
         name = texture->glName;
-        std::vector<std::uint8_t> alpha(static_cast<std::size_t>(texture->width) *
-                                        static_cast<std::size_t>(texture->height));
+        const std::size_t texels = static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height);
+        std::vector<std::uint8_t> rgba(4 * texels), alpha(texels);
         GLint packAlignment = 4;
         glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         BindTexture(texture);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-        profile.Build(alpha.data(), texture->width, texture->height);
+        sprite.white = true;
+        for (std::size_t i = 0; i < texels; ++i) {
+            alpha[i] = rgba[4 * i + 3];
+            sprite.white = sprite.white && rgba[4 * i] == 255 && rgba[4 * i + 1] == 255 && rgba[4 * i + 2] == 255;
+        }
+        sprite.profile.Build(alpha.data(), texture->width, texture->height);
     }
-    return profile;
+    return sprite;
 }
 
 // How far each layer reaches from the brush, in the sprite's plane: its
@@ -287,12 +334,14 @@ void ClearStencilUnderGlow(const GlowOctagon& octagon, const Vec3& centre, const
 }
 
 // The one draw of the octagon with each layer's sprite coordinates at its
-// corners. False, with nothing drawn, where the context has no program or
-// too few coordinate sets.
-bool DrawGlowInOneDraw(const GlowOctagon& octagon, const ColorRGBA& glow) {
+// corners, by the program for a white sprite where it is one. False, with
+// nothing drawn, where the context has no program or too few coordinate
+// sets.
+bool DrawGlowInOneDraw(const GlowOctagon& octagon, bool whiteSprite, const ColorRGBA& glow) {
     const PFNGLCLIENTACTIVETEXTUREARBPROC clientActive = ClientActiveTextureARB();
-    if (!clientActive || TextureUnitCount() < kCoordinateSets || !g_glowProgram.Use()) return false;
-    g_glowProgram.SetSampler("dust", 0);
+    CFragmentProgram& program = (whiteSprite && !g_glowPlainly ? g_whiteGlowProgram : g_glowProgram).program;
+    if (!clientActive || TextureUnitCount() < kCoordinateSets || !program.Use()) return false;
+    program.SetSampler("dust", 0);
 
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     glBlendFunc(GL_ONE, GL_SRC_ALPHA);
@@ -329,6 +378,8 @@ CRenderState TintState(float alpha) {
 
 } // namespace
 
+void DrawGlowPlainly(bool plainly) { g_glowPlainly = plainly; }
+
 void CStrokeRenderer::Draw() {
     if (!brushModel) return;
     CRenderable& brush = *brushModel;
@@ -351,7 +402,8 @@ void CStrokeRenderer::Draw() {
     ColorRGBA glow = strokeColour;
     glow.a = strokeColour.a * (0.5f + 0.5f * std::fabs(pulseTimer));
     CTexture* dust = GetTexture(kStrokeGlowTexture);
-    const float reach = GlowReach(layers, DustProfile(dust), glow.a);
+    const DustSprite& sprite = ReadDustSprite(dust);
+    const float reach = GlowReach(layers, sprite.profile, glow.a);
     const GlowOctagon octagon = MakeGlowOctagon(layers, reach, up, right, forward);
 
     // The brush's silhouette into the stencil buffer, cleared where the
@@ -381,7 +433,7 @@ void CStrokeRenderer::Draw() {
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     BindTexture(dust);
-    m_glowInOneDraw = DrawGlowInOneDraw(octagon, glow);
+    m_glowInOneDraw = DrawGlowInOneDraw(octagon, sprite.white, glow);
     if (!m_glowInOneDraw) DrawGlowLayers(layers, up, right, forward, glow);
     glPopMatrix();
 

@@ -3,12 +3,17 @@
 // random source): nothing and no state change without a brush, the glow
 // around the brush and over the body but never on the brush, the black
 // pass, the outlines, the state it leaves and no GL error; the glow's one
-// draw looks as its seven layers drawn one by one; what the stencil held
+// draw looks as its seven layers drawn one by one, and over the white
+// sprite as the program for any sprite draws it; what the stencil held
 // before changes nothing.
 #include "effects/stroke_renderer.h"
 
+#include "effects/internal/glow_plainly.h"
+
 #include "platform/gl.h"
 #include "platform/random.h"
+#include "render/texture.h"
+#include "render/texture_manager.h"
 #include "scene/model_desc.h"
 #include "scene/model_instance.h"
 #include "shell/gl_extensions.h"
@@ -325,6 +330,106 @@ TEST_F(StrokeRendererDraw, TheGlowShowsAsOverAClearStencilWhateverTheStencilHeld
         }
     }
     LoadGLExtensions();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glStencilMask(~0u);
+}
+
+TEST_F(StrokeRendererDraw, TheGlowOfAWhiteSpriteLooksAsTheProgramForAnySpriteMakesIt) {
+    // Over the game's white dust sprite each layer's colour is rounded once:
+    // the frames are those of the program for any sprite, byte for byte,
+    // over pulses from full to half glow, the game's faint colour and a
+    // bright one, seen from the side, near and through the game's mirrored
+    // projection. Over a sprite made yellow the renderer takes the program
+    // for any sprite, which shows the yellow.
+    struct View {
+        const char* name;
+        Vec3 eye, target;
+        bool mirrored;
+    };
+    const View views[] = {
+        {"from the side", {4, -6, 18}, {1.5f, 0, 0}, false},
+        {"near", {3.5f, -1, 6}, {3, 0, 0}, false},
+        {"mirrored, from above", {3, -8, 14}, {3, 0, 0}, true},
+    };
+    struct Colour {
+        const char* name;
+        float r, g, b, a;
+    };
+    const Colour colours[] = {{"faint", 1.0f, 1.0f, 0.75f, 0.04f}, {"bright", 1.0f, 0.9f, 0.6f, 0.45f}};
+    auto frame = [&](const View& view, const Colour& colour, float pulse, unsigned seed, bool plainly) {
+        Cube brush(0.5f, brushAt);
+        brush.instance.outlineWeight = 0.0f;
+        CStrokeRenderer renderer;
+        renderer.brushModel = &brush.instance;
+        renderer.strokeColour.Set(colour.r, colour.g, colour.b, colour.a);
+        renderer.pulseTimer = pulse;
+        KestSeedRandom(seed);
+        DrawGlowPlainly(plainly);
+        Scene();
+        if (view.mirrored) {
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            gluPerspective(45.0, -800.0 / 600.0, 1.0, 100.0);
+            glMatrixMode(GL_MODELVIEW);
+        }
+        glLoadIdentity();
+        gluLookAt(view.eye.x, view.eye.y, view.eye.z, view.target.x, view.target.y, view.target.z, 0, 1, 0);
+        renderer.Draw();
+        DrawGlowPlainly(false);
+        EXPECT_TRUE(renderer.GlowInOneDraw());
+        std::vector<unsigned char> px(800 * 600 * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    };
+    // Pixels whose colour differs, and pixels the glow changed.
+    auto compare = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+        std::array<int, 2> counts{};
+        for (std::size_t i = 0; i < a.size(); i += 4) {
+            counts[0] += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+            counts[1] += b[i] != 128 || b[i + 2] != 128;
+        }
+        return counts;
+    };
+    LoadGLExtensions();
+    unsigned seed = 1;
+    for (const View& view : views) {
+        for (const Colour& colour : colours) {
+            for (float pulse : {-1.0f, -0.7f, -0.35f, 0.0f, 0.4f, 0.8f}) {
+                const std::string name = std::string(view.name) + ", " + colour.name + ", pulse " + std::to_string(pulse);
+                const auto [differing, glowing] = compare(frame(view, colour, pulse, seed, false),
+                                                          frame(view, colour, pulse, seed, true));
+                EXPECT_EQ(differing, 0) << name;
+                EXPECT_GT(glowing, 1000) << name;
+                ++seed;
+            }
+        }
+    }
+
+    // The sprite made yellow (its blue taken out), as a texture made anew.
+    CTexture* dust = GetTexture(kStrokeGlowTexture);
+    ASSERT_NE(dust, nullptr);
+    const std::size_t texels = static_cast<std::size_t>(dust->width) * static_cast<std::size_t>(dust->height);
+    std::vector<unsigned char> white(4 * texels);
+    BindTexture(dust);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    std::vector<unsigned char> yellow = white;
+    for (std::size_t i = 0; i < texels; ++i) yellow[4 * i + 2] = 0;
+    auto upload = [&](const std::vector<unsigned char>& image) {
+        BindTexture(dust);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, dust->width, dust->height, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+        ++dust->generation;
+    };
+    const Colour bright = colours[1];
+    const std::vector<unsigned char> overWhite = frame(views[0], bright, -1.0f, 7, false);
+    upload(yellow);
+    const std::vector<unsigned char> overYellow = frame(views[0], bright, -1.0f, 7, false);
+    const std::vector<unsigned char> overYellowPlainly = frame(views[0], bright, -1.0f, 7, true);
+    upload(white);
+    EXPECT_EQ(compare(overYellow, overYellowPlainly)[0], 0) << "the program for any sprite over a yellow one";
+    EXPECT_GT(compare(overYellow, overWhite)[0], 1000) << "the yellow shows";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     glStencilMask(~0u);
 }
