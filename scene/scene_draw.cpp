@@ -33,6 +33,10 @@ constexpr GLuint kAllBits = ~0u;
 constexpr float kShadowFloorGap = 0.5f;
 // The far plane's place in a view volume (scene/view_volume.h).
 constexpr std::ptrdiff_t kFarPlane = 5;
+// The shadow volumes of a crowd go to the driver in groups of this many,
+// and each shadow group's as it ends: the rasteriser counts the first
+// volumes while this thread builds and sends the rest and the lit pass.
+constexpr int kVolumesPerSubmit = 32;
 
 const Vec3 kOrigin{};
 const std::vector<CRenderable*> kNoneIgnored;
@@ -355,9 +359,14 @@ void SceneRenderer::ShadowPass(const CLight& light, const CConvexVolume& nearPyr
         for (CRenderable* r : offScreen)
             if (r->castsShadow && BoxMeets(r, casters)) DrawShadowVolumeOf(r, light, nearPyramid, cut);
     }
-    for (CRenderable* r : visible)
-        if (r->castsShadow) DrawShadowVolumeOf(r, light, nearPyramid, cut);
+    int sent = 0;
+    for (CRenderable* r : visible) {
+        if (!r->castsShadow) continue;
+        DrawShadowVolumeOf(r, light, nearPyramid, cut);
+        if (++sent % kVolumesPerSubmit == 0) SubmitDrawnCommands();
+    }
     glDisable(GL_CLIP_PLANE0);
+    if (sent % kVolumesPerSubmit != 0) SubmitDrawnCommands();
 }
 
 void SceneRenderer::DrawShadowVolumeOf(CRenderable* r, const CLight& light, const CConvexVolume& nearPyramid,

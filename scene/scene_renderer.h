@@ -52,7 +52,8 @@ public:
     // stencil the frame's clear left (render/frame_clear.h) when it holds
     // its token; every other one clears the stencil first. The depth pass,
     // each light's pass and the outlines are handed to the driver as they
-    // end (render/frame_submit.h). Leaves the infinite projection loaded
+    // end (render/frame_submit.h), and so are a light's shadow volumes, in
+    // groups, before its lit pass. Leaves the infinite projection loaded
     // (the camera's with no far plane), blending on, depth test off.
     void Draw();
     // True when no shadow-casting renderable outside ignore is hit by the
