@@ -4,6 +4,7 @@
 #include "platform/gl.h"
 #include "platform/msgbox.h"
 #include "render/frame_clear.h"
+#include "render/frame_submit.h"
 #include "render/texture_manager.h"
 #include "shell/display_list.h"
 #include "shell/font.h"
@@ -146,5 +147,8 @@ bool InitGLState() {
 
 bool DrawGLScene() {
     ClearFrameBuffers();
+    // Cleared by the rasteriser while the frame culls and paints the lights'
+    // highlight maps, whose copies wait for what was handed over before them.
+    SubmitDrawnCommands();
     return true;
 }

@@ -11,8 +11,10 @@
 // order given either way, so the picture is the same; a driver that
 // rasterises as it goes takes a flush as a cheap no-op.
 //
-// The scene renderer submits after its depth-laying and light passes and its
-// outlines; the frame loop before the game's update. Window thread only.
+// The frame submits its clear at once; the scene renderer the first member
+// of its depth-laying pass (the ground), then that pass, each light's pass
+// and its outlines; the frame loop before the game's update. Window thread
+// only.
 #pragma once
 
 // Sends the current context's pending commands to be drawn without waiting.

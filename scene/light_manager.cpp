@@ -2,6 +2,7 @@
 
 #include "platform/gl.h"
 #include "render/texture_manager.h"
+#include "scene/tex_fx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,7 @@ struct RatedLight {
 
 CLightManager::~CLightManager() {
     for (const SpecularMap& map : m_specularMaps) ReleaseTexture(map.texture->name);
+    if (m_canvas) ReleaseTexture(m_canvas->name);
 }
 
 void CLightManager::SetLighting(bool on) {
@@ -157,7 +159,11 @@ CTexture* CLightManager::GetSpecularMap(const CLight* light, const Matrix4& view
     if (map->generation == texture->generation && SameGlint(glint, map->glint) &&
         SameColour(light->specular, map->colour))
         return texture;
-    light->DrawSpecularMap(glint, texture);
+    // Through the canvas where the context copies textures (see the header).
+    if (CTexFX::CopiesTextures() && !m_canvas) m_canvas = CreateAnonymousTexture(kSpecularMapSide, kSpecularMapSide);
+    CTexture* canvas = CTexFX::CopiesTextures() ? m_canvas : nullptr;
+    light->DrawSpecularMap(glint, canvas ? canvas : texture);
+    if (canvas && !g_TexFX.CopyTexture(canvas, texture)) light->DrawSpecularMap(glint, texture);
     map->glint = glint;
     map->colour = light->specular;
     map->generation = texture->generation;

@@ -9,12 +9,16 @@
 // else through the screen's corner (copying the frame buffer twice); either
 // way the renderer first finishes what it was given, so a map is painted
 // again only when its glint moved (the light or the eye turned), its colour
-// changed or its texture was made anew (a new context).
+// changed or its texture was made anew (a new context). Where the context
+// also copies texels between textures (scene/tex_fx.h's CopyTexture), a map
+// is painted into the manager's one canvas and copied into its texture at
+// once, so the texture the shine passes bind is never a drawing target and
+// binding it does not make the driver finish the frame's passes so far.
 //
 // The manager does not own its lights (they leave the list when destroyed,
 // and a destroyed manager detaches those still in it); it owns the highlight
-// maps, textures of the library, released when the manager dies or, for a
-// light that left the list, when another light's map is made. Every
+// maps and the canvas, textures of the library, released when the manager
+// dies or, for a light that left the list, when another light's map is made. Every
 // operation but construction issues GL calls in the current context.
 #pragma once
 
@@ -85,4 +89,5 @@ private:
         std::uint32_t generation = 0; // the texture's when painted
     };
     std::vector<SpecularMap> m_specularMaps;
+    CTexture* m_canvas = nullptr; // what maps are painted into before their copy, made at first use
 };

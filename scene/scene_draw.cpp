@@ -49,13 +49,16 @@ bool BoxMeets(CRenderable* r, const PlaneSet& planes) {
 
 void MultiplyWorld(CRenderable* r) { glMultMatrixf(r->WorldMatrix().m); }
 
-// Each member in its own frame.
-void DrawEach(CRenderState& rs, const std::vector<CRenderable*>& list) {
+// Each member in its own frame; the first handed to the driver on its own
+// when asked.
+void DrawEach(CRenderState& rs, const std::vector<CRenderable*>& list, bool submitFirst = false) {
     for (CRenderable* r : list) {
         glPushMatrix();
         MultiplyWorld(r);
         r->Draw(&rs);
         glPopMatrix();
+        if (submitFirst) SubmitDrawnCommands();
+        submitFirst = false;
     }
 }
 
@@ -201,7 +204,10 @@ void SceneRenderer::PaintHighlightMaps() {
 void SceneRenderer::AmbientPass(CRenderState& rs) {
     glEnable(GL_DEPTH_TEST);
     glLoadMatrixf(viewMatrix.m);
-    DrawList(rs, m_opaque);
+    // The first member, the ground in a world (its terrain registers it
+    // first), is handed to the driver as soon as it is drawn: the rasteriser
+    // fills the frame's largest draw while this thread builds the rest.
+    DrawList(rs, m_opaque, true);
 }
 
 float SceneRenderer::ShadowVolumeFloor() {
@@ -324,10 +330,10 @@ void SceneRenderer::DrawOverlays() {
     }
 }
 
-void SceneRenderer::DrawList(CRenderState& rs, const RenderableList& list) {
+void SceneRenderer::DrawList(CRenderState& rs, const RenderableList& list, bool submitFirst) {
     const int saved = lightManager.maxLights;
     AmbientAndEmissionOnly(lightManager, rs, 10000.0f);
-    DrawEach(rs, list);
+    DrawEach(rs, list, submitFirst);
     lightManager.maxLights = saved;
 }
 

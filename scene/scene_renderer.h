@@ -111,8 +111,9 @@ private:
     void CloseFrame(bool ambientWasOn, int savedMaxLights);
     void DrawOverlays();
 
-    // Only the ambient term and emission: every GL light off.
-    void DrawList(CRenderState& rs, const RenderableList& list);
+    // Only the ambient term and emission: every GL light off. submitFirst
+    // hands the first member's draws to the driver before the rest are made.
+    void DrawList(CRenderState& rs, const RenderableList& list, bool submitFirst = false);
     // The stencil counts of one light's shadow volumes, from the visible
     // casters and, for a light outside the view, the off-screen ones that
     // can throw a shadow into it.

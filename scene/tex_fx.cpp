@@ -357,6 +357,16 @@ void CTexFX::EndRender() {
     RestoreState();
 }
 
+bool CTexFX::CopiesTextures() { return CopyImageSubData() != nullptr; }
+
+bool CTexFX::CopyTexture(const CTexture* from, CTexture* to) const {
+    const PFNGLCOPYIMAGESUBDATAPROC copy = CopyImageSubData();
+    if (!copy || !from || !to || from->glName == 0 || to->glName == 0) return false;
+    if (from->width != to->width || from->height != to->height) return false;
+    copy(from->glName, GL_TEXTURE_2D, 0, 0, 0, 0, to->glName, GL_TEXTURE_2D, 0, 0, 0, 0, from->width, from->height, 1);
+    return true;
+}
+
 void CTexFX::DrawTexturedQuad(float s0, float t0, float s1, float t1, int texWidth, int texHeight,
                               int x0, int y0, int x1, int y1) const {
     const int H = GetScreenHeight();

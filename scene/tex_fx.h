@@ -79,6 +79,18 @@ public:
     // Copies the drawn area into the target, restores the screen corner and
     // the GL state; nothing without an open render.
     void EndRender();
+    // Copies from's image into to, texel for texel, on the driver's side
+    // (GL_ARB_copy_image): true when copied; false, nothing done, without
+    // the extension, for a texture without a GL name or for textures of
+    // different sizes. Mesa's software renderer keeps a texture drawn into
+    // through a framebuffer object as a drawing target of that render until
+    // it reuses the render's batch, and binding such a texture to draw with
+    // makes it finish every draw handed to it so far; a copy made right
+    // after the render waits only for what was handed to it by then, and
+    // the copy is bound later without a wait.
+    bool CopyTexture(const CTexture* from, CTexture* to) const;
+    // Whether the current context copies textures (CopyTexture).
+    static bool CopiesTextures();
     // Draws the bound texture's texel rectangle (s0, t0)-(s1, t1) of a
     // texWidth x texHeight texture onto the window rectangle (x0, y0)-(x1, y1),
     // y counted from the bottom, in the y-down window projection.

@@ -11,6 +11,7 @@ ShaderObjectCalls g_shaderObjects;
 FramebufferCalls g_framebuffers;
 PFNGLACTIVETEXTUREARBPROC g_activeTexture = nullptr;
 PFNGLCLIENTACTIVETEXTUREARBPROC g_clientActiveTexture = nullptr;
+PFNGLCOPYIMAGESUBDATAPROC g_copyImage = nullptr;
 
 template <typename Fn>
 bool Look(Fn& fn, const char* name) {
@@ -62,6 +63,8 @@ void LoadGLExtensions() {
     const std::string extensions = PlatformGLExtensions();
     LoadShaderObjects(extensions);
     LoadFramebufferObjects(extensions);
+    g_copyImage = nullptr;
+    if (Offers(extensions, "GL_ARB_copy_image")) Look(g_copyImage, "glCopyImageSubData");
     for (const char* name : {"GL_ARB_multitexture", "GL_ARB_texture_env_combine", "GL_ARB_texture_env_dot3"})
         if (extensions.find(name) == std::string::npos) return;
     g_activeTexture = reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(PlatformGetProcAddress("glActiveTextureARB"));
@@ -78,6 +81,7 @@ void ResetGLExtensions() {
     g_framebuffers = FramebufferCalls();
     g_activeTexture = nullptr;
     g_clientActiveTexture = nullptr;
+    g_copyImage = nullptr;
 }
 
 int TextureUnitCount() { return g_textureUnits; }
@@ -85,3 +89,4 @@ const ShaderObjectCalls& ShaderObjects() { return g_shaderObjects; }
 const FramebufferCalls& FramebufferObjects() { return g_framebuffers; }
 PFNGLACTIVETEXTUREARBPROC ActiveTextureARB() { return g_activeTexture; }
 PFNGLCLIENTACTIVETEXTUREARBPROC ClientActiveTextureARB() { return g_clientActiveTexture; }
+PFNGLCOPYIMAGESUBDATAPROC CopyImageSubData() { return g_copyImage; }

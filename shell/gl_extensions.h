@@ -1,5 +1,5 @@
-// The multitexture, shader-object and framebuffer-object extension entry
-// points and the number of texture units, looked up again after every window creation, since they
+// The multitexture, shader-object, framebuffer-object and image-copy extension
+// entry points and the number of texture units, looked up again after every window creation, since they
 // belong to the context. The full-screen effects and the terrain renderer
 // choose their multitexture and shader paths from these (shell/gl_program.h).
 #pragma once
@@ -13,7 +13,7 @@
 // The shader-object ones when it offers "GL_ARB_shader_objects",
 // "GL_ARB_fragment_shader" and "GL_ARB_shading_language_100", else empty;
 // the framebuffer-object ones when it offers "GL_ARB_framebuffer_object",
-// else empty.
+// else empty; the image copy when it offers "GL_ARB_copy_image", else empty.
 void LoadGLExtensions();
 // Back to the program-start state: one unit and no entry points, as on a
 // context without the extensions (tests of the single-unit and
@@ -52,6 +52,10 @@ struct FramebufferCalls {
     PFNGLFRAMEBUFFERPARAMETERIPROC parameter = nullptr;
 };
 const FramebufferCalls& FramebufferObjects();
+
+// GL_ARB_copy_image's copy of texels from one texture to another on the
+// driver's side, with no read back (scene/tex_fx.h); empty without it.
+PFNGLCOPYIMAGESUBDATAPROC CopyImageSubData();
 
 // 1 until a context with the extensions reports its count.
 int TextureUnitCount();

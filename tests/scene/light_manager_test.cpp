@@ -278,7 +278,7 @@ TEST_F(LightGLTest, SpecularMapOnlyForALightWithSpecularLightness) {
 // (the light or the eye moved), its colour, or the texture (a new context
 // makes it blank); each light keeps its own. Maps are painted through the
 // screen's corner and, where the context has them, through a framebuffer
-// object straight into the texture.
+// object into the manager's canvas, copied into the map's texture.
 TEST_F(LightGLTest, HighlightMapsFollowWhatTheyShow) {
     struct Reset {
         ~Reset() { ResetGLExtensions(); }
@@ -288,6 +288,7 @@ TEST_F(LightGLTest, HighlightMapsFollowWhatTheyShow) {
         if (framebuffers) {
             LoadGLExtensions();
             ASSERT_NE(FramebufferObjects().gen, nullptr) << "the test context offers framebuffer objects";
+            ASSERT_TRUE(CTexFX::CopiesTextures()) << "the test context copies textures";
         }
         Matrix4 view;
         view.m[0] = view.m[5] = view.m[10] = view.m[15] = 1;
@@ -353,9 +354,9 @@ TEST_F(LightGLTest, HighlightMapsFollowWhatTheyShow) {
     }
 }
 
-// Through a framebuffer object a map gets the texels it gets through the
-// screen's corner, whatever the glint, its colour and brightness, and the
-// screen and its corner's holder are left alone.
+// Through a framebuffer object (into the canvas, then copied) a map gets the
+// texels it gets through the screen's corner, whatever the glint, its colour
+// and brightness, and the screen and its corner's holder are left alone.
 TEST_F(LightGLTest, AMapPaintedStraightIntoItsTextureHasTheCornersTexels) {
     struct Reset {
         ~Reset() { ResetGLExtensions(); }
@@ -388,6 +389,7 @@ TEST_F(LightGLTest, AMapPaintedStraightIntoItsTextureHasTheCornersTexels) {
         ASSERT_EQ(cornered.width, 256);
         LoadGLExtensions();
         ASSERT_NE(FramebufferObjects().gen, nullptr) << "the test context offers framebuffer objects";
+        ASSERT_TRUE(CTexFX::CopiesTextures()) << "the test context copies textures";
         ResetScreen();
         Fill(0, 0, 300, 300, {90, 0, 0, 255});
         const Image screen = Screen(0, 0, 800, 600);

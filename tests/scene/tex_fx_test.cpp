@@ -264,6 +264,48 @@ TEST_F(TexFXTest, ADirectRenderDrawsIntoTheTargetAlone) {
     EXPECT_EQ(render("tex fx no extension"), cornered);
 }
 
+// A texture's image copied into another of its size on the driver's side,
+// texel for texel and the right way up, the source left as it was; a
+// texture of another size, or a context without the extension, gets
+// nothing. The copy of a texture drawn into through a framebuffer object
+// holds what was drawn.
+TEST_F(TexFXTest, CopyTextureCopiesEveryTexelOfAnEqualTexture) {
+    struct Reset {
+        ~Reset() {
+            g_TexFX.SetDirectRender(false);
+            ResetGLExtensions();
+        }
+    } reset;
+    DrawStripes();
+    Fill(150, 260, 170, 275, {255, 255, 0, 255}); // a mark off both axes
+    CTexture* from = Blank("tex fx copy from", 128, 64);
+    g_TexFX.CopyRegion(120, 270, 248, 334, from, 0, 0, 128, 64); // across a stripe and the halves
+    const Image source = Texels(from);
+    CTexture* to = Blank("tex fx copy to", 128, 64);
+    CTexture* other = Blank("tex fx copy other", 64, 128);
+
+    EXPECT_FALSE(g_TexFX.CopyTexture(from, to)); // no extension loaded
+    EXPECT_TRUE(AllZero(to));
+    LoadGLExtensions();
+    ASSERT_TRUE(CTexFX::CopiesTextures()) << "the test context copies textures";
+    EXPECT_FALSE(g_TexFX.CopyTexture(from, other));
+    EXPECT_TRUE(AllZero(other));
+    ASSERT_TRUE(g_TexFX.CopyTexture(from, to));
+    EXPECT_EQ(Texels(to), source);
+    EXPECT_EQ(Texels(from), source);
+
+    g_TexFX.SetDirectRender(true);
+    g_TexFX.BeginRender(from);
+    ASSERT_TRUE(g_TexFX.RendersDirect());
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(0.25f, 0.5f, 1.0f, 1.0f);
+    glRecti(3, 5, 70, 33);
+    g_TexFX.EndRender();
+    ASSERT_TRUE(g_TexFX.CopyTexture(from, to));
+    EXPECT_EQ(Texels(to), Texels(from));
+    EXPECT_NE(Texels(to), source);
+}
+
 // Asked to take the off-screen corner, a render draws in a framebuffer laid
 // out as the window: textured, blended and depth-tested drawing over the
 // target's image gives the texels of the same render in the screen's
