@@ -12,7 +12,8 @@
 // last two updates. The instance owns its display lists (compiled from its
 // vertices once they stand still, rebuilt by the display-list registry after
 // the window is made again), its cached shadow volumes and its last outline.
-// Window thread only.
+// Window thread only, but for an outline queued with the scene's outline
+// worker, which that worker's thread makes while the frame is drawn.
 #pragma once
 
 #include "scene/renderable.h"
@@ -67,6 +68,14 @@ public:
     // DRAWING ERROR: Model not linked to Desc." at the model's origin.
     void Draw(CRenderState* state) override;
     void DrawOutline(float eyeX, float eyeY, float eyeZ) override;
+    // Queues the outline DrawOutline(eye) will draw this frame with the
+    // frame's outline worker (scene/internal/outline_worker.h), its box
+    // taken now; nothing without a description or an outline weight.
+    void PrepareOutline(const Vec3& eye);
+    // The queued outline made (the worker's thread), and the job forgotten
+    // once the worker is done (window thread).
+    void MakeQueuedOutline();
+    void ForgetOutlineJob() { m_outlineJob = -1; }
     void DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded) override;
     // The identity: a plain instance sits at the origin; classes derived in
     // other subsystems give their object's placement here.
@@ -125,5 +134,13 @@ public:
 private:
     bool ValidState(std::int32_t index) const;
 
+    // Brings the outline's strokes up to date for this eye and world box.
+    void MakeOutline(const Vec3& eye, const Vec3& boxMin, const Vec3& boxMax);
+
     OutlineCache m_outline; // the last outline drawn and what it was made from
+    // What the queued outline is made for, and its job (-1: none queued).
+    Vec3 m_queuedEye;
+    Vec3 m_queuedBoxMin;
+    Vec3 m_queuedBoxMax;
+    std::int32_t m_outlineJob = -1;
 };

@@ -9,7 +9,10 @@
 #include "render/geometry.h"
 #include "render/texture_manager.h"
 #include "scene/internal/blended_batch.h"
+#include "scene/internal/outline_worker.h"
 #include "scene/internal/spot_scissor.h"
+#include "scene/model_instance.h"
+#include "scene/pushable.h"
 #include "scene/view_volume.h"
 #include "shell/screen.h"
 
@@ -37,6 +40,9 @@ constexpr std::ptrdiff_t kFarPlane = 5;
 // and each shadow group's as it ends: the rasteriser counts the first
 // volumes while this thread builds and sends the rest and the lit pass.
 constexpr int kVolumesPerSubmit = 32;
+// Fewer models in view than this make their outlines in the outline pass:
+// handing them to the worker thread would cost more than it saves.
+constexpr std::size_t kFewestOutlinesAhead = 8;
 
 const Vec3 kOrigin{};
 const std::vector<CRenderable*> kNoneIgnored;
@@ -114,6 +120,9 @@ void SceneRenderer::Draw() {
     CullRenderables();
     CullBlended(rs);
     CullLights();
+    // Outlines queued ahead are always drawn and the worker's queue emptied.
+    const bool outlines = outlinesEnabled;
+    if (outlines) PrepareOutlines();
     PaintHighlightMaps();
     const int savedMaxLights = lightManager.maxLights;
     AmbientPass(rs);
@@ -123,7 +132,7 @@ void SceneRenderer::Draw() {
     const bool ambientWasOn = lightManager.AmbientOn();
     LightPasses(rs, viewProjection);
     NonOpaquePass(rs, ambientWasOn);
-    if (outlinesEnabled) OutlinePass();
+    if (outlines) OutlinePass();
     SubmitDrawnCommands();
     BlendedPass(rs);
     CloseFrame(ambientWasOn, savedMaxLights);
@@ -306,6 +315,22 @@ void SceneRenderer::OutlinePass() {
             glPopMatrix();
         }
     }
+    OutlineWorker().Finish();
+}
+
+void SceneRenderer::PrepareOutlines() {
+    m_outlineModels.clear();
+    for (const RenderableList* list : {&m_opaque, &m_nonOpaque}) {
+        for (CRenderable* r : *list) {
+            auto* pushable = dynamic_cast<CPushable*>(r);
+            if (CModelInstance* model = pushable ? pushable->GetModelInstance() : nullptr)
+                m_outlineModels.push_back({model, r});
+        }
+    }
+    // A few are made faster here than handed over.
+    if (m_outlineModels.size() < kFewestOutlinesAhead) return;
+    for (const auto& [model, r] : m_outlineModels) model->PrepareOutline(ToLocal(r, m_eye));
+    OutlineWorker().Start();
 }
 
 void SceneRenderer::CloseFrame(bool ambientWasOn, int savedMaxLights) {

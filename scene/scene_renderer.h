@@ -18,9 +18,11 @@
 #include "scene/renderable.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CBlendedBatch;
+class CModelInstance;
 
 class SceneRenderer {
 public:
@@ -105,6 +107,12 @@ private:
     void LightPass(CRenderState& rs, CLight& light, const Matrix4& viewProjection, CConvexVolume& nearPyramid);
     // The non-opaque members with the ambient term only, when it was on.
     void NonOpaquePass(CRenderState& rs, bool ambientWasOn);
+    // The outline of every model a member in view shows (a pushable's
+    // model instance) queued with the outline worker for the eye the
+    // outline pass will hand it, and the worker started: the strokes are
+    // made while the passes before them are drawn.
+    void PrepareOutlines();
+    // Each member's outline; the worker's queue is empty afterwards.
     void OutlinePass();
     void BlendedPass(CRenderState& rs);
     // The state the overlays and the next frame start from.
@@ -151,5 +159,7 @@ private:
     std::vector<CBlendedRenderable*> m_visibleBlended;
     std::vector<CLight*> m_lights;
     std::vector<CTexture*> m_highlightMaps; // one for each of m_lights, or none
+    // The models of the members in view, with their members, to outline.
+    std::vector<std::pair<CModelInstance*, CRenderable*>> m_outlineModels;
     std::unique_ptr<CBlendedBatch> m_unlitBlended; // made at the first blended pass
 };

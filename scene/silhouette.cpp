@@ -147,15 +147,21 @@ void BuildOutlineStrokes(const std::vector<Vec3>& positions, const std::vector<V
     // The unit direction across the view at each vertex, made once for all
     // the strokes that end there: a vertex is the end of two strokes or more
     // (each silhouette edge between triangles facing opposite ways has one
-    // stroke from each side). Scratch kept between calls, a vertex's entry
-    // valid while its mark is this call's.
-    static std::vector<Vec3> across;
-    static std::vector<std::uint32_t> madeIn;
-    static std::uint32_t call = 0;
-    if (++call == 0) {
+    // stroke from each side). Scratch kept between calls, one set for each
+    // thread that makes strokes, a vertex's entry valid while its mark is
+    // this call's. Taken by reference once: each use of a thread_local by
+    // name looks up the thread's copy again.
+    thread_local std::vector<Vec3> acrossOfThread;
+    thread_local std::vector<std::uint32_t> madeInOfThread;
+    thread_local std::uint32_t callsOfThread = 0;
+    std::vector<Vec3>& across = acrossOfThread;
+    std::vector<std::uint32_t>& madeIn = madeInOfThread;
+    std::uint32_t& calls = callsOfThread;
+    if (++calls == 0) {
         std::fill(madeIn.begin(), madeIn.end(), 0u);
-        call = 1;
+        calls = 1;
     }
+    const std::uint32_t call = calls;
     if (madeIn.size() < positions.size()) {
         across.resize(positions.size());
         madeIn.resize(positions.size(), 0u);

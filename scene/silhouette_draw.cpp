@@ -5,6 +5,7 @@
 
 #include "platform/gl.h"
 #include "platform/window.h"
+#include "scene/internal/outline_worker.h"
 #include "scene/model_desc.h"
 #include "scene/model_instance.h"
 
@@ -128,10 +129,7 @@ bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(
 
 } // namespace
 
-void CModelInstance::DrawOutline(float eyeX, float eyeY, float eyeZ) {
-    if (!(outlineWeight > 0.0f)) return;
-    animateFrames = 2;
-    if (!desc) return;
+void CModelInstance::MakeOutline(const Vec3& eye, const Vec3& boxMin, const Vec3& boxMax) {
     OutlineCache& kept = m_outline;
     // Vertices that changed since the last outline make everything anew;
     // ones that stood still keep their triangles' planes from then on.
@@ -146,30 +144,60 @@ void CModelInstance::DrawOutline(float eyeX, float eyeY, float eyeZ) {
         ComputeTrianglePlanes(desc->indices, vertices.positions, kept.planes);
         kept.planesKept = true;
     }
+    if (kept.strokesKept && SameBits(kept.eye, eye) && SameBits(kept.boxMin, boxMin) &&
+        SameBits(kept.boxMax, boxMax) && kept.weight == outlineWeight)
+        return;
+    // Scratch kept between calls, one set for each thread that makes outlines.
+    thread_local std::vector<float> facing;
+    thread_local std::vector<std::uint32_t> edges;
+    thread_local std::vector<float> weights;
+    weights.clear();
+    if (kept.planesKept)
+        FindMeshSilhouette(desc->indices, desc->edgeNeighbours, kept.planes, eye, facing, edges, weights,
+                           kOutlineThreshold);
+    else
+        desc->FindSilhouette(this, eye, facing, edges, weights, kOutlineThreshold);
+    if (outlineWeight < 1.0f)
+        for (float& w : weights) w *= outlineWeight;
+    BuildOutlineStrokes(vertices.positions, vertices.normals, edges, weights, eye, boxMin, boxMax, kept.corners);
+    kept.eye = eye;
+    kept.boxMin = boxMin;
+    kept.boxMax = boxMax;
+    kept.weight = outlineWeight;
+    kept.strokesKept = true;
+}
+
+void CModelInstance::PrepareOutline(const Vec3& eye) {
+    if (!(outlineWeight > 0.0f) || !desc) return;
+    m_queuedEye = eye;
+    m_queuedBoxMin = WorldBoxMin();
+    m_queuedBoxMax = WorldBoxMax();
+    m_outlineJob = OutlineWorker().Queue(this);
+}
+
+void CModelInstance::MakeQueuedOutline() { MakeOutline(m_queuedEye, m_queuedBoxMin, m_queuedBoxMax); }
+
+void CModelInstance::DrawOutline(float eyeX, float eyeY, float eyeZ) {
+    if (!(outlineWeight > 0.0f)) return;
+    animateFrames = 2;
+    if (!desc) return;
+    // A queued outline is made before anything here reads the cache; made
+    // for another eye or box, or from vertices changed since, the cache
+    // sees it and makes the strokes anew.
     const Vec3 eye{eyeX, eyeY, eyeZ};
     const Vec3 boxMin = WorldBoxMin();
     const Vec3 boxMax = WorldBoxMax();
-    if (!kept.strokesKept || !SameBits(kept.eye, eye) || !SameBits(kept.boxMin, boxMin) ||
-        !SameBits(kept.boxMax, boxMax) || kept.weight != outlineWeight) {
-        static std::vector<float> facing;
-        static std::vector<std::uint32_t> edges;
-        static std::vector<float> weights;
-        weights.clear();
-        if (kept.planesKept)
-            FindMeshSilhouette(desc->indices, desc->edgeNeighbours, kept.planes, eye, facing, edges, weights,
-                               kOutlineThreshold);
-        else
-            desc->FindSilhouette(this, eye, facing, edges, weights, kOutlineThreshold);
-        if (outlineWeight < 1.0f)
-            for (float& w : weights) w *= outlineWeight;
-        BuildOutlineStrokes(vertices.positions, vertices.normals, edges, weights, eye, boxMin, boxMax,
-                            kept.corners);
-        kept.eye = eye;
-        kept.boxMin = boxMin;
-        kept.boxMax = boxMax;
-        kept.weight = outlineWeight;
-        kept.strokesKept = true;
+    const OutlineCache& kept = m_outline;
+    if (m_outlineJob >= 0) {
+        OutlineWorker().WaitFor(m_outlineJob);
+        if (kept.strokesKept && kept.desc == desc && SameBits(kept.eye, eye) && SameBits(kept.boxMin, boxMin) &&
+            SameBits(kept.boxMax, boxMax) && kept.weight == outlineWeight &&
+            SameBits(kept.positions, vertices.positions) && SameBits(kept.normals, vertices.normals)) {
+            DrawOutlineStrokes(kept.corners);
+            return;
+        }
     }
+    MakeOutline(eye, boxMin, boxMax);
     DrawOutlineStrokes(kept.corners);
 }
 

@@ -1,10 +1,12 @@
 // A model instance's outline strokes as GL receives them (feedback mode):
 // one quad per soft silhouette edge seen from the eye, white at the edge's
 // weight times the instance's outline weight; and the kept outline, which
-// follows every change of what it was made from.
+// follows every change of what it was made from, also when the outline
+// worker made it ahead of the draw.
 #include "scene/model_desc.h"
 
 #include "platform/gl.h"
+#include "scene/internal/outline_worker.h"
 #include "scene/model_instance.h"
 #include "tests/common/gl_window.h"
 #include "tests/scene/mesh_fixtures.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <sstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -131,28 +134,65 @@ TEST_F(ModelOutline, KeptOutlineFollowsWhatItWasMadeFrom) {
         {"normals turn", [](meshfx::PlacedInstance& m, Vec3&) { m.vertices.normals[1] = {0.0f, 1.0f, 0.0f}; }},
         {"outline weight", [](meshfx::PlacedInstance& m, Vec3&) { m.outlineWeight = 0.4f; }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        meshfx::PlacedInstance m;
-        ASSERT_TRUE(desc.Attach(&m));
-        Vec3 eye = kEye;
-        // The third outline from a still instance uses its kept planes.
-        for (const Vec3& e : {otherEye, kEye, kEye}) Sent([&] { m.DrawOutline(e.x, e.y, e.z); });
-        const std::vector<GLfloat> before = Sent([&] { m.DrawOutline(eye.x, eye.y, eye.z); });
-        c.change(m, eye);
-        const std::vector<GLfloat> after = Sent([&] { m.DrawOutline(eye.x, eye.y, eye.z); });
+    // Made ahead, the outline is the worker's, made for the instance and
+    // eye as they were before the change.
+    for (const bool ahead : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (ahead ? ", made ahead" : ""));
+            meshfx::PlacedInstance m;
+            ASSERT_TRUE(desc.Attach(&m));
+            Vec3 eye = kEye;
+            // The third outline from a still instance uses its kept planes.
+            for (const Vec3& e : {otherEye, kEye, kEye}) Sent([&] { m.DrawOutline(e.x, e.y, e.z); });
+            const std::vector<GLfloat> before = Sent([&] { m.DrawOutline(eye.x, eye.y, eye.z); });
+            if (ahead) {
+                m.PrepareOutline(eye);
+                OutlineWorker().Start();
+                OutlineWorker().WaitFor(0);
+            }
+            c.change(m, eye);
+            const std::vector<GLfloat> after = Sent([&] { m.DrawOutline(eye.x, eye.y, eye.z); });
+            OutlineWorker().Finish();
 
-        std::vector<float> facing, weights;
-        std::vector<std::uint32_t> edges;
-        FindMeshSilhouette(desc.indices, desc.edgeNeighbours, m.vertices.positions, eye, facing, edges, weights,
-                           kOutlineThreshold);
-        for (float& w : weights) w *= m.outlineWeight;
-        std::vector<OutlineCorner> strokes;
-        BuildOutlineStrokes(m.vertices.positions, m.vertices.normals, edges, weights, eye, m.WorldBoxMin(),
-                            m.WorldBoxMax(), strokes);
-        ASSERT_FALSE(strokes.empty());
-        EXPECT_EQ(after, Sent([&] { DrawOutlineStrokes(strokes); }));
-        EXPECT_NE(after, before);
+            std::vector<float> facing, weights;
+            std::vector<std::uint32_t> edges;
+            FindMeshSilhouette(desc.indices, desc.edgeNeighbours, m.vertices.positions, eye, facing, edges, weights,
+                               kOutlineThreshold);
+            for (float& w : weights) w *= m.outlineWeight;
+            std::vector<OutlineCorner> strokes;
+            BuildOutlineStrokes(m.vertices.positions, m.vertices.normals, edges, weights, eye, m.WorldBoxMin(),
+                                m.WorldBoxMax(), strokes);
+            ASSERT_FALSE(strokes.empty());
+            EXPECT_EQ(after, Sent([&] { DrawOutlineStrokes(strokes); }));
+            EXPECT_NE(after, before);
+        }
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ModelOutline, OutlineMadeAheadIsTheOneMadeInThePass) {
+    // Two instances through the same frames, one outline made by the worker
+    // ahead of each draw: moving, animating, then standing still (where the
+    // outline comes from kept planes) under a moving eye.
+    meshfx::PlacedInstance ahead;
+    ASSERT_TRUE(desc.Attach(&ahead));
+    const Vec3 eyes[] = {kEye, {3.0f, -2.0f, 4.0f}, {3.0f, -2.0f, 4.0f}, {-4.0f, 1.0f, 2.5f}, kEye, kEye};
+    for (std::size_t frame = 0; frame < std::size(eyes); ++frame) {
+        SCOPED_TRACE(frame);
+        for (meshfx::PlacedInstance* m : {&instance, &ahead}) {
+            if (frame < 3) {
+                m->offset = {0.1f * static_cast<float>(frame), 0.0f, 0.0f};
+                m->vertices.positions[2] = m->vertices.positions[2] * 1.1f;
+                m->worldMatrixDirty = true;
+                m->MarkGeometryChanged();
+            }
+        }
+        const Vec3& e = eyes[frame];
+        ahead.PrepareOutline(e);
+        OutlineWorker().Start();
+        const std::vector<GLfloat> made = Sent([&] { ahead.DrawOutline(e.x, e.y, e.z); });
+        OutlineWorker().Finish();
+        ASSERT_FALSE(made.empty());
+        EXPECT_EQ(made, Sent([&] { instance.DrawOutline(e.x, e.y, e.z); }));
+    }
 }
