@@ -72,10 +72,19 @@ public:
     // frame's outline worker (scene/internal/outline_worker.h), its box
     // taken now; nothing without a description or an outline weight.
     void PrepareOutline(const Vec3& eye);
-    // The queued outline made (the worker's thread), and the job forgotten
-    // once the worker is done (window thread).
+    // The queued outline made (the worker's thread).
     void MakeQueuedOutline();
-    void ForgetOutlineJob() { m_outlineJob = -1; }
+    // Queues the shadow volume DrawShadowVolume(light, noCapsNeeded) would
+    // build this frame with the frame's worker; nothing without a
+    // description or when a kept or queued record serves.
+    void PrepareShadowVolume(const Vec3& light, bool noCapsNeeded);
+    // The queued volume of that number built (the worker's thread).
+    void MakeQueuedShadowVolume(std::int32_t volume);
+    // Once the worker is done (window thread): the jobs forgotten, and the
+    // queued volumes no draw took dropped.
+    void ForgetQueuedJobs();
+    // Draws a kept record, else a queued one (waiting for its job; it is
+    // kept from then on), else builds one.
     void DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded) override;
     // The identity: a plain instance sits at the origin; classes derived in
     // other subsystems give their object's placement here.
@@ -143,4 +152,11 @@ private:
     Vec3 m_queuedBoxMin;
     Vec3 m_queuedBoxMax;
     std::int32_t m_outlineJob = -1;
+    // Shadow volumes queued with the worker and their jobs; a draw takes the
+    // record out.
+    struct QueuedVolume {
+        std::unique_ptr<ShadowVolumeRecord> record;
+        std::int32_t job;
+    };
+    std::vector<QueuedVolume> m_queuedVolumes;
 };

@@ -12,8 +12,8 @@ COutlineWorker::~COutlineWorker() {
     m_thread.join();
 }
 
-std::int32_t COutlineWorker::Queue(CModelInstance* instance) {
-    m_jobs.push_back(instance);
+std::int32_t COutlineWorker::Queue(CModelInstance* instance, std::int32_t volume) {
+    m_jobs.push_back({instance, volume});
     return static_cast<std::int32_t>(m_jobs.size() - 1);
 }
 
@@ -38,7 +38,7 @@ void COutlineWorker::Finish() {
         m_changed.wait(lock, [&] { return m_done == m_started; });
         m_started = m_done = 0;
     }
-    for (CModelInstance* instance : m_jobs) instance->ForgetOutlineJob();
+    for (const Job& job : m_jobs) job.instance->ForgetQueuedJobs();
     m_jobs.clear();
 }
 
@@ -48,9 +48,10 @@ void COutlineWorker::Run() {
         m_changed.wait(lock, [&] { return m_stop || m_done < m_started; });
         if (m_done == m_started) return; // stopping with nothing left
         // The queue does not change while jobs are handed out.
-        CModelInstance* instance = m_jobs[m_done];
+        const Job job = m_jobs[m_done];
         lock.unlock();
-        instance->MakeQueuedOutline();
+        if (job.volume < 0) job.instance->MakeQueuedOutline();
+        else job.instance->MakeQueuedShadowVolume(job.volume);
         lock.lock();
         ++m_done;
         m_changed.notify_all();

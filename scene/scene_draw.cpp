@@ -40,8 +40,9 @@ constexpr std::ptrdiff_t kFarPlane = 5;
 // and each shadow group's as it ends: the rasteriser counts the first
 // volumes while this thread builds and sends the rest and the lit pass.
 constexpr int kVolumesPerSubmit = 32;
-// Fewer models in view than this make their outlines in the outline pass:
-// handing them to the worker thread would cost more than it saves.
+// Fewer models in view than this make their outlines in the outline pass,
+// and fewer casting models their shadow volumes in the shadow pass: handing
+// them to the worker thread would cost more than it saves.
 constexpr std::size_t kFewestOutlinesAhead = 8;
 
 const Vec3 kOrigin{};
@@ -120,9 +121,12 @@ void SceneRenderer::Draw() {
     CullRenderables();
     CullBlended(rs);
     CullLights();
-    // Outlines queued ahead are always drawn and the worker's queue emptied.
+    // The worker builds the volumes queued ahead, then makes the outlines;
+    // outlines queued ahead are always drawn and the worker's queue emptied.
     const bool outlines = outlinesEnabled;
+    PrepareShadowVolumes();
     if (outlines) PrepareOutlines();
+    OutlineWorker().Start();
     PaintHighlightMaps();
     const int savedMaxLights = lightManager.maxLights;
     AmbientPass(rs);
@@ -133,6 +137,7 @@ void SceneRenderer::Draw() {
     LightPasses(rs, viewProjection);
     NonOpaquePass(rs, ambientWasOn);
     if (outlines) OutlinePass();
+    else OutlineWorker().Finish();
     SubmitDrawnCommands();
     BlendedPass(rs);
     CloseFrame(ambientWasOn, savedMaxLights);
@@ -330,7 +335,32 @@ void SceneRenderer::PrepareOutlines() {
     // A few are made faster here than handed over.
     if (m_outlineModels.size() < kFewestOutlinesAhead) return;
     for (const auto& [model, r] : m_outlineModels) model->PrepareOutline(ToLocal(r, m_eye));
-    OutlineWorker().Start();
+}
+
+void SceneRenderer::PrepareShadowVolumes() {
+    if (!shadowsEnabled) return;
+    m_volumeModels.clear();
+    for (CRenderable* r : m_opaque) {
+        if (!r->castsShadow) continue;
+        auto* pushable = dynamic_cast<CPushable*>(r);
+        if (CModelInstance* model = pushable ? pushable->GetModelInstance() : nullptr)
+            m_volumeModels.push_back({model, r});
+    }
+    // A few are built faster in the shadow pass than handed over.
+    if (m_volumeModels.size() < kFewestOutlinesAhead) return;
+    // The volumes of the visible casters as each light's shadow pass asks
+    // for them.
+    const std::vector<Vec3>& view = m_viewVolume.corners;
+    CConvexVolume nearPyramid;
+    for (CLight* light : m_lights) {
+        if (!light->castsShadows) continue;
+        nearPyramid.SetFrustumFromApex(light->position, kPyramidNear, view[0], view[1], view[3], view[2]);
+        const bool spot = BoundedByVolume(light);
+        for (const auto& [model, r] : m_volumeModels) {
+            if (spot && !BoxMeets(r, light->volume)) continue;
+            model->PrepareShadowVolume(ToLocal(r, light->position), !BoxMeets(r, nearPyramid));
+        }
+    }
 }
 
 void SceneRenderer::CloseFrame(bool ambientWasOn, int savedMaxLights) {

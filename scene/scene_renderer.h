@@ -107,10 +107,14 @@ private:
     void LightPass(CRenderState& rs, CLight& light, const Matrix4& viewProjection, CConvexVolume& nearPyramid);
     // The non-opaque members with the ambient term only, when it was on.
     void NonOpaquePass(CRenderState& rs, bool ambientWasOn);
-    // The outline of every model a member in view shows (a pushable's
-    // model instance) queued with the outline worker for the eye the
-    // outline pass will hand it, and the worker started: the strokes are
-    // made while the passes before them are drawn.
+    // The shadow volume of every model a visible caster shows (a
+    // pushable's model instance) queued with the outline worker for each
+    // shadowing light in view as its shadow pass will ask for it: the
+    // volumes are built while the passes before them are drawn.
+    void PrepareShadowVolumes();
+    // The outline of every model a member in view shows queued with the
+    // outline worker for the eye the outline pass will hand it: the
+    // strokes are made while the passes before them are drawn.
     void PrepareOutlines();
     // Each member's outline; the worker's queue is empty afterwards.
     void OutlinePass();
@@ -161,5 +165,7 @@ private:
     std::vector<CTexture*> m_highlightMaps; // one for each of m_lights, or none
     // The models of the members in view, with their members, to outline.
     std::vector<std::pair<CModelInstance*, CRenderable*>> m_outlineModels;
+    // The models of the visible casters, with their members.
+    std::vector<std::pair<CModelInstance*, CRenderable*>> m_volumeModels;
     std::unique_ptr<CBlendedBatch> m_unlitBlended; // made at the first blended pass
 };

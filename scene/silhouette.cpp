@@ -237,10 +237,11 @@ float ShadowFacing(const Vec3& v0, const Vec3& v1, const Vec3& v2, const Vec3& l
 } // namespace
 
 void CModelDesc::BuildShadowVolume(const CModelInstance* instance, ShadowVolumeRecord& record) const {
-    // Scratch kept between calls: moving figures build a volume every frame.
-    static std::vector<float> facing;
-    static std::vector<std::uint32_t> edges;
-    static std::vector<float> noWeights;
+    // Scratch kept between calls, one set for each thread that builds
+    // volumes: moving figures build a volume every frame.
+    thread_local std::vector<float> facing;
+    thread_local std::vector<std::uint32_t> edges;
+    thread_local std::vector<float> noWeights;
     const std::vector<Vec3>& positions = instance->vertices.positions;
     const std::size_t triangles = indices.size() / 3;
     facing.resize(triangles);

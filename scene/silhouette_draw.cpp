@@ -201,18 +201,60 @@ void CModelInstance::DrawOutline(float eyeX, float eyeY, float eyeZ) {
     DrawOutlineStrokes(kept.corners);
 }
 
+namespace {
+
+bool Serves(const ShadowVolumeRecord& record, const Vec3& light, bool noCapsNeeded) {
+    return record.noCapsNeeded == noCapsNeeded && record.lightPosition.NearlyEquals(light);
+}
+
+} // namespace
+
+void CModelInstance::PrepareShadowVolume(const Vec3& light, bool noCapsNeeded) {
+    if (!desc) return;
+    for (const std::unique_ptr<ShadowVolumeRecord>& record : shadowCache)
+        if (Serves(*record, light, noCapsNeeded)) return;
+    for (const QueuedVolume& queued : m_queuedVolumes)
+        if (queued.record && Serves(*queued.record, light, noCapsNeeded)) return;
+    auto record = std::make_unique<ShadowVolumeRecord>();
+    record->lightPosition = light;
+    record->noCapsNeeded = noCapsNeeded;
+    record->instance = this;
+    const auto volume = static_cast<std::int32_t>(m_queuedVolumes.size());
+    m_queuedVolumes.push_back({std::move(record), -1});
+    m_queuedVolumes.back().job = OutlineWorker().Queue(this, volume);
+}
+
+void CModelInstance::MakeQueuedShadowVolume(std::int32_t volume) {
+    desc->BuildShadowVolume(this, *m_queuedVolumes[static_cast<std::size_t>(volume)].record);
+}
+
+void CModelInstance::ForgetQueuedJobs() {
+    m_outlineJob = -1;
+    m_queuedVolumes.clear();
+}
+
 void CModelInstance::DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded) {
     if (!desc) return;
     animateFrames = 2;
     const Vec3 light{lx, ly, lz};
     for (const std::unique_ptr<ShadowVolumeRecord>& record : shadowCache) {
-        if (record->noCapsNeeded != noCapsNeeded || !record->lightPosition.NearlyEquals(light)) continue;
+        if (!Serves(*record, light, noCapsNeeded)) continue;
         // The second use: the volume goes into a list that the registry
         // compiles again after the window is made anew.
         g_DisplayListRegistry.Add(record.get());
         if (!record->firstList) record->Rebuild(record->firstList, record->listCount);
         if (record->firstList) glCallList(record->firstList);
         record->used = true;
+        return;
+    }
+    // A queued record's light and caps mode stand still while the worker
+    // builds its volume.
+    for (QueuedVolume& queued : m_queuedVolumes) {
+        if (!queued.record || !Serves(*queued.record, light, noCapsNeeded)) continue;
+        OutlineWorker().WaitFor(queued.job);
+        queued.record->used = true;
+        DrawShadowVolumeGeometry(*queued.record);
+        shadowCache.insert(shadowCache.begin(), std::move(queued.record));
         return;
     }
     auto record = std::make_unique<ShadowVolumeRecord>();

@@ -2,11 +2,13 @@
 // camera with the scene draw's infinite projection: a cube over a ground
 // plane, lit from above, by the depth-pass and the depth-fail method, in one
 // two-sided draw and in two culled draws, drawn directly and from the
-// record's display list; and a model instance's cache of volumes.
+// record's display list; and a model instance's cache of volumes, with
+// volumes built ahead on the outline worker.
 #include "scene/silhouette.h"
 
 #include "platform/gl.h"
 #include "render/texture_manager.h"
+#include "scene/internal/outline_worker.h"
 #include "scene/model_desc.h"
 #include "scene/model_instance.h"
 #include "shell/camera.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -294,6 +297,45 @@ TEST_F(ModelShadowCache, OneRecordPerLightAndCapsModeCompiledOnItsSecondUse) {
     EXPECT_EQ(instance.shadowCache.size(), 3u);
     ExpectCounts(probes);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A volume queued with the worker is the record the draw would have built,
+// bit for bit, taken by the draw for its light and caps mode and kept from
+// then on; one for a light or caps mode no draw asks for is dropped when
+// the worker finishes, and a draw for another light builds its own, whose
+// shadow follows that light.
+TEST_F(ModelShadowCache, VolumesBuiltAheadAreThoseTheDrawBuilds) {
+    const Vec3 moved{5, 0, 20};
+    instance.PrepareShadowVolume(kLight, true);
+    instance.PrepareShadowVolume(kLight, false);
+    instance.PrepareShadowVolume(moved, true);
+    OutlineWorker().Start();
+    ShadowFrame(kLight, true);
+    ASSERT_EQ(instance.shadowCache.size(), 1u);
+    EXPECT_TRUE(Record(0).used);
+    EXPECT_EQ(Record(0).instance, &instance);
+    ExpectCounts({{0, 0, 1}, {0, 1.3f, 1}, {1.6f, 0, 0}, {-2.5f, 0, 0}});
+    ShadowVolumeRecord reference;
+    reference.lightPosition = kLight;
+    reference.noCapsNeeded = true;
+    desc.BuildShadowVolume(&instance, reference);
+    ASSERT_EQ(Record(0).sides.size(), reference.sides.size());
+    EXPECT_EQ(std::memcmp(Record(0).sides.data(), reference.sides.data(), reference.sides.size() * sizeof(Vec4)), 0);
+    ShadowFrame(moved, false); // neither queued: built in the draw
+    ASSERT_EQ(instance.shadowCache.size(), 2u);
+    EXPECT_FALSE(Record(0).noCapsNeeded);
+    ExpectCounts({{-2.5f, 0, 1}, {1.0f, 0, 0}});
+    OutlineWorker().Finish();
+    ASSERT_EQ(instance.shadowCache.size(), 2u);
+
+    // Kept records serve: nothing is queued, and the second use compiles.
+    instance.PrepareShadowVolume(kLight, true);
+    OutlineWorker().Start();
+    ShadowFrame(kLight, true);
+    OutlineWorker().Finish();
+    ASSERT_EQ(instance.shadowCache.size(), 2u);
+    EXPECT_NE(Record(1).firstList, 0u);
+    ExpectCounts({{0, 0, 1}, {1.6f, 0, 0}});
 }
 
 TEST_F(ModelShadowCache, RecordsNoLightAskedForInADrawnFrameAreDropped) {
