@@ -10,6 +10,31 @@
 
 class CTexture;
 
+// The ambient term and up to three lights laid on in one draw by a member
+// that can (the ground, which covers most of the frame: each pass over it
+// costs the rasteriser most of a pass over the window). The scene draws
+// such a member's depth alone in the ambient pass (step Depth), counts
+// every light's shadows into stencil bits of its own, and then draws it
+// once for each combination of lights whose shadows a pixel can lie in
+// (step Lit), the stencil picking the pixels of each; the member writes
+// the colour the ambient pass and the light passes would have added up.
+struct LightsTogether {
+    enum class Step { None, Depth, Lit };
+    static constexpr int kMostLights = 3;
+    Step step = Step::None;
+    int lights = 0;                     // GL_LIGHT0 onwards hold them
+    float reach[kMostLights] = {};      // 1: the light reaches this draw's pixels; 0: it does not
+    CTexture* highlight[kMostLights] = {}; // each light's highlight map, or none
+    // The window rectangle each light is confined to, x0, y0, x1, y1 (a
+    // pixel whose centre lies inside is lit).
+    float window[kMostLights][4] = {};
+    ColorRGBA sceneAmbient; // the light model's ambient colour of the ambient pass
+    // The window rectangle (x0, y0, x1, y1) the draw is scissored to, when
+    // boxed: parts wholly outside it may be left out.
+    bool boxed = false;
+    int box[4] = {};
+};
+
 struct CRenderState {
     bool additive = false;      // blend (SRC_ALPHA, ONE) unless the model sets its own
     bool textured = true;       // materials bind their textures
@@ -29,4 +54,5 @@ struct CRenderState {
     CTexture* textureOverride = nullptr;  // bound instead of each material's texture
     CTexture* highlightTexture = nullptr; // laid on with sphere-map coordinates
     Matrix4 viewMatrix;                   // all zero until whoever draws fills it
+    LightsTogether together;              // step None outside the scene's passes that use it
 };

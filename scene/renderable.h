@@ -69,6 +69,11 @@ public:
     // view: the bottom of its world box unless it knows better. The shadow
     // pass cuts its volumes off below the lowest of the visible members.
     virtual float LowestVisibleHeight(const SightView& view);
+    // Whether Draw can lay on the ambient term and the lights together
+    // (LightsTogether in the render state): the scene then draws this
+    // member's light passes in one draw per stencil class. Asked before the
+    // ambient pass each frame; window thread.
+    virtual bool DrawsLightsTogether() { return false; }
 
     // Recomputes worldMin and worldMax from the local box (brought up to date
     // first) and the world matrix. Does not clear worldBoxDirty: callers that

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -30,6 +31,20 @@ constexpr float kInfiniteDepthOffset = -1.999998f;
 constexpr float kSingleLightRadius = 100000.0f;
 constexpr float kPyramidNear = 0.001f;
 constexpr GLuint kAllBits = ~0u;
+// With a member taking the lights together, the n-th shadowed light counts
+// in the bits below the ones the lights before it were folded into, and is
+// folded into the highest of its own: 0x80, then 0x40, then 0x20.
+constexpr GLuint kFirstShadowBit = 0x80;
+// Window rectangles reach this far past the window's edges for a light
+// that is not confined to one.
+constexpr float kWholeWindow = 1.0e6f;
+// A light's shadows are gone over in at most this many rectangles.
+constexpr std::size_t kMostShadowBoxes = 16;
+// The lights are laid on the ground together while the rectangles of the
+// last frame's shadows add up to less than this much of the window: each
+// pixel in them costs the rasteriser a fold and stencil-tested draws,
+// where the lights together save two passes over every pixel.
+constexpr float kMostShadowCover = 0.6f;
 // How far under the lowest surface that can show (or the near plane) the
 // shadow volumes are cut: any gap keeps the cut out of every line of sight;
 // this one keeps it well clear of the depth buffer's resolution.
@@ -57,12 +72,15 @@ bool BoxMeets(CRenderable* r, const PlaneSet& planes) {
 void MultiplyWorld(CRenderable* r) { glMultMatrixf(r->WorldMatrix().m); }
 
 // Each member in its own frame; the first handed to the driver on its own
-// when asked.
-void DrawEach(CRenderState& rs, const std::vector<CRenderable*>& list, bool submitFirst = false) {
+// when asked. depthOnly, when in the list, draws its depth alone.
+void DrawEach(CRenderState& rs, const std::vector<CRenderable*>& list, bool submitFirst = false,
+              const CRenderable* depthOnly = nullptr) {
     for (CRenderable* r : list) {
         glPushMatrix();
         MultiplyWorld(r);
+        if (r == depthOnly) rs.together.step = LightsTogether::Step::Depth;
         r->Draw(&rs);
+        rs.together.step = LightsTogether::Step::None;
         glPopMatrix();
         if (submitFirst) SubmitDrawnCommands();
         submitFirst = false;
@@ -118,6 +136,7 @@ void SceneRenderer::Draw() {
     // The ambient pass must not count in the stencil either.
     m_stencilClear = TakeClearStencil() && glIsEnabled(GL_STENCIL_TEST) == GL_FALSE;
     const Matrix4 viewProjection = SetUpFrame();
+    m_viewProjection = viewProjection;
     CullRenderables();
     CullBlended(rs);
     CullLights();
@@ -128,6 +147,10 @@ void SceneRenderer::Draw() {
     if (outlines) PrepareOutlines();
     OutlineWorker().Start();
     PaintHighlightMaps();
+    // The last frame's shadows tell whether the stencil classes would cost
+    // more than the passes they replace.
+    m_togetherCandidate = PickTogether();
+    m_together = m_shadowCover < kMostShadowCover ? m_togetherCandidate : nullptr;
     const int savedMaxLights = lightManager.maxLights;
     AmbientPass(rs);
     // The rasteriser fills each pass while this thread goes on to the next.
@@ -215,6 +238,13 @@ void SceneRenderer::PaintHighlightMaps() {
         m_highlightMaps[i] = lightManager.GetSpecularMap(m_lights[i], viewMatrix, highlightPoint);
 }
 
+CRenderable* SceneRenderer::PickTogether() const {
+    if (m_lights.empty() || m_lights.size() > static_cast<std::size_t>(LightsTogether::kMostLights)) return nullptr;
+    for (CRenderable* r : m_opaque)
+        if (r->DrawsLightsTogether()) return r;
+    return nullptr;
+}
+
 void SceneRenderer::AmbientPass(CRenderState& rs) {
     glEnable(GL_DEPTH_TEST);
     glLoadMatrixf(viewMatrix.m);
@@ -239,21 +269,50 @@ float SceneRenderer::ShadowVolumeFloor() {
 }
 
 void SceneRenderer::LightPasses(CRenderState& rs, const Matrix4& viewProjection) {
+    // The ambient pass's light, for a member that lays it on with the lights.
+    GLfloat sceneAmbient[4] = {};
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
+    rs.together.sceneAmbient.Set(sceneAmbient[0], sceneAmbient[1], sceneAmbient[2], sceneAmbient[3]);
+    m_shadowedLights = 0;
+    for (const CLight* light : m_lights) m_shadowedLights += shadowsEnabled && light->castsShadows ? 1 : 0;
     lightManager.SetAmbientOn(false);
     BlackAmbientAndEmission(rs);
     rs.diffuseScale = 1.0f;
     rs.additive = true;
     glDepthMask(GL_FALSE);
     CConvexVolume nearPyramid;
+    m_countBits = kAllBits;
+    int shadowsCounted = 0;
     for (std::size_t i = 0; i < m_lights.size(); ++i) {
         rs.highlightTexture = m_highlightMaps[i];
-        LightPass(rs, *m_lights[i], viewProjection, nearPyramid);
+        CLight& light = *m_lights[i];
+        const bool shadowed = shadowsEnabled && light.castsShadows;
+        // With shadowed lights before it and a member taking them together,
+        // a light counts below the bits their counts were folded into.
+        if (m_together && shadowed) m_countBits = shadowsCounted == 0 ? kAllBits : 0xffu >> shadowsCounted;
+        LightPass(rs, light, viewProjection, nearPyramid, i);
+        if (m_togetherCandidate && i < static_cast<std::size_t>(LightsTogether::kMostLights))
+            MergeOverlapping(m_togetherLights[i].shadows, kMostShadowBoxes);
+        if (m_together && shadowed && m_togetherLights[i].counted) {
+            // A lone shadowed light's counts are read as they are; a light
+            // without volumes casts no shadow.
+            GLuint bit = kAllBits;
+            if (m_shadowedLights > 1) {
+                bit = kFirstShadowBit >> shadowsCounted;
+                FoldShadowCounts(bit, i);
+            }
+            m_togetherLights[i].shadowBit = bit;
+        }
+        if (shadowed) ++shadowsCounted;
         SubmitDrawnCommands();
     }
+    m_countBits = kAllBits;
+    if (m_together) TogetherPass(rs);
+    m_shadowCover = m_togetherCandidate ? ShadowCover() : 0.0f;
 }
 
 void SceneRenderer::LightPass(CRenderState& rs, CLight& light, const Matrix4& viewProjection,
-                              CConvexVolume& nearPyramid) {
+                              CConvexVolume& nearPyramid, std::size_t index) {
     const std::vector<Vec3>& view = m_viewVolume.corners;
     nearPyramid.SetFrustumFromApex(light.position, kPyramidNear, view[0], view[1], view[3], view[2]);
 
@@ -261,23 +320,41 @@ void SceneRenderer::LightPass(CRenderState& rs, CLight& light, const Matrix4& vi
     const float halfW = static_cast<float>(GetScreenWidth()) * 0.5f;
     const float halfH = static_cast<float>(GetScreenHeight()) * 0.5f;
     ScissorRect rect;
+    float window[4] = {-kWholeWindow, -kWholeWindow, kWholeWindow, kWholeWindow};
     if (spot && SpotScissorRect(light.volume.corners, viewProjection, halfW, halfH, rect)) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(rect.x, rect.y, rect.width, rect.height);
+        window[0] = static_cast<float>(rect.x);
+        window[1] = static_cast<float>(rect.y);
+        window[2] = static_cast<float>(rect.x + rect.width);
+        window[3] = static_cast<float>(rect.y + rect.height);
     } else {
         glDisable(GL_SCISSOR_TEST);
+    }
+    m_countingFor = nullptr;
+    if (m_togetherCandidate && index < static_cast<std::size_t>(LightsTogether::kMostLights)) {
+        TogetherLight& together = m_togetherLights[index];
+        together.reaches = false;
+        std::copy(std::begin(window), std::end(window), together.window);
+        together.shadowBit = 0;
+        together.counted = together.unbounded = false;
+        together.shadows.clear();
+        m_countingFor = &together;
     }
 
     m_litMutual.clear();
     m_litAlone.clear();
     for (CRenderable* r : m_opaque) {
         if (spot && !BoxMeets(r, light.volume)) continue;
-        (r->mutualShadows ? m_litMutual : m_litAlone).push_back(r);
+        if (r != m_together) (r->mutualShadows ? m_litMutual : m_litAlone).push_back(r);
+        if (r == m_togetherCandidate && m_countingFor)
+            m_countingFor->reaches = light.Influence(kOrigin, kSingleLightRadius) > 0.0f;
     }
 
     const bool shadowed = shadowsEnabled && light.castsShadows;
     if (shadowed) {
-        if (!m_stencilClear) {
+        // Bits below a folded shadow are 0 already.
+        if (!m_stencilClear && m_countBits == kAllBits) {
             glStencilMask(kAllBits);
             glClear(GL_STENCIL_BUFFER_BIT);
         }
@@ -290,6 +367,184 @@ void SceneRenderer::LightPass(CRenderState& rs, CLight& light, const Matrix4& vi
     LitPass(rs, light, m_litAlone);
     if (shadowsEnabled) ShadowPass(light, nearPyramid, m_litAlone, m_offAlone);
     LitPass(rs, light, m_litMutual);
+    m_countingFor = nullptr;
+}
+
+namespace {
+
+void Scissor(const WindowBox& box) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+}
+
+// The pixels whose centres lie inside a window rectangle.
+WindowBox PixelsInside(const float window[4]) {
+    const auto edge = [](float w, int most) {
+        return static_cast<int>(std::clamp(std::ceil(w - 0.5f), 0.0f, static_cast<float>(most)));
+    };
+    const int width = GetScreenWidth(), height = GetScreenHeight();
+    return {edge(window[0], width), edge(window[1], height), edge(window[2], width), edge(window[3], height)};
+}
+
+} // namespace
+
+void SceneRenderer::AddShadowBox(TogetherLight& light, CRenderable* r, const Vec3& from, bool bounded) {
+    light.counted = true;
+    if (light.unbounded) return;
+    ScissorRect rect;
+    const float halfW = static_cast<float>(GetScreenWidth()) * 0.5f;
+    const float halfH = static_cast<float>(GetScreenHeight()) * 0.5f;
+    if (!bounded || !ShadowScissorRect(r->WorldBoxMin(), r->WorldBoxMax(), from, m_shadowFloor, m_viewProjection,
+                                       halfW, halfH, rect)) {
+        light.unbounded = true;
+        return;
+    }
+    light.shadows.push_back({rect.x, rect.y, rect.x + rect.width, rect.y + rect.height});
+}
+
+void SceneRenderer::ShadowBoxes(unsigned set, std::vector<WindowBox>& out) {
+    out.assign(1, WindowBox{0, 0, GetScreenWidth(), GetScreenHeight()});
+    for (int i = 0; i < LightsTogether::kMostLights; ++i) {
+        if ((set & (1u << i)) == 0) continue;
+        const TogetherLight& light = m_togetherLights[i];
+        const WindowBox inside = PixelsInside(light.window);
+        std::vector<WindowBox>& next = m_boxesScratch;
+        next.clear();
+        for (const WindowBox& box : out) {
+            if (light.unbounded) {
+                next.push_back(Intersection(box, inside));
+                continue;
+            }
+            for (const WindowBox& shadow : light.shadows)
+                next.push_back(Intersection(Intersection(box, shadow), inside));
+        }
+        std::erase_if(next, [](const WindowBox& b) { return b.Empty(); });
+        out.swap(next);
+    }
+}
+
+float SceneRenderer::ShadowCover() const {
+    const float window = static_cast<float>(GetScreenWidth()) * static_cast<float>(GetScreenHeight());
+    if (!(window > 0.0f)) return 0.0f;
+    float cover = 0.0f;
+    const std::size_t count = std::min(m_lights.size(), static_cast<std::size_t>(LightsTogether::kMostLights));
+    for (std::size_t i = 0; i < count; ++i) {
+        const TogetherLight& light = m_togetherLights[i];
+        if (light.unbounded) {
+            cover += 1.0f;
+            continue;
+        }
+        for (const WindowBox& box : light.shadows)
+            cover += static_cast<float>(box.x1 - box.x0) * static_cast<float>(box.y1 - box.y0) / window;
+    }
+    return cover;
+}
+
+void SceneRenderer::FoldShadowCounts(unsigned bit, std::size_t index) {
+    // Where the counts in the bits below `bit` are not 0, the light's bits
+    // become `bit` alone: the stencil test compares the bits under the
+    // mask, and the replacement writes the reference through the bits the
+    // light counts in. A count of exactly `bit` is a shadow already; a box
+    // gone over twice changes nothing the second time. Only the rectangles
+    // the counts lie in are gone over.
+    ShadowBoxes(1u << index, m_boxes);
+    if (m_boxes.empty()) return;
+    lightManager.SetLighting(false);
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+    glDisable(GL_TEXTURE_2D);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_NOTEQUAL, bit, bit - 1);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glStencilMask(m_countBits);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    for (const WindowBox& box : m_boxes) {
+        Scissor(box);
+        glRectf(-1.0f, -1.0f, 1.0f, 1.0f);
+    }
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glStencilMask(0);
+}
+
+void SceneRenderer::TogetherPass(CRenderState& rs) {
+    const int count = static_cast<int>(m_lights.size());
+    glDisable(GL_SCISSOR_TEST);
+    glShadeModel(GL_SMOOTH);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_EQUAL);
+    glStencilMask(0);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    lightManager.SetLighting(true);
+    glLoadMatrixf(viewMatrix.m);
+    LightsTogether& together = rs.together;
+    together.step = LightsTogether::Step::Lit;
+    together.lights = count;
+    int shadowed[LightsTogether::kMostLights] = {};
+    int shadowedCount = 0;
+    GLuint foldedBits = 0;
+    for (int i = 0; i < count; ++i) {
+        m_lights[static_cast<std::size_t>(i)]->Apply(GL_LIGHT0 + static_cast<GLenum>(i));
+        const TogetherLight& light = m_togetherLights[i];
+        together.highlight[i] = m_highlightMaps[static_cast<std::size_t>(i)];
+        std::copy(std::begin(light.window), std::end(light.window), together.window[i]);
+        if (light.shadowBit != 0) {
+            shadowed[shadowedCount++] = i;
+            foldedBits |= light.shadowBit;
+        }
+    }
+    const bool wasAdditive = rs.additive;
+    rs.additive = false; // the ambient term is in: the colour is written
+    // One draw for each set of lights whose shadow the pixels lie in, held
+    // to the rectangle their shadows share.
+    for (int inShadow = 0; inShadow < (1 << shadowedCount); ++inShadow) {
+        GLuint reference = 0;
+        for (int i = 0; i < count; ++i) together.reach[i] = m_togetherLights[i].reaches ? 1.0f : 0.0f;
+        for (int k = 0; k < shadowedCount; ++k) {
+            if ((inShadow & (1 << k)) == 0) continue;
+            together.reach[shadowed[k]] = 0.0f;
+            reference |= m_togetherLights[shadowed[k]].shadowBit;
+        }
+        unsigned set = 0;
+        for (int k = 0; k < shadowedCount; ++k)
+            if (inShadow & (1 << k)) set |= 1u << shadowed[k];
+        ShadowBoxes(set, m_boxes);
+        if (shadowedCount == 0) {
+            glDisable(GL_STENCIL_TEST);
+        } else {
+            glEnable(GL_STENCIL_TEST);
+            if (shadowedCount == 1) glStencilFunc(inShadow ? GL_NOTEQUAL : GL_EQUAL, 0, kAllBits);
+            else glStencilFunc(GL_EQUAL, reference, foldedBits);
+        }
+        for (const WindowBox& box : m_boxes) {
+            together.boxed = set != 0;
+            together.box[0] = box.x0;
+            together.box[1] = box.y0;
+            together.box[2] = box.x1;
+            together.box[3] = box.y1;
+            if (set == 0) glDisable(GL_SCISSOR_TEST);
+            else Scissor(box);
+            glPushMatrix();
+            MultiplyWorld(m_together);
+            m_together->Draw(&rs);
+            glPopMatrix();
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    together.boxed = false;
+    rs.additive = wasAdditive;
+    together.step = LightsTogether::Step::None;
+    for (int i = 1; i < count; ++i) glDisable(GL_LIGHT0 + static_cast<GLenum>(i));
 }
 
 void SceneRenderer::NonOpaquePass(CRenderState& rs, bool ambientWasOn) {
@@ -388,7 +643,7 @@ void SceneRenderer::DrawOverlays() {
 void SceneRenderer::DrawList(CRenderState& rs, const RenderableList& list, bool submitFirst) {
     const int saved = lightManager.maxLights;
     AmbientAndEmissionOnly(lightManager, rs, 10000.0f);
-    DrawEach(rs, list, submitFirst);
+    DrawEach(rs, list, submitFirst, m_together);
     lightManager.maxLights = saved;
 }
 
@@ -401,7 +656,7 @@ void SceneRenderer::ShadowPass(const CLight& light, const CConvexVolume& nearPyr
     glDepthFunc(GL_LESS);
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_ALWAYS, 0, kAllBits);
-    glStencilMask(kAllBits);
+    glStencilMask(m_countBits);
     // Depth-pass counts only what lies between the near plane and the
     // surface, all of it above the floor: the volumes' sides are cut off
     // under it instead of filling the screen down to their vanishing point.
@@ -436,6 +691,7 @@ void SceneRenderer::DrawShadowVolumeOf(CRenderable* r, const CLight& light, cons
     // caps counts behind the surface too, so it keeps its far cap and sides
     // whole.
     const bool noCaps = !BoxMeets(r, nearPyramid);
+    if (m_countingFor) AddShadowBox(*m_countingFor, r, light.position, cut && noCaps);
     if (cut && noCaps) glEnable(GL_CLIP_PLANE0);
     else glDisable(GL_CLIP_PLANE0);
     glPushMatrix();
@@ -449,7 +705,7 @@ void SceneRenderer::LitPass(CRenderState& rs, const CLight& light, const Rendera
     glShadeModel(GL_SMOOTH);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthFunc(GL_EQUAL);
-    glStencilFunc(GL_EQUAL, 0, kAllBits);
+    glStencilFunc(GL_EQUAL, 0, m_countBits);
     glStencilMask(0);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     lightManager.SetLighting(true);

@@ -2,6 +2,7 @@
 
 #include "render/geometry.h"
 #include "scene/internal/blended_batch.h"
+#include "scene/internal/spot_scissor.h"
 
 #include <algorithm>
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 class CBlendedBatch;
+struct WindowBox; // scene/internal/spot_scissor.h
 class CModelInstance;
 
 class SceneRenderer {
@@ -79,6 +80,7 @@ public:
 
 private:
     using RenderableList = std::vector<CRenderable*>;
+    struct TogetherLight;
 
     // The frame's steps, in the order Draw takes them.
     //
@@ -95,6 +97,10 @@ private:
     // to be before any pass: a render into a texture makes the software
     // renderer finish what was drawn before it, and little is drawn yet.
     void PaintHighlightMaps();
+    // The opaque member in view that takes the ambient term and the lights
+    // together (CRenderable::DrawsLightsTogether), when the frame's lights
+    // are few enough for it; none otherwise.
+    CRenderable* PickTogether() const;
     // Lays the depth every light pass tests against.
     void AmbientPass(CRenderState& rs);
     // The height below which the frame's depth-pass shadow volumes are cut
@@ -104,7 +110,8 @@ private:
     float ShadowVolumeFloor();
     // One additive pass per light in view, and per shadow group within it.
     void LightPasses(CRenderState& rs, const Matrix4& viewProjection);
-    void LightPass(CRenderState& rs, CLight& light, const Matrix4& viewProjection, CConvexVolume& nearPyramid);
+    void LightPass(CRenderState& rs, CLight& light, const Matrix4& viewProjection, CConvexVolume& nearPyramid,
+                   std::size_t index);
     // The non-opaque members with the ambient term only, when it was on.
     void NonOpaquePass(CRenderState& rs, bool ambientWasOn);
     // The shadow volume of every model a visible caster shows (a
@@ -131,8 +138,24 @@ private:
     // can throw a shadow into it.
     void ShadowPass(const CLight& light, const CConvexVolume& nearPyramid, const RenderableList& visible,
                     const RenderableList& offScreen);
-    // Adds light where the depth is the ambient pass's and the stencil is 0.
+    // Adds light where the depth is the ambient pass's and the light's
+    // counts in the stencil are 0.
     void LitPass(CRenderState& rs, const CLight& light, const RenderableList& list);
+    // With a member taking the lights together, the counts of light
+    // `index` folded into the stencil bit that stands for its shadow.
+    void FoldShadowCounts(unsigned bit, std::size_t index);
+    // The window rectangle r's volume from `from` counts in, added to the
+    // light's; bounded: the volume is cut off at the shadow floor (else the
+    // light's shadows are unbounded).
+    void AddShadowBox(TogetherLight& light, CRenderable* r, const Vec3& from, bool bounded);
+    // The window rectangles, none overlapping, the pixels in the shadows of
+    // every light in `set` (bit i: light i) lie in; the whole window for none.
+    void ShadowBoxes(unsigned set, std::vector<WindowBox>& out);
+    // That member drawn once for each combination of lights whose shadow a
+    // pixel can lie in.
+    void TogetherPass(CRenderState& rs);
+    // The lights' shadow rectangles' area over the window's.
+    float ShadowCover() const;
     // The volume of one caster; cut: without caps it is cut off below the
     // frame's shadow floor (ShadowPass sets the clip plane).
     void DrawShadowVolumeOf(CRenderable* r, const CLight& light, const CConvexVolume& nearPyramid, bool cut);
@@ -160,6 +183,34 @@ private:
     // (render/frame_clear.h) and no light's volumes have counted since.
     bool m_stencilClear = false;
     RenderableList m_opaque, m_nonOpaque, m_offMutual, m_offAlone, m_litMutual, m_litAlone;
+    // The member that takes the lights together this frame, or none, and
+    // what each light of the frame holds for it: whether it reaches the
+    // member at all, the window rectangle it is confined to and the stencil
+    // bit its shadow ends in (0: the light casts none). The first of several
+    // shadowed lights counts in every bit and is folded into the top one;
+    // the next counts in the seven below and is folded into the next, and
+    // so on.
+    CRenderable* m_together = nullptr;
+    // The member that could, and how much of the window the rectangles of
+    // its last frame's shadows covered (one for each light's window).
+    CRenderable* m_togetherCandidate = nullptr;
+    float m_shadowCover = 0.0f;
+    // The window rectangles the light's counts lie in, one for each volume
+    // counted and merged until none overlap; unbounded: one could not be
+    // bounded.
+    struct TogetherLight {
+        bool reaches = false;
+        float window[4] = {};
+        unsigned shadowBit = 0;
+        bool counted = false;
+        bool unbounded = false;
+        std::vector<WindowBox> shadows;
+    };
+    TogetherLight m_togetherLights[LightsTogether::kMostLights];
+    int m_shadowedLights = 0; // of the frame's lights, those counting shadows
+    unsigned m_countBits = ~0u; // the stencil bits the current light counts in
+    TogetherLight* m_countingFor = nullptr; // the light whose volumes are being counted, for that member
+    Matrix4 m_viewProjection;
     std::vector<CBlendedRenderable*> m_visibleBlended;
     std::vector<CLight*> m_lights;
     std::vector<CTexture*> m_highlightMaps; // one for each of m_lights, or none
@@ -168,4 +219,5 @@ private:
     // The models of the visible casters, with their members.
     std::vector<std::pair<CModelInstance*, CRenderable*>> m_volumeModels;
     std::unique_ptr<CBlendedBatch> m_unlitBlended; // made at the first blended pass
+    std::vector<WindowBox> m_boxes, m_boxesScratch; // ShadowBoxes' answer and scratch
 };

@@ -8,6 +8,7 @@ namespace {
 
 int g_textureUnits = 1;
 ShaderObjectCalls g_shaderObjects;
+bool g_vertexShaders = false;
 FramebufferCalls g_framebuffers;
 PFNGLACTIVETEXTUREARBPROC g_activeTexture = nullptr;
 PFNGLCLIENTACTIVETEXTUREARBPROC g_clientActiveTexture = nullptr;
@@ -36,6 +37,7 @@ void LoadShaderObjects(const std::string& extensions) {
                      Look(c.link, "glLinkProgramARB") && Look(c.getParameter, "glGetObjectParameterivARB") &&
                      Look(c.useProgram, "glUseProgramObjectARB") &&
                      Look(c.uniformLocation, "glGetUniformLocationARB") && Look(c.uniform1i, "glUniform1iARB") &&
+                     Look(c.uniform4f, "glUniform4fARB") &&
                      Look(c.deleteObject, "glDeleteObjectARB");
     if (!all) c = ShaderObjectCalls();
 }
@@ -62,6 +64,7 @@ void LoadFramebufferObjects(const std::string& extensions) {
 void LoadGLExtensions() {
     const std::string extensions = PlatformGLExtensions();
     LoadShaderObjects(extensions);
+    g_vertexShaders = g_shaderObjects.useProgram && Offers(extensions, "GL_ARB_vertex_shader");
     LoadFramebufferObjects(extensions);
     g_copyImage = nullptr;
     if (Offers(extensions, "GL_ARB_copy_image")) Look(g_copyImage, "glCopyImageSubData");
@@ -78,6 +81,7 @@ void LoadGLExtensions() {
 void ResetGLExtensions() {
     g_textureUnits = 1;
     g_shaderObjects = ShaderObjectCalls();
+    g_vertexShaders = false;
     g_framebuffers = FramebufferCalls();
     g_activeTexture = nullptr;
     g_clientActiveTexture = nullptr;
@@ -86,6 +90,7 @@ void ResetGLExtensions() {
 
 int TextureUnitCount() { return g_textureUnits; }
 const ShaderObjectCalls& ShaderObjects() { return g_shaderObjects; }
+bool VertexShadersOffered() { return g_vertexShaders; }
 const FramebufferCalls& FramebufferObjects() { return g_framebuffers; }
 PFNGLACTIVETEXTUREARBPROC ActiveTextureARB() { return g_activeTexture; }
 PFNGLCLIENTACTIVETEXTUREARBPROC ClientActiveTextureARB() { return g_clientActiveTexture; }

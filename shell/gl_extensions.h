@@ -33,9 +33,12 @@ struct ShaderObjectCalls {
     PFNGLUSEPROGRAMOBJECTARBPROC useProgram = nullptr;
     PFNGLGETUNIFORMLOCATIONARBPROC uniformLocation = nullptr;
     PFNGLUNIFORM1IARBPROC uniform1i = nullptr;
+    PFNGLUNIFORM4FARBPROC uniform4f = nullptr;
     PFNGLDELETEOBJECTARBPROC deleteObject = nullptr;
 };
 const ShaderObjectCalls& ShaderObjects();
+// Whether the context also takes vertex shaders (GL_ARB_vertex_shader).
+bool VertexShadersOffered();
 
 // The GL_ARB_framebuffer_object entry points a render straight into a
 // texture uses (scene/tex_fx.h); all set or all empty. `parameter` is set

@@ -62,6 +62,7 @@ void CTerrainGroundRenderable::DrawOutline(float, float, float) { terrain->DrawG
 float CTerrainGroundRenderable::LowestVisibleHeight(const SightView& view) {
     return terrain->LowestVisibleGround(view);
 }
+bool CTerrainGroundRenderable::DrawsLightsTogether() { return CTerrain::CanDrawLightsTogether(); }
 void CTerrainWaterRenderable::Draw(CRenderState* state) { terrain->DrawWater(*state); }
 
 // ---- construction and size

@@ -94,6 +94,8 @@ public:
     void DrawOutline(float eyeX, float eyeY, float eyeZ) override;
     // LowestVisibleGround.
     float LowestVisibleHeight(const SightView& view) override;
+    // When the context has the program that lays the lights on together.
+    bool DrawsLightsTogether() override;
 };
 
 // Not opaque: the scene draws it with the sorted see-through members.
@@ -234,6 +236,11 @@ public:
     // hides them.
     float LowestVisibleGround(const SightView& view) const;
     void DrawGround(const CRenderState& state);
+    // Whether DrawGround can take the render state's lights together: the
+    // context has the program, and nobody forbade it (AllowLightsTogether).
+    static bool CanDrawLightsTogether();
+    // Tests compare the frame with the lights laid on one by one.
+    static void AllowLightsTogether(bool allowed);
     void DrawWater(const CRenderState& state);
     void DrawGroundOutline();
     // Adds the ground and then the water renderable to the renderer's list;

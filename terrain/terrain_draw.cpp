@@ -13,6 +13,7 @@
 #include "terrain/internal/terrain_chunk.h"
 #include "terrain/internal/water_mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -90,6 +91,135 @@ void EndTileAndShine() {
     CFragmentProgram::Stop();
 }
 
+// The ambient pass and up to three light passes of a tile in one draw
+// (LightsTogether). Each light's colour at a vertex is the fixed-function
+// lighting's for a positional light with the colour material on the
+// diffuse term (the light passes' material: no ambient, emission or
+// specular), clamped as GL clamps it; the sphere-map coordinates are those
+// GL generates for the highlight maps. The position is the fixed-function
+// one, so the depth test finds the depth the fixed-function ambient pass
+// laid.
+constexpr const char* kTogetherVertexSource = R"(
+varying vec3 light0;
+varying vec3 light1;
+varying vec3 light2;
+vec3 Lit(gl_LightSourceParameters light, vec3 eye, vec3 normal) {
+    vec3 toLight = light.position.xyz - eye;
+    float distance2 = dot(toLight, toLight);
+    float inverse = inversesqrt(distance2);
+    toLight *= inverse;
+    float distance = distance2 * inverse;
+    float reach = 1.0 / (light.constantAttenuation + light.linearAttenuation * distance +
+                         light.quadraticAttenuation * distance2);
+    if (light.spotCutoff != 180.0) {
+        float spot = dot(-toLight, normalize(light.spotDirection));
+        reach *= light.spotCosCutoff < spot ? pow(spot, light.spotExponent) : 0.0;
+    }
+    float facing = max(dot(normal, toLight), 0.0);
+    vec3 colour = reach * (light.ambient.rgb * gl_FrontMaterial.ambient.rgb + facing * light.diffuse.rgb * gl_Color.rgb);
+    return clamp(gl_FrontLightModelProduct.sceneColor.rgb + colour, 0.0, 1.0);
+}
+void main() {
+    gl_Position = ftransform();
+    vec3 eye = (gl_ModelViewMatrix * gl_Vertex).xyz;
+    vec3 normal = gl_NormalMatrix * gl_Normal;
+    light0 = Lit(gl_LightSource[0], eye, normal);
+    light1 = Lit(gl_LightSource[1], eye, normal);
+    light2 = Lit(gl_LightSource[2], eye, normal);
+    gl_FrontColor = vec4(0.0, 0.0, 0.0, clamp(gl_Color.a, 0.0, 1.0));
+    gl_TexCoord[0] = gl_TextureMatrix[0] * gl_MultiTexCoord0;
+    vec3 u = normalize(eye);
+    vec3 r = u - 2.0 * normal * dot(normal, u);
+    float m = 0.5 * inversesqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));
+    gl_TexCoord[1] = gl_TextureMatrix[1] * vec4(r.xy * m + 0.5, 0.0, 1.0);
+}
+)";
+
+// The tile lit by the ambient term and by each light that reaches the
+// pixel, with each light's shine weighted as in the two-draw way.
+constexpr const char* kTogetherFragmentSource = R"(
+uniform sampler2D tile;
+uniform sampler2D shine0;
+uniform sampler2D shine1;
+uniform sampler2D shine2;
+uniform vec4 ambient; // rgb: the ambient pass's colour
+uniform vec4 reach;   // x, y, z: each light reaches these pixels
+uniform vec4 shines;  // x, y, z: each light has a highlight map
+uniform vec4 window0; // each light's window rectangle
+uniform vec4 window1;
+uniform vec4 window2;
+varying vec3 light0;
+varying vec3 light1;
+varying vec3 light2;
+float Inside(vec4 w) {
+    vec2 p = gl_FragCoord.xy;
+    return step(w.x, p.x) * step(w.y, p.y) * (1.0 - step(w.z, p.x)) * (1.0 - step(w.w, p.y));
+}
+void main() {
+    vec4 t = texture2D(tile, gl_TexCoord[0].st);
+    float weight = gl_Color.a * t.a;
+    vec3 lit0 = light0 * (reach.x * Inside(window0));
+    vec3 lit1 = light1 * (reach.y * Inside(window1));
+    vec3 lit2 = light2 * (reach.z * Inside(window2));
+    vec3 glint0 = lit0 * texture2D(shine0, gl_TexCoord[1].st).rgb * shines.x;
+    vec3 glint1 = lit1 * texture2D(shine1, gl_TexCoord[1].st).rgb * shines.y;
+    vec3 glint2 = lit2 * texture2D(shine2, gl_TexCoord[1].st).rgb * shines.z;
+    vec3 c = ambient.rgb * t.rgb + (lit0 * t.rgb + weight * glint0) + (lit1 * t.rgb + weight * glint1) +
+             (lit2 * t.rgb + weight * glint2);
+    gl_FragColor = vec4(c, weight);
+}
+)";
+
+CFragmentProgram g_together(kTogetherFragmentSource, kTogetherVertexSource);
+static_assert(LightsTogether::kMostLights == 3, "the program lights the ground with three lights");
+bool g_togetherAllowed = true;
+
+// The tile's unit and the highlight maps' units.
+constexpr int kTogetherUnits = 1 + LightsTogether::kMostLights;
+
+// The program current with its uniforms and the highlight maps bound on
+// units 1 onwards; false, with nothing changed, when it cannot be had.
+bool BeginTogether(const LightsTogether& together) {
+    const PFNGLACTIVETEXTUREARBPROC active = ActiveTextureARB();
+    if (!active || TextureUnitCount() < kTogetherUnits || !g_together.Use()) return false;
+    g_together.SetSampler("tile", 0);
+    g_together.SetSampler("shine0", 1);
+    g_together.SetSampler("shine1", 2);
+    g_together.SetSampler("shine2", 3);
+    // The ambient pass's colour: the light model's ambient on the ground's
+    // white ambient material, clamped as GL clamps a lit colour.
+    const ColorRGBA& a = together.sceneAmbient;
+    const auto unit = [](float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; };
+    g_together.SetVector("ambient", unit(a.r), unit(a.g), unit(a.b), 1.0f);
+    float reach[LightsTogether::kMostLights] = {};
+    float shines[LightsTogether::kMostLights] = {};
+    for (int i = 0; i < together.lights && i < LightsTogether::kMostLights; ++i) {
+        reach[i] = together.reach[i];
+        shines[i] = together.highlight[i] ? 1.0f : 0.0f;
+        const float* w = together.window[i];
+        static const char* const kWindows[LightsTogether::kMostLights] = {"window0", "window1", "window2"};
+        g_together.SetVector(kWindows[i], w[0], w[1], w[2], w[3]);
+    }
+    g_together.SetVector("reach", reach[0], reach[1], reach[2], 0.0f);
+    g_together.SetVector("shines", shines[0], shines[1], shines[2], 0.0f);
+    for (int i = 0; i < LightsTogether::kMostLights; ++i) {
+        active(GL_TEXTURE1_ARB + static_cast<GLenum>(i));
+        BindTexture(i < together.lights ? together.highlight[i] : nullptr);
+    }
+    active(GL_TEXTURE0_ARB);
+    return true;
+}
+
+void EndTogether() {
+    const PFNGLACTIVETEXTUREARBPROC active = ActiveTextureARB();
+    for (int i = 0; i < LightsTogether::kMostLights; ++i) {
+        active(GL_TEXTURE1_ARB + static_cast<GLenum>(i));
+        BindTexture(nullptr);
+    }
+    active(GL_TEXTURE0_ARB);
+    CFragmentProgram::Stop();
+}
+
 // The chunk's triangles that GL, culling front faces, could draw under
 // the matrices: those wound clockwise in the window where front faces wind
 // counter-clockwise (or the other way round), and those too near edge-on
@@ -122,6 +252,39 @@ void FacingAway(const CTerrainChunk& chunk, const Matrix4& toClip, bool frontIsC
     }
 }
 
+// Whether any of the chunk can show inside the window rectangle box (x0,
+// y0, x1, y1) under the matrices: its bounding box projected (toClip takes
+// world points to clip space; the window is 2 halfW by 2 halfH pixels).
+// A corner at or behind the eye plane leaves it in.
+bool ChunkMeetsBox(const CTerrainChunk& chunk, const Matrix4& toClip, float halfW, float halfH, const int box[4]) {
+    if (chunk.vertices.empty()) return false;
+    Vec3 lo = chunk.vertices.front(), hi = lo;
+    for (const Vec3& p : chunk.vertices) {
+        lo.Set(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi.Set(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    const float* m = toClip.m;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 p((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
+        const float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        if (!(w > 0.001f)) return true;
+        const float x = (m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]) / w * halfW + halfW;
+        const float y = (m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]) / w * halfH + halfH;
+        if (corner == 0) {
+            x0 = x1 = x;
+            y0 = y1 = y;
+        }
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    // A pixel whose centre lies in the projected box can be touched.
+    return x1 + 1.0f > static_cast<float>(box[0]) && x0 - 1.0f < static_cast<float>(box[2]) &&
+           y1 + 1.0f > static_cast<float>(box[1]) && y0 - 1.0f < static_cast<float>(box[3]);
+}
+
 } // namespace
 
 // ---- chunks
@@ -145,6 +308,11 @@ void CTerrainChunk::CompileList() {
     listCount = 1;
 }
 
+void CTerrainChunk::DrawShape() {
+    if (listCount == 0) CompileList();
+    if (listCount != 0) glCallList(firstList);
+}
+
 void CTerrainChunk::Draw(const CRenderState& state, bool shineInOneDraw) {
     glBlendFunc(GL_ONE, state.additive ? GL_ONE : GL_ZERO);
     BindTexture(tileTexture);
@@ -165,7 +333,9 @@ void CTerrainChunk::Draw(const CRenderState& state, bool shineInOneDraw) {
 // ---- ground
 
 void CTerrain::DrawGround(const CRenderState& state) {
-    if (state.textured) {
+    // The lights laid on together come after the depth, whose draw built
+    // the tiles.
+    if (state.textured && state.together.step != LightsTogether::Step::Lit) {
         // The tiles are painted through the frame buffer.
         glPushAttrib(GL_DEPTH_BUFFER_BIT);
         glDisable(GL_DEPTH_TEST);
@@ -174,19 +344,58 @@ void CTerrain::DrawGround(const CRenderState& state) {
     }
     glPushAttrib(GL_POLYGON_BIT);
     if (state.textured) glDisable(GL_CULL_FACE);
+    if (state.together.step == LightsTogether::Step::Depth) {
+        // The colour comes with the lights (DrawGroundTogether).
+        glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_LIGHTING);
+        for (const auto& chunk : m_chunks)
+            if (chunk->visible) chunk->DrawShape();
+        glPopAttrib();
+        glPopAttrib();
+        return;
+    }
     ApplyTerrainMaterial(state, [](float scale) { return scale > 0.0f; });
     if (state.textured) glEnable(GL_TEXTURE_2D);
     else glDisable(GL_TEXTURE_2D);
     if (state.additive) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     // The shine in the tile's own draw where the context allows; only the
     // light passes (additive) shine, and their alpha is masked.
-    const bool oneDraw = state.highlightTexture && state.textured && state.additive &&
+    const bool together = state.together.step == LightsTogether::Step::Lit && state.textured &&
+                          BeginTogether(state.together);
+    const bool oneDraw = !together && state.highlightTexture && state.textured && state.additive &&
                          BeginTileAndShine(state.highlightTexture);
-    for (const auto& chunk : m_chunks)
-        if (chunk->visible) chunk->Draw(state, oneDraw);
+    // A boxed draw leaves out the chunks that cannot reach its box.
+    Matrix4 toClip;
+    GLint viewport[4] = {};
+    const bool boxed = together && state.together.boxed;
+    if (boxed) {
+        Matrix4 projection, modelview;
+        glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelview.m);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        toClip = MultiplyMatrix4(projection, modelview);
+    }
+    for (const auto& chunk : m_chunks) {
+        if (!chunk->visible) continue;
+        if (boxed && !ChunkMeetsBox(*chunk, toClip, static_cast<float>(viewport[2]) * 0.5f,
+                                    static_cast<float>(viewport[3]) * 0.5f, state.together.box))
+            continue;
+        chunk->Draw(state, oneDraw || together);
+    }
     if (oneDraw) EndTileAndShine();
+    if (together) EndTogether();
     if (state.additive) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glPopAttrib();
+}
+
+void CTerrain::AllowLightsTogether(bool allowed) { g_togetherAllowed = allowed; }
+
+bool CTerrain::CanDrawLightsTogether() {
+    if (!g_togetherAllowed || !ActiveTextureARB() || TextureUnitCount() < kTogetherUnits || !g_together.Use()) return false;
+    CFragmentProgram::Stop();
+    return true;
 }
 
 void CTerrain::DrawGroundOutline() {

@@ -36,6 +36,8 @@ public:
     // lays the shine on with a second call where the state has a highlight
     // texture, unless shineInOneDraw (the caller's program draws both).
     void Draw(const CRenderState& state, bool shineInOneDraw);
+    // The mesh alone under the state as it is (the list compiled first).
+    void DrawShape();
 
     CTexture* tileTexture = nullptr;
     bool valid = false;   // mesh and tile up to date

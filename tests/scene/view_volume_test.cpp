@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -121,6 +122,65 @@ TEST(SpotScissor, RectangleAroundTheProjectedCornersHeldToTheWindow) {
         EXPECT_EQ(r.y, k.rect.y);
         EXPECT_EQ(r.width, k.rect.width);
         EXPECT_EQ(r.height, k.rect.height);
+    }
+}
+
+// A caster's box and its shadow on the floor plane, seen straight down
+// (clip x = x, y = y, w = 1: the window point is (400 + 400 x, 300 + 300 y)),
+// widened to whole pixels and one more.
+TEST(SpotScissor, ShadowRectangleHoldsTheBoxAndItsShadowOnTheFloor) {
+    Matrix4 c;
+    c.m[0] = c.m[5] = c.m[15] = 1.0f;
+    struct Case {
+        const char* name;
+        Vec3 light;
+        bool ok;
+        ScissorRect rect;
+    } cases[] = {
+        // Straight above the box's middle: the shadow of its top, twice as
+        // wide (x and y from -0.2 to 0.2), lies around the box.
+        {"light above", {0, 0, 2}, true, {319, 239, 163, 122}},
+        // Off to the left: the shadow stretches right (x up to 1.2, past
+        // the window's edge).
+        {"light to the left", {-1, 0, 2}, true, {359, 239, 441, 122}},
+        {"light level with the box's top", {0, 0, 1}, false, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ScissorRect r;
+        // The box from height 0 to 1, the floor at 0: x and y from -0.1 to 0.1.
+        ASSERT_EQ(ShadowScissorRect({-0.1f, -0.1f, 0}, {0.1f, 0.1f, 1}, k.light, 0.0f, c, 400.0f, 300.0f, r), k.ok);
+        if (!k.ok) continue;
+        EXPECT_EQ(r.x, k.rect.x);
+        EXPECT_EQ(r.y, k.rect.y);
+        EXPECT_EQ(r.width, k.rect.width);
+        EXPECT_EQ(r.height, k.rect.height);
+    }
+}
+
+TEST(SpotScissor, OverlappingBoxesMergeUntilNoneOverlap) {
+    struct Case {
+        const char* name;
+        std::vector<WindowBox> boxes;
+        std::size_t most;
+        std::vector<WindowBox> merged; // in any order
+    } cases[] = {
+        {"apart", {{0, 0, 10, 10}, {20, 0, 30, 10}}, 4, {{0, 0, 10, 10}, {20, 0, 30, 10}}},
+        {"touching edges do not overlap", {{0, 0, 10, 10}, {10, 0, 20, 10}}, 4, {{0, 0, 10, 10}, {10, 0, 20, 10}}},
+        // The first two merge into a box that then meets the third.
+        {"a chain", {{0, 0, 10, 10}, {5, 5, 15, 15}, {14, 0, 20, 4}}, 4, {{0, 0, 20, 15}}},
+        {"empty ones dropped", {{0, 0, 0, 10}, {3, 3, 4, 4}}, 4, {{3, 3, 4, 4}}},
+        {"too many left: one around all", {{0, 0, 1, 1}, {5, 5, 6, 6}, {9, 0, 10, 1}}, 2, {{0, 0, 10, 6}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<WindowBox> boxes = k.boxes;
+        MergeOverlapping(boxes, k.most);
+        ASSERT_EQ(boxes.size(), k.merged.size());
+        for (const WindowBox& want : k.merged)
+            EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const WindowBox& b) {
+                return b.x0 == want.x0 && b.y0 == want.y0 && b.x1 == want.x1 && b.y1 == want.y1;
+            })) << want.x0 << "," << want.y0 << " " << want.x1 << "," << want.y1;
     }
 }
 

@@ -1,0 +1,161 @@
+// The ground lit by the ambient term and the lights in one draw per stencil
+// class (the scene's LightsTogether) against the same frame drawn pass by
+// pass: shining ground, two boxes casting shadows from a point light and a
+// spot light confined to a window rectangle, so that the ground has pixels
+// in neither shadow, in each one alone and in both; and a third light.
+#include "tests/terrain/paint_fixture.h"
+
+#include "scene/scene_renderer.h"
+#include "shell/gl_extensions.h"
+#include "tests/scene/scene_fixtures.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using readback::Image;
+using scenefx::MeshRenderable;
+
+class GroundTogetherTest : public PaintTest {
+protected:
+    void SetUp() override {
+        PaintTest::SetUp();
+        LoadGLExtensions();
+        CLandType* grass = AddLandType(ColorRGBA(0.5f, 0.7f, 0.3f), 0.6f);
+        CLandType* sand = AddLandType(ColorRGBA(0.8f, 0.7f, 0.5f));
+        CTerrain& t = MakeTerrain(24, 24, 1.0f, 0.0f, grass);
+        for (int row = 0; row < 24; ++row)
+            for (int col = 12; col < 24; ++col)
+                CTerrainTestAccess::SetLandType(t, col, row, static_cast<std::uint16_t>(sand->index));
+        t.RegenerateSplats();
+        t.SetPaintTiles(255, 255, 256);
+        renderer.AddRenderable(&t.GroundRenderable());
+        renderer.lightManager.SetAmbient({0.25f, 0.2f, 0.3f}, 0.0f);
+        renderer.outlinesEnabled = false;
+        AddBox({9, 11, 1.5f}, 1.5f);
+        AddBox({14, 9, 1.0f}, 1.0f);
+        CLight& point = AddLight({4, 14, 9});
+        point.diffuse = ColorRGBA(0.7f, 0.6f, 0.5f);
+        CLight& spot = AddLight({15, 15, 10});
+        spot.diffuse = ColorRGBA(0.5f, 0.6f, 0.9f);
+        spot.isSpot = true;
+        spot.direction = {0, -0.4f, -1};
+        spot.spotCutoff = 40;
+        spot.range = 18;
+    }
+    void TearDown() override {
+        CTerrain::AllowLightsTogether(true);
+        ResetGLExtensions();
+        renderer.RemoveRenderable(&terrain->GroundRenderable());
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        PaintTest::TearDown();
+    }
+
+    // One frame, with the lights laid on together or pass by pass; the
+    // stencil as the frame left it in `stencil`.
+    Image Frame(bool together, std::vector<std::uint8_t>* stencil = nullptr) {
+        CTerrain::AllowLightsTogether(together);
+        scenefx::ResetGameState();
+        terrain->MarkVisibleChunks(PlaneSet{});
+        scenefx::ApplyCamera(renderer, {12, -6, 16}, {12, 11, 0});
+        renderer.Draw();
+        if (stencil) {
+            stencil->assign(800 * 600, 0);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, 800, 600, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil->data());
+        }
+        return readback::Screen(0, 0, 800, 600);
+    }
+
+public: // the cases reach these
+    void AddBox(Vec3 at, float half) {
+        m_boxes.push_back(std::make_unique<MeshRenderable>(
+            scenefx::BoxMesh({-half, -half, -half}, {half, half, half}), at, ColorRGBA(0.9f, 0.9f, 0.9f)));
+        renderer.AddRenderable(m_boxes.back().get());
+    }
+    CLight& AddLight(Vec3 at) {
+        m_lights.push_back(std::make_unique<CLight>());
+        m_lights.back()->position = at;
+        renderer.lightManager.Add(m_lights.back().get());
+        return *m_lights.back();
+    }
+
+    std::vector<std::unique_ptr<MeshRenderable>> m_boxes;
+    std::vector<std::unique_ptr<CLight>> m_lights;
+    SceneRenderer renderer;
+};
+
+// The largest difference of a colour channel, and how many channels differ.
+struct Difference {
+    int worst = 0;
+    int channels = 0;
+};
+Difference Compare(const Image& a, const Image& b) {
+    Difference d;
+    for (std::size_t i = 0; i < a.bytes.size(); ++i) {
+        if (i % 4 == 3) continue;
+        const int off = std::abs(int(a.bytes[i]) - int(b.bytes[i]));
+        d.worst = std::max(d.worst, off);
+        d.channels += off != 0;
+    }
+    return d;
+}
+
+} // namespace
+
+// Every case draws the same frame both ways within the rounding of the
+// passes the one draw replaces (1 or 2 of 255); and the one draw did run:
+// rounding once where the passes rounded two or three times moves some
+// channels.
+TEST_F(GroundTogetherTest, OneDrawPerShadowClassLooksAsThePasses) {
+    ASSERT_TRUE(CTerrain::CanDrawLightsTogether());
+    struct Case {
+        const char* name;
+        void (*set)(GroundTogetherTest&);
+    } cases[] = {
+        {"three shadowed lights",
+         [](GroundTogetherTest& t) {
+             CLight& third = t.AddLight({18, 4, 7});
+             third.diffuse = ColorRGBA(0.4f, 0.3f, 0.3f);
+         }},
+        {"two shadowed lights, one a confined spot",
+         [](GroundTogetherTest& t) { t.renderer.lightManager.Remove(t.m_lights[2].get()); }},
+        {"the spot without shadows", [](GroundTogetherTest& t) { t.m_lights[1]->castsShadows = false; }},
+        {"the point light alone",
+         [](GroundTogetherTest& t) { t.renderer.lightManager.Remove(t.m_lights[1].get()); }},
+        {"no shadows, no highlights",
+         [](GroundTogetherTest& t) {
+             t.renderer.shadowsEnabled = false;
+             t.renderer.highlightsEnabled = false;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set(*this);
+        const Image passes = Frame(false);
+        const Image together = Frame(true);
+        const Difference d = Compare(together, passes);
+        EXPECT_LE(d.worst, 2);
+        EXPECT_GT(d.channels, 0);
+    }
+}
+
+// The scene covers what it claims: with both lights shadowed the ground has
+// pixels of every class, each light's shadow folded into a bit of its own.
+// The spot's rim and the shadows show in the frame.
+TEST_F(GroundTogetherTest, GroundHasPixelsInEveryShadowClass) {
+    std::vector<std::uint8_t> stencil;
+    const Image lit = Frame(true, &stencil);
+    int classes[4] = {};
+    for (std::uint8_t s : stencil) {
+        ASSERT_TRUE(s == 0x00 || s == 0x40 || s == 0x80 || s == 0xC0) << int(s);
+        ++classes[s >> 6];
+    }
+    for (int n : classes) EXPECT_GT(n, 100);
+
+    renderer.shadowsEnabled = false;
+    EXPECT_GT(Compare(Frame(true), lit).worst, 40);
+}
