@@ -92,6 +92,31 @@ bool SegmentHitsTriangle(const Vec3& p0, const Vec3& p1, const Vec3& a, const Ve
     return t >= 0.0f && t <= 1.0f;
 }
 
+bool WindowBoundsOfPoints(const Vec3* points, std::size_t count, const Matrix4& c, float halfW, float halfH,
+                          float minW, float out[4]) {
+    if (count == 0) return false;
+    const float* m = c.m;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vec3& p = points[i];
+        const float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+        const float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+        const float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        if (!(w > minW)) return false;
+        const float sx = (x / w + 1.0f) * halfW;
+        const float sy = (y / w + 1.0f) * halfH;
+        if (i == 0) {
+            out[0] = out[2] = sx;
+            out[1] = out[3] = sy;
+            continue;
+        }
+        out[0] = std::min(out[0], sx);
+        out[1] = std::min(out[1], sy);
+        out[2] = std::max(out[2], sx);
+        out[3] = std::max(out[3], sy);
+    }
+    return true;
+}
+
 void BoundsOfPoints(const std::vector<Vec3>& points, Vec3& min, Vec3& max) {
     if (points.empty()) return;
     // Kept in locals: min and max may not alias the points, so the loop

@@ -2,7 +2,10 @@
 // free functions without state; boxes are axis-aligned (min, max).
 #pragma once
 
+#include "core/matrix.h"
 #include "core/vector.h"
+
+#include <cstddef>
 
 #include <vector>
 
@@ -30,6 +33,13 @@ bool PointInsidePlanes(const Vec3& p, const PlaneSet& planes);
 // The axis-aligned box around the points; min and max are left as they are
 // when there are none.
 void BoundsOfPoints(const std::vector<Vec3>& points, Vec3& min, Vec3& max);
+
+// The window rectangle x0, y0, x1, y1 (pixels from the bottom left of a
+// window 2 halfW by 2 halfH) around the points the clip matrix c projects;
+// false when there are none or one lies at or behind the eye plane (clip w
+// at or below minW), where it would project mirrored.
+bool WindowBoundsOfPoints(const Vec3* points, std::size_t count, const Matrix4& c, float halfW, float halfH,
+                          float minW, float out[4]);
 
 // True when the closed segment and the closed box share a point.
 bool SegmentHitsBox(const Vec3& p0, const Vec3& p1, float minX, float minY, float minZ,

@@ -509,15 +509,14 @@ void SceneRenderer::TogetherPass(CRenderState& rs) {
     // to the rectangle their shadows share.
     for (int inShadow = 0; inShadow < (1 << shadowedCount); ++inShadow) {
         GLuint reference = 0;
+        unsigned set = 0; // bit i: light i's shadow
         for (int i = 0; i < count; ++i) together.reach[i] = m_togetherLights[i].reaches ? 1.0f : 0.0f;
         for (int k = 0; k < shadowedCount; ++k) {
             if ((inShadow & (1 << k)) == 0) continue;
             together.reach[shadowed[k]] = 0.0f;
             reference |= m_togetherLights[shadowed[k]].shadowBit;
+            set |= 1u << shadowed[k];
         }
-        unsigned set = 0;
-        for (int k = 0; k < shadowedCount; ++k)
-            if (inShadow & (1 << k)) set |= 1u << shadowed[k];
         ShadowBoxes(set, m_boxes);
         if (shadowedCount == 0) {
             glDisable(GL_STENCIL_TEST);

@@ -1,56 +1,19 @@
 #include "scene/internal/spot_scissor.h"
 
+#include "render/geometry.h"
+
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// The window point c puts p at; false at or behind the eye plane.
-bool ToWindow(const Matrix4& c, const Vec3& p, float halfW, float halfH, float& sx, float& sy) {
-    const float* m = c.m;
-    const float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
-    const float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
-    const float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
-    if (!(w > kScissorMinW)) return false;
-    sx = (x / w + 1.0f) * halfW;
-    sy = (y / w + 1.0f) * halfH;
-    return true;
-}
-
-// The bounds of the window points added so far.
-struct Bounds {
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool any = false;
-    void Add(float x, float y) {
-        if (!any) {
-            minX = maxX = x;
-            minY = maxY = y;
-            any = true;
-            return;
-        }
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-    }
-};
-
-} // namespace
-
 bool SpotScissorRect(const std::vector<Vec3>& corners, const Matrix4& c, float halfW, float halfH,
                      ScissorRect& out) {
-    if (corners.empty()) return false;
-    Bounds b;
-    for (const Vec3& p : corners) {
-        float sx = 0, sy = 0;
-        if (!ToWindow(c, p, halfW, halfH, sx, sy)) return false;
-        b.Add(sx, sy);
-    }
+    float b[4];
+    if (!WindowBoundsOfPoints(corners.data(), corners.size(), c, halfW, halfH, kScissorMinW, b)) return false;
     const float width = halfW * 2.0f, height = halfH * 2.0f;
-    const float minX = std::clamp(b.minX, 0.0f, width);
-    const float maxX = std::clamp(b.maxX, 0.0f, width);
-    const float minY = std::clamp(b.minY, 0.0f, height);
-    const float maxY = std::clamp(b.maxY, 0.0f, height);
+    const float minX = std::clamp(b[0], 0.0f, width);
+    const float maxX = std::clamp(b[2], 0.0f, width);
+    const float minY = std::clamp(b[1], 0.0f, height);
+    const float maxY = std::clamp(b[3], 0.0f, height);
     out.x = static_cast<int>(minX);
     out.y = static_cast<int>(minY);
     out.width = static_cast<int>(maxX - minX);
@@ -60,7 +23,7 @@ bool SpotScissorRect(const std::vector<Vec3>& corners, const Matrix4& c, float h
 
 bool ShadowScissorRect(const Vec3& boxMin, const Vec3& boxMax, const Vec3& light, float floor, const Matrix4& c,
                        float halfW, float halfH, ScissorRect& out) {
-    Bounds b;
+    Vec3 points[16];
     for (int corner = 0; corner < 16; ++corner) {
         Vec3 p((corner & 1) ? boxMax.x : boxMin.x, (corner & 2) ? boxMax.y : boxMin.y,
                (corner & 4) ? boxMax.z : boxMin.z);
@@ -71,15 +34,17 @@ bool ShadowScissorRect(const Vec3& boxMin, const Vec3& boxMax, const Vec3& light
             const float t = (floor - p.z) / (p.z - light.z);
             p = p + (p - light) * t;
         }
-        float sx = 0, sy = 0;
-        if (!ToWindow(c, p, halfW, halfH, sx, sy) || !std::isfinite(sx) || !std::isfinite(sy)) return false;
-        b.Add(sx, sy);
+        points[corner] = p;
     }
+    float b[4];
+    if (!WindowBoundsOfPoints(points, 16, c, halfW, halfH, kScissorMinW, b)) return false;
+    for (const float v : b)
+        if (!std::isfinite(v)) return false;
     const float width = halfW * 2.0f, height = halfH * 2.0f;
-    const float x0 = std::clamp(std::floor(b.minX) - 1.0f, 0.0f, width);
-    const float x1 = std::clamp(std::ceil(b.maxX) + 1.0f, 0.0f, width);
-    const float y0 = std::clamp(std::floor(b.minY) - 1.0f, 0.0f, height);
-    const float y1 = std::clamp(std::ceil(b.maxY) + 1.0f, 0.0f, height);
+    const float x0 = std::clamp(std::floor(b[0]) - 1.0f, 0.0f, width);
+    const float x1 = std::clamp(std::ceil(b[2]) + 1.0f, 0.0f, width);
+    const float y0 = std::clamp(std::floor(b[1]) - 1.0f, 0.0f, height);
+    const float y1 = std::clamp(std::ceil(b[3]) + 1.0f, 0.0f, height);
     out.x = static_cast<int>(x0);
     out.y = static_cast<int>(y0);
     out.width = static_cast<int>(x1 - x0);

@@ -5,6 +5,7 @@
 #include "core/matrix.h"
 #include "platform/gl.h"
 #include "render/color_material.h"
+#include "render/geometry.h"
 #include "render/render_state.h"
 #include "render/sphere_map.h"
 #include "render/texture_manager.h"
@@ -252,37 +253,26 @@ void FacingAway(const CTerrainChunk& chunk, const Matrix4& toClip, bool frontIsC
     }
 }
 
+// The smallest clip-space w a corner may have for a chunk's projected box
+// to hold.
+constexpr float kNearestW = 0.001f;
+
 // Whether any of the chunk can show inside the window rectangle box (x0,
 // y0, x1, y1) under the matrices: its bounding box projected (toClip takes
 // world points to clip space; the window is 2 halfW by 2 halfH pixels).
 // A corner at or behind the eye plane leaves it in.
 bool ChunkMeetsBox(const CTerrainChunk& chunk, const Matrix4& toClip, float halfW, float halfH, const int box[4]) {
     if (chunk.vertices.empty()) return false;
-    Vec3 lo = chunk.vertices.front(), hi = lo;
-    for (const Vec3& p : chunk.vertices) {
-        lo.Set(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-        hi.Set(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
-    }
-    const float* m = toClip.m;
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    for (int corner = 0; corner < 8; ++corner) {
-        const Vec3 p((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
-        const float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
-        if (!(w > 0.001f)) return true;
-        const float x = (m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]) / w * halfW + halfW;
-        const float y = (m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]) / w * halfH + halfH;
-        if (corner == 0) {
-            x0 = x1 = x;
-            y0 = y1 = y;
-        }
-        x0 = std::min(x0, x);
-        x1 = std::max(x1, x);
-        y0 = std::min(y0, y);
-        y1 = std::max(y1, y);
-    }
+    Vec3 lo, hi;
+    BoundsOfPoints(chunk.vertices, lo, hi);
+    Vec3 corners[8];
+    for (int corner = 0; corner < 8; ++corner)
+        corners[corner].Set((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
+    float b[4];
+    if (!WindowBoundsOfPoints(corners, 8, toClip, halfW, halfH, kNearestW, b)) return true;
     // A pixel whose centre lies in the projected box can be touched.
-    return x1 + 1.0f > static_cast<float>(box[0]) && x0 - 1.0f < static_cast<float>(box[2]) &&
-           y1 + 1.0f > static_cast<float>(box[1]) && y0 - 1.0f < static_cast<float>(box[3]);
+    return b[2] + 1.0f > static_cast<float>(box[0]) && b[0] - 1.0f < static_cast<float>(box[2]) &&
+           b[3] + 1.0f > static_cast<float>(box[1]) && b[1] - 1.0f < static_cast<float>(box[3]);
 }
 
 } // namespace

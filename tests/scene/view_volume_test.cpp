@@ -94,6 +94,17 @@ TEST_F(ViewVolumeTest, PlanesCornersFacesAndApexOfAPerspectiveView) {
     }
 }
 
+namespace {
+
+void ExpectRect(const ScissorRect& r, const ScissorRect& want) {
+    EXPECT_EQ(r.x, want.x);
+    EXPECT_EQ(r.y, want.y);
+    EXPECT_EQ(r.width, want.width);
+    EXPECT_EQ(r.height, want.height);
+}
+
+} // namespace
+
 TEST(SpotScissor, RectangleAroundTheProjectedCornersHeldToTheWindow) {
     // Clip x = x, y = y, w = z: a corner projects to (x / z, y / z).
     Matrix4 c;
@@ -117,11 +128,7 @@ TEST(SpotScissor, RectangleAroundTheProjectedCornersHeldToTheWindow) {
         SCOPED_TRACE(k.name);
         ScissorRect r;
         ASSERT_EQ(SpotScissorRect(k.corners, c, 400.0f, 300.0f, r), k.ok);
-        if (!k.ok) continue;
-        EXPECT_EQ(r.x, k.rect.x);
-        EXPECT_EQ(r.y, k.rect.y);
-        EXPECT_EQ(r.width, k.rect.width);
-        EXPECT_EQ(r.height, k.rect.height);
+        if (k.ok) ExpectRect(r, k.rect);
     }
 }
 
@@ -150,11 +157,7 @@ TEST(SpotScissor, ShadowRectangleHoldsTheBoxAndItsShadowOnTheFloor) {
         ScissorRect r;
         // The box from height 0 to 1, the floor at 0: x and y from -0.1 to 0.1.
         ASSERT_EQ(ShadowScissorRect({-0.1f, -0.1f, 0}, {0.1f, 0.1f, 1}, k.light, 0.0f, c, 400.0f, 300.0f, r), k.ok);
-        if (!k.ok) continue;
-        EXPECT_EQ(r.x, k.rect.x);
-        EXPECT_EQ(r.y, k.rect.y);
-        EXPECT_EQ(r.width, k.rect.width);
-        EXPECT_EQ(r.height, k.rect.height);
+        if (k.ok) ExpectRect(r, k.rect);
     }
 }
 
