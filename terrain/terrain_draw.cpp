@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -93,15 +94,20 @@ void EndTileAndShine() {
 }
 
 // The ambient pass and up to three light passes of a tile in one draw
-// (LightsTogether). Each light's colour at a vertex is the fixed-function
-// lighting's for a positional light with the colour material on the
-// diffuse term (the light passes' material: no ambient, emission or
-// specular), clamped as GL clamps it; the sphere-map coordinates are those
-// GL generates for the highlight maps. The position is the fixed-function
-// one, so the depth test finds the depth the fixed-function ambient pass
-// laid.
+// (LightsTogether), by a program built for the frame's count of lights
+// (LIGHTS): the fragment stage shades every pixel the ground covers, so it
+// reads no highlight map and interpolates no colour for a light the frame
+// does not have, where adding their nothing would cost as much as the rest.
+// Each light's colour at a vertex is the fixed-function lighting's for a
+// positional light with the colour material on the diffuse term (the light
+// passes' material: no ambient, emission or specular), clamped as GL clamps
+// it; the sphere-map coordinates are those GL generates for the highlight
+// maps. The position is the fixed-function one, so the depth test finds the
+// depth the fixed-function ambient pass laid. What the fragments need goes
+// in as few interpolated values as hold it: the first light's colour with
+// the tile's weight in the primary colour, the tile's and the sphere map's
+// coordinates in one set.
 constexpr const char* kTogetherVertexSource = R"(
-varying vec3 light0;
 varying vec3 light1;
 varying vec3 light2;
 vec3 Lit(gl_LightSourceParameters light, vec3 eye, vec3 normal) {
@@ -124,15 +130,18 @@ void main() {
     gl_Position = ftransform();
     vec3 eye = (gl_ModelViewMatrix * gl_Vertex).xyz;
     vec3 normal = gl_NormalMatrix * gl_Normal;
-    light0 = Lit(gl_LightSource[0], eye, normal);
+    gl_FrontColor = vec4(Lit(gl_LightSource[0], eye, normal), clamp(gl_Color.a, 0.0, 1.0));
+#if LIGHTS > 1
     light1 = Lit(gl_LightSource[1], eye, normal);
+#endif
+#if LIGHTS > 2
     light2 = Lit(gl_LightSource[2], eye, normal);
-    gl_FrontColor = vec4(0.0, 0.0, 0.0, clamp(gl_Color.a, 0.0, 1.0));
-    gl_TexCoord[0] = gl_TextureMatrix[0] * gl_MultiTexCoord0;
+#endif
     vec3 u = normalize(eye);
     vec3 r = u - 2.0 * normal * dot(normal, u);
     float m = 0.5 * inversesqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));
-    gl_TexCoord[1] = gl_TextureMatrix[1] * vec4(r.xy * m + 0.5, 0.0, 1.0);
+    vec4 sphere = gl_TextureMatrix[1] * vec4(r.xy * m + 0.5, 0.0, 1.0);
+    gl_TexCoord[0] = vec4((gl_TextureMatrix[0] * gl_MultiTexCoord0).st, sphere.st);
 }
 )";
 
@@ -149,7 +158,6 @@ uniform vec4 shines;  // x, y, z: each light has a highlight map
 uniform vec4 window0; // each light's window rectangle
 uniform vec4 window1;
 uniform vec4 window2;
-varying vec3 light0;
 varying vec3 light1;
 varying vec3 light2;
 float Inside(vec4 w) {
@@ -159,20 +167,40 @@ float Inside(vec4 w) {
 void main() {
     vec4 t = texture2D(tile, gl_TexCoord[0].st);
     float weight = gl_Color.a * t.a;
-    vec3 lit0 = light0 * (reach.x * Inside(window0));
+    vec3 lit0 = gl_Color.rgb * (reach.x * Inside(window0));
+    vec3 glint0 = lit0 * texture2D(shine0, gl_TexCoord[0].pq).rgb * shines.x;
+    vec3 c = ambient.rgb * t.rgb + (lit0 * t.rgb + weight * glint0);
+#if LIGHTS > 1
     vec3 lit1 = light1 * (reach.y * Inside(window1));
+    vec3 glint1 = lit1 * texture2D(shine1, gl_TexCoord[0].pq).rgb * shines.y;
+    c = c + (lit1 * t.rgb + weight * glint1);
+#endif
+#if LIGHTS > 2
     vec3 lit2 = light2 * (reach.z * Inside(window2));
-    vec3 glint0 = lit0 * texture2D(shine0, gl_TexCoord[1].st).rgb * shines.x;
-    vec3 glint1 = lit1 * texture2D(shine1, gl_TexCoord[1].st).rgb * shines.y;
-    vec3 glint2 = lit2 * texture2D(shine2, gl_TexCoord[1].st).rgb * shines.z;
-    vec3 c = ambient.rgb * t.rgb + (lit0 * t.rgb + weight * glint0) + (lit1 * t.rgb + weight * glint1) +
-             (lit2 * t.rgb + weight * glint2);
+    vec3 glint2 = lit2 * texture2D(shine2, gl_TexCoord[0].pq).rgb * shines.z;
+    c = c + (lit2 * t.rgb + weight * glint2);
+#endif
     gl_FragColor = vec4(c, weight);
 }
 )";
 
-CFragmentProgram g_together(kTogetherFragmentSource, kTogetherVertexSource);
-static_assert(LightsTogether::kMostLights == 3, "the program lights the ground with three lights");
+static_assert(LightsTogether::kMostLights == 3, "the program lights the ground with up to three lights");
+
+// The program for one count of lights, with the sources it keeps.
+struct TogetherProgram {
+    explicit TogetherProgram(int lights)
+        : defines("#define LIGHTS " + std::to_string(lights) + "\n"),
+          fragment(defines + kTogetherFragmentSource),
+          vertex(defines + kTogetherVertexSource),
+          program(fragment.c_str(), vertex.c_str()) {}
+    const std::string defines;
+    const std::string fragment;
+    const std::string vertex;
+    CFragmentProgram program;
+};
+
+TogetherProgram g_together[LightsTogether::kMostLights] = {TogetherProgram(1), TogetherProgram(2),
+                                                            TogetherProgram(3)};
 bool g_togetherAllowed = true;
 
 // The tile's unit and the highlight maps' units.
@@ -182,16 +210,18 @@ constexpr int kTogetherUnits = 1 + LightsTogether::kMostLights;
 // units 1 onwards; false, with nothing changed, when it cannot be had.
 bool BeginTogether(const LightsTogether& together) {
     const PFNGLACTIVETEXTUREARBPROC active = ActiveTextureARB();
-    if (!active || TextureUnitCount() < kTogetherUnits || !g_together.Use()) return false;
-    g_together.SetSampler("tile", 0);
-    g_together.SetSampler("shine0", 1);
-    g_together.SetSampler("shine1", 2);
-    g_together.SetSampler("shine2", 3);
+    if (together.lights < 1 || together.lights > LightsTogether::kMostLights) return false;
+    CFragmentProgram& program = g_together[together.lights - 1].program;
+    if (!active || TextureUnitCount() < kTogetherUnits || !program.Use()) return false;
+    program.SetSampler("tile", 0);
+    program.SetSampler("shine0", 1);
+    program.SetSampler("shine1", 2);
+    program.SetSampler("shine2", 3);
     // The ambient pass's colour: the light model's ambient on the ground's
     // white ambient material, clamped as GL clamps a lit colour.
     const ColorRGBA& a = together.sceneAmbient;
     const auto unit = [](float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; };
-    g_together.SetVector("ambient", unit(a.r), unit(a.g), unit(a.b), 1.0f);
+    program.SetVector("ambient", unit(a.r), unit(a.g), unit(a.b), 1.0f);
     float reach[LightsTogether::kMostLights] = {};
     float shines[LightsTogether::kMostLights] = {};
     for (int i = 0; i < together.lights && i < LightsTogether::kMostLights; ++i) {
@@ -199,10 +229,10 @@ bool BeginTogether(const LightsTogether& together) {
         shines[i] = together.highlight[i] ? 1.0f : 0.0f;
         const float* w = together.window[i];
         static const char* const kWindows[LightsTogether::kMostLights] = {"window0", "window1", "window2"};
-        g_together.SetVector(kWindows[i], w[0], w[1], w[2], w[3]);
+        program.SetVector(kWindows[i], w[0], w[1], w[2], w[3]);
     }
-    g_together.SetVector("reach", reach[0], reach[1], reach[2], 0.0f);
-    g_together.SetVector("shines", shines[0], shines[1], shines[2], 0.0f);
+    program.SetVector("reach", reach[0], reach[1], reach[2], 0.0f);
+    program.SetVector("shines", shines[0], shines[1], shines[2], 0.0f);
     for (int i = 0; i < LightsTogether::kMostLights; ++i) {
         active(GL_TEXTURE1_ARB + static_cast<GLenum>(i));
         BindTexture(i < together.lights ? together.highlight[i] : nullptr);
@@ -383,9 +413,13 @@ void CTerrain::DrawGround(const CRenderState& state) {
 void CTerrain::AllowLightsTogether(bool allowed) { g_togetherAllowed = allowed; }
 
 bool CTerrain::CanDrawLightsTogether() {
-    if (!g_togetherAllowed || !ActiveTextureARB() || TextureUnitCount() < kTogetherUnits || !g_together.Use()) return false;
+    if (!g_togetherAllowed || !ActiveTextureARB() || TextureUnitCount() < kTogetherUnits) return false;
+    // Every count of lights the frame may bring, so that none falls back
+    // mid-frame after the ground laid only its depth.
+    bool all = true;
+    for (TogetherProgram& together : g_together) all = all && together.program.Use();
     CFragmentProgram::Stop();
-    return true;
+    return all;
 }
 
 void CTerrain::DrawGroundOutline() {
