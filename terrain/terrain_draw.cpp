@@ -95,9 +95,12 @@ void EndTileAndShine() {
 
 // The ambient pass and up to three light passes of a tile in one draw
 // (LightsTogether), by a program built for the frame's count of lights
-// (LIGHTS): the fragment stage shades every pixel the ground covers, so it
-// reads no highlight map and interpolates no colour for a light the frame
-// does not have, where adding their nothing would cost as much as the rest.
+// (LIGHTS) and for whether a light is held to a window rectangle (WINDOWS):
+// the fragment stage shades every pixel the ground covers, so it reads no
+// highlight map and interpolates no colour for a light the frame does not
+// have, and tests no pixel against rectangles that hold the whole viewport,
+// where adding their nothing or multiplying by their 1 would cost as much as
+// the rest.
 // Each light's colour at a vertex is the fixed-function lighting's for a
 // positional light with the colour material on the diffuse term (the light
 // passes' material: no ambient, emission or specular), clamped as GL clamps
@@ -160,10 +163,14 @@ uniform vec4 window1;
 uniform vec4 window2;
 varying vec3 light1;
 varying vec3 light2;
+#if WINDOWS
 float Inside(vec4 w) {
     vec2 p = gl_FragCoord.xy;
     return step(w.x, p.x) * step(w.y, p.y) * (1.0 - step(w.z, p.x)) * (1.0 - step(w.w, p.y));
 }
+#else
+float Inside(vec4 w) { return 1.0; }
+#endif
 void main() {
     vec4 t = texture2D(tile, gl_TexCoord[0].st);
     float weight = gl_Color.a * t.a;
@@ -186,10 +193,11 @@ void main() {
 
 static_assert(LightsTogether::kMostLights == 3, "the program lights the ground with up to three lights");
 
-// The program for one count of lights, with the sources it keeps.
+// The program for one count of lights, with or without window rectangles,
+// with the sources it keeps.
 struct TogetherProgram {
-    explicit TogetherProgram(int lights)
-        : defines("#define LIGHTS " + std::to_string(lights) + "\n"),
+    TogetherProgram(int lights, bool windows)
+        : defines("#define LIGHTS " + std::to_string(lights) + "\n#define WINDOWS " + (windows ? "1" : "0") + "\n"),
           fragment(defines + kTogetherFragmentSource),
           vertex(defines + kTogetherVertexSource),
           program(fragment.c_str(), vertex.c_str()) {}
@@ -199,8 +207,10 @@ struct TogetherProgram {
     CFragmentProgram program;
 };
 
-TogetherProgram g_together[LightsTogether::kMostLights] = {TogetherProgram(1), TogetherProgram(2),
-                                                            TogetherProgram(3)};
+// By count of lights less one, then windows.
+TogetherProgram g_together[LightsTogether::kMostLights][2] = {{TogetherProgram(1, false), TogetherProgram(1, true)},
+                                                              {TogetherProgram(2, false), TogetherProgram(2, true)},
+                                                              {TogetherProgram(3, false), TogetherProgram(3, true)}};
 bool g_togetherAllowed = true;
 
 // The tile's unit and the highlight maps' units.
@@ -211,7 +221,16 @@ constexpr int kTogetherUnits = 1 + LightsTogether::kMostLights;
 bool BeginTogether(const LightsTogether& together) {
     const PFNGLACTIVETEXTUREARBPROC active = ActiveTextureARB();
     if (together.lights < 1 || together.lights > LightsTogether::kMostLights) return false;
-    CFragmentProgram& program = g_together[together.lights - 1].program;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    bool windows = false;
+    for (int i = 0; i < together.lights; ++i) {
+        const float* w = together.window[i];
+        windows = windows || w[0] > static_cast<float>(viewport[0]) || w[1] > static_cast<float>(viewport[1]) ||
+                  w[2] < static_cast<float>(viewport[0] + viewport[2]) ||
+                  w[3] < static_cast<float>(viewport[1] + viewport[3]);
+    }
+    CFragmentProgram& program = g_together[together.lights - 1][windows ? 1 : 0].program;
     if (!active || TextureUnitCount() < kTogetherUnits || !program.Use()) return false;
     program.SetSampler("tile", 0);
     program.SetSampler("shine0", 1);
@@ -417,7 +436,8 @@ bool CTerrain::CanDrawLightsTogether() {
     // Every count of lights the frame may bring, so that none falls back
     // mid-frame after the ground laid only its depth.
     bool all = true;
-    for (TogetherProgram& together : g_together) all = all && together.program.Use();
+    for (auto& byWindows : g_together)
+        for (TogetherProgram& together : byWindows) all = all && together.program.Use();
     CFragmentProgram::Stop();
     return all;
 }
