@@ -59,6 +59,10 @@ constexpr int kVolumesPerSubmit = 32;
 // and fewer casting models their shadow volumes in the shadow pass: handing
 // them to the worker thread would cost more than it saves.
 constexpr std::size_t kFewestOutlinesAhead = 8;
+// The warm-up's stand-in lights hang this far over the middle of the view;
+// the spot's cone has this half-angle (degrees) and reaches twice as far.
+constexpr float kStandInHeight = 25.0f;
+constexpr float kStandInCutoff = 60.0f;
 
 const Vec3 kOrigin{};
 const std::vector<CRenderable*> kNoneIgnored;
@@ -131,6 +135,7 @@ void BlackAmbientAndEmission(CRenderState& rs) {
 } // namespace
 
 void SceneRenderer::Draw() {
+    if (m_warmUpPending) WarmUp();
     CRenderState rs;
     rs.viewMatrix = viewMatrix;
     // The ambient pass must not count in the stencil either.
@@ -345,7 +350,7 @@ void SceneRenderer::LightPass(CRenderState& rs, CLight& light, const Matrix4& vi
     m_litMutual.clear();
     m_litAlone.clear();
     for (CRenderable* r : m_opaque) {
-        if (spot && !BoxMeets(r, light.volume)) continue;
+        if (spot && !m_warming && !BoxMeets(r, light.volume)) continue;
         if (r != m_together) (r->mutualShadows ? m_litMutual : m_litAlone).push_back(r);
         if (r == m_togetherCandidate && m_countingFor)
             m_countingFor->reaches = light.Influence(kOrigin, kSingleLightRadius) > 0.0f;
@@ -354,7 +359,7 @@ void SceneRenderer::LightPass(CRenderState& rs, CLight& light, const Matrix4& vi
     const bool shadowed = shadowsEnabled && light.castsShadows;
     if (shadowed) {
         // Bits below a folded shadow are 0 already.
-        if (!m_stencilClear && m_countBits == kAllBits) {
+        if (!m_stencilClear && !m_warming && m_countBits == kAllBits) {
             glStencilMask(kAllBits);
             glClear(GL_STENCIL_BUFFER_BIT);
         }
@@ -390,6 +395,7 @@ WindowBox PixelsInside(const float window[4]) {
 
 void SceneRenderer::AddShadowBox(TogetherLight& light, CRenderable* r, const Vec3& from, bool bounded) {
     light.counted = true;
+    if (m_warming) light.unbounded = true;
     if (light.unbounded) return;
     ScissorRect rect;
     const float halfW = static_cast<float>(GetScreenWidth()) * 0.5f;
@@ -639,6 +645,130 @@ void SceneRenderer::DrawOverlays() {
     }
 }
 
+namespace {
+
+// What a light brings to the passes besides its place in the frame's row:
+// the shadow count and the spot's scissor.
+unsigned LightKind(CLight* light) { return (light->castsShadows ? 1u : 0u) | (BoundedByVolume(light) ? 2u : 0u); }
+
+} // namespace
+
+void SceneRenderer::WarmUp() {
+    m_warmUpPending = false;
+    if (!lightsEnabled) return;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    m_viewProjection = SetUpFrame();
+    // Lights come and go in play (a light sprite's emitter lights up); the
+    // game's are shadowed point and spot lights, and stand-ins of those
+    // kinds, over the middle of the view, join the kinds the world has now.
+    Vec3 viewCentre;
+    for (const Vec3& corner : m_viewVolume.corners) viewCentre += corner;
+    viewCentre *= 1.0f / 8.0f;
+    Vec3 viewDirection = viewCentre - m_eye;
+    viewDirection.Normalize();
+    const Vec3 above = m_eye + viewDirection * highlightDistance + Vec3{0.0f, 0.0f, kStandInHeight};
+    if (m_standIns.empty()) {
+        m_standIns.push_back(std::make_unique<CLight>());
+        m_standIns.push_back(std::make_unique<CLight>());
+        CLight& spot = *m_standIns.back();
+        spot.isSpot = true;
+        spot.spotCutoff = kStandInCutoff;
+        spot.range = kStandInHeight * 2.0f;
+    }
+    std::vector<CLight*> kinds;
+    std::vector<unsigned> seen;
+    const auto addKind = [&](CLight* light) {
+        const unsigned kind = LightKind(light);
+        if (std::find(seen.begin(), seen.end(), kind) != seen.end()) return;
+        seen.push_back(kind);
+        kinds.push_back(light);
+    };
+    for (CLight* light : lightManager) addKind(light);
+    // Listed while they draw: the manager keeps the highlight maps of its
+    // own lights only.
+    for (const std::unique_ptr<CLight>& light : m_standIns) {
+        light->position = above;
+        light->volumeDirty = true;
+        addKind(light.get());
+        lightManager.Add(light.get());
+    }
+    // Every row of those kinds up to the most the ground takes together:
+    // the states of a light's passes follow its kind and the shadowed
+    // lights before it. More lights are drawn as the rows without the
+    // ground taking them together are.
+    std::vector<std::vector<CLight*>> rows(1);
+    for (std::size_t from = 0; from < rows.size(); ++from) {
+        if (rows[from].size() == static_cast<std::size_t>(LightsTogether::kMostLights)) continue;
+        for (CLight* light : kinds) {
+            std::vector<CLight*> longer = rows[from];
+            longer.push_back(light);
+            rows.push_back(std::move(longer));
+        }
+    }
+
+    const float shadowCover = m_shadowCover;
+    m_warming = true;
+    m_opaque.clear();
+    m_nonOpaque.clear();
+    m_offMutual.clear();
+    m_offAlone.clear();
+    for (CRenderable* r : m_renderables) (r->opaque ? m_opaque : m_nonOpaque).push_back(r);
+    for (const std::vector<CLight*>& lights : rows) {
+        WarmUpPasses(lights, true);
+        WarmUpPasses(lights, false);
+    }
+    m_warming = false;
+    m_shadowCover = shadowCover;
+    for (const std::unique_ptr<CLight>& light : m_standIns) lightManager.Remove(light.get());
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+void SceneRenderer::WarmUpPasses(const std::vector<CLight*>& lights, bool together) {
+    CRenderState rs;
+    rs.viewMatrix = viewMatrix;
+    m_visibleBlended.clear();
+    for (CBlendedRenderable* b : m_blended) {
+        if (b->boxDirty) {
+            b->UpdateBox();
+            b->boxDirty = false;
+        }
+        m_visibleBlended.push_back(b);
+        const Vec3 d = b->position - m_eye;
+        b->eyeDistance = std::sqrt(d.Dot(d));
+        b->ComputeBillboard(rs);
+    }
+    m_lights = lights;
+    m_togetherCandidate = PickTogether();
+    m_together = together ? m_togetherCandidate : nullptr;
+    if (!together && m_togetherCandidate == nullptr) return; // the row with it was the same
+    PaintHighlightMaps();
+    // The window's size, so that what is culled against window rectangles
+    // is culled as in a frame, wholly past the window's corner; lines and
+    // points as wide as the gap stay off it too.
+    constexpr int kGap = 64;
+    const int width = GetScreenWidth(), height = GetScreenHeight();
+    glViewport(width + kGap, height + kGap, width, height);
+    m_stencilClear = false;
+    const int savedMaxLights = lightManager.maxLights;
+    AmbientPass(rs);
+    m_shadowFloor = ShadowVolumeFloor();
+    const bool ambientWasOn = lightManager.AmbientOn();
+    LightPasses(rs, m_viewProjection);
+    NonOpaquePass(rs, ambientWasOn);
+    BlendedPass(rs);
+    CloseFrame(ambientWasOn, savedMaxLights);
+    SubmitDrawnCommands();
+}
+
 void SceneRenderer::DrawList(CRenderState& rs, const RenderableList& list, bool submitFirst) {
     const int saved = lightManager.maxLights;
     AmbientAndEmissionOnly(lightManager, rs, 10000.0f);
@@ -691,13 +821,17 @@ void SceneRenderer::DrawShadowVolumeOf(CRenderable* r, const CLight& light, cons
     // whole.
     const bool noCaps = !BoxMeets(r, nearPyramid);
     if (m_countingFor) AddShadowBox(*m_countingFor, r, light.position, cut && noCaps);
-    if (cut && noCaps) glEnable(GL_CLIP_PLANE0);
-    else glDisable(GL_CLIP_PLANE0);
-    glPushMatrix();
-    MultiplyWorld(r);
-    const Vec3 q = ToLocal(r, light.position);
-    r->DrawShadowVolume(q.x, q.y, q.z, noCaps);
-    glPopMatrix();
+    // Warming up, a volume is counted both ways.
+    for (const bool withoutCaps : {noCaps, !noCaps}) {
+        if (withoutCaps != noCaps && !m_warming) break;
+        if (cut && withoutCaps) glEnable(GL_CLIP_PLANE0);
+        else glDisable(GL_CLIP_PLANE0);
+        glPushMatrix();
+        MultiplyWorld(r);
+        const Vec3 q = ToLocal(r, light.position);
+        r->DrawShadowVolume(q.x, q.y, q.z, withoutCaps);
+        glPopMatrix();
+    }
 }
 
 void SceneRenderer::LitPass(CRenderState& rs, const CLight& light, const RenderableList& list) {

@@ -59,6 +59,13 @@ public:
     // groups, before its lit pass. Leaves the infinite projection loaded
     // (the camera's with no far plane), blending on, depth test off.
     void Draw();
+    // Has the next Draw go first through the passes each row of the
+    // world's lights could bring into view, where no pixel is: a frame
+    // draws with GL states (stencil masks and tests, the ground's program
+    // for its count of lights) that the software renderer turns into code
+    // the first time it meets them, which stalls that frame; a world calls
+    // this as its level is read, so the load pays for them.
+    void WarmUpAtNextDraw() { m_warmUpPending = true; }
     // True when no shadow-casting renderable outside ignore is hit by the
     // segment from (x0, y0, z0) to (x1, y1, z1) in world coordinates; the first
     // hit in list order ends the search.
@@ -129,6 +136,14 @@ private:
     // The state the overlays and the next frame start from.
     void CloseFrame(bool ambientWasOn, int savedMaxLights);
     void DrawOverlays();
+    // WarmUpAtNextDraw's passes: every member and blended quad as if in
+    // view, for the lights of each different row of kinds (shadowed or not,
+    // spot or not) up to the most the ground takes together, once with it
+    // taking them together and once without, into a viewport of the
+    // window's size past its corner. Leaves what Draw reads from the last
+    // frame (the shadows' cover), the matrices and the viewport as they were.
+    void WarmUp();
+    void WarmUpPasses(const std::vector<CLight*>& lights, bool together);
 
     // Only the ambient term and emission: every GL light off. submitFirst
     // hands the first member's draws to the driver before the rest are made.
@@ -182,6 +197,10 @@ private:
     // The stencil holds 0 at every pixel: the frame's clear left it so
     // (render/frame_clear.h) and no light's volumes have counted since.
     bool m_stencilClear = false;
+    bool m_warmUpPending = false;
+    // While warming up, a spot reaches every member, each shadowed light's
+    // volumes count over the whole window, and the stencil is not cleared.
+    bool m_warming = false;
     RenderableList m_opaque, m_nonOpaque, m_offMutual, m_offAlone, m_litMutual, m_litAlone;
     // The member that takes the lights together this frame, or none, and
     // what each light of the frame holds for it: whether it reaches the
@@ -219,5 +238,6 @@ private:
     // The models of the visible casters, with their members.
     std::vector<std::pair<CModelInstance*, CRenderable*>> m_volumeModels;
     std::unique_ptr<CBlendedBatch> m_unlitBlended; // made at the first blended pass
+    std::vector<std::unique_ptr<CLight>> m_standIns; // the warm-up's lights, kept for their highlight maps
     std::vector<WindowBox> m_boxes, m_boxesScratch; // ShadowBoxes' answer and scratch
 };

@@ -2,7 +2,8 @@
 // class (the scene's LightsTogether) against the same frame drawn pass by
 // pass: shining ground, two boxes casting shadows from a point light and a
 // spot light confined to a window rectangle, so that the ground has pixels
-// in neither shadow, in each one alone and in both; and a third light.
+// in neither shadow, in each one alone and in both; and a third light. Then
+// the scene's warm-up of the states its rows of lights draw with.
 #include "tests/terrain/paint_fixture.h"
 
 #include "scene/scene_renderer.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -158,4 +160,72 @@ TEST_F(GroundTogetherTest, GroundHasPixelsInEveryShadowClass) {
 
     renderer.shadowsEnabled = false;
     EXPECT_GT(Compare(Frame(true), lit).worst, 40);
+}
+
+// The warm-up's passes draw past the window's corner: the frame after it,
+// and its stencil, are those of a frame without it, byte for byte, whatever
+// lights are in view and however the ground takes them.
+TEST_F(GroundTogetherTest, WarmUpLeavesTheFrameAsItWas) {
+    struct Case {
+        const char* name;
+        bool together;
+        void (*set)(GroundTogetherTest&);
+    } cases[] = {
+        {"three shadowed lights together", true,
+         [](GroundTogetherTest& t) { t.AddLight({18, 4, 7}).diffuse = ColorRGBA(0.4f, 0.3f, 0.3f); }},
+        {"three shadowed lights pass by pass", false, [](GroundTogetherTest&) {}},
+        {"the spot without shadows", true, [](GroundTogetherTest& t) { t.m_lights[1]->castsShadows = false; }},
+        {"the point light alone", true,
+         [](GroundTogetherTest& t) {
+             t.renderer.lightManager.Remove(t.m_lights[1].get());
+             t.renderer.lightManager.Remove(t.m_lights[2].get());
+         }},
+        {"no light", true, [](GroundTogetherTest& t) { t.renderer.lightManager.Remove(t.m_lights[0].get()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set(*this);
+        std::vector<std::uint8_t> plainStencil, warmedStencil;
+        Frame(c.together); // the last frame's shadows pick the ground's way
+        const Image plain = Frame(c.together, &plainStencil);
+        renderer.WarmUpAtNextDraw();
+        const Image warmed = Frame(c.together, &warmedStencil);
+        EXPECT_TRUE(warmed.bytes == plain.bytes) << Compare(warmed, plain).channels << " channels differ";
+        EXPECT_TRUE(warmedStencil == plainStencil);
+        EXPECT_TRUE(Frame(c.together).bytes == plain.bytes); // and the frame after it
+    }
+}
+
+// With one light in view, the warm-up still counts a caster's volume in
+// the bits a second and a third shadowed light count in, with and without
+// caps: the states those frames draw with are met before them.
+TEST_F(GroundTogetherTest, WarmUpCountsShadowsAsEveryRowOfLightsWould) {
+    struct Logged : MeshRenderable {
+        Logged() : MeshRenderable(scenefx::BoxMesh({-1, -1, -1}, {1, 1, 1}), {6, 8, 1}) {}
+        void DrawShadowVolume(float lx, float ly, float lz, bool noCaps) override {
+            GLint mask = 0;
+            glGetIntegerv(GL_STENCIL_WRITEMASK, &mask);
+            countMasks.insert(mask & 0xff);
+            caps.insert(!noCaps);
+            MeshRenderable::DrawShadowVolume(lx, ly, lz, noCaps);
+        }
+        std::set<GLint> countMasks;
+        std::set<bool> caps;
+    } box;
+    renderer.AddRenderable(&box);
+    renderer.lightManager.Remove(m_lights[1].get());
+    Frame(true);
+    EXPECT_EQ(box.countMasks, (std::set<GLint>{0xff}));
+
+    box.countMasks.clear();
+    box.caps.clear();
+    renderer.WarmUpAtNextDraw();
+    Frame(true);
+    EXPECT_EQ(box.countMasks, (std::set<GLint>{0x3f, 0x7f, 0xff}));
+    EXPECT_EQ(box.caps, (std::set<bool>{false, true}));
+
+    box.countMasks.clear();
+    Frame(true); // once only
+    EXPECT_EQ(box.countMasks, (std::set<GLint>{0xff}));
+    renderer.RemoveRenderable(&box);
 }
