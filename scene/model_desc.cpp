@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -82,6 +83,9 @@ void CModelDesc::Clear() {
     skins.clear();
     runMaterials.clear();
     runStarts.clear();
+    runLowest.clear();
+    runHighest.clear();
+    lowestIndex = highestIndex = 0;
     runCount = 0;
     frames.clear();
     reservedVector = Vec3();
@@ -91,20 +95,35 @@ void CModelDesc::Clear() {
 void CModelDesc::BuildRuns() {
     runMaterials.assign(skins.size(), {});
     runStarts.assign(skins.size(), {});
+    runLowest.assign(skins.size(), {});
+    runHighest.assign(skins.size(), {});
     runCount = 0;
     const std::int32_t triangles = TriangleCount();
     for (std::size_t s = 0; s < skins.size(); ++s) {
         const std::vector<std::int32_t>& skin = skins[s];
         runMaterials[s].push_back(skin[0]);
         runStarts[s].push_back(0);
+        runLowest[s].push_back(std::numeric_limits<std::uint32_t>::max());
+        runHighest[s].push_back(0);
         ++runCount;
         for (std::int32_t t = 0; t < triangles; ++t) {
             const std::int32_t material = skin[static_cast<std::size_t>(t)];
-            if (material == runMaterials[s].back()) continue;
-            runMaterials[s].push_back(material);
-            runStarts[s].push_back(t);
-            ++runCount;
+            if (material != runMaterials[s].back()) {
+                runMaterials[s].push_back(material);
+                runStarts[s].push_back(t);
+                runLowest[s].push_back(std::numeric_limits<std::uint32_t>::max());
+                runHighest[s].push_back(0);
+                ++runCount;
+            }
+            const std::uint32_t* corners = indices.data() + 3 * static_cast<std::size_t>(t);
+            runLowest[s].back() = std::min({runLowest[s].back(), corners[0], corners[1], corners[2]});
+            runHighest[s].back() = std::max({runHighest[s].back(), corners[0], corners[1], corners[2]});
         }
+    }
+    if (!indices.empty()) {
+        const auto [low, high] = std::minmax_element(indices.begin(), indices.end());
+        lowestIndex = *low;
+        highestIndex = *high;
     }
 }
 

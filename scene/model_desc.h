@@ -118,6 +118,13 @@ public:
     // with one material; a run ends where the next starts.
     std::vector<std::vector<std::int32_t>> runMaterials;
     std::vector<std::vector<std::int32_t>> runStarts;
+    // Per skin, the lowest and highest vertex index of each run's
+    // triangles, and of all the triangles: the bounds a draw from vertex
+    // arrays hands GL (which otherwise looks through the indices each draw).
+    std::vector<std::vector<std::uint32_t>> runLowest;
+    std::vector<std::vector<std::uint32_t>> runHighest;
+    std::uint32_t lowestIndex = 0;
+    std::uint32_t highestIndex = 0;
     std::int32_t runCount = 0; // over all skins: the display lists an instance needs
     std::vector<CModelFrame> frames;
     Vec3 reservedVector;
@@ -133,8 +140,11 @@ private:
     void BuildRuns();
     // The triangle after the last of run r of skin s.
     std::int32_t RunEnd(std::int32_t skin, std::size_t run) const;
-    // glDrawElements of one run's triangles from the arrays in place.
+    // glDrawElements of one run's triangles from the arrays in place (the
+    // display lists' contents).
     void DrawRun(std::int32_t skin, std::size_t run) const;
+    // The same triangles by glDrawRangeElements with the run's index bounds.
+    void DrawRunInRange(std::int32_t skin, std::size_t run) const;
     // The base pass of every run of a skin, then, with a highlight texture
     // and a specular scale above 0, the highlight pass of the shiny runs;
     // drawRun(r) sends run r's triangles.

@@ -1,5 +1,6 @@
 // The GL side of models: a description's draw paths (vertex arrays while the
-// vertices change, display lists once they stand still, the highlight pass),
+// vertices change, each draw with its index bounds, display lists once they
+// stand still, the highlight pass),
 // material state, and the instance's renderable draws.
 #include "scene/model_desc.h"
 #include "scene/model_instance.h"
@@ -84,6 +85,15 @@ void CModelDesc::DrawRun(std::int32_t skin, std::size_t run) const {
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, indices.data() + 3 * static_cast<std::size_t>(start));
 }
 
+void CModelDesc::DrawRunInRange(std::int32_t skin, std::size_t run) const {
+    const std::size_t s = static_cast<std::size_t>(skin);
+    const std::int32_t start = runStarts[s][run];
+    const std::int32_t count = 3 * (RunEnd(skin, run) - start);
+    if (count > 0)
+        glDrawRangeElements(GL_TRIANGLES, runLowest[s][run], runHighest[s][run], count, GL_UNSIGNED_INT,
+                            indices.data() + 3 * static_cast<std::size_t>(start));
+}
+
 void CModelDesc::Draw(CModelInstance* instance, const CRenderState& state) {
     const std::vector<CModelLayer>& layers = instance->layers;
     if (layers.empty()) return;
@@ -100,7 +110,8 @@ void CModelDesc::Draw(CModelInstance* instance, const CRenderState& state) {
         glColor4f(0.0f, 0.0f, 0.0f, state.alphaScale);
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, instance->vertices.positions.data());
-        glDrawElements(GL_TRIANGLES, 3 * TriangleCount(), GL_UNSIGNED_INT, indices.data());
+        glDrawRangeElements(GL_TRIANGLES, lowestIndex, highestIndex, 3 * TriangleCount(), GL_UNSIGNED_INT,
+                            indices.data());
         glDisableClientState(GL_VERTEX_ARRAY);
         glEnable(GL_LIGHTING);
         glEnable(GL_COLOR_MATERIAL);
@@ -127,7 +138,7 @@ void CModelDesc::Draw(CModelInstance* instance, const CRenderState& state) {
 
 void CModelDesc::DrawRunsFromArrays(const CVertexList& vertices, std::int32_t skin, const CRenderState& state) {
     const ClientArrays arrays(vertices, texCoords);
-    DrawSkinPasses(skin, state, [this, skin](std::size_t r) { DrawRun(skin, r); });
+    DrawSkinPasses(skin, state, [this, skin](std::size_t r) { DrawRunInRange(skin, r); });
 }
 
 void CModelDesc::DrawRunsFromLists(DisplayListHolder& holder, std::int32_t skin, const CRenderState& state) {

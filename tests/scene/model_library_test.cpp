@@ -152,6 +152,38 @@ TEST(ModelDesc, BuildsTheRunsOfEverySkin) {
     EXPECT_EQ(desc.materials[1].texture, nullptr); // an empty path: no texture
 }
 
+TEST(ModelDesc, KeepsTheVertexBoundsOfEachRunAndFollowsANewFile) {
+    struct Case {
+        std::vector<std::uint32_t> indices;
+        std::vector<std::vector<std::int32_t>> skins;
+        std::vector<std::vector<std::uint32_t>> lowest, highest;
+        std::uint32_t lowestIndex, highestIndex;
+    };
+    const Case cases[] = {
+        // A run's bounds take every corner of every one of its triangles.
+        {{2, 1, 2, 1, 2, 1, 0, 3, 3, 3, 3, 3},
+         {{0, 0, 1, 1}, {1, 0, 0, 1}},
+         {{1, 0}, {1, 0, 3}},
+         {{2, 3}, {2, 3, 3}},
+         0,
+         3},
+        // The same description read again from other indices.
+        {{3, 3, 3, 2, 2, 2, 1, 1, 1, 2, 2, 2}, {{0, 0, 1, 1}, {0, 0, 0, 0}}, {{2, 1}, {1}}, {{3, 2}, {3}}, 1, 3},
+    };
+    CModelDesc desc;
+    for (const Case& c : cases) {
+        DamFile f = Tetra();
+        f.indices = c.indices;
+        f.edgeNeighbours.assign(12, -1);
+        f.skins = c.skins;
+        ASSERT_TRUE(ReadInto(desc, f));
+        EXPECT_EQ(desc.runLowest, c.lowest);
+        EXPECT_EQ(desc.runHighest, c.highest);
+        EXPECT_EQ(desc.lowestIndex, c.lowestIndex);
+        EXPECT_EQ(desc.highestIndex, c.highestIndex);
+    }
+}
+
 TEST(ModelDesc, AttachCopiesFrameZeroTimesTheScaleAndResetsTheAnimation) {
     CModelDesc desc, other;
     ASSERT_TRUE(ReadInto(desc, Tetra()));
