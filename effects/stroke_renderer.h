@@ -44,8 +44,9 @@ public:
     ColorRGBA strokeColour;               // the glow's colour; its alpha pulses
     float pulseTimer = 0.0f;
 
-    // Whether the last Draw drew the glow in one draw (a fragment program)
-    // rather than layer by layer.
+    // Whether the last Draw that drew the glow (one whose glow reached the
+    // window) drew it in one draw (a fragment program) rather than layer by
+    // layer.
     bool GlowInOneDraw() const { return m_glowInOneDraw; }
 
 private:

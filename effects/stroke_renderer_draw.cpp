@@ -286,28 +286,27 @@ GlowOctagon MakeGlowOctagon(const GlowLayers& layers, float layersReach, const V
     return octagon;
 }
 
-// The stencil cleared where the glow can change a pixel: the window box of
-// the octagon's corners, widened to whole pixels and one more, with the
-// scissor. The whole stencil where a corner lies at or behind the eye's
-// plane (the box would not hold), none where the box misses the viewport.
-// The scissor test is off before and after, as the scene leaves it for
-// its overlays.
-void ClearStencilUnderGlow(const GlowOctagon& octagon, const Vec3& centre, const Matrix4& projection,
-                           const Matrix4& modelview) {
-    const Matrix4 toClip = MultiplyMatrix4(projection, modelview);
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
+// A window rectangle of whole pixels, x0, y0 to x1, y1 (the pixels x0 to
+// x1 - 1), as the scissor takes it.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// The window box of the points the clip matrix projects: the pixels whose
+// centres can lie inside, and one more each way, within the viewport. False
+// where a point lies at or behind the eye's plane (the box would not hold);
+// empty where the box misses the viewport.
+bool PixelBoxAround(const Vec3* points, std::size_t count, const Matrix4& toClip, const GLint viewport[4],
+                    PixelBox& box) {
     float low[2] = {1e30f, 1e30f}, high[2] = {-1e30f, -1e30f};
-    for (const Vec3& corner : octagon.corners) {
-        const Vec3 p = centre + corner;
-        const float* m = toClip.m;
+    const float* m = toClip.m;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vec3& p = points[i];
         const float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
         const float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
         const float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
-        if (!(w > kGlowBoxMinW)) {
-            glClear(GL_STENCIL_BUFFER_BIT);
-            return;
-        }
+        if (!(w > kGlowBoxMinW)) return false;
         const float window[2] = {
             static_cast<float>(viewport[0]) + (x / w + 1.0f) * 0.5f * static_cast<float>(viewport[2]),
             static_cast<float>(viewport[1]) + (y / w + 1.0f) * 0.5f * static_cast<float>(viewport[3])};
@@ -316,28 +315,122 @@ void ClearStencilUnderGlow(const GlowOctagon& octagon, const Vec3& centre, const
             high[k] = std::max(high[k], window[k]);
         }
     }
-    // x0, y0, x1, y1: the pixels whose centres can lie inside, and one more
-    // each way, within the viewport.
-    int box[4];
+    int edges[4];
     for (int k = 0; k < 2; ++k) {
         const float first = static_cast<float>(viewport[k]) - 2.0f;
         const float last = static_cast<float>(viewport[k] + viewport[k + 2]) + 2.0f;
-        box[k] = std::max(static_cast<int>(std::floor(std::clamp(low[k], first, last))) - 1, viewport[k]);
-        box[k + 2] = std::min(static_cast<int>(std::ceil(std::clamp(high[k], first, last))) + 1,
-                              viewport[k] + viewport[k + 2]);
+        edges[k] = std::max(static_cast<int>(std::floor(std::clamp(low[k], first, last))) - 1, viewport[k]);
+        edges[k + 2] = std::min(static_cast<int>(std::ceil(std::clamp(high[k], first, last))) + 1,
+                                viewport[k] + viewport[k + 2]);
     }
-    if (box[2] <= box[0] || box[3] <= box[1]) return;
-    glScissor(box[0], box[1], box[2] - box[0], box[3] - box[1]);
+    box = {edges[0], edges[1], edges[2], edges[3]};
+    return true;
+}
+
+// The rasteriser fills 4 by 4 blocks of pixels: a rectangle edge inside a
+// block would have the block's pixels shaded once for each side.
+constexpr int kBlock = 4;
+
+// The part of `glow` where the brush can cover a pixel: the window box of
+// its vertices as its draw places them, out to whole blocks. False where
+// that box does not hold (no vertices, or one at or behind the eye's plane).
+bool BrushBoxWithin(CModelInstance& brush, const Matrix4& toClip, const GLint viewport[4], const PixelBox& glow,
+                    PixelBox& box) {
+    const std::vector<Vec3>& vertices = brush.vertices.positions;
+    if (!brush.desc || vertices.empty()) return false;
+    PixelBox around;
+    if (!PixelBoxAround(vertices.data(), vertices.size(), MultiplyMatrix4(toClip, brush.WorldMatrix()), viewport,
+                        around))
+        return false;
+    const auto down = [](int v) { return v - ((v % kBlock) + kBlock) % kBlock; };
+    box.x0 = std::max(down(around.x0), glow.x0);
+    box.y0 = std::max(down(around.y0), glow.y0);
+    box.x1 = std::min(down(around.x1 + kBlock - 1), glow.x1);
+    box.y1 = std::min(down(around.y1 + kBlock - 1), glow.y1);
+    return true;
+}
+
+// Where the glow is drawn and where the stencil masks the brush out of it.
+// Where the glow's window box holds, the stencil is cleared and tested only
+// within the brush's box inside it (the rest of the glow's box is drawn
+// without the stencil test, in up to four more rectangles around it), or
+// within the whole glow box where the brush's box does not hold. Where the
+// glow's box does not hold, the whole stencil is cleared and the glow drawn
+// unscissored with the test.
+struct GlowPieces {
+    static constexpr int kMost = 5;
+    bool scissored = false;
+    PixelBox masked;          // cleared and tested; scissored only
+    int count = 0;
+    PixelBox box[kMost] = {}; // scissored only
+    bool tested[kMost] = {};
+};
+
+GlowPieces PlanGlowPieces(const GlowOctagon& octagon, const Vec3& centre, const Matrix4& toClip,
+                          CModelInstance& brush) {
+    GlowPieces pieces;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    Vec3 corners[kGlowSides];
+    for (int c = 0; c < kGlowSides; ++c) corners[c] = centre + octagon.corners[c];
+    PixelBox glow;
+    if (!PixelBoxAround(corners, kGlowSides, toClip, viewport, glow)) {
+        pieces.count = 1;
+        pieces.tested[0] = true;
+        return pieces;
+    }
+    pieces.scissored = true;
+    if (glow.Empty()) return pieces;
+    PixelBox& inner = pieces.masked;
+    if (!BrushBoxWithin(brush, toClip, viewport, glow, inner)) inner = glow;
+    const auto add = [&pieces](const PixelBox& box, bool tested) {
+        if (box.Empty()) return;
+        pieces.box[pieces.count] = box;
+        pieces.tested[pieces.count] = tested;
+        ++pieces.count;
+    };
+    if (inner.Empty()) {
+        add(glow, false);
+        return pieces;
+    }
+    add(inner, true);
+    add({glow.x0, inner.y1, glow.x1, glow.y1}, false); // above
+    add({glow.x0, glow.y0, glow.x1, inner.y0}, false); // below
+    add({glow.x0, inner.y0, inner.x0, inner.y1}, false); // left
+    add({inner.x1, inner.y0, glow.x1, inner.y1}, false); // right
+    return pieces;
+}
+
+// The stencil cleared where the pieces test it. The scissor test is off
+// before and after, as the scene leaves it for its overlays.
+void ClearStencilUnderGlow(const GlowPieces& pieces) {
+    if (!pieces.scissored) {
+        glClear(GL_STENCIL_BUFFER_BIT);
+        return;
+    }
+    const PixelBox& box = pieces.masked;
+    if (box.Empty()) return;
+    glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
     glEnable(GL_SCISSOR_TEST);
     glClear(GL_STENCIL_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
 }
 
+// The state for a piece: its scissor, and the stencil test on or off.
+void StartGlowPiece(const GlowPieces& pieces, int i) {
+    if (pieces.scissored) {
+        const PixelBox& box = pieces.box[i];
+        glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    }
+    if (pieces.tested[i]) glEnable(GL_STENCIL_TEST);
+    else glDisable(GL_STENCIL_TEST);
+}
+
 // The one draw of the octagon with each layer's sprite coordinates at its
-// corners, by the program for a white sprite where it is one. False, with
-// nothing drawn, where the context has no program or too few coordinate
-// sets.
-bool DrawGlowInOneDraw(const GlowOctagon& octagon, bool whiteSprite, const ColorRGBA& glow) {
+// corners, by the program for a white sprite where it is one, once in each
+// piece. False, with nothing drawn, where the context has no program or too
+// few coordinate sets.
+bool DrawGlowInOneDraw(const GlowOctagon& octagon, const GlowPieces& pieces, bool whiteSprite, const ColorRGBA& glow) {
     const PFNGLCLIENTACTIVETEXTUREARBPROC clientActive = ClientActiveTextureARB();
     CFragmentProgram& program = (whiteSprite && !g_glowPlainly ? g_whiteGlowProgram : g_glowProgram).program;
     if (!clientActive || TextureUnitCount() < kCoordinateSets || !program.Use()) return false;
@@ -353,7 +446,10 @@ bool DrawGlowInOneDraw(const GlowOctagon& octagon, bool whiteSprite, const Color
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glTexCoordPointer(4, GL_FLOAT, 0, octagon.coordinates[set]);
     }
-    glDrawArrays(GL_TRIANGLE_FAN, 0, kGlowSides);
+    for (int i = 0; i < pieces.count; ++i) {
+        StartGlowPiece(pieces, i);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, kGlowSides);
+    }
     for (int set = kCoordinateSets - 1; set >= 0; --set) {
         clientActive(GL_TEXTURE0_ARB + static_cast<GLenum>(set));
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -406,11 +502,13 @@ void CStrokeRenderer::Draw() {
     const float reach = GlowReach(layers, sprite.profile, glow.a);
     const GlowOctagon octagon = MakeGlowOctagon(layers, reach, up, right, forward);
 
+    const GlowPieces pieces = PlanGlowPieces(octagon, centre, MultiplyMatrix4(projection, modelview), *brushModel);
+
     // The brush's silhouette into the stencil buffer, cleared where the
     // glow reads it.
     glStencilMask(~0u);
     glEnable(GL_STENCIL_TEST);
-    ClearStencilUnderGlow(octagon, centre, projection, modelview);
+    ClearStencilUnderGlow(pieces);
     glStencilFunc(GL_NEVER, kBrushStencil, ~0u);
     glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -433,8 +531,17 @@ void CStrokeRenderer::Draw() {
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     BindTexture(dust);
-    m_glowInOneDraw = DrawGlowInOneDraw(octagon, sprite.white, glow);
-    if (!m_glowInOneDraw) DrawGlowLayers(layers, up, right, forward, glow);
+    if (pieces.count > 0) {
+        if (pieces.scissored) glEnable(GL_SCISSOR_TEST);
+        m_glowInOneDraw = DrawGlowInOneDraw(octagon, pieces, sprite.white, glow);
+        for (int i = 0; !m_glowInOneDraw && i < pieces.count; ++i) {
+            StartGlowPiece(pieces, i);
+            glPushMatrix();
+            DrawGlowLayers(layers, up, right, forward, glow);
+            glPopMatrix();
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
     glPopMatrix();
 
     glStencilFunc(GL_EQUAL, 0, ~0u);

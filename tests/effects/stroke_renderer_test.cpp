@@ -5,7 +5,8 @@
 // pass, the outlines, the state it leaves and no GL error; the glow's one
 // draw looks as its seven layers drawn one by one, and over the white
 // sprite as the program for any sprite draws it; what the stencil held
-// before changes nothing.
+// before changes nothing; the glow never lands on the brush, wherever its
+// vertices lie.
 #include "effects/stroke_renderer.h"
 
 #include "effects/internal/glow_plainly.h"
@@ -327,6 +328,71 @@ TEST_F(StrokeRendererDraw, TheGlowShowsAsOverAClearStencilWhateverTheStencilHeld
             for (std::size_t i = 0; i < clear.size(); i += 4) glowing += clear[i] > 128 + 20;
             EXPECT_GT(glowing, 2000) << view.name << ": the glow shows";
             EXPECT_TRUE(frame(view, 100) == clear) << view.name << (oneDraw ? ", one draw" : ", layers");
+        }
+    }
+    LoadGLExtensions();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glStencilMask(~0u);
+}
+
+TEST_F(StrokeRendererDraw, TheGlowNeverCoversTheBrushWhereverItsVerticesLie) {
+    // The stencil is cleared and tested only around where the brush's
+    // vertices project: with a red and a blue glow, the brush's pixels (those
+    // its silhouette marks in the stencil) are the same, and the glow shows
+    // around them, over a clear stencil and over one holding the brush's
+    // mark everywhere alike. The brush as a cube, with a corner pulled far
+    // out of its old box, and cut by the window's edge; in one draw and
+    // layer by layer.
+    struct Case {
+        const char* name;
+        Vec3 pull; // added to the cube's +x +y +z corner
+        Vec3 eye, target;
+    };
+    const Case cases[] = {
+        {"a cube", {0, 0, 0}, {4, -6, 18}, {1.5f, 0, 0}},
+        {"a corner pulled out", {1.5f, 2.0f, 0.5f}, {4, -6, 18}, {1.5f, 0, 0}},
+        {"cut by the window's edge", {1.5f, 2.0f, 0.5f}, {9.0f, -2, 16}, {9.0f, 0, 0}},
+    };
+    struct Frame {
+        std::vector<unsigned char> colour, stencil;
+    };
+    auto frame = [&](const Case& c, float red, float blue, int stencil) {
+        Cube brush(0.5f, brushAt);
+        for (Vec3& v : brush.instance.vertices.positions)
+            if (v.x > brushAt.x && v.y > brushAt.y && v.z > brushAt.z) v = v + c.pull;
+        brush.instance.MarkGeometryChanged();
+        CStrokeRenderer renderer;
+        renderer.brushModel = &brush.instance;
+        renderer.strokeColour.Set(red, 0.2f, blue, 0.45f);
+        renderer.pulseTimer = -1.0f;
+        KestSeedRandom(11);
+        Frame f;
+        f.colour = DrawSeenFromTheSide(renderer, c.eye, c.target, stencil);
+        f.stencil.resize(800 * 600);
+        glReadPixels(0, 0, 800, 600, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, f.stencil.data());
+        return f;
+    };
+    for (bool oneDraw : {true, false}) {
+        if (oneDraw) LoadGLExtensions();
+        else ResetGLExtensions();
+        for (const Case& c : cases) {
+            const std::string name = std::string(c.name) + (oneDraw ? ", one draw" : ", layers");
+            const Frame red = frame(c, 1.0f, 0.2f, 0);
+            const Frame blue = frame(c, 0.2f, 1.0f, 0);
+            int brushPixels = 0, differing = 0, glowing = 0;
+            for (std::size_t i = 0; i < red.stencil.size(); ++i) {
+                const bool same = std::equal(&red.colour[4 * i], &red.colour[4 * i + 3], &blue.colour[4 * i]);
+                if (red.stencil[i] == 100) {
+                    ++brushPixels;
+                    differing += !same;
+                } else {
+                    glowing += !same;
+                }
+            }
+            EXPECT_GT(brushPixels, 300) << name;
+            EXPECT_EQ(differing, 0) << name << ": the glow on the brush";
+            EXPECT_GT(glowing, 2000) << name << ": the glow shows";
+            EXPECT_TRUE(frame(c, 1.0f, 0.2f, 100).colour == red.colour) << name << ": over the brush's mark";
         }
     }
     LoadGLExtensions();
