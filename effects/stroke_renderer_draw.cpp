@@ -9,6 +9,7 @@
 #include "core/matrix.h"
 #include "platform/gl.h"
 #include "platform/random.h"
+#include "render/geometry.h"
 #include "render/render_state.h"
 #include "render/texture_manager.h"
 #include "scene/model_instance.h"
@@ -295,26 +296,16 @@ struct PixelBox {
 
 // The window box of the points the clip matrix projects: the pixels whose
 // centres can lie inside, and one more each way, within the viewport. False
-// where a point lies at or behind the eye's plane (the box would not hold);
-// empty where the box misses the viewport.
+// where there are none or a point lies at or behind the eye's plane (the box
+// would not hold); empty where the box misses the viewport.
 bool PixelBoxAround(const Vec3* points, std::size_t count, const Matrix4& toClip, const GLint viewport[4],
                     PixelBox& box) {
-    float low[2] = {1e30f, 1e30f}, high[2] = {-1e30f, -1e30f};
-    const float* m = toClip.m;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Vec3& p = points[i];
-        const float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
-        const float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
-        const float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
-        if (!(w > kGlowBoxMinW)) return false;
-        const float window[2] = {
-            static_cast<float>(viewport[0]) + (x / w + 1.0f) * 0.5f * static_cast<float>(viewport[2]),
-            static_cast<float>(viewport[1]) + (y / w + 1.0f) * 0.5f * static_cast<float>(viewport[3])};
-        for (int k = 0; k < 2; ++k) {
-            low[k] = std::min(low[k], window[k]);
-            high[k] = std::max(high[k], window[k]);
-        }
-    }
+    float bounds[4];
+    if (!WindowBoundsOfPoints(points, count, toClip, 0.5f * static_cast<float>(viewport[2]),
+                              0.5f * static_cast<float>(viewport[3]), kGlowBoxMinW, bounds))
+        return false;
+    const float low[2] = {static_cast<float>(viewport[0]) + bounds[0], static_cast<float>(viewport[1]) + bounds[1]};
+    const float high[2] = {static_cast<float>(viewport[0]) + bounds[2], static_cast<float>(viewport[1]) + bounds[3]};
     int edges[4];
     for (int k = 0; k < 2; ++k) {
         const float first = static_cast<float>(viewport[k]) - 2.0f;
