@@ -270,6 +270,14 @@ public:
     void FlushPaintQueue();
     // Deletes every queued item, the last first.
     void ClearPendingPaint();
+    // Draws a swirl (captured from the tiles first) and a blended and an
+    // added decal, each shining, as the paint flush would, into a blank
+    // stand-in for the first tile: the states of the paint items' draws
+    // meet the software renderer once, at a level's load rather than at
+    // the first stroke of play. No tile and no pixel of the window changes;
+    // the queued items wait. False, nothing drawn, before the chunks' first
+    // build or inside a tile's render.
+    bool WarmUpPaint();
     // Copies the paint under the world rectangle [min, max] into the whole
     // target texture (at most 512 pixels a side).
     void CopyPaintToTexture(const Vec2& min, const Vec2& max, CTexture* target);

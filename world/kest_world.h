@@ -421,6 +421,7 @@ private:
     std::string m_pendingEvent;        // started at the next update
     bool m_pendingEventFromFile = false;
     std::string m_pendingLevel;        // read at the next update
+    bool m_paintWarmUpPending = false; // the terrain's paint warm-up, at the first update with tiles
     std::string m_saveFolder;          // of the running saved game
     bool m_wipe = false;               // the pending level starts a new game
     CTerrain m_terrain;                // also the list of every object's terrain contact

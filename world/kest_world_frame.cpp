@@ -64,6 +64,8 @@ void CKestWorld::ChangeLevel() {
 
 void CKestWorld::Update(float dt) {
     if (!m_pendingLevel.empty()) ChangeLevel();
+    // Where the paint flush draws, once the ground has drawn its tiles.
+    if (m_paintWarmUpPending && m_terrain.WarmUpPaint()) m_paintWarmUpPending = false;
     // A finished dialogue ends before the pending event starts, so a
     // dialogue that has just started holds the world already in this frame.
     if (m_dialogue.Event().Finished() && m_widgets.Contains(&m_dialogue)) EndEvent();

@@ -150,6 +150,7 @@ bool CKestWorld::ReadLevel(const std::string& name, const std::string& folder) {
     m_requiredResources = std::move(needs);
     m_levelName = name;
     m_sceneRenderer.WarmUpAtNextDraw();
+    m_paintWarmUpPending = true;
     if (!oldScript.empty()) QueueGlobalScriptKill(oldScript);
     if (!folder.empty() && !m_onLoadScript.empty()) QueueGlobalScriptLoad(m_onLoadScript);
     return true;
