@@ -700,13 +700,21 @@ void SceneRenderer::WarmUp() {
     // Every row of those kinds up to the most the ground takes together:
     // the states of a light's passes follow its kind and the shadowed
     // lights before it. More lights are drawn as the rows without the
-    // ground taking them together are.
+    // ground taking them together are. Where every kind casts shadows, a
+    // light's states follow how many lights come before it, not their
+    // kinds, so each kind comes after those listed before it only (the
+    // rows in other orders turn nothing more into code).
+    const bool allShadowed =
+        std::all_of(kinds.begin(), kinds.end(), [](const CLight* light) { return light->castsShadows; });
     std::vector<std::vector<CLight*>> rows(1);
     for (std::size_t from = 0; from < rows.size(); ++from) {
         if (rows[from].size() == static_cast<std::size_t>(LightsTogether::kMostLights)) continue;
-        for (CLight* light : kinds) {
+        const auto last = rows[from].empty() || !allShadowed
+                              ? kinds.begin()
+                              : std::find(kinds.begin(), kinds.end(), rows[from].back());
+        for (auto kind = last; kind != kinds.end(); ++kind) {
             std::vector<CLight*> longer = rows[from];
-            longer.push_back(light);
+            longer.push_back(*kind);
             rows.push_back(std::move(longer));
         }
     }
