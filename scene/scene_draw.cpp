@@ -856,6 +856,14 @@ void SceneRenderer::LitPass(CRenderState& rs, const CLight& light, const Rendera
 
 void SceneRenderer::BlendedPass(CRenderState& rs) {
     lightManager.SetLighting(true);
+    // A pixel whose alpha comes out 0 leaves the frame as it was under both
+    // blend functions of the pass, (source alpha, one minus source alpha)
+    // and (source alpha, one), and fog leaves alpha alone; depth writes are
+    // off and the stencil is not written. So the alpha test drops such
+    // pixels, and the rasteriser skips blending and storing the clear parts
+    // of the quads' textures: the same picture for less fill.
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.0f);
     glEnable(GL_BLEND);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -919,4 +927,5 @@ void SceneRenderer::BlendedPass(CRenderState& rs) {
             if (lightManager.SelectSingleLight(*light, kOrigin, kSingleLightRadius)) b->DrawQuad(rs);
         }
     }
+    glDisable(GL_ALPHA_TEST);
 }

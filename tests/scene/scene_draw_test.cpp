@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 using scenefx::MeshRenderable;
 
@@ -422,6 +423,61 @@ TEST_F(SceneDrawTest, BlendedQuadsAreDrawnFarthestFirst) {
     EXPECT_LT(nearQuad->eyeDistance, 8.1f);
 }
 
+TEST_F(SceneDrawTest, BlendedQuadsLeaveThePixelsOfClearTexelsAndBlendAllOthers) {
+    // Bands of alpha 255, 128, 1, 0, 1, 128, 255 across the quad (the same
+    // either way round), each band one texel under the nearest filter, over
+    // a wall of the ambient's grey.
+    constexpr int kBands = 7;
+    const std::uint8_t alphas[kBands] = {255, 128, 1, 0, 1, 128, 255};
+    CTexture* bands = CreateAnonymousTexture(kBands, 1);
+    std::vector<std::uint8_t> texels;
+    for (std::uint8_t a : alphas) texels.insert(texels.end(), {255, 255, 255, a});
+    BindTexture(bands);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kBands, 1, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    AddBox({0, 4, 0}, 3.0f)->castsShadow = false;
+    CBlendedRenderable* quad = AddQuad({0, 0, 0});
+    quad->texture = bands;
+    quad->halfWidth = quad->halfHeight = 0.7f;
+
+    const struct {
+        const char* what;
+        bool lit;
+        bool additive;
+        float ambient;   // the wall's grey
+        float emission;  // the quad's grey
+        int faintStep;   // what the band of alpha 1 does to the wall's red
+    } cases[] = {
+        {"black over white", false, false, 1.0f, 0.0f, -1},
+        {"white added to grey", false, true, 0.5f, 1.0f, +1},
+        {"lit, black over white", true, false, 1.0f, 0.0f, -1},
+        {"lit, white added to grey", true, true, 0.5f, 1.0f, +1},
+    };
+    for (const auto& c : cases) {
+        renderer.lightManager.SetAmbient({c.ambient, c.ambient, c.ambient}, 0.0f);
+        quad->lit = c.lit;
+        quad->additive = c.additive;
+        quad->emission.Set(c.emission, c.emission, c.emission, 1.0f);
+        quad->diffuse.Set(0, 0, 0, 1);
+        const Matrix4 view = Frame({0, -10, 0}, {0, 0, 0});
+        const int wall = Red(view, {1.0f, 0, 0});
+        EXPECT_NEAR(wall, c.ambient * 255.0f, 1.0f) << c.what;
+        for (int k = 0; k < kBands; ++k) {
+            const float across = (static_cast<float>(k) + 0.5f) / kBands; // the band's middle
+            const auto px = scenefx::PixelAt(view, {quad->halfWidth * (1.0f - 2.0f * across), 0, 0});
+            if (alphas[k] == 0) {
+                EXPECT_EQ(px, scenefx::PixelAt(view, {1.0f, 0, 0})) << c.what << ", band " << k;
+            } else if (alphas[k] == 1) {
+                EXPECT_EQ(px[0], wall + c.faintStep) << c.what << ", band " << k;
+            } else {
+                EXPECT_GT(std::abs(px[0] - wall), 60) << c.what << ", band " << k;
+            }
+        }
+    }
+    ReleaseTexture(bands->name);
+}
+
 TEST_F(SceneDrawTest, LitQuadHiddenFromTheLightGetsNoLightPass) {
     renderer.lightManager.SetAmbient({0, 0, 0}, 0.0f);
     CBlendedRenderable* quad = AddQuad({0, 0, 0});
@@ -495,7 +551,7 @@ TEST_F(SceneDrawTest, FrameLeavesTheInfiniteProjectionAndTheClosingState) {
     } switches[] = {{GL_DEPTH_TEST, GL_FALSE},    {GL_STENCIL_TEST, GL_FALSE},  {GL_SCISSOR_TEST, GL_FALSE},
                     {GL_LIGHTING, GL_FALSE},      {GL_COLOR_MATERIAL, GL_FALSE}, {GL_BLEND, GL_TRUE},
                     {GL_CULL_FACE, GL_TRUE},      {GL_VERTEX_ARRAY, GL_FALSE},  {GL_NORMAL_ARRAY, GL_FALSE},
-                    {GL_TEXTURE_COORD_ARRAY, GL_FALSE}};
+                    {GL_TEXTURE_COORD_ARRAY, GL_FALSE}, {GL_ALPHA_TEST, GL_FALSE}};
     for (const Switch& s : switches) EXPECT_EQ(glIsEnabled(s.cap), s.on) << std::hex << s.cap;
     EXPECT_EQ(renderer.lightManager.maxLights, 5);
     EXPECT_FALSE(renderer.lightManager.AmbientOn());
