@@ -25,6 +25,9 @@ struct LightsTogether {
     int lights = 0;                     // GL_LIGHT0 onwards hold them
     float reach[kMostLights] = {};      // 1: the light reaches this draw's pixels; 0: it does not
     CTexture* highlight[kMostLights] = {}; // each light's highlight map, or none
+    // The maps in one, light i's in channel i (the light manager's
+    // GetPackedSpecularMaps), read in their stead where there is one.
+    CTexture* packedHighlight = nullptr;
     // The window rectangle each light is confined to, x0, y0, x1, y1 (a
     // pixel whose centre lies inside is lit).
     float window[kMostLights][4] = {};

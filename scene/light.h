@@ -113,3 +113,12 @@ public:
 
 // (largest + smallest) / 2 of red, green and blue; alpha plays no part.
 float ColourLightness(const ColorRGBA& c);
+
+// Paints count glints into texture (a sphere map of its size): black, then
+// each glint in its colour. Alone (packed false, count 1) the glint fills
+// every channel, as DrawSpecularMap paints it; packed, glint i goes into
+// channel i only (red, green, blue, at most three; one of no brightness is
+// left out) and alpha stays 1, so that each channel holds, texel for texel,
+// what that glint's own map holds in its red. Nothing without a texture.
+void DrawSpecularGlints(CTexture* texture, const SpecularGlint* glints, const ColorRGBA* colours, int count,
+                        bool packed);

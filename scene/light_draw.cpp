@@ -99,6 +99,11 @@ void CLight::DrawEditorIcon() const {
 }
 
 void CLight::DrawSpecularMap(const SpecularGlint& glint, CTexture* texture) const {
+    DrawSpecularGlints(texture, &glint, &specular, 1, false);
+}
+
+void DrawSpecularGlints(CTexture* texture, const SpecularGlint* glints, const ColorRGBA* colours, int count,
+                        bool packed) {
     if (!texture) return;
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
     // Left set afterwards; every other user of the service sets both itself.
@@ -123,8 +128,6 @@ void CLight::DrawSpecularMap(const SpecularGlint& glint, CTexture* texture) cons
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
     const float W = static_cast<float>(texture->width), H = static_cast<float>(texture->height);
-    const float s = glint.s, t = glint.t, a = glint.brightness;
-
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
     glBegin(GL_QUADS);
     glVertex2f(0.0f, H);
@@ -133,29 +136,38 @@ void CLight::DrawSpecularMap(const SpecularGlint& glint, CTexture* texture) cons
     glVertex2f(0.0f, 0.0f);
     glEnd();
 
-    for (int k = 0; k < 3; ++k) {
-        const float alpha = static_cast<float>(k + 1) * a * 0.333f;
-        const float outer = W * 0.333f / static_cast<float>(k + 1);
-        const float inner = 0.333f * outer;
-        glBegin(GL_TRIANGLE_FAN);
-        glColor4f(specular.r, specular.g, specular.b, alpha);
-        glVertex2f(s, t);
-        glColor4f(specular.r, specular.g, specular.b, alpha * 0.5f);
-        for (int j = 0; j <= 16; ++j) {
-            const float theta = static_cast<float>(j) * 6.283184f / 16.0f;
-            glVertex2f(s + inner * std::sin(theta), t + inner * std::cos(theta));
+    for (int i = 0; i < count && (!packed || i < 3); ++i) {
+        // Each channel blends with its own component and the source alpha
+        // only, so a glint held to one channel paints it as alone.
+        // A glint of no brightness changes no texel.
+        if (packed && !(glints[i].brightness > 0.0f)) continue;
+        if (packed) glColorMask(i == 0, i == 1, i == 2, GL_FALSE);
+        const float s = glints[i].s, t = glints[i].t, a = glints[i].brightness;
+        const ColorRGBA& c = colours[i];
+        for (int k = 0; k < 3; ++k) {
+            const float alpha = static_cast<float>(k + 1) * a * 0.333f;
+            const float outer = W * 0.333f / static_cast<float>(k + 1);
+            const float inner = 0.333f * outer;
+            glBegin(GL_TRIANGLE_FAN);
+            glColor4f(c.r, c.g, c.b, alpha);
+            glVertex2f(s, t);
+            glColor4f(c.r, c.g, c.b, alpha * 0.5f);
+            for (int j = 0; j <= 16; ++j) {
+                const float theta = static_cast<float>(j) * 6.283184f / 16.0f;
+                glVertex2f(s + inner * std::sin(theta), t + inner * std::cos(theta));
+            }
+            glEnd();
+            glBegin(GL_QUAD_STRIP);
+            for (int j = 0; j <= 16; ++j) {
+                const float theta = static_cast<float>(j) * 6.283184f / 16.0f;
+                const float sn = std::sin(theta), cs = std::cos(theta);
+                glColor4f(c.r, c.g, c.b, alpha * 0.5f);
+                glVertex2f(s + inner * sn, t + inner * cs);
+                glColor4f(c.r, c.g, c.b, 0.0f);
+                glVertex2f(s + outer * sn, t + outer * cs);
+            }
+            glEnd();
         }
-        glEnd();
-        glBegin(GL_QUAD_STRIP);
-        for (int j = 0; j <= 16; ++j) {
-            const float theta = static_cast<float>(j) * 6.283184f / 16.0f;
-            const float sn = std::sin(theta), cs = std::cos(theta);
-            glColor4f(specular.r, specular.g, specular.b, alpha * 0.5f);
-            glVertex2f(s + inner * sn, t + inner * cs);
-            glColor4f(specular.r, specular.g, specular.b, 0.0f);
-            glVertex2f(s + outer * sn, t + outer * cs);
-        }
-        glEnd();
     }
 
     g_TexFX.EndRender();

@@ -41,6 +41,7 @@ struct RatedLight {
 CLightManager::~CLightManager() {
     for (const SpecularMap& map : m_specularMaps) ReleaseTexture(map.texture->name);
     if (m_canvas) ReleaseTexture(m_canvas->name);
+    if (m_packed) ReleaseTexture(m_packed->name);
 }
 
 void CLightManager::SetLighting(bool on) {
@@ -159,15 +160,61 @@ CTexture* CLightManager::GetSpecularMap(const CLight* light, const Matrix4& view
     if (map->generation == texture->generation && SameGlint(glint, map->glint) &&
         SameColour(light->specular, map->colour))
         return texture;
-    // Through the canvas where the context copies textures (see the header).
-    if (CTexFX::CopiesTextures() && !m_canvas) m_canvas = CreateAnonymousTexture(kSpecularMapSide, kSpecularMapSide);
-    CTexture* canvas = CTexFX::CopiesTextures() ? m_canvas : nullptr;
-    light->DrawSpecularMap(glint, canvas ? canvas : texture);
-    if (canvas && !g_TexFX.CopyTexture(canvas, texture)) light->DrawSpecularMap(glint, texture);
+    PaintGlints(texture, &glint, &light->specular, 1, false);
     map->glint = glint;
     map->colour = light->specular;
     map->generation = texture->generation;
+    map->painting = ++m_paintings;
     return texture;
+}
+
+void CLightManager::PaintGlints(CTexture* texture, const SpecularGlint* glints, const ColorRGBA* colours, int count,
+                                bool packed) {
+    // Through the canvas where the context copies textures (see the header).
+    if (CTexFX::CopiesTextures() && !m_canvas) m_canvas = CreateAnonymousTexture(kSpecularMapSide, kSpecularMapSide);
+    CTexture* canvas = CTexFX::CopiesTextures() ? m_canvas : nullptr;
+    DrawSpecularGlints(canvas ? canvas : texture, glints, colours, count, packed);
+    if (canvas && !g_TexFX.CopyTexture(canvas, texture)) DrawSpecularGlints(texture, glints, colours, count, packed);
+}
+
+CTexture* CLightManager::GetPackedSpecularMaps(CTexture* const* maps, int count) {
+    constexpr int kPlaces = 3;
+    if (count < 2 || count > kPlaces) return nullptr;
+    const SpecularMap* from[kPlaces] = {};
+    std::uint64_t paintings[kPlaces] = {};
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        if (!maps[i]) continue;
+        auto map = std::find_if(m_specularMaps.begin(), m_specularMaps.end(),
+                                [texture = maps[i]](const SpecularMap& m) { return m.texture == texture; });
+        if (map == m_specularMaps.end()) return nullptr;
+        const ColorRGBA& c = map->colour;
+        if (c.r != c.g || c.g != c.b) return nullptr;
+        from[i] = &*map;
+        paintings[i] = map->painting;
+        any = true;
+    }
+    if (!any) return nullptr;
+    if (!m_packed) m_packed = CreateAnonymousTexture(kSpecularMapSide, kSpecularMapSide);
+    if (!m_packed) return nullptr;
+    if (m_packedGeneration == m_packed->generation && std::equal(paintings, paintings + kPlaces, m_packedFrom))
+        return m_packed;
+    // A place without a map stays black: its light adds no shine.
+    SpecularGlint glints[kPlaces];
+    ColorRGBA colours[kPlaces];
+    for (int i = 0; i < kPlaces; ++i) {
+        if (from[i]) {
+            glints[i] = from[i]->glint;
+            colours[i] = from[i]->colour;
+        } else {
+            glints[i].brightness = 0.0f;
+            colours[i] = ColorRGBA(0.0f, 0.0f, 0.0f);
+        }
+    }
+    PaintGlints(m_packed, glints, colours, count, true);
+    std::copy(paintings, paintings + kPlaces, m_packedFrom);
+    m_packedGeneration = m_packed->generation;
+    return m_packed;
 }
 
 CTexture* CLightManager::SpecularMapOf(const CLight* light) const {

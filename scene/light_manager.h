@@ -67,6 +67,15 @@ public:
     CTexture* GetSpecularMap(const CLight* light, const Matrix4& view, const Vec3& point);
     // The map kept for light; none before its first.
     CTexture* SpecularMapOf(const CLight* light) const;
+    // One map holding the highlight maps of the lights of a draw that reads
+    // them all at the same sphere-map point: maps[i] (as GetSpecularMap
+    // returned it this frame, or none) in channel i, red, green, blue. Made
+    // at first use and painted again when one of the maps was, from the
+    // glints and colours the maps were painted with, so each channel is its
+    // map's red texel for texel. None for fewer than two or more than three
+    // maps' places, when none is a map, or when a map's colour is not grey
+    // (its red, green and blue the same), whose channels would differ.
+    CTexture* GetPackedSpecularMaps(CTexture* const* maps, int count);
 
     // Most lights enabled at once; owners may change it (0 switches every GL
     // light off in SelectLights).
@@ -87,7 +96,19 @@ private:
         SpecularGlint glint;
         ColorRGBA colour;
         std::uint32_t generation = 0; // the texture's when painted
+        std::uint64_t painting = 0;   // which painting of the manager's it holds
     };
+    // Paints glints into texture, through the canvas where the context
+    // copies textures (see the top).
+    void PaintGlints(CTexture* texture, const SpecularGlint* glints, const ColorRGBA* colours, int count,
+                     bool packed);
+
     std::vector<SpecularMap> m_specularMaps;
     CTexture* m_canvas = nullptr; // what maps are painted into before their copy, made at first use
+    std::uint64_t m_paintings = 0; // maps painted so far, each painting's number unique
+    // The packed map and the paintings of the maps it was painted from (0
+    // for a place without a map).
+    CTexture* m_packed = nullptr;
+    std::uint64_t m_packedFrom[3] = {};
+    std::uint32_t m_packedGeneration = 0;
 };

@@ -232,6 +232,7 @@ void SceneRenderer::CullLights() {
 
 void SceneRenderer::PaintHighlightMaps() {
     m_highlightMaps.assign(m_lights.size(), nullptr);
+    m_packedHighlight = nullptr;
     if (!highlightsEnabled) return;
     Vec3 viewCentre;
     for (const Vec3& corner : m_viewVolume.corners) viewCentre += corner;
@@ -241,6 +242,13 @@ void SceneRenderer::PaintHighlightMaps() {
     const Vec3 highlightPoint = m_eye + viewDirection * highlightDistance;
     for (std::size_t i = 0; i < m_lights.size(); ++i)
         m_highlightMaps[i] = lightManager.GetSpecularMap(m_lights[i], viewMatrix, highlightPoint);
+    // A member taking the lights together reads every map at the same
+    // point: one map holding them all is one read a pixel instead of one a
+    // light.
+    m_packedHighlight = nullptr;
+    if (m_lights.size() >= 2 && PickTogether())
+        m_packedHighlight =
+            lightManager.GetPackedSpecularMaps(m_highlightMaps.data(), static_cast<int>(m_highlightMaps.size()));
 }
 
 CRenderable* SceneRenderer::PickTogether() const {
@@ -496,6 +504,7 @@ void SceneRenderer::TogetherPass(CRenderState& rs) {
     LightsTogether& together = rs.together;
     together.step = LightsTogether::Step::Lit;
     together.lights = count;
+    together.packedHighlight = m_packedHighlight;
     int shadowed[LightsTogether::kMostLights] = {};
     int shadowedCount = 0;
     GLuint foldedBits = 0;

@@ -241,6 +241,9 @@ public:
     static bool CanDrawLightsTogether();
     // Tests compare the frame with the lights laid on one by one.
     static void AllowLightsTogether(bool allowed);
+    // Tests compare the frame with each light's highlight map read on its
+    // own where the render state brings them packed in one.
+    static void AllowPackedHighlights(bool allowed);
     void DrawWater(const CRenderState& state);
     void DrawGroundOutline();
     // Adds the ground and then the water renderable to the renderer's list;

@@ -100,7 +100,8 @@ void EndTileAndShine() {
 // highlight map and interpolates no colour for a light the frame does not
 // have, and tests no pixel against rectangles that hold the whole viewport,
 // where adding their nothing or multiplying by their 1 would cost as much as
-// the rest.
+// the rest; and, where the lights' maps come packed in one (PACKED), it reads
+// that one once for all of them.
 // Each light's colour at a vertex is the fixed-function lighting's for a
 // positional light with the colour material on the diffuse term (the light
 // passes' material: no ambient, emission or specular), clamped as GL clamps
@@ -173,18 +174,30 @@ float Inside(vec4 w) { return 1.0; }
 #endif
 void main() {
     vec4 t = texture2D(tile, gl_TexCoord[0].st);
+#if PACKED
+    // Every light's map in one, each in a channel of its own, each map's
+    // red, green and blue alike.
+    vec3 shine = texture2D(shine0, gl_TexCoord[0].pq).rgb;
+#define SHINE0 vec3(shine.r)
+#define SHINE1 vec3(shine.g)
+#define SHINE2 vec3(shine.b)
+#else
+#define SHINE0 texture2D(shine0, gl_TexCoord[0].pq).rgb
+#define SHINE1 texture2D(shine1, gl_TexCoord[0].pq).rgb
+#define SHINE2 texture2D(shine2, gl_TexCoord[0].pq).rgb
+#endif
     float weight = gl_Color.a * t.a;
     vec3 lit0 = gl_Color.rgb * (reach.x * Inside(window0));
-    vec3 glint0 = lit0 * texture2D(shine0, gl_TexCoord[0].pq).rgb * shines.x;
+    vec3 glint0 = lit0 * SHINE0 * shines.x;
     vec3 c = ambient.rgb * t.rgb + (lit0 * t.rgb + weight * glint0);
 #if LIGHTS > 1
     vec3 lit1 = light1 * (reach.y * Inside(window1));
-    vec3 glint1 = lit1 * texture2D(shine1, gl_TexCoord[0].pq).rgb * shines.y;
+    vec3 glint1 = lit1 * SHINE1 * shines.y;
     c = c + (lit1 * t.rgb + weight * glint1);
 #endif
 #if LIGHTS > 2
     vec3 lit2 = light2 * (reach.z * Inside(window2));
-    vec3 glint2 = lit2 * texture2D(shine2, gl_TexCoord[0].pq).rgb * shines.z;
+    vec3 glint2 = lit2 * SHINE2 * shines.z;
     c = c + (lit2 * t.rgb + weight * glint2);
 #endif
     gl_FragColor = vec4(c, weight);
@@ -196,8 +209,9 @@ static_assert(LightsTogether::kMostLights == 3, "the program lights the ground w
 // The program for one count of lights, with or without window rectangles,
 // with the sources it keeps.
 struct TogetherProgram {
-    TogetherProgram(int lights, bool windows)
-        : defines("#define LIGHTS " + std::to_string(lights) + "\n#define WINDOWS " + (windows ? "1" : "0") + "\n"),
+    TogetherProgram(int lights, bool windows, bool packed = false)
+        : defines("#define LIGHTS " + std::to_string(lights) + "\n#define WINDOWS " + (windows ? "1" : "0") +
+                  "\n#define PACKED " + (packed ? "1" : "0") + "\n"),
           fragment(defines + kTogetherFragmentSource),
           vertex(defines + kTogetherVertexSource),
           program(fragment.c_str(), vertex.c_str()) {}
@@ -211,7 +225,12 @@ struct TogetherProgram {
 TogetherProgram g_together[LightsTogether::kMostLights][2] = {{TogetherProgram(1, false), TogetherProgram(1, true)},
                                                               {TogetherProgram(2, false), TogetherProgram(2, true)},
                                                               {TogetherProgram(3, false), TogetherProgram(3, true)}};
+// Two and three lights reading one packed map, then windows.
+TogetherProgram g_togetherPacked[LightsTogether::kMostLights - 1][2] = {
+    {TogetherProgram(2, false, true), TogetherProgram(2, true, true)},
+    {TogetherProgram(3, false, true), TogetherProgram(3, true, true)}};
 bool g_togetherAllowed = true;
+bool g_packedAllowed = true;
 
 // The tile's unit and the highlight maps' units.
 constexpr int kTogetherUnits = 1 + LightsTogether::kMostLights;
@@ -230,7 +249,9 @@ bool BeginTogether(const LightsTogether& together) {
                   w[2] < static_cast<float>(viewport[0] + viewport[2]) ||
                   w[3] < static_cast<float>(viewport[1] + viewport[3]);
     }
-    CFragmentProgram& program = g_together[together.lights - 1][windows ? 1 : 0].program;
+    const bool packed = g_packedAllowed && together.packedHighlight && together.lights >= 2;
+    CFragmentProgram& program = packed ? g_togetherPacked[together.lights - 2][windows ? 1 : 0].program
+                                       : g_together[together.lights - 1][windows ? 1 : 0].program;
     if (!active || TextureUnitCount() < kTogetherUnits || !program.Use()) return false;
     program.SetSampler("tile", 0);
     program.SetSampler("shine0", 1);
@@ -254,7 +275,8 @@ bool BeginTogether(const LightsTogether& together) {
     program.SetVector("shines", shines[0], shines[1], shines[2], 0.0f);
     for (int i = 0; i < LightsTogether::kMostLights; ++i) {
         active(GL_TEXTURE1_ARB + static_cast<GLenum>(i));
-        BindTexture(i < together.lights ? together.highlight[i] : nullptr);
+        if (packed) BindTexture(i == 0 ? together.packedHighlight : nullptr);
+        else BindTexture(i < together.lights ? together.highlight[i] : nullptr);
     }
     active(GL_TEXTURE0_ARB);
     return true;
@@ -431,12 +453,16 @@ void CTerrain::DrawGround(const CRenderState& state) {
 
 void CTerrain::AllowLightsTogether(bool allowed) { g_togetherAllowed = allowed; }
 
+void CTerrain::AllowPackedHighlights(bool allowed) { g_packedAllowed = allowed; }
+
 bool CTerrain::CanDrawLightsTogether() {
     if (!g_togetherAllowed || !ActiveTextureARB() || TextureUnitCount() < kTogetherUnits) return false;
     // Every count of lights the frame may bring, so that none falls back
     // mid-frame after the ground laid only its depth.
     bool all = true;
     for (auto& byWindows : g_together)
+        for (TogetherProgram& together : byWindows) all = all && together.program.Use();
+    for (auto& byWindows : g_togetherPacked)
         for (TogetherProgram& together : byWindows) all = all && together.program.Use();
     CFragmentProgram::Stop();
     return all;

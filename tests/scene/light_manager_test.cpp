@@ -354,6 +354,80 @@ TEST_F(LightGLTest, HighlightMapsFollowWhatTheyShow) {
     }
 }
 
+// The packed map holds each light's map in a channel of its own, texel for
+// texel its red, black for a place without a map, both ways of painting;
+// it follows a map painted again and a texture made anew; it refuses a
+// coloured glint, whose channels differ, and places it cannot hold.
+TEST_F(LightGLTest, PackedMapHoldsEachMapInAChannelOfItsOwn) {
+    struct Reset {
+        ~Reset() { ResetGLExtensions(); }
+    } reset;
+    Matrix4 view;
+    view.m[0] = view.m[5] = view.m[10] = view.m[15] = 1;
+    const Vec3 point{0, 0, -10};
+    // Channel i of packed against maps[i]'s red, every texel.
+    const auto holds = [](CTexture* packed, const std::vector<CTexture*>& maps) {
+        const Image one = Texels(packed);
+        for (std::size_t i = 0; i < maps.size(); ++i) {
+            const Image own = maps[i] ? Texels(maps[i]) : Image{};
+            for (std::size_t t = 0; t < one.bytes.size(); t += 4) {
+                const int want = maps[i] ? own.bytes[t] : 0;
+                if (one.bytes[t + i] != want) return ::testing::AssertionFailure() << "channel " << i << " texel " << t / 4;
+            }
+        }
+        return ::testing::AssertionSuccess();
+    };
+    for (const bool framebuffers : {false, true}) {
+        SCOPED_TRACE(framebuffers ? "through a framebuffer object" : "through the screen's corner");
+        if (framebuffers) LoadGLExtensions();
+        CLight a, b, c, dark;
+        a.position = {5, 0, -5};
+        b.position = {0, 5, -5};
+        c.position = {-4, -3, 2};
+        c.specular.Set(0.6f, 0.6f, 0.6f, 1);
+        dark.specular.Set(0, 0, 0, 1);
+        CLightManager m;
+        for (CLight* l : {&a, &b, &c, &dark}) m.Add(l);
+        const auto mapsOf = [&](std::vector<CLight*> lights) {
+            std::vector<CTexture*> maps;
+            for (CLight* l : lights) maps.push_back(m.GetSpecularMap(l, view, point));
+            return maps;
+        };
+        const struct {
+            const char* name;
+            std::vector<CLight*> lights;
+        } rows[] = {{"two", {&a, &b}}, {"three", {&a, &b, &c}}, {"a place without a map", {&a, &dark, &c}}};
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            std::vector<CTexture*> maps = mapsOf(row.lights);
+            CTexture* packed = m.GetPackedSpecularMaps(maps.data(), static_cast<int>(maps.size()));
+            ASSERT_NE(packed, nullptr);
+            EXPECT_TRUE(holds(packed, maps));
+        }
+        // A light moved: its map is painted again, and the packed map with it.
+        std::vector<CTexture*> maps = mapsOf({&a, &b, &c});
+        const Image before = Texels(m.GetPackedSpecularMaps(maps.data(), 3));
+        b.position = {0, -5, -5};
+        maps = mapsOf({&a, &b, &c});
+        CTexture* packed = m.GetPackedSpecularMaps(maps.data(), 3);
+        EXPECT_FALSE(Texels(packed) == before);
+        EXPECT_TRUE(holds(packed, maps));
+        // The textures made anew, blank, as a new context makes them.
+        TheTextureManager().ReloadAll();
+        maps = mapsOf({&a, &b, &c});
+        EXPECT_TRUE(holds(m.GetPackedSpecularMaps(maps.data(), 3), maps));
+
+        c.specular.Set(1, 0.5f, 0.25f, 1);
+        maps = mapsOf({&a, &b, &c});
+        EXPECT_EQ(m.GetPackedSpecularMaps(maps.data(), 3), nullptr) << "a coloured glint";
+        maps = mapsOf({&a, &b, &a, &b});
+        EXPECT_EQ(m.GetPackedSpecularMaps(maps.data(), 4), nullptr) << "four places";
+        EXPECT_EQ(m.GetPackedSpecularMaps(maps.data(), 1), nullptr) << "one place";
+        maps = mapsOf({&dark, &dark});
+        EXPECT_EQ(m.GetPackedSpecularMaps(maps.data(), 2), nullptr) << "no map";
+    }
+}
+
 // Through a framebuffer object (into the canvas, then copied) a map gets the
 // texels it gets through the screen's corner, whatever the glint, its colour
 // and brightness, and the screen and its corner's holder are left alone.

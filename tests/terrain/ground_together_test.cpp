@@ -50,6 +50,7 @@ protected:
     }
     void TearDown() override {
         CTerrain::AllowLightsTogether(true);
+        CTerrain::AllowPackedHighlights(true);
         ResetGLExtensions();
         renderer.RemoveRenderable(&terrain->GroundRenderable());
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -142,6 +143,101 @@ TEST_F(GroundTogetherTest, OneDrawPerShadowClassLooksAsThePasses) {
         const Difference d = Compare(together, passes);
         EXPECT_LE(d.worst, 2);
         EXPECT_GT(d.channels, 0);
+    }
+}
+
+// With two or three lights the ground reads their highlight maps packed in
+// one, a light in each channel: the frame is the one each map read on its
+// own makes, byte for byte, also with a light too dark to shine among them
+// (an empty channel), with the maps as painted; and with maps that shine
+// strongly everywhere it is that frame too, within a step at the odd pixel.
+TEST_F(GroundTogetherTest, HighlightMapsPackedInOneLookAsEachOnItsOwn) {
+    ASSERT_TRUE(CTerrain::CanDrawLightsTogether());
+    struct Case {
+        const char* name;
+        void (*set)(GroundTogetherTest&);
+    } cases[] = {
+        {"two shadowed lights, one a confined spot", [](GroundTogetherTest&) {}},
+        {"three lights",
+         [](GroundTogetherTest& t) {
+             CLight& third = t.AddLight({18, 4, 7});
+             third.diffuse = ColorRGBA(0.4f, 0.3f, 0.3f);
+             third.castsShadows = false;
+         }},
+        {"the first of three too dark to shine",
+         [](GroundTogetherTest& t) { t.m_lights[0]->specular = ColorRGBA(0.0f, 0.0f, 0.0f); }},
+    };
+    // After a frame pass by pass, so that the last frame's shadows do not
+    // send this one pass by pass.
+    const auto together = [this] {
+        Frame(false);
+        return Frame(true);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set(*this);
+        CTerrain::AllowPackedHighlights(false);
+        const Image apart = together();
+        CTerrain::AllowPackedHighlights(true);
+        const Image packed = together();
+        const Difference d = Compare(packed, apart);
+        EXPECT_EQ(d.channels, 0) << "the worst by " << d.worst;
+
+        // The glints shine little on this ground, so the maps are filled
+        // with a pattern of a tone of each light's own, strong everywhere,
+        // each map's into its channel of the packed one (the maps are kept
+        // while nothing moves): the two ways read the same light at every
+        // pixel, and it shows.
+        std::vector<CTexture*> maps; // as the frame had them: none for a light too dark
+        for (CLight* light : renderer.lightManager)
+            maps.push_back(ColourLightness(light->specular) > 0.1f ? renderer.lightManager.SpecularMapOf(light) : nullptr);
+        CTexture* one = renderer.lightManager.GetPackedSpecularMaps(maps.data(), static_cast<int>(maps.size()));
+        ASSERT_NE(one, nullptr);
+        const auto tone = [](std::size_t light, int x, int y) {
+            return static_cast<std::uint8_t>((x * 3 + y * 5 + 70 * static_cast<int>(light)) & 255);
+        };
+        const auto fill = [](const CTexture* t, const std::vector<std::uint8_t>& texels) {
+            glBindTexture(GL_TEXTURE_2D, t->glName);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        };
+        // What they hold, put back afterwards for the next case.
+        std::vector<Image> painted;
+        for (CTexture* map : maps) painted.push_back(map ? readback::Texels(map) : Image{});
+        const Image packedPainted = readback::Texels(one);
+        std::vector<std::uint8_t> packedTexels(static_cast<std::size_t>(one->width * one->height * 4), 255);
+        for (std::size_t i = 0; i < maps.size(); ++i) {
+            if (!maps[i]) continue;
+            std::vector<std::uint8_t> own(packedTexels.size(), 255);
+            for (int y = 0; y < one->height; ++y)
+                for (int x = 0; x < one->width; ++x) {
+                    const std::size_t at = static_cast<std::size_t>(y * one->width + x) * 4;
+                    own[at] = own[at + 1] = own[at + 2] = packedTexels[at + i] = tone(i, x, y);
+                }
+            fill(maps[i], own);
+        }
+        for (std::size_t i = maps.size(); i < 3; ++i)
+            for (std::size_t at = i; at < packedTexels.size(); at += 4) packedTexels[at] = 0;
+        for (std::size_t i = 0; i < maps.size(); ++i)
+            if (!maps[i])
+                for (std::size_t at = i; at < packedTexels.size(); at += 4) packedTexels[at] = 0;
+        fill(one, packedTexels);
+        CTerrain::AllowPackedHighlights(false);
+        const Image patternApart = together();
+        CTerrain::AllowPackedHighlights(true);
+        // Byte for byte but at the odd pixel: with three lights a channel
+        // of one pixel at the far edge of the ground comes out one step
+        // apart, the one program's arithmetic rounding once where the
+        // other's did not.
+        const Difference p = Compare(together(), patternApart);
+        EXPECT_LE(p.worst, 1);
+        EXPECT_LE(p.channels, 4);
+        EXPECT_GT(Compare(patternApart, apart).worst, 8);
+        // And it is the packed map the ground read: black, its shine goes.
+        fill(one, std::vector<std::uint8_t>(packedTexels.size(), 0));
+        EXPECT_GT(Compare(together(), patternApart).worst, 8);
+        for (std::size_t i = 0; i < maps.size(); ++i)
+            if (maps[i]) fill(maps[i], painted[i].bytes);
+        fill(one, packedPainted.bytes);
     }
 }
 
