@@ -15,6 +15,7 @@
 // across the ground) to show the cap at work. The swirl captures the paint
 // under it and the steam needs its texture, so this needs a GL window: run
 // it under scripts/headless.sh.
+#include "bench/bench_globals.h"
 #include "characters/paint_brush.h"
 
 #include "platform/gl.h"
@@ -38,6 +39,8 @@
 
 namespace {
 
+using benchglobals::SetFolder;
+
 constexpr int kSide = 256;
 constexpr int kTileSize = 256;
 constexpr int kPaintTile = 4 * 255; // 4 x 4 chunks of 64 cells
@@ -45,11 +48,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kStrokeFrames = 120;
 // With the paint full the walk steps 0.25 units.
 constexpr float kFullStep = 0.25f;
-
-void SetFolder(const char* name, const std::string& folder) {
-    AddGlobalVar(name, GVT_STRING, false);
-    *GetGlobalVarString(name) = folder;
-}
 
 // The window, the bundled data's folders and the grasper model, once.
 bool Ready() {

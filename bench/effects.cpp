@@ -10,6 +10,7 @@
 // When the explosion has gone (after its 1 s) or the bodies have flown,
 // the bodies are put back in their grid and a new effect is made, outside
 // the timing.
+#include "bench/bench_globals.h"
 #include "objects/effects/explosion.h"
 #include "objects/effects/vortex.h"
 
@@ -30,14 +31,11 @@
 
 namespace {
 
+using benchglobals::SetFolder;
+
 constexpr int kBodies = 100;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr float kCentre = 32.0f;
-
-void SetFolder(const char* variable, const std::string& folder) {
-    AddGlobalVar(variable, GVT_STRING, false);
-    *GetGlobalVarString(variable) = folder;
-}
 
 bool Ready() {
     static const bool ready = [] {

@@ -19,6 +19,7 @@
 // selection works on their point and radius only. The light selection
 // issues GL calls and the flare model loads through the bundled models, so
 // it runs under scripts/headless.sh.
+#include "bench/bench_globals.h"
 #include "controllers/skills/internal/flare_skill.h"
 
 #include "characters/character.h"
@@ -38,15 +39,12 @@
 
 namespace {
 
+using benchglobals::SetFolder;
+
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kFlares = 200;
 constexpr int kLitObjects = 50;
 constexpr float kSide = 64.0f;
-
-void SetFolder(const char* variable, const std::string& folder) {
-    if (GlobalVars().GetType(variable) == 0) AddGlobalVar(variable, GVT_STRING, false);
-    *GetGlobalVarString(variable) = folder;
-}
 
 bool Ready() {
     static const bool ready = [] {

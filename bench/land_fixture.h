@@ -6,15 +6,12 @@
 // window made (the land type's textures need one).
 #pragma once
 
-#include "script/global_var.h"
+#include "bench/bench_globals.h"
 #include "terrain/land_type.h"
 
 namespace benchland {
 
-inline void SetFolder(const char* name, const char* folder) {
-    if (GlobalVars().GetType(name) == 0) AddGlobalVar(name, GVT_STRING, false);
-    *GetGlobalVarString(name) = folder;
-}
+using benchglobals::SetFolder;
 
 // The first land type loaded, null when the grass did not load.
 inline CLandType* LoadGrass() {

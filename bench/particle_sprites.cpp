@@ -5,6 +5,7 @@
 // glFinish. The particle sheet's cells are mostly clear, so this is the
 // rasteriser's fill of sprites more than anything the game thread does.
 // Needs a GL window: run it under scripts/headless.sh with LP_NUM_THREADS=2.
+#include "bench/bench_globals.h"
 #include "effects/particle_system.h"
 
 #include "platform/gl.h"
@@ -26,10 +27,7 @@
 
 namespace {
 
-void SetFolder(const char* variable, const std::string& folder) {
-    AddGlobalVar(variable, GVT_STRING, false);
-    *GetGlobalVarString(variable) = folder;
-}
+using benchglobals::SetFolder;
 
 bool Ready() {
     static const bool ready = [] {

@@ -5,6 +5,7 @@
 // update runs every frame, so 2,000 particles should cost well under
 // 0.2 ms. The descriptions use the bundled particle sheet, which needs a GL
 // window: run it under scripts/headless.sh.
+#include "bench/bench_globals.h"
 #include "effects/particle_system.h"
 
 #include "platform/msgbox.h"
@@ -22,16 +23,13 @@
 
 namespace {
 
+using benchglobals::SetFolder;
+
 constexpr int kDescriptions = 20;
 constexpr int kLive = 2000;
 constexpr float kFrame = 1.0f / 60.0f;
 
 std::string Name(int i) { return "bench_" + std::to_string(i); }
-
-void SetFolder(const char* variable, const std::string& folder) {
-    AddGlobalVar(variable, GVT_STRING, false);
-    *GetGlobalVarString(variable) = folder;
-}
 
 // Writes the descriptions into a fresh folder and opens the window the
 // texture needs, once.
