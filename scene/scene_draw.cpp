@@ -151,11 +151,11 @@ void SceneRenderer::Draw() {
     PrepareShadowVolumes();
     if (outlines) PrepareOutlines();
     OutlineWorker().Start();
-    PaintHighlightMaps();
     // The last frame's shadows tell whether the stencil classes would cost
     // more than the passes they replace.
     m_togetherCandidate = PickTogether();
     m_together = m_shadowCover < kMostShadowCover ? m_togetherCandidate : nullptr;
+    PaintHighlightMaps();
     const int savedMaxLights = lightManager.maxLights;
     AmbientPass(rs);
     // The rasteriser fills each pass while this thread goes on to the next.
@@ -230,23 +230,26 @@ void SceneRenderer::CullLights() {
     }
 }
 
-void SceneRenderer::PaintHighlightMaps() {
-    m_highlightMaps.assign(m_lights.size(), nullptr);
-    m_packedHighlight = nullptr;
-    if (!highlightsEnabled) return;
+Vec3 SceneRenderer::HighlightPoint() const {
     Vec3 viewCentre;
     for (const Vec3& corner : m_viewVolume.corners) viewCentre += corner;
     viewCentre *= 1.0f / 8.0f;
     Vec3 viewDirection = viewCentre - m_eye;
     viewDirection.Normalize();
-    const Vec3 highlightPoint = m_eye + viewDirection * highlightDistance;
+    return m_eye + viewDirection * highlightDistance;
+}
+
+void SceneRenderer::PaintHighlightMaps() {
+    m_highlightMaps.assign(m_lights.size(), nullptr);
+    m_packedHighlight = nullptr;
+    if (!highlightsEnabled) return;
+    const Vec3 highlightPoint = HighlightPoint();
     for (std::size_t i = 0; i < m_lights.size(); ++i)
         m_highlightMaps[i] = lightManager.GetSpecularMap(m_lights[i], viewMatrix, highlightPoint);
-    // A member taking the lights together reads every map at the same
+    // The member taking the lights together reads every map at the same
     // point: one map holding them all is one read a pixel instead of one a
     // light.
-    m_packedHighlight = nullptr;
-    if (m_lights.size() >= 2 && PickTogether())
+    if (m_lights.size() >= 2 && m_together)
         m_packedHighlight =
             lightManager.GetPackedSpecularMaps(m_highlightMaps.data(), static_cast<int>(m_highlightMaps.size()));
 }
@@ -675,12 +678,7 @@ void SceneRenderer::WarmUp() {
     // Lights come and go in play (a light sprite's emitter lights up); the
     // game's are shadowed point and spot lights, and stand-ins of those
     // kinds, over the middle of the view, join the kinds the world has now.
-    Vec3 viewCentre;
-    for (const Vec3& corner : m_viewVolume.corners) viewCentre += corner;
-    viewCentre *= 1.0f / 8.0f;
-    Vec3 viewDirection = viewCentre - m_eye;
-    viewDirection.Normalize();
-    const Vec3 above = m_eye + viewDirection * highlightDistance + Vec3{0.0f, 0.0f, kStandInHeight};
+    const Vec3 above = HighlightPoint() + Vec3{0.0f, 0.0f, kStandInHeight};
     if (m_standIns.empty()) {
         m_standIns.push_back(std::make_unique<CLight>());
         m_standIns.push_back(std::make_unique<CLight>());

@@ -103,7 +103,12 @@ private:
     // Each light's highlight map for the frame's eye, painted where it has
     // to be before any pass: a render into a texture makes the software
     // renderer finish what was drawn before it, and little is drawn yet.
+    // With a member taking two or more lights together (m_together, chosen
+    // first), also the maps packed in one for it.
     void PaintHighlightMaps();
+    // The point the highlight maps show the lights' glints for: the eye's
+    // highlightDistance along the line to the middle of the view volume.
+    Vec3 HighlightPoint() const;
     // The opaque member in view that takes the ambient term and the lights
     // together (CRenderable::DrawsLightsTogether), when the frame's lights
     // are few enough for it; none otherwise.
