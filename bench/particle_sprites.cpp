@@ -86,9 +86,7 @@ void BM_ParticleCloud(benchmark::State& state) {
     auto frame = [&] {
         ClearFrameBuffers();
         camera.Apply();
-        renderer.viewMatrix = camera.ViewMatrix();
-        renderer.inverseViewMatrix = renderer.viewMatrix;
-        InvertMatrix4(renderer.inverseViewMatrix);
+        renderer.SetView(camera.ViewMatrix());
         renderer.Draw();
         glFinish();
     };

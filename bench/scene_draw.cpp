@@ -74,9 +74,7 @@ struct BenchScene {
         renderer.Update(kFrameStep);
         ClearFrameBuffers();
         camera.Apply();
-        renderer.viewMatrix = camera.ViewMatrix();
-        renderer.inverseViewMatrix = renderer.viewMatrix;
-        InvertMatrix4(renderer.inverseViewMatrix);
+        renderer.SetView(camera.ViewMatrix());
         renderer.Draw();
         glFinish();
     }

@@ -85,3 +85,9 @@ bool SceneRenderer::PickAlongSegment(float x0, float y0, float z0, float x1, flo
     }
     return true;
 }
+
+void SceneRenderer::SetView(const Matrix4& view) {
+    viewMatrix = view;
+    inverseViewMatrix = view;
+    InvertMatrix4(inverseViewMatrix);
+}

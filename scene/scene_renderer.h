@@ -81,8 +81,11 @@ public:
     bool highlightsEnabled = true;
     bool outlinesEnabled = true;
     CLightManager lightManager;
-    Matrix4 viewMatrix;            // written by the world every frame
+    // The view the frame is drawn from and its inverse, kept together by
+    // SetView, which the world calls every frame.
+    Matrix4 viewMatrix;
     Matrix4 inverseViewMatrix;
+    void SetView(const Matrix4& view);
     float highlightDistance = 20.0f;
 
 private:

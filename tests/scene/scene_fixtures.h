@@ -239,9 +239,9 @@ inline Matrix4 ApplyCamera(SceneRenderer& renderer, Vec3 eye, Vec3 target, Vec3 
     camera.Apply();
     Matrix4 p;
     glGetFloatv(GL_PROJECTION_MATRIX, p.m);
-    glGetFloatv(GL_MODELVIEW_MATRIX, renderer.viewMatrix.m);
-    renderer.inverseViewMatrix = renderer.viewMatrix;
-    InvertMatrix4(renderer.inverseViewMatrix);
+    Matrix4 view;
+    glGetFloatv(GL_MODELVIEW_MATRIX, view.m);
+    renderer.SetView(view);
     return MultiplyMatrix4(p, renderer.viewMatrix);
 }
 
