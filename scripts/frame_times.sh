@@ -3,7 +3,9 @@
 # game started from the main menu through KEST_INPUT on the bundled data, a
 # fixed time step of 1/60 s, and the times between buffer swaps taken by a
 # preloaded library (bench/swap_times/). Prints the mean, median, 95th
-# percentile and longest of `frames` frames in milliseconds.
+# percentile and longest of `frames` frames in milliseconds, and the
+# processor time of all the program's threads a frame (the game's and the
+# renderer's; not the X server's).
 #
 #   scripts/frame_times.sh [walk|paint] [frames]
 #
@@ -86,13 +88,15 @@ last=$((first + frames))
 # Swap i ends frame i + 1; the times of frames first .. last - 1.
 python3 - "$work/swaps.txt" "$first" "$frames" <<'PY'
 import statistics, sys
-times = [float(line) for line in open(sys.argv[1])]
+rows = [[float(v) for v in line.split()] for line in open(sys.argv[1])]
 first, count = int(sys.argv[2]), int(sys.argv[3])
-t = sorted(times[first - 1:first - 1 + count])
+rows = rows[first - 1:first - 1 + count]
+t = sorted(r[0] for r in rows)
 if not t:
     sys.exit("no frames")
 p95 = t[min(len(t) - 1, int(round(0.95 * (len(t) - 1))))]
 mean = statistics.mean(t)
-print("frames %d  mean %.1f ms  median %.1f ms  p95 %.1f ms  max %.1f ms (%.2f x mean)"
-      % (len(t), mean, statistics.median(t), p95, t[-1], t[-1] / mean))
+cpu = statistics.mean(r[1] for r in rows)
+print("frames %d  mean %.1f ms  median %.1f ms  p95 %.1f ms  max %.1f ms (%.2f x mean)  cpu %.1f ms"
+      % (len(t), mean, statistics.median(t), p95, t[-1], t[-1] / mean, cpu))
 PY
