@@ -54,6 +54,8 @@ void CRenderable::RefreshGeometry() {
 
 float CRenderable::LowestVisibleHeight(const SightView&) { return WorldBoxMin().z; }
 
+bool CRenderable::GroundHeightsWithin(float, float, float, float, float&, float&) { return false; }
+
 Vec3 CRenderable::WorldBoxMin() {
     if (worldBoxDirty) {
         UpdateWorldBox();

@@ -69,6 +69,14 @@ public:
     // view: the bottom of its world box unless it knows better. The shadow
     // pass cuts its volumes off below the lowest of the visible members.
     virtual float LowestVisibleHeight(const SightView& view);
+    // For the member that is the ground the others stand on (a height field
+    // drawn wherever it meets the view): the lowest and highest points of
+    // its surface as drawn over the ground-plane rectangle (x0, y0)-(x1,
+    // y1), world units. False for any other member, and where the ground
+    // does not cover the whole rectangle. A line of sight from above the
+    // ground meets the ground before anything under it, so the shadow pass
+    // cuts a caster's volume off just under the ground beneath it.
+    virtual bool GroundHeightsWithin(float x0, float y0, float x1, float y1, float& lowest, float& highest);
     // Whether Draw can lay on the ambient term and the lights together
     // (LightsTogether in the render state): the scene then draws this
     // member's light passes in one draw per stencil class. Asked before the

@@ -49,6 +49,9 @@ constexpr float kMostShadowCover = 0.6f;
 // shadow volumes are cut: any gap keeps the cut out of every line of sight;
 // this one keeps it well clear of the depth buffer's resolution.
 constexpr float kShadowFloorGap = 0.5f;
+// How far under the lowest ground beneath it a volume is cut: clear of the
+// depth buffer's resolution by far at any distance the view reaches.
+constexpr float kVolumeFloorGap = 0.1f;
 // The far plane's place in a view volume (scene/view_volume.h).
 constexpr std::ptrdiff_t kFarPlane = 5;
 // The shadow volumes of a crowd go to the driver in groups of this many,
@@ -281,7 +284,65 @@ float SceneRenderer::ShadowVolumeFloor() {
     for (std::size_t k = 1; k < 4; ++k) view.nearLowest = std::min(view.nearLowest, m_viewVolume.corners[k].z);
     float lowest = view.nearLowest;
     for (CRenderable* r : m_opaque) lowest = std::min(lowest, r->LowestVisibleHeight(view));
+    m_cutGround = std::isfinite(lowest) ? GroundUnderView() : nullptr;
     return lowest - kShadowFloorGap;
+}
+
+CRenderable* SceneRenderer::GroundUnderView() {
+    // Everything drawn lies before the far plane, so a point of ground
+    // inside the view's other planes on a line of sight is drawn: its
+    // chunk meets the view.
+    const Vec3& farNormal = m_viewVolume.normals[kFarPlane];
+    const float farDistance = m_viewVolume.distances[kFarPlane];
+    for (CRenderable* r : m_opaque) {
+        const Vec3 lo = r->WorldBoxMin(), hi = r->WorldBoxMax();
+        // The box's corner farthest behind the plane.
+        const Vec3 back{farNormal.x >= 0.0f ? lo.x : hi.x, farNormal.y >= 0.0f ? lo.y : hi.y,
+                        farNormal.z >= 0.0f ? lo.z : hi.z};
+        if (!(farNormal.Dot(back) + farDistance >= 0.0f)) return nullptr;
+    }
+    // The near plane, where the lines of sight start, lies above the ground
+    // under it.
+    Vec3 nearMin = m_viewVolume.corners[0], nearMax = nearMin;
+    for (std::size_t k = 1; k < 4; ++k) {
+        const Vec3& c = m_viewVolume.corners[k];
+        nearMin.Set(std::min(nearMin.x, c.x), std::min(nearMin.y, c.y), std::min(nearMin.z, c.z));
+        nearMax.Set(std::max(nearMax.x, c.x), std::max(nearMax.y, c.y), std::max(nearMax.z, c.z));
+    }
+    for (CRenderable* r : m_opaque) {
+        float lowest = 0.0f, highest = 0.0f;
+        if (!r->GroundHeightsWithin(nearMin.x, nearMin.y, nearMax.x, nearMax.y, lowest, highest)) continue;
+        if (!(highest < nearMin.z)) return nullptr;
+        // And the whole ground is drawn where it meets the view.
+        const Vec3 lo = r->WorldBoxMin(), hi = r->WorldBoxMax();
+        if (!r->GroundHeightsWithin(lo.x, lo.y, hi.x, hi.y, lowest, highest)) return nullptr;
+        return r;
+    }
+    return nullptr;
+}
+
+float SceneRenderer::VolumeFloor(CRenderable* r, const Vec3& from) {
+    if (!m_cutGround) return m_shadowFloor;
+    Vec3 footprint[16];
+    if (!ShadowFootprint(r->WorldBoxMin(), r->WorldBoxMax(), from, m_shadowFloor, footprint)) return m_shadowFloor;
+    Vec3 lo = footprint[0], hi = lo;
+    for (const Vec3& p : footprint) {
+        lo.Set(std::min(lo.x, p.x), std::min(lo.y, p.y), 0.0f);
+        hi.Set(std::max(hi.x, p.x), std::max(hi.y, p.y), 0.0f);
+    }
+    float lowest = 0.0f, highest = 0.0f;
+    if (!m_cutGround->GroundHeightsWithin(lo.x, lo.y, hi.x, hi.y, lowest, highest)) return m_shadowFloor;
+    return std::max(m_shadowFloor, lowest - kVolumeFloorGap);
+}
+
+void SceneRenderer::ClipBelow(float floor) {
+    if (floor == m_clipFloor) return;
+    m_clipFloor = floor;
+    const GLdouble above[4] = {0.0, 0.0, 1.0, -static_cast<GLdouble>(floor)};
+    glPushMatrix();
+    glLoadMatrixf(viewMatrix.m);
+    glClipPlane(GL_CLIP_PLANE0, above);
+    glPopMatrix();
 }
 
 void SceneRenderer::LightPasses(CRenderState& rs, const Matrix4& viewProjection) {
@@ -404,15 +465,16 @@ WindowBox PixelsInside(const float window[4]) {
 
 } // namespace
 
-void SceneRenderer::AddShadowBox(TogetherLight& light, CRenderable* r, const Vec3& from, bool bounded) {
+void SceneRenderer::AddShadowBox(TogetherLight& light, CRenderable* r, const Vec3& from, bool bounded,
+                                 float floor) {
     light.counted = true;
     if (m_warming) light.unbounded = true;
     if (light.unbounded) return;
     ScissorRect rect;
     const float halfW = static_cast<float>(GetScreenWidth()) * 0.5f;
     const float halfH = static_cast<float>(GetScreenHeight()) * 0.5f;
-    if (!bounded || !ShadowScissorRect(r->WorldBoxMin(), r->WorldBoxMax(), from, m_shadowFloor, m_viewProjection,
-                                       halfW, halfH, rect)) {
+    if (!bounded ||
+        !ShadowScissorRect(r->WorldBoxMin(), r->WorldBoxMax(), from, floor, m_viewProjection, halfW, halfH, rect)) {
         light.unbounded = true;
         return;
     }
@@ -806,11 +868,8 @@ void SceneRenderer::ShadowPass(const CLight& light, const CConvexVolume& nearPyr
     // under it instead of filling the screen down to their vanishing point.
     const bool cut = std::isfinite(m_shadowFloor);
     if (cut) {
-        const GLdouble above[4] = {0.0, 0.0, 1.0, -static_cast<GLdouble>(m_shadowFloor)};
-        glPushMatrix();
-        glLoadMatrixf(viewMatrix.m);
-        glClipPlane(GL_CLIP_PLANE0, above);
-        glPopMatrix();
+        m_clipFloor = std::numeric_limits<float>::quiet_NaN();
+        ClipBelow(m_shadowFloor);
     }
     // A light outside the view can throw the shadows of off-screen casters
     // that meet its hull with the view into it.
@@ -835,12 +894,17 @@ void SceneRenderer::DrawShadowVolumeOf(CRenderable* r, const CLight& light, cons
     // caps counts behind the surface too, so it keeps its far cap and sides
     // whole.
     const bool noCaps = !BoxMeets(r, nearPyramid);
-    if (m_countingFor) AddShadowBox(*m_countingFor, r, light.position, cut && noCaps);
+    const float floor = cut && noCaps ? VolumeFloor(r, light.position) : m_shadowFloor;
+    if (m_countingFor) AddShadowBox(*m_countingFor, r, light.position, cut && noCaps, floor);
     // Warming up, a volume is counted both ways.
     for (const bool withoutCaps : {noCaps, !noCaps}) {
         if (withoutCaps != noCaps && !m_warming) break;
-        if (cut && withoutCaps) glEnable(GL_CLIP_PLANE0);
-        else glDisable(GL_CLIP_PLANE0);
+        if (cut && withoutCaps) {
+            ClipBelow(withoutCaps == noCaps ? floor : m_shadowFloor);
+            glEnable(GL_CLIP_PLANE0);
+        } else {
+            glDisable(GL_CLIP_PLANE0);
+        }
         glPushMatrix();
         MultiplyWorld(r);
         const Vec3 q = ToLocal(r, light.position);

@@ -121,8 +121,20 @@ private:
     // The height below which the frame's depth-pass shadow volumes are cut
     // off: under the near plane and under every point of the opaque members
     // that can show, so no line of sight to a lit surface reaches it.
-    // -infinity (nothing cut) when a member reaches down without end.
+    // -infinity (nothing cut) when a member reaches down without end. Also
+    // finds the ground each volume may be cut closer under (m_cutGround).
     float ShadowVolumeFloor();
+    // The frame's ground, when every line of sight starts above it and
+    // everything drawn lies before the far plane: a line of sight that goes
+    // under the ground then meets it first, where it is drawn.
+    CRenderable* GroundUnderView();
+    // The height a depth-pass volume of r from a light at `from` is cut off
+    // at: just under the lowest ground beneath the volume down to the
+    // frame's shadow floor, where that lies higher; what is cut off then lies
+    // under the ground, or under the floor. The frame's floor otherwise.
+    float VolumeFloor(CRenderable* r, const Vec3& from);
+    // The clip plane keeping what lies above `floor` (world units).
+    void ClipBelow(float floor);
     // One additive pass per light in view, and per shadow group within it.
     void LightPasses(CRenderState& rs, const Matrix4& viewProjection);
     void LightPass(CRenderState& rs, CLight& light, const Matrix4& viewProjection, CConvexVolume& nearPyramid,
@@ -168,9 +180,9 @@ private:
     // `index` folded into the stencil bit that stands for its shadow.
     void FoldShadowCounts(unsigned bit, std::size_t index);
     // The window rectangle r's volume from `from` counts in, added to the
-    // light's; bounded: the volume is cut off at the shadow floor (else the
-    // light's shadows are unbounded).
-    void AddShadowBox(TogetherLight& light, CRenderable* r, const Vec3& from, bool bounded);
+    // light's; bounded: the volume is cut off at `floor` (else the light's
+    // shadows are unbounded).
+    void AddShadowBox(TogetherLight& light, CRenderable* r, const Vec3& from, bool bounded, float floor);
     // The window rectangles, none overlapping, the pixels in the shadows of
     // every light in `set` (bit i: light i) lie in; the whole window for none.
     void ShadowBoxes(unsigned set, std::vector<WindowBox>& out);
@@ -202,6 +214,8 @@ private:
     Vec3 m_eye;
     SightView m_sightView;
     float m_shadowFloor = 0.0f;
+    CRenderable* m_cutGround = nullptr; // GroundUnderView's answer for the frame, or none
+    float m_clipFloor = 0.0f;           // the height the clip plane was last set at
     // The stencil holds 0 at every pixel: the frame's clear left it so
     // (render/frame_clear.h) and no light's volumes have counted since.
     bool m_stencilClear = false;

@@ -21,9 +21,7 @@ bool SpotScissorRect(const std::vector<Vec3>& corners, const Matrix4& c, float h
     return true;
 }
 
-bool ShadowScissorRect(const Vec3& boxMin, const Vec3& boxMax, const Vec3& light, float floor, const Matrix4& c,
-                       float halfW, float halfH, ScissorRect& out) {
-    Vec3 points[16];
+bool ShadowFootprint(const Vec3& boxMin, const Vec3& boxMax, const Vec3& light, float floor, Vec3 points[16]) {
     for (int corner = 0; corner < 16; ++corner) {
         Vec3 p((corner & 1) ? boxMax.x : boxMin.x, (corner & 2) ? boxMax.y : boxMin.y,
                (corner & 4) ? boxMax.z : boxMin.z);
@@ -36,6 +34,13 @@ bool ShadowScissorRect(const Vec3& boxMin, const Vec3& boxMax, const Vec3& light
         }
         points[corner] = p;
     }
+    return true;
+}
+
+bool ShadowScissorRect(const Vec3& boxMin, const Vec3& boxMax, const Vec3& light, float floor, const Matrix4& c,
+                       float halfW, float halfH, ScissorRect& out) {
+    Vec3 points[16];
+    if (!ShadowFootprint(boxMin, boxMax, light, floor, points)) return false;
     float b[4];
     if (!WindowBoundsOfPoints(points, 16, c, halfW, halfH, kScissorMinW, b)) return false;
     for (const float v : b)

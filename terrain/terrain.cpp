@@ -62,6 +62,10 @@ void CTerrainGroundRenderable::DrawOutline(float, float, float) { terrain->DrawG
 float CTerrainGroundRenderable::LowestVisibleHeight(const SightView& view) {
     return terrain->LowestVisibleGround(view);
 }
+bool CTerrainGroundRenderable::GroundHeightsWithin(float x0, float y0, float x1, float y1, float& lowest,
+                                                   float& highest) {
+    return terrain->GroundHeightsWithin(x0, y0, x1, y1, lowest, highest);
+}
 bool CTerrainGroundRenderable::DrawsLightsTogether() { return CTerrain::CanDrawLightsTogether(); }
 void CTerrainWaterRenderable::Draw(CRenderState* state) { terrain->DrawWater(*state); }
 

@@ -94,6 +94,8 @@ public:
     void DrawOutline(float eyeX, float eyeY, float eyeZ) override;
     // LowestVisibleGround.
     float LowestVisibleHeight(const SightView& view) override;
+    // CTerrain::GroundHeightsWithin.
+    bool GroundHeightsWithin(float x0, float y0, float x1, float y1, float& lowest, float& highest) override;
     // When the context has the program that lays the lights on together.
     bool DrawsLightsTogether() override;
 };
@@ -235,6 +237,13 @@ public:
     // chunk grid, triangles turned away from the eye are left out: nearer ground
     // hides them.
     float LowestVisibleGround(const SightView& view) const;
+    // The lowest and highest vertices of the mesh triangles over the
+    // rectangle (x0, y0)-(x1, y1), world units: no point of the ground as
+    // drawn there lies outside them. False where the rectangle is not all
+    // over the chunk grid, a chunk it reaches has no mesh yet, or the mesh of
+    // a chunk it reaches leaves the box the chunk is marked visible by (the
+    // chunk might then not be drawn where its ground shows).
+    bool GroundHeightsWithin(float x0, float y0, float x1, float y1, float& lowest, float& highest) const;
     void DrawGround(const CRenderState& state);
     // Whether DrawGround can take the render state's lights together: the
     // context has the program, and nobody forbade it (AllowLightsTogether).

@@ -273,6 +273,50 @@ float CTerrain::LowestVisibleGround(const SightView& view) const {
     return ground;
 }
 
+bool CTerrain::GroundHeightsWithin(float x0, float y0, float x1, float y1, float& lowest, float& highest) const {
+    const float size = m_chunkSize;
+    if (!(size > 0.0f) || !(x0 <= x1) || !(y0 <= y1)) return false;
+    if (!(x0 >= 0.0f && y0 >= 0.0f && x1 <= static_cast<float>(m_chunkColumns) * size &&
+          y1 <= static_cast<float>(m_chunkRows) * size))
+        return false;
+    const int c0 = std::max(0, TruncToInt(x0 / size)), c1 = std::min(m_chunkColumns - 1, TruncToInt(x1 / size));
+    const int r0 = std::max(0, TruncToInt(y0 / size)), r1 = std::min(m_chunkRows - 1, TruncToInt(y1 / size));
+    lowest = std::numeric_limits<float>::max();
+    highest = -std::numeric_limits<float>::max();
+    for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+            const CTerrainChunk& chunk = *m_chunks[static_cast<std::size_t>(c + r * m_chunkColumns)];
+            const int side = chunk.verticesPerRow;
+            const std::vector<Vec3>& p = chunk.vertices;
+            if (!chunk.valid || side < 2 || p.size() != static_cast<std::size_t>(side) * static_cast<std::size_t>(side))
+                return false;
+            // The mesh is a grid of side × side vertices from the chunk's
+            // corner: the vertices of the quads over the rectangle, and one
+            // more all round against rounding.
+            const float step = size / static_cast<float>(side - 1);
+            const float left = static_cast<float>(c) * size, bottom = static_cast<float>(r) * size;
+            const auto first = [&](float v, float from) {
+                return std::clamp(TruncToInt(std::floor((v - from) / step)) - 1, 0, side - 1);
+            };
+            const auto last = [&](float v, float from) {
+                return std::clamp(TruncToInt(std::ceil((v - from) / step)) + 1, 0, side - 1);
+            };
+            const int m0 = first(x0, left), m1 = last(x1, left), b0 = first(y0, bottom), b1 = last(y1, bottom);
+            for (int b = b0; b <= b1; ++b)
+                for (int m = m0; m <= m1; ++m) {
+                    const float z = p[static_cast<std::size_t>(m + b * side)].z;
+                    lowest = std::min(lowest, z);
+                    highest = std::max(highest, z);
+                }
+            // The whole mesh lies in the box the chunk is marked visible by.
+            Vec3 min = p.front(), max = min;
+            BoundsOfPoints(p, min, max);
+            if (!(min.z >= 0.0f && max.z <= kMarkBoxTop + kMarkBoxSlack)) return false;
+        }
+    }
+    return lowest <= highest;
+}
+
 void CTerrain::MarkVisibleCells(const PlaneSet& planes) {
     auto mark = [this](int c0, int c1, int r0, int r1, bool visible) {
         const std::uint8_t flag = visible ? 1 : 0;

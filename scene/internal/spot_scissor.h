@@ -35,6 +35,11 @@ constexpr float kScissorMinW = 0.001f;
 bool SpotScissorRect(const std::vector<Vec3>& corners, const Matrix4& c, float halfW, float halfH,
                      ScissorRect& out);
 
+// The caster's world box corners (the first eight) and their shadows from a
+// point light on the plane z = floor (the last eight): the volume between
+// the two lies within them. False when a corner is not below the light.
+bool ShadowFootprint(const Vec3& boxMin, const Vec3& boxMax, const Vec3& light, float floor, Vec3 points[16]);
+
 // The window rectangle around every pixel a depth-pass shadow volume cut
 // off at the height `floor` can count in: the caster's world box and the
 // box's shadow from a point light on the plane z = floor (which holds the

@@ -276,6 +276,74 @@ TEST_F(SceneDrawTest, ShadowVolumesCutUnderTheLowestSurfaceShadeAsWholeOnes) {
     EXPECT_GT(Differ(frame(eye, target), uncut), 100);
 }
 
+// Depth-pass volumes are cut off just under the ground beneath each of them
+// (down to the frame's floor), not under the lowest ground in view: over a
+// slope rising eastward by 0.2 a unit, boxes on it and in the air shade
+// every pixel as whole volumes do, seen from high above and from low over
+// the slope, lit from above, from uphill and from downhill, but for a tie
+// on a shadow's edge. A ground that claims to lie a unit higher than it
+// does is cut into: the comparison does see the cut.
+TEST_F(SceneDrawTest, ShadowVolumesCutUnderTheGroundBeneathEachShadeAsWholeOnes) {
+    scenefx::Mesh slope;
+    constexpr int kSide = 60; // cells of 1 from -30 to 30
+    for (int j = 0; j <= kSide; ++j)
+        for (int i = 0; i <= kSide; ++i)
+            slope.v.push_back({static_cast<float>(i - 30), static_cast<float>(j - 30), 0.2f * static_cast<float>(i)});
+    for (int j = 0; j < kSide; ++j)
+        for (int i = 0; i < kSide; ++i) {
+            const int a = j * (kSide + 1) + i, b = a + 1, c = a + kSide + 2, d = a + kSide + 1;
+            slope.tris.push_back({a, c, b});
+            slope.tris.push_back({a, d, c});
+        }
+    MeshRenderable* ground = Add(std::move(slope), {});
+    ground->castsShadow = false;
+    ground->ground = true;
+    AddBox({4, 0, 7.3f}, 0.5f);
+    AddBox({-6, 2, 5.5f}, 0.7f);
+    AddBox({0, -3, 9}, 0.5f);
+    auto frame = [&](Vec3 eye, Vec3 target) {
+        Frame(eye, target);
+        return readback::Screen(0, 0, 800, 600);
+    };
+    const float whole = -std::numeric_limits<float>::infinity(); // nothing cut
+    struct Case {
+        Vec3 light, eye, target;
+    } cases[] = {
+        {{0.5f, -0.5f, 14}, {2, -20, 24}, {0, 0, 6}},
+        {{-20, 5, 18}, {2, -20, 24}, {0, 0, 6}},
+        {{20, -5, 22}, {2, -20, 24}, {0, 0, 6}},
+        {{0.5f, -0.5f, 14}, {-14, -10, 8}, {2, 2, 6}},
+        {{20, -5, 22}, {-14, -10, 8}, {2, 2, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "light " << c.light.x << ", eye " << c.eye.x);
+        m_lights.clear();
+        AddLight(c.light);
+        ground->lowestVisible = whole;
+        const readback::Image uncut = frame(c.eye, c.target);
+        ground->lowestVisible.reset();
+        ground->groundQueries = 0;
+        const readback::Image cut = frame(c.eye, c.target);
+        EXPECT_GT(ground->groundQueries, 2); // the view, the whole ground, then each volume
+        // Cut elsewhere, a volume's side is clipped at other corners, which
+        // can move a pixel whose centre lies on its edge (one such, here).
+        EXPECT_LE(Differ(cut, uncut), 2);
+        int shadowed = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) shadowed += std::abs(cut.At(x, y)[0] - kAmbientFloor) <= 2;
+        EXPECT_GT(shadowed, 400); // the shadows are there to compare
+    }
+
+    m_lights.clear();
+    AddLight({0.5f, -0.5f, 14});
+    const Vec3 eye{2, -20, 24}, target{0, 0, 6};
+    ground->lowestVisible = whole;
+    const readback::Image uncut = frame(eye, target);
+    ground->lowestVisible.reset();
+    ground->groundClaim = 1.0f;
+    EXPECT_GT(Differ(frame(eye, target), uncut), 100);
+}
+
 // The first shadowed light counts in the stencil the frame's clear left
 // when the clear's token says it is still clean, and clears it otherwise;
 // the second light always clears. Stencil counts left over from before

@@ -13,8 +13,10 @@
 #include "shell/camera.h"
 #include "tests/scene/gl_readback.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
@@ -169,6 +171,31 @@ public:
     float LowestVisibleHeight(const SightView& view) override {
         return lowestVisible ? *lowestVisible : CRenderable::LowestVisibleHeight(view);
     }
+    // As the ground (`ground` set): the lowest and highest corners of the
+    // triangles over the rectangle, raised by groundClaim, where the mesh
+    // covers all of it.
+    bool GroundHeightsWithin(float x0, float y0, float x1, float y1, float& lowest, float& highest) override {
+        if (!ground) return false;
+        ++groundQueries;
+        Vec3 lo, hi;
+        BoundsOfPoints(m_mesh.v, lo, hi);
+        lo = lo + m_at;
+        hi = hi + m_at;
+        if (x0 < lo.x || y0 < lo.y || x1 > hi.x || y1 > hi.y) return false;
+        lowest = std::numeric_limits<float>::max();
+        highest = -lowest;
+        for (const auto& t : m_mesh.tris) {
+            Vec3 a = m_mesh.v[t[0]] + m_at, b = m_mesh.v[t[1]] + m_at, c = m_mesh.v[t[2]] + m_at;
+            if (std::max({a.x, b.x, c.x}) < x0 || std::min({a.x, b.x, c.x}) > x1 || std::max({a.y, b.y, c.y}) < y0 ||
+                std::min({a.y, b.y, c.y}) > y1)
+                continue;
+            lowest = std::min({lowest, a.z, b.z, c.z});
+            highest = std::max({highest, a.z, b.z, c.z});
+        }
+        lowest += groundClaim;
+        highest += groundClaim;
+        return lowest <= highest;
+    }
     bool HitSegment(const Vec3* start, const Vec3* end) override {
         for (const auto& t : m_mesh.tris)
             if (SegmentHitsTriangle(*start, *end, m_mesh.v[t[0]], m_mesh.v[t[2]], m_mesh.v[t[1]]) ||
@@ -179,6 +206,9 @@ public:
 
     ColorRGBA glow{0.0f, 0.0f, 0.0f};
     std::optional<float> lowestVisible; // what it tells the renderer, in place of its box's bottom
+    bool ground = false;
+    float groundClaim = 0.0f;
+    int groundQueries = 0;
     int draws = 0, outlines = 0, volumes = 0;
     bool lastNoCaps = false;
     Vec3 lastEye;

@@ -192,6 +192,53 @@ TEST_F(TerrainTest, LowestVisibleGroundIsThatOfTheTrianglesThatCanShow) {
     }
 }
 
+// The scene cuts each shadow volume off under the ground beneath it: the
+// lowest and highest vertices of the mesh over a rectangle, across chunks
+// and into a pit; none before the chunks are built, for a rectangle
+// reaching past the grid, or where a chunk's mesh rises out of the box its
+// chunk is marked visible by.
+TEST_F(TerrainTest, GroundHeightsWithinAreThoseOfTheMeshOverTheRectangle) {
+    CTerrain& t = MakeTerrain(64, 64, 1.0f, 10000.0f); // the ground at 20
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) Access::SetGround(t, 38 + i, 2 + j, 2500.0f); // a pit at 5
+    float lowest = 0.0f, highest = 0.0f;
+    EXPECT_FALSE(t.GroundHeightsWithin(8, 8, 12, 12, lowest, highest)); // no chunk yet
+    t.SetPaintTiles(4 * 255, 4 * 255, 256);
+    t.BuildChunks(); // chunks of 16
+
+    struct Case {
+        const char* what;
+        float x0, y0, x1, y1;
+        bool holds;
+        float lowest, highest;
+    } cases[] = {
+        {"inside a chunk", 8, 8, 12, 12, true, 20, 20},
+        {"across four chunks", 10, 10, 30, 30, true, 20, 20},
+        {"over the pit", 36, 1, 44, 8, true, 5, 20},
+        {"a point", 20, 20, 20, 20, true, 20, 20},
+        {"past the east edge", 60, 10, 64.5f, 20, false, 0, 0},
+        {"past the south edge", 10, -0.5f, 20, 20, false, 0, 0},
+        {"upside down", 12, 12, 8, 8, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(t.GroundHeightsWithin(c.x0, c.y0, c.x1, c.y1, lowest, highest), c.holds);
+        if (!c.holds) continue;
+        EXPECT_FLOAT_EQ(lowest, c.lowest);
+        EXPECT_FLOAT_EQ(highest, c.highest);
+    }
+
+    // A hill of 30 in the chunk at (16..32, 16..32): its chunk is marked by
+    // a box reaching 20, so it might not be drawn where it shows.
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) Access::SetGround(t, 23 + i, 23 + j, 15000.0f);
+    t.SetPaintTiles(4 * 255, 4 * 255, 256);
+    t.BuildChunks();
+    EXPECT_FALSE(t.GroundHeightsWithin(20, 20, 21, 21, lowest, highest));
+    EXPECT_FALSE(t.GroundHeightsWithin(10, 10, 30, 30, lowest, highest));
+    EXPECT_TRUE(t.GroundHeightsWithin(8, 8, 12, 12, lowest, highest));
+}
+
 TEST_F(TerrainTest, VisibilityMarksOfEmptyGridsReturn) {
     const PlaneSet cut = Below(1.0f, 1.0f);
     CTerrain none;
