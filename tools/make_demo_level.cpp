@@ -64,9 +64,9 @@ constexpr float kSpawnX = 24.0f;
 constexpr float kSpawnY = 24.0f;
 
 // The characters standing in the demo level: their character file under
-// path_character, where they stand, the level of the light each carries
-// (0: none; the shipped start level would light the level at half strength
-// through every character), and how near the player must come before the
+// path_character, where they stand, the level of the light each shines on
+// the ground about it (0: none; the shipped start level would light the
+// level at half strength through every character), and how near the player must come before the
 // character wakes (0: awake from the start). A sleeper lies in wait under
 // the "wait for faction" controller, which pushes the controller its file
 // names, with the file's own parameters, once the player comes within that
@@ -218,7 +218,13 @@ bool Place(CKestWorld& world, const PlacedCharacter& placed) {
     character->rotation = -heading - character->ModelRotation() * kPi / 180.0f;
     character->localBoundsDirty = character->worldMatrixDirty = character->inverseWorldDirty =
         character->worldBoxDirty = true;
-    character->Emitter().SetLevel(placed.light);
+    // A character is drawn darker the less light it carries, black with
+    // none: one that shines none keeps the light its file gives it and
+    // only its glow level is raised out of reach, so it is drawn in its own
+    // colours and its light never switches on.
+    CLightSpriteEmitter& emitter = character->Emitter();
+    if (placed.light > 0.0f) emitter.SetLevel(placed.light);
+    else emitter.glowLevel = emitter.maximum;
     // A sleeper waits under "wait for faction", which pushes the file's
     // controller with the file's own parameters (file 1, no name) on waking.
     if (placed.wake > 0.0f) {

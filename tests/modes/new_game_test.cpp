@@ -50,10 +50,16 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
     auto* elder = dynamic_cast<CCharacter*>(world.FindCharacter("elder"));
     ASSERT_NE(elder, nullptr);
     EXPECT_EQ(world.Characters().size(), 9u); // the player and the eight of the demo level's table
-    // The elder carries no light of its own; the player carries the shipped one.
-    EXPECT_EQ(elder->Emitter().level, 0.0f);
-
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(Frame());
+    // The level's characters are drawn in their own colours (one carrying
+    // less than half its light is drawn darker, black with none), and none
+    // but the player lights the ground about it.
+    for (CWorldCharacter* placed : world.Characters()) {
+        auto* c = dynamic_cast<CCharacter*>(placed);
+        ASSERT_NE(c, nullptr);
+        EXPECT_GE(c->Emitter().level, 0.5f * c->Emitter().maximum) << c->Name();
+        EXPECT_EQ(c->Emitter().light.owner != nullptr, c == player) << c->Name();
+    }
     for (CCharacter* c : {player, elder}) {
         EXPECT_TRUE(InCollisionWorld(world, c)) << c->Name();
         EXPECT_NEAR(c->GetZ(), world.GroundHeight(c->GetX(), c->GetY()), 0.05f) << c->Name();
