@@ -96,6 +96,9 @@ void CCharacterKit::FindItemsByName(const std::string& itemName, std::vector<CIt
 
 void CCharacterKit::FillInventoryPanel(CInventoryList& panel) {
     panel.Clear();
+    // An item whose pick-up used it up (a coin turned into money) is still
+    // carried until a purge: it is gone, so it is not listed.
+    PurgeItems();
     for (CItemDesc& item : m_items) panel.AddEntry(&item);
     panel.Layout();
 }

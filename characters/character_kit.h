@@ -77,7 +77,8 @@ public:
     void PurgeItems();
     // Empties out, then adds every carried item named exactly itemName.
     void FindItemsByName(const std::string& itemName, std::vector<CItemDesc*>& out);
-    // Clear, then one AddEntry per carried item in list order, then Layout.
+    // Clear, PurgeItems, then one AddEntry per carried item in list order,
+    // then Layout.
     void FillInventoryPanel(CInventoryList& panel);
 
     CCarriedItems& Items() { return m_items; }

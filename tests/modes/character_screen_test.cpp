@@ -210,6 +210,31 @@ TEST_F(InventoryTest, UsedItemsThatKillThemselvesGoEvenWhenTheirScriptGrowsOrEmp
     EXPECT_TRUE(Marked("a")) << "the script ran on after the list grew";
 }
 
+// The coin and the purse turn into money as they are picked up: their
+// carried copies come flagged gone. The list never shows them, and drinking
+// one of two tonics leaves the other (the list once read Tonic, Tonic, Coin,
+// Purse, and a single Tonic after one drink).
+TEST_F(InventoryTest, ItemsUsedUpAtTheirPickUpAreNotListedNorDroppedByTheNextUse) {
+    panel.player = player;
+    for (const char* name : {"Tonic", "Tonic", "Coin", "Purse"}) {
+        CItemDesc item = Item(name, "kill_this();");
+        item.kill = name[0] != 'T';
+        player->Kit().AddItem(item);
+    }
+    const auto labels = [this] {
+        std::vector<std::string> shown;
+        for (const CInventoryEntry* entry : panel.Entries()) shown.push_back(entry->Label());
+        return shown;
+    };
+    player->Kit().FillInventoryPanel(panel);
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Tonic", "Tonic"}));
+    panel.DispatchMouse(Mouse(40, EntryY(0), false, false, true), 0.0f, 0.0f);
+    panel.Update(0.05f);
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Tonic"}));
+    ASSERT_EQ(player->Kit().Items().size(), 1u);
+    EXPECT_EQ(player->Kit().Items()[0].kill, 0);
+}
+
 // ---- the skill panel
 
 namespace {
