@@ -204,6 +204,16 @@ Vec3 CTerrain::NormalAt(float x, float y) const {
     return FieldNormal(x, y, [this](float px, float py) { return GetHeight(px, py); });
 }
 
+float CTerrain::MeshHeight(float x, float y) const {
+    const float lastX = static_cast<float>(std::max(m_width - 1, 0)) * m_cellSizeX;
+    const float lastY = static_cast<float>(std::max(m_height - 1, 0)) * m_cellSizeY;
+    return GetHeight(std::min(x, lastX), std::min(y, lastY));
+}
+
+Vec3 CTerrain::MeshNormalAt(float x, float y) const {
+    return FieldNormal(x, y, [this](float px, float py) { return MeshHeight(px, py); });
+}
+
 Vec3 CTerrain::WaterNormalAt(float x, float y) const {
     return FieldNormal(x, y, [this](float px, float py) { return GetWaterDepth(px, py); });
 }

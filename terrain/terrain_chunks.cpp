@@ -209,10 +209,10 @@ void CTerrain::BuildChunkMesh(CTerrainChunk& chunk, float x0, float y0) {
             chunk.texCoords.push_back(((1.0f - v) * (tile - 2.0f) + 1.0f) / tile);
             const float x = x0 + u * m_chunkSize;
             const float y = y0 + v * m_chunkSize;
-            chunk.vertices.push_back({x, y, GetHeight(x, y)});
+            chunk.vertices.push_back({x, y, MeshHeight(x, y)});
         }
     }
-    for (const Vec3& p : chunk.vertices) chunk.normals.push_back(NormalAt(p.x, p.y));
+    for (const Vec3& p : chunk.vertices) chunk.normals.push_back(MeshNormalAt(p.x, p.y));
 
     chunk.indices.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 6);
     const std::vector<Vec3>& p = chunk.vertices;
@@ -222,7 +222,7 @@ void CTerrain::BuildChunkMesh(CTerrainChunk& chunk, float x0, float y0) {
         const auto c = static_cast<std::uint16_t>(g + side);
         const auto e = static_cast<std::uint16_t>(c + 1);
         // Cut along the diagonal whose mean height is nearer the true centre.
-        const float centre = GetHeight((p[c].x + p[f].x) / 2.0f, (p[c].y + p[f].y) / 2.0f);
+        const float centre = MeshHeight((p[c].x + p[f].x) / 2.0f, (p[c].y + p[f].y) / 2.0f);
         const float errCF = std::fabs(centre - (p[c].z + p[f].z) / 2.0f);
         const float errEG = std::fabs(centre - (p[e].z + p[g].z) / 2.0f);
         AppendQuadTriangles(chunk.indices, g, f, c, e, errCF > errEG);

@@ -53,16 +53,21 @@ TEST_F(TerrainTest, ChunkGridAndMeshSizes) {
         EXPECT_TRUE(last.valid);
         EXPECT_EQ(last.tileTexture->width, 256);
     }
-    // The 100 × 50 terrain's upper chunks lie beyond its rows, where the height is 0.
+    // The 100 × 50 terrain's upper chunks lie beyond its rows, and its
+    // last column and row of cells beyond its last samples, where the
+    // height falls to 0: the mesh goes on there at the height of the edge,
+    // level (it fell to 0, a dark band along the level's far edges).
     CTerrain& t = MakeTerrain(100, 50, 1.0f, 10000.0f);
     t.SetPaintTiles(510, 510, 256);
     t.BuildChunks();
-    const CTerrainChunk& lower = *t.Chunks()[0];
     const CTerrainChunk& upper = *t.Chunks()[2];
-    EXPECT_EQ(lower.vertices.front().z, 20.0f);
     EXPECT_EQ(upper.vertices.front().y, 50.0f);
     EXPECT_EQ(upper.vertices.back().y, 100.0f);
-    for (const Vec3& p : upper.vertices) EXPECT_EQ(p.z, 0.0f);
+    EXPECT_EQ(t.Chunks()[1]->vertices.back().x, 100.0f);
+    for (const auto& chunk : t.Chunks()) {
+        for (const Vec3& p : chunk->vertices) ASSERT_FLOAT_EQ(p.z, 20.0f) << p.x << ", " << p.y;
+        for (const Vec3& n : chunk->normals) ASSERT_FLOAT_EQ(n.z, 1.0f);
+    }
 
     // Large chunks over fine cells stay within 16-bit indices.
     EXPECT_EQ(ChunkMeshDivisions(4096.0f, 1.0f), 255);
@@ -153,12 +158,12 @@ TEST_F(TerrainTest, VisibilityMarksOfChunksAndCells) {
 // the lowest vertex of the triangles of the chunks marked visible that meet
 // the view, leaving out pits in hidden chunks or out of view and, seen from
 // above the ground over the chunk grid, the triangles turned away from the
-// eye: the east and north rims, where the mesh drops to 0 past the last
-// samples.
+// eye: the east rim, where the ground drops to 0 at the last samples.
 TEST_F(TerrainTest, LowestVisibleGroundIsThatOfTheTrianglesThatCanShow) {
     CTerrain& t = MakeTerrain(64, 64, 1.0f, 10000.0f); // the ground at 20
     const SightView level{PlaneSet{}, {32, 32, 60}, 0.0f}; // no line of sight from above it
     EXPECT_EQ(t.LowestVisibleGround(level), std::numeric_limits<float>::max()); // no chunk yet
+    for (int i = 0; i < 64; ++i) Access::SetGround(t, 63, i, 0.0f);
     // Pits of 5 × 5 samples, wide enough for mesh vertices at their bottom:
     // one at 5 in chunk column 2, one at 15 in the first column.
     for (int i = 0; i < 5; ++i)
@@ -178,10 +183,10 @@ TEST_F(TerrainTest, LowestVisibleGroundIsThatOfTheTrianglesThatCanShow) {
     } cases[] = {
         {"the first two columns marked", Below(10), Below(56, 56), {32, 32, 60}, 0, 15},
         {"their first row only", Below(10, 10), Below(56, 56), {32, 32, 60}, 0, 20},
-        {"all marked, the rims out of view", {}, Below(56, 56), {32, 32, 60}, 0, 5},
+        {"all marked, the rim out of view", {}, Below(56, 56), {32, 32, 60}, 0, 5},
         {"the deep pit's triangles out of view", {}, Below(34, 56), {32, 32, 60}, 0, 15},
-        {"the rims in view", {}, {}, {32, 32, 60}, 0, 0},
-        {"the rims turned away from above", {}, {}, {32, 32, 60}, 59, 5},
+        {"the rim in view", {}, {}, {32, 32, 60}, 0, 0},
+        {"the rim turned away from above", {}, {}, {32, 32, 60}, 59, 5},
         {"the near plane under the ground's top", {}, {}, {32, 32, 60}, 19, 0},
         {"the eye beside the grid", {}, {}, {-5, 32, 60}, 59, 0},
     };
