@@ -47,7 +47,10 @@ void CTextField::SetText(const char* s) {
 }
 
 bool CTextField::InsertChar(char c) {
-    if (length >= maxLength || length >= kMaxText) return false;
+    if (length >= maxLength || length >= kMaxText) {
+        ++refused;
+        return false;
+    }
     std::memmove(text + caret + 1, text + caret, static_cast<std::size_t>(length - caret + 1));
     text[caret] = c;
     ++caret;

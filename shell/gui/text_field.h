@@ -41,6 +41,9 @@ public:
     bool focused = false;
     char text[kMaxText + 1] = {};
     int maxLength = 20;
+    // Characters InsertChar turned away because the field was full; the
+    // owner reads and clears it to say why typing stopped.
+    int refused = 0;
     int length = 0;
     int caret = 0;
     bool caretVisible = false;

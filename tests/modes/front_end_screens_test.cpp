@@ -144,6 +144,56 @@ TEST_F(FrontEndScreensTest, PlayStartsANewGameOnlyUnderAPlainName) {
     EXPECT_TRUE(MessageBoxJournal().empty());
 }
 
+// A name Play refuses is said to be refused, and why, beside Play; so is a
+// name the field cut at 20 letters. The note goes once the name changes.
+TEST_F(FrontEndScreensTest, ARefusedOrCutNameIsSaidToBeSoUntilItChanges) {
+    CNewGameMode* mode = Open<CNewGameMode>();
+    EXPECT_EQ(mode->nameNote.Text(), "");
+    EXPECT_TRUE(mode->widgetRoot.Contains(&mode->nameNote));
+    EXPECT_FLOAT_EQ(mode->nameNote.y, 412.0f) << "on Play's line";
+    const struct {
+        const char* name;
+        const char* note;
+    } cases[] = {
+        {"", "Type a name for the game."},
+        {"a/b", "A name cannot hold / or \\."},
+        {"..", "A name cannot hold a dot."},
+        {"a.b", "A name cannot hold a dot."},
+        {"  ", "A name cannot start with a space."},
+        {"W:n", "A name cannot hold \" : < > or |."},
+        {"Level Editor", "That name is kept for the level editor's test play."},
+    };
+    for (const auto& c : cases) {
+        std::snprintf(mode->nameBuffer, sizeof mode->nameBuffer, "%s", c.name);
+        mode->playButton.OnClick();
+        EXPECT_EQ(app.PendingMode(), nullptr) << "'" << c.name << "'";
+        EXPECT_EQ(mode->nameNote.Text(), c.note) << "'" << c.name << "'";
+        ASSERT_TRUE(mode->Update(0.05f));
+        EXPECT_EQ(mode->nameNote.Text(), c.note) << "the name as it was";
+    }
+    std::snprintf(mode->nameBuffer, sizeof mode->nameBuffer, "%s", "Wren");
+    ASSERT_TRUE(mode->Update(0.05f));
+    EXPECT_EQ(mode->nameNote.Text(), "");
+
+    mode->nameField.SetText("Tobrin");
+    mode->nameField.SetCaret(6);
+    for (int i = 0; i < 14; ++i) mode->nameField.InsertChar('x');
+    mode->nameField.Update(0.0f);
+    ASSERT_TRUE(mode->Update(0.05f));
+    EXPECT_EQ(mode->nameNote.Text(), "") << "20 letters fit";
+    mode->nameField.InsertChar('y');
+    ASSERT_TRUE(mode->Update(0.05f));
+    EXPECT_EQ(mode->nameNote.Text(), CNewGameMode::kNameCutText);
+    EXPECT_EQ(std::string(mode->nameBuffer), "Tobrin" + std::string(14, 'x'));
+    ASSERT_TRUE(mode->Update(0.05f));
+    EXPECT_EQ(mode->nameNote.Text(), CNewGameMode::kNameCutText) << "until the name changes";
+    mode->nameField.DeleteChar(false);
+    mode->nameField.Update(0.0f);
+    ASSERT_TRUE(mode->Update(0.05f));
+    EXPECT_EQ(mode->nameNote.Text(), "");
+    EXPECT_TRUE(MessageBoxJournal().empty());
+}
+
 // A name whose folder holds a saved game asks before that game is lost.
 TEST_F(FrontEndScreensTest, PlayOverASavedGameAsksFirst) {
     const std::string lump = temp.Write("saves/Tobrin/lump.sav", "a saved game");
