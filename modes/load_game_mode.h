@@ -16,9 +16,15 @@
 class CApplication;
 
 // "Load": pushes a start-level mode that resumes the dialog's selected game,
-// if the row is a folder holding a save; nothing otherwise.
+// if the row is a folder holding a save; a row that is a loose file or a
+// folder without lump.sav says so in a box instead.
 class CLoadSavedGameButton : public CMenuButton {
 public:
+    static constexpr const char* kCaption = "Load Game";
+    static constexpr const char* kNotAFolderText = " is not a saved game: it is a file lying in the saves folder.";
+    static constexpr const char* kNoSaveText =
+        " holds no saved game: its folder has no lump.sav. A game left before its first save has none.";
+
     void OnClick() override;
 
     CSaveLoadDialog* dialog = nullptr; // the mode's
@@ -31,7 +37,9 @@ public:
 
     explicit CLoadGameMode(CApplication* application);
 
-    // Lists the saved games and lays the widgets out from the window's height.
+    // Finishes or undoes any save cut off in a saved game's folder (making
+    // the saves folder when it is missing), lists the saved games and lays
+    // the widgets out from the window's height.
     bool Enter() override;
     bool Leave() override;
 

@@ -43,6 +43,11 @@ void CPlayButton::OnClick() {
         if (screen) screen->SetNote(fault);
         return;
     }
+    // A file where the game's folder should be: nowhere to save it.
+    if (const std::string blocked = SaveFolderBlockedText(game); !blocked.empty()) {
+        ShowMessageBox(blocked, CPlayingGameMode::kQuitCaption, MB_OK | MB_ICONWARNING);
+        return;
+    }
     // A new game empties the folder of its name: a saved game there is only
     // lost when the player says so.
     std::error_code ec;

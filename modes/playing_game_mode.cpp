@@ -3,6 +3,7 @@
 #include "characters/character.h"
 #include "modes/character_screen_mode.h"
 #include "net/game/world_universe.h"
+#include "platform/file_writes.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/window.h"
@@ -15,6 +16,8 @@
 #include "shell/screen.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -66,9 +69,55 @@ CPlayingGameMode::~CPlayingGameMode() {
 
 CKestWorld* CPlayingGameMode::World() const { return m_universe ? &m_universe->GetWorld() : nullptr; }
 
+std::string SaveFolderBlockedText(const std::string& gameName) {
+    std::string folder;
+    if (!ResolvePath(PlayingSavesRoot(), gameName, folder)) return "";
+    // The first part of the path that is there but is no folder.
+    std::error_code ec;
+    std::filesystem::path at;
+    for (const std::filesystem::path& part : std::filesystem::path(NormalizeSlashes(folder))) {
+        if (part.empty()) continue;
+        at /= part;
+        const std::filesystem::file_status status = std::filesystem::status(at, ec);
+        if (ec || !std::filesystem::exists(status)) return "";
+        if (!std::filesystem::is_directory(status))
+            return "The game " + gameName + " cannot be saved: a file stands where its folder should be:\n  " +
+                   at.string() + "\nMove or rename that file, or give the game another name.";
+    }
+    return "";
+}
+
+void CPlayingGameMode::MakeEmptySaveFolder() const {
+    // A copy of the game without its saves folder makes it here; a folder
+    // that cannot be made shows when the game is saved.
+    PlatformMakeFolders(m_saveFolder);
+    CFileHandler::CreateDirectory(m_saveFolder, true);
+}
+
+void CPlayingGameMode::SaveOnLeaving(CKestWorld& world) {
+    for (;;) {
+        std::string fault;
+        if (world.WriteSaveGame(m_saveFolder, "", &fault) || fault.empty()) return;
+        // The player decides: leaving loses what was played since the last
+        // save; No tries again (a disk made free or writable meanwhile).
+        PlatformShowCursorNested(true);
+        const int answer = ShowMessageBox("The game could not be saved in\n  " + m_saveFolder + "\nbecause " + fault +
+                                              "\n\n" + kLeaveUnsavedText,
+                                          kSaveFailedCaption, MB_YESNO | MB_ICONWARNING);
+        PlatformShowCursorNested(false);
+        if (answer != IDNO) return;
+    }
+}
+
 bool CPlayingGameMode::BuildSaveFolder() {
     const std::string root = PlayingSavesRoot();
     std::string folder;
+    // A file where the folder should be is said as such, and the game ends
+    // unplayed: there is nowhere to save it.
+    if (const std::string blocked = SaveFolderBlockedText(m_gameName); !blocked.empty()) {
+        EndUnplayed(blocked);
+        return true;
+    }
     // A new game empties its folder: only a folder strictly inside the saves
     // root, through no link and holding none of the game's data, will do.
     const bool ok = ResolvePath(root, m_gameName, folder) &&
@@ -101,8 +150,7 @@ bool CPlayingGameMode::StartNewGame() {
         EndUnplayed(kNewGameFailedText + fault);
         return true;
     }
-    // A folder that cannot be made shows when the game is saved.
-    CFileHandler::CreateDirectory(m_saveFolder, true);
+    MakeEmptySaveFolder();
     m_player->SetCName(m_gameName);
 
     CCameraController& camera = world.Camera();
@@ -157,8 +205,7 @@ bool CPlayingGameMode::FollowSession() {
     }
     if (!m_begun && LivingPlayer(*World())) {
         m_begun = true;
-        // A folder that cannot be made shows when the game is saved.
-        CFileHandler::CreateDirectory(m_saveFolder, true);
+        MakeEmptySaveFolder();
     }
     return true;
 }
@@ -176,6 +223,7 @@ bool CPlayingGameMode::Enter() {
     PlayingModeList().push_back(this);
     m_listed = true;
     if (!BuildSaveFolder()) return false;
+    if (m_loadFailed) return true; // a file where its folder should be
     if (!m_joined && !(m_newGame ? StartNewGame() : ResumeGame())) return false;
     if (m_loadFailed) return true; // the pop is filed: the screen behind comes back
 
@@ -208,7 +256,7 @@ bool CPlayingGameMode::Leave() {
         // a save without a living player would never load again.
         const CCharacter* hero = LivingPlayer(*world);
         const bool heroAlive = hero && hero->DeathState() == 0 && !hero->IsDead();
-        if (m_entered && !m_loadFailed && (!m_joined || m_begun) && heroAlive) world->WriteSaveGame(m_saveFolder, "");
+        if (m_entered && !m_loadFailed && (!m_joined || m_begun) && heroAlive) SaveOnLeaving(*world);
         world->SetPlaying(false);
         world->Indicators().Clear();
         world->ScreenEffects().Clear();

@@ -22,7 +22,7 @@
 // screen of the living player over the game; the game waits beneath it
 // (nothing here runs while it is on top) until Escape closes it. Leaving
 // writes the save (unless the hero dies or lies dead, so the last good save
-// stays),
+// stays; one that fails asks whether to leave without it or try again),
 // stops the scripts and shows the cursor again.
 //
 // A joined game (the level editor's client test) plays the world of a
@@ -55,6 +55,9 @@ class CWorldUniverse;
 // The saves root: curr_directory then path_save (a missing one reads as
 // empty, after the table's box).
 std::string PlayingSavesRoot();
+// When a file stands where the save folder of the game name, or a folder
+// above it, should be: the message that says so and what to do; else "".
+std::string SaveFolderBlockedText(const std::string& gameName);
 
 class CPlayingGameMode : public CGameMode, public CPlayingModeLink {
 public:
@@ -78,6 +81,10 @@ public:
     static constexpr const char* kJoinedEditorGameName = "Level Editor Client";
     // A game name that leaves the saves root (or names no folder in it).
     static constexpr const char* kBadNameText = "Invalid Game Name: ";
+    // The question after a failed save on leaving, under what failed.
+    static constexpr const char* kLeaveUnsavedText =
+        "Leave without saving? Yes leaves the game, and what was played since the last save is lost; "
+        "No tries to save again.";
     // The scripts' step at the end of Enter, so queued scripts start before
     // the first frame.
     static constexpr float kFirstScriptStep = 0.05f;
@@ -113,7 +120,8 @@ public:
     // fails shows one box saying so and is popped unplayed (true).
     bool Enter() override;
     // Writes the save, unless Enter did not finish or a requested load
-    // failed (the save on disk is the good one); the cursor is shown again
+    // failed (the save on disk is the good one); a save that fails asks
+    // whether to leave without it or try again. The cursor is shown again
     // only when Enter hid it.
     bool Leave() override;
     bool Draw() override;
@@ -137,8 +145,14 @@ private:
     // The clock at the bottom centre of the screen, among the world's widgets.
     void PlaceClock() const;
     // The save folder of the game name under the saves root; false after
-    // the box when the name is refused.
+    // the box when the name is refused. A file where the folder should be
+    // ends the game unplayed (true, after the box).
     bool BuildSaveFolder();
+    // Makes the save folder (and the folders above it) and empties it.
+    void MakeEmptySaveFolder() const;
+    // The save on leaving: until it is written or the player chooses to
+    // leave without it, each failure asks (kLeaveUnsavedText).
+    void SaveOnLeaving(CKestWorld& world);
     // A new game whose player cannot be read drops it and ends unplayed
     // (true); false when no player can be made.
     bool StartNewGame();

@@ -96,7 +96,11 @@ int SaveOrLoad(ScriptCallContext* ctx, const std::string& command, bool save) {
     CKestWorld* world = RequireWorld(command);
     if (!world) return -1;
     if (save) {
-        ctx->result.SetNumber(world->WriteSaveGame(mode->SaveFolder(), "") ? 1.0 : 0.0);
+        // A failed save tells the player once; the script learns it from 0.
+        std::string fault;
+        const bool saved = world->WriteSaveGame(mode->SaveFolder(), "", &fault);
+        if (!saved) world->ReportSaveFailure(mode->SaveFolder(), fault);
+        ctx->result.SetNumber(saved ? 1.0 : 0.0);
     } else {
         mode->RequestLoad();
         ctx->result.SetNumber(1.0);

@@ -1,12 +1,10 @@
 #include "platform/atomic_save.h"
 
+#include "platform/file_writes.h"
+
 #include <atomic>
-#include <cstdio>
-#include <fstream>
-#include <system_error>
-#include <filesystem>
+#include <sstream>
 #include <unistd.h>
-#include <fcntl.h>
 
 namespace {
 
@@ -15,43 +13,21 @@ std::string TempNameFor(const std::string& path) {
     return path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
 }
 
-// Flushes the file's data to the disk before the rename makes it visible.
-bool SyncFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 } // namespace
 
-bool AtomicSave(const std::string& path, const std::function<bool(std::ostream&)>& write) {
+bool AtomicSave(const std::string& path, const std::function<bool(std::ostream&)>& write, int* error) {
+    if (error) *error = 0;
     if (path.empty()) return false;
-    const std::string temp = TempNameFor(path);
-    bool ok;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        ok = write(out);
-        out.flush();
-        ok = ok && static_cast<bool>(out);
-        out.close();
-        ok = ok && !out.fail();
-    }
-    ok = ok && SyncFile(temp);
-    if (ok) {
-        std::error_code ec;
-        std::filesystem::rename(temp, path, ec);
-        ok = !ec;
-    }
-    if (!ok) std::remove(temp.c_str());
-    return ok;
+    std::ostringstream out;
+    if (!write(out) || !out) return false;
+    return AtomicSaveBytes(path, out.str(), error);
 }
 
-bool AtomicSaveBytes(const std::string& path, const std::string& bytes) {
-    return AtomicSave(path, [&](std::ostream& out) {
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return static_cast<bool>(out);
-    });
+bool AtomicSaveBytes(const std::string& path, const std::string& bytes, int* error) {
+    if (error) *error = 0;
+    if (path.empty()) return false;
+    const std::string temp = TempNameFor(path);
+    if (PlatformWriteWholeFile(temp, bytes, error) && PlatformRenameFile(temp, path, error)) return true;
+    PlatformRemoveFile(temp);
+    return false;
 }

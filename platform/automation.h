@@ -23,6 +23,8 @@
 //                              the window's real keys, pointer and focus are
 //                              then ignored, so nothing else on the display
 //                              can disturb the run
+//   KEST_WRITE_FAULT=ERROR:folder  the file layer's writes inside folder fail
+//                              with ERROR (platform/file_writes.h)
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "platform/read_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,24 +23,43 @@ bool PlatformIsRegularFile(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool PlatformReadFile(const std::string& path, std::string& out, std::size_t maxBytes) {
+bool PlatformReadFile(const std::string& path, std::string& out, std::size_t maxBytes, int* error) {
     out.clear();
-    if (path.empty()) return false;
+    const auto failed = [error](int why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (path.empty()) return failed(ENOENT);
     // Opened without blocking, so that a named pipe is refused below instead
     // of waiting for a writer.
     const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (file.fd < 0) return failed(errno);
     struct stat st;
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-        static_cast<unsigned long long>(st.st_size) > maxBytes)
-        return false;
+    if (::fstat(file.fd, &st) != 0) return failed(errno);
+    if (!S_ISREG(st.st_mode)) return failed(EISDIR);
+    if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes) return failed(EFBIG);
     std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::read(file.fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false; // an error, or the file shrank under us
+        if (n < 0) return failed(errno);
+        if (n == 0) return failed(EIO); // the file shrank under us
         done += static_cast<std::size_t>(n);
     }
     out.swap(bytes);
     return true;
+}
+
+std::string PlatformReadErrorWords(int error) {
+    switch (error) {
+    case ENOENT: return "it is not there";
+    case EACCES:
+    case EPERM: return "it may not be read; make it readable";
+    case EISDIR: return "it is not a file";
+    case EFBIG: return "it is far too large to be a file of the game";
+    case EIO: return "the disk reported an error";
+    default: break;
+    }
+    return std::string("the system said: ") + std::strerror(error);
 }

@@ -13,7 +13,12 @@
 constexpr std::size_t kMaxReadFileBytes = std::size_t(1) << 28;
 
 // Fills out with the file's bytes; false (out emptied) when the path is not
-// a regular file that opens and reads completely within maxBytes.
-bool PlatformReadFile(const std::string& path, std::string& out, std::size_t maxBytes = kMaxReadFileBytes);
+// a regular file that opens and reads completely within maxBytes. error,
+// when given, then takes the reason: the system's errno, EISDIR for a
+// folder or anything else that is no file, EFBIG for a file over the cap.
+bool PlatformReadFile(const std::string& path, std::string& out, std::size_t maxBytes = kMaxReadFileBytes,
+                      int* error = nullptr);
+// Why a read failed, for a sentence "... cannot be read: <words>."
+std::string PlatformReadErrorWords(int error);
 // Whether the path names a regular file (after following links).
 bool PlatformIsRegularFile(const std::string& path);

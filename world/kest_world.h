@@ -120,18 +120,25 @@ public:
     void NewLevel(const std::string& name, int width, int height);
     // The same under the level's present name.
     void NewLevel(int width, int height) { NewLevel(m_levelName, width, height); }
-    // Gathers the required resources afresh (a failure shows "Error Getting
-    // Required Resources." and the list gathered so far is written), then
-    // writes the level to folder + level name + ".lvl", path_level when the
-    // folder is empty. The file is replaced only once every record is
-    // written: a failure leaves any old file as it was. False when a record
-    // fails or the file cannot be written ("Could Not Create: " + path).
+    // The level's file as it would be written: the required resources
+    // gathered afresh (a failure shows "Error Getting Required Resources."
+    // and the list gathered so far is written), the header, the list and the
+    // body. False when a record cannot be written; failedPart then names it
+    // ("the terrain", "the character Bob").
+    bool LevelFileBytes(std::string& bytes, std::string* failedPart = nullptr);
+    // Writes LevelFileBytes to folder + level name + ".lvl", path_level when
+    // the folder is empty. The file is replaced only once every byte is on
+    // the disk: a failure leaves any old file as it was and shows one box
+    // saying what failed and what to do ("Could Not Create: " + path and the
+    // disk's reason, or the record that could not be written).
     bool WriteLevel(const std::string& folder);
     // Replaces the world's level by the stored level of that name: folder's
     // copy when the folder is given and has one, else path_level's. False
     // without a message when it is found nowhere or its name is refused; a
-    // level needing resources the catalogue lacks shows the missing report
-    // and a damaged file says so (both "LevelIO Error"). Nothing changes
+    // saved copy that is there but cannot be read says why (the shipped
+    // level is not read in its place), a level needing resources the
+    // catalogue lacks shows the missing report and a damaged file says so
+    // (all "LevelIO Error"). Nothing changes
     // before the header and resource list are read and checked; a body
     // failing part-way is undone (the old level, its player and its on-load
     // script stay). On success the descriptions the list names are loaded,
@@ -142,7 +149,8 @@ public:
     // Writing sets the ambient alpha to the time-of-day weight while the
     // ambient term is on. Reading empties the world first and leaves what it
     // got to when it fails.
-    bool WriteLevelBody(std::ostream& out);
+    // failedPart, when given, names the record that could not be written.
+    bool WriteLevelBody(std::ostream& out, std::string* failedPart = nullptr);
     bool ReadLevelBody(std::istream& in);
     // Requests and loads every obstacle description and land type the list
     // names; false when it lacks the kind "obstacle" or "landtype".
@@ -170,20 +178,31 @@ public:
 
     // ---- saved games (save_game.cpp; world/save_game_file.h)
 
-    // Saves the game into folder: the current level as its .lvl first, then
-    // lump.sav naming nextLevel (empty: the current level), each replacing
-    // its file only once all of it is written. False, nothing written, when
-    // the world is not in play, has no player, its player is in a death
-    // sequence or the folder is empty; false when any record fails.
-    bool WriteSaveGame(const std::string& folder, const std::string& nextLevel);
-    // Reads lump.sav from folder, the level it names (the folder's copy,
-    // else path_level's), the clock (its light applied at once), a new
-    // player from its record and the other records; a save made at a level
-    // change queues the level's on-load script once more. False at the
-    // first failure (the world as far as the read came) or an empty folder;
-    // fault, when given, then names the file and what of it failed. The
-    // reader shows no box of its own (the level and character readers do).
+    // Saves the game into folder (made with the folders above it when
+    // missing): the current level as its .lvl and lump.sav naming nextLevel
+    // (empty: the current level) and the level file saved with it, the two
+    // replacing the old pair as one (platform/file_set.h), so a save cut off
+    // anywhere leaves the old pair or the new one. False, nothing written and
+    // fault empty, when the world is not in play, has no player, its player
+    // is in a death sequence or the folder is empty; false with fault saying
+    // why ("the disk is full. Free some space on the disk.") when a record
+    // or the disk fails, the old save as it was.
+    bool WriteSaveGame(const std::string& folder, const std::string& nextLevel, std::string* fault = nullptr);
+    // Finishes or undoes a save cut off in folder, then reads lump.sav from
+    // it, the level it names (the folder's copy, else path_level's), the
+    // clock (its light applied at once), a new player from its record and the
+    // other records; a save made at a level change queues the level's on-load
+    // script once more. A lump.sav that names the level file saved with it
+    // is refused when the folder's file is another. False at the first
+    // failure (the world as far as the read came) or an empty folder; fault,
+    // when given, then names the file and what of it failed. The reader
+    // shows no box of its own (the level and character readers do).
     bool ReadSaveGame(const std::string& folder, std::string* fault = nullptr);
+    // Tells the player that the game could not be saved into folder
+    // (SaveFailureText) in a box, unless this failure is the one the last
+    // box told and no save has worked since: a save point passed again and
+    // again on a full disk says it once.
+    void ReportSaveFailure(const std::string& folder, const std::string& fault);
 
     // ---- spawn points, the player's start positions
 
@@ -477,7 +496,7 @@ private:
     // (EmptySaveFolder), the indicators cleared, the script runtime reset
     // and the global script "main" queued; the player written into memory;
     // the autosave (save folder set, no wipe, the player written and alive;
-    // its result unchecked); the next level read (unchecked); the time of
+    // a failure told as ReportSaveFailure tells it); the next level read (unchecked); the time of
     // day applied; the player made and read back when the world then has no
     // living player; the pending level and save folder emptied.
     void ChangeLevel();
@@ -489,8 +508,15 @@ private:
     void DrawObstacleOutlines();
 
     bool m_switchReported[3] = {};
+    std::string m_reportedSaveFault; // the failed save the last box told of
     CConvexVolume m_viewVolume; // the camera's, rebuilt at every draw
 };
+
+// A failed save in words a player can act on: where the game could not be
+// saved, why (WriteSaveGame's fault) and that play goes on with the last
+// good save kept. The caption of its boxes is kSaveFailedCaption.
+std::string SaveFailureText(const std::string& folder, const std::string& fault);
+constexpr const char* kSaveFailedCaption = "Game Not Saved";
 
 // The world the script commands act on: set by the start-level mode and the
 // level editor, none before; a world clears it when it goes.

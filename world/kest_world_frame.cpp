@@ -50,8 +50,10 @@ void CKestWorld::ChangeLevel() {
     CWorldCharacter* player = FindCharacter(kPlayerName);
     std::stringstream carried;
     const bool written = player && player->Save(carried);
-    if (!m_saveFolder.empty() && !m_wipe && written && player->HealthValue() - player->HurtTotal() > 0.0)
-        WriteSaveGame(m_saveFolder, m_pendingLevel);
+    if (!m_saveFolder.empty() && !m_wipe && written && player->HealthValue() - player->HurtTotal() > 0.0) {
+        std::string fault;
+        if (!WriteSaveGame(m_saveFolder, m_pendingLevel, &fault)) ReportSaveFailure(m_saveFolder, fault);
+    }
     ReadLevel(m_pendingLevel, m_saveFolder);
     m_pendingLevel.clear();
     ApplyTimeOfDay(m_clock.time);

@@ -6,6 +6,7 @@
 #include "physics/world_object.h"
 #include "platform/atomic_save.h"
 #include "platform/binstream.h"
+#include "platform/file_writes.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/read_file.h"
@@ -15,7 +16,9 @@
 #include "world/level_descriptions.h"
 #include "world/level_file.h"
 
+#include <cstdio>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -23,11 +26,22 @@ namespace {
 const char* const kLevelPlayerName = "player";
 
 const char* const kLevelIOCaption = "LevelIO Error";
+const char* const kLevelSavingCaption = "Saving Error";
+const char* const kCreateFileCaption = "CFileHandler::CreateFile( ) Error";
 
 void RebuildQuadtreeOver(CCollisionWorld& collision, const CTerrain& terrain, float areaDivisor) {
     const float w = static_cast<float>(terrain.Width()) * terrain.CellSizeX();
     const float h = static_cast<float>(terrain.Height()) * terrain.CellSizeY();
     collision.RebuildQuadtree(-0.1f * w, -0.1f * h, 1.1f * w, 1.1f * h, 1.2f * w * h / areaDivisor);
+}
+
+// A class id as a GUID is written, for a message.
+std::string ClassIdHex(const ClassId& id) {
+    char text[40];
+    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", id.data1, id.data2, id.data3,
+                  id.data4[0], id.data4[1], id.data4[2], id.data4[3], id.data4[4], id.data4[5], id.data4[6],
+                  id.data4[7]);
+    return text;
 }
 
 // The level file of a name under a folder, through the path resolver; false
@@ -60,11 +74,27 @@ void CKestWorld::NewLevel(const std::string& name, int width, int height) {
     if (m_widgets.Contains(&m_dialogue)) EndEvent();
 }
 
-bool CKestWorld::WriteLevel(const std::string& folder) {
+bool CKestWorld::LevelFileBytes(std::string& bytes, std::string* failedPart) {
     ResetResourceList(m_requiredResources);
     if (!GatherRequiredResources(m_requiredResources))
         ShowMessageBox("Error Getting Required Resources.", "Saving Error", MB_OK);
+    std::ostringstream out;
+    LevelFileHeader header;
+    header.minPlayers = m_minPlayers;
+    header.maxPlayers = m_maxPlayers;
+    std::string part;
+    if (!WriteLevelHeader(out, header)) part = "the level's header";
+    else if (!m_requiredResources.Save(out)) part = "the list of resources the level needs";
+    else if (!WriteLevelBody(out, &part) && part.empty()) part = "the level's body";
+    if (!part.empty()) {
+        if (failedPart) *failedPart = part;
+        return false;
+    }
+    bytes = out.str();
+    return true;
+}
 
+bool CKestWorld::WriteLevel(const std::string& folder) {
     std::string base = folder;
     if (base.empty()) {
         const std::string* levels = GetGlobalVarString("path_level");
@@ -73,30 +103,46 @@ bool CKestWorld::WriteLevel(const std::string& folder) {
     }
     std::string path;
     if (!LevelPath(base, m_levelName, path)) {
-        ShowMessageBox("Could Not Create: " + base + m_levelName + kLevelFileExtension,
-                       "CFileHandler::CreateFile( ) Error", MB_OK | MB_ICONWARNING);
+        ShowMessageBox("Could Not Create: " + base + m_levelName + kLevelFileExtension + "\nThe level's name " +
+                           m_levelName + " cannot name a file in that folder: give the level another name.",
+                       kCreateFileCaption, MB_OK | MB_ICONWARNING);
         return false;
     }
-    bool recordsFailed = false;
-    const bool saved = AtomicSave(path, [&](std::ostream& out) {
-        LevelFileHeader header;
-        header.minPlayers = m_minPlayers;
-        header.maxPlayers = m_maxPlayers;
-        recordsFailed = !WriteLevelHeader(out, header) || !m_requiredResources.Save(out) || !WriteLevelBody(out);
-        return !recordsFailed;
-    });
-    // A record that could not be written says nothing, as each record's
-    // writer does; a file that could not be made or replaced says so.
-    if (!saved && !recordsFailed)
-        ShowMessageBox("Could Not Create: " + path, "CFileHandler::CreateFile( ) Error", MB_OK | MB_ICONWARNING);
-    return saved;
+    std::string bytes, part;
+    if (!LevelFileBytes(bytes, &part)) {
+        ShowMessageBox("The level " + m_levelName + " could not be saved: " + part +
+                           " could not be written.\nAny file " + path + " is as it was.",
+                       kLevelSavingCaption, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    int error = 0;
+    if (!AtomicSaveBytes(path, bytes, &error)) {
+        const FileErrorWords words = PlatformFileErrorWords(error);
+        ShowMessageBox("Could Not Create: " + path + "\nThe level could not be saved because " + words.why + "." +
+                           (words.advice.empty() ? "" : " " + words.advice) + "\nAny file of that name is as it was.",
+                       kCreateFileCaption, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    return true;
 }
 
 bool CKestWorld::ReadLevel(const std::string& name, const std::string& folder) {
     // The folder's copy first, then the level folder's; found nowhere is the
     // caller's to report.
     std::string bytes, path;
-    bool found = !folder.empty() && LevelPath(folder, name, path) && PlatformReadFile(path, bytes);
+    bool found = false;
+    if (!folder.empty() && LevelPath(folder, name, path) && PlatformPathKind(path) != PathKind::kNone) {
+        // A saved copy that is there but cannot be read is no reason to play
+        // the level as shipped: the next save would write over its state.
+        int error = 0;
+        if (!PlatformReadFile(path, bytes, kMaxReadFileBytes, &error)) {
+            ShowMessageBox("The level\n  " + name + "\ncould not be opened because its saved copy\n  " + path +
+                               "\ncannot be read: " + PlatformReadErrorWords(error) + ".",
+                           kLevelIOCaption, MB_OK | MB_ICONWARNING);
+            return false;
+        }
+        found = true;
+    }
     if (!found) {
         const std::string* levels = GetGlobalVarString("path_level");
         found = levels && LevelPath(*levels, name, path) && PlatformReadFile(path, bytes);
@@ -156,32 +202,41 @@ bool CKestWorld::ReadLevel(const std::string& name, const std::string& folder) {
     return true;
 }
 
-bool CKestWorld::WriteLevelBody(std::ostream& out) {
-    if (!bin::WriteString(out, m_levelName) || !bin::WriteString(out, m_onLoadScript) || !m_terrain.Save(out)) return false;
+bool CKestWorld::WriteLevelBody(std::ostream& out, std::string* failedPart) {
+    const auto failed = [failedPart](std::string part) {
+        if (failedPart) *failedPart = std::move(part);
+        return false;
+    };
+    if (!bin::WriteString(out, m_levelName) || !bin::WriteString(out, m_onLoadScript))
+        return failed("the level's names");
+    if (!m_terrain.Save(out)) return failed("the terrain");
 
-    if (!WriteLevelCount(out, m_obstacles.size())) return false;
+    if (!WriteLevelCount(out, m_obstacles.size())) return failed("the obstacle count");
     for (CWorldObstacle* obstacle : m_obstacles)
-        if (!obstacle->WorldObject().Save(out)) return false;
+        if (!obstacle->WorldObject().Save(out)) return failed("the obstacle " + obstacle->DescName());
 
     std::vector<CWorldCharacter*> kept;
     for (CWorldCharacter* character : m_characters)
         if (character->CharacterName() != kLevelPlayerName) kept.push_back(character);
-    if (!WriteLevelCount(out, kept.size())) return false;
+    if (!WriteLevelCount(out, kept.size())) return failed("the character count");
     for (CWorldCharacter* character : kept)
-        if (!character->Save(out)) return false;
+        if (!character->Save(out)) return failed("the character " + character->CharacterName());
 
-    if (!WriteLevelCount(out, m_entities.size())) return false;
+    if (!WriteLevelCount(out, m_entities.size())) return failed("the entity count");
     for (CWorldEntity* entity : m_entities)
-        if (!WriteClassId(out, entity->classId) || !entity->Save(out)) return false;
+        if (!WriteClassId(out, entity->classId) || !entity->Save(out))
+            return failed("an entity of the class " + ClassIdHex(entity->classId));
 
-    if (!WriteLevelCount(out, m_spawnPoints.size())) return false;
+    if (!WriteLevelCount(out, m_spawnPoints.size())) return failed("the spawn points");
     for (const Vec2& point : m_spawnPoints)
-        if (!WriteLevelSpawnPoint(out, {point.x, point.y})) return false;
+        if (!WriteLevelSpawnPoint(out, {point.x, point.y})) return failed("the spawn points");
 
     const bool ambientOn = m_sceneRenderer.lightManager.AmbientOn();
     if (ambientOn) m_ambient.a = m_timeOfDayWeight;
-    return WriteLevelAmbient(out, ambientOn, {m_ambient.r, m_ambient.g, m_ambient.b, m_ambient.a}) &&
-           bin::WriteU8(out, kLevelEndMarker);
+    if (!WriteLevelAmbient(out, ambientOn, {m_ambient.r, m_ambient.g, m_ambient.b, m_ambient.a}) ||
+        !bin::WriteU8(out, kLevelEndMarker))
+        return failed("the ambient light");
+    return true;
 }
 
 bool CKestWorld::ReadLevelBody(std::istream& in) {

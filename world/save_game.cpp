@@ -1,16 +1,21 @@
 // Saved games: lump.sav and the current level's file in a save folder
-// (world/save_game_file.h holds the layout).
+// (world/save_game_file.h holds the layout), written as one pair.
 
 #include "world/kest_world.h"
 
-#include "platform/atomic_save.h"
 #include "platform/binstream.h"
+#include "platform/file_set.h"
+#include "platform/file_writes.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/read_file.h"
 #include "script/runtime_state.h"
 #include "script/script_runtime.h"
+#include "world/level_file.h"
 #include "world/save_game_file.h"
 
+#include <cstring>
+#include <dirent.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,23 +24,145 @@ namespace {
 
 const char* const kSavedPlayerName = "player";
 
+// What a save folder holds besides lump.sav: level files.
+bool SaveLevelFileName(const std::string& name) {
+    const std::string ext = kLevelFileExtension;
+    return name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
+}
+
+// The temporary files an earlier writer left when killed beside lump.sav or
+// a level: "<file>.tmp<digits>_<digits>".
+bool EarlierTemporaryName(const std::string& name) {
+    const std::size_t tmp = name.rfind(".tmp");
+    if (tmp == std::string::npos) return false;
+    const std::string file = name.substr(0, tmp);
+    if (file != kSaveGameFileName && !SaveLevelFileName(file)) return false;
+    const std::string tail = name.substr(tmp + 4);
+    const std::size_t bar = tail.find('_');
+    if (bar == 0 || bar == std::string::npos || bar + 1 == tail.size()) return false;
+    for (std::size_t i = 0; i < tail.size(); ++i)
+        if (i != bar && (tail[i] < '0' || tail[i] > '9')) return false;
+    return true;
+}
+
+void RemoveEarlierTemporaries(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> names;
+    while (const struct dirent* e = ::readdir(dir))
+        if (EarlierTemporaryName(e->d_name)) names.push_back(e->d_name);
+    ::closedir(dir);
+    for (const std::string& name : names)
+        if (PlatformPathKind(folder + name) == PathKind::kFile) PlatformRemoveFile(folder + name);
+}
+
+std::string Sentence(const FileErrorWords& words) {
+    return words.why + "." + (words.advice.empty() ? "" : " " + words.advice);
+}
+
+// The pair record at the end of lump, if any: the level named and where the
+// records before it end. False when a record is there but damaged.
+struct SavedPair {
+    bool present = false;
+    std::string level;
+    std::uint64_t size = 0;
+    std::uint64_t hash = 0;
+    std::size_t recordsEnd = 0;
+};
+
+bool FindSavedPair(const std::string& lump, SavedPair& pair) {
+    pair = SavedPair{};
+    pair.recordsEnd = lump.size();
+    if (lump.size() < kSaveGamePairTailBytes ||
+        std::memcmp(lump.data() + lump.size() - 4, kSaveGamePairTag, sizeof kSaveGamePairTag) != 0)
+        return true;
+    std::istringstream tail(lump.substr(lump.size() - kSaveGamePairTailBytes, 4));
+    std::uint32_t recordSize = 0;
+    if (!bin::ReadU32(tail, recordSize) || recordSize > lump.size() - kSaveGamePairTailBytes ||
+        recordSize < kSaveGamePairFixedBytes + 1)
+        return false;
+    const std::size_t start = lump.size() - kSaveGamePairTailBytes - recordSize;
+    std::istringstream in(lump.substr(start, recordSize));
+    if (!bin::ReadString(in, pair.level, kSaveGameMaxLevelName) || pair.level.empty() ||
+        !bin::ReadU64(in, pair.size) || !bin::ReadU64(in, pair.hash) || bin::BytesLeft(in) != 0)
+        return false;
+    pair.present = true;
+    pair.recordsEnd = start;
+    return true;
+}
+
 } // namespace
 
-bool CKestWorld::WriteSaveGame(const std::string& folder, const std::string& nextLevel) {
+std::uint64_t SaveGamePairHash(const char* bytes, std::size_t size) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (std::size_t i = 0; i < size; ++i) {
+        hash ^= static_cast<unsigned char>(bytes[i]);
+        hash *= 0x100000001B3ull;
+    }
+    return hash;
+}
+
+std::string SaveFailureText(const std::string& folder, const std::string& fault) {
+    return "The game could not be saved in\n  " + folder + "\nbecause " + fault +
+           "\nPlay goes on; the last good save stays as it was.";
+}
+
+bool CKestWorld::WriteSaveGame(const std::string& folder, const std::string& nextLevel, std::string* fault) {
+    if (fault) fault->clear();
     if (!m_playing || folder.empty()) return false;
     CWorldCharacter* player = FindCharacter(kSavedPlayerName);
     if (!player || player->DeathState() != 0) return false;
-    std::string path;
-    if (!ResolvePath(folder, kSaveGameFileName, path)) return false;
+    const auto failed = [fault](const std::string& why) {
+        if (fault) *fault = why;
+        return false;
+    };
 
-    // The level first: until lump.sav is replaced the old one stays whole.
-    if (!WriteLevel(folder)) return false;
-    return AtomicSave(path, [&](std::ostream& out) {
-        return bin::WriteString(out, nextLevel.empty() ? m_levelName : nextLevel) && bin::WriteF32(out, m_clock.time) &&
-               player->Save(out) && m_camera.Save(out) && m_indicators.Save(out) && m_screenEffects.Save(out) &&
-               WriteScriptRuntimeState(out) &&
-               bin::WriteU8(out, nextLevel.empty() ? kSaveGameSameLevel : kSaveGameLevelChange);
-    });
+    // The level's file lies in the folder itself, beside lump.sav.
+    const std::string levelFile = m_levelName + kLevelFileExtension;
+    std::string resolved;
+    if (m_levelName.find_first_of("/\\") != std::string::npos || !ResolvePath(folder, levelFile, resolved))
+        return failed("the level's name " + m_levelName + " cannot name a file in the save folder.");
+    std::string level, part;
+    if (!LevelFileBytes(level, &part)) return failed(part + " could not be written.");
+
+    std::ostringstream out;
+    const auto record = [&](bool written, const char* what) {
+        if (!written && part.empty()) part = what;
+        return written;
+    };
+    const bool recordsWritten =
+        record(bin::WriteString(out, nextLevel.empty() ? m_levelName : nextLevel) && bin::WriteF32(out, m_clock.time),
+               "the level's name and the time of day") &&
+        record(player->Save(out), "the player's record") && record(m_camera.Save(out), "the camera's record") &&
+        record(m_indicators.Save(out), "the indicators' record") &&
+        record(m_screenEffects.Save(out), "the screen effects' record") &&
+        record(WriteScriptRuntimeState(out), "the scripts' record") &&
+        record(bin::WriteU8(out, nextLevel.empty() ? kSaveGameSameLevel : kSaveGameLevelChange), "the last byte");
+    if (!recordsWritten) return failed(part + " could not be written.");
+
+    // The pair record: which level file belongs to this lump.sav.
+    std::ostringstream pair;
+    bin::WriteString(pair, m_levelName);
+    bin::WriteU64(pair, level.size());
+    bin::WriteU64(pair, SaveGamePairHash(level.data(), level.size()));
+    const std::string pairBytes = pair.str();
+    bin::WriteBytes(out, pairBytes.data(), pairBytes.size());
+    bin::WriteU32(out, static_cast<std::uint32_t>(pairBytes.size()));
+    bin::WriteBytes(out, kSaveGamePairTag, sizeof kSaveGamePairTag);
+    if (!out) return failed("the record of the level saved with it could not be written.");
+
+    int error = 0;
+    if (!PlatformSaveFileSet(folder, {{levelFile, std::move(level)}, {kSaveGameFileName, out.str()}}, &error))
+        return failed(Sentence(PlatformFileErrorWords(error)));
+    m_reportedSaveFault.clear();
+    return true;
+}
+
+void CKestWorld::ReportSaveFailure(const std::string& folder, const std::string& fault) {
+    if (fault.empty() || fault == m_reportedSaveFault) return;
+    m_reportedSaveFault = fault;
+    ShowMessageBox(SaveFailureText(folder, fault), kSaveFailedCaption, MB_OK | MB_ICONWARNING);
 }
 
 bool CKestWorld::ReadSaveGame(const std::string& folder, std::string* fault) {
@@ -43,11 +170,36 @@ bool CKestWorld::ReadSaveGame(const std::string& folder, std::string* fault) {
         if (fault) *fault = folder + kSaveGameFileName + ": " + what;
         return false;
     };
-    std::string path, bytes;
+    std::string path, lump;
     if (folder.empty()) return failed("no save folder.");
-    if (!ResolvePath(folder, kSaveGameFileName, path) || !PlatformReadFile(path, bytes))
+    // A save cut off before is finished (or its leftovers removed) first.
+    int error = 0;
+    if (!PlatformFinishFileSet(folder, &error))
+        return failed("the save before it was cut off and could not be finished: " +
+                      Sentence(PlatformFileErrorWords(error)));
+    RemoveEarlierTemporaries(folder);
+    if (!ResolvePath(folder, kSaveGameFileName, path) || !PlatformReadFile(path, lump))
         return failed("the file could not be read.");
-    std::istringstream in(bytes);
+
+    SavedPair pair;
+    if (!FindSavedPair(lump, pair)) return failed("the record of the level saved with it is damaged.");
+    if (pair.present) {
+        // The folder's copy of that level must be the one saved with it
+        // (it may be gone: game_reset_level removes it).
+        std::string levelPath, levelBytes;
+        if (!ResolvePath(folder, pair.level + kLevelFileExtension, levelPath))
+            return failed("the record of the level saved with it is damaged.");
+        if (PlatformPathKind(levelPath) != PathKind::kNone) {
+            if (!PlatformReadFile(levelPath, levelBytes, kMaxReadFileBytes, &error))
+                return failed("its level file " + levelPath + " cannot be read: " + PlatformReadErrorWords(error) +
+                              ".");
+            if (levelBytes.size() != pair.size ||
+                SaveGamePairHash(levelBytes.data(), levelBytes.size()) != pair.hash)
+                return failed("its level file " + pair.level + kLevelFileExtension +
+                              " is not the one saved with it.");
+        }
+    }
+    std::istringstream in(lump.substr(0, pair.recordsEnd));
     std::string level;
     // The reader refuses a name the path resolver refuses.
     if (!bin::ReadString(in, level, kSaveGameMaxLevelName)) return failed("the level's name is cut short or damaged.");

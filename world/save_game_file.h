@@ -1,6 +1,7 @@
 // The saved game's own file, lump.sav: what belongs to the game rather than
-// to a level. A saved game is a folder holding it beside one <level>.lvl per
-// level left or saved in (world/level_file.h). CKestWorld::WriteSaveGame and
+// to a level, and which level file was saved with it. A saved game is a
+// folder holding it beside one <level>.lvl per level left or saved in
+// (world/level_file.h). CKestWorld::WriteSaveGame and
 // ReadSaveGame (world/save_game.cpp) write and read it; tests and the fuzz
 // target use the names here, so no one else spells the layout.
 //
@@ -14,11 +15,18 @@
 //   the indicator list's record;
 //   the screen-effect manager's record;
 //   the script runtime's record (script/runtime_state.h);
-//   level-change flag u8: 1 when saved at a level change, else 0.
+//   level-change flag u8: 1 when saved at a level change, else 0;
+//   the pair record (saves made since it was added; older ones end with the
+//       flag, and a reader that stops there reads both): the name of the
+//       level saved with it, its bytes and a 0 byte; that level file's size
+//       u64 and FNV-1a 64-bit hash u64; the size of the record so far u32;
+//       the tag "PAIR". A reader finds it from the end: its last byte is
+//       never 0 or 1, which an older save ends with.
 //
 // The .lvl beside it is always the level being played when it was saved,
-// never the next one, and is written first: a save that fails part-way
-// leaves the old lump.sav in place.
+// never the next one. The two are written as one (platform/file_set.h):
+// a save cut off leaves the old pair or the new one, and a lump.sav whose
+// pair record names a level file of the folder that is another is refused.
 #pragma once
 
 #include <cstddef>
@@ -29,5 +37,13 @@ constexpr const char* kSaveGameFileName = "lump.sav";
 // The longest level name a save may name.
 constexpr std::size_t kSaveGameMaxLevelName = 255;
 
+// The tag that ends a pair record, and its fixed bytes after the name.
+constexpr char kSaveGamePairTag[4] = {'P', 'A', 'I', 'R'};
+constexpr std::size_t kSaveGamePairFixedBytes = 8 + 8; // size and hash
+constexpr std::size_t kSaveGamePairTailBytes = 4 + 4;  // record size and tag
+
 constexpr std::uint8_t kSaveGameLevelChange = 1;
 constexpr std::uint8_t kSaveGameSameLevel = 0;
+
+// The hash of the pair record: FNV-1a over the level file's bytes.
+std::uint64_t SaveGamePairHash(const char* bytes, std::size_t size);

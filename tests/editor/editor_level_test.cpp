@@ -10,6 +10,7 @@
 #include "modes/playing_game_mode.h"
 #include "objects/obstacles/obstacle.h"
 #include "objects/regions/region.h"
+#include "platform/file_writes.h"
 #include "platform/keys.h"
 #include "render/texture.h"
 #include "shell/gui/message_box.h"
@@ -17,6 +18,7 @@
 #include "tests/common/temp_dir.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -422,6 +424,31 @@ TEST_F(EditorLevelTest, AFailedSaveLeavesTheLevelUnsavedAndKeepsTheEditor) {
     EXPECT_EQ(editor.pendingDialogs, 0);
     ASSERT_TRUE(Frame());
     EXPECT_EQ(app.Top(), mode);
+}
+
+// Saving on a full disk says so once, in words to act on, and leaves the
+// level file there byte for byte and the level unsaved.
+TEST_F(EditorLevelTest, ASaveOnAFullDiskSaysSoOnceAndKeepsTheOldFile) {
+    CLevelEditor& editor = Open();
+    editor.levelSaved = false;
+    ASSERT_TRUE(CtrlKey('S'));
+    const std::string path = *GetGlobalVarString("path_level") + "default.lvl";
+    const std::string old = TempDir::Read(path);
+    ASSERT_FALSE(old.empty());
+    ASSERT_TRUE(World().AddSpawnPoint(12.0f, 12.0f));
+    ASSERT_TRUE(editor.TakeUndoSnapshot());
+    ClearMessageBoxJournal();
+    PlatformSetFileFaults({FileFaultPlan::kFailFrom, 0, ENOSPC, *GetGlobalVarString("path_level")});
+    const bool keyed = CtrlKey('S');
+    PlatformClearFileFaults();
+    ASSERT_TRUE(keyed);
+    ASSERT_EQ(MessageBoxJournal().size(), 1u);
+    EXPECT_EQ(MessageBoxJournal()[0].caption, "CFileHandler::CreateFile( ) Error");
+    EXPECT_EQ(MessageBoxJournal()[0].text, "Could Not Create: " + path +
+                                               "\nThe level could not be saved because the disk is full. Free some "
+                                               "space on the disk.\nAny file of that name is as it was.");
+    EXPECT_EQ(TempDir::Read(path), old);
+    EXPECT_FALSE(editor.levelSaved);
 }
 
 // "Save?" by its keys: Y saves and goes on, N goes on, Escape drops what

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -227,6 +228,11 @@ TEST_F(FrontEndScreensTest, TheLoadScreenListsTheSavedGamesAndLoadsOnlyASave) {
     temp.Write("saves/Abc/lump.sav", "a saved game");
     temp.Write("saves/Xyz/Abc.lvl", "a level, no save");
     temp.Write("saves/notes.txt", "loose");
+    // A save cut off once its list of files was in place is finished; one
+    // cut off before leaves no save and no part behind.
+    temp.Write("saves/Cut/lump.sav.part", "the new save");
+    temp.Write("saves/Cut/saving.swap", "kest file set 1\nlump.sav\n");
+    temp.Write("saves/Lost/lump.sav.part", "half a save");
     CLoadGameMode* mode = Open<CLoadGameMode>();
     CSaveLoadDialog& dialog = mode->dialog;
     EXPECT_STREQ(dialog.Title(), "Select A Game");
@@ -239,26 +245,52 @@ TEST_F(FrontEndScreensTest, TheLoadScreenListsTheSavedGamesAndLoadsOnlyASave) {
     EXPECT_FALSE(dialog.Client().Contains(&dialog.cancelButton));
     std::set<std::string> rows;
     for (int r = 0; r < dialog.fileList.RowCount(); ++r) rows.insert(dialog.fileList.GetCell(0, r));
-    EXPECT_EQ(rows, (std::set<std::string>{"Abc", "Xyz", "notes"}));
+    EXPECT_EQ(rows, (std::set<std::string>{"Abc", "Cut", "Lost", "Xyz", "notes"}));
+    EXPECT_EQ(TempDir::Read(saves + "Cut/lump.sav"), "the new save");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(saves + "Cut"), {}), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(saves + "Lost"));
 
     mode->loadButton.OnClick();
     EXPECT_EQ(app.PendingMode(), nullptr) << "no row chosen";
+    EXPECT_TRUE(MessageBoxJournal().empty());
     const auto rowOf = [&](const std::string& name) {
         for (int r = 0; r < dialog.fileList.RowCount(); ++r)
             if (dialog.fileList.GetCell(0, r) == name) return r;
         return -1;
     };
-    for (const char* name : {"notes", "Xyz"}) {
+    // A row that is no saved game says so, once a click.
+    const std::pair<const char*, const char*> refused[] = {{"notes", CLoadSavedGameButton::kNotAFolderText},
+                                                           {"Xyz", CLoadSavedGameButton::kNoSaveText},
+                                                           {"Lost", CLoadSavedGameButton::kNoSaveText}};
+    for (const auto& [name, text] : refused) {
+        SCOPED_TRACE(name);
+        ClearMessageBoxJournal();
         dialog.fileList.selectedRow = rowOf(name);
         mode->loadButton.OnClick();
-        EXPECT_EQ(app.PendingMode(), nullptr) << name;
+        EXPECT_EQ(app.PendingMode(), nullptr);
+        ASSERT_EQ(MessageBoxJournal().size(), 1u);
+        EXPECT_EQ(MessageBoxJournal()[0].caption, CLoadSavedGameButton::kCaption);
+        EXPECT_EQ(MessageBoxJournal()[0].text, name + std::string(text));
     }
-    dialog.fileList.selectedRow = rowOf("Abc");
-    mode->loadButton.OnClick();
-    ASSERT_NE(PendingStart(), nullptr);
-    EXPECT_EQ(PendingStart()->GameName(), "Abc");
-    EXPECT_FALSE(PendingStart()->NewGame());
+    ClearMessageBoxJournal();
+    for (const char* name : {"Abc", "Cut"}) {
+        dialog.fileList.selectedRow = rowOf(name);
+        mode->loadButton.OnClick();
+        ASSERT_NE(PendingStart(), nullptr);
+        EXPECT_EQ(PendingStart()->GameName(), name);
+        EXPECT_FALSE(PendingStart()->NewGame());
+    }
     EXPECT_TRUE(MessageBoxJournal().empty());
+}
+
+// A copy of the game without its saves folder: the load screen makes it
+// and lists nothing, with no box.
+TEST_F(FrontEndScreensTest, TheLoadScreenMakesAMissingSavesFolder) {
+    ASSERT_FALSE(std::filesystem::exists(saves));
+    CLoadGameMode* mode = Open<CLoadGameMode>();
+    EXPECT_TRUE(std::filesystem::is_directory(saves));
+    EXPECT_EQ(mode->dialog.fileList.RowCount(), 0);
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }
 
 // The options screen: five labels with their boxes after them (no column),

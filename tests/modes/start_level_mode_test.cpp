@@ -7,12 +7,14 @@
 
 #include "characters/character.h"
 #include "modes/hud_stats.h"
+#include "platform/file_writes.h"
 #include "net/game/world_universe.h"
 #include "shell/mode_stack.h"
 #include "shell/screen.h"
 #include "tests/script/command_fixtures.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,6 +23,10 @@ namespace {
 
 class StartLevelModeTest : public GameFixture {
 protected:
+    void TearDown() override {
+        PlatformClearFileFaults();
+        GameFixture::TearDown();
+    }
     static void SetStat(CCharacter& c, const char* name, double value) {
         CStat& s = c.Attributes().Get(name);
         s.base = value;
@@ -388,4 +394,139 @@ TEST_F(StartLevelModeTest, ADestroyedModeLeavesTheList) {
         PlatformShowCursorNested(true); // what its Leave would have done
     }
     EXPECT_EQ(PlayingModeList(), std::vector<CPlayingModeLink*>{playing});
+}
+
+namespace {
+
+std::vector<std::string> FilesOfFolder(const std::string& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path().filename().string() + "=" + TempDir::Read(entry.path().string()));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+} // namespace
+
+// A quit whose save fails on a full disk asks whether to leave without
+// saving: No tries again (here the disk stays full, then it has room), Yes
+// leaves. Leaving unsaved keeps the old save byte for byte; a retry that
+// works writes the new one.
+TEST_F(StartLevelModeTest, AQuitWhoseSaveFailsOffersToTryAgainOrLeaveWithoutSaving) {
+    const std::string question = "The game could not be saved in\n  " + SaveFolder("Abc") +
+                                 "\nbecause the disk is full. Free some space on the disk.\n\n" +
+                                 CPlayingGameMode::kLeaveUnsavedText;
+    const struct {
+        const char* what;
+        FileFaultPlan::Mode mode;
+        std::vector<int> answers; // after the Escape question's Yes
+        int questions;
+        bool saved;
+    } cases[] = {
+        {"left unsaved after a retry", FileFaultPlan::kFailFrom, {IDNO, IDYES}, 2, false},
+        {"saved by the retry", FileFaultPlan::kFailOnce, {IDNO}, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPlayingGameMode* playing = StartGame("Abc", true);
+        ASSERT_NE(playing, nullptr);
+        ASSERT_TRUE(Frame());
+        ASSERT_TRUE(ActionWorld->WriteSaveGame(SaveFolder("Abc"), ""));
+        const std::vector<std::string> before = FilesOfFolder(SaveFolder("Abc"));
+        ActionWorld->Clock().time += 60.0f;
+        ClearMessageBoxJournal();
+        PlatformSetFileFaults({c.mode, 0, ENOSPC, SaveFolder("Abc")});
+        std::vector<int> answers = {IDYES};
+        answers.insert(answers.end(), c.answers.begin(), c.answers.end());
+        QueueMessageBoxAnswers(answers);
+        PressKey(CPlayingGameMode::kEscapeKey);
+        ASSERT_TRUE(MainUpdate(kStep));
+        ReleaseKeys();
+        PlatformClearFileFaults();
+        EXPECT_EQ(TheApplication().Top(), start) << "the game is left";
+        ASSERT_EQ(MessageBoxJournal().size(), 1u + c.questions);
+        for (int i = 1; i <= c.questions; ++i) {
+            EXPECT_EQ(MessageBoxJournal()[i].caption, kSaveFailedCaption);
+            EXPECT_EQ(MessageBoxJournal()[i].text, question);
+            EXPECT_EQ(MessageBoxJournal()[i].flags, unsigned{MB_YESNO | MB_ICONWARNING});
+        }
+        EXPECT_EQ(FilesOfFolder(SaveFolder("Abc")) == before, !c.saved);
+        EXPECT_EQ(FilesOfFolder(SaveFolder("Abc")).size(), 2u);
+        EXPECT_EQ(PlatformCursorDisplayCount(), cursorAtStart);
+        ASSERT_TRUE(MainUpdate(kStep));
+    }
+}
+
+// A copy of the game without its saves folder saves a new game all the
+// same: the folders are made when the game starts.
+TEST_F(StartLevelModeTest, ANewGameSavesWithoutASavesFolder) {
+    std::filesystem::remove_all(savesRoot);
+    CPlayingGameMode* playing = StartGame("Abc", true);
+    ASSERT_NE(playing, nullptr);
+    EXPECT_TRUE(std::filesystem::is_directory(SaveFolder("Abc")));
+    MainEndModes();
+    EXPECT_TRUE(Exists(SaveFolder("Abc") + "lump.sav"));
+    EXPECT_TRUE(Exists(SaveFolder("Abc") + "demo.lvl"));
+}
+
+// A file where the game's folder should be (or the saves folder itself):
+// the new game screen says so and starts nothing; a game started all the
+// same (the level editor's test play) ends unplayed with the same words,
+// never "Invalid Game Name", and the file is left as it was.
+TEST_F(StartLevelModeTest, AFileWhereTheSaveFolderShouldBeIsSaidAsSuch) {
+    for (const std::string& file : {savesRoot + "Abc", savesRoot}) {
+        SCOPED_TRACE(file);
+        std::filesystem::remove_all(savesRoot);
+        const std::string blocked = "The game Abc cannot be saved: a file stands where its folder should be:\n  " +
+                                    (file.back() == '/' ? file.substr(0, file.size() - 1) : file) +
+                                    "\nMove or rename that file, or give the game another name.";
+        temp.Write(file.substr(temp.Path().size(), file.back() == '/' ? file.size() - temp.Path().size() - 1
+                                                                        : std::string::npos),
+                   "a file");
+        EXPECT_EQ(SaveFolderBlockedText("Abc"), blocked);
+
+        TheApplication().DropAllModes();
+        char name[] = "Abc";
+        CPlayButton play;
+        play.application = &TheApplication();
+        play.name = name;
+        ClearMessageBoxJournal();
+        play.OnClick();
+        EXPECT_EQ(TheApplication().PendingMode(), nullptr);
+        ASSERT_EQ(MessageBoxJournal().size(), 1u);
+        EXPECT_EQ(MessageBoxJournal()[0].text, blocked);
+
+        ClearMessageBoxJournal();
+        FileStartLevel("Abc", true);
+        ASSERT_TRUE(MainUpdate(kStep)) << "not the program's end";
+        EXPECT_EQ(TheApplication().Top(), start);
+        ASSERT_EQ(MessageBoxJournal().size(), 1u);
+        EXPECT_EQ(MessageBoxJournal()[0].text, blocked);
+        MainEndModes();
+        EXPECT_EQ(TempDir::Read(file.back() == '/' ? file.substr(0, file.size() - 1) : file), "a file");
+        ClearQuitRequest();
+    }
+}
+
+// game_save on a full disk answers 0 and tells the player once, where and
+// why; the save already there stays byte for byte.
+TEST_F(StartLevelModeTest, AGameSaveOnAFullDiskTellsOnceAndKeepsTheOldSave) {
+    ASSERT_NE(StartGame("Abc", true), nullptr);
+    ASSERT_TRUE(Frame());
+    const auto save = [] {
+        ClearMessageBoxJournal();
+        return cmdtest::RunForOut("*out = game_save();");
+    };
+    ASSERT_EQ(save(), 1.0);
+    const std::vector<std::string> before = FilesOfFolder(SaveFolder("Abc"));
+    PlatformSetFileFaults({FileFaultPlan::kFailFrom, 0, ENOSPC, SaveFolder("Abc")});
+    EXPECT_EQ(save(), 0.0);
+    EXPECT_EQ(cmdtest::Boxes(), std::vector<std::string>{std::string(kSaveFailedCaption) + "|" +
+                                                         SaveFailureText(SaveFolder("Abc"), "the disk is full. Free "
+                                                                                            "some space on the disk.")});
+    EXPECT_EQ(save(), 0.0);
+    EXPECT_TRUE(cmdtest::Boxes().empty()) << "told once";
+    PlatformClearFileFaults();
+    EXPECT_EQ(FilesOfFolder(SaveFolder("Abc")), before);
+    EXPECT_EQ(save(), 1.0);
 }

@@ -1,8 +1,10 @@
 #include "platform/atomic_save.h"
+#include "platform/file_writes.h"
 #include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 TEST(AtomicSave, ReplacesTheTargetWhenEveryWriteSucceeds) {
@@ -41,4 +43,21 @@ TEST(AtomicSave, AMissingFolderFailsWithoutCreatingAnything) {
     TempDir dir;
     EXPECT_FALSE(AtomicSaveBytes(dir.File("no/such/folder/file.dat"), "x"));
     EXPECT_FALSE(std::filesystem::exists(dir.File("no")));
+}
+
+// A disk that fills, at any step of the save, fails it with the system's
+// reason and leaves the old file and nothing beside it.
+TEST(AtomicSave, AFullDiskSaysWhyAndKeepsTheOldFile) {
+    TempDir dir;
+    const std::string path = dir.Write("save.dat", "good file");
+    for (long step = 0; step < 5; ++step) {
+        SCOPED_TRACE(step);
+        PlatformSetFileFaults({FileFaultPlan::kFailOnce, step, ENOSPC, dir.Path()});
+        int error = 0;
+        EXPECT_FALSE(AtomicSaveBytes(path, "new contents", &error));
+        PlatformClearFileFaults();
+        EXPECT_EQ(error, ENOSPC);
+        EXPECT_EQ(TempDir::Read(path), "good file");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    }
 }

@@ -284,6 +284,25 @@ TEST_F(LevelFileTest, TheSaveFolderIsLookedInBeforeTheLevelFolder) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+// A saved copy that is there but cannot be read (here a folder in its
+// place; a file the player may not read is another) fails the read with the
+// reason: the level as shipped is not read in its place, which the next
+// save would write over the saved one.
+TEST_F(LevelFileTest, ASavedCopyThatCannotBeReadIsNotTakenForAbsent) {
+    CKestWorld world;
+    BuildLevel(world, "keep");
+    ASSERT_TRUE(world.WriteLevel(""));
+    const std::string save = dir.Path() + "save/";
+    std::filesystem::create_directories(save + "keep.lvl");
+
+    CKestWorld reader;
+    reader.NewLevel("before", 2, 2);
+    EXPECT_FALSE(reader.ReadLevel("keep", save));
+    EXPECT_EQ(reader.LevelName(), "before");
+    EXPECT_EQ(Boxes(), Strings{"LevelIO Error|The level\n  keep\ncould not be opened because its saved copy\n  " +
+                               save + "keep.lvl\ncannot be read: it is not a file."});
+}
+
 TEST_F(LevelFileTest, AGatheringFailureIsShownAndTheLevelStillWritten) {
     CKestWorld world;
     BuildLevel(world, "keep");
@@ -382,17 +401,20 @@ TEST_F(DamagedLevelTest, BadCountsAnEndMarkerOrAnUnknownClassIdLeaveTheOldLevel)
 }
 
 // A record failing half way through a write leaves the old file whole and
-// no stray file beside it.
+// no stray file beside it, and says which record failed in one box.
 TEST_F(LevelFileTest, AWriteFailingHalfWayLeavesTheOldFile) {
     CKestWorld world;
     BuildLevel(world, "keep");
     ASSERT_TRUE(world.WriteLevel(""));
     const std::string old = LevelBytes("keep");
     ASSERT_NE(world.CreateObject(FailingEntity::kId), nullptr);
+    ClearMessageBoxJournal();
     EXPECT_FALSE(world.WriteLevel(""));
     EXPECT_EQ(LevelBytes("keep"), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("levels")), {}), 1);
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Boxes(), Strings{"Saving Error|The level keep could not be saved: an entity of the class "
+                               "{10000043-0043-0002-0000-000000000000} could not be written.\nAny file " +
+                               dir.File("levels/keep.lvl") + " is as it was."});
 }
 
 // The world's replication view reads the level a received name names, only

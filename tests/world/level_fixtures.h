@@ -4,7 +4,8 @@
 // obstacle descriptions come from a stand-in loader (each name's model and
 // debris set by the test) and obstacles are made by a factory whose records
 // carry their description name. A tagged entity type names a sound of its
-// tag; a failing type writes half its record, then fails.
+// tag; a failing type writes half its record, then fails. LumpRecords takes
+// a lump.sav's records without the record of its level.
 #pragma once
 
 #include "characters/character.h"
@@ -233,5 +234,15 @@ protected:
 private:
     CObstacleDescLoader* m_previousLoader = nullptr;
 };
+
+// lump.sav without the record of the level saved with it: its records,
+// ending with the level-change flag, as a save made before that record.
+inline std::string LumpRecords(const std::string& lump) {
+    if (lump.size() < 8 || lump.compare(lump.size() - 4, 4, "PAIR") != 0) return lump;
+    std::istringstream tail(lump.substr(lump.size() - 8, 4));
+    std::uint32_t size = 0;
+    if (!bin::ReadU32(tail, size) || size > lump.size() - 8) return lump;
+    return lump.substr(0, lump.size() - 8 - size);
+}
 
 } // namespace levelfx

@@ -1,18 +1,22 @@
 // Saved games: what a save refuses, the layout of lump.sav beside the
 // current level's file, a load that writes back the same bytes, the level
 // taken from path_level, the on-load script queued again, and a failing save
-// that leaves the old one loadable.
+// that leaves the old one loadable; a save cut off at any step, a mixed pair,
+// the whole path made and the failure told once.
 #include "world/kest_world.h"
 
 #include "characters/character.h"
 #include "level_fixtures.h"
 #include "platform/binstream.h"
+#include "platform/file_writes.h"
 #include "world/save_game_file.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -27,6 +31,10 @@ protected:
         LevelTest::SetUp();
         folder = dir.File("saves/game/");
         std::filesystem::create_directories(folder);
+    }
+    void TearDown() override {
+        PlatformClearFileFaults();
+        LevelTest::TearDown();
     }
 
     // A world in play on "meadow" (BuildLevel) at 10:15 p.m., its player
@@ -95,7 +103,7 @@ TEST_F(SaveGameTest, TheLumpNamesTheLevelToContinueInBesideTheCurrentLevel) {
         ASSERT_TRUE(bin::ReadString(in, level) && bin::ReadF32(in, time));
         EXPECT_EQ(level, next.empty() ? "meadow" : next);
         EXPECT_EQ(time, 1335.0f);
-        EXPECT_EQ(Lump().back(), next.empty() ? '\0' : '\x01');
+        EXPECT_EQ(levelfx::LumpRecords(Lump()).back(), next.empty() ? '\0' : '\x01');
         EXPECT_TRUE(std::filesystem::exists(folder + "meadow.lvl"));
         EXPECT_FALSE(std::filesystem::exists(folder + "valley.lvl"));
     }
@@ -188,7 +196,8 @@ TEST_F(SaveGameTest, AFailedLoadNamesTheFileAndThePartThatFailed) {
     CCharacter* player = StartGame(world);
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(world.WriteSaveGame(folder, ""));
-    const std::string lump = Lump();
+    // The records as a save made before the record of its level holds them.
+    const std::string lump = levelfx::LumpRecords(Lump());
     // Where each record starts: the level's name, the clock, then the
     // player's, the camera's, the indicators' and the screen effects' own.
     std::ostringstream p, c, i, e;
@@ -249,4 +258,154 @@ TEST_F(SaveGameTest, AFailingSaveLeavesTheOldOneLoadable) {
     CKestWorld loaded;
     ASSERT_TRUE(loaded.ReadSaveGame(folder));
     EXPECT_EQ(loaded.Clock().time, 1335.0f);
+}
+
+namespace {
+
+using SavedFiles = std::map<std::string, std::string>;
+
+SavedFiles FilesIn(const std::string& folder) {
+    SavedFiles files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = TempDir::Read(entry.path().string());
+    return files;
+}
+
+void PutFiles(TempDir& dir, const std::string& folder, const SavedFiles& files) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const auto& [name, bytes] : files) dir.Write(folder.substr(dir.Path().size()) + name, bytes);
+}
+
+// The tagged entity's value: the level's own state in these saves.
+float TaggedValue(const CKestWorld& world) {
+    for (CWorldEntity* entity : world.Entities())
+        if (auto* tagged = dynamic_cast<levelfx::TaggedEntity*>(entity)) return tagged->value;
+    return -1.0f;
+}
+
+} // namespace
+
+// A save killed at every step of its writing, or with the disk failing at
+// every step: every start after it loads the old game or the new one, whole
+// (the clock of lump.sav with the level saved beside it), and leaves no
+// file of the cut-off save behind. A failing disk says why and, when the
+// save failed, leaves the old save byte for byte.
+TEST_F(SaveGameTest, ASaveCutOffAtAnyStepLoadsTheOldGameOrTheNewWhole) {
+    CKestWorld world;
+    ASSERT_NE(StartGame(world), nullptr);
+    ASSERT_TRUE(world.WriteSaveGame(folder, ""));
+    const SavedFiles before = FilesIn(folder);
+    ASSERT_EQ(before.size(), 2u);
+
+    world.Clock().time = 100.0f; // lump.sav's part of the new game
+    for (CWorldEntity* entity : world.Entities())
+        if (auto* tagged = dynamic_cast<levelfx::TaggedEntity*>(entity)) tagged->value = 7.5f; // the level's part
+    PlatformSetFileFaults({FileFaultPlan::kFailOnce, -1, 0, folder}); // counts only
+    ASSERT_TRUE(world.WriteSaveGame(folder, ""));
+    const long steps = PlatformFileSteps();
+    PlatformClearFileFaults();
+    const SavedFiles after = FilesIn(folder);
+
+    for (const FileFaultPlan::Mode mode : {FileFaultPlan::kKill, FileFaultPlan::kFailOnce}) {
+        int oldLoads = 0, newLoads = 0;
+        for (long step = 0; step <= steps; ++step) {
+            SCOPED_TRACE((mode == FileFaultPlan::kKill ? "killed at step " : "disk full at step ") +
+                         std::to_string(step));
+            PutFiles(dir, folder, before);
+            PlatformSetFileFaults({mode, step, ENOSPC, folder});
+            std::string fault;
+            const bool saved = world.WriteSaveGame(folder, "", &fault);
+            PlatformClearFileFaults();
+            if (mode == FileFaultPlan::kFailOnce && !saved) {
+                EXPECT_EQ(fault, "the disk is full. Free some space on the disk.");
+                EXPECT_TRUE(FilesIn(folder) == before) << "the old save byte for byte";
+            }
+            CKestWorld loaded; // the next start
+            ASSERT_TRUE(loaded.ReadSaveGame(folder, &fault)) << fault;
+            const float time = loaded.Clock().time;
+            EXPECT_TRUE(time == 1335.0f || time == 100.0f) << time;
+            EXPECT_EQ(TaggedValue(loaded), time == 1335.0f ? 2.5f : 7.5f) << "the level saved with the clock";
+            const SavedFiles found = FilesIn(folder);
+            EXPECT_TRUE(found == (time == 1335.0f ? before : after)) << "nothing of the cut-off save is left";
+            oldLoads += time == 1335.0f;
+            newLoads += time == 100.0f;
+        }
+        EXPECT_GT(oldLoads, 4);
+        EXPECT_GT(newLoads, 1);
+    }
+}
+
+// The level file beside lump.sav must be the one saved with it: another
+// (a pair mixed by hand, or by a save of an earlier version cut off) is
+// refused with the reason, while a save made before lump.sav named its
+// level still loads. Files an earlier version's killed save left behind go.
+TEST_F(SaveGameTest, AMixedPairIsRefusedAndAnEarlierSaveStillLoads) {
+    CKestWorld world;
+    ASSERT_NE(StartGame(world), nullptr);
+    ASSERT_TRUE(world.WriteSaveGame(folder, ""));
+    const std::string lump = Lump();
+    const std::string level = TempDir::Read(folder + "meadow.lvl");
+    world.Clock().time = 100.0f;
+    world.AddSpawnPoint(1.5f, 1.5f);
+    ASSERT_TRUE(world.WriteSaveGame(folder, ""));
+
+    dir.Write("saves/game/lump.sav", lump); // the old lump.sav beside the new level
+    CKestWorld mixed;
+    std::string fault;
+    EXPECT_FALSE(mixed.ReadSaveGame(folder, &fault));
+    EXPECT_EQ(fault, folder + "lump.sav: its level file meadow.lvl is not the one saved with it.");
+
+    dir.Write("saves/game/meadow.lvl", level);
+    dir.Write("saves/game/lump.sav", levelfx::LumpRecords(lump)); // as saved before the pair record
+    dir.Write("saves/game/lump.sav.tmp4242_0", "cut off");
+    dir.Write("saves/game/meadow.lvl.tmp4242_1", "cut off");
+    CKestWorld earlier;
+    ASSERT_TRUE(earlier.ReadSaveGame(folder, &fault)) << fault;
+    EXPECT_EQ(earlier.Clock().time, 1335.0f);
+    EXPECT_EQ(FilesIn(folder).size(), 2u) << "the cut-off files are gone";
+    dir.Write("saves/game/lump.sav", lump.substr(0, lump.size() - 9) + "xPAIR"); // its record damaged
+    EXPECT_FALSE(earlier.ReadSaveGame(folder, &fault));
+    EXPECT_EQ(fault, folder + "lump.sav: the record of the level saved with it is damaged.");
+}
+
+// A copy of the game without its save folders saves all the same (the
+// whole path is made); a record that cannot be written names itself and
+// leaves the old save as it was.
+TEST_F(SaveGameTest, TheWholePathIsMadeAndAFailedRecordSaysWhich) {
+    CKestWorld world;
+    ASSERT_NE(StartGame(world), nullptr);
+    const std::string deep = dir.File("copy/Data/saves/game/");
+    std::string fault = "unset";
+    ASSERT_TRUE(world.WriteSaveGame(deep, "", &fault));
+    EXPECT_EQ(fault, "");
+    EXPECT_TRUE(std::filesystem::exists(deep + "lump.sav"));
+
+    const SavedFiles before = FilesIn(deep);
+    ASSERT_NE(world.CreateObject(levelfx::FailingEntity::kId), nullptr);
+    EXPECT_FALSE(world.WriteSaveGame(deep, "", &fault));
+    EXPECT_EQ(fault, "an entity of the class {10000043-0043-0002-0000-000000000000} could not be written.");
+    EXPECT_TRUE(FilesIn(deep) == before);
+    // Refused saves are no failures: nothing to tell.
+    world.SetPlaying(false);
+    EXPECT_FALSE(world.WriteSaveGame(deep, "", &fault));
+    EXPECT_EQ(fault, "");
+}
+
+// A save that fails tells the player in one box, where and why; the same
+// failure again says nothing more until a save works.
+TEST_F(SaveGameTest, AFailedSaveIsToldOnceUntilASaveWorks) {
+    CKestWorld world;
+    ASSERT_NE(StartGame(world), nullptr);
+    const std::string full = "the disk is full. Free some space on the disk.";
+    world.ReportSaveFailure(folder, full);
+    world.ReportSaveFailure(folder, full);
+    world.ReportSaveFailure(folder, ""); // a save refused: nothing to tell
+    ASSERT_EQ(MessageBoxJournal().size(), 1u);
+    EXPECT_EQ(MessageBoxJournal()[0].caption, kSaveFailedCaption);
+    EXPECT_EQ(MessageBoxJournal()[0].text, "The game could not be saved in\n  " + folder + "\nbecause " + full +
+                                               "\nPlay goes on; the last good save stays as it was.");
+    ASSERT_TRUE(world.WriteSaveGame(folder, ""));
+    world.ReportSaveFailure(folder, full);
+    EXPECT_EQ(MessageBoxJournal().size(), 2u);
 }

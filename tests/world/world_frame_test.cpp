@@ -5,12 +5,14 @@
 #include "characters/character.h"
 #include "level_fixtures.h"
 #include "physics/collision_shape.h"
+#include "platform/file_writes.h"
 #include "shell/gui/widget.h"
 #include "shell/mouse.h"
 #include "world/save_game_file.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -100,6 +102,7 @@ protected:
         for (const char* name : {"gfx_outlines", "gfx_shadows", "gfx_highlights", "path_save", "path_script"})
             GlobalVars().Remove(name);
         SetScriptTimeScale(1.0f);
+        PlatformClearFileFaults();
         LevelTest::TearDown();
     }
 
@@ -222,9 +225,33 @@ TEST_F(WorldFrameTest, ALevelChangeAutosavesReadsTheNextLevelAndCarriesThePlayer
     const std::string lump = TempDir::Read(Game() + kSaveGameFileName);
     ASSERT_FALSE(lump.empty());
     EXPECT_EQ(lump.substr(0, 5), std::string("next\0", 5));
-    EXPECT_EQ(lump.back(), '\x01');
+    EXPECT_EQ(levelfx::LumpRecords(lump).back(), '\x01');
     EXPECT_TRUE(std::filesystem::exists(Game() + "here.lvl"));
     EXPECT_FALSE(std::filesystem::exists(Game() + "next.lvl"));
+}
+
+// An autosave on a full disk tells the player once, where and why, and the
+// level change goes on; the next change on the same full disk says nothing
+// more. The save already there stays as it was.
+TEST_F(WorldFrameTest, AFailedAutosaveIsToldOnceAndTheLevelChangeGoesOn) {
+    CKestWorld world;
+    ASSERT_NE(StartGame(world), nullptr);
+    ASSERT_TRUE(world.WriteSaveGame(Game(), ""));
+    const std::string lump = TempDir::Read(Game() + kSaveGameFileName);
+    PlatformSetFileFaults({FileFaultPlan::kFailFrom, 0, ENOSPC, Game()});
+    for (const char* level : {"next", "here"}) { // "here" from the save folder
+        world.RequestLevelChange(level, Game(), false);
+        world.Update(0.02f);
+        EXPECT_EQ(world.LevelName(), level);
+        EXPECT_EQ(Players(world), 1);
+    }
+    PlatformClearFileFaults();
+    // (The test's stand-in characters warn of stats they lack.)
+    Strings told;
+    for (const MessageBoxRecord& box : MessageBoxJournal())
+        if (box.caption == kSaveFailedCaption) told.push_back(box.text);
+    EXPECT_EQ(told, Strings{SaveFailureText(Game(), "the disk is full. Free some space on the disk.")});
+    EXPECT_EQ(TempDir::Read(Game() + kSaveGameFileName), lump);
 }
 
 // No autosave for a dead player, none without a save folder, and none

@@ -1,0 +1,137 @@
+// Files saved as one set: a set cut off at any step of its writing, by a
+// killed program or a failing disk, is found old or new and whole at the
+// next start; a set's folder is made; lists the layer did not write finish
+// nothing; a part that cannot be put in place fails the finish.
+#include "platform/file_set.h"
+
+#include "platform/file_writes.h"
+#include "tests/common/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using SetFiles = std::map<std::string, std::string>;
+
+SetFiles FilesOf(const std::string& folder) {
+    SetFiles files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = TempDir::Read(entry.path().string());
+    return files;
+}
+
+void PutBack(const std::string& folder, const SetFiles& files) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const auto& [name, bytes] : files) {
+        FILE* f = std::fopen((folder + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}
+
+class FileSetTest : public ::testing::Test {
+protected:
+    void TearDown() override { PlatformClearFileFaults(); }
+
+    TempDir dir;
+    const std::string folder = dir.File("game/");
+};
+
+} // namespace
+
+// Killed at each step, or with the disk failing at each step, the next
+// start finds the old set or the new one, each file whole, and nothing
+// else; a write that failed before the set was saved says why and leaves
+// the folder byte for byte as it was.
+TEST_F(FileSetTest, ASetCutOffAtAnyStepIsFoundOldOrNewWhole) {
+    // Two write steps for the level: the kill tears it in the middle.
+    const std::vector<FileSetEntry> oldSet = {{"a.lvl", "old level"}, {"lump.sav", "old lump"}};
+    const std::vector<FileSetEntry> newSet = {{"a.lvl", std::string(kFileWriteChunk * 3 / 2, 'n')},
+                                              {"lump.sav", "new lump"}};
+    ASSERT_TRUE(PlatformSaveFileSet(folder, oldSet));
+    dir.Write("game/b.lvl", "a level the set does not name");
+    const SetFiles before = FilesOf(folder);
+    PlatformSetFileFaults({FileFaultPlan::kFailOnce, -1, 0, folder}); // counts only
+    ASSERT_TRUE(PlatformSaveFileSet(folder, newSet));
+    const long steps = PlatformFileSteps();
+    const SetFiles after = FilesOf(folder);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after.at("a.lvl"), newSet[0].bytes);
+    EXPECT_GE(steps, 14);
+
+    for (const FileFaultPlan::Mode mode : {FileFaultPlan::kKill, FileFaultPlan::kFailOnce}) {
+        int oldFound = 0, newFound = 0;
+        for (long step = 0; step <= steps; ++step) {
+            SCOPED_TRACE((mode == FileFaultPlan::kKill ? "killed at step " : "disk failing at step ") +
+                         std::to_string(step));
+            PutBack(folder, before);
+            PlatformSetFileFaults({mode, step, ENOSPC, folder});
+            int error = 0;
+            const bool saved = PlatformSaveFileSet(folder, newSet, &error);
+            PlatformClearFileFaults();
+            if (mode == FileFaultPlan::kFailOnce && !saved) {
+                EXPECT_EQ(error, ENOSPC);
+                EXPECT_TRUE(FilesOf(folder) == before) << "the old set byte for byte, nothing beside it";
+            }
+            ASSERT_TRUE(PlatformFinishFileSet(folder)); // the next start
+            const SetFiles found = FilesOf(folder);
+            EXPECT_TRUE(found == before || found == after);
+            oldFound += found == before;
+            newFound += found == after;
+        }
+        EXPECT_GT(oldFound, 4);
+        EXPECT_GT(newFound, 1);
+    }
+}
+
+// A set's folder is made with the folders above it; a name that is no
+// plain file name is refused before anything is made.
+TEST_F(FileSetTest, TheFolderIsMadeAndOnlyPlainNamesAreTaken) {
+    const std::string deep = dir.File("a/b/c/");
+    ASSERT_TRUE(PlatformSaveFileSet(deep, {{"lump.sav", "x"}}));
+    EXPECT_EQ(TempDir::Read(deep + "lump.sav"), "x");
+    EXPECT_EQ(FilesOf(deep).size(), 1u);
+
+    for (const char* name : {"sub/lump.sav", "..", "", "a\nb"}) {
+        int error = 0;
+        EXPECT_FALSE(PlatformSaveFileSet(dir.File("d/"), {{name, "x"}}, &error)) << name;
+        EXPECT_EQ(error, EINVAL);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("d")));
+
+    dir.Write("file", "a file where a folder should be");
+    int error = 0;
+    EXPECT_FALSE(PlatformSaveFileSet(dir.File("file/game/"), {{"lump.sav", "x"}}, &error));
+    EXPECT_EQ(error, ENOTDIR);
+}
+
+// A list the layer did not write finishes nothing: its parts go with it.
+// A part that cannot take its place fails the finish and keeps the list for
+// the next one.
+TEST_F(FileSetTest, AStrangeListFinishesNothingAndAStuckPartFailsTheFinish) {
+    for (const char* list : {"", "kest file set 1\n", "kest file set 2\nlump.sav\n", "kest file set 1\n../x\n"}) {
+        SCOPED_TRACE(list);
+        PutBack(folder, {{"lump.sav", "old"}, {"lump.sav.part", "new"}, {kFileSetJournal, list}});
+        EXPECT_TRUE(PlatformFinishFileSet(folder));
+        EXPECT_TRUE(FilesOf(folder) == (SetFiles{{"lump.sav", "old"}}));
+    }
+
+    PutBack(folder, {{"a.lvl.part", "new"}, {kFileSetJournal, "kest file set 1\na.lvl\n"}});
+    dir.Write("game/a.lvl/inside", "a folder where the file should be");
+    int error = 0;
+    EXPECT_FALSE(PlatformFinishFileSet(folder, &error));
+    EXPECT_NE(error, 0);
+    EXPECT_TRUE(std::filesystem::exists(folder + kFileSetJournal));
+    std::filesystem::remove_all(folder + "a.lvl");
+    EXPECT_TRUE(PlatformFinishFileSet(folder));
+    EXPECT_TRUE(FilesOf(folder) == (SetFiles{{"a.lvl", "new"}}));
+    EXPECT_TRUE(PlatformFinishFileSet(dir.File("nowhere/"))) << "no folder, nothing to finish";
+}
