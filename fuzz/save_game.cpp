@@ -1,7 +1,8 @@
 // A saved game's lump.sav, read into a world from a save folder as loading a
 // game reads it: the level it names (a small level the target writes into
 // the folder once, needing no resources), the clock, the player and the
-// other records. A save that reads holds its player, and saves back (the
+// other records, and the record of the level file saved with it (which the
+// folder's file must match). A save that reads holds its player, and saves back (the
 // rule of fuzz_support.h): the game written from it into a folder of its
 // own reads again into a new world, which writes the same lump.sav and
 // level file.
@@ -9,10 +10,8 @@
 
 #include "platform/binstream.h"
 #include "platform/read_file.h"
-#include "render/resource_list.h"
 #include "script/script_runtime.h"
 #include "world/kest_world.h"
-#include "world/level_descriptions.h"
 #include "world/level_file.h"
 #include "world/save_game_file.h"
 
@@ -26,13 +25,7 @@ void WriteMeadow() {
     if (written) return;
     written = true;
     FuzzFolderVars({"path_level"});
-    CKestWorld world;
-    world.NewLevel("meadow", 2, 2);
-    std::ostringstream out;
-    ResourceList none;
-    ResetResourceList(none);
-    if (!WriteLevelHeader(out, {}) || !none.Save(out) || !world.WriteLevelBody(out)) FUZZ_CHECK(!"meadow written");
-    FuzzWriteFile(std::string("meadow") + kLevelFileExtension, out.str());
+    FuzzWriteFile(std::string("meadow") + kLevelFileExtension, FuzzMeadowLevelFile());
 }
 
 // The game written into a fresh folder under the private one: lump.sav

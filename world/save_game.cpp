@@ -61,18 +61,30 @@ std::string Sentence(const FileErrorWords& words) {
     return words.why + "." + (words.advice.empty() ? "" : " " + words.advice);
 }
 
-// The pair record at the end of lump, if any: the level named and where the
-// records before it end. False when a record is there but damaged.
-struct SavedPair {
-    bool present = false;
-    std::string level;
-    std::uint64_t size = 0;
-    std::uint64_t hash = 0;
-    std::size_t recordsEnd = 0;
-};
+} // namespace
 
-bool FindSavedPair(const std::string& lump, SavedPair& pair) {
-    pair = SavedPair{};
+std::uint64_t SaveGamePairHash(const char* bytes, std::size_t size) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (std::size_t i = 0; i < size; ++i) {
+        hash ^= static_cast<unsigned char>(bytes[i]);
+        hash *= 0x100000001B3ull;
+    }
+    return hash;
+}
+
+std::string SaveGamePairRecord(const std::string& levelName, const std::string& levelFile) {
+    std::ostringstream record;
+    bin::WriteString(record, levelName);
+    bin::WriteU64(record, levelFile.size());
+    bin::WriteU64(record, SaveGamePairHash(levelFile.data(), levelFile.size()));
+    const std::string fields = record.str();
+    bin::WriteU32(record, static_cast<std::uint32_t>(fields.size()));
+    bin::WriteBytes(record, kSaveGamePairTag, sizeof kSaveGamePairTag);
+    return record.str();
+}
+
+bool FindSaveGamePair(const std::string& lump, SaveGamePair& pair) {
+    pair = SaveGamePair{};
     pair.recordsEnd = lump.size();
     if (lump.size() < kSaveGamePairTailBytes ||
         std::memcmp(lump.data() + lump.size() - 4, kSaveGamePairTag, sizeof kSaveGamePairTag) != 0)
@@ -84,23 +96,14 @@ bool FindSavedPair(const std::string& lump, SavedPair& pair) {
         return false;
     const std::size_t start = lump.size() - kSaveGamePairTailBytes - recordSize;
     std::istringstream in(lump.substr(start, recordSize));
-    if (!bin::ReadString(in, pair.level, kSaveGameMaxLevelName) || pair.level.empty() ||
-        !bin::ReadU64(in, pair.size) || !bin::ReadU64(in, pair.hash) || bin::BytesLeft(in) != 0)
+    SaveGamePair found;
+    if (!bin::ReadString(in, found.level, kSaveGameMaxLevelName) || found.level.empty() ||
+        !bin::ReadU64(in, found.size) || !bin::ReadU64(in, found.hash) || bin::BytesLeft(in) != 0)
         return false;
-    pair.present = true;
-    pair.recordsEnd = start;
+    found.present = true;
+    found.recordsEnd = start;
+    pair = found;
     return true;
-}
-
-} // namespace
-
-std::uint64_t SaveGamePairHash(const char* bytes, std::size_t size) {
-    std::uint64_t hash = 0xCBF29CE484222325ull;
-    for (std::size_t i = 0; i < size; ++i) {
-        hash ^= static_cast<unsigned char>(bytes[i]);
-        hash *= 0x100000001B3ull;
-    }
-    return hash;
 }
 
 std::string SaveFailureText(const std::string& folder, const std::string& fault) {
@@ -118,11 +121,16 @@ bool CKestWorld::WriteSaveGame(const std::string& folder, const std::string& nex
         return false;
     };
 
-    // The level's file lies in the folder itself, beside lump.sav.
-    const std::string levelFile = m_levelName + kLevelFileExtension;
-    std::string resolved;
-    if (m_levelName.find_first_of("/\\") != std::string::npos || !ResolvePath(folder, levelFile, resolved))
-        return failed("the level's name " + m_levelName + " cannot name a file in the save folder.");
+    // The level's file lies in the folder itself, beside lump.sav, under
+    // the name the path resolver makes of the level's ("./meadow" is
+    // meadow.lvl).
+    std::string resolved, base = NormalizeSlashes(folder);
+    if (base.back() != '/') base += '/';
+    const bool inFolder = ResolvePath(base, m_levelName + kLevelFileExtension, resolved) &&
+                          resolved.compare(0, base.size(), base) == 0 &&
+                          resolved.find('/', base.size()) == std::string::npos;
+    if (!inFolder) return failed("the level's name " + m_levelName + " cannot name a file in the save folder.");
+    const std::string levelFile = resolved.substr(base.size());
     std::string level, part;
     if (!LevelFileBytes(level, &part)) return failed(part + " could not be written.");
 
@@ -141,16 +149,10 @@ bool CKestWorld::WriteSaveGame(const std::string& folder, const std::string& nex
         record(bin::WriteU8(out, nextLevel.empty() ? kSaveGameSameLevel : kSaveGameLevelChange), "the last byte");
     if (!recordsWritten) return failed(part + " could not be written.");
 
-    // The pair record: which level file belongs to this lump.sav.
-    std::ostringstream pair;
-    bin::WriteString(pair, m_levelName);
-    bin::WriteU64(pair, level.size());
-    bin::WriteU64(pair, SaveGamePairHash(level.data(), level.size()));
-    const std::string pairBytes = pair.str();
-    bin::WriteBytes(out, pairBytes.data(), pairBytes.size());
-    bin::WriteU32(out, static_cast<std::uint32_t>(pairBytes.size()));
-    bin::WriteBytes(out, kSaveGamePairTag, sizeof kSaveGamePairTag);
-    if (!out) return failed("the record of the level saved with it could not be written.");
+    // Which level file belongs to this lump.sav.
+    const std::string pair = SaveGamePairRecord(m_levelName, level);
+    if (!bin::WriteBytes(out, pair.data(), pair.size()))
+        return failed("the record of the level saved with it could not be written.");
 
     int error = 0;
     if (!PlatformSaveFileSet(folder, {{levelFile, std::move(level)}, {kSaveGameFileName, out.str()}}, &error))
@@ -181,8 +183,8 @@ bool CKestWorld::ReadSaveGame(const std::string& folder, std::string* fault) {
     if (!ResolvePath(folder, kSaveGameFileName, path) || !PlatformReadFile(path, lump))
         return failed("the file could not be read.");
 
-    SavedPair pair;
-    if (!FindSavedPair(lump, pair)) return failed("the record of the level saved with it is damaged.");
+    SaveGamePair pair;
+    if (!FindSaveGamePair(lump, pair)) return failed("the record of the level saved with it is damaged.");
     if (pair.present) {
         // The folder's copy of that level must be the one saved with it
         // (it may be gone: game_reset_level removes it).

@@ -31,6 +31,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 constexpr const char* kSaveGameFileName = "lump.sav";
 
@@ -47,3 +48,20 @@ constexpr std::uint8_t kSaveGameSameLevel = 0;
 
 // The hash of the pair record: FNV-1a over the level file's bytes.
 std::uint64_t SaveGamePairHash(const char* bytes, std::size_t size);
+
+// The pair record of the level file levelFile saved as levelName, as it
+// follows the level-change flag.
+std::string SaveGamePairRecord(const std::string& levelName, const std::string& levelFile);
+
+// A lump.sav's pair record: whether it has one, the level and file it
+// names, and where the records before it end (the whole size without one).
+struct SaveGamePair {
+    bool present = false;
+    std::string level;
+    std::uint64_t size = 0;
+    std::uint64_t hash = 0;
+    std::size_t recordsEnd = 0;
+};
+// Finds the pair record at the end of lump; false when one is there but
+// damaged.
+bool FindSaveGamePair(const std::string& lump, SaveGamePair& pair);

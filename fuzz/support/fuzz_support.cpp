@@ -5,6 +5,9 @@
 #include "platform/read_file.h"
 #include "script/global_var.h"
 #include "script/globals_file.h"
+#include "render/resource_list.h"
+#include "world/kest_world.h"
+#include "world/level_descriptions.h"
 #include "world/level_file.h"
 
 #include <cstdio>
@@ -86,6 +89,16 @@ std::string FuzzWriteFile(const std::string& name, const std::string& bytes) {
 bool FuzzReadLevelFile(const std::string& folder, const std::string& levelName, std::string& bytes) {
     std::string path;
     return ResolvePath(folder, levelName + kLevelFileExtension, path) && PlatformReadFile(path, bytes);
+}
+
+std::string FuzzMeadowLevelFile() {
+    CKestWorld world;
+    world.NewLevel("meadow", 2, 2);
+    std::ostringstream out;
+    ResourceList none;
+    ResetResourceList(none);
+    if (!WriteLevelHeader(out, {}) || !none.Save(out) || !world.WriteLevelBody(out)) FUZZ_CHECK(!"meadow written");
+    return out.str();
 }
 
 void FuzzFail(const char* what, const char* file, int line) {

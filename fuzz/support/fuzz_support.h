@@ -54,6 +54,10 @@ std::string FuzzWriteFile(const std::string& name, const std::string& bytes);
 // parts); false when the name is refused or the file cannot be read.
 bool FuzzReadLevelFile(const std::string& folder, const std::string& levelName, std::string& bytes);
 
+// The level file of a bare 2 × 2 level "meadow" that needs no resources
+// (the level the saved-game target's seeds name).
+std::string FuzzMeadowLevelFile();
+
 // Points each named global string variable (a data folder) at the private
 // folder; a variable that exists already is left as it is.
 void FuzzFolderVars(std::initializer_list<const char*> names);

@@ -23,6 +23,7 @@
 #include "objects/regions/region.h"
 #include "physics/object_ref.h"
 #include "physics/world_object.h"
+#include "platform/file_set.h"
 #include "platform/read_file.h"
 #include "render/key_track.h"
 #include "render/resource_list.h"
@@ -231,7 +232,8 @@ void LevelBodies() {
 
 // Saved games: a player in a small level "meadow" (the name the target's
 // own level file has), saved by the game's writer in the same level and at
-// a level change, with a running global script.
+// a level change, with a running global script; and one as an earlier
+// version saved it, without the record of its level.
 void SavedGames() {
     FuzzCharacterTunables();
     FuzzScriptFolder();
@@ -243,11 +245,30 @@ void SavedGames() {
     if (auto* player = dynamic_cast<CCharacter*>(world.MakeCharacter(0))) player->SetName("player");
     QueueGlobalScriptLoad("patrol");
     UpdateScriptRuntime(0.5f);
+    // The record of the level saved with it names the target's own meadow;
+    // a save of an earlier version has none.
+    const std::string meadow = FuzzMeadowLevelFile();
     for (const char* next : {"", "meadow"}) {
-        if (!world.WriteSaveGame(folder, next)) std::exit(1);
-        SeedFile("save_game", *next ? "level_change.sav" : "same_level.sav", folder + kSaveGameFileName);
+        std::string lump;
+        SaveGamePair pair;
+        if (!world.WriteSaveGame(folder, next) || !PlatformReadFile(folder + kSaveGameFileName, lump) ||
+            !FindSaveGamePair(lump, pair))
+            std::exit(1);
+        const std::string records = lump.substr(0, pair.recordsEnd);
+        Seed("save_game", *next ? "level_change.sav" : "same_level.sav",
+             records + SaveGamePairRecord("meadow", meadow));
+        if (!*next) Seed("save_game", "earlier.sav", records);
     }
     ResetScriptRuntime();
+}
+
+// Lists of files saved as one: a whole set, one of a single file, and one
+// naming a file with no part waiting.
+void SaveSets() {
+    const std::string header = std::string(kFileSetHeader) + "\n";
+    Seed("file_set", "pair.swap", header + "a.lvl\nlump.sav\n");
+    Seed("file_set", "one.swap", header + "lump.sav\n");
+    Seed("file_set", "gone.swap", header + "b.lvl\nlump.sav\n");
 }
 
 // Item records: a gem set up from its file, aged and lit, and a pebble with
@@ -629,6 +650,7 @@ int main(int argc, char** argv) {
     Sounds();
     Texts(repo);
     Records();
+    SaveSets();
     Untried(repo);
     return 0;
 }

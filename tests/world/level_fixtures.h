@@ -19,6 +19,7 @@
 #include "tests/render/image_fixtures.h"
 #include "world/level_descriptions.h"
 #include "world/level_file.h"
+#include "world/save_game_file.h"
 #include "world_fixtures.h"
 
 #include <filesystem>
@@ -238,11 +239,8 @@ private:
 // lump.sav without the record of the level saved with it: its records,
 // ending with the level-change flag, as a save made before that record.
 inline std::string LumpRecords(const std::string& lump) {
-    if (lump.size() < 8 || lump.compare(lump.size() - 4, 4, "PAIR") != 0) return lump;
-    std::istringstream tail(lump.substr(lump.size() - 8, 4));
-    std::uint32_t size = 0;
-    if (!bin::ReadU32(tail, size) || size > lump.size() - 8) return lump;
-    return lump.substr(0, lump.size() - 8 - size);
+    SaveGamePair pair;
+    return FindSaveGamePair(lump, pair) ? lump.substr(0, pair.recordsEnd) : lump;
 }
 
 } // namespace levelfx
