@@ -101,8 +101,7 @@ void CPlayingGameMode::SaveOnLeaving(CKestWorld& world) {
         // The player decides: leaving loses what was played since the last
         // save; No tries again (a disk made free or writable meanwhile).
         PlatformShowCursorNested(true);
-        const int answer = ShowMessageBox("The game could not be saved in\n  " + m_saveFolder + "\nbecause " + fault +
-                                              "\n\n" + kLeaveUnsavedText,
+        const int answer = ShowMessageBox(SaveFailureText(m_saveFolder, fault) + "\n\n" + kLeaveUnsavedText,
                                           kSaveFailedCaption, MB_YESNO | MB_ICONWARNING);
         PlatformShowCursorNested(false);
         if (answer != IDNO) return;

@@ -199,7 +199,7 @@ public:
     // shows no box of its own (the level and character readers do).
     bool ReadSaveGame(const std::string& folder, std::string* fault = nullptr);
     // Tells the player that the game could not be saved into folder
-    // (SaveFailureText) in a box, unless this failure is the one the last
+    // (SaveFailureText, kSaveFailedPlayGoesOn) in a box, unless this failure is the one the last
     // box told and no save has worked since: a save point passed again and
     // again on a full disk says it once.
     void ReportSaveFailure(const std::string& folder, const std::string& fault);
@@ -513,10 +513,12 @@ private:
 };
 
 // A failed save in words a player can act on: where the game could not be
-// saved, why (WriteSaveGame's fault) and that play goes on with the last
-// good save kept. The caption of its boxes is kSaveFailedCaption.
+// saved and why (WriteSaveGame's fault). The boxes that tell it are
+// captioned kSaveFailedCaption; the one of play (ReportSaveFailure) adds
+// kSaveFailedPlayGoesOn on a line of its own.
 std::string SaveFailureText(const std::string& folder, const std::string& fault);
 constexpr const char* kSaveFailedCaption = "Game Not Saved";
+constexpr const char* kSaveFailedPlayGoesOn = "Play goes on; the last good save stays as it was.";
 
 // The world the script commands act on: set by the start-level mode and the
 // level editor, none before; a world clears it when it goes.

@@ -107,8 +107,7 @@ bool FindSaveGamePair(const std::string& lump, SaveGamePair& pair) {
 }
 
 std::string SaveFailureText(const std::string& folder, const std::string& fault) {
-    return "The game could not be saved in\n  " + folder + "\nbecause " + fault +
-           "\nPlay goes on; the last good save stays as it was.";
+    return "The game could not be saved in\n  " + folder + "\nbecause " + fault;
 }
 
 bool CKestWorld::WriteSaveGame(const std::string& folder, const std::string& nextLevel, std::string* fault) {
@@ -164,7 +163,8 @@ bool CKestWorld::WriteSaveGame(const std::string& folder, const std::string& nex
 void CKestWorld::ReportSaveFailure(const std::string& folder, const std::string& fault) {
     if (fault.empty() || fault == m_reportedSaveFault) return;
     m_reportedSaveFault = fault;
-    ShowMessageBox(SaveFailureText(folder, fault), kSaveFailedCaption, MB_OK | MB_ICONWARNING);
+    ShowMessageBox(SaveFailureText(folder, fault) + "\n" + kSaveFailedPlayGoesOn, kSaveFailedCaption,
+                   MB_OK | MB_ICONWARNING);
 }
 
 bool CKestWorld::ReadSaveGame(const std::string& folder, std::string* fault) {

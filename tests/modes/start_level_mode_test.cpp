@@ -523,7 +523,8 @@ TEST_F(StartLevelModeTest, AGameSaveOnAFullDiskTellsOnceAndKeepsTheOldSave) {
     EXPECT_EQ(save(), 0.0);
     EXPECT_EQ(cmdtest::Boxes(), std::vector<std::string>{std::string(kSaveFailedCaption) + "|" +
                                                          SaveFailureText(SaveFolder("Abc"), "the disk is full. Free "
-                                                                                            "some space on the disk.")});
+                                                                                            "some space on the disk.") +
+                                                         "\n" + kSaveFailedPlayGoesOn});
     EXPECT_EQ(save(), 0.0);
     EXPECT_TRUE(cmdtest::Boxes().empty()) << "told once";
     PlatformClearFileFaults();

@@ -250,7 +250,8 @@ TEST_F(WorldFrameTest, AFailedAutosaveIsToldOnceAndTheLevelChangeGoesOn) {
     Strings told;
     for (const MessageBoxRecord& box : MessageBoxJournal())
         if (box.caption == kSaveFailedCaption) told.push_back(box.text);
-    EXPECT_EQ(told, Strings{SaveFailureText(Game(), "the disk is full. Free some space on the disk.")});
+    EXPECT_EQ(told, Strings{SaveFailureText(Game(), "the disk is full. Free some space on the disk.") + "\n" +
+                             kSaveFailedPlayGoesOn});
     EXPECT_EQ(TempDir::Read(Game() + kSaveGameFileName), lump);
 }
 
