@@ -38,12 +38,6 @@ int PlayButtonPixels(const std::vector<std::uint8_t>& rgb) {
     return n;
 }
 
-int Count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 } // namespace
 
 // The player's file cut after 300 bytes, or the figure its model is made of
@@ -86,8 +80,8 @@ TEST(DamagedData, ANewGameWhosePlayerCannotBeReadReturnsToTheMenuWithOneBox) {
                                     dir);
         ASSERT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_NE(run.errors.find(c.box), std::string::npos) << run.errors;
-        EXPECT_EQ(Count(run.errors, "MessageBox"), c.boxes) << run.errors;
-        EXPECT_EQ(Count(run.errors, "Game Loading Error"), 1) << run.errors;
+        EXPECT_EQ(Occurrences(run.errors, "MessageBox"), c.boxes) << run.errors;
+        EXPECT_EQ(Occurrences(run.errors, "Game Loading Error"), 1) << run.errors;
         EXPECT_FALSE(std::filesystem::exists(GameFolder(dir) + "Data/saves/Tobrin/lump.sav")) << "no game saved";
         const std::vector<std::uint8_t> rgb = ReadScreenshot(shot);
         ASSERT_FALSE(rgb.empty());
@@ -119,6 +113,6 @@ TEST(DamagedData, AHalfSaveEndsTheProgramNamingTheFileAndWhatFailed) {
                               saved + "/lump.sav: the player's record is cut short or damaged.\n"),
               std::string::npos)
         << run.errors;
-    EXPECT_EQ(Count(run.errors, "MessageBox"), 1) << run.errors;
+    EXPECT_EQ(Occurrences(run.errors, "MessageBox"), 1) << run.errors;
     EXPECT_EQ(TempDir::Read(saved + "/lump.sav"), half) << "the save untouched";
 }

@@ -86,6 +86,12 @@ GameRun RunGame(const std::vector<std::string>& settings, const TempDir& dir) {
     return FinishGame(game);
 }
 
+int Occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
 std::string At(int n, const std::string& event) { return std::to_string(kGameStart + n) + " " + event + "\n"; }
 
 std::string ClickAt(int frame, int x, int y) {

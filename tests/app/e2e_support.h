@@ -50,6 +50,9 @@ GameRun FinishGame(GameProcess& game);
 // playing mode is pushed then. A run's frame numbers count from it.
 constexpr int kGameStart = 12;
 
+// How many times what occurs in text (a run's logged boxes, say).
+int Occurrences(const std::string& text, const std::string& what);
+
 // One line of an input script, frame n of the game.
 std::string At(int n, const std::string& event);
 

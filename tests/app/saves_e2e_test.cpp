@@ -19,12 +19,6 @@ namespace {
 constexpr int kSavesWelcomed = 64;
 std::string SavesAnswerWelcome() { return ClickAt(kGameStart + 62, 130, 469); }
 
-int SavesCount(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 } // namespace
 
 // The welcome's save fails: one box says where and why and play goes on
@@ -65,9 +59,9 @@ TEST(Saves, ASaveThatCannotBeWrittenSaysSoOnceAndTheQuitOffersARetry) {
                                                            std::filesystem::perm_options::add);
         ASSERT_EQ(run.exitCode, 0) << run.errors;
         const std::string quit = "MessageBox [Kest] Are you sure you want to quit?";
-        EXPECT_EQ(SavesCount(run.errors, quit), 1) << run.errors;
+        EXPECT_EQ(Occurrences(run.errors, quit), 1) << run.errors;
         if (!*c.why) {
-            EXPECT_EQ(SavesCount(run.errors, "MessageBox"), 1) << run.errors;
+            EXPECT_EQ(Occurrences(run.errors, "MessageBox"), 1) << run.errors;
             EXPECT_GT(TempDir::Read(saves + "Tobrin/lump.sav").size(), 20u);
             EXPECT_GT(TempDir::Read(saves + "Tobrin/demo.lvl").size(), 20u);
             continue;
@@ -82,9 +76,9 @@ TEST(Saves, ASaveThatCannotBeWrittenSaysSoOnceAndTheQuitOffersARetry) {
         const std::size_t quitAt = run.errors.find(quit);
         EXPECT_NE(toldAt, std::string::npos) << run.errors;
         EXPECT_LT(toldAt, quitAt) << "told at the welcome's save, before the quit";
-        EXPECT_EQ(SavesCount(run.errors, asked), 2) << run.errors;
+        EXPECT_EQ(Occurrences(run.errors, asked), 2) << run.errors;
         EXPECT_GT(run.errors.find(asked), quitAt);
-        EXPECT_EQ(SavesCount(run.errors, "MessageBox"), 4) << "nothing else: " << run.errors;
+        EXPECT_EQ(Occurrences(run.errors, "MessageBox"), 4) << "nothing else: " << run.errors;
         EXPECT_FALSE(std::filesystem::exists(saves + "Tobrin/lump.sav"));
     }
 }

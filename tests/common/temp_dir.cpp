@@ -33,3 +33,19 @@ std::string TempDir::Read(const std::string& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+TempDir::Files TempDir::FilesIn(const std::string& folder) {
+    Files files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = Read(entry.path().string());
+    return files;
+}
+
+void TempDir::PutFiles(const std::string& folder, const Files& files) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& [name, bytes] : files) {
+        std::ofstream out(fs::path(folder) / name, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+}

@@ -396,17 +396,6 @@ TEST_F(StartLevelModeTest, ADestroyedModeLeavesTheList) {
     EXPECT_EQ(PlayingModeList(), std::vector<CPlayingModeLink*>{playing});
 }
 
-namespace {
-
-std::vector<std::string> FilesOfFolder(const std::string& folder) {
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        files.push_back(entry.path().filename().string() + "=" + TempDir::Read(entry.path().string()));
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-} // namespace
 
 // A quit whose save fails on a full disk asks whether to leave without
 // saving: No tries again (here the disk stays full, then it has room), Yes
@@ -432,7 +421,7 @@ TEST_F(StartLevelModeTest, AQuitWhoseSaveFailsOffersToTryAgainOrLeaveWithoutSavi
         ASSERT_NE(playing, nullptr);
         ASSERT_TRUE(Frame());
         ASSERT_TRUE(ActionWorld->WriteSaveGame(SaveFolder("Abc"), ""));
-        const std::vector<std::string> before = FilesOfFolder(SaveFolder("Abc"));
+        const TempDir::Files before = TempDir::FilesIn(SaveFolder("Abc"));
         ActionWorld->Clock().time += 60.0f;
         ClearMessageBoxJournal();
         PlatformSetFileFaults({c.mode, 0, ENOSPC, SaveFolder("Abc")});
@@ -450,8 +439,8 @@ TEST_F(StartLevelModeTest, AQuitWhoseSaveFailsOffersToTryAgainOrLeaveWithoutSavi
             EXPECT_EQ(MessageBoxJournal()[i].text, question);
             EXPECT_EQ(MessageBoxJournal()[i].flags, unsigned{MB_YESNO | MB_ICONWARNING});
         }
-        EXPECT_EQ(FilesOfFolder(SaveFolder("Abc")) == before, !c.saved);
-        EXPECT_EQ(FilesOfFolder(SaveFolder("Abc")).size(), 2u);
+        EXPECT_EQ(TempDir::FilesIn(SaveFolder("Abc")) == before, !c.saved);
+        EXPECT_EQ(TempDir::FilesIn(SaveFolder("Abc")).size(), 2u);
         EXPECT_EQ(PlatformCursorDisplayCount(), cursorAtStart);
         ASSERT_TRUE(MainUpdate(kStep));
     }
@@ -518,7 +507,7 @@ TEST_F(StartLevelModeTest, AGameSaveOnAFullDiskTellsOnceAndKeepsTheOldSave) {
         return cmdtest::RunForOut("*out = game_save();");
     };
     ASSERT_EQ(save(), 1.0);
-    const std::vector<std::string> before = FilesOfFolder(SaveFolder("Abc"));
+    const TempDir::Files before = TempDir::FilesIn(SaveFolder("Abc"));
     PlatformSetFileFaults({FileFaultPlan::kFailFrom, 0, ENOSPC, SaveFolder("Abc")});
     EXPECT_EQ(save(), 0.0);
     EXPECT_EQ(cmdtest::Boxes(), std::vector<std::string>{std::string(kSaveFailedCaption) + "|" +
@@ -528,6 +517,6 @@ TEST_F(StartLevelModeTest, AGameSaveOnAFullDiskTellsOnceAndKeepsTheOldSave) {
     EXPECT_EQ(save(), 0.0);
     EXPECT_TRUE(cmdtest::Boxes().empty()) << "told once";
     PlatformClearFileFaults();
-    EXPECT_EQ(FilesOfFolder(SaveFolder("Abc")), before);
+    EXPECT_EQ(TempDir::FilesIn(SaveFolder("Abc")), before);
     EXPECT_EQ(save(), 1.0);
 }

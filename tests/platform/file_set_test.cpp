@@ -11,31 +11,12 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-using SetFiles = std::map<std::string, std::string>;
-
-SetFiles FilesOf(const std::string& folder) {
-    SetFiles files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        files[entry.path().filename().string()] = TempDir::Read(entry.path().string());
-    return files;
-}
-
-void PutBack(const std::string& folder, const SetFiles& files) {
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    for (const auto& [name, bytes] : files) {
-        FILE* f = std::fopen((folder + name).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-}
+using SetFiles = TempDir::Files;
 
 class FileSetTest : public ::testing::Test {
 protected:
@@ -58,11 +39,11 @@ TEST_F(FileSetTest, ASetCutOffAtAnyStepIsFoundOldOrNewWhole) {
                                               {"lump.sav", "new lump"}};
     ASSERT_TRUE(PlatformSaveFileSet(folder, oldSet));
     dir.Write("game/b.lvl", "a level the set does not name");
-    const SetFiles before = FilesOf(folder);
+    const SetFiles before = TempDir::FilesIn(folder);
     PlatformSetFileFaults({FileFaultPlan::kFailOnce, -1, 0, folder}); // counts only
     ASSERT_TRUE(PlatformSaveFileSet(folder, newSet));
     const long steps = PlatformFileSteps();
-    const SetFiles after = FilesOf(folder);
+    const SetFiles after = TempDir::FilesIn(folder);
     ASSERT_EQ(after.size(), 3u);
     EXPECT_EQ(after.at("a.lvl"), newSet[0].bytes);
     EXPECT_GE(steps, 14);
@@ -72,17 +53,17 @@ TEST_F(FileSetTest, ASetCutOffAtAnyStepIsFoundOldOrNewWhole) {
         for (long step = 0; step <= steps; ++step) {
             SCOPED_TRACE((mode == FileFaultPlan::kKill ? "killed at step " : "disk failing at step ") +
                          std::to_string(step));
-            PutBack(folder, before);
+            TempDir::PutFiles(folder, before);
             PlatformSetFileFaults({mode, step, ENOSPC, folder});
             int error = 0;
             const bool saved = PlatformSaveFileSet(folder, newSet, &error);
             PlatformClearFileFaults();
             if (mode == FileFaultPlan::kFailOnce && !saved) {
                 EXPECT_EQ(error, ENOSPC);
-                EXPECT_TRUE(FilesOf(folder) == before) << "the old set byte for byte, nothing beside it";
+                EXPECT_TRUE(TempDir::FilesIn(folder) == before) << "the old set byte for byte, nothing beside it";
             }
             ASSERT_TRUE(PlatformFinishFileSet(folder)); // the next start
-            const SetFiles found = FilesOf(folder);
+            const SetFiles found = TempDir::FilesIn(folder);
             EXPECT_TRUE(found == before || found == after);
             oldFound += found == before;
             newFound += found == after;
@@ -98,7 +79,7 @@ TEST_F(FileSetTest, TheFolderIsMadeAndOnlyPlainNamesAreTaken) {
     const std::string deep = dir.File("a/b/c/");
     ASSERT_TRUE(PlatformSaveFileSet(deep, {{"lump.sav", "x"}}));
     EXPECT_EQ(TempDir::Read(deep + "lump.sav"), "x");
-    EXPECT_EQ(FilesOf(deep).size(), 1u);
+    EXPECT_EQ(TempDir::FilesIn(deep).size(), 1u);
 
     for (const char* name : {"sub/lump.sav", "..", "", "a\nb"}) {
         int error = 0;
@@ -119,12 +100,12 @@ TEST_F(FileSetTest, TheFolderIsMadeAndOnlyPlainNamesAreTaken) {
 TEST_F(FileSetTest, AStrangeListFinishesNothingAndAStuckPartFailsTheFinish) {
     for (const char* list : {"", "kest file set 1\n", "kest file set 2\nlump.sav\n", "kest file set 1\n../x\n"}) {
         SCOPED_TRACE(list);
-        PutBack(folder, {{"lump.sav", "old"}, {"lump.sav.part", "new"}, {kFileSetJournal, list}});
+        TempDir::PutFiles(folder, {{"lump.sav", "old"}, {"lump.sav.part", "new"}, {kFileSetJournal, list}});
         EXPECT_TRUE(PlatformFinishFileSet(folder));
-        EXPECT_TRUE(FilesOf(folder) == (SetFiles{{"lump.sav", "old"}}));
+        EXPECT_TRUE(TempDir::FilesIn(folder) == (SetFiles{{"lump.sav", "old"}}));
     }
 
-    PutBack(folder, {{"a.lvl.part", "new"}, {kFileSetJournal, "kest file set 1\na.lvl\n"}});
+    TempDir::PutFiles(folder, {{"a.lvl.part", "new"}, {kFileSetJournal, "kest file set 1\na.lvl\n"}});
     dir.Write("game/a.lvl/inside", "a folder where the file should be");
     int error = 0;
     EXPECT_FALSE(PlatformFinishFileSet(folder, &error));
@@ -132,6 +113,6 @@ TEST_F(FileSetTest, AStrangeListFinishesNothingAndAStuckPartFailsTheFinish) {
     EXPECT_TRUE(std::filesystem::exists(folder + kFileSetJournal));
     std::filesystem::remove_all(folder + "a.lvl");
     EXPECT_TRUE(PlatformFinishFileSet(folder));
-    EXPECT_TRUE(FilesOf(folder) == (SetFiles{{"a.lvl", "new"}}));
+    EXPECT_TRUE(TempDir::FilesIn(folder) == (SetFiles{{"a.lvl", "new"}}));
     EXPECT_TRUE(PlatformFinishFileSet(dir.File("nowhere/"))) << "no folder, nothing to finish";
 }

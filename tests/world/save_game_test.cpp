@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <map>
 #include <sstream>
 #include <string>
 
@@ -262,20 +261,7 @@ TEST_F(SaveGameTest, AFailingSaveLeavesTheOldOneLoadable) {
 
 namespace {
 
-using SavedFiles = std::map<std::string, std::string>;
-
-SavedFiles FilesIn(const std::string& folder) {
-    SavedFiles files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        files[entry.path().filename().string()] = TempDir::Read(entry.path().string());
-    return files;
-}
-
-void PutFiles(TempDir& dir, const std::string& folder, const SavedFiles& files) {
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    for (const auto& [name, bytes] : files) dir.Write(folder.substr(dir.Path().size()) + name, bytes);
-}
+using SavedFiles = TempDir::Files;
 
 // The tagged entity's value: the level's own state in these saves.
 float TaggedValue(const CKestWorld& world) {
@@ -295,7 +281,7 @@ TEST_F(SaveGameTest, ASaveCutOffAtAnyStepLoadsTheOldGameOrTheNewWhole) {
     CKestWorld world;
     ASSERT_NE(StartGame(world), nullptr);
     ASSERT_TRUE(world.WriteSaveGame(folder, ""));
-    const SavedFiles before = FilesIn(folder);
+    const SavedFiles before = TempDir::FilesIn(folder);
     ASSERT_EQ(before.size(), 2u);
 
     world.Clock().time = 100.0f; // lump.sav's part of the new game
@@ -305,28 +291,28 @@ TEST_F(SaveGameTest, ASaveCutOffAtAnyStepLoadsTheOldGameOrTheNewWhole) {
     ASSERT_TRUE(world.WriteSaveGame(folder, ""));
     const long steps = PlatformFileSteps();
     PlatformClearFileFaults();
-    const SavedFiles after = FilesIn(folder);
+    const SavedFiles after = TempDir::FilesIn(folder);
 
     for (const FileFaultPlan::Mode mode : {FileFaultPlan::kKill, FileFaultPlan::kFailOnce}) {
         int oldLoads = 0, newLoads = 0;
         for (long step = 0; step <= steps; ++step) {
             SCOPED_TRACE((mode == FileFaultPlan::kKill ? "killed at step " : "disk full at step ") +
                          std::to_string(step));
-            PutFiles(dir, folder, before);
+            TempDir::PutFiles(folder, before);
             PlatformSetFileFaults({mode, step, ENOSPC, folder});
             std::string fault;
             const bool saved = world.WriteSaveGame(folder, "", &fault);
             PlatformClearFileFaults();
             if (mode == FileFaultPlan::kFailOnce && !saved) {
                 EXPECT_EQ(fault, "the disk is full. Free some space on the disk.");
-                EXPECT_TRUE(FilesIn(folder) == before) << "the old save byte for byte";
+                EXPECT_TRUE(TempDir::FilesIn(folder) == before) << "the old save byte for byte";
             }
             CKestWorld loaded; // the next start
             ASSERT_TRUE(loaded.ReadSaveGame(folder, &fault)) << fault;
             const float time = loaded.Clock().time;
             EXPECT_TRUE(time == 1335.0f || time == 100.0f) << time;
             EXPECT_EQ(TaggedValue(loaded), time == 1335.0f ? 2.5f : 7.5f) << "the level saved with the clock";
-            const SavedFiles found = FilesIn(folder);
+            const SavedFiles found = TempDir::FilesIn(folder);
             EXPECT_TRUE(found == (time == 1335.0f ? before : after)) << "nothing of the cut-off save is left";
             oldLoads += time == 1335.0f;
             newLoads += time == 100.0f;
@@ -363,7 +349,7 @@ TEST_F(SaveGameTest, AMixedPairIsRefusedAndAnEarlierSaveStillLoads) {
     CKestWorld earlier;
     ASSERT_TRUE(earlier.ReadSaveGame(folder, &fault)) << fault;
     EXPECT_EQ(earlier.Clock().time, 1335.0f);
-    EXPECT_EQ(FilesIn(folder).size(), 2u) << "the cut-off files are gone";
+    EXPECT_EQ(TempDir::FilesIn(folder).size(), 2u) << "the cut-off files are gone";
     dir.Write("saves/game/lump.sav", lump.substr(0, lump.size() - 9) + "xPAIR"); // its record damaged
     EXPECT_FALSE(earlier.ReadSaveGame(folder, &fault));
     EXPECT_EQ(fault, folder + "lump.sav: the record of the level saved with it is damaged.");
@@ -381,11 +367,11 @@ TEST_F(SaveGameTest, TheWholePathIsMadeAndAFailedRecordSaysWhich) {
     EXPECT_EQ(fault, "");
     EXPECT_TRUE(std::filesystem::exists(deep + "lump.sav"));
 
-    const SavedFiles before = FilesIn(deep);
+    const SavedFiles before = TempDir::FilesIn(deep);
     ASSERT_NE(world.CreateObject(levelfx::FailingEntity::kId), nullptr);
     EXPECT_FALSE(world.WriteSaveGame(deep, "", &fault));
     EXPECT_EQ(fault, "an entity of the class {10000043-0043-0002-0000-000000000000} could not be written.");
-    EXPECT_TRUE(FilesIn(deep) == before);
+    EXPECT_TRUE(TempDir::FilesIn(deep) == before);
     // Refused saves are no failures: nothing to tell.
     world.SetPlaying(false);
     EXPECT_FALSE(world.WriteSaveGame(deep, "", &fault));
