@@ -12,14 +12,17 @@ class CTexture;
 
 // The ambient term and up to three lights laid on in one draw by a member
 // that can (the ground, which covers most of the frame: each pass over it
-// costs the rasteriser most of a pass over the window). The scene draws
-// such a member's depth alone in the ambient pass (step Depth), counts
-// every light's shadows into stencil bits of its own, and then draws it
-// once for each combination of lights whose shadows a pixel can lie in
-// (step Lit), the stencil picking the pixels of each; the member writes
-// the colour the ambient pass and the light passes would have added up.
+// costs the rasteriser most of a pass over the window). The scene has such
+// a member make what its draws read (step Prepare: its tiles, drawn into
+// textures) first in the ambient pass and draws it lit last in that pass,
+// as in no light's shadow (step Lit); it counts every light's shadows into
+// stencil bits of its own, and then draws it once for each combination of
+// lights whose shadows a pixel can lie in (step Lit), the stencil picking
+// the pixels of each; the member writes the colour the ambient pass and
+// the light passes would have added up. (Step Depth, its depth alone, for
+// tests comparing the frame with the one of the depth laid first.)
 struct LightsTogether {
-    enum class Step { None, Depth, Lit };
+    enum class Step { None, Prepare, Depth, Lit };
     static constexpr int kMostLights = 3;
     Step step = Step::None;
     int lights = 0;                     // GL_LIGHT0 onwards hold them

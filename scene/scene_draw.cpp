@@ -40,11 +40,6 @@ constexpr GLuint kFirstShadowBit = 0x80;
 constexpr float kWholeWindow = 1.0e6f;
 // A light's shadows are gone over in at most this many rectangles.
 constexpr std::size_t kMostShadowBoxes = 16;
-// The lights are laid on the ground together while the rectangles of the
-// last frame's shadows add up to less than this much of the window: each
-// pixel in them costs the rasteriser a fold and stencil-tested draws,
-// where the lights together save two passes over every pixel.
-constexpr float kMostShadowCover = 0.6f;
 // How far under the lowest surface that can show (or the near plane) the
 // shadow volumes are cut: any gap keeps the cut out of every line of sight;
 // this one keeps it well clear of the depth buffer's resolution.
@@ -78,17 +73,26 @@ bool BoxMeets(CRenderable* r, const PlaneSet& planes) {
 
 void MultiplyWorld(CRenderable* r) { glMultMatrixf(r->WorldMatrix().m); }
 
+// Tests compare the frame with the member taking the lights together
+// laying its depth alone in the depth pass.
+bool g_litDepthPass = true;
+
+// The member in its own frame, at the step of its lights-together draws.
+void DrawOne(CRenderState& rs, CRenderable* r, LightsTogether::Step step = LightsTogether::Step::None) {
+    glPushMatrix();
+    MultiplyWorld(r);
+    rs.together.step = step;
+    r->Draw(&rs);
+    rs.together.step = LightsTogether::Step::None;
+    glPopMatrix();
+}
+
 // Each member in its own frame; the first handed to the driver on its own
 // when asked. depthOnly, when in the list, draws its depth alone.
 void DrawEach(CRenderState& rs, const std::vector<CRenderable*>& list, bool submitFirst = false,
               const CRenderable* depthOnly = nullptr) {
     for (CRenderable* r : list) {
-        glPushMatrix();
-        MultiplyWorld(r);
-        if (r == depthOnly) rs.together.step = LightsTogether::Step::Depth;
-        r->Draw(&rs);
-        rs.together.step = LightsTogether::Step::None;
-        glPopMatrix();
+        DrawOne(rs, r, r == depthOnly ? LightsTogether::Step::Depth : LightsTogether::Step::None);
         if (submitFirst) SubmitDrawnCommands();
         submitFirst = false;
     }
@@ -154,18 +158,16 @@ void SceneRenderer::Draw() {
     PrepareShadowVolumes();
     if (outlines) PrepareOutlines();
     OutlineWorker().Start();
-    // The last frame's shadows tell whether the stencil classes would cost
-    // more than the passes they replace.
-    m_togetherCandidate = PickTogether();
-    m_together = m_shadowCover < kMostShadowCover ? m_togetherCandidate : nullptr;
+    m_together = PickTogether();
     PaintHighlightMaps();
+    PrepareTogetherLights();
     const int savedMaxLights = lightManager.maxLights;
     AmbientPass(rs);
     // The rasteriser fills each pass while this thread goes on to the next.
     SubmitDrawnCommands();
     m_shadowFloor = ShadowVolumeFloor();
     const bool ambientWasOn = lightManager.AmbientOn();
-    LightPasses(rs, viewProjection);
+    LightPasses(rs);
     NonOpaquePass(rs, ambientWasOn);
     if (outlines) OutlinePass();
     else OutlineWorker().Finish();
@@ -267,10 +269,33 @@ CRenderable* SceneRenderer::PickTogether() const {
 void SceneRenderer::AmbientPass(CRenderState& rs) {
     glEnable(GL_DEPTH_TEST);
     glLoadMatrixf(viewMatrix.m);
-    // The first member, the ground in a world (its terrain registers it
-    // first), is handed to the driver as soon as it is drawn: the rasteriser
-    // fills the frame's largest draw while this thread builds the rest.
-    DrawList(rs, m_opaque, true);
+    if (!m_together || !g_litDepthPass) {
+        // The first member, the ground in a world (its terrain registers it
+        // first), is handed to the driver as soon as it is drawn: the
+        // rasteriser fills the frame's largest draw while this thread builds
+        // the rest.
+        DrawList(rs, m_opaque, true);
+        return;
+    }
+    // The member taking the lights together (the ground) is lit here where
+    // no light's shadow falls, so it lays its depth in its lit draw and no
+    // pixel of it is gone over again but those in a shadow. It comes last,
+    // as its lit draws came after the pass: its pixels are those where it
+    // lies nearest or level with the nearest, and what the others drew
+    // there goes. What its draws read is made first (its tiles: a render
+    // into a texture makes the software renderer finish what it was given).
+    const int saved = lightManager.maxLights;
+    AmbientAndEmissionOnly(lightManager, rs, 10000.0f);
+    DrawOne(rs, m_together, LightsTogether::Step::Prepare);
+    bool others = false;
+    for (CRenderable* r : m_opaque) {
+        if (r == m_together) continue;
+        DrawOne(rs, r);
+        others = true;
+    }
+    lightManager.maxLights = saved;
+    if (others) SubmitDrawnCommands();
+    TogetherPass(rs, true);
 }
 
 float SceneRenderer::ShadowVolumeFloor() {
@@ -345,11 +370,7 @@ void SceneRenderer::ClipBelow(float floor) {
     glPopMatrix();
 }
 
-void SceneRenderer::LightPasses(CRenderState& rs, const Matrix4& viewProjection) {
-    // The ambient pass's light, for a member that lays it on with the lights.
-    GLfloat sceneAmbient[4] = {};
-    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
-    rs.together.sceneAmbient.Set(sceneAmbient[0], sceneAmbient[1], sceneAmbient[2], sceneAmbient[3]);
+void SceneRenderer::LightPasses(CRenderState& rs) {
     m_shadowedLights = 0;
     for (const CLight* light : m_lights) m_shadowedLights += shadowsEnabled && light->castsShadows ? 1 : 0;
     lightManager.SetAmbientOn(false);
@@ -367,8 +388,8 @@ void SceneRenderer::LightPasses(CRenderState& rs, const Matrix4& viewProjection)
         // With shadowed lights before it and a member taking them together,
         // a light counts below the bits their counts were folded into.
         if (m_together && shadowed) m_countBits = shadowsCounted == 0 ? kAllBits : 0xffu >> shadowsCounted;
-        LightPass(rs, light, viewProjection, nearPyramid, i);
-        if (m_togetherCandidate && i < static_cast<std::size_t>(LightsTogether::kMostLights))
+        LightPass(rs, light, nearPyramid, i);
+        if (m_together && i < static_cast<std::size_t>(LightsTogether::kMostLights))
             MergeOverlapping(m_togetherLights[i].shadows, kMostShadowBoxes);
         if (m_together && shadowed && m_togetherLights[i].counted) {
             // A lone shadowed light's counts are read as they are; a light
@@ -384,48 +405,66 @@ void SceneRenderer::LightPasses(CRenderState& rs, const Matrix4& viewProjection)
         SubmitDrawnCommands();
     }
     m_countBits = kAllBits;
-    if (m_together) TogetherPass(rs);
-    m_shadowCover = m_togetherCandidate ? ShadowCover() : 0.0f;
+    if (m_together) TogetherPass(rs, false);
 }
 
-void SceneRenderer::LightPass(CRenderState& rs, CLight& light, const Matrix4& viewProjection,
-                              CConvexVolume& nearPyramid, std::size_t index) {
+bool SceneRenderer::SpotWindow(CLight& light, ScissorRect& rect) const {
+    if (!BoundedByVolume(&light)) return false;
+    const float halfW = static_cast<float>(GetScreenWidth()) * 0.5f;
+    const float halfH = static_cast<float>(GetScreenHeight()) * 0.5f;
+    return SpotScissorRect(light.volume.corners, m_viewProjection, halfW, halfH, rect);
+}
+
+void SceneRenderer::PrepareTogetherLights() {
+    if (!m_together) return;
+    // The ambient pass's light, which the member lays on with the lights.
+    GLfloat sceneAmbient[4] = {};
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
+    m_sceneAmbient.Set(sceneAmbient[0], sceneAmbient[1], sceneAmbient[2], sceneAmbient[3]);
+    const std::size_t count = std::min(m_lights.size(), static_cast<std::size_t>(LightsTogether::kMostLights));
+    for (std::size_t i = 0; i < count; ++i) {
+        CLight& light = *m_lights[i];
+        TogetherLight& together = m_togetherLights[i];
+        const float whole[4] = {-kWholeWindow, -kWholeWindow, kWholeWindow, kWholeWindow};
+        std::copy(std::begin(whole), std::end(whole), together.window);
+        ScissorRect rect;
+        if (SpotWindow(light, rect)) {
+            together.window[0] = static_cast<float>(rect.x);
+            together.window[1] = static_cast<float>(rect.y);
+            together.window[2] = static_cast<float>(rect.x + rect.width);
+            together.window[3] = static_cast<float>(rect.y + rect.height);
+        }
+        // A spot reaches the members its volume meets.
+        const bool spot = BoundedByVolume(&light);
+        together.reaches = (!spot || m_warming || BoxMeets(m_together, light.volume)) &&
+                           light.Influence(kOrigin, kSingleLightRadius) > 0.0f;
+        together.shadowBit = 0;
+        together.counted = together.unbounded = false;
+        together.shadows.clear();
+    }
+}
+
+void SceneRenderer::LightPass(CRenderState& rs, CLight& light, CConvexVolume& nearPyramid, std::size_t index) {
     const std::vector<Vec3>& view = m_viewVolume.corners;
     nearPyramid.SetFrustumFromApex(light.position, kPyramidNear, view[0], view[1], view[3], view[2]);
 
     const bool spot = BoundedByVolume(&light);
-    const float halfW = static_cast<float>(GetScreenWidth()) * 0.5f;
-    const float halfH = static_cast<float>(GetScreenHeight()) * 0.5f;
     ScissorRect rect;
-    float window[4] = {-kWholeWindow, -kWholeWindow, kWholeWindow, kWholeWindow};
-    if (spot && SpotScissorRect(light.volume.corners, viewProjection, halfW, halfH, rect)) {
+    if (SpotWindow(light, rect)) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(rect.x, rect.y, rect.width, rect.height);
-        window[0] = static_cast<float>(rect.x);
-        window[1] = static_cast<float>(rect.y);
-        window[2] = static_cast<float>(rect.x + rect.width);
-        window[3] = static_cast<float>(rect.y + rect.height);
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
-    m_countingFor = nullptr;
-    if (m_togetherCandidate && index < static_cast<std::size_t>(LightsTogether::kMostLights)) {
-        TogetherLight& together = m_togetherLights[index];
-        together.reaches = false;
-        std::copy(std::begin(window), std::end(window), together.window);
-        together.shadowBit = 0;
-        together.counted = together.unbounded = false;
-        together.shadows.clear();
-        m_countingFor = &together;
-    }
+    m_countingFor = m_together && index < static_cast<std::size_t>(LightsTogether::kMostLights)
+                        ? &m_togetherLights[index]
+                        : nullptr;
 
     m_litMutual.clear();
     m_litAlone.clear();
     for (CRenderable* r : m_opaque) {
-        if (spot && !m_warming && !BoxMeets(r, light.volume)) continue;
-        if (r != m_together) (r->mutualShadows ? m_litMutual : m_litAlone).push_back(r);
-        if (r == m_togetherCandidate && m_countingFor)
-            m_countingFor->reaches = light.Influence(kOrigin, kSingleLightRadius) > 0.0f;
+        if (r == m_together || (spot && !m_warming && !BoxMeets(r, light.volume))) continue;
+        (r->mutualShadows ? m_litMutual : m_litAlone).push_back(r);
     }
 
     const bool shadowed = shadowsEnabled && light.castsShadows;
@@ -502,23 +541,6 @@ void SceneRenderer::ShadowBoxes(unsigned set, std::vector<WindowBox>& out) {
     }
 }
 
-float SceneRenderer::ShadowCover() const {
-    const float window = static_cast<float>(GetScreenWidth()) * static_cast<float>(GetScreenHeight());
-    if (!(window > 0.0f)) return 0.0f;
-    float cover = 0.0f;
-    const std::size_t count = std::min(m_lights.size(), static_cast<std::size_t>(LightsTogether::kMostLights));
-    for (std::size_t i = 0; i < count; ++i) {
-        const TogetherLight& light = m_togetherLights[i];
-        if (light.unbounded) {
-            cover += 1.0f;
-            continue;
-        }
-        for (const WindowBox& box : light.shadows)
-            cover += static_cast<float>(box.x1 - box.x0) * static_cast<float>(box.y1 - box.y0) / window;
-    }
-    return cover;
-}
-
 void SceneRenderer::FoldShadowCounts(unsigned bit, std::size_t index) {
     // Where the counts in the bits below `bit` are not 0, the light's bits
     // become `bit` alone: the stencil test compares the bits under the
@@ -556,12 +578,41 @@ void SceneRenderer::FoldShadowCounts(unsigned bit, std::size_t index) {
     glStencilMask(0);
 }
 
-void SceneRenderer::TogetherPass(CRenderState& rs) {
+void SceneRenderer::TogetherPass(CRenderState& rs, bool depthPass) {
     const int count = static_cast<int>(m_lights.size());
+    int shadowed[LightsTogether::kMostLights] = {};
+    int shadowedCount = 0;
+    GLuint foldedBits = 0;
+    for (int i = 0; i < count; ++i) {
+        const TogetherLight& light = m_togetherLights[i];
+        if (light.shadowBit != 0) {
+            shadowed[shadowedCount++] = i;
+            foldedBits |= light.shadowBit;
+        }
+    }
+    // The depth pass draws the pixels in no shadow (no shadow is counted
+    // yet); the light passes then those in one, or all where the depth pass
+    // laid the depth alone.
+    const int firstClass = depthPass || !g_litDepthPass ? 0 : 1;
+    const int classes = depthPass ? 1 : 1 << shadowedCount;
+    if (firstClass >= classes) return;
+    const CRenderState outside = rs;
+    const bool ambientWasOn = lightManager.AmbientOn();
+    GLint depthFunc = GL_LEQUAL;
+    if (depthPass) {
+        // The light passes' material: the program adds the ambient pass's
+        // light itself.
+        lightManager.SetAmbientOn(false);
+        BlackAmbientAndEmission(rs);
+        rs.diffuseScale = 1.0f;
+        glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+        glDisable(GL_STENCIL_TEST);
+    }
     glDisable(GL_SCISSOR_TEST);
     glShadeModel(GL_SMOOTH);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthFunc(GL_EQUAL);
+    // Its pixels are those where it is nearest or level with the nearest.
+    glDepthFunc(depthPass ? GL_LEQUAL : GL_EQUAL);
     glStencilMask(0);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     lightManager.SetLighting(true);
@@ -570,24 +621,17 @@ void SceneRenderer::TogetherPass(CRenderState& rs) {
     together.step = LightsTogether::Step::Lit;
     together.lights = count;
     together.packedHighlight = m_packedHighlight;
-    int shadowed[LightsTogether::kMostLights] = {};
-    int shadowedCount = 0;
-    GLuint foldedBits = 0;
+    together.sceneAmbient = m_sceneAmbient;
     for (int i = 0; i < count; ++i) {
         m_lights[static_cast<std::size_t>(i)]->Apply(GL_LIGHT0 + static_cast<GLenum>(i));
         const TogetherLight& light = m_togetherLights[i];
         together.highlight[i] = m_highlightMaps[static_cast<std::size_t>(i)];
         std::copy(std::begin(light.window), std::end(light.window), together.window[i]);
-        if (light.shadowBit != 0) {
-            shadowed[shadowedCount++] = i;
-            foldedBits |= light.shadowBit;
-        }
     }
-    const bool wasAdditive = rs.additive;
     rs.additive = false; // the ambient term is in: the colour is written
     // One draw for each set of lights whose shadow the pixels lie in, held
     // to the rectangle their shadows share.
-    for (int inShadow = 0; inShadow < (1 << shadowedCount); ++inShadow) {
+    for (int inShadow = firstClass; inShadow < classes; ++inShadow) {
         GLuint reference = 0;
         unsigned set = 0; // bit i: light i's shadow
         for (int i = 0; i < count; ++i) together.reach[i] = m_togetherLights[i].reaches ? 1.0f : 0.0f;
@@ -613,17 +657,17 @@ void SceneRenderer::TogetherPass(CRenderState& rs) {
             together.box[3] = box.y1;
             if (set == 0) glDisable(GL_SCISSOR_TEST);
             else Scissor(box);
-            glPushMatrix();
-            MultiplyWorld(m_together);
-            m_together->Draw(&rs);
-            glPopMatrix();
+            DrawOne(rs, m_together, LightsTogether::Step::Lit);
         }
     }
     glDisable(GL_SCISSOR_TEST);
-    together.boxed = false;
-    rs.additive = wasAdditive;
-    together.step = LightsTogether::Step::None;
-    for (int i = 1; i < count; ++i) glDisable(GL_LIGHT0 + static_cast<GLenum>(i));
+    // The light passes select their own lights; the depth pass had none.
+    for (int i = depthPass ? 0 : 1; i < count; ++i) glDisable(GL_LIGHT0 + static_cast<GLenum>(i));
+    if (depthPass) {
+        glDepthFunc(static_cast<GLenum>(depthFunc));
+        lightManager.SetAmbientOn(ambientWasOn);
+    }
+    rs = outside;
 }
 
 void SceneRenderer::NonOpaquePass(CRenderState& rs, bool ambientWasOn) {
@@ -788,7 +832,6 @@ void SceneRenderer::WarmUp() {
         }
     }
 
-    const float shadowCover = m_shadowCover;
     m_warming = true;
     m_opaque.clear();
     m_nonOpaque.clear();
@@ -800,7 +843,6 @@ void SceneRenderer::WarmUp() {
         WarmUpPasses(lights, false);
     }
     m_warming = false;
-    m_shadowCover = shadowCover;
     for (const std::unique_ptr<CLight>& light : m_standIns) lightManager.Remove(light.get());
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glMatrixMode(GL_PROJECTION);
@@ -824,9 +866,9 @@ void SceneRenderer::WarmUpPasses(const std::vector<CLight*>& lights, bool togeth
         b->ComputeBillboard(rs);
     }
     m_lights = lights;
-    m_togetherCandidate = PickTogether();
-    m_together = together ? m_togetherCandidate : nullptr;
-    if (!together && m_togetherCandidate == nullptr) return; // the row with it was the same
+    CRenderable* const candidate = PickTogether();
+    m_together = together ? candidate : nullptr;
+    if (!together && candidate == nullptr) return; // the row with it was the same
     PaintHighlightMaps();
     // The window's size, so that what is culled against window rectangles
     // is culled as in a frame, wholly past the window's corner; lines and
@@ -835,16 +877,19 @@ void SceneRenderer::WarmUpPasses(const std::vector<CLight*>& lights, bool togeth
     const int width = GetScreenWidth(), height = GetScreenHeight();
     glViewport(width + kGap, height + kGap, width, height);
     m_stencilClear = false;
+    PrepareTogetherLights();
     const int savedMaxLights = lightManager.maxLights;
     AmbientPass(rs);
     m_shadowFloor = ShadowVolumeFloor();
     const bool ambientWasOn = lightManager.AmbientOn();
-    LightPasses(rs, m_viewProjection);
+    LightPasses(rs);
     NonOpaquePass(rs, ambientWasOn);
     BlendedPass(rs);
     CloseFrame(ambientWasOn, savedMaxLights);
     SubmitDrawnCommands();
 }
+
+void SceneRenderer::AllowLitDepthPass(bool allowed) { g_litDepthPass = allowed; }
 
 void SceneRenderer::DrawList(CRenderState& rs, const RenderableList& list, bool submitFirst) {
     const int saved = lightManager.maxLights;

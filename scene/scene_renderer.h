@@ -22,7 +22,8 @@
 #include <vector>
 
 class CBlendedBatch;
-struct WindowBox; // scene/internal/spot_scissor.h
+struct ScissorRect; // scene/internal/spot_scissor.h
+struct WindowBox;
 class CModelInstance;
 
 class SceneRenderer {
@@ -51,7 +52,9 @@ public:
     // depth with an ambient pass, adds each light in view where its stencil
     // shadow count stayed 0 (under a spot light's scissor), then draws the
     // non-opaque members back to front, the outlines, the blended quads lit
-    // per light, and the overlays. The first shadowed light counts in the
+    // per light, and the overlays. A member that takes the lights together
+    // (the ground) is lit with all of them in the ambient pass, and drawn
+    // again after the shadows are counted only where they fall. The first shadowed light counts in the
     // stencil the frame's clear left (render/frame_clear.h) when it holds
     // its token; every other one clears the stencil first. The depth pass,
     // each light's pass and the outlines are handed to the driver as they
@@ -71,6 +74,10 @@ public:
     // hit in list order ends the search.
     bool PickAlongSegment(float x0, float y0, float z0, float x1, float y1, float z1,
                           const std::vector<CRenderable*>& ignore);
+    // Tests compare the frame with the member taking the lights together
+    // laying its depth alone in the depth pass and lit after the lights'
+    // shadows, in no shadow as in each.
+    static void AllowLitDepthPass(bool allowed);
 
     const std::vector<CRenderable*>& Renderables() const { return m_renderables; }
     const std::vector<CBlendedRenderable*>& Blended() const { return m_blended; }
@@ -116,7 +123,15 @@ private:
     // together (CRenderable::DrawsLightsTogether), when the frame's lights
     // are few enough for it; none otherwise.
     CRenderable* PickTogether() const;
-    // Lays the depth every light pass tests against.
+    // What the frame's lights hold for that member before any pass: whether
+    // each reaches it and the window rectangle it is confined to, and the
+    // ambient pass's light.
+    void PrepareTogetherLights();
+    // The window rectangle a spot light's passes are scissored to; false for
+    // any other light and a spot whose volume has none (drawn unscissored).
+    bool SpotWindow(CLight& light, ScissorRect& rect) const;
+    // Lays the depth every light pass tests against. The member taking the
+    // lights together is lit there where no shadow falls, after the others.
     void AmbientPass(CRenderState& rs);
     // The height below which the frame's depth-pass shadow volumes are cut
     // off: under the near plane and under every point of the opaque members
@@ -136,9 +151,8 @@ private:
     // The clip plane keeping what lies above `floor` (world units).
     void ClipBelow(float floor);
     // One additive pass per light in view, and per shadow group within it.
-    void LightPasses(CRenderState& rs, const Matrix4& viewProjection);
-    void LightPass(CRenderState& rs, CLight& light, const Matrix4& viewProjection, CConvexVolume& nearPyramid,
-                   std::size_t index);
+    void LightPasses(CRenderState& rs);
+    void LightPass(CRenderState& rs, CLight& light, CConvexVolume& nearPyramid, std::size_t index);
     // The non-opaque members with the ambient term only, when it was on.
     void NonOpaquePass(CRenderState& rs, bool ambientWasOn);
     // The shadow volume of every model a visible caster shows (a
@@ -187,10 +201,8 @@ private:
     // every light in `set` (bit i: light i) lie in; the whole window for none.
     void ShadowBoxes(unsigned set, std::vector<WindowBox>& out);
     // That member drawn once for each combination of lights whose shadow a
-    // pixel can lie in.
-    void TogetherPass(CRenderState& rs);
-    // The lights' shadow rectangles' area over the window's.
-    float ShadowCover() const;
+    // pixel can lie in; in the depth pass, for the pixels in none.
+    void TogetherPass(CRenderState& rs, bool depthPass);
     // The volume of one caster; cut: without caps it is cut off below the
     // frame's shadow floor (ShadowPass sets the clip plane).
     void DrawShadowVolumeOf(CRenderable* r, const CLight& light, const CConvexVolume& nearPyramid, bool cut);
@@ -232,10 +244,7 @@ private:
     // the next counts in the seven below and is folded into the next, and
     // so on.
     CRenderable* m_together = nullptr;
-    // The member that could, and how much of the window the rectangles of
-    // its last frame's shadows covered (one for each light's window).
-    CRenderable* m_togetherCandidate = nullptr;
-    float m_shadowCover = 0.0f;
+    ColorRGBA m_sceneAmbient; // the light model's ambient colour of the ambient pass
     // The window rectangles the light's counts lie in, one for each volume
     // counted and merged until none overlap; unbounded: one could not be
     // bounded.

@@ -394,8 +394,7 @@ void CTerrainChunk::Draw(const CRenderState& state, bool shineInOneDraw) {
 // ---- ground
 
 void CTerrain::DrawGround(const CRenderState& state) {
-    // The lights laid on together come after the depth, whose draw built
-    // the tiles.
+    // The lights laid on together come after a draw that built the tiles.
     if (state.textured && state.together.step != LightsTogether::Step::Lit) {
         // The tiles are painted through the frame buffer.
         glPushAttrib(GL_DEPTH_BUFFER_BIT);
@@ -403,6 +402,7 @@ void CTerrain::DrawGround(const CRenderState& state) {
         BuildChunks();
         glPopAttrib();
     }
+    if (state.together.step == LightsTogether::Step::Prepare) return;
     glPushAttrib(GL_POLYGON_BIT);
     if (state.textured) glDisable(GL_CULL_FACE);
     if (state.together.step == LightsTogether::Step::Depth) {
