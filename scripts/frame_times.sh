@@ -14,7 +14,8 @@
 # answered by then). paint: the same walk, timed from 8 s into the game,
 # when the brush has paint again and the left button starts painting
 # strokes in a ring around the hero, released and pressed again every 40
-# frames. LP_NUM_THREADS (llvmpipe's rasteriser threads) is 2 unless set;
+# frames. LP_NUM_THREADS (llvmpipe's rasteriser threads) is 2 unless set
+# (LP_NUM_THREADS=default leaves the driver its own count, one a core);
 # KEST_SCREENSHOT, when set, keeps the last frame. KEST_BUILD names the
 # build folder to run (default build/release; a copy of one keeps a build to
 # compare with). Build the release preset first.
@@ -79,7 +80,9 @@ last=$((first + frames))
   fi
 } > "$work/input.txt"
 
-(cd "$work" && LP_NUM_THREADS=${LP_NUM_THREADS:-2} SDL_NO_SIGNAL_HANDLERS=1 ALSOFT_DRIVERS=null \
+threads=${LP_NUM_THREADS:-2}
+if [ "$threads" = default ]; then unset LP_NUM_THREADS; else export LP_NUM_THREADS="$threads"; fi
+(cd "$work" && SDL_NO_SIGNAL_HANDLERS=1 ALSOFT_DRIVERS=null \
   KEST_MESSAGE_BOXES=log KEST_FIXED_DT=0.0166667 KEST_QUIT_AFTER_FRAMES=$((last + 1)) \
   KEST_INPUT="$work/input.txt" KEST_SWAP_TIMES="$work/swaps.txt" LD_PRELOAD="$preload" \
   LD_LIBRARY_PATH="$build${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
