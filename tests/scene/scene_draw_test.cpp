@@ -73,6 +73,31 @@ protected:
             for (int x = 0; x < 800; ++x) n += a.At(x, y) != b.At(x, y);
         return n;
     }
+    // How many pixels show a white floor in shadow, under the ambient term only.
+    static int Shadowed(const readback::Image& image) {
+        int n = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) n += std::abs(image.At(x, y)[0] - kAmbientFloor) <= 2;
+        return n;
+    }
+    // The window after one frame from eye towards target under a single
+    // light at `light`.
+    readback::Image Shot(Vec3 light, Vec3 eye, Vec3 target) {
+        m_lights.clear();
+        AddLight(light);
+        Frame(eye, target);
+        return readback::Screen(0, 0, 800, 600);
+    }
+    // That frame with the shadow volumes cut as the renderer cuts them (in
+    // `cut`) against the one with nothing cut (`lowest` claiming to reach
+    // down without end): how many pixels differ.
+    int CutAgainstWhole(MeshRenderable* lowest, Vec3 light, Vec3 eye, Vec3 target, readback::Image& cut) {
+        lowest->lowestVisible = -std::numeric_limits<float>::infinity();
+        const readback::Image whole = Shot(light, eye, target);
+        lowest->lowestVisible.reset();
+        cut = Shot(light, eye, target);
+        return Differ(cut, whole);
+    }
 
     std::vector<std::unique_ptr<MeshRenderable>> m_meshes;
     std::vector<std::unique_ptr<CLight>> m_lights;
@@ -236,11 +261,6 @@ TEST_F(SceneDrawTest, ShadowVolumesCutUnderTheLowestSurfaceShadeAsWholeOnes) {
     MeshRenderable* floor = AddFloor();
     MeshRenderable* high = AddBox({0, 0, 4}, 0.5f);
     MeshRenderable* low = AddBox({-3, 2, 2}); // from 1 up
-    auto frame = [&](Vec3 eye, Vec3 target) {
-        Frame(eye, target);
-        return readback::Screen(0, 0, 800, 600);
-    };
-    const float whole = -std::numeric_limits<float>::infinity(); // nothing cut
     struct Case {
         Vec3 light, eye, target;
         bool eyeInside;
@@ -252,28 +272,18 @@ TEST_F(SceneDrawTest, ShadowVolumesCutUnderTheLowestSurfaceShadeAsWholeOnes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "eye " << c.eye.x << ", " << c.eye.y << ", " << c.eye.z);
-        m_lights.clear();
-        AddLight(c.light);
-        floor->lowestVisible = whole;
-        const readback::Image uncut = frame(c.eye, c.target);
-        floor->lowestVisible.reset();
-        const readback::Image cut = frame(c.eye, c.target);
+        readback::Image cut;
+        EXPECT_EQ(CutAgainstWhole(floor, c.light, c.eye, c.target, cut), 0);
         EXPECT_EQ(high->lastNoCaps, !c.eyeInside);
-        EXPECT_EQ(Differ(cut, uncut), 0);
-        int shadowed = 0;
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x) shadowed += std::abs(cut.At(x, y)[0] - kAmbientFloor) <= 2;
-        EXPECT_GT(shadowed, 400); // the shadows are there to compare
+        EXPECT_GT(Shadowed(cut), 400); // the shadows are there to compare
     }
 
     // Floor and low box claiming to lie 3 up: cut at 2.5, under the high box.
-    m_lights.clear();
-    AddLight({0.5f, -0.5f, 6});
-    const Vec3 eye{2, -14, 16}, target{0, 0, 0};
-    floor->lowestVisible = whole;
-    const readback::Image uncut = frame(eye, target);
+    const Vec3 light{0.5f, -0.5f, 6}, eye{2, -14, 16}, target{0, 0, 0};
+    floor->lowestVisible = -std::numeric_limits<float>::infinity();
+    const readback::Image uncut = Shot(light, eye, target);
     floor->lowestVisible = low->lowestVisible = 3.0f;
-    EXPECT_GT(Differ(frame(eye, target), uncut), 100);
+    EXPECT_GT(Differ(Shot(light, eye, target), uncut), 100);
 }
 
 // Depth-pass volumes are cut off just under the ground beneath each of them
@@ -301,11 +311,6 @@ TEST_F(SceneDrawTest, ShadowVolumesCutUnderTheGroundBeneathEachShadeAsWholeOnes)
     AddBox({4, 0, 7.3f}, 0.5f);
     AddBox({-6, 2, 5.5f}, 0.7f);
     AddBox({0, -3, 9}, 0.5f);
-    auto frame = [&](Vec3 eye, Vec3 target) {
-        Frame(eye, target);
-        return readback::Screen(0, 0, 800, 600);
-    };
-    const float whole = -std::numeric_limits<float>::infinity(); // nothing cut
     struct Case {
         Vec3 light, eye, target;
     } cases[] = {
@@ -317,31 +322,21 @@ TEST_F(SceneDrawTest, ShadowVolumesCutUnderTheGroundBeneathEachShadeAsWholeOnes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "light " << c.light.x << ", eye " << c.eye.x);
-        m_lights.clear();
-        AddLight(c.light);
-        ground->lowestVisible = whole;
-        const readback::Image uncut = frame(c.eye, c.target);
-        ground->lowestVisible.reset();
         ground->groundQueries = 0;
-        const readback::Image cut = frame(c.eye, c.target);
-        EXPECT_GT(ground->groundQueries, 2); // the view, the whole ground, then each volume
+        readback::Image cut;
         // Cut elsewhere, a volume's side is clipped at other corners, which
         // can move a pixel whose centre lies on its edge (one such, here).
-        EXPECT_LE(Differ(cut, uncut), 2);
-        int shadowed = 0;
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x) shadowed += std::abs(cut.At(x, y)[0] - kAmbientFloor) <= 2;
-        EXPECT_GT(shadowed, 400); // the shadows are there to compare
+        EXPECT_LE(CutAgainstWhole(ground, c.light, c.eye, c.target, cut), 2);
+        EXPECT_GT(ground->groundQueries, 2); // the view, the whole ground, then each volume
+        EXPECT_GT(Shadowed(cut), 400); // the shadows are there to compare
     }
 
-    m_lights.clear();
-    AddLight({0.5f, -0.5f, 14});
-    const Vec3 eye{2, -20, 24}, target{0, 0, 6};
-    ground->lowestVisible = whole;
-    const readback::Image uncut = frame(eye, target);
+    const Vec3 light{0.5f, -0.5f, 14}, eye{2, -20, 24}, target{0, 0, 6};
+    ground->lowestVisible = -std::numeric_limits<float>::infinity();
+    const readback::Image uncut = Shot(light, eye, target);
     ground->lowestVisible.reset();
     ground->groundClaim = 1.0f;
-    EXPECT_GT(Differ(frame(eye, target), uncut), 100);
+    EXPECT_GT(Differ(Shot(light, eye, target), uncut), 100);
 }
 
 // The first shadowed light counts in the stencil the frame's clear left

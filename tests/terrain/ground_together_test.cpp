@@ -113,7 +113,14 @@ Difference Compare(const Image& a, const Image& b) {
 // Every case draws the same frame both ways within the rounding of the
 // passes the one draw replaces (1 or 2 of 255); and the one draw did run:
 // rounding once where the passes rounded two or three times moves some
-// channels.
+// channels. The ground lit in the depth pass where no shadow falls, after
+// the other members, and drawn again after the shadows only in them, makes
+// the frame (and the stencil) of its depth laid first and every class drawn
+// after the shadows, byte for byte; also in a crowd of boxes over the
+// ground whose shadows' rectangles cover the window, which takes the lights
+// together too. (Where a member's surface meets the ground, a pixel whose
+// depth comes out level with the ground's shows the member's light added to
+// the ground, where the ground drawn after the lights covered it.)
 TEST_F(GroundTogetherTest, OneDrawPerShadowClassLooksAsThePasses) {
     ASSERT_TRUE(CTerrain::CanDrawLightsTogether());
     struct Case {
@@ -125,45 +132,6 @@ TEST_F(GroundTogetherTest, OneDrawPerShadowClassLooksAsThePasses) {
              CLight& third = t.AddLight({18, 4, 7});
              third.diffuse = ColorRGBA(0.4f, 0.3f, 0.3f);
          }},
-        {"two shadowed lights, one a confined spot",
-         [](GroundTogetherTest& t) { t.renderer.lightManager.Remove(t.m_lights[2].get()); }},
-        {"the spot without shadows", [](GroundTogetherTest& t) { t.m_lights[1]->castsShadows = false; }},
-        {"the point light alone",
-         [](GroundTogetherTest& t) { t.renderer.lightManager.Remove(t.m_lights[1].get()); }},
-        {"no shadows, no highlights",
-         [](GroundTogetherTest& t) {
-             t.renderer.shadowsEnabled = false;
-             t.renderer.highlightsEnabled = false;
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.set(*this);
-        const Image passes = Frame(false);
-        const Image together = Frame(true);
-        const Difference d = Compare(together, passes);
-        EXPECT_LE(d.worst, 2);
-        EXPECT_GT(d.channels, 0);
-    }
-}
-
-// The ground lit in the depth pass where no shadow falls, after the other
-// members, and drawn again after the shadows only in them, makes the frame
-// (and the stencil) of its depth laid first and every class drawn after
-// the shadows, byte for byte: as the cases above, and in a crowd of boxes
-// over the ground whose shadows' rectangles cover the window, which takes
-// the lights together too (the frame is not that of the passes). (Where a
-// member's surface meets the ground, a pixel whose depth comes out level
-// with the ground's now shows the member's light added to the ground, where
-// the ground drawn after the lights covered it.)
-TEST_F(GroundTogetherTest, GroundLitInTheDepthPassLooksAsItsDepthLaidFirst) {
-    ASSERT_TRUE(CTerrain::CanDrawLightsTogether());
-    struct Case {
-        const char* name;
-        void (*set)(GroundTogetherTest&);
-    } cases[] = {
-        {"three shadowed lights",
-         [](GroundTogetherTest& t) { t.AddLight({18, 4, 7}).diffuse = ColorRGBA(0.4f, 0.3f, 0.3f); }},
         {"two shadowed lights, one a confined spot",
          [](GroundTogetherTest& t) { t.renderer.lightManager.Remove(t.m_lights[2].get()); }},
         {"the spot without shadows", [](GroundTogetherTest& t) { t.m_lights[1]->castsShadows = false; }},
@@ -184,16 +152,17 @@ TEST_F(GroundTogetherTest, GroundLitInTheDepthPassLooksAsItsDepthLaidFirst) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.set(*this);
+        const Image passes = Frame(false);
         std::vector<std::uint8_t> firstStencil, litStencil;
         SceneRenderer::AllowLitDepthPass(false);
         const Image depthFirst = Frame(true, &firstStencil);
         SceneRenderer::AllowLitDepthPass(true);
-        const Image lit = Frame(true, &litStencil);
-        EXPECT_TRUE(lit.bytes == depthFirst.bytes) << Compare(lit, depthFirst).channels << " channels differ";
+        const Image together = Frame(true, &litStencil);
+        const Difference d = Compare(together, passes);
+        EXPECT_LE(d.worst, 2);
+        EXPECT_GT(d.channels, 0);
+        EXPECT_TRUE(together.bytes == depthFirst.bytes) << Compare(together, depthFirst).channels << " channels differ";
         EXPECT_TRUE(litStencil == firstStencil);
-        const Difference passes = Compare(lit, Frame(false));
-        EXPECT_LE(passes.worst, 2);
-        EXPECT_GT(passes.channels, 0);
     }
 }
 
