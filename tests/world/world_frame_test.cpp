@@ -237,7 +237,7 @@ TEST_F(WorldFrameTest, AFailedAutosaveIsToldOnceAndTheLevelChangeGoesOn) {
     CKestWorld world;
     ASSERT_NE(StartGame(world), nullptr);
     ASSERT_TRUE(world.WriteSaveGame(Game(), ""));
-    const std::string lump = TempDir::Read(Game() + kSaveGameFileName);
+    const TempDir::Files saved = TempDir::FilesIn(Game());
     PlatformSetFileFaults({FileFaultPlan::kFailFrom, 0, ENOSPC, Game()});
     for (const char* level : {"next", "here"}) { // "here" from the save folder
         world.RequestLevelChange(level, Game(), false);
@@ -252,7 +252,7 @@ TEST_F(WorldFrameTest, AFailedAutosaveIsToldOnceAndTheLevelChangeGoesOn) {
         if (box.caption == kSaveFailedCaption) told.push_back(box.text);
     EXPECT_EQ(told, Strings{SaveFailureText(Game(), "the disk is full. Free some space on the disk.") + "\n" +
                              kSaveFailedPlayGoesOn});
-    EXPECT_EQ(TempDir::Read(Game() + kSaveGameFileName), lump);
+    EXPECT_EQ(TempDir::FilesIn(Game()), saved) << "the save there byte for byte";
 }
 
 // No autosave for a dead player, none without a save folder, and none
