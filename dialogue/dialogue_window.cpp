@@ -16,12 +16,51 @@ ColorRGBA Rgba(float r, float g, float b, float a) {
     return c.Set(r, g, b, a);
 }
 
+// The longest bold opening that counts as a speaker's name.
+constexpr std::size_t kSpeakerChars = 40;
+
 // Takes the widget out of the window's client area when it is there.
 void Detach(CGuiWindow& window, CWidget& widget) {
     if (window.Contains(&widget)) window.RemoveChild(&widget);
 }
 
 } // namespace
+
+std::string SpeakerOf(const std::string& text) {
+    std::size_t i = 0;
+    bool bold = false;
+    std::string name;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '<') {
+            const std::size_t end = text.find('>', i);
+            if (end == std::string::npos) break;
+            const std::string tag = text.substr(i + 1, end - i - 1);
+            i = end + 1;
+            if (tag == "b") bold = true;
+            else if (tag == "/b" || tag == "br") break;
+            continue;
+        }
+        if (!bold) {
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return std::string();
+            ++i;
+            continue;
+        }
+        if (c == '\\') {
+            if (i + 1 < text.size() && text[i + 1] == 'n') break; // a line break
+            if (i + 1 < text.size()) name += text[i + 1];
+            i += 2;
+            continue;
+        }
+        if (c == '\n' || c == '\r') break;
+        name += c;
+        ++i;
+    }
+    while (!name.empty() && (name.back() == ' ' || name.back() == ':')) name.pop_back();
+    const std::size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos || name.size() - first > kSpeakerChars) return std::string();
+    return name.substr(first);
+}
 
 CResponseButton::CResponseButton(CDialogueWindow* windowIn, int indexIn) : index(indexIn), window(windowIn) {
     margin = 3.0f;
@@ -73,6 +112,7 @@ void CDialogueWindow::Rebuild() {
     Clear();
     m_textBox.text = m_event.Shown().text;
     m_textBox.Reflow();
+    SetTitle(SpeakerOf(m_textBox.text).c_str());
 
     const std::vector<ShownResponse>& offered = m_event.Shown().responses;
     float y = 0.0f;

@@ -5,6 +5,10 @@
 // selected response, the first when the mouse never moved over a button, and
 // the selection goes back to the first after each choice.
 //
+// The title bar names who speaks: the name in bold that the prompt's text
+// opens with ("<b>The elder:</b> Welcome..." is titled "The elder"), or
+// nothing when the text opens with no such name.
+//
 // The world embeds one window and shows it from StartEvent to EndEvent
 // (world/kest_world.h): while shown it takes every mouse event that reaches
 // the world's widgets. The window keeps its own copy of the running event;
@@ -19,9 +23,16 @@
 #include "shell/gui/gui_window.h"
 #include "shell/gui/text_box_window.h"
 
+#include <string>
 #include <vector>
 
 class CDialogueWindow;
+
+// Who speaks a prompt's marked-up text: the bold run it opens with (after
+// blanks and tags that set no bold), its tags and escapes dropped, without
+// the blanks and the colon that close it; empty when the text does not open
+// in bold, or the run is longer than a name (40 characters).
+std::string SpeakerOf(const std::string& markedText);
 
 // One offered response: its text, highlighted while it is the selected one.
 class CResponseButton : public CTextBoxWindow {
@@ -49,9 +60,9 @@ public:
     // The text emptied, every button removed and deleted, the panel's
     // content emptied.
     void Clear();
-    // The shown prompt's text in the text box, one button per offered
-    // response stacked in the panel by its reflowed text height, and the
-    // panel's scroll offset held within its new range.
+    // The shown prompt's text in the text box and its speaker in the title,
+    // one button per offered response stacked in the panel by its reflowed
+    // text height, and the panel's scroll offset held within its new range.
     void Rebuild();
     // State 0, the dialogue layout: title bar, frame and background; the
     // text box over the upper half of the client area and the panel below

@@ -157,6 +157,37 @@ TEST(DialogueWindow, AnEmptyEventEmptiesTheWindow) {
     EXPECT_FLOAT_EQ(s.window.Panel().contentHeight, 0.0f);
 }
 
+// The title bar names who speaks, from the bold name the prompt's text
+// opens with, and follows the prompts (the game's welcome once showed an
+// empty bar over "<b>Tarrowmere</b>: The village...").
+TEST(DialogueWindow, TheTitleNamesWhoSpeaks) {
+    const struct {
+        const char* text;
+        const char* speaker;
+    } cases[] = {
+        {"<color=000080><b>Tarrowmere</b></color>: The village lies quiet.", "Tarrowmere"},
+        {"<color=602050><b>The elder:</b></color> Welcome.", "The elder"},
+        {"  <size=1.2><b> The shrine: </b> The lamps burn.", "The shrine"},
+        {"<b>Tom \\<the\\> Bold</b> says hello.", "Tom <the> Bold"},
+        {"<b>Two\\nlines</b>", "Two"},
+        {"The village lies quiet. <b>Nobody</b> speaks.", ""},
+        {"<b></b>Nobody.", ""},
+        {"<b>A whole sentence in bold, far longer than anybody's name.</b>", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SpeakerOf(c.text), c.speaker) << c.text;
+
+    Shown s("#prompt \"p\";\n#text \"<b>Mara:</b> Which way?\";\n#response \"q\";\n#text \"On.\";\n"
+            "#prompt \"q\";\n#text \"<b>Tobin</b>: This way.\";\n#response\n#text \"Done.\";\n");
+    ASSERT_NE(s.window.Title(), nullptr);
+    EXPECT_STREQ(s.window.Title(), "Mara");
+    EXPECT_TRUE(s.window.hasTitleBar);
+    s.Mouse(s.ButtonX(0), s.ButtonY(0), true);
+    EXPECT_STREQ(s.window.Title(), "Tobin");
+    s.window.SetEvent(CKestEvent());
+    EXPECT_STREQ(s.window.Title(), "");
+}
+
 TEST(DialogueWindow, CentresAWidgetBetweenTwoEdges) {
     CGuiWindow w;
     w.width = 740.0f;
