@@ -209,6 +209,14 @@ bool CPlayingGameMode::FollowSession() {
     return true;
 }
 
+void CPlayingGameMode::SettleLook() const {
+    CKestWorld& world = *World();
+    world.LightSprites().Update(0.0f);
+    world.Camera().Update(0.0f);
+    world.ApplyTimeOfDay(world.Clock().time);
+    world.Clock().Refresh();
+}
+
 void CPlayingGameMode::PlaceClock() const {
     CKestWorld& world = *World();
     CWorldClock& clock = world.Clock();
@@ -245,6 +253,7 @@ bool CPlayingGameMode::Enter() {
     PlatformShowCursorNested(false);
     m_cursorHidden = true;
     UpdateScriptRuntime(kFirstScriptStep);
+    SettleLook();
     m_entered = true;
     return true;
 }
@@ -300,6 +309,7 @@ bool CPlayingGameMode::Update(float dt) {
             EndUnplayed(kSaveFailedText + m_gameName + ".\n" + fault);
             return true;
         }
+        SettleLook();
     }
     UpdateScriptRuntime(dt);
     PlaceClock();

@@ -144,6 +144,11 @@ private:
     CKestWorld* World() const;
     // The clock at the bottom centre of the screen, among the world's widgets.
     void PlaceClock() const;
+    // The world as just made or read looks as its time and its lights say
+    // from the first frame drawn, before its first step (which a dialogue
+    // may hold off): the lights of what was read shine, the day's light
+    // follows the clock, and the clock shows its time.
+    void SettleLook() const;
     // The save folder of the game name under the saves root; false after
     // the box when the name is refused. A file where the folder should be
     // ends the game unplayed (true, after the box).

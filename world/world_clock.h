@@ -38,14 +38,16 @@ public:
     void Update(float dt) override;
 
     const CTextLabel& Label() const { return m_label; }
+    // Writes and centres the text for the time as it stands; the update
+    // does so unless paused, this also for a time set while paused (a game
+    // read under a dialogue).
+    void Refresh();
 
     float time = 60.0f;  // minutes since the first midnight
     float rate = 60.0f;  // game minutes a real minute; below 0 turns it back
     bool paused = false;
 
 private:
-    void Refresh();
-
     CTextLabel m_label;
 };
 
