@@ -23,10 +23,13 @@
 #include "world/faction_file.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace {
 
+constexpr const char* kDataFolder = "Data/";
 constexpr const char* kGlobalsFile = "Data/global_vars/kest_globals.qel";
 constexpr int kKeyI = 'I';
 
@@ -114,6 +117,21 @@ void ResetHookState() {
     g_overlayTimerStarted = false;
     g_overlayPreviousTime = 0.0f;
     g_gravityReported = false;
+}
+
+bool MainDataPresent() {
+    std::error_code ec;
+    const std::string here = PlatformCurrentDirectory();
+    std::string text;
+    if (!std::filesystem::is_directory(kDataFolder, ec))
+        text = "The game's data folder is missing:\n" + here + kDataFolder +
+               "\nStart Tarrowmere from the folder that holds its Data folder.";
+    else if (!std::filesystem::is_regular_file(kGlobalsFile, ec))
+        text = "The game's settings file is missing:\n" + here + kGlobalsFile +
+               "\nThe Data folder is not whole: install the game again.";
+    if (text.empty()) return true;
+    ShowMessageBox(text, "ERROR", MB_OK | MB_ICONWARNING);
+    return false;
 }
 
 bool MainDoOnce() {

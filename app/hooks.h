@@ -2,6 +2,12 @@
 // The loop treats a false result as fatal.
 #pragma once
 
+// Once, before anything else: whether the game's data is where the game
+// reads it, the folder Data in the current folder with its globals file.
+// Without it nothing of the game could load (every reader would say so in
+// a box of its own): false, after one box naming the folder (or the file)
+// that is missing and where it was looked for.
+bool MainDataPresent();
 // Once, after the first window exists: the shell's global variables, the
 // globals file and the start-up data files, then the application (sound and
 // the first mode). Failures of the files are shown by their readers and the

@@ -138,6 +138,11 @@ int WinMain() {
     // A scripted run takes its input from the script alone.
     PlatformSetInputScripted(Automation().inputScripted);
 
+    if (!MainDataPresent()) {
+        DeleteGlobalLock();
+        DeleteScreenLock();
+        return 0;
+    }
     if (!CreateGameWindow()) return 0;
     InstallFileDialogProvider();
     if (!MainDoOnce()) {

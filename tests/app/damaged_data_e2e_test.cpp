@@ -40,6 +40,37 @@ int PlayButtonPixels(const std::vector<std::uint8_t>& rgb) {
 
 } // namespace
 
+// Started where there is no Data folder, or one without its globals file,
+// the program says so in one box naming what is missing and where, and ends
+// before it opens its window (it used to show 43 boxes, one for each file
+// and variable it missed, then a menu of blank buttons).
+TEST(DamagedData, WithoutItsDataTheProgramSaysSoOnceAndEnds) {
+    TempDir dir;
+    const std::string bare = dir.File("bare/");
+    std::filesystem::create_directories(bare);
+    const std::string half = dir.File("half/");
+    std::filesystem::create_directories(half + "Data/global_vars");
+    const struct {
+        const char* what;
+        std::string folder;
+        std::string box;
+    } cases[] = {
+        {"no Data", bare,
+         "MessageBox [ERROR] The game's data folder is missing:\\n" + bare +
+             "Data/\\nStart Tarrowmere from the folder that holds its Data folder.\n"},
+        {"no globals file", half,
+         "MessageBox [ERROR] The game's settings file is missing:\\n" + half +
+             "Data/global_vars/kest_globals.qel\\nThe Data folder is not whole: install the game again.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GameRun run = RunGameIn(c.folder, {"KEST_QUIT_AFTER_FRAMES=60", "KEST_FIXED_DT=0.05"}, dir);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(Occurrences(run.errors, "MessageBox"), 1) << run.errors;
+        EXPECT_NE(run.errors.find(c.box), std::string::npos) << run.errors;
+    }
+}
+
 // The player's file cut after 300 bytes, or the figure its model is made of
 // gone: New Game and Play show one box naming the file (the reader's
 // messages inside it, not fifteen boxes in a row) and the new-game screen

@@ -33,8 +33,8 @@ std::string GameFolder(const TempDir& dir, bool ownLevels) {
 }
 
 GameProcess StartGame(const std::vector<std::string>& settings, const TempDir& dir, const std::string& errorName,
-                      bool closable) {
-    const std::string workDir = GameFolder(dir);
+                      bool closable, const std::string& folder) {
+    const std::string workDir = folder.empty() ? GameFolder(dir) : folder;
     const std::string program = BinaryPath("tarrowmere");
     GameProcess game;
     game.errorFile = dir.File(errorName);
@@ -90,6 +90,11 @@ int Occurrences(const std::string& text, const std::string& what) {
     int n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
+}
+
+GameRun RunGameIn(const std::string& folder, const std::vector<std::string>& settings, const TempDir& dir) {
+    GameProcess game = StartGame(settings, dir, "stderr.txt", false, folder);
+    return FinishGame(game);
 }
 
 std::string At(int n, const std::string& event) { return std::to_string(kGameStart + n) + " " + event + "\n"; }

@@ -27,6 +27,10 @@ std::string GameFolder(const TempDir& dir, bool ownLevels = false);
 // in dir's "stderr.txt". `settings` are NAME=value environment entries.
 GameRun RunGame(const std::vector<std::string>& settings, const TempDir& dir);
 
+// Runs the program in a folder of the caller's (which need hold no data),
+// its standard error in dir's "stderr.txt".
+GameRun RunGameIn(const std::string& folder, const std::vector<std::string>& settings, const TempDir& dir);
+
 // A run of the program started beside the test, for runs of several
 // programs at once: its standard error goes to dir's errorName. A closable
 // run ends in order when its window is closed (CloseGameWindow).
@@ -37,7 +41,8 @@ struct GameProcess {
     std::string errorFile;
 };
 GameProcess StartGame(const std::vector<std::string>& settings, const TempDir& dir,
-                      const std::string& errorName = "stderr.txt", bool closable = false);
+                      const std::string& errorName = "stderr.txt", bool closable = false,
+                      const std::string& folder = std::string()); // GameFolder(dir) when empty
 // Whether the run has ended (without waiting).
 bool GameEnded(GameProcess& game);
 // Closes the window of a closable run as a player would: the program ends
