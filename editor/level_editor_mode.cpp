@@ -36,8 +36,9 @@ bool CLevelEditorMode::Update(float) {
         // update takes the world back.
         if (!OpenTestSession()) return true;
         const bool joined = universe.HasClientObject();
-        CGameMode* playing = new (std::nothrow) CPlayingGameMode(
+        CPlayingGameMode* playing = new (std::nothrow) CPlayingGameMode(
             &universe, joined ? CPlayingGameMode::kJoinedEditorGameName : kTestGameName, true, joined);
+        if (playing) playing->MakeTestPlay(); // the level's own script, not the game's
         if (playing && stack) stack->RequestPush(playing);
         else delete playing;
     }

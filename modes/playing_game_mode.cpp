@@ -132,7 +132,7 @@ bool CPlayingGameMode::BuildSaveFolder() {
 
 bool CPlayingGameMode::StartNewGame() {
     CKestWorld& world = *World();
-    QueueGlobalScriptLoad(kMainScript);
+    if (!m_testPlay) QueueGlobalScriptLoad(kMainScript);
     m_player = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
     if (!m_player) return false;
     std::string fault;

@@ -3,7 +3,8 @@
 //
 // Entering builds the game's save folder (the saves root, curr_directory
 // then path_save, with the game's name as a folder under it). A new game
-// empties that folder, queues the global script "main", makes the player
+// empties that folder, queues the global script "main" (not for a level's
+// test play in the editor, which plays that level alone), makes the player
 // (the world's character of creation value 0 from the character file
 // "player", named after the game), points the world's camera at it and
 // queues the level's on-load script; a resumed game reads the save instead.
@@ -133,6 +134,12 @@ public:
     CHudStats& Hud() override { return m_hud; }
     CApplication* Application() const override { return owner; }
 
+    // Makes this the test play of a level being made (before Enter): the
+    // game of that level alone, which starts the level's own on-load script
+    // but not "main", the script of the game's new games.
+    void MakeTestPlay() { m_testPlay = true; }
+    bool TestPlay() const { return m_testPlay; }
+
     // The living player as of the last update (or Enter), or null.
     CCharacter* Player() const { return m_player; }
     const std::string& GameName() const { return m_gameName; }
@@ -176,6 +183,7 @@ private:
     std::string m_gameName;
     bool m_newGame;
     bool m_joined;
+    bool m_testPlay = false; // MakeTestPlay
     bool m_begun = false; // a joined game's player has come
     std::string m_saveFolder;
     bool m_pendingLoad = false;

@@ -13,6 +13,7 @@
 #include "platform/file_writes.h"
 #include "platform/keys.h"
 #include "render/texture.h"
+#include "script/script_runtime.h"
 #include "shell/gui/message_box.h"
 #include "terrain/internal/ground_splat.h"
 #include "tests/common/temp_dir.h"
@@ -354,6 +355,29 @@ TEST_F(EditorLevelTest, TestPlayWithoutSpawnPointsOnlySaysSo) {
     EXPECT_TRUE(editor.levelSaved);
     EXPECT_EQ(Body(World()), before);
     EXPECT_EQ(app.Count(), 1);
+}
+
+// Test play runs what the level asks for: its own on-load script, and not
+// "main", the script of the game's new games (a level made in the editor
+// was played under the demo's welcome and its marker).
+TEST_F(EditorLevelTest, TestPlayRunsTheLevelsOwnScriptAndNotTheGamesMain) {
+    for (const char* own : {"pond", ""}) {
+        SCOPED_TRACE(own);
+        CLevelEditor& editor = Open();
+        CKestWorld& world = World();
+        ASSERT_TRUE(world.AddSpawnPoint(30.0f, 30.0f));
+        world.SetOnLoadScript(own);
+        editor.testButton.clicked = true;
+        ASSERT_TRUE(Frame());
+        auto* playing = dynamic_cast<CPlayingGameMode*>(app.Top());
+        ASSERT_NE(playing, nullptr);
+        EXPECT_TRUE(playing->TestPlay());
+        std::vector<std::string> running;
+        for (const auto& [name, script] : TheScriptRuntime().scripts) running.push_back(name);
+        EXPECT_EQ(running, *own ? std::vector<std::string>{own} : std::vector<std::string>{});
+        app.DropAllModes();
+        ResetScriptRuntime();
+    }
 }
 
 // Test play on a level with one spawn point: the playing mode runs in the
