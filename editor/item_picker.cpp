@@ -2,6 +2,8 @@
 
 #include "shell/screen.h"
 
+#include <algorithm>
+
 CPickerPageButton::CPickerPageButton(int* pageVar, int* pageCountVar, bool forwardDir, const char* text)
     : page(pageVar), pageCount(pageCountVar), forward(forwardDir) {
     SetLabel(text);
@@ -66,6 +68,17 @@ void CItemPickerBase::ShowPageButtons(bool shown) {
     }
 }
 
+int CItemPickerBase::GridColumns() const {
+    if (ItemCount() > perPage) return columns;
+    return std::clamp(ItemCount(), 1, std::max(columns, 1));
+}
+
+int CItemPickerBase::GridRows() const {
+    if (ItemCount() > perPage) return rows;
+    const int across = GridColumns();
+    return std::max(1, (ItemCount() + across - 1) / across);
+}
+
 void CItemPickerBase::Layout() {
     if (!expanded) {
         frameColor = IsCurrentOfGroup() ? currentFrameColor : frame;
@@ -75,8 +88,8 @@ void CItemPickerBase::Layout() {
         return;
     }
     frameColor = frame;
-    const float gridW = (margin + cellWidth) * static_cast<float>(columns) + margin;
-    const float gridH = (margin + cellHeight) * static_cast<float>(rows) + margin;
+    const float gridW = (margin + cellWidth) * static_cast<float>(GridColumns()) + margin;
+    const float gridH = (margin + cellHeight) * static_cast<float>(GridRows()) + margin;
     width = gridW;
     if (ItemCount() <= perPage) {
         height = gridH;
@@ -137,15 +150,16 @@ void CItemPickerBase::OnMouseExpanded(const MouseState& mouse, float ox, float o
     const int row = static_cast<int>(ly / (margin + cellHeight));
     // Truncation towards zero: a point just left of or above the grid
     // counts as column or row 0.
-    if (column < 0 || column >= columns || row < 0 || row >= rows) return;
-    const int index = page * perPage + column + row * columns;
+    const int across = GridColumns();
+    if (column < 0 || column >= across || row < 0 || row >= GridRows()) return;
+    const int index = page * perPage + column + row * across;
     if (index >= ItemCount()) return;
     CPickerItem* item = items[static_cast<std::size_t>(index)];
 
     tooltipText = item->GetName();
     if (!tooltipText.empty()) {
         tooltipX = lx;
-        tooltipY = ly - kTooltipRise;
+        tooltipY = margin + (margin + cellHeight) * static_cast<float>(row) + cellHeight + kTooltipGap;
         const float right = GetScreenX(tooltipX + static_cast<float>(tooltipText.size()) * kTooltipCharWidth);
         const float screen = static_cast<float>(GetScreenWidth());
         if (right > screen) tooltipX -= right - screen;

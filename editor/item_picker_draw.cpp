@@ -34,8 +34,9 @@ void CItemPickerBase::Draw() {
         const int last = std::min(first + perPage, ItemCount());
         for (int i = first; i < last; ++i) {
             const int k = i - first;
-            DrawItemAt(*items[static_cast<std::size_t>(i)], margin + (cellWidth + margin) * static_cast<float>(k % columns),
-                       margin + (cellHeight + margin) * static_cast<float>(k / columns));
+            const int across = GridColumns();
+            DrawItemAt(*items[static_cast<std::size_t>(i)], margin + (cellWidth + margin) * static_cast<float>(k % across),
+                       margin + (cellHeight + margin) * static_cast<float>(k / across));
         }
     }
     if (tooltipTime > 0.0f) DrawTooltip();

@@ -22,11 +22,24 @@ std::minstd_rand& ItemRandom() {
 
 void CLandTypeItem::Draw() {
     glEnable(GL_TEXTURE_2D);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     const CLandType* type = LiveLandType();
     const CTexture* texture = nullptr;
     if (type && !type->textures.empty()) texture = type->textures[ItemRandom()() % type->textures.size()];
+    if (!type || type->colors.empty()) {
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        DrawTextureOnUnitSquare(texture);
+        return;
+    }
+    // In the land's own colours, as the ground shows it: its first colour
+    // filling the square, a splat of its next over it (the splats are grey
+    // shapes the ground tints).
+    const ColorRGBA& ground = type->colors.front();
+    const ColorRGBA& splat = type->colors[type->colors.size() > 1 ? 1 : 0];
+    glColor4f(ground.r, ground.g, ground.b, 1.0f);
+    DrawTextureOnUnitSquare(nullptr);
+    glColor4f(splat.r * 1.5f, splat.g * 1.5f, splat.b * 1.5f, 1.0f);
     DrawTextureOnUnitSquare(texture);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 void CLandToolPanel::Draw() {

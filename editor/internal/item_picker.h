@@ -1,7 +1,8 @@
 // The tool panels' item pickers: a small window showing the chosen item (a
 // land type, an obstacle description) in one cell, which opens into a paged
 // grid of all its items ("Prev" and "Next" below it when they fill more than
-// a page) with the hovered item's name as an outlined tooltip. A click
+// a page; no larger than they fill when they fit one) with the hovered
+// item's name as an outlined tooltip under its cell. A click
 // outside an open picker closes it and goes no further, so it neither edits
 // the world nor opens another picker. Pickers of one panel may form a group
 // through the panel's current-picker variable: in a group a first left click
@@ -48,7 +49,9 @@ public:
 // The picker over CPickerItem; CItemPicker<T> below keeps it typed.
 class CItemPickerBase : public CGuiWindow {
 public:
-    static constexpr float kTooltipRise = 16.0f;
+    // The tooltip stands this far under the hovered cell, so that it never
+    // covers the item it names.
+    static constexpr float kTooltipGap = 2.0f;
     static constexpr float kTooltipCharWidth = 9.0f;
     static constexpr float kTooltipTime = 0.09f;
 
@@ -81,6 +84,11 @@ public:
 
     bool IsCurrentOfGroup() const { return group && *group == this; }
     int ItemCount() const { return static_cast<int>(items.size()); }
+    // The open grid's columns and rows: those of a page, or, when every item
+    // fits on one page, only as many as the items fill (one cell at least),
+    // so a picker of a few items opens small.
+    int GridColumns() const;
+    int GridRows() const;
 
     float margin = 3.0f;
     float pageButtonHeight = 25.0f;

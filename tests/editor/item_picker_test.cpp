@@ -82,7 +82,9 @@ TEST(ItemPickerLayout, SizesAndPageButtonsForEachCellSize) {
         float buttonW, nextX;
     } cases[] = {
         {40, 0, false, 46, 46, false, 0, 0},    {40, 21, false, 46, 46, false, 0, 0},
-        {40, 0, true, 175, 218, false, 0, 0},   {40, 20, true, 175, 218, false, 0, 0},
+        {40, 0, true, 46, 46, false, 0, 0},     {40, 20, true, 175, 218, false, 0, 0},
+        {40, 2, true, 89, 46, false, 0, 0},     {40, 7, true, 175, 89, false, 0, 0},
+        {60, 4, true, 255, 66, false, 0, 0},
         {40, 21, true, 175, 246, true, 83, 89}, {60, 5, false, 66, 66, false, 0, 0},
         {60, 20, true, 255, 318, false, 0, 0},  {60, 21, true, 255, 346, true, 123, 129},
         {85, 3, false, 91, 91, false, 0, 0},    {85, 20, true, 355, 443, false, 0, 0},
@@ -269,7 +271,7 @@ TEST_F(ItemPicker, AClickOutsideAnOpenPickerClosesItAndIsConsumed) {
     for (CWidget* w : std::initializer_list<CWidget*>{&behind, &other, &open}) root.RemoveChild(w);
 }
 
-TEST_F(ItemPicker, TheTooltipNamesTheHoveredItemAboveTheCursorAndStaysOnScreen) {
+TEST_F(ItemPicker, TheTooltipNamesTheHoveredItemUnderItsCellAndStaysOnScreen) {
     std::deque<SwatchItem> items;
     items.emplace_back("rock");
     items.emplace_back("a_rather_long_boulder"); // 21 characters
@@ -286,7 +288,7 @@ TEST_F(ItemPicker, TheTooltipNamesTheHoveredItemAboveTheCursorAndStaysOnScreen) 
     Frame(root, p, 630, 130, false); // the first cell, local (10, 30)
     EXPECT_EQ(picker.tooltipText, "rock");
     EXPECT_FLOAT_EQ(picker.tooltipX, 10.0f);
-    EXPECT_FLOAT_EQ(picker.tooltipY, 14.0f);
+    EXPECT_FLOAT_EQ(picker.tooltipY, 45.0f) << "2 under the cell's bottom edge, 43";
     EXPECT_GT(picker.tooltipTime, 0.0f);
 
     Frame(root, p, 670, 130, false);
@@ -350,8 +352,9 @@ TEST_F(ItemPickerPixels, CellsShowTheirItemsAndTheTooltipIsAnOutlinedPlainLabel)
     EXPECT_GT(px[1], 200);
     EXPECT_GT(px[2], 200);
 
-    // The label at (10, 24) in the picker: black glyphs edged in white.
-    const int tx = 100 + 10, ty = 100 + 24;
+    // The label at (10, 45) in the picker, under the cell: black glyphs
+    // edged in white.
+    const int tx = 100 + 10, ty = 100 + 45;
     px = testgl::ReadPixel(tx + 4, ty + 6);
     EXPECT_LT(px[0] + px[1] + px[2], 60) << "black copy";
     px = testgl::ReadPixel(tx - 1, ty + 6);

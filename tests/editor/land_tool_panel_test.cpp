@@ -185,6 +185,41 @@ TEST_F(LandPanelTest, DigitKeysChooseThePickerAndTheToggleSetsSmallSplats) {
     EXPECT_FALSE(CTerrain::SmallSplats());
 }
 
+// Each picker shows its land type in the land's own colours, as the ground
+// shows it (the splats alone, grey shapes the ground tints, came out white
+// on the picker's white), and an open picker is no larger than its land
+// types fill, the name under the hovered one.
+TEST_F(LandPanelTest, ThePickersShowTheLandsInTheirColoursAndOpenSmall) {
+    CLevelEditor& editor = OpenLand();
+    CLandToolPanel& panel = editor.landPanel;
+    const std::size_t dirt = 1;
+    ASSERT_NE(LandTypeList[0]->name, LandTypeList[dirt]->name);
+    panel.pickers[1]->current = &panel.items[dirt];
+    ASSERT_TRUE(Frame());
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const ColorRGBA& land = LandTypeList[k == 0 ? 0 : dirt]->colors.front();
+        // Inside the cell, by its edge, where no splat lies.
+        const auto px = testgl::ReadPixel(340 + 66 * k + 6, 6);
+        EXPECT_NEAR(px[0], land.r * 255.0f, 12.0f);
+        EXPECT_NEAR(px[1], land.g * 255.0f, 12.0f);
+        EXPECT_NEAR(px[2], land.b * 255.0f, 12.0f);
+    }
+
+    CItemPickerBase& picker = *panel.pickers[0];
+    picker.SetExpanded(true);
+    const float across = 63.0f * static_cast<float>(LandTypeList.size()) + 3.0f;
+    EXPECT_FLOAT_EQ(picker.width, across) << "one row of the land types";
+    EXPECT_FLOAT_EQ(picker.height, 66.0f);
+    MouseState m;
+    m.x = m.prevX = 340 + 30;
+    m.y = m.prevY = 30;
+    ASSERT_TRUE(picker.HitTest(m, 0.0f, 0.0f));
+    picker.OnMouse(m, 0.0f, 0.0f);
+    EXPECT_EQ(picker.tooltipText, LandTypeList[0]->name);
+    EXPECT_GE(picker.tooltipY, 63.0f) << "under the cell, not over it";
+}
+
 // The cursor marker: a small blue disc in paint mode, a larger red one in
 // fill mode, seen on the ground under the cursor.
 TEST_F(LandPanelTest, TheCursorMarkerShowsTheMode) {
