@@ -69,6 +69,9 @@ public:
     // in its colour, font set 0 scaled to its size, with its fades.
     void Draw() override;
 
+    // Every text goes at once (a game begun anew in the world).
+    void Clear() { m_texts.clear(); }
+
     const std::vector<FloatingText>& Texts() const { return m_texts; }
 
 private:

@@ -40,8 +40,12 @@ bool CKestWorld::EmptySaveFolder() {
 
 void CKestWorld::ChangeLevel() {
     if (m_wipe) {
+        // A game begun anew: what the old one's scripts put over the view
+        // (indicators, floating texts, screen effects) goes with them.
         EmptySaveFolder();
         m_indicators.Clear();
+        m_floatingTexts.Clear();
+        m_screenEffects.Clear();
         ResetScriptRuntime();
         QueueGlobalScriptLoad("main");
     }

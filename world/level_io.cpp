@@ -197,8 +197,12 @@ bool CKestWorld::ReadLevel(const std::string& name, const std::string& folder) {
     m_levelName = name;
     m_sceneRenderer.WarmUpAtNextDraw();
     m_paintWarmUpPending = true;
-    if (!oldScript.empty()) QueueGlobalScriptKill(oldScript);
-    if (!folder.empty() && !m_onLoadScript.empty()) QueueGlobalScriptLoad(m_onLoadScript);
+    // The old level's script stops, unless the level read starts a script
+    // of the same name: the queued start replaces the running one, and a
+    // stop queued beside it would end the new one in its first step.
+    const bool starts = !folder.empty() && !m_onLoadScript.empty();
+    if (!oldScript.empty() && !(starts && oldScript == m_onLoadScript)) QueueGlobalScriptKill(oldScript);
+    if (starts) QueueGlobalScriptLoad(m_onLoadScript);
     return true;
 }
 

@@ -303,6 +303,29 @@ TEST_F(LevelFileTest, ASavedCopyThatCannotBeReadIsNotTakenForAbsent) {
                                save + "keep.lvl\ncannot be read: it is not a file."});
 }
 
+// The level in play read again from a folder (a game begun anew on it):
+// its script is queued to start afresh, the start replacing the running
+// one, and no stop of the same name is queued beside it, which would end
+// the new start in its first step. Without a folder nothing starts, so the
+// running script is stopped as before.
+TEST_F(LevelFileTest, TheLevelReadAgainStartsItsOwnScriptAfresh) {
+    CKestWorld world;
+    BuildLevel(world, "keep");
+    ASSERT_TRUE(world.WriteLevel(""));
+    const std::string save = dir.Path() + "save/";
+    std::filesystem::create_directories(save);
+    ASSERT_TRUE(world.ReadLevel("keep", save));
+    ASSERT_EQ(world.OnLoadScript(), "wake");
+    ResetScriptRuntime();
+    ASSERT_TRUE(world.ReadLevel("keep", save));
+    EXPECT_TRUE(TheScriptRuntime().killQueue.empty());
+    EXPECT_EQ(TheScriptRuntime().loadQueue, Strings{"wake"});
+    ResetScriptRuntime();
+    ASSERT_TRUE(world.ReadLevel("keep", ""));
+    EXPECT_EQ(TheScriptRuntime().killQueue, Strings{"wake"});
+    EXPECT_TRUE(TheScriptRuntime().loadQueue.empty());
+}
+
 TEST_F(LevelFileTest, AGatheringFailureIsShownAndTheLevelStillWritten) {
     CKestWorld world;
     BuildLevel(world, "keep");

@@ -291,14 +291,17 @@ TEST_F(WorldFrameTest, AFailedReadKeepsTheOldLevelWithOnePlayer) {
     EXPECT_EQ(Players(world), 1);
 }
 
-// The wipe empties the save folder without an autosave, clears the
-// indicators, resets the script runtime and queues "main"; the player is
+// The wipe empties the save folder without an autosave, clears what the
+// old game's scripts put over the view (indicators, floating texts, screen
+// effects), resets the script runtime and queues "main"; the player is
 // still carried over.
 TEST_F(WorldFrameTest, AWipeEmptiesTheSaveFolderAndStartsTheScriptsAfresh) {
     CKestWorld world;
     ASSERT_NE(StartGame(world), nullptr);
     dir.Write("saves/game/old.lvl", "old");
     world.Indicators().MakePositionIndicator("spot", 0.0f, 0.0f, {}, ColorRGBA(), true, 1.0f, nullptr);
+    world.FloatingTexts().Add({.text = "The pond is full", .size = 20.0f, .lifetime = 4.0f});
+    ASSERT_TRUE(world.ScreenEffects().MakeEffect("bars", "letter box", ""));
     TheScriptRuntime().timers["t"].time = 5.0f;
     world.RequestLevelChange("next", Game(), true);
     world.Update(0.02f);
@@ -306,6 +309,8 @@ TEST_F(WorldFrameTest, AWipeEmptiesTheSaveFolderAndStartsTheScriptsAfresh) {
     EXPECT_TRUE(std::filesystem::is_directory(Game()));
     EXPECT_TRUE(std::filesystem::is_empty(Game()));
     EXPECT_TRUE(world.Indicators().Indicators().empty());
+    EXPECT_TRUE(world.FloatingTexts().Texts().empty());
+    EXPECT_EQ(world.ScreenEffects().FindEffect("bars"), nullptr);
     EXPECT_TRUE(TheScriptRuntime().timers.empty());
     // The new game's "main", then the next level's own script.
     EXPECT_EQ(TheScriptRuntime().loadQueue, (Strings{"main", "wake"}));
