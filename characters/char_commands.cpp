@@ -245,23 +245,29 @@ int CharItemTotal(ScriptCallContext* ctx) {
 // char_set_skill(name, slot, skill): a new skill of that description in the
 // slot of every living character of the name, selected, so that the
 // character's next use is it (a level's script hands out what the player
-// finds or earns). A slot outside the character's slots, or a name no skill
-// description has (after the skill registry's box, shown once), changes
-// nothing.
-// Answers how many characters took the skill.
+// finds or earns). An empty skill name takes the slot's skill away instead,
+// leaving the selection as it is (a script hands the talking skill of slot
+// 0 back with its own call). A slot outside the character's slots, or a
+// name no skill description has (after the skill registry's box, shown
+// once), changes nothing.
+// Answers how many characters took the skill (or lost it).
 int CharSetSkill(ScriptCallContext* ctx) {
     if (CheckCharCommandArgs(ctx, "char_set_skill", 3, 3, kSkill) < 0) return -1;
     const double slot = Number(ctx, 1);
     const std::string skill = Text(ctx, 2);
     int total = 0;
     // An unknown description shows its box once, not once a character.
-    if (!FindSkillDesc(skill)) {
+    if (!skill.empty() && !FindSkillDesc(skill)) {
         ctx->result.SetNumber(0.0);
         return 1;
     }
     for (CCharacter* c : All(Text(ctx, 0))) {
         if (!(slot >= 0.0 && slot < static_cast<double>(c->Kit().SlotCount()))) continue;
         const int index = static_cast<int>(slot);
+        if (skill.empty()) {
+            if (c->Kit().SkillAt(index) && c->Kit().PutSkill(index, nullptr)) ++total;
+            continue;
+        }
         if (!c->SetSkill(index, skill)) continue;
         // A new skill in the slot already selected takes its flag here:
         // selecting the current slot again changes nothing.

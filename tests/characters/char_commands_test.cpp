@@ -326,6 +326,22 @@ TEST_F(CharCommands, SetSkillFillsAndSelectsTheSlot) {
     EXPECT_EQ(skillIn(first, 2), "");
 }
 
+// An empty skill name takes the slot's skill away from every living
+// character of the name, the selection left as it was, and answers how many
+// had one there; the talking skill is then handed back with its own call.
+TEST_F(CharCommands, SetSkillOfNoNameEmptiesTheSlot) {
+    ASSERT_DOUBLE_EQ(Out("char_set_skill(\"guard\", 2, \"boom\")"), 3.0);
+    EXPECT_DOUBLE_EQ(Out("char_set_skill(\"guard\", 2, \"\")"), 3.0);
+    for (const CCharacter* c : {first, second, bodiless}) {
+        EXPECT_EQ(c->Kit().SkillAt(2), nullptr);
+        EXPECT_EQ(c->Kit().SelectedSkill(), 2) << "the selection kept";
+    }
+    EXPECT_DOUBLE_EQ(Out("char_set_skill(\"guard\", 2, \"\")"), 0.0) << "nothing left to take";
+    EXPECT_DOUBLE_EQ(Out("char_set_skill(\"guard\", 0, \"interact\")"), 3.0);
+    EXPECT_EQ(first->Kit().SelectedSkill(), 0);
+    EXPECT_TRUE(MessageBoxJournal().empty());
+}
+
 TEST_F(CharCommands, MakePlacesOnTheGroundNamesAndHides) {
     // The update of a hidden one reads "attract" and "health".
     dir.Write("npc/wanderer.npc", "#general\n*name = \"wanderer\";\n*rad = 0.4;\n#attribute \"attract\";\n#base 1.0;\n"
