@@ -2,6 +2,8 @@
 // each transport event. Everything received here is outside input.
 #include "net/dplay_universe.h"
 
+#include "world/replication/view_handler.h"
+
 #include <algorithm>
 
 void CDPlayUniverse::ServiceTransport() {
@@ -42,15 +44,31 @@ bool CDPlayUniverse::Deliver(const std::uint8_t* data, int size, int slot) {
 void CDPlayUniverse::ServerMessageHandler(const NetEvent& event) {
     auto it = std::find_if(m_peers.begin(), m_peers.end(), [&](const auto& p) { return p.first == event.peer; });
     switch (event.kind) {
-    case NetEventKind::Connect:
-        if (it == m_peers.end() && m_active) {
+    case NetEventKind::Connect: {
+        bool slotFree = false;
+        {
+            CLockGuard guard(m_playerLock);
+            for (const PlayerSlot& slot : m_players) slotFree = slotFree || !slot.used;
+        }
+        if (!m_active) {
+            m_transport->Reset(event.peer, kHostRejectedConnection);
+        } else if (!slotFree) {
+            Refuse(event.peer, "Refused a connection: the player slot is taken.");
+        } else if (it == m_peers.end()) {
+            // m_peers is in the order connections came: the oldest waiting
+            // one is the first not yet admitted.
+            int pending = 0;
+            for (const auto& [id, peer] : m_peers) pending += !peer.player;
+            if (pending >= kMaxPendingConnections) {
+                const auto oldest = std::find_if(m_peers.begin(), m_peers.end(), [](const auto& p) { return !p.second.player; });
+                Refuse(oldest->first, "Refused the oldest connection not yet admitted: too many were waiting.");
+            }
             Peer peer;
             peer.connectedMs = m_transport->NowMs();
             m_peers.emplace_back(event.peer, peer);
-        } else if (!m_active) {
-            m_transport->Disconnect(event.peer, kHostRejectedConnection);
         }
         break;
+    }
     case NetEventKind::Disconnect:
         if (it == m_peers.end()) break;
         if (it->second.player) OnDestroyPlayer(it->second, event.code);
@@ -58,10 +76,16 @@ void CDPlayUniverse::ServerMessageHandler(const NetEvent& event) {
         break;
     case NetEventKind::Receive:
         if (it == m_peers.end()) break;
-        if (event.channel == 1 && !it->second.player)
-            OnConnectionRequest(event.peer, it->second, event.data, event.size);
-        else if (event.channel == 0 && it->second.player)
+        if (!it->second.player) {
+            if (event.channel == 1)
+                OnConnectionRequest(event.peer, it->second, event.data, event.size);
+            else
+                Refuse(event.peer, "Refused a connection that sent data before it was admitted.");
+        } else if (event.channel == 0) {
             OnServerReceive(event.peer, it->second, event.data, event.size);
+        } else {
+            m_peerFaults.Note("Ignored a control packet of an admitted player.", FaultClock());
+        }
         break;
     case NetEventKind::Datagram:
         OnEnumHostsQuery(event);
@@ -76,9 +100,16 @@ void CDPlayUniverse::ServerMessageHandler(const NetEvent& event) {
 void CDPlayUniverse::OnConnectionRequest(NetPeerId id, Peer& peer, const std::uint8_t* data, int size) {
     NetGuid application;
     std::vector<std::uint8_t> connectData;
-    if (!SessionPacket::ReadConnect(data, size, application, connectData) || application != m_applicationId ||
-        (!connectData.empty() && !AcceptConnection(connectData))) {
-        Refuse(id);
+    if (!SessionPacket::ReadConnect(data, size, application, connectData)) {
+        Refuse(id, "Refused a connection whose connect packet does not read.");
+        return;
+    }
+    if (application != m_applicationId) {
+        Refuse(id, "Refused a connection of another application or build.");
+        return;
+    }
+    if (!connectData.empty() && !AcceptConnection(connectData)) {
+        Refuse(id, "Refused a connection whose connect data was not accepted.");
         return;
     }
     OnCreatePlayer(id, peer);
@@ -89,7 +120,7 @@ void CDPlayUniverse::OnCreatePlayer(NetPeerId id, Peer& peer) {
     int slot = 0;
     while (slot < kPlayerSlots && m_players[slot].used) ++slot;
     if (slot == kPlayerSlots) {
-        Refuse(id);
+        Refuse(id, "Refused a connection: the player slot is taken.");
         return;
     }
     const int playerId = m_nextPlayerId++;
@@ -145,8 +176,12 @@ void CDPlayUniverse::OnEnumHostsQuery(const NetEvent& event) {
         m_transport->SendDatagram(event.from, bytes.data(), static_cast<int>(bytes.size()));
 }
 
-void CDPlayUniverse::Refuse(NetPeerId id) {
-    m_transport->Disconnect(id, kHostRejectedConnection);
+// A reset, not a polite disconnect: the connection's place is free at once,
+// so a peer that comes back as soon as it is refused holds no place while
+// it waits. The peer hears the code if its datagram gets through.
+void CDPlayUniverse::Refuse(NetPeerId id, const char* why) {
+    m_peerFaults.Note(why, FaultClock());
+    m_transport->Reset(id, kHostRejectedConnection);
     m_peers.erase(std::remove_if(m_peers.begin(), m_peers.end(), [&](const auto& p) { return p.first == id; }),
                   m_peers.end());
 }
@@ -157,7 +192,7 @@ void CDPlayUniverse::DropSilentPeers() {
     std::vector<NetPeerId> silent;
     for (const auto& [id, peer] : m_peers)
         if (!peer.player && now - peer.connectedMs > m_options.connectDataTimeoutMs) silent.push_back(id);
-    for (NetPeerId id : silent) Refuse(id);
+    for (NetPeerId id : silent) Refuse(id, "Refused a connection that sent no connect packet in time.");
 }
 
 // The connection of a slot whose join has run, or none.
@@ -206,6 +241,7 @@ void CDPlayUniverse::OnConnectComplete(std::uint32_t playerId) {
     }
     m_connected = true;
     AddHandler(0);
+    if (CViewHandler* handler = GetHandler(0)) handler->SetMaxReceivedViews(m_options.maxReceivedViews);
     std::vector<std::vector<std::uint8_t>> early;
     early.swap(m_early);
     m_earlyBytes = 0;
@@ -220,7 +256,7 @@ void CDPlayUniverse::OnClientReceive(const std::uint8_t* data, int size) {
     }
     if (static_cast<int>(m_early.size()) >= kMaxIncomingMessages || m_earlyBytes + size > kMaxIncomingBytes) {
         // A host that floods before it welcomes this end is left.
-        m_transport->Disconnect(m_serverPeer, 0);
+        m_transport->Reset(m_serverPeer, 0);
         m_serverPeer = kNoNetPeer;
         OnTerminateSession(0, {});
         return;

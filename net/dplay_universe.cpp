@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <string>
 
 CDPlayUniverse::CDPlayUniverse(const NetGuid& applicationId) : m_applicationId(applicationId) {}
 
@@ -19,13 +20,15 @@ void CDPlayUniverse::OnSessionTerminated(const std::vector<std::uint8_t>&) {}
 
 void CDPlayUniverse::Send(const NetMessage& message, int slot) {
     if (!m_active || !m_transport) return;
+    const NetDelivery delivery = message.replaceable ? NetDelivery::Sequenced : NetDelivery::Reliable;
     if (m_object == Object::Server) {
         CLockGuard guard(m_playerLock);
         const NetPeerId peer = PeerOfSlot(slot);
-        if (peer != kNoNetPeer && m_transport->Send(peer, 0, message.data, message.size))
+        if (peer != kNoNetPeer && m_transport->Send(peer, 0, message.data, message.size, delivery))
             m_records[slot].bytesSent += message.size;
     } else if (m_serverPeer != kNoNetPeer && m_connected) {
-        if (m_transport->Send(m_serverPeer, 0, message.data, message.size)) m_records[0].bytesSent += message.size;
+        if (m_transport->Send(m_serverPeer, 0, message.data, message.size, delivery))
+            m_records[0].bytesSent += message.size;
     }
 }
 
@@ -34,9 +37,33 @@ void CDPlayUniverse::Update(float dt) {
     MonitorConnections(dt);
     UpdateHandlers(dt);
     std::fill(std::begin(m_incoming), std::end(m_incoming), Incoming{});
-    if (m_object == Object::Server) RunPlayerEvents();
-    if (m_object == Object::Client) RunTermination();
+    if (m_object == Object::Server) {
+        RunPlayerEvents();
+        m_peerFaults.Flush(FaultClock());
+    }
+    if (m_object == Object::Client) {
+        EndOverflowedSession();
+        RunTermination();
+    }
     if (m_transport) m_transport->Flush();
+}
+
+// The host has shared more than a game holds: this end leaves, saying why,
+// and its session ends as if the host had ended it.
+void CDPlayUniverse::EndOverflowedSession() {
+    if (!m_active) return;
+    const CViewHandler* handler = GetHandler(0);
+    if (!handler || !handler->Overflowed()) return;
+    ShowError("The host shared more than " + std::to_string(handler->MaxReceivedViews()) +
+                  " objects, more than a game holds; the session was ended.",
+              0);
+    if (m_serverPeer != kNoNetPeer) m_transport->Reset(m_serverPeer, 0);
+    m_serverPeer = kNoNetPeer;
+    OnTerminateSession(0, {});
+}
+
+float CDPlayUniverse::FaultClock() const {
+    return m_transport ? static_cast<float>(m_transport->NowMs() % 86400000u) / 1000.0f : 0.0f;
 }
 
 void CDPlayUniverse::RunPlayerEvents() {
@@ -100,7 +127,9 @@ void CDPlayUniverse::UpdateConnectionRecord(int slot, float interval, int latenc
     const auto queued = static_cast<unsigned>(queuedBytes);
     const bool backedUp = queued > static_cast<unsigned>(kBackedUpQueue) &&
                           15u * queued > static_cast<unsigned>(record.throughput);
-    SetHandlerRate(slot, backedUp ? 0 : kOpenRate);
+    // Backing off halves the rate but never stops the connection: what is
+    // sent must still get through a lossy link for it to clear.
+    SetHandlerRate(slot, backedUp ? std::max(kLeastRate, (rate > 0 ? rate : kOpenRate) / 2) : kOpenRate);
 }
 
 bool CDPlayUniverse::Reset() {

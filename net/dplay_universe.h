@@ -15,17 +15,34 @@
 //
 // Received packets are outside input. A connection gets a player slot only
 // once its first control packet (the application identifier and its connect
-// data) has been accepted; until then, and after a refusal, its packets
-// reach no handler, and one that sends none in time is dropped. The sender of
-// a message is the transport's connection, never a field of the packet.
-// Empty and oversized packets are ignored; a handler's incoming queue is
-// bounded, and while it is full the transport keeps the rest (acknowledging
-// nothing more, so the sender slows down) until the next frame drains it.
+// data) has been accepted; until then its replication packets reach no
+// handler. A host refuses at once, with a reset that frees the connection's
+// place the moment it is refused, a connection that cannot take the slot:
+// one that comes while the slot is taken, sends a bad or refused connect
+// packet, sends replication data before it is admitted, or sends no connect
+// packet within connectDataTimeoutMs, or is the oldest of more than
+// kMaxPendingConnections waiting; so silent or hostile connections that come
+// back as soon as they are dropped never hold the places a player needs. What peers send wrong is counted and logged (CPeerFaultLog), never
+// shown in a box, which would stop the host's frame. The sender of a message
+// is the transport's connection, never a field of the packet. Empty and
+// oversized packets are ignored; a handler's incoming queue is bounded, and
+// while it is full the transport keeps the rest (acknowledging nothing more,
+// so the sender slows down) until the next frame drains it. Each frame reads
+// the transport's socket until it is empty, within the transport's bound.
+//
+// Updates a newer one replaces (NetMessage::replaceable) travel unreliable
+// and sequenced, Creates and Deletes reliable and in order with them. The
+// connection monitor halves a handler's rate, never below kLeastRate, while
+// the transport's unacknowledged bytes back up, and opens it again once they
+// do not. A client whose handler was asked for more views than a game holds
+// ends its session with a message.
 #pragma once
 
 #include "net/session_packets.h"
 #include "platform/lock.h"
 #include "platform/net_transport.h"
+#include "world/replication/peer_faults.h"
+#include "world/replication/view_handler.h"
 #include "world/replication/view_registry.h"
 
 #include <cstdint>
@@ -78,6 +95,8 @@ struct SessionOptions {
     std::uint32_t connectDataTimeoutMs = 5000;
     // How long a host enumeration takes answers.
     std::uint32_t enumerationMs = 2000;
+    // The views a client makes from its host's Creates at most.
+    int maxReceivedViews = CViewHandler::kMaxReceivedViews;
 };
 
 class CDPlayUniverse : public CViewRegistry {
@@ -89,6 +108,7 @@ public:
     static constexpr int kPlayerSlots = 1;
     static constexpr float kMonitorInterval = 0.05f;
     static constexpr int kOpenRate = 40000;  // bytes per second
+    static constexpr int kLeastRate = 2000;  // a backed-up connection's floor
     static constexpr int kBackedUpQueue = 150;
     // Received packets: the largest message, and what one handler's incoming
     // queue holds between two frames.
@@ -98,14 +118,20 @@ public:
     // Events one Update takes from the transport at most.
     static constexpr int kMaxEventsPerUpdate = 4096;
     static constexpr int kMaxHosts = 64;
-    // Connections a host keeps: the player's and those not yet accepted.
-    static constexpr int kHostConnections = 8;
+    // Connections a host keeps: the player's and those not yet accepted,
+    // with room for many that will be refused. Of those not yet accepted it
+    // keeps the newest kMaxPendingConnections: an honest joiner sends its
+    // connect packet within a round trip, so a crowd that keeps connecting
+    // and says nothing ages out first.
+    static constexpr int kHostConnections = 64;
+    static constexpr int kMaxPendingConnections = 16;
 
     explicit CDPlayUniverse(const NetGuid& applicationId);
     ~CDPlayUniverse() override;
 
-    // Hands a message to the connection of a player slot (reliable, in order);
-    // a failed send is dropped. Does not take the message.
+    // Hands a message to the connection of a player slot (reliable and in
+    // order, or sequenced when it is replaceable); a failed send is dropped.
+    // Does not take the message.
     void Send(const NetMessage& message, int slot) override;
 
     // Once a frame: the transport's events, the monitor, the view handlers,
@@ -146,6 +172,11 @@ public:
     const ConnectionRecord& Record(int slot) const { return m_records[static_cast<std::size_t>(slot)]; }
     float MonitorTimer() const { return m_monitorTimer; }
     const NetGuid& ApplicationId() const { return m_applicationId; }
+    // What connections sent wrong before they were admitted or besides the
+    // replication messages (the handlers count theirs).
+    const CPeerFaultLog& PeerFaults() const { return m_peerFaults; }
+    // Datagrams the transport has read so far.
+    std::uint64_t DatagramsRead() const { return m_transport ? m_transport->DatagramsRead() : 0; }
 
 protected:
     // The reply data of an enumeration answer; empty here.
@@ -193,6 +224,8 @@ private:
     bool Deliver(const std::uint8_t* data, int size, int slot);
     void RunPlayerEvents();
     void RunTermination();
+    void EndOverflowedSession();
+    float FaultClock() const;
 
     // The server's message handler and its steps (dplay_handlers.cpp).
     void ServerMessageHandler(const NetEvent& event);
@@ -201,7 +234,7 @@ private:
     void OnDestroyPlayer(const Peer& peer, std::uint32_t reason);
     void OnServerReceive(NetPeerId id, const Peer& peer, const std::uint8_t* data, int size);
     void OnEnumHostsQuery(const NetEvent& event);
-    void Refuse(NetPeerId id);
+    void Refuse(NetPeerId id, const char* why);
     void DropSilentPeers();
     NetPeerId PeerOfSlot(int slot) const;
 
@@ -246,6 +279,8 @@ private:
     PlayerSlot m_players[kPlayerSlots];
     SlotPeer m_slotPeers[kPlayerSlots];
     mutable CLock m_playerLock;
+
+    CPeerFaultLog m_peerFaults{"CDPlayUniverse Error", ""};
 
     ConnectionRecord m_records[kPlayerSlots];
     Incoming m_incoming[kPlayerSlots];

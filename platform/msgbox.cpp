@@ -16,6 +16,7 @@ struct Sink {
     bool log = false;
     std::deque<int> answers;
     std::vector<MessageBoxRecord> journal;
+    std::vector<MessageBoxRecord> logJournal;
     std::vector<MessageGathering*> gatherings; // innermost last
 
     void Configure() {
@@ -153,6 +154,23 @@ int ShowMessageBox(const std::string& text, const std::string& caption, unsigned
     // A long run that shows many boxes must not grow the journal for ever.
     if (s.journal.size() > 4096) s.journal.erase(s.journal.begin(), s.journal.begin() + 1024);
     return answer;
+}
+
+void LogMessage(const std::string& text, const std::string& caption) {
+    Sink& s = TheSink();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    std::fprintf(stderr, "Log [%s] %s\n", caption.c_str(), Escaped(text).c_str());
+    std::fflush(stderr);
+    s.logJournal.push_back({caption, text, MB_OK, IDOK});
+    if (s.logJournal.size() > 4096) s.logJournal.erase(s.logJournal.begin(), s.logJournal.begin() + 1024);
+}
+
+const std::vector<MessageBoxRecord>& LogJournal() { return TheSink().logJournal; }
+
+void ClearLogJournal() {
+    Sink& s = TheSink();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    s.logJournal.clear();
 }
 
 MessageGathering::MessageGathering() {

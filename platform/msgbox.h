@@ -1,7 +1,10 @@
 // The one message sink of the program. Every box any subsystem shows goes
 // through ShowMessageBox: in a normal run it is a real modal box, in an
 // automated run (KEST_MESSAGE_BOXES=log) it is one line on standard error,
-// answered at once from KEST_MESSAGE_ANSWERS.
+// answered at once from KEST_MESSAGE_ANSWERS. What must never wait for
+// anyone (what a network peer sent wrong, which a box on the host would let
+// any peer stop the host's frame with) goes to the sink's log instead:
+// LogMessage, one line on standard error in every run.
 #pragma once
 
 #include <string>
@@ -55,6 +58,14 @@ private:
     friend int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags);
     std::vector<MessageBoxRecord> m_held;
 };
+
+// One line "Log [<caption>] <text>" (line feeds as \n) on standard error,
+// never a box: for what the program notes and no one answers. Callers keep
+// its volume down (a peer's faults are logged at most once a second a kind).
+void LogMessage(const std::string& text, const std::string& caption);
+// What LogMessage wrote, oldest first (tests); bounded like the journal.
+const std::vector<MessageBoxRecord>& LogJournal();
+void ClearLogJournal();
 
 // Test hooks: force the log mode, queue answers, read what was shown.
 void SetMessageBoxLogMode(bool log);

@@ -1,8 +1,10 @@
 #include "platform/net_transport.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -37,6 +39,53 @@ class CEnetTransport;
 // no context of its own.
 thread_local CEnetTransport* t_servicing = nullptr;
 
+std::atomic<NetClock> g_netClock{nullptr};
+
+// ENet keeps one clock for the program: a set clock is handed to it before
+// every call that reads it.
+void SyncEnetClock() {
+    if (const NetClock clock = g_netClock.load()) enet_time_set(clock());
+}
+
+// ENet lowers a connection's packet throttle while round trips grow, down to
+// dropping every unreliable packet; the session paces itself instead, so
+// the throttle only ever rises.
+constexpr enet_uint32 kThrottleAcceleration = 2;
+constexpr enet_uint32 kThrottleDeceleration = 0;
+
+// The longest wait before a reliable command of a connection is sent again.
+// ENet doubles the wait after each loss, without bound: on a link that loses
+// a third of its datagrams a few losses in a row leave a command (and every
+// packet behind it on its channel) waiting for tens of seconds, and ENet
+// soon gives the connection up. Held to this, a lossy link keeps trying
+// about once a second, and only a link that stays silent for the
+// connection's longest timeout is given up.
+constexpr enet_uint32 kMaxResendWaitMs = 1000;
+
+void HoldResendWaits(ENetPeer* peer) {
+    if (peer->state != ENET_PEER_STATE_CONNECTED) return;
+    ENetList* sent = &peer->sentReliableCommands;
+    for (ENetListNode* node = sent->sentinel.next; node != &sent->sentinel; node = node->next) {
+        auto* command = reinterpret_cast<ENetOutgoingCommand*>(node);
+        if (command->roundTripTimeout > kMaxResendWaitMs) command->roundTripTimeout = kMaxResendWaitMs;
+        const enet_uint32 due = command->sentTime + command->roundTripTimeout;
+        if (ENET_TIME_LESS(due, peer->nextTimeout)) peer->nextTimeout = due;
+    }
+    ENetList* waiting = &peer->outgoingCommands;
+    for (ENetListNode* node = waiting->sentinel.next; node != &waiting->sentinel; node = node->next) {
+        auto* command = reinterpret_cast<ENetOutgoingCommand*>(node);
+        if (command->roundTripTimeout > kMaxResendWaitMs) command->roundTripTimeout = kMaxResendWaitMs;
+    }
+}
+
+// Each end sets its own side of a connection once it is made: the
+// handshake checks that the throttle both ends agreed on is the one asked
+// for, and enet_peer_throttle_configure would also send a command.
+void SetThrottle(ENetPeer* peer) {
+    peer->packetThrottleAcceleration = kThrottleAcceleration;
+    peer->packetThrottleDeceleration = kThrottleDeceleration;
+}
+
 class CEnetTransport final : public CNetTransport {
 public:
     explicit CEnetTransport(const NetTransportSettings& settings) : m_settings(settings) {}
@@ -50,11 +99,19 @@ public:
         if (!m_host) return false;
         m_host->maximumPacketSize = static_cast<size_t>(m_settings.maxPacketSize);
         m_host->maximumWaitingData = static_cast<size_t>(m_settings.maxWaitingBytes);
-        if (!m_settings.datagramPrefix.empty()) m_host->intercept = &CEnetTransport::Intercept;
+        // Every datagram passes the hook: it counts them and keeps ours.
+        m_host->intercept = &CEnetTransport::Intercept;
+        if (m_settings.receiveBufferBytes > 0)
+            enet_socket_set_option(m_host->socket, ENET_SOCKOPT_RCVBUF, m_settings.receiveBufferBytes);
         m_bound = listen ? FromEnet(m_host->address) : NetAddress{};
         return true;
     }
 
+    // The next event. ENet reads the socket until an event comes or, at
+    // most, a few hundred datagrams; while no event comes and the socket
+    // still holds datagrams, reading goes on, up to maxDatagramsPerRead
+    // datagrams between two answers of false. So a caller that services until
+    // false empties the socket, within that bound.
     bool Service(NetEvent& event) override {
         ReleaseCurrent();
         if (!m_host) return false;
@@ -70,31 +127,38 @@ public:
                 return true;
             }
             ENetEvent e;
+            SyncEnetClock();
             t_servicing = this;
             const int result = enet_host_service(m_host, &e, 0);
             t_servicing = nullptr;
-            if (result <= 0) {
-                if (!m_datagrams.empty()) continue;
-                return false;
+            HoldAllResendWaits();
+            if (result > 0) {
+                if (Translate(e, event)) return true;
+                continue;
             }
-            if (Translate(e, event)) return true;
+            if (!m_datagrams.empty()) continue;
+            if (result == 0 && m_readThisTime < m_settings.maxDatagramsPerRead && SocketHasData()) continue;
+            m_readThisTime = 0;
+            return false;
         }
     }
 
     NetPeerId Connect(const NetAddress& address) override {
         if (!m_host) return kNoNetPeer;
         const ENetAddress to = ToEnet(address);
+        SyncEnetClock();
         ENetPeer* peer = enet_host_connect(m_host, &to, static_cast<size_t>(m_settings.channels), 0);
         if (!peer) return kNoNetPeer;
         enet_peer_timeout(peer, 0, m_settings.timeoutMinimumMs, m_settings.timeoutMaximumMs);
         return Track(peer);
     }
 
-    bool Send(NetPeerId id, int channel, const void* data, int size) override {
+    bool Send(NetPeerId id, int channel, const void* data, int size, NetDelivery delivery) override {
         ENetPeer* peer = Find(id);
         if (!peer || channel < 0 || channel >= m_settings.channels) return false;
         if (size < 1 || size > m_settings.maxPacketSize) return false;
-        ENetPacket* packet = enet_packet_create(data, static_cast<size_t>(size), ENET_PACKET_FLAG_RELIABLE);
+        const enet_uint32 flags = delivery == NetDelivery::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+        ENetPacket* packet = enet_packet_create(data, static_cast<size_t>(size), flags);
         if (!packet) return false;
         if (enet_peer_send(peer, static_cast<enet_uint8>(channel), packet) < 0) {
             enet_packet_destroy(packet);
@@ -116,8 +180,21 @@ public:
         if (ENetPeer* peer = Find(id)) enet_peer_disconnect(peer, code);
     }
 
+    void Reset(NetPeerId id, std::uint32_t code) override {
+        const auto it = m_peers.find(id);
+        if (it == m_peers.end()) return;
+        ENetPeer* peer = it->second;
+        m_ids.erase(peer);
+        m_peers.erase(it);
+        SyncEnetClock();
+        enet_peer_disconnect_now(peer, code);
+    }
+
     void Flush() override {
-        if (m_host) enet_host_flush(m_host);
+        if (!m_host) return;
+        SyncEnetClock();
+        enet_host_flush(m_host);
+        HoldAllResendWaits();
     }
 
     bool Restart() override {
@@ -142,9 +219,14 @@ public:
         return peer ? static_cast<int>(peer->roundTripTime) : 0;
     }
 
-    std::uint32_t NowMs() const override { return enet_time_get(); }
+    std::uint32_t NowMs() const override {
+        const NetClock clock = g_netClock.load();
+        return clock ? clock() : enet_time_get();
+    }
 
     NetAddress BoundAddress() const override { return m_bound; }
+
+    std::uint64_t DatagramsRead() const override { return m_datagramsRead; }
 
 private:
     struct Datagram {
@@ -152,16 +234,28 @@ private:
         std::vector<std::uint8_t> bytes;
     };
 
+    void HoldAllResendWaits() {
+        for (const auto& [id, peer] : m_peers) HoldResendWaits(peer);
+    }
+
+    bool SocketHasData() const {
+        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+        return enet_socket_wait(m_host->socket, &condition, 0) == 0 && (condition & ENET_SOCKET_WAIT_RECEIVE);
+    }
+
     static int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
         CEnetTransport* self = t_servicing;
         if (!self || self->m_host != host) return 0;
         return self->Intercepted(host->receivedAddress, host->receivedData, host->receivedDataLength) ? 1 : 0;
     }
 
-    // Keeps a datagram of ours (bounded in size and count); true when it was
-    // ours, kept or dropped, so ENet never reads it.
+    // Counts every datagram read and keeps one of ours (bounded in size and
+    // count); true when it was ours, kept or dropped, so ENet never reads it.
     bool Intercepted(const ENetAddress& from, const enet_uint8* data, size_t size) {
+        ++m_readThisTime;
+        ++m_datagramsRead;
         const std::string& prefix = m_settings.datagramPrefix;
+        if (prefix.empty()) return false;
         if (size < prefix.size() || std::memcmp(data, prefix.data(), prefix.size()) != 0) return false;
         if (size <= static_cast<size_t>(m_settings.maxDatagramSize) &&
             m_datagrams.size() < static_cast<size_t>(m_settings.maxPendingDatagrams))
@@ -181,6 +275,7 @@ private:
                 Track(e.peer);
                 it = m_ids.find(e.peer);
             }
+            SetThrottle(e.peer);
             event.kind = NetEventKind::Connect;
             event.peer = it->second;
             return true;
@@ -240,6 +335,8 @@ private:
     void DestroyHost() {
         ReleaseCurrent();
         m_datagrams.clear();
+        m_readThisTime = 0;
+        SyncEnetClock();
         for (const auto& [id, peer] : m_peers) enet_peer_disconnect_now(peer, 0);
         m_peers.clear();
         m_ids.clear();
@@ -257,6 +354,8 @@ private:
     ENetPacket* m_current = nullptr;
     Datagram m_currentDatagram;
     std::deque<Datagram> m_datagrams;
+    int m_readThisTime = 0; // datagrams read since Service last answered false
+    std::uint64_t m_datagramsRead = 0;
 };
 
 } // namespace
@@ -275,6 +374,12 @@ std::string FormatNetAddress(const NetAddress& address) {
     const auto* b = reinterpret_cast<const std::uint8_t*>(&address.host);
     return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." +
            std::to_string(b[3]) + ":" + std::to_string(address.port);
+}
+
+NetClock PlatformSetNetClock(NetClock clock) {
+    const NetClock previous = g_netClock.exchange(clock);
+    SyncEnetClock();
+    return previous;
 }
 
 std::unique_ptr<CNetTransport> PlatformCreateNetTransport(const NetTransportSettings& settings) {

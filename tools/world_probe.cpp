@@ -124,21 +124,23 @@ public:
         return true;
     }
     NetPeerId Connect(const NetAddress& address) override { return m_inner->Connect(address); }
-    bool Send(NetPeerId peer, int channel, const void* data, int size) override {
+    bool Send(NetPeerId peer, int channel, const void* data, int size, NetDelivery delivery) override {
         Line("sent ch" + std::to_string(channel) + " " + Hex(data, size));
         if (channel == 0) ++m_sent;
-        return m_inner->Send(peer, channel, data, size);
+        return m_inner->Send(peer, channel, data, size, delivery);
     }
     bool SendDatagram(const NetAddress& to, const void* data, int size) override {
         return m_inner->SendDatagram(to, data, size);
     }
     void Disconnect(NetPeerId peer, std::uint32_t code) override { m_inner->Disconnect(peer, code); }
+    void Reset(NetPeerId peer, std::uint32_t code) override { m_inner->Reset(peer, code); }
     void Flush() override { m_inner->Flush(); }
     bool Restart() override { return m_inner->Restart(); }
     int QueuedBytes(NetPeerId peer) const override { return m_inner->QueuedBytes(peer); }
     int RoundTripMs(NetPeerId peer) const override { return m_inner->RoundTripMs(peer); }
     std::uint32_t NowMs() const override { return m_inner->NowMs(); }
     NetAddress BoundAddress() const override { return m_inner->BoundAddress(); }
+    std::uint64_t DatagramsRead() const override { return m_inner->DatagramsRead(); }
 
 private:
     std::unique_ptr<CNetTransport> m_inner;

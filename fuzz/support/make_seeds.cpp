@@ -410,8 +410,10 @@ void Records() {
     Seed("dam", "tetra.dam", modelfx::Bytes(modelfx::Tetra()));
 
     // A Create naming the start level, then an Update naming another, as the
-    // world view's MakeCreate and MakeUpdate write them.
-    Seed("world_view", "two_levels.bin", std::string("start\0", 6) + std::string("caves\0", 6));
+    // world view's MakeCreate and MakeUpdate write them: each with the clock
+    // (9:10 a.m. at 60 game minutes a minute, then 9:11 paused).
+    Seed("world_view", "two_levels.bin",
+         std::string("start\0\0\x80\x09\x44\0\0\x70\x42", 14) + std::string("caves\0\0\xc0\x09\x44\0\0\0\0", 14));
     Seed("world_view", "no_nul.bin", "startcaves");
 
     // A character's Create (owner 1, place (3.5, 4.25), light 63), then a
@@ -420,6 +422,11 @@ void Records() {
          std::string("\x0e\x01\x00\x00\x00\x05\x5e\x01\xa9\x01\x00\x00\x00\x00\x3f", 15) +
              std::string("\x09\x01\x64\x00\xc8\x00\xfa\x00\xff\xff", 10) + std::string("\x02\x04\xff", 3));
     Seed("character_view", "owner_only.bin", std::string("\x04\x05\x00\x00\x00\x09\x00\x00\x00\x00\x00\x00\x00\x00\x00", 15));
+    // A Create naming its look (the player's file) with the whole state, as
+    // the character view now writes them, then a whole-state update.
+    Seed("character_view", "create_look.bin",
+         std::string("\x15\x01\x00\x00\x00\x06player\x05\x5e\x01\xa9\x01\x00\x00\x00\x00\x3f", 22) +
+             std::string("\x0a\x05\x64\x00\xc8\x00\xfa\x00\xff\xff\x40", 11));
 
     // The Create's length, the Create (x, y, description), then the Update (x, y, vx, vy).
     auto words = [](std::initializer_list<int> values) {
@@ -627,7 +634,7 @@ void Untried(const std::filesystem::path& repo) {
     // level change to caves, the character's Delete, frames, the end.
     const std::string client = bytes({0x00}) + bytes({0x01, 0x01}) + block({}) + bytes({0x07, 0x05, 0x00}) +
                                bytes({0x02, 0x00, 0x00, 0x03, 0x01}) + bytes({0x02, 0x00, 0x01, 0x00}) +
-                               block({7, 0, 0, 0, 1, 0x2c, 0x01, 0x90, 0x01, 0, 0, 0, 0}) + bytes({0x00, 0x05, 0x00}) +
+                               block({7, 0, 0, 0, 0, 1, 0x2c, 0x01, 0x90, 0x01, 0, 0, 0, 0}) + bytes({0x00, 0x05, 0x00}) +
                                bytes({0x02, 0x01, 0x01, 0x00}) + block({1, 0x58, 0x02, 0x20, 0x03, 0, 0, 0, 0}) +
                                bytes({0x02, 0x01, 0x00, 0x07, 0x05, 0x00, 0x02, 0x02, 0x01, 0x00}) + block({}) +
                                bytes({0x05, 0x00, 0x04, 0x00});

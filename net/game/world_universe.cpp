@@ -9,9 +9,11 @@
 #include <set>
 #include <vector>
 
-// Fixed for the program: a session of this game knows another by it.
+// Fixed for the program: a session of this game knows another by it. Made
+// anew whenever the replication messages change (last: the character's
+// look and the world's time of day in their Creates and updates).
 const NetGuid CWorldUniverse::kApplicationId = {0x5d, 0x1e, 0x7a, 0x2c, 0x84, 0x3b, 0x4f, 0x19,
-                                                0xa6, 0x0c, 0x71, 0xe2, 0x9b, 0x48, 0xd3, 0x06};
+                                                0xa6, 0x0c, 0x71, 0xe2, 0x9b, 0x48, 0xd3, 0x07};
 
 CWorldUniverse::CWorldUniverse(DirectSoundManager* audio)
     : CDPlayUniverse(kApplicationId), m_audio(audio), m_world(audio) {
@@ -35,7 +37,7 @@ void CWorldUniverse::OnPlayerJoined(int playerId) {
     if (!world) return;
     auto* character = dynamic_cast<CCharacter*>(world->MakeCharacter(playerId));
     if (!character) return;
-    DressSessionCharacter(*character);
+    DressSessionCharacter(*character, m_figure);
     if (playerId == 0) FollowWithCamera(*world, *character);
 }
 
@@ -80,14 +82,21 @@ void CWorldUniverse::DropUnsharedObjects() {
         if (!shared.count(dynamic_cast<CObstacle*>(o))) m_world.DeleteObject(o);
 }
 
-void CWorldUniverse::DressSessionCharacter(CCharacter& character) const {
-    if (m_figure.empty()) return;
+void CWorldUniverse::DressReplica(CCharacter& character, const std::string& npcFile) {
+    if (npcFile.empty() || m_missingLooks.count(npcFile)) return;
+    if (!DressSessionCharacter(character, npcFile) && m_missingLooks.size() < kMaxMissingLooks)
+        m_missingLooks.insert(npcFile);
+}
+
+bool CWorldUniverse::DressSessionCharacter(CCharacter& character, const std::string& npcFile) const {
+    if (npcFile.empty()) return true;
     // A file that fails has shown its box; the character stays as far as it came.
-    character.LoadNpcFile(m_figure);
+    const bool loaded = character.LoadNpcFile(npcFile);
     character.ClearControllers();
     character.Vitals().onDeathScript.clear();
     character.Vitals().onDamageScript.clear();
     const int local = HasClientObject() ? LocalPlayerId() : 0;
     if (character.CreationValue() != local)
         character.SetName(character.Name() + " " + std::to_string(character.CreationValue()));
+    return loaded;
 }

@@ -16,9 +16,13 @@
 // session on this machine. The host shares its world itself first, so a
 // joining end reads the level before the level's objects come over; the
 // joining end gives up its own copies of the level's objects before each
-// world frame and keeps only those the host shares. The characters
-// such a session makes are dressed as a figure (SetSessionFigure): without
-// one they stay bare, as the probes want them.
+// world frame and keeps only those the host shares. A joining player's
+// character is dressed on the host as the session's figure
+// (SetSessionFigure); a client dresses each character the host shares as the
+// character file the host made it from (DressReplica), so the elder is the
+// elder on both ends. Without a figure or a file they stay bare, as the
+// probes want them. A client that cannot load a file the host names shows
+// the loader's box once and leaves later characters of that file bare.
 //
 // Ownership: the world is a member, living exactly as long as the session
 // object; destruction closes the session, then the world goes (its objects
@@ -29,6 +33,7 @@
 #include "net/dplay_universe.h"
 #include "world/kest_world.h"
 
+#include <set>
 #include <string>
 
 class CCharacter;
@@ -37,6 +42,9 @@ class DirectSoundManager;
 class CWorldUniverse : public CDPlayUniverse {
 public:
     // The application identifier every session object of the game shares.
+    // It names the replication messages' form too: a build whose messages
+    // differ has another, so copies of different builds neither list nor
+    // join each other (the host refuses the connection).
     static const NetGuid kApplicationId;
 
     explicit CWorldUniverse(DirectSoundManager* audio);
@@ -64,17 +72,21 @@ public:
     // host has not shared), so the world holds what the host shares.
     void DropUnsharedObjects();
 
-    // The character file (.npc) the characters this session makes are
-    // dressed as: a joining player's here, and on a client each one the host
-    // shares. Empty (the start): they stay bare.
+    // The character file (.npc) a joining player's character is dressed as
+    // on the host. Empty (the start): it stays bare.
     void SetSessionFigure(const std::string& npcFile) { m_figure = npcFile; }
     const std::string& SessionFigure() const { return m_figure; }
-    // Dresses a character the session made as the figure: the file's model
-    // and attributes, no controller (the host moves it) and no scripts of
-    // its own. The local player's keeps the file's name; another player's
-    // gets the name followed by its owner id ("player 1"), so scripts and
-    // the camera that look for the player by name find the local one.
-    void DressSessionCharacter(CCharacter& character) const;
+    // Dresses a character the session made as a character file (none: it
+    // stays bare): the file's model and attributes, no controller (the host
+    // moves it) and no scripts of its own. The local player's keeps the
+    // file's name; any other gets the name followed by its owner id
+    // ("player 1"), so scripts and the camera that look for the player by
+    // name find the local one.
+    // False when the file did not load (after the loader's box).
+    bool DressSessionCharacter(CCharacter& character, const std::string& npcFile) const;
+    // On a client: dresses a character the host shared as the file the host
+    // named, unless that file failed to load here before.
+    void DressReplica(CCharacter& character, const std::string& npcFile);
 
 protected:
     // A character for the player; player 0 (the local player) also gets the
@@ -93,4 +105,7 @@ private:
     CKestWorld m_world;
     std::string m_figure;
     bool m_sharedOnly = false; // joined through JoinWorld
+    // Files a client could not load (a box each, once); bounded.
+    static constexpr std::size_t kMaxMissingLooks = 256;
+    std::set<std::string> m_missingLooks;
 };

@@ -1,9 +1,9 @@
 // The level editor's network test play in two real programs on one display,
-// as a level designer tries it: one saves a level with a spawn point and
-// plays it with server test on, the other opens the demo level and plays
-// with client test on, so it joins the first. Each run goes on until what
-// the other has done shows in the saves folder they share, never by the
-// clock; a failsafe of four minutes only ends a run that hangs.
+// as a level designer tries it: one opens the demo level and plays it with
+// server test on, the other saves a level of its own with a spawn point and
+// plays with client test on, so it joins the first. Each run goes on until
+// what the other has done shows in the saves folder they share, never by
+// the clock; a failsafe of four minutes only ends a run that hangs.
 #include "tests/app/e2e_support.h"
 #include "tests/common/free_port.h"
 #include "tests/common/temp_dir.h"
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -47,15 +48,38 @@ bool Exists(const std::string& path) {
     return std::filesystem::exists(path, ec);
 }
 
+// The time of day a saved game was saved at, in minutes (lump.sav: the
+// level's name and its NUL, then the clock as a 32-bit float); -1 when the
+// file does not hold one.
+float SavedHour(const std::string& lump) {
+    const std::size_t nul = lump.find('\0');
+    if (nul == std::string::npos || lump.size() < nul + 5) return -1.0f;
+    float time = 0.0f;
+    std::memcpy(&time, lump.data() + nul + 1, sizeof time);
+    return time;
+}
+
+// The row of a level in the editor's Open dialog: its levels by name.
+int LevelRow(const std::string& folder, const std::string& level) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".lvl") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return static_cast<int>(std::find(names.begin(), names.end(), level) - names.begin());
+}
+
 } // namespace
 
-// The host's test play hosts on the port KEST_SESSION_PORT names; the
-// client's joins it and reads the host's saved level in place of the demo
-// level it had open. Each end's world holds the other's player, dressed as
+// The host's test play hosts the demo level on the port KEST_SESSION_PORT
+// names; the client's joins it and reads the host's level in place of the
+// level it had saved. Each end's world holds the other's player, dressed as
 // the player's figure without a box: the host's save holds "player 1", the
 // client's game (saved as "Level Editor Client", its own player "player")
-// holds "player 0" on the host's level. When the host's window closes the
-// client is told the session ended and its test play ends.
+// holds "player 0" on the host's level. Every other character of the host
+// comes as it is there: the village elder is the elder on the client (its
+// own file), not a third hero; and the client's world runs at the host's
+// hour, which the demo's story sets to the morning. When the host's window
+// closes the client is told the session ended and its test play ends.
 TEST(EditorSessionRun, ServerTestHostsAndClientTestJoinsAndEachSeesTheOther) {
     TempDir dir;
     const std::string saves = GameFolder(dir, true) + "Data/saves/";
@@ -64,12 +88,12 @@ TEST(EditorSessionRun, ServerTestHostsAndClientTestJoinsAndEachSeesTheOther) {
     const std::vector<std::string> common = {"KEST_FIXED_DT=0.05", "KEST_SESSION_PORT=" + std::to_string(port)};
     const auto failsafe = std::chrono::steady_clock::now() + std::chrono::minutes(4);
 
-    const std::string hostLines = Press(1, 20, 200) +                                    // the character mode
-                                  EditorAt(5, "keydown 2") + EditorAt(6, "keyup 2") +   // its spawn points
-                                  Press(8, 740, 420) +                                   // a spawn point
-                                  Press(12, 100, 20) +                                   // Save: "default"
-                                  Press(16, 20, 440) +                                   // server test on
-                                  Press(20, 20, 400);                                    // test play
+    const int demoRow = LevelRow(GameFolder(dir) + "Data/levels", "demo");
+    const std::string hostLines = Press(1, 60, 20) +                   // Open
+                                  Press(5, 200, 167 + 27 * demoRow) +  // the row of "demo"
+                                  Press(9, 525, 475) +                 // Open
+                                  Press(13, 20, 440) +                 // server test on
+                                  Press(17, 20, 400);                  // test play
     std::vector<std::string> hostSettings = common;
     hostSettings.push_back(MenuEditorInput(dir, hostLines, "host.txt"));
     GameProcess host = StartGame(hostSettings, dir, "host.err", true);
@@ -78,16 +102,12 @@ TEST(EditorSessionRun, ServerTestHostsAndClientTestJoinsAndEachSeesTheOther) {
 
     GameProcess client;
     if (hosting) {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(GameFolder(dir) + "Data/levels"))
-            if (entry.path().extension() == ".lvl") names.push_back(entry.path().stem().string());
-        std::sort(names.begin(), names.end());
-        const int row = static_cast<int>(std::find(names.begin(), names.end(), "demo") - names.begin());
-        const std::string clientLines = Press(1, 60, 20) +             // Open
-                                        Press(5, 200, 167 + 27 * row) + // the row of "demo"
-                                        Press(9, 525, 475) +            // Open
-                                        Press(13, 20, 480) +            // client test on
-                                        Press(17, 20, 400);             // test play
+        const std::string clientLines = Press(1, 20, 200) +                                  // the character mode
+                                        EditorAt(5, "keydown 2") + EditorAt(6, "keyup 2") + // its spawn points
+                                        Press(8, 740, 420) +                                 // a spawn point
+                                        Press(12, 100, 20) +                                 // Save: "default"
+                                        Press(16, 20, 480) +                                 // client test on
+                                        Press(20, 20, 400);                                  // test play
         std::vector<std::string> clientSettings = common;
         clientSettings.push_back(MenuEditorInput(dir, clientLines, "client.txt"));
         client = StartGame(clientSettings, dir, "client.err", true);
@@ -112,13 +132,21 @@ TEST(EditorSessionRun, ServerTestHostsAndClientTestJoinsAndEachSeesTheOther) {
     EXPECT_EQ(played.errors, ended) << "no other box, none of the dressed characters' attributes among them";
 
     const std::string hostSave = saves + "Level Editor/";
-    EXPECT_TRUE(HoldsString(TempDir::Read(hostSave + "lump.sav"), "player"));
-    EXPECT_TRUE(HoldsString(TempDir::Read(hostSave + "default.lvl"), "player 1")) << "the client's character on the host";
+    const std::string hostLump = TempDir::Read(hostSave + "lump.sav");
+    EXPECT_TRUE(HoldsString(hostLump, "player"));
+    EXPECT_TRUE(HoldsString(TempDir::Read(hostSave + "demo.lvl"), "player 1")) << "the client's character on the host";
 
     const std::string clientSave = saves + "Level Editor Client/";
-    EXPECT_FALSE(Exists(clientSave + "demo.lvl")) << "the client's own level was left";
-    EXPECT_TRUE(HoldsString(TempDir::Read(clientSave + "lump.sav"), "player")) << "the client's own character";
-    const std::string clientLevel = TempDir::Read(clientSave + "default.lvl");
+    EXPECT_FALSE(Exists(clientSave + "default.lvl")) << "the client's own level was left";
+    const std::string clientLump = TempDir::Read(clientSave + "lump.sav");
+    EXPECT_TRUE(HoldsString(clientLump, "player")) << "the client's own character";
+    const std::string clientLevel = TempDir::Read(clientSave + "demo.lvl");
     EXPECT_TRUE(HoldsString(clientLevel, "player 0")) << "the host's character on the client, on the host's level";
     EXPECT_FALSE(HoldsString(clientLevel, "player 1")) << "the client's character is its player";
+    EXPECT_TRUE(HoldsString(clientLevel, "elder 0")) << "the host's elder is the elder on the client";
+
+    // Both saved at about the same moment: the session's end.
+    const float hostHour = SavedHour(hostLump), clientHour = SavedHour(clientLump);
+    EXPECT_GE(hostHour, 9 * 60.0f) << "the demo's morning";
+    EXPECT_NEAR(clientHour, hostHour, 10.0f) << "the client's world runs at the host's hour";
 }

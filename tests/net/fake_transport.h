@@ -25,11 +25,13 @@ struct FakeNet {
         NetPeerId peer;
         int channel;
         std::vector<std::uint8_t> bytes;
+        NetDelivery delivery;
     };
     std::deque<Event> events;
     std::vector<Sent> sent;
     std::vector<std::vector<std::uint8_t>> datagrams;
     std::vector<std::pair<NetPeerId, std::uint32_t>> disconnects;
+    std::vector<std::pair<NetPeerId, std::uint32_t>> resets;
     int queuedBytes = 0;
     int roundTrip = 0;
     std::uint32_t now = 1000;
@@ -63,9 +65,9 @@ public:
         return true;
     }
     NetPeerId Connect(const NetAddress&) override { return m_net->nextPeer++; }
-    bool Send(NetPeerId peer, int channel, const void* data, int size) override {
+    bool Send(NetPeerId peer, int channel, const void* data, int size, NetDelivery delivery) override {
         const auto* p = static_cast<const std::uint8_t*>(data);
-        if (m_net->sendWorks) m_net->sent.push_back({peer, channel, {p, p + size}});
+        if (m_net->sendWorks) m_net->sent.push_back({peer, channel, {p, p + size}, delivery});
         return m_net->sendWorks;
     }
     bool SendDatagram(const NetAddress&, const void* data, int size) override {
@@ -74,6 +76,7 @@ public:
         return true;
     }
     void Disconnect(NetPeerId peer, std::uint32_t code) override { m_net->disconnects.emplace_back(peer, code); }
+    void Reset(NetPeerId peer, std::uint32_t code) override { m_net->resets.emplace_back(peer, code); }
     void Flush() override {}
     bool Restart() override {
         ++m_net->restarts;
@@ -83,6 +86,7 @@ public:
     int RoundTripMs(NetPeerId) const override { return m_net->roundTrip; }
     std::uint32_t NowMs() const override { return m_net->now; }
     NetAddress BoundAddress() const override { return {}; }
+    std::uint64_t DatagramsRead() const override { return 0; }
 
 private:
     std::shared_ptr<FakeNet> m_net;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +115,12 @@ TEST_F(GameUniverseTest, TwoSessionsShareTheirCharactersOverLoopback) {
 
 namespace {
 
+Bytes Joined(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
 // The figure network test play dresses the session's characters as: two
 // attributes a character's frame reads, and a controller and a death script
 // a copy must not keep.
@@ -164,18 +171,20 @@ TEST_F(GameUniverseTest, HostingSharesTheWorldFirstAndDressesAJoiningPlayer) {
     ExpectDressed(*CharactersOf(world)[1], "figure 3");
 }
 
-// A client dresses what the host shares: its own player's character keeps
-// the figure's name and gets the camera, the host's is named with its id.
-// What the host has not shared (the level's own copies) goes.
+// A client dresses what the host shares as the files the host names: its
+// own player's character keeps the figure's name and gets the camera, the
+// host's is named with its id. What the host has not shared (the level's
+// own copies) goes. A file missing here shows its box once; later
+// characters of it stay bare without a box.
 TEST_F(GameUniverseTest, AClientKeepsWhatTheHostSharesDressedWithItsOwnAsThePlayer) {
     WriteFigure(dir);
     auto net = std::make_shared<FakeNet>();
     TestWorldUniverse client;
-    client.SetSessionFigure("figure");
     JoinAsPlayer5(client, net);
     ClearMessageBoxJournal();
-    Receive(client, net, Create(0, {0, 0, 0, 0}));
-    Receive(client, net, Create(1, {5, 0, 0, 0}));
+    const Bytes figure = Joined({{6}, Bytes8("figure")});
+    Receive(client, net, Create(0, Joined({{0, 0, 0, 0}, figure})));
+    Receive(client, net, Create(1, Joined({{5, 0, 0, 0}, figure})));
     CKestWorld& world = client.GetWorld();
     world.MakeCharacter(0); // a copy of the level's own
     ASSERT_EQ(world.Characters().size(), 3u);
@@ -189,4 +198,25 @@ TEST_F(GameUniverseTest, AClientKeepsWhatTheHostSharesDressedWithItsOwnAsThePlay
     client.Update(0.02f);
     for (const MessageBoxRecord& box : MessageBoxJournal())
         EXPECT_NE(box.caption, "TStatTracker Warning") << box.text << ": the dressing gives what a frame reads";
+
+    // A character shared bare and dressed later (its file read after it was
+    // made) is dressed when the look comes in an update.
+    Receive(client, net, Create(4, {0, 0, 0, 0, 0}));
+    ASSERT_EQ(world.Characters().size(), 3u);
+    EXPECT_EQ(CharactersOf(world)[2]->NpcName(), "");
+    Receive(client, net, Update(4, Joined({{0x08}, figure})));
+    ExpectDressed(*CharactersOf(world)[2], "figure 0");
+    Receive(client, net, Delete(4));
+
+    ClearMessageBoxJournal();
+    const auto missingBoxes = [] {
+        int n = 0;
+        for (const MessageBoxRecord& box : MessageBoxJournal()) n += box.caption.find("missing.npc") != std::string::npos;
+        return n;
+    };
+    const Bytes missing = Joined({{5, 0, 0, 0}, {7}, Bytes8("missing")});
+    Receive(client, net, Create(2, missing));
+    EXPECT_EQ(missingBoxes(), 1);
+    Receive(client, net, Create(3, missing));
+    EXPECT_EQ(missingBoxes(), 1) << "a file that failed is not tried again";
 }

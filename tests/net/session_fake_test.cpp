@@ -22,7 +22,7 @@ struct FakeHost {
 
 } // namespace
 
-TEST_F(SessionTest, MonitorMeasuresThroughputAfterASecondAndClosesTheRateWhenTheQueueBacksUp) {
+TEST_F(SessionTest, MonitorMeasuresThroughputAfterASecondAndBacksTheRateOffWhenTheQueueBacksUp) {
     auto net = std::make_shared<FakeNet>();
     TestSession host;
     JoinFakePlayer(host, net);
@@ -51,12 +51,17 @@ TEST_F(SessionTest, MonitorMeasuresThroughputAfterASecondAndClosesTheRateWhenThe
     EXPECT_EQ(r.rate, 40000) << "the rate the monitor set at the step before";
     EXPECT_EQ(host.GetHandlerRate(0), 40000);
 
-    net->queuedBytes = 200; // 15 x 200 = 3,000 > 1,999
+    // Backed up (15 x 200 = 3,000 > 1,999): the rate halves at each step
+    // down to its floor, never to 0, so what is queued still gets through.
+    net->queuedBytes = 200;
+    for (int expected : {20000, 10000, 5000, 2500, 2000, 2000}) {
+        host.Update(0.05f);
+        EXPECT_EQ(host.GetHandlerRate(0), expected);
+    }
+    EXPECT_EQ(host.Record(0).rate, 2000);
+    net->queuedBytes = 0;
     host.Update(0.05f);
-    EXPECT_EQ(host.GetHandlerRate(0), 0);
-    EXPECT_EQ(host.Record(0).rate, 40000) << "a rate of 0 is never recorded";
-    host.Update(0.05f);
-    EXPECT_EQ(host.Record(0).rate, 40000);
+    EXPECT_EQ(host.GetHandlerRate(0), 40000) << "open again once the queue clears";
 }
 
 TEST_F(SessionTest, RateRuleComparesTheQueueWithTheThroughput) {
@@ -64,13 +69,13 @@ TEST_F(SessionTest, RateRuleComparesTheQueueWithTheThroughput) {
         int queued;
         int throughput;
         int rate;
-    } const cases[] = {{200, 2000, 0}, {150, 2000, 40000}, {200, 3000, 40000}, {151, 0, 0}, {150, 0, 40000}};
+    } const cases[] = {{200, 2000, 20000}, {150, 2000, 40000}, {200, 3000, 40000}, {151, 0, 20000}, {150, 0, 40000}};
     for (const Case& c : cases) {
         auto net = std::make_shared<FakeNet>();
         TestSession host;
         JoinFakePlayer(host, net);
         if (c.throughput > 0) host.Send(NetMessage(c.throughput), 0);
-        host.UpdateConnectionRecord(0, 1.0f, 0, 0); // one whole second measured
+        host.UpdateConnectionRecord(0, 1.0f, 0, 0); // one whole second measured; the rate opens
         ASSERT_EQ(host.Record(0).throughput, c.throughput);
         host.UpdateConnectionRecord(0, 0.05f, 3, c.queued);
         EXPECT_EQ(host.GetHandlerRate(0), c.rate) << c.queued << " queued, " << c.throughput << " B/s";
@@ -109,6 +114,8 @@ TEST_F(SessionTest, AFailedReinitialisationShowsItsBoxAndKeepsTheHandlers) {
               "CDPlayUniverse Error: Failed Initializing DPlay Client After Disconnecting.:\n\n  0x80004005");
 }
 
+// Each refusal is a reset (the connection's place is free at once) and a
+// counted, logged fault, never a box.
 TEST_F(SessionTest, ConnectionsWithoutAValidFirstControlPacketGetNoSlot) {
     auto net = std::make_shared<FakeNet>();
     TestSession host;
@@ -117,34 +124,41 @@ TEST_F(SessionTest, ConnectionsWithoutAValidFirstControlPacketGetNoSlot) {
     otherGame[0] ^= 1;
     std::vector<std::uint8_t> tooMuch = SessionPacket::BuildConnect(kTestApplication, {});
     tooMuch.resize(tooMuch.size() + SessionPacket::kMaxConnectData + 1, 'x');
-    const std::vector<std::vector<std::uint8_t>> bad = {
-        {SessionPacket::kConnect},
-        SessionPacket::BuildWelcome(1),
-        SessionPacket::BuildConnect(otherGame, {}),
-        tooMuch,
+    const struct {
+        std::vector<std::uint8_t> packet;
+        int channel;
+        const char* fault;
+    } bad[] = {
+        {{SessionPacket::kConnect}, 1, "Refused a connection whose connect packet does not read."},
+        {SessionPacket::BuildWelcome(1), 1, "Refused a connection whose connect packet does not read."},
+        {tooMuch, 1, "Refused a connection whose connect packet does not read."},
+        {SessionPacket::BuildConnect(otherGame, {}), 1, "Refused a connection of another application or build."},
+        {Bytes8("data before the connect packet"), 0, "Refused a connection that sent data before it was admitted."},
     };
     NetPeerId peer = 1;
-    for (const auto& packet : bad) {
+    for (const auto& b : bad) {
         net->Queue(NetEventKind::Connect, peer);
-        net->Queue(NetEventKind::Receive, peer, 0, Bytes8("data before the connect packet"));
-        net->Queue(NetEventKind::Receive, peer, 1, packet);
+        net->Queue(NetEventKind::Receive, peer, b.channel, b.packet);
+        // A refused connection's later packets reach nothing.
+        net->Queue(NetEventKind::Receive, peer, 1, SessionPacket::BuildConnect(kTestApplication, {}));
         ++peer;
     }
     // Silent: connected, then nothing for longer than allowed.
     net->Queue(NetEventKind::Connect, peer);
     host.Update(0.02f);
+    ASSERT_EQ(net->resets.size(), std::size(bad)) << "refused at once";
     net->now += 5001;
     host.Update(0.02f);
-    ASSERT_EQ(net->disconnects.size(), 5u);
-    for (const auto& [id, code] : net->disconnects) EXPECT_EQ(code, CDPlayUniverse::kHostRejectedConnection);
+    ASSERT_EQ(net->resets.size(), std::size(bad) + 1);
+    for (const auto& [id, code] : net->resets) EXPECT_EQ(code, CDPlayUniverse::kHostRejectedConnection);
+    EXPECT_TRUE(net->disconnects.empty()) << "no polite disconnect holds a place";
     EXPECT_FALSE(host.Player(0).used);
     EXPECT_TRUE(host.journal.empty());
     EXPECT_TRUE(net->sent.empty()) << "no welcome";
-
-    // A refused connection's later packets reach nothing.
-    net->Queue(NetEventKind::Receive, 1, 1, SessionPacket::BuildConnect(kTestApplication, {}));
-    host.Update(0.02f);
-    EXPECT_FALSE(host.Player(0).used);
+    EXPECT_TRUE(MessageBoxJournal().empty());
+    for (const auto& b : bad) EXPECT_GE(host.PeerFaults().Count(b.fault), 1) << b.fault;
+    EXPECT_EQ(host.PeerFaults().Count("Refused a connection that sent no connect packet in time."), 1);
+    EXPECT_EQ(host.PeerFaults().Total(), static_cast<int>(std::size(bad)) + 1);
 }
 
 TEST_F(SessionTest, TheSenderIsTheConnectionAndEmptyOrOversizedMessagesAreIgnored) {
@@ -345,5 +359,5 @@ TEST_F(SessionTest, RandomEventsAndBytesNeverBreakAHostOrAClient) {
         ASSERT_LE(players, CDPlayUniverse::kPlayerSlots);
     }
     EXPECT_TRUE(fake.host.IsActive());
-    for (const auto& [peer, code] : fake.net->disconnects) EXPECT_EQ(code, CDPlayUniverse::kHostRejectedConnection);
+    for (const auto& [peer, code] : fake.net->resets) EXPECT_EQ(code, CDPlayUniverse::kHostRejectedConnection);
 }

@@ -257,7 +257,9 @@ TEST_F(ReceivingTest, CreateUpdateAndDeleteReachTheViewWithTheirPayloads) {
     EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(ReceivingTest, EveryRejectionIsShownOnceAndChangesNothing) {
+// A client shows each rejection in a box once; a server never shows one (a
+// box would stop the host's frame for every peer) but logs it.
+TEST_F(ReceivingTest, EveryRejectionIsShownOnceOnAClientLoggedOnAServerAndChangesNothing) {
     ASSERT_TRUE(Receive({0xFE, 0xFF, 0x01, 0x00, maker, 0x00}));
     const auto unknownMaker = static_cast<std::uint8_t>(CViewMaker::GetMakers().size());
     struct Case {
@@ -287,14 +289,21 @@ TEST_F(ReceivingTest, EveryRejectionIsShownOnceAndChangesNothing) {
         ASSERT_TRUE(fresh.Interpret(*MessageOf({0xFE, 0xFF, 0x01, 0x00, maker, 0x00})));
         AppliedJournal().clear();
         ClearMessageBoxJournal();
+        ClearLogJournal();
         registry.SetServer(c.server);
         ASSERT_FALSE(fresh.Interpret(*MessageOf(c.bytes)));
         EXPECT_NE(fresh.View(1), nullptr);
         EXPECT_EQ(fresh.ViewTableSize(), 2);
-        ASSERT_EQ(MessageBoxJournal().size(), 1u);
-        EXPECT_EQ(MessageBoxJournal()[0].caption, "View Handler Error");
-        EXPECT_EQ(MessageBoxJournal()[0].text, c.text);
-        EXPECT_EQ(MessageBoxJournal()[0].flags, static_cast<unsigned>(MB_OK | MB_ICONWARNING));
+        const std::vector<MessageBoxRecord>& shown = c.server ? LogJournal() : MessageBoxJournal();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE((c.server ? MessageBoxJournal() : LogJournal()).empty());
+        EXPECT_EQ(shown[0].caption, "View Handler Error");
+        if (c.server) {
+            EXPECT_EQ(shown[0].text, std::string(c.text) + " (1 time from player slot 0)");
+        } else {
+            EXPECT_EQ(shown[0].text, c.text);
+            EXPECT_EQ(shown[0].flags, static_cast<unsigned>(MB_OK | MB_ICONWARNING));
+        }
 
         // The handler that holds view 1 refuses it too, through its queue,
         // and keeps its view.
@@ -320,6 +329,82 @@ TEST_F(ReceivingTest, APeerRepeatingABadMessageGetsOneBox) {
     registry.UpdateHandlers(0.02f);
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"View Handler Error: Could not interpret message type or index."}));
     EXPECT_EQ(handler->RejectedMessages(), 50);
+}
+
+// On a server a flood of faults costs a log line a second a kind, each
+// saying how many came since the last.
+TEST_F(ReceivingTest, AServerLogsAPeersFaultsAtMostOnceASecondAKind) {
+    registry.SetServer(true);
+    ClearLogJournal();
+    const auto lines = [] {
+        std::vector<std::string> texts;
+        for (const MessageBoxRecord& r : LogJournal()) texts.push_back(r.text);
+        return texts;
+    };
+    for (int i = 0; i < 50; ++i) registry.DeliverMessage(MessageOf({0x09}), 0);
+    for (int i = 0; i < 3; ++i) registry.DeliverMessage(MessageOf({0xFF, 0xFF, 0x01, 0x00}), 0);
+    registry.UpdateHandlers(0.02f);
+    const std::string unreadable = "Could not interpret message type or index.";
+    const std::string deleted = "Delete message not accepted by the server.";
+    EXPECT_EQ(lines(), (std::vector<std::string>{unreadable + " (1 time from player slot 0)",
+                                                  deleted + " (1 time from player slot 0)"}));
+    Now() += 0.5f;
+    registry.UpdateHandlers(0.02f);
+    EXPECT_EQ(lines().size(), 2u) << "not yet a second";
+    Now() += 0.5f;
+    registry.UpdateHandlers(0.02f);
+    ASSERT_EQ(lines().size(), 4u);
+    EXPECT_EQ(lines()[2], unreadable + " (49 times from player slot 0)");
+    EXPECT_EQ(lines()[3], deleted + " (2 times from player slot 0)");
+    Now() += 5.0f;
+    registry.UpdateHandlers(0.02f);
+    EXPECT_EQ(lines().size(), 4u) << "nothing new, nothing logged";
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(handler->RejectedMessages(), 53);
+}
+
+// A client's heartbeat for its character races the Delete of that character
+// on the server: an Update for a view the server has deleted is dropped
+// without a fault, one for an index that never held a view is a fault.
+TEST_F(ReceivingTest, AnUpdateForAViewTheServerJustDeletedIsExpected) {
+    RecordingRegistry server;
+    FakeViewable object;
+    ASSERT_TRUE(server.RegisterViewable(&object));
+    server.AddHandler(0);
+    CViewHandler* h = server.GetHandler(0);
+    ASSERT_TRUE(server.UnregisterViewable(&object));
+    ClearLogJournal();
+    EXPECT_FALSE(h->Interpret(*MessageOf({0x00, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0})));
+    EXPECT_EQ(h->LateUpdates(), 1);
+    EXPECT_EQ(h->RejectedMessages(), 0);
+    EXPECT_TRUE(LogJournal().empty());
+    EXPECT_FALSE(h->Interpret(*MessageOf({0x07, 0x00, 0})));
+    EXPECT_EQ(h->RejectedMessages(), 1);
+    EXPECT_EQ(LogJournal().size(), 1u);
+    // The index taken again holds a view again.
+    ASSERT_TRUE(server.RegisterViewable(&object));
+    EXPECT_TRUE(h->Interpret(*MessageOf({0x00, 0x00, 0x05})));
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// A receiving handler makes at most kMaxReceivedViews views; past that it
+// says it overflowed, refuses everything, and its session ends.
+TEST_F(ReceivingTest, AReceivingHandlerMakesNoMoreViewsThanItsBound) {
+    for (int i = 0; i < CViewHandler::kMaxReceivedViews; ++i) {
+        const auto index = static_cast<std::uint16_t>(i);
+        ASSERT_TRUE(Receive({0xFE, 0xFF, static_cast<std::uint8_t>(index & 0xFF), static_cast<std::uint8_t>(index >> 8),
+                             maker, 0x00}));
+    }
+    EXPECT_EQ(handler->LiveViews(), CViewHandler::kMaxReceivedViews);
+    EXPECT_FALSE(handler->Overflowed());
+    ASSERT_TRUE(Receive({0xFF, 0xFF, 0x00, 0x00})); // a Delete makes room
+    ASSERT_TRUE(Receive({0xFE, 0xFF, 0x00, 0x00, maker, 0x00}));
+    EXPECT_FALSE(Receive({0xFE, 0xFF, 0xFF, 0x7F, maker, 0x00}));
+    EXPECT_TRUE(handler->Overflowed());
+    EXPECT_EQ(handler->View(0x7FFF), nullptr);
+    EXPECT_FALSE(Receive({0x00, 0x00, 0x01})) << "nothing more is taken";
+    EXPECT_EQ(handler->LiveViews(), CViewHandler::kMaxReceivedViews);
+    EXPECT_TRUE(Boxes().empty()) << "the session says why it ends";
 }
 
 TEST_F(ReceivingTest, TheServerAppliesUpdatesToItsOwnViews) {

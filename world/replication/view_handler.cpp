@@ -49,7 +49,9 @@ ViewUpdateEntry::~ViewUpdateEntry() {
     if (view) view->m_updateEntry = nullptr;
 }
 
-CViewHandler::CViewHandler(CViewRegistry* registry, int playerSlot) : m_registry(registry), m_playerSlot(playerSlot) {}
+CViewHandler::CViewHandler(CViewRegistry* registry, int playerSlot)
+    : m_registry(registry), m_playerSlot(playerSlot),
+      m_faults("View Handler Error", "player slot " + std::to_string(playerSlot)) {}
 
 CViewHandler::~CViewHandler() {
     m_heap.clear();
@@ -83,10 +85,7 @@ bool CViewHandler::AddView(CViewable* viewable) {
     std::unique_ptr<CViewBase> made = viewable->MakeView();
     if (!made) return false;
     CViewBase* view = made.release();
-    view->m_viewIndex = index;
-    view->m_handler = this;
-    if (index >= static_cast<int>(m_views.size())) m_views.resize(static_cast<std::size_t>(index) + 1, nullptr);
-    m_views[index] = view;
+    StoreView(index, view);
 
     const std::unique_ptr<NetMessage> payload = view->MakeCreate();
     QueueOutgoing(ViewMessage::BuildCreate(static_cast<std::uint16_t>(index),
@@ -105,7 +104,20 @@ bool CViewHandler::DeleteView(int viewIndex) {
     view->m_handler = nullptr;
     delete view;
     m_views[viewIndex] = nullptr;
+    --m_liveViews;
+    // The other end may still send for it until the Delete arrives.
+    if (viewIndex >= static_cast<int>(m_retired.size())) m_retired.resize(static_cast<std::size_t>(viewIndex) + 1);
+    m_retired[viewIndex] = true;
     return true;
+}
+
+void CViewHandler::StoreView(int index, CViewBase* view) {
+    view->m_viewIndex = index;
+    view->m_handler = this;
+    if (index >= static_cast<int>(m_views.size())) m_views.resize(static_cast<std::size_t>(index) + 1, nullptr);
+    m_views[index] = view;
+    if (index < static_cast<int>(m_retired.size())) m_retired[index] = false;
+    ++m_liveViews;
 }
 
 void CViewHandler::QueueOutgoing(std::unique_ptr<NetMessage> message) {
@@ -125,6 +137,7 @@ void CViewHandler::Update(float dt) {
         m_incoming.pop_front();
     }
     const float now = ViewHandlerNow();
+    m_faults.Flush(now);
     if (std::abs(m_lastRescanTime - now) > kRescanInterval) Rescan(now);
     m_balance -= static_cast<float>(m_rate) * dt;
     ScheduleUpdates(now);
@@ -194,6 +207,10 @@ void CViewHandler::SendQueued() {
 
 bool CViewHandler::Reject(Rejection why) {
     ++m_rejected;
+    if (m_registry && m_registry->IsServer()) {
+        m_faults.Note(kRejectionTexts[why], ViewHandlerNow());
+        return false;
+    }
     const unsigned bit = 1u << why;
     if (!(m_shownRejections & bit)) {
         m_shownRejections |= bit;
@@ -203,6 +220,8 @@ bool CViewHandler::Reject(Rejection why) {
 }
 
 bool CViewHandler::Interpret(const NetMessage& message) {
+    // A handler past its bound takes nothing more; its session ends.
+    if (m_overflowed) return false;
     std::uint16_t code = 0;
     std::uint16_t index = 0;
     if (!ViewMessage::ReadCode(message, code) || !ViewMessage::ReadViewIndex(message, index)) return Reject(kUnreadable);
@@ -217,13 +236,14 @@ bool CViewHandler::Interpret(const NetMessage& message) {
         if (!ViewMessage::ReadMakerIndex(message, makerIndex)) return Reject(kNoMakerIndex);
         const std::vector<CViewMaker*>& makers = CViewMaker::GetMakers();
         if (makerIndex >= makers.size() || !makers[makerIndex]) return Reject(kUnknownMaker);
+        if (m_liveViews >= m_maxReceivedViews) {
+            m_overflowed = true;
+            return false;
+        }
         std::unique_ptr<CViewBase> made = makers[makerIndex]->Create();
         if (!made) return Reject(kUnknownMaker);
-        if (index >= m_views.size()) m_views.resize(static_cast<std::size_t>(index) + 1, nullptr);
         CViewBase* view = made.release();
-        view->m_viewIndex = index;
-        view->m_handler = this;
-        m_views[index] = view;
+        StoreView(index, view);
         view->ApplyCreate(NetMessage::Borrow(message.data + ViewMessage::kCreateHeader,
                                              message.size - ViewMessage::kCreateHeader));
         return true;
@@ -239,10 +259,17 @@ bool CViewHandler::Interpret(const NetMessage& message) {
             view->m_handler = nullptr;
             delete view;
             m_views[index] = nullptr;
+            --m_liveViews;
         }
         return true;
     }
-    if (!occupied) return Reject(kUpdateNoView);
+    if (!occupied) {
+        if (server && index < m_retired.size() && m_retired[index]) {
+            ++m_lateUpdates;
+            return false;
+        }
+        return Reject(kUpdateNoView);
+    }
     m_views[index]->ApplyUpdate(NetMessage::Borrow(message.data + ViewMessage::kUpdateHeader,
                                                    message.size - ViewMessage::kUpdateHeader));
     return true;

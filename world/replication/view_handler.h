@@ -10,10 +10,19 @@
 //
 // Received messages are outside input: a malformed one, one the receiving
 // side must not accept (Create and Delete on the server), and one naming no
-// view or no maker are refused without touching a view or a maker. Each
-// rejection text is shown once per handler; later rejections are only counted.
+// view or no maker are refused without touching a view or a maker. On the
+// server every refusal is counted and logged (CPeerFaultLog: a line a second
+// a kind at most), never shown in a box: a box would stop the host's frame
+// for every peer. An Update for a view the server has just deleted is what
+// an honest client sends while the Delete travels (its heartbeat), and is
+// dropped without a word. On a client each rejection text is shown once per
+// handler, later ones only counted. A client makes at most kMaxReceivedViews
+// views (or the bound its session sets) from its host's Creates; past that
+// the handler refuses everything and reports itself overflowed, and its
+// session ends.
 #pragma once
 
+#include "world/replication/peer_faults.h"
 #include "world/replication/view_base.h"
 #include "world/replication/view_message.h"
 
@@ -42,6 +51,9 @@ struct ViewUpdateEntry {
 class CViewHandler {
 public:
     static constexpr int kStartRate = 10000; // bytes per second
+    // The views a receiving handler makes from Create messages at most:
+    // characters and obstacles of a level, with room to spare.
+    static constexpr int kMaxReceivedViews = 4096;
     // Seconds between two rescans of the views table (a rescan runs only when
     // strictly more time has passed).
     static constexpr float kRescanInterval = 0.333f;
@@ -82,8 +94,16 @@ public:
     int HeapSize() const { return static_cast<int>(m_heap.size()); }
     int IncomingCount() const { return static_cast<int>(m_incoming.size()); }
     int OutgoingCount() const { return static_cast<int>(m_outgoing.size()); }
-    // Received messages refused, shown or not.
+    // Received messages refused, shown, logged or not.
     int RejectedMessages() const { return m_rejected; }
+    // Updates dropped because they named a view this handler had deleted.
+    int LateUpdates() const { return m_lateUpdates; }
+    // The views the handler holds.
+    int LiveViews() const { return m_liveViews; }
+    // A receiving handler asked to make more views than its bound.
+    bool Overflowed() const { return m_overflowed; }
+    int MaxReceivedViews() const { return m_maxReceivedViews; }
+    void SetMaxReceivedViews(int views) { m_maxReceivedViews = views; }
 
 private:
     enum Rejection : unsigned {
@@ -98,6 +118,7 @@ private:
         kRejectionCount
     };
     bool Reject(Rejection why);
+    void StoreView(int index, CViewBase* view);
     void Rescan(float now);
     void ScheduleUpdates(float now);
     void SendQueued();
@@ -114,6 +135,13 @@ private:
     int m_playerSlot;
     unsigned m_shownRejections = 0;
     int m_rejected = 0;
+    CPeerFaultLog m_faults;
+    // Indices whose view this handler deleted and has not made again.
+    std::vector<bool> m_retired;
+    int m_lateUpdates = 0;
+    int m_liveViews = 0;
+    int m_maxReceivedViews = kMaxReceivedViews;
+    bool m_overflowed = false;
 };
 
 // A warning box "View Handler Error" with the text.

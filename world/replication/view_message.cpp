@@ -100,6 +100,7 @@ std::unique_ptr<NetMessage> BuildDelete(std::uint16_t viewIndex, const NetMessag
 std::unique_ptr<NetMessage> BuildUpdate(std::uint16_t viewIndex, const NetMessage* payload) {
     auto message = WithHeader(kUpdateHeader, payload);
     PutField(message->data, viewIndex);
+    message->replaceable = payload && payload->replaceable;
     return message;
 }
 

@@ -39,6 +39,12 @@ struct NetMessage {
 
     std::uint8_t* data = nullptr;
     int size = 0;
+    // Whether a newer message of the same view replaces this one (a place, a
+    // velocity, a heartbeat): such a message travels unreliable and
+    // sequenced, so one that is lost holds back none after it. A view sets it
+    // on an Update payload; the handler carries it over to the message.
+    // Create and Delete messages always arrive.
+    bool replaceable = false;
 
 private:
     struct BorrowTag {};
@@ -75,7 +81,8 @@ bool ReadViewIndex(const NetMessage& message, std::uint16_t& index);
 // The third field; fails unless the message is a Create of 6 bytes or more.
 bool ReadMakerIndex(const NetMessage& message, std::uint16_t& makerIndex);
 
-// Whole messages around a payload (none means an empty payload).
+// Whole messages around a payload (none means an empty payload); an Update
+// is replaceable when its payload is.
 std::unique_ptr<NetMessage> BuildCreate(std::uint16_t viewIndex, std::uint16_t makerIndex, const NetMessage* payload);
 std::unique_ptr<NetMessage> BuildDelete(std::uint16_t viewIndex, const NetMessage* payload);
 std::unique_ptr<NetMessage> BuildUpdate(std::uint16_t viewIndex, const NetMessage* payload);
