@@ -279,6 +279,10 @@ void CCharacterNetProxy::ApplyUpdate(const NetMessage& payload) {
         if (IsPlainFileName(name) && name != m_look) {
             m_look = name;
             if (auto* session = dynamic_cast<CWorldUniverse*>(Registry())) session->DressReplica(*m_character, m_look);
+            // Dressing names the character: the camera follows the local
+            // player's by its new name.
+            CKestWorld* world = ReceivingWorld();
+            if (world && m_ownerId == LocalPlayerId()) FollowWithCamera(*world, *m_character);
         }
     }
 }

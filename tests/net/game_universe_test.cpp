@@ -207,6 +207,14 @@ TEST_F(GameUniverseTest, AClientKeepsWhatTheHostSharesDressedWithItsOwnAsThePlay
     Receive(client, net, Update(4, Joined({{0x08}, figure})));
     ExpectDressed(*CharactersOf(world)[2], "figure 0");
     Receive(client, net, Delete(4));
+    // The local player's, dressed late, keeps the camera under its new name.
+    Receive(client, net, Delete(1));
+    Receive(client, net, Create(5, {5, 0, 0, 0, 0}));
+    CCharacter* own = CharactersOf(world).back();
+    Receive(client, net, Update(5, Joined({{0x08}, figure})));
+    ExpectDressed(*own, "figure");
+    EXPECT_EQ(world.Camera().followName, "figure");
+    EXPECT_EQ(world.Camera().FollowedCharacter(), own);
 
     ClearMessageBoxJournal();
     const auto missingBoxes = [] {
