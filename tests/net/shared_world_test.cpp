@@ -86,10 +86,10 @@ TEST_F(SharedWorldTest, AHeartbeatRacingItsCharactersDeleteIsNoFaultOnTheHost) {
 }
 
 // A host that shares more characters than a game holds (the test's client
-// holds 100; the game's 4,096): the client makes as many as it holds, then
+// holds 100; the game's 1,024): the client makes as many as it holds, then
 // leaves, saying so, and its session ends.
 TEST_F(SharedWorldTest, AClientEndsTheSessionWhenTheHostSharesMoreThanAGameHolds) {
-    EXPECT_EQ(SessionOptions{}.maxReceivedViews, 4096);
+    EXPECT_EQ(SessionOptions{}.maxReceivedViews, 1024);
     TestSession host(CWorldUniverse::kApplicationId);
     ASSERT_TRUE(host.Host("127.0.0.1", 0, "greedy"));
     TestWorldUniverse client;

@@ -51,9 +51,11 @@ struct ViewUpdateEntry {
 class CViewHandler {
 public:
     static constexpr int kStartRate = 10000; // bytes per second
-    // The views a receiving handler makes from Create messages at most:
-    // characters and obstacles of a level, with room to spare.
-    static constexpr int kMaxReceivedViews = 4096;
+    // The views a receiving handler makes from Create messages at most: the
+    // characters and obstacles of a level (the demo's are a dozen), with
+    // room to spare, but few enough that a host cannot bury a client's
+    // frame under them.
+    static constexpr int kMaxReceivedViews = 1024;
     // Seconds between two rescans of the views table (a rescan runs only when
     // strictly more time has passed).
     static constexpr float kRescanInterval = 0.333f;
