@@ -6,6 +6,7 @@
 // the clock; a failsafe of four minutes only ends a run that hangs.
 #include "tests/app/e2e_support.h"
 #include "tests/common/free_port.h"
+#include "tests/common/source_dir.h"
 #include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -68,6 +70,25 @@ int LevelRow(const std::string& folder, const std::string& level) {
     return static_cast<int>(std::find(names.begin(), names.end(), level) - names.begin());
 }
 
+// The game folder's scripts are the bundled ones but for the demo level's own
+// script, which here sets the clock to 9 a.m.: a test play plays the level
+// alone, at the clock's 1 a.m. otherwise, and the client's world would be at
+// about that hour on its own clock too.
+bool DemoInTheMorning(const std::string& game) {
+    const std::filesystem::path scripts = game + "Data/scripts";
+    std::error_code ec;
+    std::filesystem::remove(scripts, ec); // the link to the bundled folder
+    if (ec || !std::filesystem::create_directory(scripts, ec)) return false;
+    for (const auto& entry : std::filesystem::directory_iterator(SourcePath("Data/scripts"))) {
+        if (entry.path().filename() == "demo.gus") continue;
+        std::filesystem::create_symlink(entry.path(), scripts / entry.path().filename(), ec);
+        if (ec) return false;
+    }
+    std::ofstream demo(scripts / "demo.gus");
+    demo << "demo: the session test's morning.\n\n#sequence \"demo\";\n# time_set(540); kill_this(); wait(1);\n";
+    return static_cast<bool>(demo);
+}
+
 } // namespace
 
 // The host's test play hosts the demo level on the port KEST_SESSION_PORT
@@ -78,11 +99,13 @@ int LevelRow(const std::string& folder, const std::string& level) {
 // holds "player 0" on the host's level. Every other character of the host
 // comes as it is there: the village elder is the elder on the client (its
 // own file), not a third hero; and the client's world runs at the host's
-// hour, which the demo's story sets to the morning. When the host's window
-// closes the client is told the session ended and its test play ends.
+// hour, which the demo level's script sets to the morning here. When the
+// host's window closes the client is told the session ended and its test
+// play ends.
 TEST(EditorSessionRun, ServerTestHostsAndClientTestJoinsAndEachSeesTheOther) {
     TempDir dir;
     const std::string saves = GameFolder(dir, true) + "Data/saves/";
+    ASSERT_TRUE(DemoInTheMorning(GameFolder(dir)));
     const int port = FreeUdpPort();
     ASSERT_GT(port, 0);
     const std::vector<std::string> common = {"KEST_FIXED_DT=0.05", "KEST_SESSION_PORT=" + std::to_string(port)};
@@ -147,6 +170,6 @@ TEST(EditorSessionRun, ServerTestHostsAndClientTestJoinsAndEachSeesTheOther) {
 
     // Both saved at about the same moment: the session's end.
     const float hostHour = SavedHour(hostLump), clientHour = SavedHour(clientLump);
-    EXPECT_GE(hostHour, 9 * 60.0f) << "the demo's morning";
+    EXPECT_GE(hostHour, 9 * 60.0f) << "the morning the demo's script set";
     EXPECT_NEAR(clientHour, hostHour, 10.0f) << "the client's world runs at the host's hour";
 }
