@@ -4,6 +4,7 @@
 
 #include <istream>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -11,6 +12,19 @@ namespace {
 // may move the counter past its ids, and every new entry then counts on from
 // there without ever reaching the largest value.
 bool ValidId(std::int64_t id) { return id > 0 && id <= kMaxObjectId; }
+
+// The maps set aside by the scopes alive, innermost last: an entry deleted
+// meanwhile leaves them too.
+std::vector<std::map<std::int64_t, CObjectRef*>*>& SetAsideMaps() {
+    static auto* maps = new std::vector<std::map<std::int64_t, CObjectRef*>*>;
+    return *maps;
+}
+
+void EraseRegistration(std::map<std::int64_t, CObjectRef*>& map, const CObjectRef* entry) {
+    auto it = map.find(entry->id);
+    // Only its own registration: another entry may hold the same id.
+    if (it != map.end() && it->second == entry) map.erase(it);
+}
 
 } // namespace
 
@@ -33,10 +47,19 @@ CObjectRef::~CObjectRef() {
 }
 
 void CObjectRef::Unregister() {
-    auto& map = ObjectIdMap();
-    auto it = map.find(id);
-    // Only its own registration: another entry may hold the same id.
-    if (it != map.end() && it->second == this) map.erase(it);
+    EraseRegistration(ObjectIdMap(), this);
+    for (auto* map : SetAsideMaps()) EraseRegistration(*map, this);
+}
+
+CObjectIdScope::CObjectIdScope() {
+    m_setAside.swap(ObjectIdMap());
+    SetAsideMaps().push_back(&m_setAside);
+}
+
+CObjectIdScope::~CObjectIdScope() {
+    SetAsideMaps().pop_back();
+    for (auto& [id, entry] : ObjectIdMap()) entry->awaitedId = 0;
+    ObjectIdMap().swap(m_setAside);
 }
 
 void CObjectRef::Unpartner() {

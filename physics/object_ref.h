@@ -64,5 +64,22 @@ public:
 
 // Entries waiting for their partner, by their own id.
 std::map<std::int64_t, CObjectRef*>& ObjectIdMap();
+
+// Records read while one lives link only among themselves: the entries
+// waiting in the id map are set aside, and come back when it goes. Entries
+// read in its time and still waiting then stop waiting: their partners were
+// not among the records read. The world reads the player it carries into
+// the next level so: the player's partners stayed in the level it left, and
+// entries the next level left waiting never named the player.
+class CObjectIdScope {
+public:
+    CObjectIdScope();
+    ~CObjectIdScope();
+    CObjectIdScope(const CObjectIdScope&) = delete;
+    CObjectIdScope& operator=(const CObjectIdScope&) = delete;
+
+private:
+    std::map<std::int64_t, CObjectRef*> m_setAside;
+};
 // The id the next new entry takes.
 std::int64_t& ObjectIdCounter();

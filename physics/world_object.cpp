@@ -4,6 +4,7 @@
 #include "physics/collision_segment.h"
 #include "physics/collision_world.h"
 #include "physics/rigid_body.h"
+#include "core/math_constants.h"
 #include "platform/binstream.h"
 
 #include <cmath>
@@ -13,9 +14,9 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530717958647692f;
 // Sizes at or below this are not scaled from: the factor would be meaningless.
 constexpr float kSmallestSize = 0.0001f;
+constexpr double kTurn = 2.0 * kPi;
 
 // The factor that scales a shape of the current size to the size a record
 // gives; 1 when either is too small to scale from.
@@ -23,13 +24,24 @@ float ScaleFactor(float size, float current) {
     return size > kSmallestSize && std::isfinite(current) && current > kSmallestSize ? size / current : 1.0f;
 }
 
-float WrapAngle(float a) {
-    // Far beyond a turn the product below loses the remainder (a record's
-    // heading of -1.7e38 stayed out of range); fmod keeps it exactly.
-    if (std::fabs(a) > 1.0e6f) a = std::fmod(a, kTwoPi);
-    a -= std::floor(a / kTwoPi) * kTwoPi;
-    // Rounding can land exactly on 2 pi from just below 0.
-    return a >= kTwoPi ? 0.0f : a;
+// A heading in [0, 2 pi), whatever angle it is given. The remainder is taken
+// in double, where it is exact for every float; a remainder that rounds to a
+// whole turn as a float (just below 0 or just below 2 pi), and one of an
+// angle that is not a finite number, is 0. A wrapped heading wraps to itself,
+// so a record's heading reads back as it was written.
+float WrapAngle(double a) {
+    double w = std::fmod(a, kTurn);
+    if (w < 0.0) w += kTurn;
+    const float heading = static_cast<float>(w);
+    return heading >= 0.0f && heading < kTwoPiF ? heading : 0.0f;
+}
+
+// The turn from one kept heading to another, the short way round.
+float HeadingChange(float from, float to) {
+    double d = static_cast<double>(to) - from;
+    if (d > kPi) d -= kTurn;
+    else if (d <= -kPi) d += kTurn;
+    return static_cast<float>(d);
 }
 
 } // namespace
@@ -151,12 +163,18 @@ void CWorldObject::SetZ(float newZ) {
     if (shape) shape->z = newZ;
 }
 
-void CWorldObject::Rotate(float angle) {
+void CWorldObject::Rotate(float angle) { TurnTo(WrapAngle(static_cast<double>(rotation) + angle)); }
+
+void CWorldObject::TurnTo(float heading) {
     MarkMoved();
-    rotation = WrapAngle(rotation + angle);
+    // The outline follows the heading kept, not the angle asked for: a turn
+    // of many whole turns, or one the heading's precision swallows, would
+    // leave the two apart, and a record's outline is rebuilt from its heading.
+    const float turn = HeadingChange(rotation, heading);
+    rotation = heading;
     if (CWorldObjectPolygon* p = PolygonShape()) {
-        p->Rotate(angle);
-        if (angle != 0.0f) m_recordSizeHolds = false;
+        p->Rotate(turn);
+        if (turn != 0.0f) m_recordSizeHolds = false;
     }
 }
 
@@ -364,16 +382,19 @@ bool CWorldObject::Load(std::istream& in) {
     for (float v : bodyValues)
         if (!std::isfinite(v)) return false;
 
-    const float turn = r - rotation;
-    if (!StaysFinite(x, y, turn, size)) return false;
+    const float heading = WrapAngle(r);
+    if (!OutlineFits(x, y, heading, size)) return false;
 
-    if (shape) SetPosition(x, y);
-    Rotate(turn);
+    // The outline is turned and scaled about its own centre, where it was
+    // made, and only then placed: placed first, far out, its corners would
+    // round onto each other before it turned.
+    TurnTo(heading);
     spin = sp;
     if (const float factor = ScaleFactor(size, GetSize()); shape && factor != 1.0f) {
         ScaleBody(factor);
         if (CWorldObjectCircle* c = CircleShape()) c->radius = 0.5f * size; // exactly, whatever the division rounded
     }
+    if (shape) SetPosition(x, y);
     // Unscaled too: a size too small to scale to, or from a polygon whose
     // corners rounded into one point far out, would otherwise save as the
     // measured size, which the next read keeps or scales to another.
@@ -397,7 +418,7 @@ bool CWorldObject::Load(std::istream& in) {
     return true;
 }
 
-bool CWorldObject::StaysFinite(float x, float y, float turn, float size) const {
+bool CWorldObject::OutlineFits(float x, float y, float heading, float size) const {
     auto finite = [](std::initializer_list<float> values) {
         for (float v : values)
             if (!std::isfinite(v)) return false;
@@ -419,10 +440,10 @@ bool CWorldObject::StaysFinite(float x, float y, float turn, float size) const {
     trial.minY = p->minY;
     trial.maxY = p->maxY;
     trial.edges = p->edges;
-    trial.SetPosition(x, y);
-    trial.Rotate(turn);
+    trial.Rotate(HeadingChange(rotation, heading));
     const float factor = ScaleFactor(size, trial.maxX - trial.minX);
     trial.SetScale(factor);
+    trial.SetPosition(x, y);
     if (!finite({factor, scale * factor, trial.minX, trial.maxX, trial.minY, trial.maxY, trial.maxX - trial.minX}))
         return false;
     for (const CCollisionEdge& e : trial.edges)

@@ -57,7 +57,8 @@ public:
 
     void SetPosition(float x, float y);
     void SetZ(float z);
-    // Turns the heading (kept in [0, 2 pi)) and a polygon with it.
+    // Turns the heading, kept in [0, 2 pi) (wrapped in double), and a
+    // polygon by the change of the heading kept.
     void Rotate(float angle);
     void ScaleBody(float factor);
     // Refuses masses that are not finite and positive (the old one stays).
@@ -133,9 +134,12 @@ private:
     void SetShapeOwner(CWorldObject* owner);
     // The size Save writes: the record's while it holds, else GetSize.
     float SavedSize() const { return m_recordSizeHolds ? m_recordSize : GetSize(); }
-    // Whether the shape, put at (x, y), turned by `turn` and scaled to
-    // `size` as Load does it, keeps finite bounds, size and scale.
-    bool StaysFinite(float x, float y, float turn, float size) const;
+    // Whether the shape, turned to `heading` and scaled to `size` about its
+    // centre and put at (x, y) as Load does it, keeps finite bounds, size
+    // and scale.
+    bool OutlineFits(float x, float y, float heading, float size) const;
+    // Keeps a heading already in [0, 2 pi) and turns a polygon by the change.
+    void TurnTo(float heading);
     void ForgetShape() { shape = nullptr; kind = 0; }
     void MarkMoved();
 

@@ -6,6 +6,7 @@
 #include "world/kest_world.h"
 
 #include "core/frame_timer.h"
+#include "physics/object_ref.h"
 #include "platform/paths.h"
 #include "script/game_folders.h"
 #include "script/global_var.h"
@@ -62,7 +63,11 @@ void CKestWorld::ChangeLevel() {
     m_pendingLevel.clear();
     ApplyTimeOfDay(m_clock.time);
     // A read that failed left the old level with its player: no second one.
+    // The links the player's record names lead into the level it left, so
+    // they must not meet links the new level left waiting (ids of separate
+    // files may coincide).
     if (written && !FindCharacter(kPlayerName)) {
+        CObjectIdScope alone;
         if (CWorldCharacter* back = MakeCharacter(0)) back->Load(carried);
     }
     m_saveFolder.clear();

@@ -17,6 +17,8 @@
 #include <initializer_list>
 #include <iosfwd>
 #include <memory>
+#include <ostream>
+#include <sstream>
 #include <string>
 
 // The global scripts the saved-game targets find in the script folder; the
@@ -97,4 +99,25 @@ std::string FuzzCheckRecord(T& loaded, Fresh fresh) {
 template <typename T>
 std::string FuzzCheckRecord(T& loaded) {
     return FuzzCheckRecord(loaded, [] { return std::make_unique<T>(); });
+}
+
+// The same rule for record types whose records hold object links
+// (physics/object_ref.h), in two halves: FuzzSave writes the loaded object's
+// record, and FuzzCheckSavedRecord reads it again into a fresh object, which
+// must save the same bytes. The target drops the loaded object in between,
+// as the world reads its records only once its old objects have gone, so
+// that the links it left waiting for partners cannot meet the copy's.
+template <typename T>
+std::string FuzzSave(T& loaded) {
+    std::ostringstream out;
+    FUZZ_CHECK(loaded.Save(out));
+    return out.str();
+}
+template <typename T>
+void FuzzCheckSavedRecord(const std::string& saved) {
+    FuzzCheckSavesBack([&](std::ostream& out) { return static_cast<bool>(out << saved); },
+                       [](std::istream& in, std::ostream& out) {
+                           const auto back = std::make_unique<T>();
+                           return back->Load(in) && back->Save(out);
+                       });
 }

@@ -165,3 +165,32 @@ TEST(ObjectRefList, RepeatedIdsJoinOnlyEntriesThatNameEachOther) {
 }
 
 } // namespace
+
+TEST(ObjectRefList, RecordsReadInAScopeLinkOnlyAmongThemselves) {
+    CObjectRefList waiting, gone, other;
+    ASSERT_TRUE(LoadFrom(waiting, Record({{3001, 3002}})));
+    ASSERT_TRUE(LoadFrom(gone, Record({{3101, 3102}})));
+    {
+        CObjectIdScope scope;
+        EXPECT_TRUE(ObjectIdMap().empty());
+        // Names the waiting entry, which is set aside: no link.
+        CObjectRefList inside, partner;
+        ASSERT_TRUE(LoadFrom(inside, Record({{3002, 3001}, {3201, 3202}})));
+        EXPECT_EQ(inside.entries[0]->partner, nullptr);
+        // Two records of the scope still meet each other.
+        ASSERT_TRUE(LoadFrom(partner, Record({{3202, 3201}})));
+        EXPECT_EQ(inside.entries[1]->partner, partner.entries[0]);
+        // An entry set aside that is deleted meanwhile does not come back.
+        gone.Clear();
+        // Still waiting when the scope ends: they stop waiting.
+        ASSERT_TRUE(LoadFrom(other, Record({{3301, 3302}})));
+    }
+    EXPECT_EQ(ObjectIdMap().size(), 1u);
+    ASSERT_EQ(ObjectIdMap().count(3001), 1u);
+    EXPECT_EQ(ObjectIdMap().at(3001), waiting.entries[0]);
+    // What waited in the scope joins nothing read later.
+    CObjectRefList later;
+    ASSERT_TRUE(LoadFrom(later, Record({{3302, 3301}})));
+    EXPECT_EQ(later.entries[0]->partner, nullptr);
+    EXPECT_EQ(other.entries[0]->partner, nullptr);
+}

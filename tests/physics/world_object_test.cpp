@@ -60,6 +60,60 @@ TEST(WorldObject, RotationWrapsIntoOneTurn) {
     EXPECT_NEAR(box.GetSize(), 1.0f, 1e-5f);
 }
 
+TEST(WorldObject, EveryHeadingWrapsIntoOneTurnAndStaysThere) {
+    // Headings where a float remainder rounded up to a hair below 0 (7181.68
+    // came back as -0.00049), tiny and huge ones, and a sweep of the floats
+    // up to a million: each is kept in [0, 2 pi), and turning to the kept
+    // heading again leaves it exactly where it is.
+    std::vector<float> angles = {7181.68f, -1e-40f, -1e-9f, 1e-40f, 1e30f, -1e30f, kTwoPi, -kTwoPi,
+                                 std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+    for (float a = 1.0f; a < 1.0e6f; a = std::nextafter(a * 1.0001f, 2.0e6f)) {
+        angles.push_back(a);
+        angles.push_back(-a);
+    }
+    int outside = 0, moved = 0;
+    for (float a : angles) {
+        CWorldObject o;
+        o.Rotate(a);
+        if (!(o.rotation >= 0.0f && o.rotation < kTwoPi)) ++outside;
+        const float kept = o.rotation;
+        CWorldObject again;
+        again.Rotate(kept);
+        if (again.rotation != kept) ++moved;
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(moved, 0);
+}
+
+TEST(WorldObject, AnOutlineTurnsByTheChangeOfTheKeptHeading) {
+    // A long box turned by many whole turns at once, and one turned step by
+    // step with spin: each outline is where a box turned straight to the
+    // kept heading lies, so a record, which keeps only the heading, builds
+    // the same outline again.
+    auto box = [] {
+        auto o = std::make_unique<CWorldObject>();
+        o->MakePolygon({0, 0}, BoxPoints(-500, -1, 500, 1));
+        return o;
+    };
+    auto stepped = box();
+    stepped->spin = 9000.0f;
+    for (int i = 0; i < 20; ++i) stepped->Update(0.05f);
+    for (float angle : {12345.678f, -98765.4f, 7181.68f}) {
+        auto turned = box();
+        turned->Rotate(angle);
+        for (const CWorldObject* o : {turned.get(), stepped.get()}) {
+            auto straight = box();
+            straight->Rotate(o->rotation);
+            const auto& a = o->PolygonShape()->edges;
+            const auto& b = straight->PolygonShape()->edges;
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                EXPECT_NEAR(a[i].x0, b[i].x0, 0.01f) << angle;
+                EXPECT_NEAR(a[i].y0, b[i].y0, 0.01f) << angle;
+            }
+        }
+    }
+}
+
 TEST(WorldObject, SpinAndAngularFriction) {
     CWorldObject o;
     o.MakeCircle(0, 0, 1);
@@ -459,6 +513,39 @@ TEST(WorldObjectRecord, WhatARecordLoadsSavesToTheSameRecord) {
     EXPECT_EQ(Saved(*back), saved);
 }
 
+TEST(WorldObjectRecord, AnOutlinePlacedFarOutAndTurnedSavesWhatAReadRebuilds) {
+    // Far out the corners of a placed outline round onto a coarse grid: it
+    // is turned and scaled about its own centre before it is placed, so what
+    // a step there leaves saves a record that reads back to the same bytes.
+    const std::string good = Saved(Sample().o);
+    auto box = [] {
+        auto o = std::make_unique<CWorldObject>();
+        o->MakePolygon({0, 0}, BoxPoints(-1, -1, 1, 1));
+        o->MakeRigidBody();
+        return o;
+    };
+    struct Case { float x, y, heading, size, spin; } cases[] = {
+        {1e7f, -1e7f, 0.7f, 2.0f, -0.5f}, {1e14f, -1e14f, 0.7f, 2.0f, -0.5f}, {0.0f, 1e20f, 1.0f, 1e38f, 25.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        std::string rec = good;
+        PutFloat(rec, 0, c.x);
+        PutFloat(rec, 4, c.y);
+        PutFloat(rec, 8, c.heading);
+        PutFloat(rec, 12, c.spin);
+        PutFloat(rec, 16, c.size);
+        auto first = box();
+        std::istringstream in(rec);
+        ASSERT_TRUE(first->Load(in));
+        first->Update(0.02f); // the spin turns it
+        const std::string saved = Saved(*first);
+        auto second = box();
+        std::istringstream again(saved);
+        ASSERT_TRUE(second->Load(again));
+        EXPECT_EQ(Saved(*second), saved);
+    }
+}
+
 TEST(WorldObjectRecord, ShortOrCorruptRecordsChangeNothing) {
     Sample s;
     const std::string good = Saved(s.o);
@@ -516,7 +603,8 @@ TEST(WorldObjectRecord, ShortOrCorruptRecordsChangeNothing) {
              o->MakePolygon({0.5f, 5}, BoxPoints(0, 0, 1, 10));
              return o;
          }},
-        {"corners far from the centre, moved far", 2.0f, 3.0e38f, [] {
+        // Kept at their width (an outline is scaled before it is placed).
+        {"corners far from the centre, moved far", 2.0e31f, 3.0e38f, [] {
              auto o = std::make_unique<CWorldObject>();
              o->MakePolygon({0, 0}, BoxPoints(1.0e38f, 0, 1.0e38f + 2.0e31f, 2));
              return o;

@@ -5,6 +5,7 @@
 #include "characters/character.h"
 #include "level_fixtures.h"
 #include "physics/collision_shape.h"
+#include "physics/object_ref.h"
 #include "platform/file_writes.h"
 #include "shell/gui/widget.h"
 #include "shell/mouse.h"
@@ -253,6 +254,58 @@ TEST_F(WorldFrameTest, AFailedAutosaveIsToldOnceAndTheLevelChangeGoesOn) {
     EXPECT_EQ(told, Strings{SaveFailureText(Game(), "the disk is full. Free some space on the disk.") + "\n" +
                              kSaveFailedPlayGoesOn});
     EXPECT_EQ(TempDir::FilesIn(Game()), saved) << "the save there byte for byte";
+}
+
+// The player carried into the next level brings entries whose partners
+// stayed in the level it left. An entry the next level's file left waiting
+// for an id the player's entry happens to hold (ids of files written apart
+// may coincide) must not join it; nor may the player's entries wait on for
+// partners that are never coming, to join the next level read.
+TEST_F(WorldFrameTest, ThePlayersLinksMeetNothingTheNextLevelLeftWaiting) {
+    const auto addEntry = [](CWorldCharacter* owner, std::int64_t id) {
+        auto* list = dynamic_cast<CObjectRefList*>(owner);
+        EXPECT_NE(list, nullptr);
+        list->entries.push_back(new CObjectRef(list));
+        list->entries.back()->id = id;
+        return list->entries.back();
+    };
+    CKestWorld world;
+    ASSERT_NE(StartGame(world), nullptr);
+    {
+        // "next": Ann, linked as saved with an entry 5 that is no part of it.
+        CKestWorld next;
+        next.NewLevel("next", 3, 2);
+        CWorldCharacter* ann = next.MakeCharacter(0);
+        ASSERT_NE(ann, nullptr);
+        Rename(*ann, "Ann");
+        CObjectRefList elsewhere;
+        elsewhere.entries.push_back(new CObjectRef(&elsewhere));
+        elsewhere.entries.back()->id = 5;
+        CObjectRef::Link(addEntry(ann, 7), elsewhere.entries.back());
+        ASSERT_TRUE(next.WriteLevel(""));
+    }
+    // "here": the player's entry 5 linked with Bob's entry 7.
+    CWorldCharacter* bob = world.MakeCharacter(0);
+    ASSERT_NE(bob, nullptr);
+    Rename(*bob, "Bob");
+    CObjectRef::Link(addEntry(world.FindCharacter("player"), 5), addEntry(bob, 7));
+    std::filesystem::create_directories(Game());
+    world.RequestLevelChange("next", Game(), false);
+    world.Update(0.02f);
+
+    ASSERT_EQ(world.LevelName(), "next");
+    auto* carried = dynamic_cast<CObjectRefList*>(world.FindCharacter("player"));
+    auto* ann = dynamic_cast<CObjectRefList*>(world.FindCharacter("Ann"));
+    ASSERT_TRUE(carried && ann);
+    ASSERT_EQ(carried->entries.size(), 1u);
+    ASSERT_EQ(ann->entries.size(), 1u);
+    EXPECT_EQ(carried->entries[0]->id, 5);
+    EXPECT_EQ(carried->entries[0]->partner, nullptr);
+    EXPECT_EQ(ann->entries[0]->partner, nullptr);
+    // Ann still waits for her own partner; the player waits for none.
+    EXPECT_EQ(ObjectIdMap().count(5), 0u);
+    ASSERT_EQ(ObjectIdMap().count(7), 1u);
+    EXPECT_EQ(ObjectIdMap().at(7), ann->entries[0]);
 }
 
 // No autosave for a dead player, none without a save folder, and none
