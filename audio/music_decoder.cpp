@@ -1,5 +1,6 @@
 #include "audio/internal/music_decoder.h"
 
+#include "audio/internal/midi_file.h"
 #include "audio/internal/wave_file.h"
 #include "platform/read_file.h"
 
@@ -175,79 +176,6 @@ fluid_settings_t* NewSynthSettings(int rate) {
     return settings;
 }
 
-std::uint32_t BigEndian32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
-
-// A variable-length quantity of at most four bytes, inside [at, end).
-bool ReadVarLength(const std::uint8_t* b, std::size_t& at, std::size_t end, std::uint32_t& value) {
-    value = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (at >= end) return false;
-        const std::uint8_t c = b[at++];
-        value = value << 7 | (c & 0x7Fu);
-        if (!(c & 0x80)) return true;
-    }
-    return false;
-}
-
-// Every event of a track chunk lies inside it: the synthesizer sizes what it
-// reads by the lengths events declare, so a length beyond the chunk is
-// refused here rather than handed on.
-bool TrackEventsFit(const std::uint8_t* b, std::size_t at, std::size_t end) {
-    std::uint8_t status = 0; // running status
-    while (at < end) {
-        std::uint32_t delta = 0, length = 0;
-        if (!ReadVarLength(b, at, end, delta) || at >= end) return false;
-        std::uint8_t c = b[at];
-        if (c >= 0x80) {
-            ++at;
-            status = c;
-        } else if (status == 0) {
-            return false; // data with no status before it
-        }
-        if (status == 0xFF) {
-            if (at >= end) return false;
-            ++at; // the meta event's type
-            if (!ReadVarLength(b, at, end, length) || length > end - at) return false;
-            at += length;
-        } else if (status == 0xF0 || status == 0xF7) {
-            if (!ReadVarLength(b, at, end, length) || length > end - at) return false;
-            at += length;
-        } else if (status >= 0xF0) {
-            return false; // no other system message belongs in a file
-        } else {
-            const std::size_t data = (status & 0xE0) == 0xC0 ? 1 : 2; // program and pressure take one
-            if (data > end - at) return false;
-            at += data;
-        }
-    }
-    return true;
-}
-
-
-} // namespace
-
-bool LooksLikeStandardMidi(const std::uint8_t* b, std::size_t n) {
-    if (n < 14 || std::memcmp(b, "MThd", 4) != 0 || BigEndian32(b + 4) < 6) return false;
-    std::size_t at = 0;
-    int tracks = 0;
-    while (at + 8 <= n) {
-        const std::uint64_t size = BigEndian32(b + at + 4);
-        if (at + 8 + size > n) return false;
-        const std::size_t begin = at + 8, end = begin + static_cast<std::size_t>(size);
-        if (std::memcmp(b + at, "MTrk", 4) == 0) {
-            if (!TrackEventsFit(b, begin, end)) return false;
-            ++tracks;
-        }
-        at = end;
-    }
-    return tracks > 0;
-}
-
-namespace {
-
 // Whether the synthesizer's player loads the file and finds music in it.
 // Asked to loop a file it cannot load, or one that ends before it begins,
 // the player tries it again and again without ever returning, so such a
@@ -392,8 +320,10 @@ std::unique_ptr<MusicDecoder> OpenMusicDecoder(const std::string& path, int outp
         std::string file;
         if (!PlatformReadFile(path, file)) return nullptr;
         std::vector<std::uint8_t> bytes(file.begin(), file.end());
-        if (!LooksLikeStandardMidi(bytes.data(), bytes.size()) || outputRate <= 0 || !PlayerAccepts(bytes, outputRate))
-            return nullptr;
+        if (!LooksLikeStandardMidi(bytes.data(), bytes.size()) || outputRate <= 0) return nullptr;
+        // A piece of more tracks than the player reads plays them merged.
+        bytes = MergeExtraMidiTracks(std::move(bytes));
+        if (!PlayerAccepts(bytes, outputRate)) return nullptr;
         return std::make_unique<MidiMusic>(std::move(bytes), outputRate);
     }
     return nullptr;

@@ -145,7 +145,7 @@ void SoundDevice::WriteRecordHeader() {
 
 AudioResult SoundDevice::SetPrimaryBufferFormat(int channels, int samplesPerSec, int bits) {
     if (!m_context) return CO_E_NOTINITIALIZED;
-    if (channels < 1 || channels > 2 || samplesPerSec < static_cast<int>(kMinSampleRate) || samplesPerSec > static_cast<int>(kMaxSampleRate) || (bits != 8 && bits != 16))
+    if (channels < 1 || channels > 2 || samplesPerSec < kMinMixRate || samplesPerSec > kMaxMixRate || (bits != 8 && bits != 16))
         return DSERR_INVALIDPARAM;
     m_channels = channels;
     m_frequency = samplesPerSec;

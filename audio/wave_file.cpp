@@ -26,7 +26,7 @@ WaveFile::~WaveFile() { Close(); }
 void WaveFile::Close() {
     if (m_file.is_open()) m_file.close();
     m_file.clear();
-    m_fileSize = m_riffEnd = m_dataStart = 0;
+    m_fileSize = m_dataStart = 0;
     m_dataLeft = m_dataSize = 0;
 }
 
@@ -69,9 +69,9 @@ AudioResult WaveFile::ReadFormat() {
     if (!bin::ReadBytes(m_file, riff, 4) || !bin::ReadU32(m_file, riffSize) ||
         !bin::ReadBytes(m_file, wave, 4))
         return E_FAIL;
+    // The RIFF size is not trusted either way: the chunks are read as far as
+    // the file goes.
     if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(wave, "WAVE", 4) != 0) return E_FAIL;
-    m_riffEnd = 8ull + riffSize;
-    if (riffSize < 4 || m_riffEnd > m_fileSize) return E_FAIL;
 
     std::uint64_t at = 0;
     std::uint32_t size = 0;
@@ -98,20 +98,20 @@ AudioResult WaveFile::ReadFormat() {
 
 bool WaveFile::FindChunk(const char id[4], std::uint64_t& dataOffset, std::uint32_t& size) {
     std::uint64_t at = 12; // just after the form type
-    while (at + 8 <= m_riffEnd) {
+    while (at + 8 <= m_fileSize) {
         char chunkId[4];
         std::uint32_t n = 0;
         m_file.clear();
         m_file.seekg(static_cast<std::streamoff>(at));
         if (!bin::ReadBytes(m_file, chunkId, 4) || !bin::ReadU32(m_file, n)) return false;
         const std::uint64_t end = at + 8 + n;
-        if (end > m_riffEnd) return false;
+        if (end > m_fileSize) return false;
         if (std::memcmp(chunkId, id, 4) == 0) {
             dataOffset = at + 8;
             size = n;
             return true;
         }
-        at = end + (n & 1); // chunks are padded to an even size
+        at = end + (n & 1); // chunks are padded to an even size (the last pad may be missing)
     }
     return false;
 }

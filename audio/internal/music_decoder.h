@@ -26,12 +26,6 @@ public:
 // The SoundFont the MIDI synthesizer plays with (the first of these that exists).
 extern const char* const kMidiSoundFonts[];
 
-// Whether bytes are a standard MIDI file the synthesizer may be handed: a
-// header chunk and at least one track chunk, every chunk inside the file and
-// every event inside its track (the synthesizer allocates what an event's
-// length declares before it reads).
-bool LooksLikeStandardMidi(const std::uint8_t* bytes, std::size_t size);
-
 // Opens a music file for the given output rate; nullptr when it is missing,
 // unreadable or of a kind that cannot be played (a DirectMusic segment, say).
 std::unique_ptr<MusicDecoder> OpenMusicDecoder(const std::string& path, int outputRate);

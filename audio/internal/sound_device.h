@@ -24,6 +24,10 @@
 #include <string>
 #include <vector>
 
+// The output rates a device mixes at.
+constexpr int kMinMixRate = 8000;
+constexpr int kMaxMixRate = 192000;
+
 class CSound;
 class SoundBuffer;
 class SoundListener;
@@ -61,7 +65,8 @@ public:
     AudioResult Initialize(void* window, unsigned level);
     // Opens the silent output (see above).
     AudioResult InitializeSilent();
-    // The mixing format: channels, rate and bits of the output.
+    // The mixing format: channels, rate and bits of the output; the rate
+    // between kMinMixRate and kMaxMixRate.
     AudioResult SetPrimaryBufferFormat(int channels, int samplesPerSec, int bits);
     AudioResult Get3DListener(SoundListener** listener);
     // Loads a wave file into count buffers that share its data.

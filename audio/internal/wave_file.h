@@ -1,8 +1,11 @@
 // Reader of RIFF/WAVE files. The file stays open after Open so that a sound
 // can be read again from its start (a refill after the data was lost, or a
-// piece of music that loops). Every chunk is checked against the file before
-// it is trusted: a size that runs past the end of the file or of the chunk
-// that holds it makes the file unreadable rather than a wild read.
+// piece of music that loops). What lies in the file is read: the chunks are
+// walked to the file's real end, whatever the RIFF size says (writers leave
+// it counting a last pad byte they never wrote, or covering the header
+// only), and every chunk is checked against that end before it is trusted:
+// a chunk that runs past the end of the file makes it unreadable rather
+// than a wild read.
 #pragma once
 
 #include "audio/internal/audio_result.h"
@@ -12,9 +15,10 @@
 #include <string>
 #include <vector>
 
-// The sample rates a sound device plays; a file outside them is refused.
-constexpr std::uint32_t kMinSampleRate = 8000;
-constexpr std::uint32_t kMaxSampleRate = 192000;
+// The sample rates a sound buffer plays (those its frequency may be set
+// to); a file outside them is refused.
+constexpr std::uint32_t kMinSampleRate = 100;
+constexpr std::uint32_t kMaxSampleRate = 200000;
 
 constexpr std::uint16_t WAVE_FORMAT_PCM = 1;
 constexpr std::uint16_t WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
@@ -62,12 +66,12 @@ public:
 
 private:
     AudioResult ReadFormat();
-    // Finds the chunk with the given id among the RIFF form's chunks.
+    // Finds the chunk with the given id among the chunks after the form
+    // type, up to the end of the file.
     bool FindChunk(const char id[4], std::uint64_t& dataOffset, std::uint32_t& size);
 
     std::ifstream m_file;
     std::uint64_t m_fileSize = 0;
-    std::uint64_t m_riffEnd = 0;  // end of the RIFF chunk's data
     std::uint64_t m_dataStart = 0;
     std::uint32_t m_dataLeft = 0; // bytes of the data chunk not read yet
     std::uint32_t m_dataSize = 0;

@@ -1,5 +1,6 @@
 // The music engine heard on the loopback device: slots and ids, the missing
 // id box, volume, fades, looping, and each kind of music file.
+#include "audio/internal/midi_file.h"
 #include "audio/internal/music_decoder.h"
 #include "audio/internal/music_engine.h"
 #include "audio/internal/music_segment.h"
@@ -32,6 +33,44 @@ protected:
     const std::string kMissingBox =
         "DMusicEngine Error|Could not play given musicID, because musicID does not exist.";
 };
+
+// A variable-length quantity.
+std::string VarLength(std::uint32_t v) {
+    std::string b(1, static_cast<char>(v & 0x7F));
+    while (v >>= 7) b.insert(b.begin(), static_cast<char>((v & 0x7F) | 0x80));
+    return b;
+}
+
+// A format 1 file of the given track bodies (their end of track added),
+// 480 ticks a beat.
+std::string MidiOfTracks(const std::vector<std::string>& bodies) {
+    std::string s = "MThd";
+    PutBE32(s, 6);
+    s += std::string("\x00\x01", 2);
+    s += static_cast<char>(bodies.size() >> 8);
+    s += static_cast<char>(bodies.size() & 0xFF);
+    s += std::string("\x01\xE0", 2);
+    for (const std::string& body : bodies) {
+        s += "MTrk";
+        const std::string track = body + std::string("\x00\xFF\x2F\x00", 4);
+        PutBE32(s, static_cast<std::uint32_t>(track.size()));
+        s += track;
+    }
+    return s;
+}
+
+// The track bodies of a file, their ends of track included.
+std::vector<std::string> TracksOf(const std::vector<std::uint8_t>& file) {
+    std::vector<std::string> tracks;
+    for (std::size_t at = 14; at + 8 <= file.size();) {
+        const std::size_t size = static_cast<std::size_t>(file[at + 4]) << 24 | file[at + 5] << 16 |
+                                 file[at + 6] << 8 | file[at + 7];
+        tracks.emplace_back(file.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                            file.begin() + static_cast<std::ptrdiff_t>(at + 8 + size));
+        at += 8 + size;
+    }
+    return tracks;
+}
 
 } // namespace
 
@@ -95,7 +134,7 @@ TEST_F(Music, AFailedLoadAnswersItsIdAndKeepsNothing) {
         dir.File("missing.ogg"),
         dir.File("folder.mid"),
         File("absurd.wav", Wave(absurd, std::string(8, '\0'))),
-        File("slow.wav", ToneWave(440, 0.1, 16, 1, 7999)),
+        File("slow.wav", ToneWave(20, 0.5, 16, 1, 99)),
         File("absurd.ogg", VorbisTone(440, 0.2, 22050, 4000000000u)),
         File("segment.sgt", Riff("DMSG", Chunk("segh", std::string(12, '\0')))),
         File("noise.mid", "this is not music"),
@@ -304,4 +343,55 @@ TEST(MidiFileCheck, EveryEventMustLieInsideItsTrack) {
     std::string running = good; // data with no status byte before it
     running[23] = 0x3C;
     EXPECT_FALSE(check(running));
+}
+
+TEST(MidiFileCheck, TracksBeyondWhatThePlayerReadsAreMergedIntoItsLast) {
+    // 130 tracks: the player reads 127, so 126 to 129 become one. Their
+    // events interleave in time, one with running status, and the latest
+    // ends after the others' ends.
+    std::vector<std::string> bodies(130, std::string("\x00\xC0\x05", 3)); // a program change each
+    bodies[126] = VarLength(100) + std::string("\x90\x40\x64", 3) + VarLength(200) + std::string("\x40\x00", 2);
+    bodies[127] = VarLength(150) + std::string("\x91\x41\x64", 3) + VarLength(400) + std::string("\x81\x41\x00", 3);
+    bodies[128] = VarLength(100) + std::string("\xFF\x51\x03\x07\xA1\x20", 6); // tempo at tick 100
+    bodies[129] = "";
+    const std::string file = MidiOfTracks(bodies);
+    const auto bytes = [](const std::string& b) { return std::vector<std::uint8_t>(b.begin(), b.end()); };
+
+    const std::vector<std::uint8_t> merged = MergeExtraMidiTracks(bytes(file));
+    ASSERT_TRUE(LooksLikeStandardMidi(merged.data(), merged.size()));
+    EXPECT_EQ(merged[10], 0);
+    EXPECT_EQ(merged[11], 127);
+    const std::vector<std::string> tracks = TracksOf(merged);
+    ASSERT_EQ(tracks.size(), 127u);
+    // The tracks the player reads anyway are as they were.
+    const std::vector<std::string> before = TracksOf(bytes(file));
+    for (std::size_t t = 0; t < 126; ++t) EXPECT_EQ(tracks[t], before[t]) << t;
+    // Ticks 100 (track 126's note, then track 128's tempo), 150, 300 (the
+    // running status written out) and 550, and the end of track there.
+    const std::string expected = VarLength(100) + std::string("\x90\x40\x64", 3) +
+                                 VarLength(0) + std::string("\xFF\x51\x03\x07\xA1\x20", 6) +
+                                 VarLength(50) + std::string("\x91\x41\x64", 3) +
+                                 VarLength(150) + std::string("\x90\x40\x00", 3) +
+                                 VarLength(250) + std::string("\x81\x41\x00", 3) +
+                                 VarLength(0) + std::string("\xFF\x2F\x00", 3);
+    EXPECT_EQ(tracks[126], expected);
+
+    // A file the player reads whole is handed on as it is.
+    bodies.resize(127);
+    const std::string fits = MidiOfTracks(bodies);
+    EXPECT_EQ(MergeExtraMidiTracks(bytes(fits)), bytes(fits));
+}
+
+TEST_F(Music, APieceOfMoreTracksThanTheSynthesizerReadsStillPlays) {
+    // 380 tracks, the note in the last: merged into the 127th, it is heard.
+    std::vector<std::string> bodies(380);
+    bodies[379] = std::string("\x00\xC0\x00", 3) + VarLength(0) + std::string("\x90\x45\x64", 3) +
+                  VarLength(480) + std::string("\x80\x45\x40", 3);
+    const std::int16_t id = manager.LoadMusic(File("many.mid", MidiOfTracks(bodies)), true);
+    ASSERT_NE(Engine().GetSegment(id), nullptr);
+    manager.PlayMusic(id, 0, false, 0.0f);
+    const Samples s = Run(0.4);
+    EXPECT_GT(Rms(s).Mean(), 300.0);
+    EXPECT_GT(ToneStrength(s, 440, rate), 10 * ToneStrength(s, 1000, rate));
+    EXPECT_TRUE(MessageBoxJournal().empty());
 }

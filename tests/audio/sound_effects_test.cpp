@@ -159,6 +159,25 @@ TEST_F(SoundEffects, FrequencyChangesThePitch) {
     EXPECT_TRUE(voice.SetFrequency(0));
 }
 
+TEST_F(SoundEffects, SoundsAtTheRatesOfOldGameFilesAreHeardAtTheirPitch) {
+    // Game sounds recorded at 4,143 and 5,564 Hz: a tone in each plays at
+    // its own pitch, resampled to the device's rate.
+    for (std::uint32_t fileRate : {4143u, 5564u}) {
+        SCOPED_TRACE(fileRate);
+        CSoundSource low;
+        CSoundVoice lowVoice;
+        const std::string path = File("low" + std::to_string(fileRate) + ".wav", ToneWave(440, 0.5, 16, 1, fileRate));
+        ASSERT_TRUE(manager.LoadSound(&low, path, 1, false));
+        ASSERT_TRUE(low.AttachVoice(&lowVoice));
+        EXPECT_EQ(lowVoice.GetSampleRate(), static_cast<int>(fileRate));
+        ASSERT_TRUE(lowVoice.Play(true));
+        Run(0.05);
+        const Samples s = Run(0.3);
+        EXPECT_GT(ToneStrength(s, 440, rate), 10 * ToneStrength(s, 880, rate));
+        EXPECT_GT(ToneStrength(s, 440, rate), 100.0);
+    }
+}
+
 TEST_F(SoundEffects, VoicesShareTheBuffersOfTheirFile) {
     const std::string path = File("tone.wav", ToneWave(440, 0.2));
     CSoundSource a, b;

@@ -73,8 +73,6 @@ TEST(WaveFile, RefusesMalformedFiles) {
     longExtra.extra = "xy";
     std::string extraTooLong = FmtPayload(longExtra);
     extraTooLong[16] = 40; // claims 40 extra bytes, the chunk holds 2
-    std::string riffTooLong = Riff("WAVE", fmt + data);
-    riffTooLong[4] = static_cast<char>(riffTooLong[4] + 50);
 
     const struct {
         const char* what;
@@ -85,15 +83,14 @@ TEST(WaveFile, RefusesMalformedFiles) {
         {"a DirectMusic segment", Riff("DMSG", Chunk("segh", std::string(12, '\0')))},
         {"no format chunk", Riff("WAVE", data)},
         {"a 14-byte format chunk", Riff("WAVE", Chunk("fmt ", FmtPayload(Fmt{}).substr(0, 14)) + data)},
-        {"RIFF size beyond the file", riffTooLong},
-        {"format chunk running past the RIFF chunk", Riff("WAVE", Chunk("fmt ", FmtPayload(Fmt{}), 4000))},
+        {"format chunk running past the file", Riff("WAVE", Chunk("fmt ", FmtPayload(Fmt{}), 4000))},
         {"data chunk running past the file", Riff("WAVE", fmt + Chunk("data", std::string(10, '\0'), 100000))},
         {"no data chunk", Riff("WAVE", fmt)},
         {"extra format bytes beyond the chunk", Riff("WAVE", Chunk("fmt ", extraTooLong) + data)},
         {"truncated header", Riff("WAVE", fmt + data).substr(0, 10)},
         {"no rate", Wave(Rate(0), std::string(8, '\0'))},
-        {"a rate below 8 kHz", Wave(Rate(7999), std::string(8, '\0'))},
-        {"a rate above 192 kHz", Wave(Rate(192001), std::string(8, '\0'))},
+        {"a rate below 100 Hz", Wave(Rate(99), std::string(8, '\0'))},
+        {"a rate above 200 kHz", Wave(Rate(200001), std::string(8, '\0'))},
         {"an absurd rate", Wave(Rate(4000000000u), std::string(8, '\0'))},
     };
     TempDir dir;
@@ -104,7 +101,48 @@ TEST(WaveFile, RefusesMalformedFiles) {
     WaveFile w;
     EXPECT_EQ(w.Open(dir.File("missing.wav")), E_FAIL);
     EXPECT_EQ(w.Open(dir.Path()), E_FAIL); // a folder opens like a file on Linux
-    for (std::uint32_t rate : {8000u, 192000u}) EXPECT_EQ(w.Open(dir.Write("edge.wav", Wave(Rate(rate), "ab"))), S_OK);
+    // Every rate a sound buffer plays: real game sounds at 4,143 and 5,564 Hz.
+    for (std::uint32_t rate : {100u, 4143u, 5564u, 8000u, 192000u, 200000u}) {
+        ASSERT_EQ(w.Open(dir.Write("edge.wav", Wave(Rate(rate), "ab"))), S_OK) << rate;
+        EXPECT_EQ(w.Format()->samplesPerSec, rate);
+    }
+}
+
+TEST(WaveFile, ReadsWhatLiesInTheFileWhateverTheRiffSizeSays) {
+    // The shapes real files have: an odd data chunk whose pad byte the
+    // writer counted in the RIFF size but never wrote, and RIFF sizes that
+    // cover the header only (the form type, or the header before the data).
+    // The data is read as far as the file goes; a chunk past the file's end
+    // is still refused.
+    const std::string fmt = Chunk("fmt ", FmtPayload(Fmt{}));
+    const std::string odd = "0123456"; // 7 bytes: a pad byte follows
+    std::string padCounted = Riff("WAVE", fmt + Chunk("data", odd));
+    ASSERT_EQ(padCounted.size() % 2, 0u);
+    padCounted.pop_back();
+    std::string formOnly = Riff("WAVE", fmt + Chunk("data", odd), 4);
+    std::string headerOnly = Riff("WAVE", fmt + Chunk("data", "abcdefgh"), 36);
+    std::string dataAfterJunk = Riff("WAVE", fmt + Chunk("LIST", "xyz") + Chunk("data", odd), 4);
+    dataAfterJunk.pop_back();
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string data;
+    } cases[] = {
+        {"the last pad byte missing", padCounted, odd},
+        {"a RIFF size of the form type only", formOnly, odd},
+        {"a RIFF size of the header only", headerOnly, "abcdefgh"},
+        {"both, past another odd chunk", dataAfterJunk, odd},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        WaveFile w;
+        ASSERT_EQ(w.Open(dir.Write("real.wav", c.bytes)), S_OK) << c.what;
+        EXPECT_EQ(ReadAll(w), c.data) << c.what;
+    }
+    std::string cut = padCounted;
+    cut.pop_back(); // now the data chunk itself runs past the end
+    WaveFile w;
+    EXPECT_EQ(w.Open(dir.Write("cut.wav", cut)), E_FAIL);
 }
 
 TEST(WaveFile, ARewindSeeksToTheDataFoundWhenTheFileOpened) {
