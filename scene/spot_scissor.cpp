@@ -23,8 +23,8 @@ bool SpotScissorRect(const std::vector<Vec3>& corners, const Matrix4& c, float h
 
 bool ShadowFootprint(const Vec3& boxMin, const Vec3& boxMax, const Vec3& light, float floor, Vec3 points[16]) {
     for (int corner = 0; corner < 16; ++corner) {
-        Vec3 p((corner & 1) ? boxMax.x : boxMin.x, (corner & 2) ? boxMax.y : boxMin.y,
-               (corner & 4) ? boxMax.z : boxMin.z);
+        Vec3 p{(corner & 1) ? boxMax.x : boxMin.x, (corner & 2) ? boxMax.y : boxMin.y,
+               (corner & 4) ? boxMax.z : boxMin.z};
         if (!(p.z < light.z)) return false;
         if (corner & 8) {
             // The corner's shadow: where the line from the light through it
