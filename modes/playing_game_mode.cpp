@@ -10,6 +10,7 @@
 #include "script/game_folders.h"
 #include "script/global_var.h"
 #include "script/script_runtime.h"
+#include "script/script_work.h"
 #include "shell/file_handler.h"
 #include "shell/keyboard.h"
 #include "shell/mode_stack.h"
@@ -311,9 +312,14 @@ bool CPlayingGameMode::Update(float dt) {
         }
         SettleLook();
     }
-    UpdateScriptRuntime(dt);
-    PlaceClock();
-    m_universe->Update(dt);
+    {
+        // The frame's scripts, the runtime's and the world's, share one
+        // budget of work: none can freeze the game.
+        const CScriptFrame scripts;
+        UpdateScriptRuntime(dt);
+        PlaceClock();
+        m_universe->Update(dt);
+    }
     if (m_joined && !FollowSession()) return true;
     m_player = LivingPlayer(*world);
     if (m_player) m_hud.ReadStats(*m_player);

@@ -2,6 +2,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/read_file.h"
+#include "script/script_work.h"
 
 #include <sstream>
 
@@ -36,6 +37,8 @@ bool CDedParser::Load(const std::string& path) {
 }
 
 bool CDedParser::Parse(std::istream& in) {
+    // Reading a description is loading, whichever frame asks for it.
+    CScriptWorkExempt loading;
     std::string name, text;
     while (ReadEntry(in, name, text))
         if (!HandleEntry(name, text)) return false;

@@ -6,6 +6,7 @@
 #include "script/internal/qel_stream.h"
 #include "script/qel_command_table.h"
 #include "script/script_runtime.h"
+#include "script/script_work.h"
 #include "script/sequence.h"
 
 #include <algorithm>
@@ -52,9 +53,10 @@ int AVar(ScriptCallContext* ctx) {
         ReportScriptError("QEL avar: Arg 2 Must Be A Number Or String.");
         return -1;
     }
-    AccessScriptVariable(TheScriptRuntime().avars, ctx->args[0].AsString(), n == 2 ? &ctx->args[1] : nullptr,
-                         ctx->result);
-    return 1;
+    return AccessScriptVariable(TheScriptRuntime().avars, "avar", ctx->args[0].AsString(),
+                                n == 2 ? &ctx->args[1] : nullptr, ctx->result)
+               ? 1
+               : -1;
 }
 
 int GVar(ScriptCallContext* ctx) {
@@ -64,10 +66,13 @@ int GVar(ScriptCallContext* ctx) {
     const std::string& name = ctx->args[0].AsString();
     CLockGuard guard(table.Lock());
     const GlobalVar* v = table.Find(name);
-    if (v && v->Type() == GVT_STRING)
-        ctx->result.SetString(*static_cast<const std::string*>(v->GetData(GVT_STRING)));
-    else
+    if (v && v->Type() == GVT_STRING) {
+        const auto* text = static_cast<const std::string*>(v->GetData(GVT_STRING));
+        if (!ChargeScriptWork(ScriptStringBytes(text->size()))) return -1;
+        ctx->result.SetString(*text);
+    } else {
         ctx->result.SetNumber(v ? v->Number() : 0.0);
+    }
     return 1;
 }
 
@@ -128,9 +133,22 @@ ScriptTimer* FindTimer(const std::string& name) {
 int TimerMake(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {kStr, kNum, kStr};
     if (CheckScriptArgs(ctx, "timer_make", 3, 3, kinds) < 0) return -1;
-    ScriptTimer& timer = TheScriptRuntime().timers[ctx->args[0].AsString()];
+    // The code is kept, and copied again each time the timer fires. The
+    // timers hold at most the size limit of one value, names and code.
+    const std::string& name = ctx->args[0].AsString();
+    const std::string& code = ctx->args[2].AsString();
+    auto& timers = TheScriptRuntime().timers;
+    if (!ChargeScriptWork(ScriptStringBytes(code.size()) + timers.size() * kScriptVariableBytes)) return -1;
+    std::size_t bytes = kScriptVariableBytes + name.size() + code.size();
+    for (const auto& [other, timer] : timers)
+        if (other != name) bytes += kScriptVariableBytes + other.size() + timer.code.size();
+    if (bytes > ScriptValueLimit()) {
+        ReportScriptError("QEL timer_make: Timers Larger Than The Size Limit.");
+        return -1;
+    }
+    ScriptTimer& timer = timers[name];
     timer.time = ScriptNumberToFloat(ctx->args[1].AsNumber());
-    timer.code = ctx->args[2].AsString();
+    timer.code = code;
     timer.running = 1;
     ctx->result.SetNumber(1.0);
     return 1;

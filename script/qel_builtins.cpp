@@ -2,6 +2,7 @@
 
 #include "core/color_rgba.h"
 #include "platform/msgbox.h"
+#include "script/script_work.h"
 
 #include <charconv>
 #include <cmath>
@@ -15,25 +16,28 @@ std::uint32_t ModOperand(double number) {
 
 // The handler behind add, sub, mult, div, mod, and, or. Messages name the
 // operator, not the command.
+// add and or are lent their String arguments (LendScriptArguments): a text
+// too long to join is refused before anything is copied.
 int ArithmeticCommand(ScriptCallContext* ctx, char op) {
     const std::string name = std::string("QEL ") + op + ": ";
-    const std::vector<ScriptValue>& args = ctx->args;
-    if (args.size() < 2) {
+    const std::size_t n = ctx->args.size();
+    const auto arg = [ctx](std::size_t i) -> const ScriptValue& { return CallArg(ctx, i); };
+    if (n < 2) {
         ReportScriptError(name + "Requires At Least 2 Args.");
         return -1;
     }
-    if (!args[0].Is(SK_NUMBER) && !(op == '+' && args[0].Is(SK_STRING))) {
+    if (!arg(0).Is(SK_NUMBER) && !(op == '+' && arg(0).Is(SK_STRING))) {
         ReportScriptError(name + "All Args Must Be Strings Or Numbers.");
         return -1;
     }
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i].Kind() != args[i - 1].Kind()) {
+    for (std::size_t i = 1; i < n; ++i) {
+        if (arg(i).Kind() != arg(i - 1).Kind()) {
             ReportScriptError(name + "All Args Must Be The Same Type.");
             return -1;
         }
     }
-    for (std::size_t i = 1; (op == '/' || op == '%') && i < args.size(); ++i) {
-        const double d = args[i].AsNumber();
+    for (std::size_t i = 1; (op == '/' || op == '%') && i < n; ++i) {
+        const double d = arg(i).AsNumber();
         // A NaN counts as zero; for "%" so does a divisor whose unsigned
         // 32-bit integer part is 0 (0.5, or a multiple of 2^32).
         const bool zero = op == '/' ? !(d < 0.0 || d > 0.0) : ModOperand(d) == 0;
@@ -42,24 +46,25 @@ int ArithmeticCommand(ScriptCallContext* ctx, char op) {
             return -1;
         }
     }
-    if (args[0].Is(SK_STRING)) {
+    if (arg(0).Is(SK_STRING)) {
         // Counted as ScriptValueBytes counts the result.
         std::size_t length = 0;
-        for (const ScriptValue& a : args) length += a.AsString().size();
+        for (std::size_t i = 0; i < n; ++i) length += arg(i).AsString().size();
         const std::size_t bytes = ScriptStringBytes(length);
         if (bytes > ScriptValueLimit()) {
             ReportScriptError(name + "Result Larger Than The Size Limit.");
             return -1;
         }
+        if (!ChargeScriptWork(bytes)) return -1;
         std::string text;
         text.reserve(length);
-        for (const ScriptValue& a : args) text += a.AsString();
+        for (std::size_t i = 0; i < n; ++i) text += arg(i).AsString();
         ctx->result.TakeString(std::move(text));
         return 1;
     }
-    double acc = args[0].AsNumber();
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const double v = args[i].AsNumber();
+    double acc = arg(0).AsNumber();
+    for (std::size_t i = 1; i < n; ++i) {
+        const double v = arg(i).AsNumber();
         switch (op) {
         case '+': acc += v; break;
         case '-': acc -= v; break;
@@ -153,9 +158,13 @@ int IfCommand(ScriptCallContext* ctx) {
     }
     const double c = args[0].AsNumber();
     const bool holds = c < 0.0 || c > 0.0;
-    if (holds) ctx->result.SetOwnedCopy(args[1]);
-    else if (args.size() == 3) ctx->result.SetOwnedCopy(args[2]);
-    else ctx->result.SetNumber(0.0);
+    const ScriptValue* chosen = holds ? &args[1] : args.size() == 3 ? &args[2] : nullptr;
+    if (!chosen) {
+        ctx->result.SetNumber(0.0);
+        return 1;
+    }
+    if (!ChargeScriptWork(ScriptCopyWork(*chosen, ScriptValueBytes(*chosen)))) return -1;
+    ctx->result.SetOwnedCopy(*chosen);
     return 1;
 }
 
@@ -165,7 +174,8 @@ int NopCommand(ScriptCallContext* ctx) {
 }
 
 // How data files fill list properties: each is published as a Pointer to
-// an empty Vector.
+// an empty Vector. Lent its value (LendScriptArguments), it checks the size
+// the list would reach before it copies anything.
 int PushBackCommand(ScriptCallContext* ctx) {
     if (ctx->args.size() != 2) {
         ReportScriptError("QEL push_back: Incorrect Number Of Args.");
@@ -182,12 +192,24 @@ int PushBackCommand(ScriptCallContext* ctx) {
         ReportScriptError("QEL push_back: Arg 1 Not A Valid Vector Pointer.");
         return -1;
     }
+    const ScriptValue& value = CallArg(ctx, 1);
     const std::size_t limit = ScriptValueLimit();
-    if (ScriptValueBytes(*target, limit) + ScriptValueBytes(ctx->args[1], limit) > limit) {
+    const std::size_t bytes = ScriptValueBytes(value, limit);
+    if (ScriptValueBytes(*target, limit) + bytes > limit) {
         ReportScriptError("QEL push_back: List Larger Than The Size Limit.");
         return -1;
     }
-    list->push_back(ctx->args[1]);
+    // An argument the reader made is handed over; a lent one is copied as
+    // the reader would have copied it (an owned copy, its elements by
+    // Assign), into the list only once made: it may be the list itself.
+    ScriptValue element;
+    if (&value == &ctx->args[1]) {
+        element = std::move(ctx->args[1]);
+    } else {
+        if (!ChargeScriptWork(ScriptCopyWork(value, bytes))) return -1;
+        element.SetOwnedCopy(value);
+    }
+    list->push_back(std::move(element));
     return 1;
 }
 
@@ -200,6 +222,9 @@ int CopyFrameworkCommand(ScriptCallContext* ctx) {
     const ScriptContainer* from = src ? src->ContainerData() : nullptr;
     if (!to || !from) return -1;
     // Names first: the source may live inside the destination.
+    std::size_t bytes = 0;
+    for (const auto& [name, entry] : *from) bytes += 2 * name.size() + sizeof(NamedValue);
+    if (!ChargeScriptWork(bytes)) return -1;
     std::vector<std::string> names;
     names.reserve(from->size());
     for (const auto& [name, entry] : *from) names.push_back(name);
@@ -270,6 +295,18 @@ void RegisterLogicCommands(CommandTable& table) {
     table.Register(GeqCommand, "geq");
     table.Register(IfCommand, "if");
 }
+
+namespace {
+
+// Registered before the program starts: the commands that grow a value are
+// lent their arguments.
+const bool s_lendingBuiltins = [] {
+    LendScriptArguments(AddCommand);
+    LendScriptArguments(PushBackCommand);
+    return true;
+}();
+
+} // namespace
 
 void RegisterPerRunCommands(CommandTable& table) {
     table.Register(NopCommand, "nop");

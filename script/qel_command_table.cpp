@@ -1,6 +1,7 @@
 #include "script/qel_command_table.h"
 
 #include "platform/msgbox.h"
+#include "script/script_work.h"
 
 void CommandTable::Register(ScriptHandler handler, const std::string& name) {
     ScriptEntry(m_entries, name).value.SetFunction(ScriptFunction{handler, 1});
@@ -10,7 +11,37 @@ ScriptValue* CommandTable::Find(std::string_view name) {
     return FindScriptEntry(m_entries, name);
 }
 
+namespace {
+
+// The few handlers lent their arguments; looked up at every call, so kept
+// as a short flat list.
+constexpr int kMostLendingHandlers = 8;
+ScriptHandler g_lendingHandlers[kMostLendingHandlers] = {};
+int g_lendingCount = 0;
+
+} // namespace
+
+const ScriptValue& CallArg(const ScriptCallContext* ctx, std::size_t i) {
+    if (i < ctx->lent.size())
+        if (const ScriptValue* v = ctx->lent[i].Get()) return *v;
+    return ctx->args[i];
+}
+
+void LendScriptArguments(ScriptHandler handler) {
+    if (ScriptArgumentsLent(handler) || g_lendingCount == kMostLendingHandlers) return;
+    g_lendingHandlers[g_lendingCount++] = handler;
+}
+
+bool ScriptArgumentsLent(ScriptHandler handler) {
+    for (int i = 0; i < g_lendingCount; ++i)
+        if (g_lendingHandlers[i] == handler) return true;
+    return false;
+}
+
 void ReportScriptError(const std::string& text) {
+    // In play a script repeating its fault every step would raise a box a
+    // step: each fault is shown once (script/script_work.h).
+    if (!ShowScriptErrorOnce(text)) return;
     ShowMessageBox(text, "QEL Parsing Error", MB_OK | MB_ICONWARNING);
 }
 

@@ -18,7 +18,23 @@ class PropertyBinder;
 struct ScriptCallContext {
     ScriptValue result;
     std::vector<ScriptValue> args;
+    // A command registered with LendScriptArguments may be lent an argument
+    // read from a variable instead of a copy of it: args holds none there
+    // and lent the value read (CallArg gives either). Such a command checks
+    // the size of what it will keep before it copies anything.
+    std::vector<ScriptRef> lent;
 };
+
+// Argument i as the command was given it: the value lent, or the copy.
+const ScriptValue& CallArg(const ScriptCallContext* ctx, std::size_t i);
+// Marks a handler as one that is lent its String, Vector and Container
+// arguments read from variables: the commands that grow a value from an
+// argument (push_back, add), which would otherwise copy an argument before
+// they could refuse it. A list or container lent is copied after all when
+// another argument follows it, whose reading could change it; a String
+// cannot change so.
+void LendScriptArguments(ScriptHandler handler);
+bool ScriptArgumentsLent(ScriptHandler handler);
 
 class CommandTable {
 public:
@@ -89,7 +105,8 @@ int ColorRGBCommand(ScriptCallContext* ctx);
 bool RunDataFile(const std::string& folderVar, const std::string& name, PropertyBinder& binder,
                  bool* stoppedUnread = nullptr, CommandTable* ownTable = nullptr);
 
-// Shows a script fault in the "QEL Parsing Error" box.
+// Shows a script fault in the "QEL Parsing Error" box; in play, a fault
+// already shown is not shown again (script/script_work.h).
 void ReportScriptError(const std::string& text);
 
 // "Number Or A String" for mask 6: the kind names of a mask, in code order.

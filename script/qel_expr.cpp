@@ -1,5 +1,7 @@
 #include "script/internal/qel_expr.h"
 
+#include "script/script_work.h"
+
 namespace {
 
 bool KindPasses(std::uint32_t mask, const ScriptValue& v) { return (mask & v.Kind()) == v.Kind(); }
@@ -109,13 +111,20 @@ void ReportValueTooLarge(ScriptStream& s) {
     if (s.NoteTooLarge()) ReportScriptError("QEL: Value Larger Than The Size Limit.");
 }
 
-// Whether a copy of the value would hold at most room bytes; says so once
-// when it would not. Counting stops just past room, so it costs no more
-// than the copy that fits.
-bool CopyFits(ScriptStream& s, const ScriptValue& value, std::size_t room) {
-    if (ScriptValueBytes(value, room) <= room) return true;
+// Whether a value holds at most room bytes; says so once when it does not.
+// Counting stops just past room, so it costs no more than a copy that fits.
+bool WithinRoom(ScriptStream& s, const ScriptValue& value, std::size_t room, std::size_t& bytes) {
+    bytes = ScriptValueBytes(value, room);
+    if (bytes <= room) return true;
     ReportValueTooLarge(s);
     return false;
+}
+
+// Whether a copy of the value may be made: it fits the room and the frame
+// has the work for it left (which counts it).
+bool CopyFits(ScriptStream& s, const ScriptValue& value, std::size_t room) {
+    std::size_t bytes = 0;
+    return WithinRoom(s, value, room, bytes) && ChargeScriptWork(ScriptCopyWork(value, bytes));
 }
 
 }  // namespace
@@ -246,6 +255,7 @@ int ReferenceReader::ReadSteps(ScriptStream& s) {
 
 int ValueReader::Read(ScriptStream& s) {
     m_value.Clear();
+    m_lent = ScriptRef();
     NestingGuard guard(s, m_nested);
     if (!guard || m_scope.Empty()) return -1;
     if (ReadBranches(s) < 0) return -1;
@@ -255,7 +265,10 @@ int ValueReader::Read(ScriptStream& s) {
     return -1;
 }
 
-bool ValueReader::Fits(ScriptStream& s, const ScriptValue& value) { return CopyFits(s, value, m_room); }
+bool ValueReader::Fits(ScriptStream& s, const ScriptValue& value) {
+    std::size_t bytes = 0;
+    return WithinRoom(s, value, m_room, bytes);
+}
 
 // The branches of a value that its first character leaves open. A branch
 // whose every alternative fails on that character alone fails with nothing
@@ -285,8 +298,11 @@ int ValueReader::ReadBranches(ScriptStream& s) {
     }
     if (any || m_expected == SK_STRING) {
         StringExprReader r(m_scope);
+        r.SetRoom(m_room);
+        r.SetLend(m_lend);
         if ((open & SK_STRING) && ReadSequence(s, r) == 1) {
-            m_value.TakeString(std::move(r.Text()));
+            if (r.Lent().Get()) m_lent = r.Lent();
+            else m_value.TakeString(std::move(r.Text()));
             return 1;
         }
         if (!any) return -1;
@@ -296,7 +312,11 @@ int ValueReader::ReadBranches(ScriptStream& s) {
             // A container that grew member by member can pass the limit.
             ReferenceReader r(m_scope, SK_CONTAINER);
             if (ReadSequence(s, r) == 1 && r.Target()) {
-                if (!Fits(s, *r.Target())) return -1;
+                if (m_lend) {
+                    m_lent = r.TargetRef();
+                    return 1;
+                }
+                if (!CopyFits(s, *r.Target(), m_room)) return -1;
                 m_value.SetContainer(*r.Target()->ContainerData());
                 return 1;
             }
@@ -306,7 +326,7 @@ int ValueReader::ReadBranches(ScriptStream& s) {
             CallReader call(m_scope);
             if (ReadSequence(s, call) == 1) {
                 if (const ScriptContainer* c = call.Result().ContainerData()) {
-                    if (!Fits(s, call.Result())) return -1;
+                    if (!CopyFits(s, call.Result(), m_room)) return -1;
                     m_value.SetContainer(*c);
                     return 1;
                 }
@@ -326,8 +346,10 @@ int ValueReader::ReadBranches(ScriptStream& s) {
     if (any || m_expected == SK_VECTOR) {
         VectorExprReader r(m_scope);
         r.SetRoom(m_room);
+        r.SetLend(m_lend);
         if ((open & SK_VECTOR) && ReadSequence(s, r) == 1) {
-            m_value.SetData(r.TakeElements().release(), SK_VECTOR).SetOwnsData(true);
+            if (r.Lent().Get()) m_lent = r.Lent();
+            else m_value.SetData(r.TakeElements().release(), SK_VECTOR).SetOwnsData(true);
             return 1;
         }
         if (!any) return -1;
@@ -369,7 +391,19 @@ int NumberExprReader::Read(ScriptStream& s) {
     return -1;
 }
 
+bool StringExprReader::CopyFrom(ScriptStream& s, const std::string& text) {
+    const std::size_t bytes = ScriptStringBytes(text.size());
+    if (bytes > m_room) {
+        ReportValueTooLarge(s);
+        return false;
+    }
+    if (!ChargeScriptWork(bytes)) return false;
+    m_text = text;
+    return true;
+}
+
 int StringExprReader::Read(ScriptStream& s) {
+    m_lent = ScriptRef();
     NestingGuard guard(s, m_nested);
     if (!guard || m_scope.Empty()) return -1;
     {
@@ -382,14 +416,16 @@ int StringExprReader::Read(ScriptStream& s) {
     {
         ReferenceReader r(m_scope, SK_STRING);
         if (ReadSequence(s, r) == 1 && r.Target()) {
-            m_text = r.Target()->AsString();
-            return 1;
+            if (m_lend) {
+                m_lent = r.TargetRef();
+                return 1;
+            }
+            return CopyFrom(s, r.Target()->AsString()) ? 1 : -1;
         }
     }
     CallReader call(m_scope);
     if (ReadSequence(s, call) == 1 && call.Result().Is(SK_STRING)) {
-        m_text = call.Result().AsString();
-        return 1;
+        return CopyFrom(s, call.Result().AsString()) ? 1 : -1;
     }
     return -1;
 }
@@ -416,9 +452,14 @@ int PointerExprReader::Read(ScriptStream& s) {
 int VectorExprReader::Read(ScriptStream& s) {
     NestingGuard guard(s, m_nested);
     if (!guard || m_scope.Empty()) return -1;
+    m_lent = ScriptRef();
     {
         ReferenceReader r(m_scope, SK_VECTOR);
         if (ReadSequence(s, r) == 1 && r.Target()) {
+            if (m_lend) {
+                m_lent = r.TargetRef();
+                return 1;
+            }
             if (!CopyFits(s, *r.Target(), m_room)) return -1;
             m_elements = std::make_unique<ScriptVector>(*r.Target()->VectorData());
             return 1;
@@ -502,8 +543,12 @@ int CallReader::Read(ScriptStream& s) {
 
     const ScriptStream::MemoKey key{s.Tell(), scope, 0, 0};
     if (ScriptStream::CallMemo* memo = s.FindCall(key)) {
-        s.Restore(memo->end);
         m_context.args.clear();
+        m_context.lent.clear();
+        m_context.result.Clear();
+        // A copy of what the call gave when it was read before.
+        if (!ChargeScriptWork(ScriptCopyWork(memo->value, ScriptValueBytes(memo->value)))) return -1;
+        s.Restore(memo->end);
         m_context.result.Assign(memo->value);
         return memo->result;
     }
@@ -517,14 +562,25 @@ int CallReader::Read(ScriptStream& s) {
     return result;
 }
 
+bool CallReader::CopyLent(ScriptStream& s, std::size_t i) {
+    const ScriptValue* v = m_context.lent[i].Get();
+    if (!v || v->Is(SK_STRING)) return true; // a String cannot change meanwhile
+    if (!CopyFits(s, *v, ScriptValueLimit())) return false;
+    m_context.args[i].SetOwnedCopy(*v);
+    m_context.lent[i] = ScriptRef();
+    return true;
+}
+
 int CallReader::ReadAndPerform(ScriptStream& s) {
     m_context.result.Clear();
     m_context.args.clear();
+    m_context.lent.clear();
 
     ReferenceReader callee(m_scope, SK_FUNCTION);
     if (ReadSequence(s, callee) < 0 || !callee.Target()) return -1;
     // The callee is chosen before the arguments are read.
     const ScriptFunction function = *callee.Target()->FunctionData();
+    const bool lends = function.form == 1 && ScriptArgumentsLent(function.handler);
 
     LiteralMatcher open("("), close(")");
     if (ReadSequence(s, open) < 0) return -1;
@@ -536,16 +592,21 @@ int CallReader::ReadAndPerform(ScriptStream& s) {
     bool complete = ReadSequence(s, close) == 1;
     while (!complete) {
         ValueReader arg(m_scope, SK_NONE, true);
+        arg.SetLend(lends);
         if (ReadSequence(s, arg) < 0) return -1;
         m_context.args.push_back(std::move(arg.Value()));
+        if (lends) m_context.lent.push_back(arg.Lent());
         LiteralMatcher comma(",");
         if (ReadSequence(s, comma) == 1) {
             if (s.Eof()) return -1;
+            // What follows could change a list or container lent.
+            if (lends && !CopyLent(s, m_context.args.size() - 1)) return -1;
             continue;
         }
         if (ReadSequence(s, close) < 0) return -1;
         complete = true;
     }
+    if (!ChargeScriptWork(kScriptCallWork)) return -1;
     function.Invoke(&m_context);
     s.DataChanged();
     return 1;

@@ -1,11 +1,14 @@
 #include "script/internal/qel_program.h"
 
+#include "script/script_work.h"
+
 int ProgramReader::Read(ScriptStream& s) {
     if (m_scope.Empty()) return -1;
     StatementReader statement(m_scope, m_scope);
     for (;;) {
         s.BeginStatement();
-        if (statement.Read(s) != 1) break;
+        // A frame out of work ends the run before its next statement.
+        if (!ChargeScriptWork(kScriptStatementWork) || statement.Read(s) != 1) break;
     }
     s.BeginStatement();
     if (s.TooDeep()) return -1;

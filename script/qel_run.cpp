@@ -4,6 +4,7 @@
 #include "platform/read_file.h"
 #include "script/global_var.h"
 #include "script/internal/qel_program.h"
+#include "script/script_work.h"
 
 #include <istream>
 #include <iterator>
@@ -22,6 +23,8 @@ bool IsValidContainerName(const std::string& name) {
 
 bool CommandTable::RunScriptFile(const std::string& path, PropertyBinder& properties,
                                  const std::string& containerName) {
+    // Reading a file is loading, whichever frame asks for it.
+    CScriptWorkExempt loading;
     m_lastRunFailed = false;
     m_sourceName = path;
     std::string text;
@@ -80,6 +83,14 @@ bool CommandTable::RunScriptText(std::string text, PropertyBinder& properties, c
     }
     RegisterPerRunCommands(*this);
 
+    // A frame out of work reads none of the text: the run ends as one that
+    // stops at its first statement.
+    if (!ChargeScriptWork(kScriptRunWork)) {
+        m_lastRunFailed = true;
+        properties.WriteBackAll();
+        m_entries.clear();
+        return true;
+    }
     ScriptStream stream(std::move(text));
     ProgramReader program(&m_entries);
     // Statements before a failing one have taken effect and stay. Memory
@@ -95,7 +106,8 @@ bool CommandTable::RunScriptText(std::string text, PropertyBinder& properties, c
     }
     if (read < 0) {
         m_lastRunFailed = true;
-        ReportScriptError("Error In " + m_sourceName);
+        // A run the frame's work ended has said so already.
+        if (!ScriptFrameSpent()) ReportScriptError("Error In " + m_sourceName);
     }
 
     properties.WriteBackAll();

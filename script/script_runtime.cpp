@@ -4,6 +4,7 @@
 #include "platform/read_file.h"
 #include "script/qel_command_table.h"
 #include "script/script_instance.h"
+#include "script/script_work.h"
 
 #include <locale>
 #include <sstream>
@@ -74,17 +75,24 @@ void UpdateScriptRuntime(float dt) {
 
 void StepScriptRuntime(float dt) {
     ScriptRuntime& rt = TheScriptRuntime();
+    // The frame's scripts share one budget of work (the playing mode's frame
+    // when it has opened one).
+    const CScriptFrame frame;
 
     // 1. Count down; collect the due timers as copies, so that their code may
-    // change the timer map freely.
+    // change the timer map freely. Each firing copies its code twice more
+    // (into the stream and out of it): all three are counted first, and the
+    // timers the frame has no work left for stay due for the next frame.
     std::vector<std::pair<std::string, ScriptTimer>> due;
     for (auto& [name, timer] : rt.timers) {
         if (timer.running == 1) timer.time -= dt;
-        if (timer.time < 0.0f) due.emplace_back(name, timer);
+        if (timer.time < 0.0f && ChargeScriptWork(3 * ScriptStringBytes(timer.code.size())))
+            due.emplace_back(name, timer);
     }
 
     // 2. Fire them. A timer whose code gave it time again stays.
     for (const auto& [name, timer] : due) {
+        if (ScriptFrameSpent()) break;
         {
             CScriptInstance instance;
             std::istringstream in(timer.code);
@@ -160,6 +168,7 @@ bool QueueGlobalScriptKill(const std::string& name) {
 
 void ResetScriptRuntime() {
     ScriptRuntime& rt = TheScriptRuntime();
+    ForgetShownScriptErrors();
     rt.avars.Clear();
     rt.timers.clear();
     rt.sounds.clear();

@@ -77,7 +77,8 @@ bool QueueGlobalScriptLoad(const std::string& name);
 bool QueueGlobalScriptKill(const std::string& name);
 
 // Stops and forgets every avar, timer, sound, music, script and queued
-// name. The time scale and the audio stay.
+// name, and which script errors were shown. The time scale and the audio
+// stay.
 void ResetScriptRuntime();
 
 // Starts path_script + name + ".gus" at once, replacing a script of that

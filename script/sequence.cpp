@@ -4,6 +4,7 @@
 #include "platform/msgbox.h"
 #include "script/qel_command_table.h"
 #include "script/script_instance.h"
+#include "script/script_work.h"
 
 #include <sstream>
 
@@ -85,9 +86,10 @@ int WaitCommand(ScriptCallContext* ctx) {
 int LocalVar(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {SK_STRING, SK_NUMBER | SK_STRING};
     if (CheckScriptArgs(ctx, "lvar", 1, 2, kinds) < 0) return -1;
-    AccessScriptVariable(g_context->LocalVars(), ctx->args[0].AsString(),
-                         ctx->args.size() > 1 ? &ctx->args[1] : nullptr, ctx->result);
-    return 1;
+    return AccessScriptVariable(g_context->LocalVars(), "lvar", ctx->args[0].AsString(),
+                                ctx->args.size() > 1 ? &ctx->args[1] : nullptr, ctx->result)
+               ? 1
+               : -1;
 }
 
 // A name, its zero byte and a 32-bit step.
@@ -95,11 +97,39 @@ constexpr std::size_t kMinFrameBytes = 5;
 
 } // namespace
 
-void AccessScriptVariable(GlobalVarTable& table, const std::string& name, const ScriptValue* value,
-                          ScriptValue& result) {
+std::size_t ScriptVariableBytes(const GlobalVarTable& table) {
+    std::size_t bytes = 0;
+    for (const GlobalVar& v : table.Records()) {
+        bytes += kScriptVariableBytes + v.name.size();
+        if (v.Type() == GVT_STRING) bytes += static_cast<const std::string*>(v.GetData(GVT_STRING))->size();
+    }
+    return bytes;
+}
+
+bool AccessScriptVariable(GlobalVarTable& table, const std::string& command, const std::string& name,
+                          const ScriptValue* value, ScriptValue& result) {
     CLockGuard guard(table.Lock());
     const bool text = value && value->Is(SK_STRING);
+    // The text stored and the copy given back.
+    if (text && !ChargeScriptWork(2 * ScriptStringBytes(value->AsString().size()))) return false;
     GlobalVar* v = table.Find(name);
+    // A table a script fills holds at most the size limit of one value: a
+    // new variable, or a longer text, is weighed against the whole table,
+    // whose reading the frame's work pays for.
+    const std::size_t before = !v ? 0
+                               : v->Type() == GVT_STRING
+                                   ? static_cast<const std::string*>(v->GetData(GVT_STRING))->size()
+                                   : 0;
+    const std::size_t after = text ? value->AsString().size() : 0;
+    if (!v || after > before) {
+        if (!ChargeScriptWork(table.Records().size() * kScriptVariableBytes)) return false;
+        const std::size_t grown = ScriptVariableBytes(table) + after - before +
+                                  (v ? 0 : kScriptVariableBytes + name.size());
+        if (grown > ScriptValueLimit()) {
+            ReportScriptError("QEL " + command + ": Variables Larger Than The Size Limit.");
+            return false;
+        }
+    }
     if (v && value && v->Type() != (text ? GVT_STRING : GVT_DOUBLE)) {
         table.Remove(name);
         v = nullptr;
@@ -114,10 +144,14 @@ void AccessScriptVariable(GlobalVarTable& table, const std::string& name, const 
         else
             *static_cast<double*>(v->GetData(GVT_DOUBLE)) = value->AsNumber();
     }
-    if (v->Type() == GVT_STRING)
-        result.SetString(*static_cast<const std::string*>(v->GetData(GVT_STRING)));
-    else
+    if (v->Type() == GVT_STRING) {
+        const auto* stored = static_cast<const std::string*>(v->GetData(GVT_STRING));
+        if (!text && !ChargeScriptWork(ScriptStringBytes(stored->size()))) return false;
+        result.SetString(*stored);
+    } else {
         result.SetNumber(v->Number());
+    }
+    return true;
 }
 
 CSequenceRunner*& SequenceCommandContext() { return g_context; }
@@ -152,7 +186,9 @@ void CSequenceRunner::Run(float dt) {
     int steps = 0;
     bool runaway = false;
     for (;;) {
-        if (m_stack.empty() || CanStep() < 0) break;
+        // A frame whose scripts have done their work stops here as at the
+        // cap of steps: the sequence goes on in the next frame.
+        if (m_stack.empty() || CanStep() < 0 || ScriptFrameSpent()) break;
         if (steps++ >= kMaxSequenceSteps) {
             runaway = true;
             break;

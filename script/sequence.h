@@ -40,8 +40,9 @@ public:
     CSequenceRunner(const CSequenceRunner&) = delete;
     CSequenceRunner& operator=(const CSequenceRunner&) = delete;
 
-    // Steps the top sequence until a wait holds it (at most 300 operations),
-    // then lets the wait's time run down by dt. Owners call it once a frame.
+    // Steps the top sequence until a wait holds it (at most 300 operations,
+    // and none once the frame's scripts have done their work), then lets
+    // the wait's time run down by dt. Owners call it once a frame.
     virtual void Run(float dt);
     // Reads the sequences from a description text; false after a reported
     // error. name is what the error boxes call the text.
@@ -116,6 +117,13 @@ CSequenceRunner*& SequenceCommandContext();
 // Shared with avar: reads, or sets and reads, a double or string variable of
 // a table, making it (saved) when missing and remaking it when a value of
 // the other kind is stored. value may be null. The result is the value after
-// the call.
-void AccessScriptVariable(GlobalVarTable& table, const std::string& name, const class ScriptValue* value,
-                          class ScriptValue& result);
+// the call. False, with nothing changed, when the frame has no work left for
+// the texts it would copy (script/script_work.h), or when the table's names
+// and texts would pass the size limit of one value (ScriptVariableBytes;
+// reported under the command's name).
+bool AccessScriptVariable(GlobalVarTable& table, const std::string& command, const std::string& name,
+                          const class ScriptValue* value, class ScriptValue& result);
+// What a table of script variables holds: each variable's name and text,
+// and kScriptVariableBytes for its record.
+constexpr std::size_t kScriptVariableBytes = 64;
+std::size_t ScriptVariableBytes(const GlobalVarTable& table);

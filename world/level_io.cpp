@@ -12,6 +12,7 @@
 #include "platform/read_file.h"
 #include "script/global_var.h"
 #include "script/script_runtime.h"
+#include "script/script_work.h"
 #include "terrain/land_type.h"
 #include "world/level_descriptions.h"
 #include "world/level_file.h"
@@ -127,6 +128,8 @@ bool CKestWorld::WriteLevel(const std::string& folder) {
 }
 
 bool CKestWorld::ReadLevel(const std::string& name, const std::string& folder) {
+    // The level's files and scripts are read at once, whichever frame asks.
+    CScriptWorkExempt loading;
     // The folder's copy first, then the level folder's; found nowhere is the
     // caller's to report.
     std::string bytes, path;

@@ -55,7 +55,10 @@ private:
 // A value of the expected kind, or of any kind when expected is SK_NONE.
 // It may hold at most `room` bytes (ScriptValueBytes), the size limit
 // unless a list being read has used some of it: a copy of a value that
-// would not fit is refused before it is made.
+// would not fit is refused before it is made, and so is one the frame has
+// no work left for (script/script_work.h). A reader told to lend reads a
+// String, Vector or Container variable as that variable (Lent) instead of
+// a copy, leaving Value none.
 class ValueReader final : public ConstructReader {
 public:
     explicit ValueReader(const ScriptScope& scope, std::uint32_t expected = SK_NONE, bool nested = false)
@@ -63,14 +66,18 @@ public:
     int Read(ScriptStream& s) override;
     ScriptValue& Value() { return m_value; }
     void SetRoom(std::size_t bytes) { m_room = bytes; }
+    void SetLend(bool lend) { m_lend = lend; }
+    const ScriptRef& Lent() const { return m_lent; }
 
 private:
     int ReadBranches(ScriptStream& s);
-    // Whether a copy of the value fits; says so once when it does not.
+    // Whether the value read fits the room; says so once when it does not.
     bool Fits(ScriptStream& s, const ScriptValue& value);
     ScriptValue m_value;
+    ScriptRef m_lent;
     std::uint32_t m_expected;
     std::size_t m_room;
+    bool m_lend = false;
 };
 
 class NumberExprReader final : public ConstructReader {
@@ -83,14 +90,24 @@ private:
     double m_number = 0.0;
 };
 
+// A text; one copied from a variable or a command's result must fit the
+// room (as a String value) and the frame's work, checked before the copy.
+// Told to lend, it takes a String variable as it is (Lent) instead.
 class StringExprReader final : public ConstructReader {
 public:
     using ConstructReader::ConstructReader;
     int Read(ScriptStream& s) override;
     std::string& Text() { return m_text; }
+    void SetRoom(std::size_t bytes) { m_room = bytes; }
+    void SetLend(bool lend) { m_lend = lend; }
+    const ScriptRef& Lent() const { return m_lent; }
 
 private:
+    bool CopyFrom(ScriptStream& s, const std::string& text);
     std::string m_text;
+    ScriptRef m_lent;
+    std::size_t m_room = ScriptValueLimit();
+    bool m_lend = false;
 };
 
 class PointerExprReader final : public ConstructReader {
@@ -112,10 +129,15 @@ public:
     std::unique_ptr<ScriptVector> TakeElements() { return std::move(m_elements); }
     // As ValueReader::SetRoom, for the list as a value.
     void SetRoom(std::size_t bytes) { m_room = bytes; }
+    // As ValueReader's: a list variable is read as itself, no elements made.
+    void SetLend(bool lend) { m_lend = lend; }
+    const ScriptRef& Lent() const { return m_lent; }
 
 private:
     std::unique_ptr<ScriptVector> m_elements;
+    ScriptRef m_lent;
     std::size_t m_room = ScriptValueLimit();
+    bool m_lend = false;
 };
 
 class FunctionExprReader final : public ConstructReader {
@@ -143,6 +165,8 @@ public:
 
 private:
     int ReadAndPerform(ScriptStream& s);
+    // Copies argument i, lent as a list or container, after all.
+    bool CopyLent(ScriptStream& s, std::size_t i);
     ScriptCallContext m_context;
     ScriptStream* m_stream = nullptr;   // lent the arguments, or remembers the call
     bool m_lent = false;

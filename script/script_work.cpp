@@ -1,0 +1,87 @@
+#include "script/script_work.h"
+
+#include "script/qel_command_table.h"
+
+#include <functional>
+#include <unordered_set>
+
+namespace {
+
+struct ScriptWorkMeter {
+    int frames = 0;    // open frames, nested
+    int exempt = 0;    // open exemptions, nested
+    std::size_t done = 0;
+    std::size_t budget = kScriptFrameWork;
+    bool spent = false;
+    // Hashes of the error texts shown: a text may be megabytes long.
+    std::unordered_set<std::size_t> shown;
+};
+
+// Kept beyond the end of the program's static objects: scripts may run in
+// their destructors.
+ScriptWorkMeter& Meter() {
+    static auto* meter = new ScriptWorkMeter;
+    return *meter;
+}
+
+// Beyond this many different texts the errors are shown again: a script that
+// makes new texts without end is told of as often as it makes them.
+constexpr std::size_t kMostShownErrors = 4096;
+
+} // namespace
+
+CScriptFrame::CScriptFrame() : m_outer(Meter().frames == 0) {
+    ScriptWorkMeter& m = Meter();
+    ++m.frames;
+    if (m_outer) {
+        m.done = 0;
+        m.spent = false;
+    }
+}
+
+CScriptFrame::~CScriptFrame() { --Meter().frames; }
+
+CScriptWorkExempt::CScriptWorkExempt() { ++Meter().exempt; }
+CScriptWorkExempt::~CScriptWorkExempt() { --Meter().exempt; }
+
+bool ScriptFrameOpen() { return Meter().frames > 0 && Meter().exempt == 0; }
+
+bool ChargeScriptWork(std::size_t bytes) {
+    ScriptWorkMeter& m = Meter();
+    if (!ScriptFrameOpen()) return true;
+    if (!m.spent && bytes <= m.budget - m.done) {
+        m.done += bytes;
+        return true;
+    }
+    if (!m.spent) {
+        m.spent = true;
+        ReportScriptError("QEL: Too Much Script Work In One Frame.");
+    }
+    return false;
+}
+
+std::size_t ScriptCopyWork(const ScriptValue& value, std::size_t bytes) {
+    if (value.Is(SK_STRING) || bytes > SIZE_MAX / 3) return bytes;
+    return 3 * bytes;
+}
+
+bool ScriptFrameSpent() { return ScriptFrameOpen() && Meter().spent; }
+
+std::size_t ScriptFrameWorkDone() { return Meter().done; }
+
+std::size_t ScriptFrameBudget() { return Meter().budget; }
+
+void SetScriptFrameBudget(std::size_t bytes) {
+    ScriptWorkMeter& m = Meter();
+    m.budget = bytes;
+    if (m.done > m.budget) m.done = m.budget;
+}
+
+bool ShowScriptErrorOnce(const std::string& text) {
+    ScriptWorkMeter& m = Meter();
+    if (!ScriptFrameOpen()) return true;
+    if (m.shown.size() >= kMostShownErrors) return true;
+    return m.shown.insert(std::hash<std::string>{}(text)).second;
+}
+
+void ForgetShownScriptErrors() { Meter().shown.clear(); }

@@ -1,0 +1,206 @@
+// The work a frame's scripts may do: the budget that stops a runaway script
+// as the cap of steps does, the commands that grow a value checking sizes
+// before they copy anything, and a fault shown once in play.
+#include "script/qel_command_table.h"
+#include "script/script_work.h"
+#include "tests/script/runtime_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+using namespace rttest;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class ScriptWork : public RuntimeTest {
+protected:
+    void TearDown() override {
+        SetScriptFrameBudget(kScriptFrameWork);
+        SetScriptValueLimit(kScriptValueLimit);
+        RuntimeTest::TearDown();
+    }
+    static std::size_t AvarLength(const std::string& name) {
+        const GlobalVar* v = Rt().avars.Find(name);
+        return v && v->Type() == GVT_STRING ? static_cast<const std::string*>(v->GetData(GVT_STRING))->size() : 0;
+    }
+};
+
+const std::string kWorkBox = "QEL Parsing Error|QEL: Too Much Script Work In One Frame.";
+
+} // namespace
+
+TEST_F(ScriptWork, TheDoublingScriptRunsUnderTheFrameBudget) {
+    // Three lines that double a string: with values of up to 32 MB and 300
+    // steps a frame, some 40 s and 600 boxes a frame. Every frame now does
+    // at most its budget of work, counted as the copies and statements are
+    // made, and the runner stops where a step cap would stop it.
+    Gus("grow", "#sequence \"grow\";\n"
+                "# avar(\"s\", \"0123456789abcdef\");\n"
+                "# avar(\"s\", add(avar(\"s\"), avar(\"s\"))); seq_jump(\"grow\", 1);\n");
+    QueueGlobalScriptLoad("grow");
+    std::size_t longest = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+        UpdateScriptRuntime(0.02f);
+        EXPECT_LE(ScriptFrameWorkDone(), ScriptFrameBudget()) << frame;
+        EXPECT_GT(ScriptFrameWorkDone(), ScriptFrameBudget() / 2) << frame; // it works right up to the budget
+        longest = std::max(longest, AvarLength("s"));
+    }
+    // The text grew as far as a frame's work reaches (an operation cut
+    // short counts as run, so the next frame starts the text anew), and the
+    // script goes on.
+    ASSERT_EQ(Rt().scripts.count("grow"), 1u);
+    EXPECT_GE(longest, std::size_t(1) << 18);
+    EXPECT_LE(longest, ScriptFrameBudget());
+    // One box for all the frames the script was stopped in.
+    EXPECT_EQ(Boxes(), Strings{kWorkBox});
+}
+
+TEST_F(ScriptWork, ASpentFrameStopsItsRunsAndTheNextGoesOnWhereItStopped) {
+    // A runner stepping without a wait, in frames of about thirty steps:
+    // each frame stops it where the work ran out, and the next frame goes
+    // on from there, nothing skipped or done twice.
+    SetScriptFrameBudget(30 * (kScriptRunWork + kScriptStatementWork + 3 * kScriptCallWork));
+    Run("avar(\"n\", 0);");
+    Gus("count", "#sequence \"s\";\n# note(avar(\"n\", add(avar(\"n\"), 1)));\n");
+    QueueGlobalScriptLoad("count");
+    std::vector<std::size_t> perFrame;
+    for (int frame = 0; frame < 4; ++frame) {
+        const std::size_t before = Notes().size();
+        UpdateScriptRuntime(0.02f);
+        perFrame.push_back(Notes().size() - before);
+        EXPECT_LE(ScriptFrameWorkDone(), ScriptFrameBudget());
+    }
+    for (std::size_t n : perFrame) {
+        EXPECT_GE(n, 20u);
+        EXPECT_LE(n, 30u);
+    }
+    for (std::size_t i = 0; i < Notes().size(); ++i) EXPECT_EQ(Notes()[i], std::to_string(i + 1));
+    EXPECT_EQ(Boxes(), Strings{kWorkBox});
+
+    // A level read in the middle of a spent frame runs each of its files
+    // whole; so does everything outside a frame.
+    const CScriptFrame frame;
+    ASSERT_FALSE(ChargeScriptWork(SIZE_MAX));
+    ASSERT_TRUE(ScriptFrameSpent());
+    Notes().clear();
+    {
+        const CScriptWorkExempt loading;
+        Run("note(1); note(2); note(3);");
+    }
+    EXPECT_EQ(Notes(), (Strings{"1", "2", "3"}));
+}
+
+TEST_F(ScriptWork, PushBackAndAddCheckEverySizeBeforeTheyCopy) {
+    // A value near the size limit pushed onto a list that has no room left
+    // for it, or joined to itself, line after line: each line copied the
+    // value and only then refused it (40 pushes of a 32 MB list took 7.7 to
+    // 9.5 s). Counted in a frame without a budget, the work is now the
+    // making of the value and the lines themselves.
+    constexpr std::size_t kLimit = 1 << 20;
+    SetScriptValueLimit(kLimit);
+    SetScriptFrameBudget(SIZE_MAX);
+    std::string list = "{";
+    for (int i = 0; i < 9000; ++i) list += "\"item\",";
+    list += "\"last\"}";
+    const struct {
+        const char* what;
+        std::string start;
+        std::string line;
+        const char* box;
+    } cases[] = {
+        {"a long list pushed", "var v = " + list + "; var l = {v};", "push_back(&l, v);",
+         "QEL push_back: List Larger Than The Size Limit."},
+        {"a long text pushed", "var v = \"" + std::string(kLimit * 3 / 4, 'x') + "\"; var l = {v};",
+         "push_back(&l, v);", "QEL push_back: List Larger Than The Size Limit."},
+        {"a long text joined to itself", "var v = \"" + std::string(kLimit * 3 / 4, 'x') + "\";",
+         "add(v, v);", "QEL +: Result Larger Than The Size Limit."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CScriptFrame frame;
+        Run(c.start);
+        const std::size_t start = ScriptFrameWorkDone();
+        std::string text = c.start;
+        for (int i = 0; i < 40; ++i) text += c.line;
+        Notes().clear();
+        ClearMessageBoxJournal();
+        ForgetShownScriptErrors();
+        Run(text + "note(\"after\");");
+        // The run makes the value again, then reads the forty lines.
+        const std::size_t lines = ScriptFrameWorkDone() - 2 * start;
+        EXPECT_LT(lines, kLimit / 2);
+        EXPECT_EQ(Notes(), Strings{"after"}); // each line is refused, and the run goes on
+        EXPECT_EQ(Boxes(), Strings{std::string("QEL Parsing Error|") + c.box}); // once in a frame
+    }
+}
+
+TEST_F(ScriptWork, ValuesLentToTheCommandsThatGrowThemAreCopiesAllTheSame) {
+    // push_back and add are lent the variables they read: what they keep is
+    // what a copy made when the argument was read would have given.
+    Run("var l = {1, \"a\"}; push_back(&l, l); var e = l[2]; note(e[1]); push_back(&l, 5); note(l[3]);"
+        "var c = {}; var m = {2}; push_back(&c, m); push_back(&m, 3); var f = c[0]; note(f[0], m[1]);"
+        "var s = \"ab\"; var t = add(s, s, \"c\"); note(t, s);"
+        "var k = {{1}}; push_back(&k, k[0]); var g = k[1]; note(g[0]);");
+    EXPECT_EQ(Notes(), (Strings{"a", "5", "2,3", "ababc,ab", "1"}));
+}
+
+TEST_F(ScriptWork, InPlayAFaultIsShownOnceUntilTheRuntimeIsReset) {
+    Gus("bad", "#sequence \"s\";\n# sqrt(-1); wait(0.01);\n");
+    QueueGlobalScriptLoad("bad");
+    for (int frame = 0; frame < 5; ++frame) UpdateScriptRuntime(0.02f);
+    const std::string fault = "QEL Parsing Error|QEL sqrt: Arg 1 Must Be Nonnegative.";
+    EXPECT_EQ(Boxes(), Strings{fault});
+    // Outside play every fault shows; after a reset the first one in play again.
+    Run("sqrt(-1);");
+    EXPECT_EQ(Boxes(), (Strings{fault, fault}));
+    ResetScriptRuntime();
+    QueueGlobalScriptLoad("bad");
+    for (int frame = 0; frame < 3; ++frame) UpdateScriptRuntime(0.02f);
+    EXPECT_EQ(Boxes(), (Strings{fault, fault, fault}));
+}
+
+TEST_F(ScriptWork, AScriptsVariablesAndTimersHoldAtMostOneValuesSizeLimit) {
+    // New names made without end, each with a long text: the avars, a
+    // runner's lvars and the timers each stop at the size limit of one value
+    // and say so; what is there stays usable.
+    constexpr std::size_t kLimit = 64 * 1024;
+    SetScriptValueLimit(kLimit);
+    const std::string text = "\"" + std::string(1000, 't') + "\"";
+    const struct {
+        const char* what;
+        std::string call; // $ stands for a new name
+        std::string box;
+    } cases[] = {
+        {"avars", "avar(\"$\", " + text + ");", "QEL avar: Variables Larger Than The Size Limit."},
+        {"lvars", "lvar(\"$\", " + text + ");", "QEL lvar: Variables Larger Than The Size Limit."},
+        {"timers", "timer_make(\"$\", 100, " + text + ");", "QEL timer_make: Timers Larger Than The Size Limit."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetScriptRuntime();
+        ClearMessageBoxJournal();
+        std::string op = "#";
+        for (int i = 0; i < 100; ++i) {
+            std::string call = c.call;
+            call.replace(call.find('$'), 1, "v" + std::to_string(i));
+            op += " " + call;
+        }
+        Gus("fill", "#sequence \"s\";\n" + op + " note(\"done\"); wait(100);\n");
+        QueueGlobalScriptLoad("fill");
+        Notes().clear();
+        UpdateScriptRuntime(0.02f);
+        EXPECT_EQ(Notes(), Strings{"done"});
+        EXPECT_EQ(Boxes(), Strings{"QEL Parsing Error|" + c.box});
+        const CGlobalScript& fill = *Rt().scripts.at("fill");
+        std::size_t held = 0;
+        for (const auto& [name, timer] : Rt().timers) held += kScriptVariableBytes + name.size() + timer.code.size();
+        if (c.what == std::string("avars")) held = ScriptVariableBytes(Rt().avars);
+        if (c.what == std::string("lvars")) held = ScriptVariableBytes(fill.LocalVars());
+        EXPECT_LE(held, kLimit);
+        EXPECT_GT(held, kLimit - 1200);
+    }
+}
