@@ -203,12 +203,16 @@ timer_make("taken_back", 3, "game_load();");
 NPC
 
 # The elder of the demo level: stands where it is placed and, spoken to,
-# opens its event; the player who asks to learn is handed the boom skill
-# (slot 1, selected) and "gift" is set for the level's script. Once the road
-# is walked ("finished"), it asks after the road instead and reads the time
-# the shrine named (the runtime variable "road_time", kept as the text the
-# farewell showed) back as a number to praise a quick walk. It carries no light of its own, so the
-# level is not brightened by it.
+# opens its event. The player who asks to learn hears how the brush's
+# spells are painted and is given the elder's bombs: the boom skill goes
+# into slot 1, but the interact skill (slot 0) stays in the hand, so that a
+# right click in the village still walks and talks (the road hands the
+# bombs over at the high pass); "gift" is set for the level's script. Asked
+# again, it points up the road. Once the road is walked ("finished"), it
+# asks after the road instead and reads the time the shrine measured (the
+# runtime variables "road_time", the text the farewell showed, and
+# "road_seconds") back to praise a quick walk. It carries no light of its
+# own, so the level is not brightened by it.
 write elder "the village elder in a plum robe, who greets travellers" <<'NPC'
 #general
 *name = "elder";
@@ -267,24 +271,25 @@ write elder "the village elder in a plum robe, who greets travellers" <<'NPC'
 #event
 ##begin
 #prompt "hello";
-#text if(avar("finished"), "<color=602050><b>The elder:</b></color> Back from the shrine, painter! Tarrowmere owes you its sleep.", "<color=602050><b>The elder:</b></color> Welcome to Tarrowmere, young painter. Have you come to learn the brush?");
+#text if(avar("finished"), "<color=602050><b>The elder:</b></color> Back from the shrine, painter! Tarrowmere owes you its sleep.", if(avar("gift"), "<color=602050><b>The elder:</b></color> Still here? The road north waits, and the gold marker shows the way.", "<color=602050><b>The elder:</b></color> Welcome to Tarrowmere, young painter. Have you come to learn the brush?"));
 #response "learn";
-#guard less(avar("finished"), 1);
+#guard and(less(avar("finished"), 1), less(avar("gift"), 1));
 #text "I have. Teach me.";
 #response "road";
 #guard avar("finished");
 #text "I walked the whole road.";
 #response
-#text if(avar("finished"), "Good night, elder.", "Not today.");
+#text if(avar("finished"), "Good night, elder.", if(avar("gift"), "I am on my way.", "Not today."));
 #prompt "learn";
-#text "<color=602050><b>The elder:</b></color> Then draw a circle on the ground, and see what your paint remembers. And take this: a bomb drops where you right click. The road north leads past the old gate to the shrine.";
+#text "<color=602050><b>The elder:</b></color> Hold the left button and paint on the ground: a circle bursts, a line flies as a bolt, a spiral shoves, a star whirls. Take my bombs for the rocks of the high pass; you will hold them there. The road north leads past the old gate to the shrine.";
 #response
 #text "I will try.";
 #action
 char_set_skill("player", 1, "boom");
+char_set_skill("player", 0, "interact");
 avar("gift", 1);
 #prompt "road";
-#text add("<color=602050><b>The elder:</b></color> So says the shrine's stone: ", avar("road_time"), " seconds from my door. ", if(less(str_to_num(avar("road_time")), 600), "Swift feet! You will make a painter yet.", "Slow and sure; the road keeps well for those who walk it."));
+#text add("<color=602050><b>The elder:</b></color> So says the shrine's stone: ", avar("road_time"), " from my door. ", if(less(avar("road_seconds"), 600), "Swift feet! You will make a painter yet.", "Slow and sure; the road keeps well for those who walk it."));
 #response
 #text "Good night.";
 ##end
@@ -296,7 +301,7 @@ NPC
 
 # The rolling boulder: a rock that hunts the player's faction, circling it
 # and rolling into it as a ball that leaves goo (the roller's pinball). It
-# tumbles as it moves (roll). It takes many blows to break.
+# tumbles as it moves (roll). A few blasts break it.
 write roller "a boulder that circles the player and rolls into it" <<'NPC'
 #general
 *name = "roller";
@@ -312,10 +317,10 @@ write roller "a boulder that circles the player and rolls into it" <<'NPC'
 @stone sounds@
 
 #attribute "health";
-#base 120.0;
+#base 40.0;
 
 #attribute "res";
-#base 1.5;
+#base 1.0;
 
 #attribute "display damage";
 #base 1.0;
@@ -331,7 +336,7 @@ write roller "a boulder that circles the player and rolls into it" <<'NPC'
 
 #control "roller";
 ##begin
-*faction = "player"; *attack_freq = 0.6; *hardness = 4; *impulse = 18; *time = 0.6;
+*faction = "player"; *attack_freq = 0.5; *hardness = 4; *impulse = 10; *time = 0.6;
 ##end
 NPC
 
@@ -351,7 +356,7 @@ write jumper "a stone that hops after the player" <<'NPC'
 @stone sounds@
 
 #attribute "health";
-#base 40.0;
+#base 30.0;
 
 #attribute "res";
 #base 1.0;
@@ -551,12 +556,13 @@ NPC
 # A marksman under the "shoot" controller: it stands where it is placed,
 # turns after the nearest of the player's faction and fires a bolt where it
 # will be every 2 s, for a thousand shots. Its bolts hurt only a little and
-# fly slowly enough to step out of their way.
+# fly slowly enough to step out of their way. Heavy on its feet, a blast
+# barely shifts it from its post; two bolts fell it.
 write shooter "a marksman in an ochre tunic who stands and fires bolts" <<'NPC'
 #general
 *name = "shooter";
 *faction = "monster";
-*rad = 0.35; *mass = 70.0; *elasticity = 0.1;
+*rad = 0.35; *mass = 300.0; *elasticity = 0.1;
 *drag = 1.0; *friction = 8.0;
 *model = "figure"; *model_scale = 1.0; *model_rot = 0.0;
 *model_col = 2130096;
@@ -565,7 +571,7 @@ write shooter "a marksman in an ochre tunic who stands and fires bolts" <<'NPC'
 @figure sounds@
 
 #attribute "health";
-#base 50.0;
+#base 40.0;
 
 #attribute "res";
 #base 1.0;
@@ -686,7 +692,7 @@ write pusher "a brute in a mud-brown smock who shoves rocks at the player" <<'NP
 @figure sounds@
 
 #attribute "health";
-#base 90.0;
+#base 45.0;
 
 #attribute "res";
 #base 1.0;

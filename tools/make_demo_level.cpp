@@ -88,10 +88,9 @@ constexpr PlacedCharacter kCharacters[] = {
     {"elder", 26.0f, 26.0f, 0.0f, 0.0f},
     {"patroller", 15.0f, 28.0f, 0.0f, 0.0f}, // walks 6 east and back in the village
     {"pusher", 15.0f, 19.0f, 0.0f, 9.5f},    // west of the old gate: shoves the rocks below at the player
-    {"jumper", 30.0f, 16.0f, 0.0f, 6.5f},    // east of the sluice: hops after the player
-    {"roller", 31.0f, 11.0f, 0.0f, 8.0f},    // east of the lamp walk: circles the player and rolls into it
-    {"shooter", 18.0f, 5.5f, 0.0f, 9.0f},    // west of the high pass: stands and fires bolts
-    {"skirmisher", 33.0f, 5.0f, 0.0f, 10.0f}, // east of the high pass: keeps 8 to 15 from the player
+    {"jumper", 30.0f, 13.5f, 0.0f, 4.0f},    // east of the sluice: hops after the player
+    {"roller", 31.5f, 11.0f, 0.0f, 5.0f},    // east of the lamp walk: circles the player and rolls into it
+    {"skirmisher", 35.0f, 10.0f, 0.0f, 3.0f}, // east of the high pass, woken by the rockfall: keeps 8 to 15 from the player
     {"guard", 29.5f, 2.5f, 0.0f, 0.0f},      // by the shrine: its file's own watch wakes it within 6
 };
 // The loose obstacles lying in the demo level: their obstacle description
@@ -143,6 +142,54 @@ constexpr float kPondLipWidth = 2.0f;
 constexpr float kPondRampWidth = 1.5f;
 constexpr float kSpringSurface = 19.0f;
 
+// The ridge that closes the shrine's hollow at the road's end: crest lines
+// (x0, y0)-(x1, y1) either side of the high pass, falling back from it
+// towards the lamp walk, and down both sides of the hollow to the level's
+// north rim, a crest of kRidgeCrest each side of its line standing
+// kRidgeHeight over the plain, falling to it over kRidgeSlope. The pass
+// between the two northern crests is the hollow's one way in, and their
+// slant leads whoever walks north against them into it; the rockfall there
+// chokes it (tools/make_scripts.sh). A solid region along each crest
+// (PlaceRegions) makes it the wall it looks.
+struct RidgeLine {
+    float x0, y0, x1, y1;
+};
+constexpr RidgeLine kRidge[] = {
+    {12.0f, 9.0f, 21.4f, 5.5f},
+    {26.6f, 5.5f, 36.0f, 9.0f},
+    {12.0f, 0.0f, 12.0f, 9.0f},
+    {36.0f, 0.0f, 36.0f, 9.0f},
+};
+constexpr float kRidgeCrest = 0.6f;
+constexpr float kRidgeSlope = 1.0f;
+constexpr float kRidgeHeight = 3.0f;
+// How far each side of a crest line, and past its ends, its wall reaches.
+constexpr float kRidgeWall = kRidgeCrest + 0.1f;
+
+// How far (x, y) lies from the nearest crest line.
+float RidgeDistance(float x, float y) {
+    float nearest = 1e9f;
+    for (const RidgeLine& line : kRidge) {
+        const float dx = line.x1 - line.x0, dy = line.y1 - line.y0;
+        const float t = std::clamp(((x - line.x0) * dx + (y - line.y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+        nearest = std::min(nearest, std::hypot(x - (line.x0 + t * dx), y - (line.y0 + t * dy)));
+    }
+    return nearest;
+}
+
+// Raises the ridge over the plain, its slopes of dirt.
+void RaiseTheRidge(CTerrain& terrain, const CLandType& dirt) {
+    for (int row = 0; row < terrain.Height(); ++row)
+        for (int col = 0; col < terrain.Width(); ++col) {
+            const float d = RidgeDistance(static_cast<float>(col), static_cast<float>(row));
+            if (d >= kRidgeCrest + kRidgeSlope) continue;
+            const float fall = std::max(d - kRidgeCrest, 0.0f) / kRidgeSlope;
+            const float rise = kRidgeHeight * 0.5f * (1.0f + std::cos(kPi * fall));
+            terrain.SetGround(col, row, terrain.GetGroundSample(col, row) + std::round(rise * kRawPerWorld));
+            terrain.SetLandTypeAt(col, row, static_cast<std::uint16_t>(dirt.index));
+        }
+}
+
 // The ground a bowl asks for at distance d from its centre: a paraboloid
 // up to the lip, the lip, then a smooth rise to the plain (20).
 float BowlGround(const Bowl& bowl, float d) {
@@ -154,7 +201,7 @@ float BowlGround(const Bowl& bowl, float d) {
 }
 
 // Digs both bowls, lays dirt under them and fills the spring to its
-// surface; false without the dirt land type. Heights go to the terrain in
+// surface, then raises the ridge; false without the dirt land type. Heights go to the terrain in
 // whole raw units, as its record keeps them, so the lip stands exactly at
 // the water's ceiling.
 bool DigThePond(CTerrain& terrain) {
@@ -178,15 +225,17 @@ bool DigThePond(CTerrain& terrain) {
             if (d < kSpringPool.radius && ground < kSpringSurface)
                 terrain.SetWaterDepthAt(col, row, raw(kSpringSurface) - raw(ground));
         }
+    RaiseTheRidge(terrain, *dirt);
     return true;
 }
 
 // The regions of the road, each a box (x0, y0, x1, y1) with its region file
 // (tools/make_regions.sh, none for a plain wall); a solid one blocks like a
-// wall. The waymarks span
-// the road; the lamps' regions stand round the dark posts, which examined
-// tell what they are; the greeting meets the player at the lamp walk; the
-// embers lie off the road south-east of the village.
+// wall. The ridge's walls are solid regions too (PlaceRegions). The
+// waymarks span the road; the lamps' regions stand round the dark posts,
+// which examined tell what they are; the embers lie off the road south-east
+// of the village. No dialogue waits on the road: its hints are the road's
+// script's (tools/make_scripts.sh).
 struct PlacedRegion {
     float x0, y0, x1, y1;
     const char* file;
@@ -194,12 +243,11 @@ struct PlacedRegion {
 };
 constexpr PlacedRegion kRegions[] = {
     {20.0f, 18.5f, 28.0f, 19.5f, "old_gate", false},
-    {20.0f, 11.6f, 28.0f, 12.4f, "greeting", false},
     {21.0f, 14.0f, 27.0f, 16.0f, "sluice", false},
     {20.0f, 10.5f, 28.0f, 11.5f, "lamp_walk", false},
     {21.2f, 8.7f, 21.8f, 9.3f, "lamp", true},
     {26.2f, 8.7f, 26.8f, 9.3f, "lamp", true},
-    {20.0f, 6.0f, 28.0f, 7.0f, "high_pass", false},
+    {20.0f, 7.2f, 28.0f, 8.2f, "high_pass", false},
     {21.0f, 2.0f, 27.0f, 4.0f, "shrine", false},
     {18.0f, 0.3f, 30.0f, 1.5f, "", true}, // the shrine's back wall, short of the level's rim
     {36.0f, 36.0f, 39.0f, 39.0f, "embers", false},
@@ -310,6 +358,20 @@ bool PlaceRegions(CKestWorld& world) {
         region->SetVertices({{placed.x0, placed.y0}, {placed.x1, placed.y0}, {placed.x1, placed.y1}, {placed.x0, placed.y1}});
         if (placed.solid) region->ResetBody();
         if (*placed.file && !region->LoadRegionFile(placed.file)) return false;
+    }
+    // The ridge's walls: a solid quad round each crest line, wound as the
+    // boxes above are.
+    for (const RidgeLine& line : kRidge) {
+        auto* region = dynamic_cast<CRegion*>(world.CreateObject(kRegionClassId));
+        if (!region) return false;
+        const float length = std::hypot(line.x1 - line.x0, line.y1 - line.y0);
+        const Vec2 d{(line.x1 - line.x0) / length * kRidgeWall, (line.y1 - line.y0) / length * kRidgeWall};
+        const Vec2 n{-d.y, d.x};
+        region->SetVertices({{line.x0 - d.x - n.x, line.y0 - d.y - n.y},
+                             {line.x1 + d.x - n.x, line.y1 + d.y - n.y},
+                             {line.x1 + d.x + n.x, line.y1 + d.y + n.y},
+                             {line.x0 - d.x + n.x, line.y0 - d.y + n.y}});
+        region->ResetBody();
     }
     return true;
 }

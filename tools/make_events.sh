@@ -42,7 +42,7 @@ DED
 
 write welcome "the greeting of a new game on the demo level" <<'DED'
 #prompt "welcome";
-#text "<color=000080><b>Tarrowmere</b></color>: The village lies quiet under the hills. The elder waits by the path; walk up to him and speak.";
+#text "<color=000080><b>Tarrowmere</b></color>: The village lies quiet under the hills. The elder waits by the path; walk up to him and speak. The right button walks and talks: right click the ground to walk there, a friend to talk. The left button paints on the ground. W, A, S and D walk too.";
 #response
 #text "Onward.";
 DED

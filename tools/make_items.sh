@@ -4,7 +4,10 @@
 # and the tonic every new game's hero starts with, which the character screen
 # uses on a double-click: its "equip" entry heals the player and uses it up. Each draws with its bundled model from tools/make_models.sh,
 # which carries the "idle" animation an item plays while it lies. Picking an
-# item up floats its name over where it lay. Each file is replaced only once
+# item up floats its name over where it lay. The road's finds (the gem, the
+# coins, the purse, the flare pouch) are "attracted": the player's item pull
+# draws them in from its "item range", so walking past one picks it up.
+# Each file is replaced only once
 # it is fully written. Run from the repository root.
 set -eu
 out=Data/items
@@ -27,6 +30,7 @@ write gem "a cut crystal that glows violet; the player keeps what it finds" <<'E
 *model = "gem"; *model_scale = 1.0;
 *color = colorRGB(0.8, 0.35, 1.0);
 *rad = 0.2; *mass = 2.0; *elasticity = 0.4; *drag = 0.5; *friction = 3.0; *hardness = 2.0;
+*attracted = 1;
 #on_pick_up
 floating_text_make("Gem", *x, *y, add(*z, 0.8), 0, 0, 0.4, 12, colorRGB(0.9, 0.6, 1.0), 1.5, 0.2, 0.6, 1);
 EOF2
@@ -60,6 +64,7 @@ write coin "a gold coin; picking it up adds 5 to the player's money" <<'EOF2'
 *model = "pebble"; *model_scale = 0.8;
 *color = colorRGB(1.0, 0.8, 0.2);
 *rad = 0.15; *mass = 1.0; *elasticity = 0.3; *drag = 0.5; *friction = 4.0; *hardness = 3.0;
+*attracted = 1;
 #on_pick_up
 char_set_attribute("player", "money", add(char_get_attribute("player", "money"), 5));
 floating_text_make("+5 coins", *x, *y, add(*z, 0.8), 0, 0, 0.4, 14, colorRGB(1.0, 0.85, 0.3), 1.5, 0.2, 0.6, 1);
@@ -74,22 +79,26 @@ write purse "a dropped purse; picking it up adds 25 to the player's money" <<'EO
 *model = "pebble"; *model_scale = 1.6;
 *color = colorRGB(0.75, 0.45, 0.2);
 *rad = 0.5; *mass = 1.0; *elasticity = 0.3; *drag = 0.5; *friction = 4.0; *hardness = 2.0;
+*attracted = 1;
 #on_pick_up
 char_set_attribute("player", "money", add(char_get_attribute("player", "money"), 25));
 floating_text_make("+25 coins", *x, *y, add(*z, 0.8), 0, 0, 0.4, 16, colorRGB(1.0, 0.85, 0.3), 1.5, 0.2, 0.6, 1);
 kill_this();
 EOF2
 
-# The flare pouch lying on the demo level's lamp walk: picked up, it gives
-# the player the flare skill in slot 3, selected (a right click throws a
-# flare), and is used up.
+# The flare pouch the demo level's road lays on the lamp walk at dusk:
+# picked up, it puts the flare skill into the player's slot 3 and into its
+# hand (a right click throws a flare), tells the road's script so
+# ("flares"), and is used up.
 write flare_pouch "a pouch of flares; picking it up teaches the flare skill" <<'EOF2'
 *name = "Flare Pouch"; *desc = "A pouch of flares."; *stackable = 1;
 *model = "gem"; *model_scale = 1.5;
 *color = colorRGB(1.0, 0.45, 0.15);
 *rad = 0.5; *mass = 1.0; *elasticity = 0.3; *drag = 0.5; *friction = 3.0; *hardness = 1.0;
+*attracted = 1;
 #on_pick_up
 char_set_skill("player", 3, "flare");
-floating_text_make("Flares: right click to throw one", *x, *y, add(*z, 0.8), 0, 0, 0.3, 16, colorRGB(1.0, 0.6, 0.3), 3, 0.2, 0.8, 1);
+avar("flares", 1);
+floating_text_make("Flares", *x, *y, add(*z, 0.8), 0, 0, 0.3, 16, colorRGB(1.0, 0.6, 0.3), 2, 0.2, 0.8, 1);
 kill_this();
 EOF2

@@ -81,11 +81,13 @@ DRD
 # The waymarks of the demo level's road, one a stage of its adventure: the
 # player stepping in raises the action variable "reached" to the mark's
 # number (never lowers it), which the new game's main script waits on
-# (tools/make_scripts.sh), and is met by a burst of particles and the
-# place's name over the mark's centre.
-# waymark <name> <number> <what it is> <shown name> <particle>
+# (tools/make_scripts.sh), and is met by a burst of particles and, but at
+# the high pass, where the rockfall speaks for itself, the place's name over
+# the mark's centre.
+# waymark <name> <number> <what it is> <shown name or ""> <particle>
 waymark() {
-    write "$1" "$3" <<DRD
+    {
+        cat <<DRD
 #char_enter
 "player";
 #action
@@ -95,14 +97,23 @@ particle_make("$5", this_x(), this_y(), h, 1, 0, 1.2, 5);
 particle_make("$5", this_x(), this_y(), h, -1, 0, 1.2, -5);
 particle_make("$5", this_x(), this_y(), h, 0, 1, 1.2, 5);
 particle_make("$5", this_x(), this_y(), h, 0, -1, 1.2, -5);
-floating_text_make("$4", this_x(), this_y(), add(h, 1.2), 0, 0, 0.2, 22, colorRGB(1, 0.9, 0.5), 3, 0.3, 1, 1);
 DRD
+        [ -z "$4" ] || echo "floating_text_make(\"$4\", this_x(), this_y(), add(h, 1.2), 0, 0, 0.2, 22, colorRGB(1, 0.9, 0.5), 3, 0.3, 1, 1);"
+        cat
+    } | write "$1" "$3"
 }
-waymark old_gate 1 "the old gate on the demo level's road" "The old gate" sparkle_01
-waymark sluice 2 "the sluice on the road" "The sluice" steam_01
-waymark lamp_walk 3 "the lamp walk, where dusk falls" "The lamp walk" whisp_01
-waymark high_pass 4 "the high pass, where the rocks fall" "The high pass" dust_01
-waymark shrine 5 "the shrine at the road's end" "The shrine" sparkle_01
+waymark old_gate 1 "the old gate on the demo level's road" "The old gate" sparkle_01 </dev/null
+waymark sluice 2 "the sluice on the road" "The sluice" steam_01 </dev/null
+waymark lamp_walk 3 "the lamp walk, where dusk falls" "The lamp walk" whisp_01 </dev/null
+waymark high_pass 4 "the high pass, where the rocks fall" "" dust_01 </dev/null
+# The shrine, once the road is walked ("finished"), examined offers the
+# farewell's ways on again (the road's script keeps them in "shrine_ways"):
+# home to the village, the road afresh, or out of the game.
+waymark shrine 5 "the shrine at the road's end" "The shrine" sparkle_01 <<'DRD'
+#char_examine
+#action
+run_event(if(avar("finished"), add("#prompt \"again\";\n#text \"<color=602050><b>The shrine:</b></color> The stone glows warm under your hand. Where now?\";\n", avar("shrine_ways"), "#response\n#text \"Stay a while.\";\n"), "#prompt \"stone\";\n#text \"<color=602050><b>The shrine:</b></color> An old stone, cold to the touch.\";\n#response\n#text \"On.\";\n"));
+DRD
 
 # The embers of the old kiln beside the demo level's start: every second the
 # player stands in them they burn it (45, what the brush's paint does not

@@ -14,63 +14,67 @@
 # one), raise, additive, two heights (the smaller is the low one), ignore
 # dig, smoothing and a duration in seconds (0 or less: at once).
 # The global scripts, Data/scripts/<name>.gus, run as sequences. main.gus,
-# which every new game queues, is the demo level's road: it sets the clock to
-# nine in the morning, puts two tonics in the player's pockets and scorches
-# the old kiln's embers onto the ground; three seconds in (the demo level's
-# opening over) it saves the game
-# (the hero's death script loads the last save) and greets the player with
-# the bundled event "welcome", an indicator over the elder. The elder's
-# gift (his event sets the action variable "gift") lays the road's coins,
-# a purse on the road north of the old gate, the flare pouch and a crate, the sluice's gate, east of the road at the
-# sluice, starts the timer "road"
-# (counting down from an hour, so the time the road took is an hour less
-# what it holds), moves the indicator to the old gate and saves. Then each stage waits, polling four times a second,
-# for the road's waymark regions to raise "reached"
-# (tools/make_regions.sh): the gate moves the indicator on; the sluice cuts
-# the ditch between the spring and the dry basin west of the road
-# (tools/make_demo_level.cpp digs both) with a land changer, lowering the
-# lip between them in a second, so the spring runs into the basin and fills
-# the pond (pond.gus watches the basin fill); it shoves its gate open and, a second later, swings it aside
-# (the obstacle commands move and turn it by its type name, "sluice_gate") with a puff of steam where it stands,
-# lets the spring splash in a loop (its sound's handle in "spring"), gives
-# the doofus skill, fills the hero's brush to its "paint max" and saves;
-# the lamp walk lets dusk fall (the spring falls silent, the clock to seven
-# in the evening running four times as fast, the level's ambient light in
-# three steps) and starts wisp.gus; the high pass stuns the hero with a
-# jolt under falling rock dust and a thud, lifts its view north to the
-# falling rocks and loosens the camera's chase (the camera's relative look,
-# eased back before the follow look returns; accel and drag, given the
-# player's own settings cam_accel and cam_drag again), tints it, spills
-# half its paint, steadies the wisp's flicker (timer_stop) and drops rocks (type
-# "fallen_rock") either side of the road, two at a time, until four lie
-# there, while the "woozy" screen effect sways the world for two and a half
-# seconds (the stun's parameters are its own text: the fourth argument 1)
-# and the marksmen of the pass, the shooter and the skirmisher, lose the
-# hero in the dust (each stands under a pushed "do nothing" until it is
-# popped again); where the rocks lie, two rocklings stir (char_make, then
-# char_clone of the first by its second name, "rockling"), held still
-# (char_activate) while the camera follows the first of them, until the
-# hero steadies: then the camera follows the player again, the rocklings
-# wake and the marksmen take up the hunt; the shrine draws a letter box over a warm wash of light, both
-# at once, as the farewell holds the world and its fades with it
-# (screenFX_move puts the bars last, on top), lowers and tilts the camera
-# toward the shrine for eight seconds (the timer "camera_back" gives it the
-# player's own settings, cam_tilt and cam_play_screen_height, again), fades
+# which every new game queues (a new game on the level in play, the
+# shrine's "Walk the road again", too), is the demo level's road: it sets
+# the clock to nine in the morning, tops the player's tonics up to two,
+# hands the player the skills it starts with (the talking skill, "interact",
+# in slot 0 and in hand, the others taken away: char_set_skill with an empty
+# name) and scorches the old kiln's embers onto the ground; three seconds in
+# (the demo level's opening over) it saves the game (the hero's death
+# script loads the last save), greets the player with the bundled event
+# "welcome", an indicator over the elder, and hints that a right click on
+# him walks up and talks. The elder's gift (his event sets "gift"; his bombs
+# go to slot 1, the talking skill stays in hand) lays the road's coins, a
+# purse north of the old gate and a crate, the sluice's gate, starts the
+# timer "road" (counting down from an hour, so the time the road took is an
+# hour less what it holds), moves the indicator to the old gate and saves.
+# Then each stage waits, polling four times a second, for the road's
+# waymark regions to raise "reached" (tools/make_regions.sh) or for what
+# the stage asks to be done:
+# - the sluice: a stone tumbles into the sluice gate ("sluice_stone"), and
+#   the pusher west of the road goes home; once a painted spiral has shoved
+#   it 1.2 from where it fell, a land changer cuts the ditch between the
+#   spring and the dry basin west of the road (tools/make_demo_level.cpp
+#   digs both), so the spring fills the pond (pond.gus watches the basin
+#   fill); the gate is shoved open and swung aside with a puff of steam,
+#   the spring splashes in a loop (its sound's handle in "spring"), the
+#   spring's spray (the doofus skill) comes to hand, the hero's brush is
+#   filled and the game saved;
+# - the lamp walk: dusk falls (the spring falls silent, the clock to seven
+#   in the evening running four times as fast, the ambient light and the
+#   sun down in three steps, darker than the morning), the flare pouch
+#   lies on the road and a marksman stands in the dark to the east; the
+#   pouch picked up (its item sets "flares") puts the flares in hand, and
+#   the marksman wakes, marked, until bolts painted at him fell him;
+# - the stones: the hopping stone and the rolling boulder east of the road
+#   come at the hero, marked, the spray in hand, until both are broken
+#   (a painted circle bursts round the hero, sparing it); then the wisp
+#   (wisp.gus) leads on, the indicator to the high pass, and the game saves;
+# - the high pass (the hero between the ridges that close the shrine's
+#   hollow, or past them): the rockfall stuns the hero a moment and drops
+#   three boulders ("pass_rock") across the pass under a short, light sway
+#   ("Falling rocks!" over the hero), wakes the skirmisher east of the pass
+#   and, once the sway is gone, two rocklings ("The rocks stir!"); the bombs
+#   come to hand, and once the boulders are broken the talking skill is
+#   handed back, the indicator moves to the shrine and the game saves.
+# Hints to the player stand at the top of the window (HINT below), each
+# waiting for a free line. At the shrine the closing draws a letter box over
+# a warm wash of light, lowers and tilts the camera toward the shrine, fades
 # the music of play for the fanfare (victory.mid, played once), shows the
-# farewell (an event made from its text with run_event, naming the player
-# by its game's name, the player's second name, how long the road took,
-# kept as text in "road_time" for the elder, and the hour), takes the gem
-# of the road the hero carries (char_item_total, char_item_kill) and lays
-# it on the shrine, stills the rocklings still about (char_kill), sends
-# the shrine's guard to his post beside it, facing down the road (his
-# controller replaced by a script given as the text itself); its
-# answers end the road there, take the hero home to the village
-# (teleport_player on the same level moves the hero), start the road
-# afresh (repaint: the level read anew, the saved game and the scripts'
-# state wiped, main.gus from its start, the hero keeping what it has) or
-# leave the game (game_quit, back to the menus); slows the clock again, ends the wisp's
-# script and turns the wisp into a warm, wide spot light high over the
-# shrine that casts shadows, clears the fallen rocks from the pass for the way home, sets
+# farewell (an event made with run_event, naming the player by its second
+# name, how long the road took, kept in "road_time" and "road_seconds" for
+# the elder, and the hour), takes the gem of the road the hero carries and
+# lays it on the shrine, stills the road's stones and hunters still about
+# (char_kill), sends the shrine's guard to his post beside it and turns the
+# wisp into a warm spot light over the shrine; its answers ("shrine_ways",
+# which the shrine examined offers again) end the road there, take the
+# hero home to the village (teleport_player on the same level), start the
+# road afresh (repaint: the level read anew, the saved game and the scripts'
+# state wiped, main.gus from its start) or leave the game (game_quit). Half
+# a second after the farewell the letter box and the wash go, the camera
+# follows the hero again under the player's own settings (cam_tilt,
+# cam_play_screen_height), the HUD shows and the talking skill is in hand:
+# whatever the answer, the screen is one of play. It sets
 # "finished" and saves. wisp.gus, started at dusk, makes the light "wisp"
 # (one, whatever a loaded game held) at the north end of the lamp walk, a
 # step ahead of the hero: a spot light pointing down, without shadows,
@@ -92,9 +96,9 @@
 # so that a later script can fade it out (music_stop(avar("music_explore"),
 # 2)) before it plays victory.mid or defeat.mid. On a new game (the
 # runtime variable "opened", saved with the game, still 0) it then plays the
-# opening: the camera flies under a letter box from east of the shrine at
-# the road's end, looking west over the road, down the road to the village,
-# and hands the view back to the camera that follows the hero after 2.6 s
+# opening: the camera flies under a letter box from high over the road,
+# looking down it from the shrine's hollow to the village, down the road to
+# the village (the view stays over the level all the way), and hands the view back to the camera that follows the hero after 2.6 s
 # (the HUD slides out for the flight and back in before its end).
 # seq_jump(if(...)) picks the next sequence: if evaluates both
 # of its values, so the commands to run stand in the sequences, not in
@@ -106,6 +110,31 @@ set -eu
 out=Data/scripts
 mkdir -p "$out"
 
+# A hint to the player, HINT("text") in a script: the text centred across
+# the top of the window, clear of the letter box's bar, for four and a half
+# seconds, on the first of two lines that no other hint holds (the timers
+# "hint0" and "hint1" run while a line is held; a dialogue holds their time
+# as it holds the world's). The main script calls its sequence "hint_wait"
+# (seq_push) before each hint, which waits while both lines are held, so no
+# hint prints over another. A floating text's width is its characters'
+# cells ((characters - 1) × 13.5 / 24 + 1 cells of 18 pixels).
+hints() {
+    awk '{
+        out = ""
+        while (match($0, /HINT\("[^"]*"\)/)) {
+            call = substr($0, RSTART, RLENGTH)
+            text = substr(call, 7, length(call) - 8)
+            half = ((length(text) - 1) * 13.5 / 24 + 1) * 18 / 2
+            out = out substr($0, 1, RSTART - 1) \
+                "avar(\"hint_line\", if(greater(timer_get(\"hint0\"), 0), 1, 0)); " \
+                sprintf("floating_text_make(\"%s\", sub(div(get_window_width(), 2), %d), add(92, mult(30, avar(\"hint_line\"))), 0, 0, 0, 0, 18, colorRGB(1, 0.93, 0.75), 4.5, 0.3, 1, 0); ", text, half) \
+                "timer_make(add(\"hint\", num_to_str(avar(\"hint_line\"))), 4.5, \"nop();\")"
+            $0 = substr($0, RSTART + RLENGTH)
+        }
+        print out $0
+    }'
+}
+
 # write <name> <what it is> [gus], the script on standard input. A global
 # script's first line is plain text: its entries start at the first "#".
 write() {
@@ -115,7 +144,7 @@ write() {
         if [ "${3:-qel}" = gus ]; then echo "$1: $2 (made by tools/make_scripts.sh)."
         else echo "// $1: $2 (made by tools/make_scripts.sh)."; fi
         echo
-        cat
+        hints
     } >"$tmp"
     chmod 644 "$tmp"
     mv "$tmp" "$file"
@@ -132,13 +161,17 @@ QEL
 
 write main "the script of every new game: the demo level's road" gus <<'GUS'
 #sequence "main";
-# time_set(540); avar("road_time", ""); char_item_make("player", "tonic", 2); decal_texture_make("decal_scorch.tga", 37.5, 37.5, 4, 4); wait(3);
-# game_save(); load_event("welcome"); indicator_char_make("way", 0.5, 0.3, "elder", 0, colorRGB(1, 0.85, 0.3), 1, 1, 30); seq_jump("gift");
+# time_set(540); avar("road_time", ""); char_item_make("player", "tonic", if(less(char_item_total("player", "Tonic"), 2), sub(2, char_item_total("player", "Tonic")), 0)); char_set_skill("player", 1, ""); char_set_skill("player", 2, ""); char_set_skill("player", 3, ""); char_set_skill("player", 0, "interact"); decal_texture_make("decal_scorch.tga", 37.5, 37.5, 4, 4); wait(3);
+# game_save(); load_event("welcome"); indicator_char_make("way", 0.5, 0.3, "elder", 0, colorRGB(1, 0.85, 0.3), 1, 1, 30); wait(0.6);
+# seq_push("hint_wait");
+# HINT("Right click the elder: the hero walks up and talks"); seq_jump("gift");
 #sequence "gift";
 # wait(0.25);
 # seq_jump(if(avar("gift"), "road", "gift"));
 #sequence "road";
-# indicator_kill("way", 0.3); indicator_pos_make("way", 0.5, 0.4, 24, 19, add(get_land_height(24, 19), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); item_make("coin", 23.5, 21); item_make("coin", 24.5, 21); item_make("coin", 25.5, 21); item_make("coin", 23.5, 8); item_make("coin", 24.5, 8); item_make("coin", 25.5, 8); item_make("purse", 23.8, 17); item_make("flare_pouch", 23.8, 12); obs_make("crate", "sluice_gate", 27.6, 15, 0, 0); timer_make("road", 3600, "nop();"); game_save(); seq_jump("gate");
+# indicator_kill("way", 0.3); indicator_pos_make("way", 0.5, 0.4, 24, 19, add(get_land_height(24, 19), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); item_make("coin", 23.5, 21); item_make("coin", 24.5, 21); item_make("coin", 25.5, 21); item_make("coin", 23.5, 8.6); item_make("coin", 24.5, 8.6); item_make("coin", 25.5, 8.6); item_make("purse", 23.8, 17); obs_make("crate", "sluice_gate", 27.6, 15, 0, 0); timer_make("road", 3600, "nop();"); game_save();
+# seq_push("hint_wait");
+# HINT("The road runs north: follow the gold marker"); seq_jump("gate");
 #sequence "gate";
 # wait(0.25);
 # seq_jump(if(geq(avar("reached"), 1), "gate_passed", "gate"));
@@ -146,34 +179,108 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # indicator_kill("way", 0.3); indicator_pos_make("way", 0.5, 0.4, 24, 15, add(get_land_height(24, 15), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); seq_jump("sluice");
 #sequence "sluice";
 # wait(0.25);
-# seq_jump(if(geq(avar("reached"), 2), "flood", "sluice"));
+# seq_jump(if(geq(avar("reached"), 2), "jammed", "sluice"));
+#sequence "jammed";
+# indicator_kill("way", 0.3); obs_make("rock", "sluice_stone", 26.6, 14.4, add(get_land_height(26.6, 14.4), 4), 0); particle_make("rock_dust_01", 26.6, 14.4, add(get_land_height(26.6, 14.4), 2), 0, 0, -2); indicator_pos_make("way", 0.5, 0.4, 26.6, 14.4, add(get_land_height(26.6, 14.4), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); char_control_jump("pusher", "script", "#sequence \"home\";\n# move_to(15, 19); rotate_to(90); wait(1000);\n", 1); wait(1);
+# sound_play("stone_thud.wav", 26.6, 14.4, get_land_height(26.6, 14.4)); wait(0.5);
+# seq_push("hint_wait");
+# HINT("A stone tumbled into the sluice gate: shove it clear with a spiral"); wait(2);
+# seq_push("hint_wait");
+# HINT("Paint it from the stone outward, ending where it should roll"); wait(2.5);
+# seq_jump("jam");
+#sequence "jam";
+# wait(0.25);
+# seq_jump(if(greater(add(mult(sub(obs_get_x("sluice_stone"), 26.6), sub(obs_get_x("sluice_stone"), 26.6)), mult(sub(obs_get_y("sluice_stone"), 14.4), sub(obs_get_y("sluice_stone"), 14.4))), 1.44), "flood", "jam"));
 #sequence "flood";
-# indicator_kill("way", 0.3); land_changer_make(12, 11, 1, 2, 0, 0, 17.8, 19.4, 1, 0, 1); script_load("pond"); camera_shake(0.3, 1); obs_move("sluice_gate", 0.3, 0.6); obs_rotate("sluice_gate", -40); avar("spring", sound_play("splash_small.wav", 12, 11, add(get_land_height(12, 11), 0.5), 6, 1, 0.5)); floating_text_make("The sluice opens: the spring fills the pond", 24, 15, add(get_land_height(24, 15), 2), 0, 0, 0.2, 20, colorRGB(0.6, 0.85, 1), 4, 0.3, 1, 1); wait(1);
-# obs_move_to("sluice_gate", 28.4, 16.4); obs_rotate_to("sluice_gate", -90); particle_make("steam_01", obs_get_x("sluice_gate"), obs_get_y("sluice_gate"), add(get_land_height(obs_get_x("sluice_gate"), obs_get_y("sluice_gate")), 1), 0, 0, 1.5, 4); char_set_skill("player", 2, "doofus"); char_set_paint("player", char_get_attribute("player", "paint max")); floating_text_make("The spring's spray is yours: hold the right button", char_get_x("player"), char_get_y("player"), add(char_get_z("player"), 2.5), 0, 0, 0.2, 18, colorRGB(0.6, 0.85, 1), 5, 0.3, 1, 1); indicator_pos_make("way", 0.5, 0.4, 24, 11, add(get_land_height(24, 11), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); game_save(); seq_jump("dusk");
+# indicator_kill("way", 0.3); land_changer_make(12, 11, 1, 2, 0, 0, 17.8, 19.4, 1, 0, 1); script_load("pond"); camera_shake(0.3, 1); obs_move("sluice_gate", 0.3, 0.6); obs_rotate("sluice_gate", -40); avar("spring", sound_play("splash_small.wav", 12, 11, add(get_land_height(12, 11), 0.5), 6, 1, 0.5));
+# seq_push("hint_wait");
+# HINT("The sluice opens: the spring runs into the pond"); wait(1);
+# obs_move_to("sluice_gate", 28.4, 16.4); obs_rotate_to("sluice_gate", -90); particle_make("steam_01", obs_get_x("sluice_gate"), obs_get_y("sluice_gate"), add(get_land_height(obs_get_x("sluice_gate"), obs_get_y("sluice_gate")), 1), 0, 0, 1.5, 4); char_set_skill("player", 2, "doofus"); char_set_paint("player", char_get_attribute("player", "paint max")); indicator_pos_make("way", 0.5, 0.4, 24, 11, add(get_land_height(24, 11), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); game_save(); wait(1);
+# seq_push("hint_wait");
+# HINT("The spring's spray is yours: hold the right button to spray"); seq_jump("dusk");
 #sequence "dusk";
 # wait(0.25);
 # seq_jump(if(geq(avar("reached"), 3), "nightfall", "dusk"));
 #sequence "nightfall";
-# indicator_kill("way", 0.3); sound_stop(avar("spring")); time_set(1140); time_set_rate(240); light_set_ambient(colorRGB(0.5, 0.42, 0.55)); script_load("wisp"); wait(0.5);
-# light_set_ambient(colorRGB(0.35, 0.3, 0.45)); wait(0.5);
-# light_set_ambient(colorRGB(0.25, 0.22, 0.38)); indicator_pos_make("way", 0.5, 0.4, 24, 6.5, add(get_land_height(24, 6.5), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); seq_jump("pass");
+# indicator_kill("way", 0.3); sound_stop(avar("spring")); time_set(1140); time_set_rate(60); light_set_ambient(colorRGB(0.42, 0.36, 0.5)); light_color("sun", 0.65, 0.5, 0.5); wait(0.6);
+# light_set_ambient(colorRGB(0.2, 0.17, 0.3)); light_color("sun", 0.35, 0.26, 0.38); wait(0.6);
+# light_set_ambient(colorRGB(0.08, 0.07, 0.14)); light_color("sun", 0.12, 0.1, 0.2); item_make("flare_pouch", 24, 9.8); char_make("shooter", 29.5, 9.8); char_activate("shooter", 0); indicator_pos_make("way", 0.5, 0.4, 24, 9.8, add(get_land_height(24, 9.8), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30);
+# seq_push("hint_wait");
+# HINT("Dusk falls on the lamp walk, and its lamps are out"); seq_jump("pouch");
+#sequence "pouch";
+# wait(0.25);
+# seq_jump(if(avar("flares"), "flares", "pouch"));
+#sequence "flares";
+# indicator_kill("way", 0.3);
+# seq_push("hint_wait");
+# HINT("Flares: a right click throws one. The dark lamps drink its light"); wait(5.2);
+# seq_jump(if(geq(char_get_attribute("shooter", "health"), 0), "marksman", "marksman_down"));
+#sequence "marksman";
+# seq_push("hint_wait");
+# HINT("A marksman shoots from the dark to the east"); char_activate("shooter", 1); indicator_char_make("foe", 0.5, 0.3, "shooter", 0, colorRGB(1, 0.4, 0.3), 1, 1, 30); wait(2.5);
+# seq_push("hint_wait");
+# HINT("Light him with a flare, then paint a line at him: a bolt"); wait(4.6);
+# seq_jump("marksman_fight");
+#sequence "marksman_fight";
+# wait(0.25);
+# seq_jump(if(geq(char_get_attribute("shooter", "health"), 0), "marksman_fight", "marksman_down"));
+#sequence "marksman_down";
+# indicator_kill("foe", 0.3);
+# seq_jump(if(or(geq(char_get_attribute("jumper", "health"), 0), geq(char_get_attribute("roller", "health"), 0)), "stones", "stilled"));
+#sequence "stones";
+# char_set_skill("player", 2, "doofus");
+# seq_push("hint_wait");
+# HINT("Stones stir east of the road! Hold the right button: the spring's spray");
+# wait(1.5);
+# seq_push("hint_wait");
+# HINT("Or paint a circle round you with the left button: it bursts, sparing you");
+# char_control_jump("jumper", "jumper", "*faction = \"player\"; *jumps = 100000; *vel = 9; *speed_mult = 0.8;", 1); char_control_jump("roller", "roller", "*faction = \"player\"; *attack_freq = 0.5; *hardness = 4; *impulse = 10; *time = 0.6;", 1); indicator_char_make("foe", 0.5, 0.3, "jumper", 0, colorRGB(1, 0.4, 0.3), 1, 1, 30); indicator_char_make("foe2", 0.5, 0.3, "roller", 0, colorRGB(1, 0.4, 0.3), 1, 1, 30); wait(4.6);
+# seq_jump("stones_fight");
+#sequence "stones_fight";
+# wait(0.25);
+# indicator_kill("foe", if(geq(char_get_attribute("jumper", "health"), 0), -1, 0.3)); indicator_kill("foe2", if(geq(char_get_attribute("roller", "health"), 0), -1, 0.3)); seq_jump(if(or(geq(char_get_attribute("jumper", "health"), 0), geq(char_get_attribute("roller", "health"), 0)), "stones_fight", "stilled"));
+#sequence "stilled";
+# indicator_kill("foe", 0.3); indicator_kill("foe2", 0.3); script_load("wisp");
+# seq_push("hint_wait");
+# HINT("The stones lie still. A wisp of light leads on to the high pass");
+# indicator_pos_make("way", 0.5, 0.4, 24, 7.7, add(get_land_height(24, 7.7), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); game_save(); wait(4.6);
+# seq_jump("pass");
 #sequence "pass";
 # wait(0.25);
-# seq_jump(if(geq(avar("reached"), 4), "rockfall", "pass"));
+# seq_jump(if(less(char_get_y("player"), 5.8), "pass_clear", if(and(and(greater(char_get_x("player"), 19.5), less(char_get_x("player"), 28.5)), less(char_get_y("player"), 8.3)), "rockfall", "pass")));
 #sequence "rockfall";
-# indicator_kill("way", 0.3); char_control_push("player", "stun", "*time = 2.5;", 1); char_control_push("shooter", "do nothing", "", 1); char_control_push("skirmisher", "do nothing", "", 1); camera_set_rel_look(0, -4, -9.4, 0, 0, -6, -8.5, 0.6); camera_set_look_mode("relative"); camera_set_accel(40); camera_set_drag(2); char_set_vel("player", 0, 0, 3); char_override_color("player", colorRGB(1, 0.55, 0.45)); char_set_paint("player", mult(char_get_paint("player"), 0.5)); timer_stop("flicker"); camera_shake(0.5, 1); sound_play("stone_thud.wav", char_get_x("player"), char_get_y("player"), char_get_z("player")); particle_make("rock_dust_01", char_get_x("player"), sub(char_get_y("player"), 1), add(char_get_z("player"), 2), 0, 0, -2); particle_make("rock_dust_01", add(char_get_x("player"), 1), char_get_y("player"), add(char_get_z("player"), 2), 0, 0, -2); particle_make("rock_dust_01", sub(char_get_x("player"), 1), char_get_y("player"), add(char_get_z("player"), 2), 0, 0, -2); screenFX_make("sway", "woozy"); screenFX_fade("sway", 0.3, 1); floating_text_make("Falling rocks!", char_get_x("player"), char_get_y("player"), add(char_get_z("player"), 2.5), 0, 0, 0.3, 22, colorRGB(1, 0.6, 0.4), 2.5, 0.1, 1, 1); seq_jump("rocks");
-#sequence "rocks";
-# obs_make("rock", "fallen_rock", rand(21.3, 20.3), rand(7, 6), add(get_land_height(21, 6.5), 6), rand(360)); obs_make("rock", "fallen_rock", rand(27.7, 26.7), rand(7, 6), add(get_land_height(27, 6.5), 7), rand(360)); wait(0.6);
-# seq_jump(if(less(obs_total("fallen_rock"), 4), "rocks", "rocks_fallen"));
-#sequence "rocks_fallen";
-# char_make("rockling", 21.2, 6.4); char_clone("rockling", 26.8, 6.4); char_activate("rockling", 0); camera_set_follow_char("rockling"); particle_make("rock_dust_01", 21.2, 6.4, add(get_land_height(21.2, 6.4), 0.5), 0, 0, 1.5); particle_make("rock_dust_01", 26.8, 6.4, add(get_land_height(26.8, 6.4), 0.5), 0, 0, 1.5); floating_text_make("The rocks stir!", 24, 6.4, add(get_land_height(24, 6.4), 2.5), 0, 0, 0.3, 20, colorRGB(0.85, 0.8, 0.7), 2, 0.1, 1, 1); wait(1.3);
-# camera_set_follow_char("player"); char_activate("rockling", 1); char_control_pop("shooter"); char_control_pop("skirmisher"); screenFX_kill("sway", 1); camera_set_rel_look(0, -4, -9.4, 0.5); camera_set_accel(gvar("cam_accel")); camera_set_drag(gvar("cam_drag")); char_override_color("player"); timer_start("flicker"); indicator_pos_make("way", 0.5, 0.4, 24, 3, add(get_land_height(24, 3), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); wait(1);
-# camera_set_look_mode("follow"); seq_jump("shrine");
+# indicator_kill("way", 0.3); char_control_push("player", "stun", "*time = 1.5;", 1); char_damage("skirmisher", 1); char_control_push("skirmisher", "do nothing", "", 1); camera_set_rel_look(0, -4, -9.4, 0, 0, -6, -8.5, 0.6); camera_set_look_mode("relative"); camera_set_accel(40); camera_set_drag(2); char_set_vel("player", 0, 0, 3); char_override_color("player", colorRGB(1, 0.55, 0.45)); char_set_paint("player", mult(char_get_paint("player"), 0.5)); timer_stop("flicker"); camera_shake(0.5, 1); sound_play("stone_thud.wav", char_get_x("player"), char_get_y("player"), char_get_z("player")); particle_make("rock_dust_01", 22.7, 5.5, add(get_land_height(22.7, 5.5), 2), 0, 0, -2); particle_make("rock_dust_01", 24, 5.3, add(get_land_height(24, 5.3), 2), 0, 0, -2); particle_make("rock_dust_01", 25.3, 5.6, add(get_land_height(25.3, 5.6), 2), 0, 0, -2); obs_make("boulder", "pass_rock", 22.7, 5.5, add(get_land_height(22.7, 5.5), 5), rand(360)); obs_make("boulder", "pass_rock", 24, 5.3, add(get_land_height(24, 5.3), 6), rand(360)); obs_make("boulder", "pass_rock", 25.3, 5.6, add(get_land_height(25.3, 5.6), 5.5), rand(360)); screenFX_make("sway", "woozy"); screenFX_fade("sway", 0.3, 0.35); floating_text_make("Falling rocks!", char_get_x("player"), char_get_y("player"), add(char_get_z("player"), 2.5), 0, 0, 0.3, 22, colorRGB(1, 0.6, 0.4), 2, 0.1, 0.5, 1); wait(1.2);
+# screenFX_kill("sway", 0.5); wait(1.1);
+# char_make("rockling", 21, 8.1); char_clone("rockling", 27, 8.1); char_activate("rockling", 0); particle_make("rock_dust_01", 21, 8.1, add(get_land_height(21, 8.1), 0.5), 0, 0, 1.5); particle_make("rock_dust_01", 27, 8.1, add(get_land_height(27, 8.1), 0.5), 0, 0, 1.5); floating_text_make("The rocks stir!", 24, 9, add(get_land_height(24, 9), 2.5), 0, 0, 0.3, 20, colorRGB(0.85, 0.8, 0.7), 2, 0.1, 0.5, 1); camera_set_rel_look(0, -4, -9.4, 0.5); camera_set_accel(gvar("cam_accel")); camera_set_drag(gvar("cam_drag")); char_override_color("player"); wait(2);
+# char_activate("rockling", 1); char_control_pop("skirmisher"); timer_start("flicker"); camera_set_look_mode("follow"); char_set_skill("player", 1, "boom"); indicator_pos_make("way", 0.5, 0.4, 24, 5.5, add(get_land_height(24, 5.5), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30);
+# seq_push("hint_wait");
+# HINT("Rocks choke the pass. Right click drops a bomb: stand back"); wait(2.5);
+# seq_push("hint_wait");
+# HINT("With the bombs in hand, walk with W, A, S and D"); wait(4.6);
+# seq_jump("choked");
+#sequence "choked";
+# wait(0.25);
+# seq_jump(if(less(obs_total("pass_rock"), 1), "pass_clear", "choked"));
+#sequence "pass_clear";
+# indicator_kill("way", 0.3); char_set_skill("player", 0, "interact");
+# seq_push("hint_wait");
+# HINT("The pass is open. The shrine lies beyond");
+# indicator_pos_make("way", 0.5, 0.4, 24, 3, add(get_land_height(24, 3), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); game_save(); seq_jump("shrine");
 #sequence "shrine";
 # wait(0.25);
 # seq_jump(if(geq(avar("reached"), 5), "the_end", "shrine"));
 #sequence "the_end";
-# indicator_kill("way", 0.5); screenFX_make("glow", "wash", "*color = colorRGB(1, 0.8, 0.5); *variance = 0.1; *additive = 1;"); screenFX_fade("glow", 0, 0.15); screenFX_make("bars", "letter box", "*size = 0.12;"); screenFX_fade("bars", 0, 1); screenFX_move("bars", 1); camera_set_tilt(12, 2); camera_set_view_height(8, 2); timer_make("camera_back", 8, "camera_set_tilt(gvar(\"cam_tilt\"), 2); camera_set_view_height(gvar(\"cam_play_screen_height\"), 2); screenFX_kill(\"glow\", 2);"); music_stop(avar("music_explore"), 2); music_play("victory.mid"); timer_stop("road"); avar("road_time", num_to_str(sub(3600, timer_get("road")))); avar("gems", char_item_total("player", "Gem")); char_item_kill("player", "Gem", avar("gems")); run_event(add("#prompt \"shrine\";\n#text \"<color=602050><b>The shrine:</b></color> The lamps burn along the road behind you under the dusk. Tarrowmere sleeps safe tonight, ", char_get_c_name("player"), ".", if(avar("gems"), " You lay the gem you found on the road at the shrine's feet, and it glows.", ""), if(char_kill("rockling"), " Behind you the rocklings of the pass fall still.", ""), " (The road took you ", avar("road_time"), " seconds; it is past ", num_to_str(sub(div(time_get(), 60), 12)), " in the evening.)\";\n#response\n#text \"The end.\";\n#response\n#text \"Take me home to the village.\";\n#action\nteleport_player(\"demo\", 24, 25.5);\n#response\n#text \"Walk the road again.\";\n#action\nrepaint(\"demo\", 24, 24);\n#response\n#text \"Leave Tarrowmere.\";\n#action\ngame_quit();\n")); timer_kill("road"); char_control_jump("guard", "script", "#sequence \"post\";\n# move_to(26.5, 4.6); rotate_to(180); wait(1000);\n", 1); time_set_rate(60); script_kill("wisp"); timer_kill("flicker"); light_move_to("wisp", 24, 2.8); light_height("wisp", 27); light_color("wisp", 1, 0.85, 0.55); light_range("wisp", 14); light_soft("wisp", 8); light_shadows("wisp", 1); obs_kill("fallen_rock"); avar("finished", 1); game_save(); kill_this(); wait(1);
+# indicator_kill("way", 0.5); avar("shrine_ways", "#response\n#text \"Take me home to the village.\";\n#action\nteleport_player(\"demo\", 24, 25.5);\n#response\n#text \"Walk the road again.\";\n#action\nrepaint(\"demo\", 24, 24);\n#response\n#text \"Leave Tarrowmere.\";\n#action\ngame_quit();\n"); screenFX_make("glow", "wash", "*color = colorRGB(1, 0.8, 0.5); *variance = 0.1; *additive = 1;"); screenFX_fade("glow", 0, 0.15); screenFX_make("bars", "letter box", "*size = 0.12;"); screenFX_fade("bars", 0, 1); screenFX_move("bars", 1); camera_set_tilt(12, 2); camera_set_view_height(8, 2); music_stop(avar("music_explore"), 2); music_play("victory.mid"); timer_stop("road"); avar("road_seconds", sub(sub(3600, timer_get("road")), mod(sub(3600, timer_get("road")), 1))); avar("road_time", add(num_to_str(div(sub(avar("road_seconds"), mod(avar("road_seconds"), 60)), 60)), " minutes and ", num_to_str(mod(avar("road_seconds"), 60)), " seconds")); avar("gems", char_item_total("player", "Gem")); char_item_kill("player", "Gem", avar("gems")); avar("stilled", add(char_kill("rockling"), char_kill("jumper"), char_kill("roller"), char_kill("pusher"), char_kill("shooter"), char_kill("skirmisher"))); run_event(add("#prompt \"shrine\";\n#text \"<color=602050><b>The shrine:</b></color> The lamps burn along the road behind you under the dusk. Tarrowmere sleeps safe tonight, ", char_get_c_name("player"), ".", if(avar("gems"), " You lay the gem you found on the road at the shrine's feet, and it glows.", ""), if(avar("stilled"), " Behind you the stones of the road fall still.", ""), " (The road took you ", avar("road_time"), "; it is past ", num_to_str(sub(div(sub(time_get(), mod(time_get(), 60)), 60), 12)), " in the evening.)\";\n#response\n#text \"The end.\";\n", avar("shrine_ways"))); timer_kill("road"); char_control_jump("guard", "script", "#sequence \"post\";\n# move_to(26.5, 4.6); rotate_to(180); wait(1000);\n", 1); script_kill("wisp"); timer_kill("flicker"); light_move_to("wisp", 24, 2.8); light_height("wisp", 27); light_color("wisp", 0.8, 0.62, 0.4); light_range("wisp", 12); light_soft("wisp", 8); light_shadows("wisp", 1); avar("finished", 1); game_save(); wait(0.5);
+# screenFX_kill("bars", 0.6); screenFX_kill("glow", 1); camera_set_tilt(gvar("cam_tilt"), 1); camera_set_view_height(gvar("cam_play_screen_height"), 1); camera_set_look_mode("follow"); camera_set_pos_mode("follow"); HUD_set_visible(1); char_set_skill("player", 0, "interact"); camera_snap_to_char(); seq_jump("done");
+#sequence "done";
+# kill_this(); wait(1);
+#sequence "hint_wait";
+# seq_jump(if(and(greater(timer_get("hint0"), 0), greater(timer_get("hint1"), 0)), "hint_busy", "hint_free"));
+#sequence "hint_busy";
+# wait(0.2);
+# seq_jump("hint_wait");
+#sequence "hint_free";
+# seq_pop();
 GUS
 
 write wisp "the wisp of the lamp walk, which leads the hero to the high pass at dusk" gus <<'GUS'
@@ -201,7 +308,7 @@ write demo "the demo level's script: the music of play and a new game's opening"
 #sequence "demo";
 # avar("music_explore", music_play("explore.mid", 3, -300, 1)); seq_jump(if(avar("opened"), "done", "opening"));
 #sequence "opening";
-# avar("opened", 1); HUD_set_visible(0); screenFX_make("opening", "letter box", "*size = 0.12;"); screenFX_fade("opening", 0, 1); camera_set_pos_mode("free"); camera_set_look_mode("absolute"); camera_set_pos(34, 3, 36, 0); camera_set_pos(34, 20, 36, 1.6, 24, 30.7, 33, 2.6); camera_set_abs_look(24, 4, 20, 0); camera_set_abs_look(24, 18, 20, 1.6, 24, 24, 20, 2.6); camera_set_fov(60, 0); camera_set_fov(45, 2.6); floating_text_make("Tarrowmere", sub(div(get_window_width(), 2), 130), mult(get_window_height(), 0.42), 0, 0, 0, 0, 40, colorRGB(1, 0.9, 0.6), 2.2, 0.4, 0.6, 0); wait(1.8);
+# avar("opened", 1); HUD_set_visible(0); screenFX_make("opening", "letter box", "*size = 0.12;"); screenFX_fade("opening", 0, 1); camera_set_pos_mode("free"); camera_set_look_mode("absolute"); camera_set_pos(24, 15, 38, 0); camera_set_pos(24, 24, 35, 1.6, 24, 30.7, 33, 2.6); camera_set_abs_look(24, 12, 20, 0); camera_set_abs_look(24, 20, 20, 1.6, 24, 24, 20, 2.6); camera_set_fov(60, 0); camera_set_fov(45, 2.6); floating_text_make("Tarrowmere", sub(div(get_window_width(), 2), 130), mult(get_window_height(), 0.42), 0, 0, 0, 0, 40, colorRGB(1, 0.9, 0.6), 2.2, 0.4, 0.6, 0); wait(1.8);
 # HUD_set_visible(1); wait(0.8);
 # camera_reset(); camera_set_pos_mode("follow"); camera_set_look_mode("follow"); camera_snap_to_char(); screenFX_kill("opening", 0.2); seq_jump("done");
 #sequence "done";
