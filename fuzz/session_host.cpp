@@ -4,7 +4,9 @@
 // frames pass. The input is the script, an operation byte and its bytes at
 // a time. Nothing may crash or hang, and the host's world afterwards must
 // equal the world of the same run without the peers' messages and queries,
-// so that only joining and leaving (a character each) reaches it.
+// so that only joining and leaving (a character each) reaches it. A message
+// from a connection that has sent no connect packet since it connected is
+// part of joining (the host refuses such a connection) and goes in both.
 #include "fuzz/support/session_fuzz.h"
 
 #include "characters/character.h"
@@ -68,23 +70,31 @@ std::string Run(const std::uint8_t* data, std::size_t size, bool peersSpeak) {
             host.Update(0.02f);
         };
         int frames = 0, operations = 0;
+        bool waiting[4] = {}; // by peer: connected, no connect packet since
         while (!in.Done() && frames < kMostFrames) {
             const std::uint8_t op = in.Byte();
             const NetPeerId peer = 1 + (op >> 4) % 3;
             switch (op % 6) {
-            case 0: net->Queue(NetEventKind::Connect, peer); break;
-            case 1: net->Queue(NetEventKind::Disconnect, peer, 0, {}, in.Byte()); break;
+            case 0:
+                net->Queue(NetEventKind::Connect, peer);
+                waiting[peer] = true;
+                break;
+            case 1:
+                net->Queue(NetEventKind::Disconnect, peer, 0, {}, in.Byte());
+                waiting[peer] = false;
+                break;
             case 2: {
                 // A connect packet: of this game with some connect data, or any bytes.
                 const std::uint8_t how = in.Byte();
                 std::vector<std::uint8_t> bytes = in.Block();
                 if (how & 1) bytes = SessionPacket::BuildConnect(CWorldUniverse::kApplicationId, bytes);
                 net->Queue(NetEventKind::Receive, peer, 1, bytes);
+                waiting[peer] = false;
                 break;
             }
             case 3: {
                 const std::vector<std::uint8_t> message = PeerMessage(in);
-                if (peersSpeak) net->Queue(NetEventKind::Receive, peer, 0, message);
+                if (peersSpeak || waiting[peer]) net->Queue(NetEventKind::Receive, peer, 0, message);
                 break;
             }
             case 4: {
