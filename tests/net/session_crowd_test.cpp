@@ -119,7 +119,10 @@ TEST_F(SessionCrowdTest, SilentPeersThatComeBackAtOnceNeverKeepAPlayerOutForFive
 }
 
 // The system's receive buffer must hold a frame of the flood for any host
-// to keep up with it; the test machine's limit is read, not assumed.
+// to read all of it; the test machine's limit is read, not assumed. Where
+// it is smaller (Linux grants 208 KiB unless told otherwise) the kernel
+// drops what does not fit, the honest peer's datagrams among them, and the
+// session must live through that all the same.
 int SystemReceiveBufferLimit() {
     std::ifstream in("/proc/sys/net/core/rmem_max");
     int bytes = 0;
@@ -130,11 +133,11 @@ int SystemReceiveBufferLimit() {
 // Through a link of 100 ± 20 ms, the host walks its hero to four places
 // while unconnected sockets send it 60,000 datagrams of random bytes a
 // second and four peers keep connecting and sending replication data before
-// any connect packet. The session lives, the host reads the flood, and the
-// client's copy comes to rest at every stop.
+// any connect packet. The session lives and the client's copy comes to
+// rest at every stop; where the system's buffers hold a frame of the flood,
+// the host reads all of it and refuses the eager peers.
 TEST_F(SessionCrowdTest, SixtyThousandDatagramsASecondFromPeersThatNeverJoinedLeaveTheSessionWhole) {
-    if (SystemReceiveBufferLimit() < 2 * 1024 * 1024)
-        GTEST_SKIP() << "the system's receive buffers (net.core.rmem_max) hold less than a frame of the flood";
+    const bool buffered = SystemReceiveBufferLimit() >= 2 * 1024 * 1024;
     constexpr int kPerFrame = 1200; // 60,000 a second in frames of 0.02 s
     std::vector<int> flooders;
     for (int i = 0; i < 4; ++i) flooders.push_back(socket(AF_INET, SOCK_DGRAM, 0));
@@ -177,8 +180,10 @@ TEST_F(SessionCrowdTest, SixtyThousandDatagramsASecondFromPeersThatNeverJoinedLe
                 seen.sessionLived ? "lived" : "ended");
     EXPECT_TRUE(seen.sessionLived);
     EXPECT_EQ(seen.atRest, 4);
-    EXPECT_GE(read + kPerFrame, flooded) << "the host read the flood up to the last frame's";
-    EXPECT_GT(faults, 0);
+    if (buffered) {
+        EXPECT_GE(read + kPerFrame, flooded) << "the host read the flood up to the last frame's";
+        EXPECT_GT(faults, 0);
+    }
     EXPECT_EQ(SessionBoxes(), 0);
     for (int s : flooders) close(s);
 }
