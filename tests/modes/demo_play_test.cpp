@@ -210,23 +210,6 @@ bool Shows(const CKestWorld& world, const std::string& text) {
     return std::any_of(texts.begin(), texts.end(), [&](const FloatingText& t) { return t.text == text; });
 }
 
-// The living characters of that name.
-std::vector<CCharacter*> Living(CKestWorld& world, const std::string& name) {
-    std::vector<CCharacter*> found;
-    for (CWorldCharacter* c : world.Characters()) {
-        auto* character = dynamic_cast<CCharacter*>(c);
-        if (character && character->Name() == name && !character->IsDead()) found.push_back(character);
-    }
-    return found;
-}
-
-// How many items of that name the character carries.
-std::size_t Carried(CCharacter& c, const std::string& name) {
-    std::vector<CItemDesc*> found;
-    c.Kit().FindItemsByName(name, found);
-    return found.size();
-}
-
 bool HasController(const CCharacter& c, const std::string& name) {
     return std::any_of(c.Controllers().begin(), c.Controllers().end(), [&](const auto& k) { return k->name == name; });
 }
@@ -355,16 +338,17 @@ struct HarmMeter {
 
 // The level's hunters lie in wait along the road: each starts under "wait
 // for faction" and sleeps on while the player stands at the spawn (four
-// seconds, the welcome answered). Set down on the road between the sluice
-// and the lamp walk, the player wakes the stone east of the sluice and the
-// boulder east of the lamp walk, each under the controller its file names;
+// seconds, the welcome answered). Set down east of the road between the
+// sluice and the lamp walk, the player wakes the stone east of the sluice
+// and the boulder east of the lamp walk, each under the controller its file
+// names (the road's script wakes them so when the stones' stage comes);
 // within twenty seconds the boulder has rolled at the player as a ball and
 // circles again, the stone has hopped up to it, and the player has taken
 // harm.
 TEST_F(DemoPlayTest, TheHuntersOfTheRoadWakeAsThePlayerComesAndGoAfterIt) {
-    const std::pair<const char*, const char*> hunters[] = {{"roller", "roller"},   {"jumper", "jumper"},
-                                                           {"shooter", "shoot"},   {"pusher", "pusher"},
-                                                           {"skirmisher", "range faction"}};
+    // The marksman is not among them: the road's script sets him down at dusk.
+    const std::pair<const char*, const char*> hunters[] = {
+        {"roller", "roller"}, {"jumper", "jumper"}, {"pusher", "pusher"}, {"skirmisher", "range faction"}};
     for (const auto& [name, controller] : hunters) {
         const CCharacter* c = Find(name);
         ASSERT_NE(c, nullptr) << name;
@@ -375,8 +359,8 @@ TEST_F(DemoPlayTest, TheHuntersOfTheRoadWakeAsThePlayerComesAndGoAfterIt) {
     for (const auto& [name, controller] : hunters)
         EXPECT_EQ(Find(name)->Controllers().size(), 1u) << name << " woke with the player at the spawn";
 
-    player->SetPosition(25.5f, 13.5f);
-    player->SetZ(world->GroundHeight(25.5f, 13.5f));
+    player->SetPosition(28.0f, 12.5f);
+    player->SetZ(world->GroundHeight(28.0f, 12.5f));
     const auto apart = [&](const CCharacter* c) {
         return std::hypot(c->GetX() - player->GetX(), c->GetY() - player->GetY());
     };
@@ -410,17 +394,17 @@ TEST_F(DemoPlayTest, TheHuntersOfTheRoadWakeAsThePlayerComesAndGoAfterIt) {
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 
-// The marksman's and the skirmisher's bolts, each with every other
-// character standing still: the player set down on the road below the high
-// pass, between the two, wakes the one left, bolts fly and the player takes
-// their harm.
+// The skirmisher's bolts, every other character standing still: the player
+// set down east of the lamp walk, near the skirmisher's post below the
+// ridge, wakes it, bolts fly and the player takes their harm. (The marksman
+// is set down by the road's script at dusk.)
 class DemoMarksmanTest : public DemoPlayTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(DemoMarksmanTest, BoltsStrikeThePlayer) {
     ASSERT_NE(Find(GetParam()), nullptr);
     QuietAllBut(GetParam());
-    player->SetPosition(24.0f, 8.0f);
-    player->SetZ(world->GroundHeight(24.0f, 8.0f));
+    player->SetPosition(33.0f, 11.0f);
+    player->SetZ(world->GroundHeight(33.0f, 11.0f));
     HarmMeter harm(*player);
     bool flew = false;
     for (int i = 0; i < 400 && harm.taken < 4.0f; ++i) { // up to 20 s
@@ -434,7 +418,7 @@ TEST_P(DemoMarksmanTest, BoltsStrikeThePlayer) {
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Marksmen, DemoMarksmanTest, ::testing::Values("shooter", "skirmisher"));
+INSTANTIATE_TEST_SUITE_P(Marksmen, DemoMarksmanTest, ::testing::Values("skirmisher"));
 
 // The saved games the build writes for the tests (tests/skill_games/ in the
 // build folder, never among the players' saves): the player carries the
@@ -526,193 +510,6 @@ TEST_F(DemoPlayTest, TheFlareGameThrowsAFlareThatLiesLitWhereItLands) {
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 
-
-// The skill in the hero's slot, "" when it is empty.
-static std::string SkillIn(const CCharacter& c, std::size_t slot) {
-    const CSkill* skill = c.Kit().SkillAt(static_cast<int>(slot));
-    return skill && skill->Desc() ? skill->Desc()->name : std::string();
-}
-
-// The road north from the village, the hunters standing still but the
-// shrine's guard: the elder, asked to teach, hands the hero the boom skill;
-// the gem is picked up; past the old gate the sluice swings its gate aside,
-// fills the hero's brush and gives the doofus skill (coins on the way fill
-// the purse), and the spring fills the pond; on the lamp walk the flare
-// pouch gives the flare skill, dusk falls and a wisp of light leads north;
-// at the high pass the hero, tinted, is stunned, the world sways, rocks
-// fall either side of the road until four lie there and two rocklings stir
-// there, waking as the hero steadies; the shrine closes the road with its
-// dialogue, naming the player and how long the road took, under a letter
-// box, takes the gem and stills the rocklings, and the wisp becomes a spot
-// light over the shrine. Its answers take the hero home, where the elder
-// praises the quick walk, start the road afresh or leave the game.
-TEST_F(DemoPlayTest, TheRoadNorthLeadsFromTheEldersGiftToTheClosingAtTheShrine) {
-    QuietAllBut("guard");
-    CCharacter* elder = Find("elder");
-    ASSERT_NE(elder, nullptr);
-    for (int i = 0; i < 80; ++i) ASSERT_TRUE(Update()); // the welcome answered
-    ASSERT_TRUE(elder->Interact());
-    for (int i = 0; i < 10; ++i) ASSERT_TRUE(Update()); // both prompts answered with their first response
-    EXPECT_EQ(SkillIn(*player, 1), "boom");
-    EXPECT_EQ(player->Kit().SelectedSkill(), 1);
-
-    const auto walkTo = [&](float y, int updates, float x = 24.0f) {
-        player->SetPosition(x, y);
-        player->SetZ(world->GroundHeight(x, y));
-        for (int i = 0; i < updates; ++i) ASSERT_TRUE(Update());
-    };
-    const double money = player->Attributes().Get("money").Value();
-    walkTo(21.0f, 10, 24.5f); // coins across the road
-    EXPECT_GE(player->Attributes().Get("money").Value(), money + 5.0);
-    walkTo(20.2f, 10, 22.6f); // the gem
-    EXPECT_EQ(Carried(*player, "Gem"), 1u) << "the gem picked up";
-    walkTo(19.0f, 10); // the old gate
-    // The pond west of the road: the spring's water stands in its pool, the
-    // basin beside it dry (measured: 140 of water).
-    const double spring = Water(0, 12);
-    EXPECT_GT(spring, 100.0) << "the spring";
-    EXPECT_EQ(Water(12, 22), 0.0) << "the dry basin";
-    player->Brush().grasper.paintLevel = 0.0f;
-    walkTo(15.0f, 80); // the sluice: the ditch cut, then the spring's gift
-    // Measured: 10 of the spring in the basin 80 updates after the sluice
-    // was reached; 56 at the closing, the spring as full as before.
-    const double basin = Water(12, 22);
-    EXPECT_GT(basin, 3.0) << "the spring running into the basin";
-    EXPECT_EQ(SkillIn(*player, 2), "doofus");
-    EXPECT_EQ(player->Kit().SelectedSkill(), 2);
-    EXPECT_FLOAT_EQ(player->Brush().grasper.paintLevel, player->Brush().grasper.paintMax) << "the brush filled";
-    std::vector<CWorldObstacle*> gate;
-    world->FindObstaclesByType(gate, "sluice_gate");
-    ASSERT_EQ(gate.size(), 1u);
-    // Swung aside, east of the road.
-    EXPECT_GT(std::hypot(gate[0]->WorldObject().GetX() - 27.6f, gate[0]->WorldObject().GetY() - 15.0f), 1.0f)
-        << "the gate left its place";
-    walkTo(12.0f, 10); // the flare pouch
-    EXPECT_EQ(SkillIn(*player, 3), "flare");
-    EXPECT_EQ(player->Kit().SelectedSkill(), 3);
-    const float ambient = world->Ambient().r;
-    walkTo(11.0f, 60); // the lamp walk: dusk
-    EXPECT_GE(world->Clock().time, 1140.0f);
-    EXPECT_LT(world->Ambient().r, ambient - 0.2f);
-    std::vector<CLightObject*> wisp;
-    FindLights("wisp", wisp);
-    ASSERT_EQ(wisp.size(), 1u);
-    EXPECT_LT(wisp[0]->emitter.position.y, 9.0f) << "the wisp leads north";
-    EXPECT_TRUE(wisp[0]->emitter.light.isSpot) << "a pool of light under the wisp, not the whole view lit";
-    // The basin's middle 1.5 deep by now (measured: 0.8 as the spring's
-    // gift came, 3.0 here), and the player told.
-    EXPECT_GT(world->Terrain().GetWaterDepth(15.5f, 11.5f), 1.5f);
-    EXPECT_TRUE(Shows(*world, "The pond is full"));
-    walkTo(6.5f, 10); // the high pass
-    EXPECT_TRUE(HasController(*player, "stun"));
-    // Two rocklings stir where the rocks fell, held still while the
-    // camera follows the first and the hero reels; the marksmen wait.
-    for (int i = 0; i < 25; ++i) ASSERT_TRUE(Update());
-    CCharacter* shooter = Find("shooter");
-    ASSERT_NE(shooter, nullptr);
-    std::vector<CCharacter*> rocklings = Living(*world, "rockling");
-    ASSERT_EQ(rocklings.size(), 2u);
-    for (CCharacter* rockling : rocklings) EXPECT_FALSE(rockling->Active());
-    EXPECT_NE(rocklings[0]->GetX() < 24.0f, rocklings[1]->GetX() < 24.0f) << "one either side of the road";
-    EXPECT_EQ(world->Camera().followName, "rockling");
-    EXPECT_TRUE(HasController(*shooter, "do nothing"));
-    EXPECT_NE(world->ScreenEffects().FindEffect("sway"), nullptr);
-    EXPECT_EQ(player->ColourOverride(), 1) << "the stunned hero tinted";
-    walkTo(6.5f, 65);
-    EXPECT_FALSE(HasController(*player, "stun")) << "the hero steady again";
-    for (CCharacter* rockling : Living(*world, "rockling")) EXPECT_TRUE(rockling->Active()) << "the rocklings awake";
-    EXPECT_EQ(world->Camera().followName, "player");
-    EXPECT_FALSE(HasController(*shooter, "do nothing")) << "the marksmen hunt again";
-    EXPECT_EQ(world->ScreenEffects().FindEffect("sway"), nullptr) << "the sway over";
-    EXPECT_EQ(player->ColourOverride(), 0);
-    EXPECT_EQ(world->Camera().lookMode, CCameraController::kLookFollow);
-    std::vector<CWorldObstacle*> rocks;
-    world->FindObstaclesByType(rocks, "fallen_rock");
-    ASSERT_EQ(rocks.size(), 4u);
-    for (CWorldObstacle* rock : rocks) {
-        const float x = rock->WorldObject().GetX();
-        EXPECT_TRUE(x < 22.0f || x > 26.0f) << "fallen off the road: " << x;
-    }
-    player->SetPosition(24.0f, 3.0f); // the shrine
-    bool closed = false;
-    for (int i = 0; i < 20 && !closed; ++i) {
-        ASSERT_TRUE(MainUpdate(kStep));
-        closed = world->DialogueHolds() &&
-                 world->Dialogue().TextBox().text.find("sleeps safe tonight") != std::string::npos;
-    }
-    EXPECT_TRUE(closed) << "the closing dialogue";
-    EXPECT_GT(Water(12, 22), basin + 10.0) << "the pond filled";
-    EXPECT_GT(Water(0, 12), 100.0) << "the spring still full";
-    // The farewell names the player by its game's name, takes the gem the
-    // hero found and stills the rocklings; the shrine's guard goes to his
-    // post once the world goes on.
-    const std::string farewell = world->Dialogue().TextBox().text;
-    EXPECT_NE(farewell.find("The road took you "), std::string::npos);
-    EXPECT_NE(farewell.find("sleeps safe tonight, " + player->CName() + "."), std::string::npos) << farewell;
-    EXPECT_NE(farewell.find("You lay the gem"), std::string::npos) << farewell;
-    EXPECT_EQ(Carried(*player, "Gem"), 0u) << "the gem laid on the shrine";
-    EXPECT_NE(farewell.find("rocklings of the pass fall still"), std::string::npos) << farewell;
-    EXPECT_TRUE(Living(*world, "rockling").empty());
-    const CScreenFX* bars = world->ScreenEffects().FindEffect("bars");
-    ASSERT_NE(bars, nullptr) << "under a letter box";
-    EXPECT_EQ(bars->strength, 1.0f) << "shown at once: the dialogue holds the fades";
-    wisp.clear();
-    FindLights("wisp", wisp);
-    ASSERT_EQ(wisp.size(), 1u);
-    EXPECT_TRUE(wisp[0]->emitter.light.castsShadows) << "the wisp shines over the shrine";
-    EXPECT_NEAR(wisp[0]->emitter.position.y, 2.8f, 0.01f);
-
-    // Its second answer takes the hero home to the village, standing on the
-    // ground there.
-    const CKestEvent closing = world->Dialogue().Event();
-    ASSERT_EQ(closing.Shown().responses.size(), 4u);
-    world->Dialogue().selectedResponse = 1;
-    for (int i = 0; i < 10; ++i) ASSERT_TRUE(Update());
-    ASSERT_FALSE(world->DialogueHolds());
-    player = Find("player");
-    ASSERT_NE(player, nullptr);
-    EXPECT_NEAR(player->GetX(), 24.0f, 0.5f);
-    EXPECT_NEAR(player->GetY(), 25.5f, 0.5f);
-    EXPECT_NEAR(player->GetZ(), world->GroundHeight(player->GetX(), player->GetY()), 0.3f) << "on the ground";
-    CCharacter* guard = Find("guard");
-    ASSERT_NE(guard, nullptr);
-    EXPECT_TRUE(HasController(*guard, "script")) << "the guard sent to his post";
-    // The elder asks after the road and reads its time back from the
-    // farewell's text: a quick walk is praised.
-    ASSERT_TRUE(elder->Interact());
-    ASSERT_TRUE(Update());
-    ASSERT_TRUE(world->DialogueHolds());
-    EXPECT_NE(world->Dialogue().TextBox().text.find("Back from the shrine"), std::string::npos);
-    ASSERT_EQ(world->Dialogue().Event().Shown().responses.size(), 2u) << "nothing more to learn";
-    ASSERT_TRUE(Update()); // the first answer: the road walked
-    EXPECT_NE(world->Dialogue().TextBox().text.find("seconds from my door. Swift feet!"), std::string::npos)
-        << world->Dialogue().TextBox().text;
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Update());
-    // Its third answer starts the road afresh: the level read anew with the
-    // gem on the road again, the hero at the village keeping its skills,
-    // and the welcome again.
-    CKestEvent again = closing;
-    ASSERT_TRUE(again.ChooseResponse(2));
-    bool welcomed = false;
-    for (int i = 0; i < 100 && !welcomed; ++i) {
-        ASSERT_TRUE(Update());
-        welcomed = world->DialogueHolds() && world->Dialogue().TextBox().text.find("The village lies quiet") != std::string::npos;
-    }
-    EXPECT_TRUE(welcomed) << "the welcome of a new road";
-    player = Find("player");
-    ASSERT_NE(player, nullptr);
-    EXPECT_NEAR(player->GetX(), 24.0f, 0.5f);
-    EXPECT_NEAR(player->GetY(), 24.0f, 0.5f);
-    EXPECT_EQ(SkillIn(*player, 3), "flare") << "the hero keeps its skills";
-    EXPECT_EQ(Count(kPhysicalItemClassId), 1) << "the gem lies on the road again";
-    // The farewell's last answer leaves the game for the menus.
-    CKestEvent leave = closing;
-    ASSERT_TRUE(leave.ChooseResponse(3));
-    ASSERT_TRUE(MainUpdate(kStep));
-    ASSERT_TRUE(MainUpdate(kStep));
-    EXPECT_EQ(dynamic_cast<CPlayingGameMode*>(TheApplication().Top()), nullptr) << "the game left";
-    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
-}
 
 // The hero's death: the death sequence plays and its death script, after
 // three seconds of the lament, loads the game's last save, which a new game

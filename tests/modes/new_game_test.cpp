@@ -49,7 +49,7 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
     EXPECT_EQ(player->CName(), CNewGameMode::kDefaultName);
     auto* elder = dynamic_cast<CCharacter*>(world.FindCharacter("elder"));
     ASSERT_NE(elder, nullptr);
-    EXPECT_EQ(world.Characters().size(), 9u); // the player and the eight of the demo level's table
+    EXPECT_EQ(world.Characters().size(), 8u); // the player and the seven of the demo level's table
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(Frame());
     // The level's characters are drawn in their own colours (one carrying
     // less than half its light is drawn darker, black with none), and none
@@ -96,7 +96,7 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
     EXPECT_NE(world.Dialogue().TextBox().text.find("Welcome to Tarrowmere"), std::string::npos);
     g_Mouse.prevLeft = 1;
     ASSERT_TRUE(MainUpdate(kStep));
-    EXPECT_NE(world.Dialogue().TextBox().text.find("draw a circle"), std::string::npos);
+    EXPECT_NE(world.Dialogue().TextBox().text.find("paint on the ground"), std::string::npos);
     ASSERT_TRUE(MainUpdate(kStep));
     g_Mouse.prevLeft = 0;
     EXPECT_FALSE(world.DialogueHolds());

@@ -25,6 +25,12 @@ const std::map<std::string, std::string> kNotShown = {
     {"game_reset_level", "deletes a level's saved copy in the game's folder, so that the next visit reads it "
                          "afresh: only a game of several levels visits one again, and the demo is one level, whose "
                          "saved copy every save writes anew"},
+    {"str_to_num", "reads a number out of a text: the demo's scripts keep their numbers as numbers (the road's "
+                   "time is kept in \"road_seconds\" beside the text the farewell shows)"},
+    {"camera_set_follow_char", "hands the camera to another character: the demo's camera follows the hero but "
+                               "in the opening's free flight, and the rockfall only lifts the hero's own view"},
+    {"obs_kill", "removes obstacles by type name: the demo's obstacles go by blasts (the high pass's boulders, "
+                 "the rocks) or stay (the sluice's gate)"},
 };
 
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
