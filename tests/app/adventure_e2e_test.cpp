@@ -639,6 +639,9 @@ TEST(Adventure, RightClicksInTheVillageWalkAndTalkAndHurtNobody) {
     const std::string saved = GameFolder(dir) + "Data/saves/Tobrin/";
     EXPECT_EQ(HurtIn(TempDir::Read(saved + "demo.lvl"), "elder"), 0.0f);
     EXPECT_EQ(HurtIn(TempDir::Read(saved + "lump.sav"), "player"), 0.0f);
+    // The gem, a step off the marker's line, among the hero's items (its
+    // file's name in the item's record); walked past without it before.
+    EXPECT_EQ(Occurrences(TempDir::Read(saved + "lump.sav"), std::string("\0gem\0", 5)), 1) << "the gem carried";
 }
 
 // After the welcome the hero walks east, past the elder, then south-east
