@@ -4,6 +4,8 @@
 // leaves its list by itself. A list never deletes its members.
 #pragma once
 
+#include "core/kest_assert.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -62,14 +64,20 @@ public:
 
     int Count() const { return static_cast<int>(m_items.size()); }
     bool Empty() const { return m_items.empty(); }
-    T* operator[](int i) const { return m_items[static_cast<std::size_t>(i)]; }
-    T* At(int i) const { return m_items[static_cast<std::size_t>(i)]; }
+    T* operator[](int i) const { return At(i); }
+    T* At(int i) const {
+        KEST_ASSERT(i >= 0 && i < Count());
+        return m_items[static_cast<std::size_t>(i)];
+    }
     typename std::vector<T*>::const_iterator begin() const { return m_items.begin(); }
     typename std::vector<T*>::const_iterator end() const { return m_items.end(); }
 
     bool RemoveMember(THandleListMember* m) override {
         if (!m || m->owner != this || m->index < 0 || m->index >= Count()) return false;
         const std::size_t i = static_cast<std::size_t>(m->index);
+        // A member's index is where its list holds it; one that drifted would
+        // move another member's slot over a live entry.
+        KEST_ASSERT(static_cast<THandleListMember*>(m_items[i]) == m);
         // The last entry fills the gap. When the removed member is itself the
         // last it is not touched through its T pointer: a member leaving from
         // its own destructor is no longer a whole T.

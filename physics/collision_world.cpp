@@ -1,6 +1,7 @@
 #include "physics/collision_world.h"
 
 #include "core/frame_timer.h"
+#include "core/kest_assert.h"
 #include "physics/collision_shape.h"
 #include "physics/internal/list_links.h"
 #include "physics/internal/quadtree.h"
@@ -9,12 +10,29 @@
 #include "script/global_var.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // Without a bound, bodies wedged against each other can keep producing
 // events forever; after this many per shape the step just integrates.
 constexpr int kEventsPerShape = 4;
+
+// Whether a shape stands at a finite place: a circle's centre, a polygon's
+// centre, a segment's ends. A shape of another class keeps its place to
+// itself.
+bool PlacedFinitely(const CCollisionShape& s) {
+    using namespace quadtree_filing;
+    switch (PlainKind(s)) {
+    case kShapeCircle: return std::isfinite(AsCircle(s).x) && std::isfinite(AsCircle(s).y);
+    case kShapePolygon: return std::isfinite(AsPolygon(s).cx) && std::isfinite(AsPolygon(s).cy);
+    case kShapeSegment: {
+        const ShapeBounds b = static_cast<const CCollisionSegment&>(s).Bounds();
+        return std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1);
+    }
+    default: return true;
+    }
+}
 
 void StoreTiming(const char* name, double ms) {
     if (auto* v = static_cast<float*>(GetGlobalVar(name, GVT_FLOAT))) *v = static_cast<float>(ms);
@@ -37,6 +55,10 @@ void CCollisionWorld::Add(CCollisionShape* shape) {
     // A shape belongs to one world at a time: one still in another world is
     // refused, since linking it here would tangle both worlds' lists.
     if (!shape || shape->world) return;
+    // Nor is one at a NaN or an infinity (a script's place can be): filed in
+    // the broad phase it would pair with every shape and carry its place
+    // into their impulses.
+    if (!PlacedFinitely(*shape)) return;
     m_pending.push_back(shape);
     shape->world = this;
 }
@@ -129,6 +151,9 @@ void CCollisionWorld::Flush() {
         m_pending.pop_back();
         s->OnAddedToWorld(this);
         if (s->world != this) continue; // left again from inside its own hook
+        // Taken in at a finite place, and world objects refuse to move to
+        // any other.
+        KEST_ASSERT(PlacedFinitely(*s));
         LinkAtHead(m_shapes, &s->worldLink);
         ++m_shapeCount;
         if (s->body && !IsLinkedIn(m_bodies, &s->body->worldLink))

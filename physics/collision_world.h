@@ -31,7 +31,9 @@ public:
 
     // The shape joins at the next flush (the start of the next step, or right
     // after the current step's resolution when a hook adds it). Nothing
-    // happens for a shape that is in this or another world already.
+    // happens for a shape that is in this or another world already, or for
+    // one whose place (a circle's or a polygon's centre, a segment's ends)
+    // is not finite.
     void Add(CCollisionShape* shape);
     // Unlinks the shape and clears its world; deletes only a shape that was
     // still waiting to be linked in (when it asks to be deleted).

@@ -1,5 +1,6 @@
 #include "physics/object_ref.h"
 
+#include "core/kest_assert.h"
 #include "platform/binstream.h"
 
 #include <istream>
@@ -64,6 +65,9 @@ CObjectIdScope::~CObjectIdScope() {
 
 void CObjectRef::Unpartner() {
     if (!partner) return;
+    // Links are made in pairs: a partner linked elsewhere would keep a
+    // pointer to this entry after it is gone.
+    KEST_ASSERT(partner->partner == this);
     partner->partner = nullptr;
     partner = nullptr;
 }

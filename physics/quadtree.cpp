@@ -1,5 +1,6 @@
 #include "physics/internal/quadtree.h"
 
+#include "core/kest_assert.h"
 #include "physics/collision_shape.h"
 #include "physics/internal/list_links.h"
 #include "physics/internal/quadtree_filing.h"
@@ -47,7 +48,12 @@ void InsertBelow(CQuadtreeNode* n, Link* link) {
 
 // Unlinks a link filed at n; every ancestor counts one shape fewer.
 void Detach(CQuadtreeNode* n, ShapeList& list, Link* link) {
-    for (CQuadtreeNode* a = n->parent; a; a = a->parent) --a->count;
+    for (CQuadtreeNode* a = n->parent; a; a = a->parent) {
+        // A node counts the shapes filed below it; the walks skip a subtree
+        // by its count, so one gone wrong hides shapes from every pair test.
+        KEST_ASSERT(a->count > 0);
+        --a->count;
+    }
     UnlinkNode(list, link);
 }
 

@@ -149,6 +149,7 @@ void CWorldObject::MarkMoved() {
 }
 
 void CWorldObject::SetPosition(float x, float y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
     MarkMoved();
     if (CWorldObjectCircle* c = CircleShape()) {
         c->x = x;

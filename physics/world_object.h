@@ -55,6 +55,8 @@ public:
     // A circle's diameter, or the width of a polygon's bounding box.
     float GetSize() const;
 
+    // Refuses a place that is not finite (the old one stays): the collision
+    // world files shapes by their places.
     void SetPosition(float x, float y);
     void SetZ(float z);
     // Turns the heading, kept in [0, 2 pi) (wrapped in double), and a

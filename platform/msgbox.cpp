@@ -137,6 +137,13 @@ int ShowMessageBox(const std::string& text, const std::string& caption, unsigned
         s.gatherings.back()->m_held.push_back({caption, text, flags, IDOK});
         return IDOK;
     }
+    return ShowMessageBoxNow(text, caption, flags);
+}
+
+int ShowMessageBoxNow(const std::string& text, const std::string& caption, unsigned flags) {
+    Sink& s = TheSink();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    s.Configure();
     int answer;
     if (s.log) {
         answer = DefaultAnswer(flags);

@@ -29,6 +29,10 @@ enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
 // Shows a box and returns the button chosen.
 int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags = MB_OK);
+// Shows a box at once even while a gathering holds the boxes that only
+// inform: for the last message of a program about to end (a failed
+// invariant check), which no gathering would live to show.
+int ShowMessageBoxNow(const std::string& text, const std::string& caption, unsigned flags = MB_OK);
 
 struct MessageBoxRecord {
     std::string caption;

@@ -1,5 +1,7 @@
 #include "render/tga_reader.h"
 
+#include "core/kest_assert.h"
+
 #include <cstring>
 #include <new>
 #include <utility>
@@ -96,6 +98,8 @@ const TgaFault* DecodeTGA(const std::uint8_t* data, std::size_t size, int maxSid
     out.pixels.reset(new (std::nothrow) std::uint8_t[total * step]);
     if (!out.pixels) return &kNoMemory;
     if (!plain) return DecodeRunLength(body, bodyBytes, step, total, out.pixels.get());
+    // The body was found to hold every pixel above; the copy reads that far.
+    KEST_ASSERT(total <= bodyBytes / step);
     for (std::size_t i = 0; i < total; ++i) PutPixel(out.pixels.get() + i * step, body + i * step, step);
     return nullptr;
 }

@@ -1,6 +1,8 @@
 // The animation step of a model description: advancing and fading the
 // playing animations of an instance, then blending their key frames.
 #include "scene/model_desc.h"
+
+#include "core/kest_assert.h"
 #include "scene/model_instance.h"
 
 #include <algorithm>
@@ -90,6 +92,9 @@ void CModelDesc::Animate(CModelInstance* instance, float dt) {
             // key, which is held at its end when the durations add up to
             // less than the length.
             std::size_t k = 0;
+            // The model file's check found a key or more, each with its
+            // duration and naming one of the model's frames.
+            KEST_ASSERT(!m.keyFrames.empty() && m.keyDurations.size() == m.keyFrames.size());
             const std::size_t last = m.keyFrames.size() - 1;
             while (k < last && t > m.keyDurations[k]) {
                 t -= m.keyDurations[k];
@@ -97,6 +102,7 @@ void CModelDesc::Animate(CModelInstance* instance, float dt) {
             }
             const float duration = m.keyDurations[k];
             if (k == last && t > duration) t = duration;
+            KEST_ASSERT(m.keyFrames[k] < frames.size() && m.keyFrames[k == last ? 0 : k + 1] < frames.size());
             const CModelFrame& a = frames[m.keyFrames[k]];
             const CModelFrame& b = frames[m.keyFrames[k == last ? 0 : k + 1]];
             const float wA = (1.0f - t / duration) * share;

@@ -1,5 +1,6 @@
 #include "scene/model_desc.h"
 
+#include "core/kest_assert.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "render/texture_manager.h"
@@ -101,6 +102,9 @@ void CModelDesc::BuildRuns() {
     const std::int32_t triangles = TriangleCount();
     for (std::size_t s = 0; s < skins.size(); ++s) {
         const std::vector<std::int32_t>& skin = skins[s];
+        // The file's check found a material for every triangle, and one for
+        // a model without any.
+        KEST_ASSERT(skin.size() >= static_cast<std::size_t>(std::max(triangles, 1)));
         runMaterials[s].push_back(skin[0]);
         runStarts[s].push_back(0);
         runLowest[s].push_back(std::numeric_limits<std::uint32_t>::max());

@@ -2,6 +2,7 @@
 // fixed-function GL.
 #include "scene/scene_renderer.h"
 
+#include "core/kest_assert.h"
 #include "platform/gl.h"
 #include "render/color_material.h"
 #include "render/frame_clear.h"
@@ -381,6 +382,9 @@ void SceneRenderer::LightPasses(CRenderState& rs) {
     CConvexVolume nearPyramid;
     m_countBits = kAllBits;
     int shadowsCounted = 0;
+    // The member taking the lights together holds a record for each of its
+    // lights, found by the light's place in the frame's list.
+    KEST_ASSERT(!m_together || m_lights.size() <= static_cast<std::size_t>(LightsTogether::kMostLights));
     for (std::size_t i = 0; i < m_lights.size(); ++i) {
         rs.highlightTexture = m_highlightMaps[i];
         CLight& light = *m_lights[i];
@@ -397,6 +401,9 @@ void SceneRenderer::LightPasses(CRenderState& rs) {
             GLuint bit = kAllBits;
             if (m_shadowedLights > 1) {
                 bit = kFirstShadowBit >> shadowsCounted;
+                // One of the bits this light counted in, above those the
+                // next light counts in: else the fold would merge counts.
+                KEST_ASSERT(bit != 0 && (bit & m_countBits) == bit);
                 FoldShadowCounts(bit, i);
             }
             m_togetherLights[i].shadowBit = bit;

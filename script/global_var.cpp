@@ -1,5 +1,6 @@
 #include "script/global_var.h"
 
+#include "core/kest_assert.h"
 #include "platform/binstream.h"
 #include "platform/msgbox.h"
 
@@ -161,6 +162,9 @@ bool GlobalVar::Read(std::istream& in) {
         ok = bin::ReadString(in, *static_cast<std::string*>(v.m_data), kAnyLength);
     } else if (int size = GlobalVarValueSize(static_cast<int>(code))) {
         void* d = v.m_data;
+        // A code with a value size is a valid one, whose storage SetType made
+        // as one 64-bit word; the reads below write up to its size.
+        KEST_ASSERT(d && size <= static_cast<int>(sizeof(std::uint64_t)));
         if (size == 1) ok = bin::ReadU8(in, *static_cast<std::uint8_t*>(d));
         else if (size == 2) ok = bin::ReadU16(in, *static_cast<std::uint16_t*>(d));
         else if (size == 4) ok = bin::ReadU32(in, *static_cast<std::uint32_t*>(d));

@@ -4,7 +4,8 @@
 # folder that does not draw; when a public header includes a private one (its
 # own folder's too: what a public header includes is public); when a layer
 # whose line says "drawing only in *_draw" files includes or calls GL in any
-# other file; and when a layer's header does not open with its comment. The
+# other file; when an engine file uses the C library's assert instead of
+# KEST_ASSERT; and when a layer's header does not open with its comment. The
 # layers are the kest_layer lines of CMakeLists.txt, lowest first (a layer
 # whose line links OpenGL::GL may draw); kest_white_box names the folders
 # (tests, benchmarks) that may include any internal header. Files outside
@@ -36,6 +37,16 @@ done | sort -u | while read -r file; do
   case "$file" in *_draw.cpp | *_draw.h) continue ;; esac
   sed 's#//.*##' "$file" | grep -nE '<GL/|"platform/gl\.h"|(^|[^A-Za-z0-9_.>:])glu?[A-Z][A-Za-z0-9]*[[:space:]]*\(' |
     sed "s#^\([0-9]*\):.*#check_includes: $file:\1: GL outside a *_draw file; this layer draws only in its *_draw.cpp files#"
+done | grep . && status=1
+
+# The engine checks its invariants with KEST_ASSERT (core/kest_assert.h),
+# which reports through the message sink and follows the build's KEST_ASSERTS
+# setting; the C library's assert does neither.
+for dir in $(printf '%s\n' "$layers" | awk '{print $1}'); do
+  [ -d "$dir" ] && find "$dir" -type f \( -name '*.h' -o -name '*.cpp' \)
+done | sort -u | while read -r file; do
+  sed 's#//.*##' "$file" | grep -nE '<cassert>|<assert\.h>|(^|[^A-Za-z0-9_])assert[[:space:]]*\(' |
+    sed "s#^\([0-9]*\):.*#check_includes: $file:\1: the engine checks invariants with KEST_ASSERT (core/kest_assert.h), not assert#"
 done | grep . && status=1
 
 # Every source and header outside the build and version-control folders.

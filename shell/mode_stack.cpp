@@ -1,5 +1,6 @@
 #include "shell/mode_stack.h"
 
+#include "core/kest_assert.h"
 #include "shell/game_mode.h"
 #include "shell/gui/gui_root.h"
 
@@ -9,6 +10,11 @@
 #include <vector>
 
 namespace {
+// The game nests a handful of modes (the front end's screens, play, the
+// character screen over it); a stack deeper than this has a mode pushing
+// modes without end.
+constexpr int kDeepestModeStack = 16;
+
 bool g_quit = false;
 std::string g_stepFailure;
 
@@ -86,6 +92,8 @@ bool CModeStack::CarryOut(int command) {
         incoming = m_pendingMode;
         m_pendingMode = nullptr;
         if (!incoming) return true;
+        // A mode offered while on the stack would be left and deleted twice.
+        KEST_ASSERT(std::find(m_modes.begin(), m_modes.end(), incoming) == m_modes.end());
     }
 
     switch (command) {
@@ -124,6 +132,7 @@ bool CModeStack::CarryOut(int command) {
     }
 
     m_modes.push_back(incoming);
+    KEST_ASSERT(Count() <= kDeepestModeStack);
     incoming->owner = application;
     g_GuiRoot.AddChild(&incoming->widgetRoot);
     return incoming->Enter();

@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace phys;
 
@@ -113,6 +116,35 @@ TEST_F(WorldTest, AShapeInAnotherWorldIsNotTakenIn) {
     EXPECT_EQ(a.world, &other);
     EXPECT_TRUE(world.Pending().empty());
     other.Remove(&a);
+}
+
+// A shape at a NaN or an infinity is refused: in the broad phase it would
+// pair with every shape and carry its place into their impulses.
+TEST_F(WorldTest, AShapeAtAPlaceThatIsNotFiniteIsNotTakenIn) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<std::unique_ptr<CCollisionShape>> refused;
+    for (float bad : {nan, inf, -inf}) {
+        refused.push_back(Circle(bad, 0, 1));
+        auto box = Box(0, 0, 1, 1);
+        box->cy = bad;
+        refused.push_back(std::move(box));
+        refused.push_back(Segment(0, 0, bad, 1));
+    }
+    for (const auto& shape : refused) {
+        shape->deleteWhenRemoved = false;
+        world.Add(shape.get());
+        EXPECT_EQ(shape->world, nullptr);
+    }
+    EXPECT_TRUE(world.Pending().empty());
+    // Their finite twins come in.
+    Add("A", 10, 10, 1);
+    auto box = Box(0, 0, 1, 1);
+    box->deleteWhenRemoved = false;
+    world.Add(box.get());
+    world.Update(0.01f);
+    EXPECT_EQ(world.ShapeCount(), 2);
+    world.Remove(box.get());
 }
 
 TEST_F(WorldTest, DeletingALinkedShapeTakesItOutOfTheWorld) {

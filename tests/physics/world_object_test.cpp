@@ -206,6 +206,13 @@ TEST(WorldObject, SettersAndQueries) {
     EXPECT_FALSE(box.ContainsPoint(3, 1));
     box.SetPosition(11, 1);
     EXPECT_TRUE(box.ContainsPoint(11, 1));
+    // A place that is not finite is refused, for either kind.
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        o.SetPosition(bad, 1);
+        box.SetPosition(1, -bad);
+    }
+    EXPECT_EQ(o.GetPosition2D(), (Vec2{10, 11}));
+    EXPECT_EQ(box.GetPosition2D(), (Vec2{11, 1}));
     EXPECT_TRUE(box.SetPolygonPoints({0, 0}, BoxPoints(0, 0, 1, 1)));
     EXPECT_FALSE(o.SetPolygonPoints({0, 0}, BoxPoints(0, 0, 1, 1)));
 }
