@@ -1,0 +1,564 @@
+// The passes of SceneRenderer::Draw, in the order the frame runs them: the
+// ambient (depth) pass, each light's shadow counts and lit pass, the member
+// taking the lights together, the members that are not opaque, the outlines,
+// the blended quads, and the frame's close. They draw what the front end
+// (scene_front_end.cpp) chose, in fixed-function GL.
+#include "scene/scene_renderer.h"
+
+#include "core/kest_assert.h"
+#include "platform/gl.h"
+#include "render/color_material.h"
+#include "render/frame_submit.h"
+#include "render/geometry.h"
+#include "render/texture_manager.h"
+#include "scene/internal/blended_batch.h"
+#include "scene/internal/outline_worker.h"
+#include "scene/internal/scene_frame.h"
+#include "scene/internal/spot_scissor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <iterator>
+#include <limits>
+
+namespace {
+
+constexpr const char* kStrokeTexture = "Data/textures/stroke_01.tga";
+constexpr GLuint kAllBits = ~0u;
+// With a member taking the lights together, the n-th shadowed light counts
+// in the bits below the ones the lights before it were folded into, and is
+// folded into the highest of its own: 0x80, then 0x40, then 0x20.
+constexpr GLuint kFirstShadowBit = 0x80;
+// A light's shadows are gone over in at most this many rectangles.
+constexpr std::size_t kMostShadowBoxes = 16;
+// The shadow volumes of a crowd go to the driver in groups of this many,
+// and each shadow group's as it ends: the rasteriser counts the first
+// volumes while this thread builds and sends the rest and the lit pass.
+constexpr int kVolumesPerSubmit = 32;
+const std::vector<CRenderable*> kNoneIgnored;
+
+void MultiplyWorld(CRenderable* r) { glMultMatrixf(r->WorldMatrix().m); }
+
+// Tests compare the frame with the member taking the lights together
+// laying its depth alone in the depth pass.
+bool g_litDepthPass = true;
+
+// The member in its own frame, at the step of its lights-together draws.
+void DrawOne(CRenderState& rs, CRenderable* r, LightsTogether::Step step = LightsTogether::Step::None) {
+    glPushMatrix();
+    MultiplyWorld(r);
+    rs.together.step = step;
+    r->Draw(&rs);
+    rs.together.step = LightsTogether::Step::None;
+    glPopMatrix();
+}
+
+// Each member in its own frame; the first handed to the driver on its own
+// when asked. depthOnly, when in the list, draws its depth alone.
+void DrawEach(CRenderState& rs, const std::vector<CRenderable*>& list, bool submitFirst = false,
+              const CRenderable* depthOnly = nullptr) {
+    for (CRenderable* r : list) {
+        DrawOne(rs, r, r == depthOnly ? LightsTogether::Step::Depth : LightsTogether::Step::None);
+        if (submitFirst) SubmitDrawnCommands();
+        submitFirst = false;
+    }
+}
+
+// Lighting on with every GL light off (the maximum-light count left at 0),
+// and the state of a pass lit by the ambient term and emission alone.
+void AmbientAndEmissionOnly(CLightManager& lights, CRenderState& rs, float radius) {
+    lights.SetLighting(true);
+    lights.maxLights = 0;
+    lights.SelectLights(kOrigin, radius);
+    rs.additive = false;
+    rs.ambientScale = 1.0f;
+    rs.diffuseScale = 1.0f;
+    rs.emissionScale = 1.0f;
+    rs.highlightTexture = nullptr;
+}
+
+// The light passes add colour only: the ambient and emission terms of the
+// colour material go to black and stay untouched by the members.
+void BlackAmbientAndEmission(CRenderState& rs) {
+    ColorRGBA none;
+    none.Set(0.0f, 0.0f, 0.0f, 0.0f);
+    rs.ambientScale = -1.0f;
+    SetColorMaterialTerm(GL_FRONT_AND_BACK, GL_AMBIENT, none);
+    rs.emissionScale = -1.0f;
+    SetColorMaterialTerm(GL_FRONT_AND_BACK, GL_EMISSION, none);
+}
+
+void Scissor(const WindowBox& box) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+}
+
+} // namespace
+
+void SceneRenderer::AllowLitDepthPass(bool allowed) { g_litDepthPass = allowed; }
+
+void SceneRenderer::AmbientPass(CRenderState& rs) {
+    glEnable(GL_DEPTH_TEST);
+    glLoadMatrixf(viewMatrix.m);
+    if (!m_together || !g_litDepthPass) {
+        // The first member, the ground in a world (its terrain registers it
+        // first), is handed to the driver as soon as it is drawn: the
+        // rasteriser fills the frame's largest draw while this thread builds
+        // the rest.
+        DrawList(rs, m_opaque, true);
+        return;
+    }
+    // The member taking the lights together (the ground) is lit here where
+    // no light's shadow falls, so it lays its depth in its lit draw and no
+    // pixel of it is gone over again but those in a shadow. It comes last,
+    // as its lit draws came after the pass: its pixels are those where it
+    // lies nearest or level with the nearest, and what the others drew
+    // there goes. What its draws read is made first (its tiles: a render
+    // into a texture makes the software renderer finish what it was given).
+    const int saved = lightManager.maxLights;
+    AmbientAndEmissionOnly(lightManager, rs, 10000.0f);
+    DrawOne(rs, m_together, LightsTogether::Step::Prepare);
+    bool others = false;
+    for (CRenderable* r : m_opaque) {
+        if (r == m_together) continue;
+        DrawOne(rs, r);
+        others = true;
+    }
+    lightManager.maxLights = saved;
+    if (others) SubmitDrawnCommands();
+    TogetherPass(rs, true);
+}
+
+void SceneRenderer::DrawList(CRenderState& rs, const RenderableList& list, bool submitFirst) {
+    const int saved = lightManager.maxLights;
+    AmbientAndEmissionOnly(lightManager, rs, 10000.0f);
+    DrawEach(rs, list, submitFirst, m_together);
+    lightManager.maxLights = saved;
+}
+
+void SceneRenderer::LightPasses(CRenderState& rs) {
+    m_shadowedLights = 0;
+    for (const CLight* light : m_lights) m_shadowedLights += shadowsEnabled && light->castsShadows ? 1 : 0;
+    lightManager.SetAmbientOn(false);
+    BlackAmbientAndEmission(rs);
+    rs.diffuseScale = 1.0f;
+    rs.additive = true;
+    glDepthMask(GL_FALSE);
+    CConvexVolume nearPyramid;
+    m_countBits = kAllBits;
+    int shadowsCounted = 0;
+    // The member taking the lights together holds a record for each of its
+    // lights, found by the light's place in the frame's list.
+    KEST_ASSERT(!m_together || m_lights.size() <= static_cast<std::size_t>(LightsTogether::kMostLights));
+    for (std::size_t i = 0; i < m_lights.size(); ++i) {
+        rs.highlightTexture = m_highlightMaps[i];
+        CLight& light = *m_lights[i];
+        const bool shadowed = shadowsEnabled && light.castsShadows;
+        // With shadowed lights before it and a member taking them together,
+        // a light counts below the bits their counts were folded into.
+        if (m_together && shadowed) m_countBits = shadowsCounted == 0 ? kAllBits : 0xffu >> shadowsCounted;
+        LightPass(rs, light, nearPyramid, i);
+        if (m_together && i < static_cast<std::size_t>(LightsTogether::kMostLights))
+            MergeOverlapping(m_togetherLights[i].shadows, kMostShadowBoxes);
+        if (m_together && shadowed && m_togetherLights[i].counted) {
+            // A lone shadowed light's counts are read as they are; a light
+            // without volumes casts no shadow.
+            GLuint bit = kAllBits;
+            if (m_shadowedLights > 1) {
+                bit = kFirstShadowBit >> shadowsCounted;
+                // One of the bits this light counted in, above those the
+                // next light counts in: else the fold would merge counts.
+                KEST_ASSERT(bit != 0 && (bit & m_countBits) == bit);
+                FoldShadowCounts(bit, i);
+            }
+            m_togetherLights[i].shadowBit = bit;
+        }
+        if (shadowed) ++shadowsCounted;
+        SubmitDrawnCommands();
+    }
+    m_countBits = kAllBits;
+    if (m_together) TogetherPass(rs, false);
+}
+
+void SceneRenderer::LightPass(CRenderState& rs, CLight& light, CConvexVolume& nearPyramid, std::size_t index) {
+    const std::vector<Vec3>& view = m_viewVolume.corners;
+    nearPyramid.SetFrustumFromApex(light.position, kPyramidNear, view[0], view[1], view[3], view[2]);
+
+    const bool spot = BoundedByVolume(&light);
+    ScissorRect rect;
+    if (SpotWindow(light, rect)) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(rect.x, rect.y, rect.width, rect.height);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    m_countingFor = m_together && index < static_cast<std::size_t>(LightsTogether::kMostLights)
+                        ? &m_togetherLights[index]
+                        : nullptr;
+
+    m_litMutual.clear();
+    m_litAlone.clear();
+    for (CRenderable* r : m_opaque) {
+        if (r == m_together || (spot && !m_warming && !BoxMeets(r, light.volume))) continue;
+        (r->mutualShadows ? m_litMutual : m_litAlone).push_back(r);
+    }
+
+    const bool shadowed = shadowsEnabled && light.castsShadows;
+    if (shadowed) {
+        // Bits below a folded shadow are 0 already.
+        if (!m_stencilClear && !m_warming && m_countBits == kAllBits) {
+            glStencilMask(kAllBits);
+            glClear(GL_STENCIL_BUFFER_BIT);
+        }
+        m_stencilClear = false;
+    } else {
+        // Another light's counts must not darken this one.
+        glDisable(GL_STENCIL_TEST);
+    }
+    if (shadowsEnabled) ShadowPass(light, nearPyramid, m_litMutual, m_offMutual);
+    LitPass(rs, light, m_litAlone);
+    if (shadowsEnabled) ShadowPass(light, nearPyramid, m_litAlone, m_offAlone);
+    LitPass(rs, light, m_litMutual);
+    m_countingFor = nullptr;
+}
+
+void SceneRenderer::ShadowPass(const CLight& light, const CConvexVolume& nearPyramid,
+                               const RenderableList& visible, const RenderableList& offScreen) {
+    if (!light.castsShadows) return;
+    lightManager.SetLighting(false);
+    glShadeModel(GL_FLAT);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 0, kAllBits);
+    glStencilMask(m_countBits);
+    // Depth-pass counts only what lies between the near plane and the
+    // surface, all of it above the floor: the volumes' sides are cut off
+    // under it instead of filling the screen down to their vanishing point.
+    const bool cut = std::isfinite(m_shadowFloor);
+    if (cut) {
+        m_clipFloor = std::numeric_limits<float>::quiet_NaN();
+        ClipBelow(m_shadowFloor);
+    }
+    // A light outside the view can throw the shadows of off-screen casters
+    // that meet its hull with the view into it.
+    if (!PointInsidePlanes(light.position, m_viewVolume)) {
+        const CConvexVolume casters = light.BuildShadowCasterVolume(m_viewVolume);
+        for (CRenderable* r : offScreen)
+            if (r->castsShadow && BoxMeets(r, casters)) DrawShadowVolumeOf(r, light, nearPyramid, cut);
+    }
+    int sent = 0;
+    for (CRenderable* r : visible) {
+        if (!r->castsShadow) continue;
+        DrawShadowVolumeOf(r, light, nearPyramid, cut);
+        if (++sent % kVolumesPerSubmit == 0) SubmitDrawnCommands();
+    }
+    glDisable(GL_CLIP_PLANE0);
+    if (sent % kVolumesPerSubmit != 0) SubmitDrawnCommands();
+}
+
+void SceneRenderer::DrawShadowVolumeOf(CRenderable* r, const CLight& light, const CConvexVolume& nearPyramid,
+                                       bool cut) {
+    // A volume that cannot hold the eye is counted without caps. One with
+    // caps counts behind the surface too, so it keeps its far cap and sides
+    // whole.
+    const bool noCaps = !BoxMeets(r, nearPyramid);
+    const float floor = cut && noCaps ? VolumeFloor(r, light.position) : m_shadowFloor;
+    if (m_countingFor) AddShadowBox(*m_countingFor, r, light.position, cut && noCaps, floor);
+    // Warming up, a volume is counted both ways.
+    for (const bool withoutCaps : {noCaps, !noCaps}) {
+        if (withoutCaps != noCaps && !m_warming) break;
+        if (cut && withoutCaps) {
+            ClipBelow(withoutCaps == noCaps ? floor : m_shadowFloor);
+            glEnable(GL_CLIP_PLANE0);
+        } else {
+            glDisable(GL_CLIP_PLANE0);
+        }
+        glPushMatrix();
+        MultiplyWorld(r);
+        const Vec3 q = ToLocal(r, light.position);
+        r->DrawShadowVolume(q.x, q.y, q.z, withoutCaps);
+        glPopMatrix();
+    }
+}
+
+void SceneRenderer::ClipBelow(float floor) {
+    if (floor == m_clipFloor) return;
+    m_clipFloor = floor;
+    const GLdouble above[4] = {0.0, 0.0, 1.0, -static_cast<GLdouble>(floor)};
+    glPushMatrix();
+    glLoadMatrixf(viewMatrix.m);
+    glClipPlane(GL_CLIP_PLANE0, above);
+    glPopMatrix();
+}
+
+void SceneRenderer::LitPass(CRenderState& rs, const CLight& light, const RenderableList& list) {
+    glShadeModel(GL_SMOOTH);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_EQUAL);
+    glStencilFunc(GL_EQUAL, 0, m_countBits);
+    glStencilMask(0);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    lightManager.SetLighting(true);
+    if (!lightManager.SelectSingleLight(light, kOrigin, kSingleLightRadius)) return;
+    DrawEach(rs, list);
+}
+
+void SceneRenderer::FoldShadowCounts(unsigned bit, std::size_t index) {
+    // Where the counts in the bits below `bit` are not 0, the light's bits
+    // become `bit` alone: the stencil test compares the bits under the
+    // mask, and the replacement writes the reference through the bits the
+    // light counts in. A count of exactly `bit` is a shadow already; a box
+    // gone over twice changes nothing the second time. Only the rectangles
+    // the counts lie in are gone over.
+    ShadowBoxes(1u << index, m_boxes);
+    if (m_boxes.empty()) return;
+    lightManager.SetLighting(false);
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+    glDisable(GL_TEXTURE_2D);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_NOTEQUAL, bit, bit - 1);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glStencilMask(m_countBits);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    for (const WindowBox& box : m_boxes) {
+        Scissor(box);
+        glRectf(-1.0f, -1.0f, 1.0f, 1.0f);
+    }
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glStencilMask(0);
+}
+
+void SceneRenderer::TogetherPass(CRenderState& rs, bool depthPass) {
+    const int count = static_cast<int>(m_lights.size());
+    int shadowed[LightsTogether::kMostLights] = {};
+    int shadowedCount = 0;
+    GLuint foldedBits = 0;
+    for (int i = 0; i < count; ++i) {
+        const TogetherLight& light = m_togetherLights[i];
+        if (light.shadowBit != 0) {
+            shadowed[shadowedCount++] = i;
+            foldedBits |= light.shadowBit;
+        }
+    }
+    // The depth pass draws the pixels in no shadow (no shadow is counted
+    // yet); the light passes then those in one, or all where the depth pass
+    // laid the depth alone.
+    const int firstClass = depthPass || !g_litDepthPass ? 0 : 1;
+    const int classes = depthPass ? 1 : 1 << shadowedCount;
+    if (firstClass >= classes) return;
+    const CRenderState outside = rs;
+    const bool ambientWasOn = lightManager.AmbientOn();
+    GLint depthFunc = GL_LEQUAL;
+    if (depthPass) {
+        // The light passes' material: the program adds the ambient pass's
+        // light itself.
+        lightManager.SetAmbientOn(false);
+        BlackAmbientAndEmission(rs);
+        rs.diffuseScale = 1.0f;
+        glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+        glDisable(GL_STENCIL_TEST);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glShadeModel(GL_SMOOTH);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // Its pixels are those where it is nearest or level with the nearest.
+    glDepthFunc(depthPass ? GL_LEQUAL : GL_EQUAL);
+    glStencilMask(0);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    lightManager.SetLighting(true);
+    glLoadMatrixf(viewMatrix.m);
+    LightsTogether& together = rs.together;
+    together.step = LightsTogether::Step::Lit;
+    together.lights = count;
+    together.packedHighlight = m_packedHighlight;
+    together.sceneAmbient = m_sceneAmbient;
+    for (int i = 0; i < count; ++i) {
+        m_lights[static_cast<std::size_t>(i)]->Apply(GL_LIGHT0 + static_cast<GLenum>(i));
+        const TogetherLight& light = m_togetherLights[i];
+        together.highlight[i] = m_highlightMaps[static_cast<std::size_t>(i)];
+        std::copy(std::begin(light.window), std::end(light.window), together.window[i]);
+    }
+    rs.additive = false; // the ambient term is in: the colour is written
+    // One draw for each set of lights whose shadow the pixels lie in, held
+    // to the rectangle their shadows share.
+    for (int inShadow = firstClass; inShadow < classes; ++inShadow) {
+        GLuint reference = 0;
+        unsigned set = 0; // bit i: light i's shadow
+        for (int i = 0; i < count; ++i) together.reach[i] = m_togetherLights[i].reaches ? 1.0f : 0.0f;
+        for (int k = 0; k < shadowedCount; ++k) {
+            if ((inShadow & (1 << k)) == 0) continue;
+            together.reach[shadowed[k]] = 0.0f;
+            reference |= m_togetherLights[shadowed[k]].shadowBit;
+            set |= 1u << shadowed[k];
+        }
+        ShadowBoxes(set, m_boxes);
+        if (shadowedCount == 0) {
+            glDisable(GL_STENCIL_TEST);
+        } else {
+            glEnable(GL_STENCIL_TEST);
+            if (shadowedCount == 1) glStencilFunc(inShadow ? GL_NOTEQUAL : GL_EQUAL, 0, kAllBits);
+            else glStencilFunc(GL_EQUAL, reference, foldedBits);
+        }
+        for (const WindowBox& box : m_boxes) {
+            together.boxed = set != 0;
+            together.box[0] = box.x0;
+            together.box[1] = box.y0;
+            together.box[2] = box.x1;
+            together.box[3] = box.y1;
+            if (set == 0) glDisable(GL_SCISSOR_TEST);
+            else Scissor(box);
+            DrawOne(rs, m_together, LightsTogether::Step::Lit);
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    // The light passes select their own lights; the depth pass had none.
+    for (int i = depthPass ? 0 : 1; i < count; ++i) glDisable(GL_LIGHT0 + static_cast<GLenum>(i));
+    if (depthPass) {
+        glDepthFunc(static_cast<GLenum>(depthFunc));
+        lightManager.SetAmbientOn(ambientWasOn);
+    }
+    rs = outside;
+}
+
+void SceneRenderer::NonOpaquePass(CRenderState& rs, bool ambientWasOn) {
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    if (ambientWasOn) {
+        lightManager.SetAmbientOn(true);
+        DrawList(rs, m_nonOpaque);
+    }
+    // Unlit, textured and both faces from here on, for the outlines and
+    // the blended quads.
+    lightManager.SetLighting(false);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_CULL_FACE);
+}
+
+void SceneRenderer::OutlinePass() {
+    BindTexture(GetTexture(kStrokeTexture));
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (const RenderableList* list : {&m_opaque, &m_nonOpaque}) {
+        for (CRenderable* r : *list) {
+            const Vec3 e = ToLocal(r, m_eye);
+            glPushMatrix();
+            MultiplyWorld(r);
+            r->DrawOutline(e.x, e.y, e.z);
+            glPopMatrix();
+        }
+    }
+    OutlineWorker().Finish();
+}
+
+void SceneRenderer::BlendedPass(CRenderState& rs) {
+    lightManager.SetLighting(true);
+    // A pixel whose alpha comes out 0 leaves the frame as it was under both
+    // blend functions of the pass, (source alpha, one minus source alpha)
+    // and (source alpha, one), and fog leaves alpha alone; depth writes are
+    // off and the stencil is not written. So the alpha test drops such
+    // pixels, and the rasteriser skips blending and storing the clear parts
+    // of the quads' textures: the same picture for less fill.
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.0f);
+    glEnable(GL_BLEND);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glDepthMask(GL_FALSE);
+    if (!m_unlitBlended) m_unlitBlended = std::make_unique<CBlendedBatch>();
+    CBlendedBatch& unlit = *m_unlitBlended; // runs of quads no light reaches
+    lightManager.SetAmbientOn(true);
+    GLfloat modelAmbient[4] = {};
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, modelAmbient);
+    // The first quad always sets its texturing: until then texturing is on
+    // with whatever the outlines left bound.
+    bool textureSet = false;
+    CTexture* current = nullptr;
+    const std::size_t count = m_visibleBlended.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        CBlendedRenderable* b = m_visibleBlended[i];
+        if (!textureSet || b->texture != current) {
+            textureSet = true;
+            current = b->texture;
+            if (current) {
+                glEnable(GL_TEXTURE_2D);
+                BindTexture(current);
+            } else {
+                glDisable(GL_TEXTURE_2D);
+            }
+        }
+        lightManager.SetAmbientOn(true);
+        AmbientAndEmissionOnly(lightManager, rs, 1000.0f);
+        if (!b->lit) {
+            // It and the unlit quads after it that share its texture and
+            // blending, in one draw.
+            for (;; ++i) {
+                unlit.Add(*m_visibleBlended[i], rs, modelAmbient);
+                if (i + 1 == count) break;
+                const CBlendedRenderable* next = m_visibleBlended[i + 1];
+                if (next->lit || next->texture != current || next->additive != b->additive) break;
+            }
+            unlit.Draw(rs.additive || b->additive);
+            continue;
+        }
+        b->DrawQuad(rs);
+
+        lightManager.SetAmbientOn(false);
+        rs.additive = true;
+        BlackAmbientAndEmission(rs);
+        rs.diffuseScale = 1.0f;
+        rs.specularScale = 1.0f;
+        for (CLight* light : m_lights) {
+            if (BoundedByVolume(light)) {
+                if (b->boxDirty) {
+                    b->UpdateBox();
+                    b->boxDirty = false;
+                }
+                if (!BoxIntersectsPlanes(b->boxMin, b->boxMax, light->volume)) continue;
+            }
+            const Vec3& from = light->position;
+            if (!PickAlongSegment(from.x, from.y, from.z, b->position.x, b->position.y, b->position.z,
+                                  kNoneIgnored))
+                continue;
+            if (lightManager.SelectSingleLight(*light, kOrigin, kSingleLightRadius)) b->DrawQuad(rs);
+        }
+    }
+    glDisable(GL_ALPHA_TEST);
+}
+
+void SceneRenderer::CloseFrame(bool ambientWasOn, int savedMaxLights) {
+    lightManager.SetAmbientOn(ambientWasOn);
+    lightManager.maxLights = savedMaxLights;
+    lightManager.SetLighting(false);
+    glDisable(GL_DEPTH_TEST);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_CULL_FACE);
+}
+
+void SceneRenderer::DrawOverlays() {
+    for (CSceneOverlay* overlay : m_overlays) {
+        glPushMatrix();
+        overlay->Draw();
+        glPopMatrix();
+    }
+}
