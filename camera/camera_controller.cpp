@@ -59,7 +59,7 @@ void Refill(CFloatKeyCurve& curve, const char* setting, float fallback) {
 
 bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-float Setting(const char* name) { return static_cast<float>(GlobalVars().GetNumber(name)); }
+float GlobalSetting(const char* name) { return static_cast<float>(GlobalVars().GetNumber(name)); }
 
 // The field of view and the tilt the follow view works with, in radians.
 void HeldAngles(const CFloatKeyCurve& fov, const CFloatKeyCurve& tilt, float& fovR, float& tiltR) {
@@ -93,15 +93,15 @@ void SetCameraSource(CameraSource source) { g_source = source; }
 CCameraController* ActionCamera() { return g_source ? g_source() : nullptr; }
 
 void CCameraController::Reset() {
-    Restart(tilt, Setting("cam_tilt"));
-    Restart(viewHeight, Setting("cam_play_screen_height"));
+    Restart(tilt, GlobalSetting("cam_tilt"));
+    Restart(viewHeight, GlobalSetting("cam_play_screen_height"));
     followName = "player";
-    accel = Setting("cam_accel");
-    drag = Setting("cam_drag");
+    accel = GlobalSetting("cam_accel");
+    drag = GlobalSetting("cam_drag");
     arrived = 0;
     Restart(relativeLook, relativeLook.Evaluate());
     Restart(absoluteLook, absoluteLook.Evaluate());
-    Restart(fieldOfView, Setting("cam_fov"));
+    Restart(fieldOfView, GlobalSetting("cam_fov"));
     Restart(shake, 0.0f);
     Restart(eye, eye.Evaluate());
     boundsMin = {0.0f, 0.0f};

@@ -66,3 +66,47 @@ function(kest_source_units target per_unit generator)
     math(EXPR unit "${unit} + 1")
   endforeach()
 endfunction()
+
+# kest_compile_database(<target>...): a build step that gives every source of
+# the build its own entry in compile_commands.json, where CMake names only the
+# generated unit of the files compiled together (cmake/compile_database.cmake),
+# and the test compile_database_lists_every_source, which finds each .cpp file
+# of the given targets there.
+function(kest_compile_database)
+  if(NOT CMAKE_EXPORT_COMPILE_COMMANDS)
+    return()
+  endif()
+  set(database "${CMAKE_BINARY_DIR}/compile_commands.json")
+  set(stamp "${CMAKE_BINARY_DIR}/compile_database.stamp")
+  add_custom_command(
+    OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} -DDATABASE=${database} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+            -P ${CMAKE_SOURCE_DIR}/cmake/compile_database.cmake
+    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+    DEPENDS "${database}" ${CMAKE_SOURCE_DIR}/cmake/compile_database.cmake
+    COMMENT "Giving every source its own entry in compile_commands.json"
+    VERBATIM)
+  add_custom_target(compile_database ALL DEPENDS "${stamp}")
+
+  set(expected "")
+  foreach(target IN LISTS ARGN)
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${dir}" NORMALIZE OUTPUT_VARIABLE path)
+      cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" generated)
+      if(path MATCHES "\\.cpp$" AND NOT generated)
+        list(APPEND expected "${path}")
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES expected)
+  list(JOIN expected "\n" content)
+  file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/compile_database_sources.txt" CONTENT "${content}\n" @ONLY)
+  if(KEST_BUILD_TESTS)
+    add_test(NAME compile_database_lists_every_source
+             COMMAND ${CMAKE_COMMAND} -DDATABASE=${database} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+                     -DEXPECTED=${CMAKE_BINARY_DIR}/compile_database_sources.txt
+                     -P ${CMAKE_SOURCE_DIR}/cmake/compile_database.cmake)
+  endif()
+endfunction()

@@ -11,7 +11,7 @@ namespace {
 
 // A number held within the int range and truncated toward zero; what is not
 // a number counts as otherwise.
-int ToInt(double value, int otherwise) {
+int HeldInt(double value, int otherwise) {
     if (std::isnan(value)) return otherwise;
     if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
     if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
@@ -32,7 +32,7 @@ void ShowText(CTextBoxWindow* box, const std::string& text) {
 int AttributeLevel(double statBase, const CStatLevelInfo& info) {
     const double steps = (statBase - info.base) / info.step + 0.5;
     if (!std::isfinite(steps)) return 1;
-    return ToInt(std::trunc(steps) + 1.0, 1);
+    return HeldInt(std::trunc(steps) + 1.0, 1);
 }
 
 // ---- the points line
@@ -53,9 +53,9 @@ void CSkillPointsLabel::OnMouse(const MouseState&, float, float) { ShowText(text
 void CSkillPointsLabel::SetSkillPoints(double value) {
     skill->base = value;
     skill->dirty = true;
-    const int points = ToInt(skill->base, 0);
-    const int levelNow = ToInt(level->base, 1);
-    const int experience = ToInt(exp->base, 0);
+    const int points = HeldInt(skill->base, 0);
+    const int levelNow = HeldInt(level->base, 1);
+    const int experience = HeldInt(exp->base, 0);
     const std::int64_t next = static_cast<std::int64_t>(levelNow) * 10 - experience;
     text = "Skill Pts: " + std::to_string(points) + "  Level: " + std::to_string(levelNow) +
            "  Next: " + std::to_string(next);

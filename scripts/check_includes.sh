@@ -5,7 +5,9 @@
 # own folder's too: what a public header includes is public); when a layer
 # whose line says "drawing only in *_draw" files includes or calls GL in any
 # other file; when an engine file uses the C library's assert instead of
-# KEST_ASSERT; and when a layer's header does not open with its comment. The
+# KEST_ASSERT; when a layer's header does not open with its comment; and when
+# two files of one layer, or two test files of one folder, define the same
+# file-scope name (they may share a unit: scripts/file_scope_names.awk). The
 # layers are the kest_layer lines of CMakeLists.txt, lowest first (a layer
 # whose line links OpenGL::GL may draw); kest_white_box names the folders
 # (tests, benchmarks) that may include any internal header. Files outside
@@ -48,6 +50,21 @@ done | sort -u | while read -r file; do
   sed 's#//.*##' "$file" | grep -nE '<cassert>|<assert\.h>|(^|[^A-Za-z0-9_])assert[[:space:]]*\(' |
     sed "s#^\([0-9]*\):.*#check_includes: $file:\1: the engine checks invariants with KEST_ASSERT (core/kest_assert.h), not assert#"
 done | grep . && status=1
+
+# The files of a layer, and the test files of a folder, compile several to a
+# unit, so each file-scope name is defined in one of them only.
+{
+  for dir in $(printf '%s\n' "$layers" | awk '{print $1}'); do
+    [ -d "$dir" ] || continue
+    # A layer nested in this one (net/game in net) is a group of its own.
+    nested=$(printf '%s\n' "$layers" | awk -v d="$dir/" '{ if (index($1, d) == 1) printf " -o -path %s -prune", $1 }')
+    find "$dir" \( -false $nested \) -o -name '*.cpp' -type f -print | grep -v '^app/main\.cpp$' | sort | sed "s#^#$dir #"
+  done
+  for dir in tests/*/; do
+    dir=${dir%/}
+    [ "$dir" = tests/common ] || find "$dir" -name '*.cpp' -type f | sort | sed "s#^#$dir #"
+  done
+} | awk -f scripts/file_scope_names.awk || status=1
 
 # Every source and header outside the build and version-control folders.
 find . \( -path ./build -o -path ./.git -o -path ./Data \) -prune -o \

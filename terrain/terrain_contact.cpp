@@ -39,7 +39,7 @@ struct Cell {
     int col;
     int row;
 };
-Cell CellOf(const CTerrain& t, float x, float y) { return {t.ColumnOf(x), t.RowOf(y)}; }
+Cell CellUnder(const CTerrain& t, float x, float y) { return {t.ColumnOf(x), t.RowOf(y)}; }
 
 // Pushes water from the object's cell into its wet neighbours (tested in
 // the order -x, +x, -y, +y).
@@ -48,7 +48,7 @@ void DisplaceWater(CTerrain& t, float x, float y, float dt, float depth, float m
     float d = -0.00075f * m * (vzAbs + speed);
     if (d < -0.8f) d = -0.8f;
     const float amount = dt * depth * 9700.0f * 9700.0f / 10000.0f * d;
-    const Cell here = CellOf(t, x, y);
+    const Cell here = CellUnder(t, x, y);
     t.AddWater(here.col, here.row, amount);
     const float sx = t.CellSizeX(), sy = t.CellSizeY();
     const float points[4][2] = {{x - sx, y}, {x + sx, y}, {x, y - sy}, {x, y + sy}};
@@ -61,7 +61,7 @@ void DisplaceWater(CTerrain& t, float x, float y, float dt, float depth, float m
     if (k == 0) return;
     for (int i = 0; i < 4; ++i) {
         if (!wet[i]) continue;
-        const Cell c = CellOf(t, points[i][0], points[i][1]);
+        const Cell c = CellUnder(t, points[i][0], points[i][1]);
         t.AddWater(c.col, c.row, -amount / static_cast<float>(k));
     }
 }
@@ -220,7 +220,7 @@ GroundTouch Gather(const CTerrain& terrain, const CWorldObject& object) {
     }
     t.ground = terrain.GetHeight(t.p.x, t.p.y);
     t.n = terrain.NormalAt(t.p.x, t.p.y);
-    const Cell cell = CellOf(terrain, t.p.x, t.p.y);
+    const Cell cell = CellUnder(terrain, t.p.x, t.p.y);
     t.land = LandTypeAt(terrain.GetLandTypeAt(cell.col, cell.row));
     t.depth = terrain.GetWaterDepth(t.p.x, t.p.y);
     t.surface = t.ground + t.depth;

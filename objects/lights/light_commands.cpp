@@ -24,7 +24,7 @@ constexpr float kMadeBaseHeight = 4.0f;
 
 // Checks the count (all but the name Numbers) and the action world; null
 // after the message either check shows.
-CKestWorld* Check(const ScriptCallContext* ctx, const char* command, int minArgs, int maxArgs) {
+CKestWorld* CheckLights(const ScriptCallContext* ctx, const char* command, int minArgs, int maxArgs) {
     if (CheckScriptArgs(ctx, command, minArgs, maxArgs, kNameThenNumbers) < 0) return nullptr;
     return RequireActionWorld(ActionWorld, command, MissingWorld::Kest);
 }
@@ -35,7 +35,7 @@ float Arg(const ScriptCallContext* ctx, std::size_t i) { return static_cast<floa
 // light named by the first argument, answer the count.
 int ForEachNamed(ScriptCallContext* ctx, const char* command, int argCount,
                  const std::function<void(CLightObject&)>& apply) {
-    if (!Check(ctx, command, argCount, argCount)) return -1;
+    if (!CheckLights(ctx, command, argCount, argCount)) return -1;
     std::vector<CLightObject*> lights;
     FindLights(ctx->args[0].AsString(), lights);
     for (CLightObject* light : lights) apply(*light);
@@ -49,7 +49,7 @@ int LightTotal(ScriptCallContext* ctx) {
 
 // The mean of one coordinate of the named lights' base positions; 0 when
 // none bears the name.
-int MeanCoordinate(ScriptCallContext* ctx, const char* command, float Vec3::*coordinate) {
+int MeanLightCoordinate(ScriptCallContext* ctx, const char* command, float Vec3::*coordinate) {
     double sum = 0.0;
     int count = 0;
     if (ForEachNamed(ctx, command, 1, [&](CLightObject& light) {
@@ -61,8 +61,8 @@ int MeanCoordinate(ScriptCallContext* ctx, const char* command, float Vec3::*coo
     return 1;
 }
 
-int LightGetX(ScriptCallContext* ctx) { return MeanCoordinate(ctx, "light_get_x", &Vec3::x); }
-int LightGetY(ScriptCallContext* ctx) { return MeanCoordinate(ctx, "light_get_y", &Vec3::y); }
+int LightGetX(ScriptCallContext* ctx) { return MeanLightCoordinate(ctx, "light_get_x", &Vec3::x); }
+int LightGetY(ScriptCallContext* ctx) { return MeanLightCoordinate(ctx, "light_get_y", &Vec3::y); }
 
 int LightMove(ScriptCallContext* ctx) {
     return ForEachNamed(ctx, "light_move", 3, [ctx](CLightObject& light) {
@@ -119,7 +119,7 @@ int LightColor(ScriptCallContext* ctx) {
 // light at full level, its base at height kMadeBaseHeight. A spot light needs
 // range and softness; without them the light stays, made as far as that.
 int LightMake(ScriptCallContext* ctx) {
-    CKestWorld* world = Check(ctx, "light_make", 8, 10);
+    CKestWorld* world = CheckLights(ctx, "light_make", 8, 10);
     if (!world) return -1;
     auto* light = dynamic_cast<CLightObject*>(world->CreateObject(kLightObjectClassId));
     if (!light) {

@@ -23,7 +23,7 @@ struct Sight {
     int hero = 0;
     int dialogue = 0;
 };
-Sight Look(const std::vector<std::uint8_t>& rgb) {
+Sight SightOf(const std::vector<std::uint8_t>& rgb) {
     Sight s;
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) {
@@ -68,7 +68,7 @@ TEST(Playable, AHeroShovedAboutForAMinuteStaysOnTheLevelInViewAndItsSaveLoadsBac
     ASSERT_FALSE(played.empty());
     // Measured: 310,395 grass and 701 hero pixels, the hero shoved to the
     // level's corner; with the hero fallen off, none of either.
-    const Sight end = Look(played);
+    const Sight end = SightOf(played);
     EXPECT_GT(end.ground, 100000) << "the lit level";
     EXPECT_GT(end.hero, 150) << "the hero";
     // Measured: 0; with the welcome left open, holding the world the whole
@@ -86,7 +86,7 @@ TEST(Playable, AHeroShovedAboutForAMinuteStaysOnTheLevelInViewAndItsSaveLoadsBac
     EXPECT_EQ(again.errors.find("MessageBox"), std::string::npos) << again.errors;
     const std::vector<std::uint8_t> resumed = ReadScreenshot(loaded);
     ASSERT_FALSE(resumed.empty());
-    const Sight back = Look(resumed);
+    const Sight back = SightOf(resumed);
     EXPECT_GT(back.ground, 100000) << "the lit level, resumed";
     EXPECT_GT(back.hero, 150) << "the hero, resumed"; // 314
 }

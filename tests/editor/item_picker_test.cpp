@@ -47,7 +47,7 @@ void Fill(CItemPicker<SwatchItem>& picker, std::deque<SwatchItem>& items) {
 }
 
 // A left (or right) click at (x, y): press, release.
-void Click(CWidgetContainer& root, Pointer& p, int x, int y, bool right = false) {
+void ClickItem(CWidgetContainer& root, Pointer& p, int x, int y, bool right = false) {
     root.DispatchMouse(p.Move(x, y, !right, right), 0.0f, 0.0f);
     root.Update(0.016f);
     root.DispatchMouse(p.Move(x, y, false, false), 0.0f, 0.0f);
@@ -152,25 +152,25 @@ TEST_F(ItemPicker, PageButtonsWrapBothWaysAndLeaveThePickerOpen) {
     const auto prev = Middle(picker, picker.prevButton);
     const int expected[] = {1, 2, 0};
     for (int want : expected) {
-        Click(root, p, next.first, next.second);
+        ClickItem(root, p, next.first, next.second);
         EXPECT_EQ(picker.page, want);
     }
-    Click(root, p, prev.first, prev.second);
+    ClickItem(root, p, prev.first, prev.second);
     EXPECT_EQ(picker.page, 2) << "back from the first page to the last";
-    Click(root, p, prev.first, prev.second);
+    ClickItem(root, p, prev.first, prev.second);
     EXPECT_EQ(picker.page, 1);
     EXPECT_TRUE(picker.expanded);
     EXPECT_EQ(picker.Current(), &items[0]);
 
     // An item on the page shown is chosen by a left click, which closes the
     // grid; the margins and the empty cells of the last page choose nothing.
-    Click(root, p, 100 + 3 + 43 + 20, 50 + 3 + 20); // column 1 of page 1
+    ClickItem(root, p, 100 + 3 + 43 + 20, 50 + 3 + 20); // column 1 of page 1
     EXPECT_EQ(picker.Current(), &items[21]);
     EXPECT_FALSE(picker.expanded);
     picker.SetExpanded(true);
     picker.page = 2;
-    Click(root, p, 100 + 44, 50 + 20); // the margin between columns 0 and 1
-    Click(root, p, 100 + 3 + 43 + 20, 50 + 3 + 20); // past the last item
+    ClickItem(root, p, 100 + 44, 50 + 20); // the margin between columns 0 and 1
+    ClickItem(root, p, 100 + 3 + 43 + 20, 50 + 3 + 20); // past the last item
     EXPECT_TRUE(picker.expanded);
     EXPECT_EQ(picker.Current(), &items[21]);
     root.RemoveChild(&picker);
@@ -186,26 +186,26 @@ TEST_F(ItemPicker, InAGroupAFirstLeftClickMakesCurrentASecondOpensARightDoesBoth
         Fill(*picker, items);
         root.AddChild(picker);
     }
-    Click(root, p, 20, 20);
+    ClickItem(root, p, 20, 20);
     EXPECT_EQ(currentPicker, &a);
     EXPECT_FALSE(a.expanded);
     EXPECT_EQ(a.frameColor.r, 1.0f);
     EXPECT_EQ(a.frameColor.g, 0.0f);
-    Click(root, p, 20, 20);
+    ClickItem(root, p, 20, 20);
     EXPECT_TRUE(a.expanded);
     EXPECT_EQ(a.frameColor.g, 0.7f) << "grey while open";
 
-    Click(root, p, 400, 400); // outside: closes
+    ClickItem(root, p, 400, 400); // outside: closes
     EXPECT_FALSE(a.expanded);
-    Click(root, p, 86, 20);
+    ClickItem(root, p, 86, 20);
     EXPECT_EQ(currentPicker, &b);
     EXPECT_FALSE(b.expanded);
     EXPECT_EQ(a.frameColor.g, 0.7f) << "no longer current";
 
-    Click(root, p, 20, 20, true);
+    ClickItem(root, p, 20, 20, true);
     EXPECT_TRUE(a.expanded);
     EXPECT_EQ(currentPicker, &a);
-    Click(root, p, 20, 20, true); // a right click inside an open picker closes it
+    ClickItem(root, p, 20, 20, true); // a right click inside an open picker closes it
     EXPECT_FALSE(a.expanded);
     EXPECT_EQ(a.Current(), &items[0]);
 
@@ -214,9 +214,9 @@ TEST_F(ItemPicker, InAGroupAFirstLeftClickMakesCurrentASecondOpensARightDoesBoth
     lone.x = 300;
     Fill(lone, items);
     root.AddChild(&lone);
-    Click(root, p, 320, 20);
+    ClickItem(root, p, 320, 20);
     EXPECT_FALSE(lone.expanded);
-    Click(root, p, 320, 20, true);
+    ClickItem(root, p, 320, 20, true);
     EXPECT_TRUE(lone.expanded);
     for (CWidget* w : std::initializer_list<CWidget*>{&a, &b, &lone}) root.RemoveChild(w);
 }

@@ -6,6 +6,7 @@
 #include "objects/effects/explosion.h"
 
 #include "terrain/paint_items.h"
+#include "tests/common/saved_bytes.h"
 #include "tests/objects/effect_fixtures.h"
 #include "world/class_id.h"
 #include "world/world_entity.h"
@@ -38,12 +39,6 @@ protected:
     int Explosions() { return world.GetTypeList(kExplosionClassId)->Count(); }
 };
 
-std::string Saved(const CExplosion& e) {
-    std::ostringstream out;
-    EXPECT_TRUE(e.Save(out));
-    return out.str();
-}
-
 } // namespace
 
 TEST_F(ExplosionTest, TheRecordFollowsTheWorldObjectAndEmitterAndReadsBackWithoutDamageOrStun) {
@@ -68,7 +63,7 @@ TEST_F(ExplosionTest, TheRecordFollowsTheWorldObjectAndEmitterAndReadsBackWithou
     e.factionMask = 2;
     e.damage = 9.0f;
     e.stunTime = 3.0f;
-    const std::string record = Saved(e);
+    const std::string record = SavedBytes(e);
     std::ostringstream head;
     ASSERT_TRUE(e.CWorldObject::Save(head) && e.emitter.Save(head));
     ASSERT_GT(record.size(), head.str().size());
@@ -84,7 +79,7 @@ TEST_F(ExplosionTest, TheRecordFollowsTheWorldObjectAndEmitterAndReadsBackWithou
     CExplosion back;
     std::istringstream in(record);
     ASSERT_TRUE(back.Load(in));
-    EXPECT_EQ(Saved(back), record);
+    EXPECT_EQ(SavedBytes(back), record);
     EXPECT_FLOAT_EQ(back.GetX(), 3.0f);
     EXPECT_EQ(back.factionMask, 2);
     EXPECT_TRUE(back.quiet);
@@ -339,7 +334,7 @@ TEST_F(ExplosionTest, AMaxRadiusTooLargeToSaveOnceGrownIsRefusedOrHeld) {
     CExplosion e;
     e.maxRadius = 2.0f;
     e.duration = 0.5f;
-    const std::string record = Saved(e);
+    const std::string record = SavedBytes(e);
     std::ostringstream head; // the world object and the emitter; the max radius follows
     ASSERT_TRUE(e.CWorldObject::Save(head) && e.emitter.Save(head));
     const std::size_t radiusAt = head.str().size();
@@ -359,7 +354,7 @@ TEST_F(ExplosionTest, AMaxRadiusTooLargeToSaveOnceGrownIsRefusedOrHeld) {
         EXPECT_LE(std::fabs(made->maxRadius), kExplosionMostRadius);
         for (int i = 0; i < 3; ++i) Step(*made, 0.05f);
         CExplosion back;
-        std::istringstream in(Saved(*made));
+        std::istringstream in(SavedBytes(*made));
         EXPECT_TRUE(back.Load(in));
         world.DeleteEntity(made);
     }

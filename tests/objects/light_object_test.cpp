@@ -4,6 +4,7 @@
 #include "objects/lights/light_object.h"
 
 #include "platform/binstream.h"
+#include "tests/common/saved_bytes.h"
 #include "world/kest_world.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,6 @@ CLightObject* MakeLight(CKestWorld& world, const std::string& name) {
     auto* light = dynamic_cast<CLightObject*>(world.CreateObject(kLightObjectClassId));
     if (light) light->name = name;
     return light;
-}
-
-std::string Saved(const CLightObject& light) {
-    std::ostringstream out;
-    EXPECT_TRUE(light.Save(out));
-    return out.str();
 }
 
 } // namespace
@@ -84,7 +79,7 @@ TEST(LightObject, RecordRoundTripWithAnEmptyName) {
     light.emitter.range = 7.0f;
     light.emitter.light.diffuse.Set(0.2f, 0.4f, 0.6f, 1.0f);
     light.emitter.light.isSpot = false;
-    const std::string bytes = Saved(light);
+    const std::string bytes = SavedBytes(light);
     // Emitter record (40), light record (98), the NUL of the empty name, the end byte.
     ASSERT_EQ(bytes.size(), 40u + 98u + 2u);
     EXPECT_EQ(bytes.substr(138), std::string("\0\0", 2));
@@ -100,11 +95,11 @@ TEST(LightObject, RecordRoundTripWithAnEmptyName) {
     EXPECT_EQ(back.emitter.range, 7.0f);
     EXPECT_EQ(back.emitter.light.diffuse.g, 0.4f);
     EXPECT_FALSE(back.emitter.light.isSpot);
-    EXPECT_EQ(Saved(back), bytes);
+    EXPECT_EQ(SavedBytes(back), bytes);
 
     light.name = "lamp";
     CLightObject named;
-    std::istringstream namedIn(Saved(light));
+    std::istringstream namedIn(SavedBytes(light));
     ASSERT_TRUE(named.Load(namedIn));
     EXPECT_EQ(named.name, "lamp");
 }
@@ -112,7 +107,7 @@ TEST(LightObject, RecordRoundTripWithAnEmptyName) {
 TEST(LightObject, HostileRecordsFailAndKeepTheName) {
     CLightObject light;
     light.name = "lamp";
-    const std::string good = Saved(light);
+    const std::string good = SavedBytes(light);
     const std::string body = good.substr(0, 138);
     const struct {
         const char* what;

@@ -7,6 +7,7 @@
 #include "objects/physical_items/physical_item.h"
 #include "physics/rigid_body.h"
 #include "platform/binstream.h"
+#include "tests/common/saved_bytes.h"
 #include "tests/objects/obstacle_fixtures_world.h"
 #include "tests/terrain/contact_fixture.h"
 
@@ -22,12 +23,6 @@ const char* const kLamp = "*shape = \"circle\"; *rad = 0.2; *vis_res_model = \"f
                           "*is_light_hoarder = 1; *start_light = 60; *max_light = 100; *light_offset_x = 1;";
 
 class Obstacles : public obstaclefx::ObstacleWorld {};
-
-std::string Saved(const CObstacle& o) {
-    std::ostringstream out;
-    EXPECT_TRUE(o.Save(out));
-    return out.str();
-}
 
 // The fields after the world object record, as the record holds them.
 struct Tail {
@@ -77,7 +72,7 @@ TEST_F(Obstacles, TheRecordHoldsItsFieldsAndReadsBackAsTheSameObstacle) {
     rock->lifetimeActive = true;
     rock->lifetimeLeft = 4.5f;
     rock->savedIgnoreMask = 0x40;
-    const std::string rockBytes = Saved(*rock);
+    const std::string rockBytes = SavedBytes(*rock);
     EXPECT_EQ(rockBytes.size(), 5u + 8 + 73 + 5 + 4 + 1 + 4 + 20 + 4 + 4 + 1);
     EXPECT_EQ(rockBytes.substr(0, 5), std::string("rock\0", 5));
     const Tail rt = ReadTail(rockBytes, 5, false);
@@ -95,7 +90,7 @@ TEST_F(Obstacles, TheRecordHoldsItsFieldsAndReadsBackAsTheSameObstacle) {
     CObstacle* lamp = Make("lamp", 8.0f, 8.0f);
     ASSERT_NE(lamp, nullptr);
     ASSERT_NE(lamp->emitter, nullptr);
-    const std::string lampBytes = Saved(*lamp);
+    const std::string lampBytes = SavedBytes(*lamp);
     EXPECT_EQ(lampBytes.size(), 5u + 8 + 73 + 1 + 4 + 1 + 20 + 4 + 4 + 4 + 1);
     const Tail lt = ReadTail(lampBytes, 5, true);
     EXPECT_EQ(lt.timed, 0);
@@ -119,8 +114,8 @@ TEST_F(Obstacles, TheRecordHoldsItsFieldsAndReadsBackAsTheSameObstacle) {
     EXPECT_EQ(rockBack->hideState, kHideVisible);
     EXPECT_FLOAT_EQ(lampBack->emitter->level, 60.0f);
     EXPECT_EQ(lampBack->emitter->Manager(), &other.LightSprites());
-    EXPECT_EQ(Saved(*rockBack), rockBytes);
-    EXPECT_EQ(Saved(*lampBack), lampBytes);
+    EXPECT_EQ(SavedBytes(*rockBack), rockBytes);
+    EXPECT_EQ(SavedBytes(*lampBack), lampBytes);
 
     // A description of no life writes a fraction of 0; a negative light
     // fraction reads as no light, and one whose light would pass the largest
@@ -128,7 +123,7 @@ TEST_F(Obstacles, TheRecordHoldsItsFieldsAndReadsBackAsTheSameObstacle) {
     ASSERT_NE(Load("ghost", "*shape = \"circle\"; *vis_res_model = \"full\"; *life = 0;"), nullptr);
     CObstacle* ghost = Make("ghost", 2.0f, 2.0f);
     ASSERT_NE(ghost, nullptr);
-    EXPECT_FLOAT_EQ(ReadTail(Saved(*ghost), 6, false).fraction, 0.0f);
+    EXPECT_FLOAT_EQ(ReadTail(SavedBytes(*ghost), 6, false).fraction, 0.0f);
     std::string dark = lampBytes;
     const float negative = -0.5f;
     std::memcpy(&dark[dark.size() - 9], &negative, 4);
@@ -146,7 +141,7 @@ TEST_F(Obstacles, ABadRecordLoadsNothing) {
     ASSERT_NE(Load("rock", kRock), nullptr);
     CObstacle* rock = Make("rock", 4.0f, 5.0f);
     ASSERT_NE(rock, nullptr);
-    const std::string good = Saved(*rock);
+    const std::string good = SavedBytes(*rock);
     const std::size_t tail = 5 + 8 + 73; // the type name starts here
     auto patched = [&](std::size_t at, const std::string& bytes) {
         std::string s = good;
@@ -427,9 +422,9 @@ TEST_F(Obstacles, AnObstacleTooWideForAFloatAreaHidesWithARecordThatReadsBack) {
     for (int step = 0; step < 3; ++step) {
         post->UpdateHiding(0.02f);
         EXPECT_TRUE(std::isfinite(post->hideArea)) << step;
-        CObstacle* back = Read(*world, Saved(*post));
+        CObstacle* back = Read(*world, SavedBytes(*post));
         ASSERT_NE(back, nullptr) << step;
-        EXPECT_EQ(Saved(*back), Saved(*post)) << step;
+        EXPECT_EQ(SavedBytes(*back), SavedBytes(*post)) << step;
     }
 }
 
@@ -443,11 +438,11 @@ TEST_F(Obstacles, AnObstacleSavedWhileHidingComesBackHiding) {
     for (int i = 0; i < 3; ++i) post->UpdateHiding(0.02f);
     post->UpdateHiding(0.25f);
     ASSERT_EQ(post->hideState, kHideHidden);
-    const std::string hidden = Saved(*post);
+    const std::string hidden = SavedBytes(*post);
     for (int i = 0; post->hideState == kHideHidden && i < 100; ++i) post->UpdateHiding(0.25f);
     ASSERT_EQ(post->hideState, kHideGrowing);
     post->ScaleBody(2.0f); // half grown
-    const std::string growing = Saved(*post);
+    const std::string growing = SavedBytes(*post);
 
     CObstacle* back = Read(*world, hidden);
     ASSERT_NE(back, nullptr);

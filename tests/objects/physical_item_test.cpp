@@ -13,6 +13,7 @@
 #include "script/command_registry.h"
 #include "script/global_var.h"
 #include "script/script_instance.h"
+#include "tests/common/saved_bytes.h"
 #include "tests/common/temp_dir.h"
 #include "tests/scene/model_fixtures.h"
 #include "world/kest_world.h"
@@ -127,12 +128,6 @@ protected:
     CKestWorld world;
 };
 
-std::string Saved(const CPhysicalItem& item) {
-    std::ostringstream out;
-    EXPECT_TRUE(item.Save(out));
-    return out.str();
-}
-
 } // namespace
 
 TEST_F(PhysicalItem, AFreshItemIsASmallCircleFarOutWithABodyAndItsBits) {
@@ -241,7 +236,7 @@ TEST_F(PhysicalItem, TheRecordRoundTripsKeepingTheAgeAndRefusesDamagedVariants) 
     ASSERT_NE(item, nullptr);
     item->age = 6.25f;
     item->emitter.SetLevel(30.0f);
-    const std::string bytes = Saved(*item);
+    const std::string bytes = SavedBytes(*item);
 
     CPhysicalItem back;
     std::istringstream in(bytes);
@@ -253,7 +248,7 @@ TEST_F(PhysicalItem, TheRecordRoundTripsKeepingTheAgeAndRefusesDamagedVariants) 
     EXPECT_FLOAT_EQ(back.emitter.level, 30.0f);
     EXPECT_NE(back.model.desc, nullptr);
     EXPECT_EQ(back.desc.fileName, "gem");
-    EXPECT_EQ(Saved(back), bytes);
+    EXPECT_EQ(SavedBytes(back), bytes);
     // The fade goes on where it was.
     EXPECT_FLOAT_EQ(back.FadeColor().r, item->FadeColor().r);
 

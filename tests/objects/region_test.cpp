@@ -12,6 +12,7 @@
 #include "script/command_registry.h"
 #include "script/script_instance.h"
 #include "script/script_runtime.h"
+#include "tests/common/saved_bytes.h"
 #include "tests/objects/region_fixtures.h"
 #include "world/kest_world.h"
 #include "tests/common/source_dir.h"
@@ -48,12 +49,6 @@ int RegionNote(ScriptCallContext* ctx) {
 const struct RegionProbes {
     RegionProbes() { RegisterScriptCommand(RegionNote, "region_note"); }
 } s_regionProbes;
-
-std::string Saved(const CRegion& region) {
-    std::ostringstream out;
-    EXPECT_TRUE(region.Save(out));
-    return out.str();
-}
 
 bool Loaded(CRegion& region, const std::string& bytes) {
     std::istringstream in(bytes);
@@ -133,7 +128,7 @@ TEST_F(RegionTest, TheRecordKeepsVerticesFlagsBodyAndFileName) {
     source.selected = {1, 0, 1, 0};
     source.fileName = "gate";
     source.ResetBody();
-    const std::string bytes = Saved(source);
+    const std::string bytes = SavedBytes(source);
     EXPECT_EQ(bytes, Record({{0, 0, 1}, {4, 0, 0}, {4, 2, 1}, {0, 2, 0}}, 0, 1, "gate"));
 
     CRegion back;

@@ -6,6 +6,7 @@
 #include "objects/effects/vortex.h"
 
 #include "terrain/paint_items.h"
+#include "tests/common/saved_bytes.h"
 #include "tests/objects/effect_fixtures.h"
 #include "world/class_id.h"
 
@@ -30,12 +31,6 @@ protected:
     }
 };
 
-std::string Saved(const CVortex& v) {
-    std::ostringstream out;
-    EXPECT_TRUE(v.Save(out));
-    return out.str();
-}
-
 } // namespace
 
 TEST_F(VortexTest, TheRecordFollowsTheWorldObjectAndReadsBack) {
@@ -57,7 +52,7 @@ TEST_F(VortexTest, TheRecordFollowsTheWorldObjectAndReadsBack) {
     v.fadeTime = 0.5f;
     v.particleName = "w";
     v.noVisuals = true;
-    const std::string record = Saved(v);
+    const std::string record = SavedBytes(v);
     std::ostringstream head;
     ASSERT_TRUE(v.CWorldObject::Save(head));
     EXPECT_EQ(record.substr(0, head.str().size()), head.str());
@@ -76,7 +71,7 @@ TEST_F(VortexTest, TheRecordFollowsTheWorldObjectAndReadsBack) {
     CVortex back;
     std::istringstream in(record);
     ASSERT_TRUE(back.Load(in));
-    EXPECT_EQ(Saved(back), record);
+    EXPECT_EQ(SavedBytes(back), record);
     for (std::size_t cut = 0; cut < record.size(); ++cut) {
         CVortex shortOne;
         std::istringstream part(record.substr(0, cut));

@@ -18,7 +18,7 @@ struct Snippet {
     std::vector<std::pair<std::string, int>> calls;          // probe, count
 };
 
-void Check(const Snippet& row) {
+void CheckSnippet(const Snippet& row) {
     SCOPED_TRACE(row.text);
     ResetProbes();
     ScriptContainer scope;
@@ -67,7 +67,7 @@ TEST(QelStatements, DeclarationsAndAssignments) {
         {"var -a = 2; var b = -a;", -1, {{"-a", "2"}, {"b", "none"}}, {}},
         {"rec(-);", 1, {}, {{"rec", 1}}},
     };
-    for (const Snippet& row : rows) Check(row);
+    for (const Snippet& row : rows) CheckSnippet(row);
 }
 
 TEST(QelStatements, References) {
@@ -88,7 +88,7 @@ TEST(QelStatements, References) {
         {"var x = 1; var p = &x; var pp = &p; **pp = 3; var y = *(*pp);", 1, {{"x", "3"}, {"y", "3"}}, {}},
         {"var x = 1; var p = &x; var y = (*p);", 1, {{"y", "1"}}, {}},
     };
-    for (const Snippet& row : rows) Check(row);
+    for (const Snippet& row : rows) CheckSnippet(row);
 }
 
 TEST(QelStatements, ScopePrefixes) {
@@ -100,7 +100,7 @@ TEST(QelStatements, ScopePrefixes) {
         {"var a = cont(); a::rec(1);", -1, {}, {{"rec", 0}}},               // commands looked up in a
         {"var q = 1; q::var z = 1;", -1, {}, {}},
     };
-    for (const Snippet& row : rows) Check(row);
+    for (const Snippet& row : rows) CheckSnippet(row);
 }
 
 // A prefix that reaches the end of the text fails its statement; the
@@ -143,7 +143,7 @@ TEST(QelStatements, Calls) {
         {"var v = {}; var r = push(&v, 1);", 1, {{"v", "{1}"}, {"r", "fn0"}}, {{"push", 1}}},
         {"var v = {}; push(&v, 1); push(&v, \"a\");", 1, {{"v", "{1,\"a\"}"}}, {{"push", 2}}},
     };
-    for (const Snippet& row : rows) Check(row);
+    for (const Snippet& row : rows) CheckSnippet(row);
 }
 
 // References are mostly read in one pass over their text; where that pass
@@ -159,7 +159,7 @@ TEST(QelStatements, ReferencesReadInPlaceOrStepByStep) {
         {"var x = 1; x", -1, {{"x", "1"}}, {}},
         {"var a = cont(); var e = a.b.c", -1, {{"e", "none"}}, {}},
     };
-    for (const Snippet& row : rows) Check(row);
+    for (const Snippet& row : rows) CheckSnippet(row);
 }
 
 // The readers that try one text as several kinds share what the first of
@@ -213,7 +213,7 @@ TEST(QelStatements, PointersNeverDangle) {
         {"var v = {1,2}; var p = &v[1]; v = {5}; var y = *p;", -1, {{"y", "none"}, {"p", "&dead"}}, {}},
         {"var v = {1,2}; var p = &v[1]; v = {5}; var q = p; push(q, 1);", 1, {{"q", "&dead"}}, {{"push", 1}}},
     };
-    for (const Snippet& row : rows) Check(row);
+    for (const Snippet& row : rows) CheckSnippet(row);
 
     ScriptContainer scope;
     ScriptEntry(scope, "ph").value.SetPointer(nullptr);   // a placeholder property

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Names(const std::vector<FileRecord>& records) {
+std::vector<std::string> RecordNames(const std::vector<FileRecord>& records) {
     std::vector<std::string> out;
     for (const FileRecord& r : records) out.push_back(r.name + (r.folder ? "/" : ""));
     return out;
@@ -85,11 +85,11 @@ TEST(FindFiles, FilterKeepsMatchingExtensionsOnly) {
 
     std::vector<FileRecord> records;
     ASSERT_TRUE(CFileHandler::FindFiles(records, dir.Path(), "tga", FIND_NO_DOT_ENTRIES));
-    EXPECT_EQ(Names(records), (std::vector<std::string>{"Grass.TGA"}));
+    EXPECT_EQ(RecordNames(records), (std::vector<std::string>{"Grass.TGA"}));
 
     records.clear();
     ASSERT_TRUE(CFileHandler::FindFiles(records, dir.Path(), "dam tga", FIND_NO_DOT_ENTRIES));
-    EXPECT_EQ(Names(records), (std::vector<std::string>{"Grass.TGA", "rock.dam"}));
+    EXPECT_EQ(RecordNames(records), (std::vector<std::string>{"Grass.TGA", "rock.dam"}));
 
     // A filter entry is a whole extension, not a part of one.
     records.clear();
@@ -107,23 +107,23 @@ TEST(FindFiles, FlagsChooseDotEntriesFoldersAndRecursion) {
 
     std::vector<FileRecord> records;
     ASSERT_TRUE(CFileHandler::FindFiles(records, folder, "", 0));
-    EXPECT_EQ(Names(records), (std::vector<std::string>{"./", "../", "A.txt", "b.txt"}));
+    EXPECT_EQ(RecordNames(records), (std::vector<std::string>{"./", "../", "A.txt", "b.txt"}));
 
     records.clear();
     ASSERT_TRUE(CFileHandler::FindFiles(records, folder, "", FIND_NO_DOT_ENTRIES | FIND_FOLDERS));
-    EXPECT_EQ(Names(records), (std::vector<std::string>{"A.txt", "b.txt", "maps/"}));
+    EXPECT_EQ(RecordNames(records), (std::vector<std::string>{"A.txt", "b.txt", "maps/"}));
 
     // Entries of subfolders follow their folder, with bare names.
     records.clear();
     ASSERT_TRUE(CFileHandler::FindFiles(records, folder, "",
                                         FIND_NO_DOT_ENTRIES | FIND_FOLDERS | FIND_RECURSE));
-    EXPECT_EQ(Names(records), (std::vector<std::string>{"A.txt", "b.txt", "maps/", "m1.lvl",
+    EXPECT_EQ(RecordNames(records), (std::vector<std::string>{"A.txt", "b.txt", "maps/", "m1.lvl",
                                                         "old/", "m0.lvl"}));
 
     // Recursion alone lists the subfolders' dot entries never, their files always.
     records.clear();
     ASSERT_TRUE(CFileHandler::FindFiles(records, dir.Path(), "lvl", FIND_RECURSE));
-    EXPECT_EQ(Names(records), (std::vector<std::string>{"./", "../", "m1.lvl", "m0.lvl"}));
+    EXPECT_EQ(RecordNames(records), (std::vector<std::string>{"./", "../", "m1.lvl", "m0.lvl"}));
 }
 
 TEST(FindFiles, RecordsCarryTheLastWriteTimeInUtc) {
@@ -167,7 +167,7 @@ TEST(FindFiles, DoesNotFollowLinksWhenRecursing) {
     std::vector<FileRecord> records;
     ASSERT_TRUE(CFileHandler::FindFiles(records, dir.Path(), "",
                                         FIND_NO_DOT_ENTRIES | FIND_FOLDERS | FIND_RECURSE));
-    EXPECT_EQ(Names(records), (std::vector<std::string>{"link/", "loop/", "own.txt"}));
+    EXPECT_EQ(RecordNames(records), (std::vector<std::string>{"link/", "loop/", "own.txt"}));
 }
 
 TEST(FindFiles, AMissingFolderShowsTheBoxAndKeepsTheRecords) {

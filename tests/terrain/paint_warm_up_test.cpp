@@ -17,7 +17,7 @@ using PaintWarmUpTest = PaintTest;
 
 // A 64 × 64 texture of texels that differ from their neighbours in colour
 // and alpha.
-CTexture* RampTexture() {
+CTexture* WarmUpRamp() {
     CTexture* t = CreateAnonymousTexture(64, 64);
     std::vector<std::uint8_t> pixels(64 * 64 * 4);
     for (int y = 0; y < 64; ++y)
@@ -37,7 +37,7 @@ CTexture* RampTexture() {
 // for byte, the queued items wait as they were, and flushing them paints
 // the tiles as a flush without the warm-up does.
 TEST_F(PaintWarmUpTest, WarmUpLeavesTilesWindowAndQueueAsTheyWere) {
-    CTexture* ramp = RampTexture();
+    CTexture* ramp = WarmUpRamp();
     struct Case {
         const char* name;
         bool offscreen;

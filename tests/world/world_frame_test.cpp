@@ -23,7 +23,7 @@ namespace {
 using levelfx::LevelTest;
 using levelfx::Strings;
 
-Strings& Steps() {
+Strings& StepLog() {
     static Strings steps;
     return steps;
 }
@@ -36,7 +36,7 @@ public:
         y = 1.5f;
         radius = 0.25f;
     }
-    void Update(float) override { Steps().push_back("collision"); }
+    void Update(float) override { StepLog().push_back("collision"); }
 };
 
 // An entity that notes its update.
@@ -48,7 +48,7 @@ public:
     bool Save(std::ostream&) const override { return true; }
     bool Load(std::istream&) override { return true; }
     bool Init(CKestWorld*) override { return true; }
-    void Update(float) override { Steps().push_back("entity"); }
+    void Update(float) override { StepLog().push_back("entity"); }
 };
 
 const TClassRegistrar<NotingEntity> s_notingEntity(NotingEntity::kId);
@@ -57,24 +57,24 @@ const TClassRegistrar<NotingEntity> s_notingEntity(NotingEntity::kId);
 class NotingPose : public CHandPose {
 public:
     NotingPose() : CHandPose("noting", "idle", "idle") {}
-    void Update(float, CKestWorld&) override { Steps().push_back("brush"); }
+    void Update(float, CKestWorld&) override { StepLog().push_back("brush"); }
 };
 
 class NotingWidget : public CWidget {
 public:
     void Draw() override {}
-    void Update(float) override { Steps().push_back("widgets"); }
+    void Update(float) override { StepLog().push_back("widgets"); }
 };
 
 // Where a step was noted first and last (-1 when never).
 int First(const std::string& step) {
-    for (std::size_t i = 0; i < Steps().size(); ++i)
-        if (Steps()[i] == step) return static_cast<int>(i);
+    for (std::size_t i = 0; i < StepLog().size(); ++i)
+        if (StepLog()[i] == step) return static_cast<int>(i);
     return -1;
 }
 int Last(const std::string& step) {
-    for (std::size_t i = Steps().size(); i-- > 0;)
-        if (Steps()[i] == step) return static_cast<int>(i);
+    for (std::size_t i = StepLog().size(); i-- > 0;)
+        if (StepLog()[i] == step) return static_cast<int>(i);
     return -1;
 }
 
@@ -87,7 +87,7 @@ class WorldFrameTest : public LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
-        Steps().clear();
+        StepLog().clear();
         for (const char* name : kTimings) {
             GlobalVars().Remove(name);
             AddGlobalVar(name, GVT_FLOAT, false);
@@ -163,7 +163,7 @@ TEST_F(WorldFrameTest, TheStepsRunInOrderAndADialogueHoldsOnlyTheWorldsOwn) {
     world.Camera().eye.Clear();
     world.Camera().eye.AddKey({0.0f, 0.0f, 5.0f}, 0.0f);
     world.Camera().eye.AddKey({10.0f, 0.0f, 5.0f}, 10.0f);
-    Steps().clear();
+    StepLog().clear();
 
     world.Update(0.02f);
     const float strength = world.ScreenEffects().FindEffect("bars")->strength;
@@ -171,14 +171,14 @@ TEST_F(WorldFrameTest, TheStepsRunInOrderAndADialogueHoldsOnlyTheWorldsOwn) {
     EXPECT_EQ(First("collision"), 0);
     EXPECT_LT(First("collision"), First("entity"));
     EXPECT_LT(First("entity"), Last("brush"));
-    EXPECT_EQ(Last("widgets"), static_cast<int>(Steps().size()) - 1);
+    EXPECT_EQ(Last("widgets"), static_cast<int>(StepLog().size()) - 1);
     EXPECT_EQ(Last("brush"), Last("widgets") - 1);
-    Steps().clear();
+    StepLog().clear();
 
     // A dialogue's text held by the world: only the brush and widgets go on.
     ASSERT_TRUE(world.StartEvent(kEndless, false));
     world.Update(0.02f);
-    EXPECT_EQ(Steps(), (Strings{"brush", "widgets"}));
+    EXPECT_EQ(StepLog(), (Strings{"brush", "widgets"}));
     EXPECT_EQ(GetScriptTimeScale(), 0.0f);
     EXPECT_EQ(world.ScreenEffects().FindEffect("bars")->strength, strength) << "the overlays stand still";
     EXPECT_FLOAT_EQ(world.Camera().eye.clock, 0.04f) << "the camera goes on";
