@@ -55,7 +55,7 @@ void CopyGravity() {
     CLockGuard guard(table.Lock());
     const GlobalVar* gravity = table.Find("env_gravity");
     if (gravity && gravity->Type() >= GVT_BOOL && gravity->Type() <= GVT_LONG_DOUBLE) {
-        PhysicsGravity = static_cast<float>(gravity->Number());
+        g_PhysicsGravity = static_cast<float>(gravity->Number());
         return;
     }
     if (g_gravityReported) return;
@@ -147,8 +147,8 @@ bool MainDoOnce() {
     if (FolderFile("path_factions", "default.fac", path)) LoadFactionFile(path);
     if (FolderFile("path_var", "terrain_sounds.qel", path)) SetupSurfaceSplash(path);
 
-    OverlapPenalty = static_cast<float>(GlobalVars().GetNumber("coldet_overlap_penalty"));
-    MaxOverlapPenalty = static_cast<float>(GlobalVars().GetNumber("coldet_max_overlap_penalty"));
+    g_OverlapPenalty = static_cast<float>(GlobalVars().GetNumber("coldet_overlap_penalty"));
+    g_MaxOverlapPenalty = static_cast<float>(GlobalVars().GetNumber("coldet_max_overlap_penalty"));
 
     // The sound device needs no window here.
     TheApplication().Startup(nullptr);

@@ -125,7 +125,7 @@ bool StartProgram(const std::vector<Event>& input, const std::string& saves) {
     CreateGlobalLock();
     PlatformSetInputScripted(true);
     ClearQuitRequest();
-    ResourceCatalogue.Clear();
+    g_ResourceCatalogue.Clear();
     if (!CreateMainWindow(kMainWindowTitle, kMainWindowWidth, kMainWindowHeight, kMainWindowBits, false))
         return false;
     InstallFileDialogProvider();

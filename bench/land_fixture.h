@@ -1,6 +1,6 @@
 // The bundled land type for the benchmarks that draw ground: the texture and
 // land-type folders of the source tree's data and "grass" loaded into the
-// program-wide LandTypeList, which keeps it for the run, so a terrain made
+// program-wide g_LandTypeList, which keeps it for the run, so a terrain made
 // after it (CTerrain::MakeFlat, CKestWorld::NewLevel) is covered with grass
 // as the game's levels are. Call it with the source folder current and a GL
 // window made (the land type's textures need one).
@@ -19,7 +19,7 @@ inline CLandType* LoadGrass() {
     SetFolder("path_land_type", "Data/land_types/");
     LoadLandTypeIfNeeded("grass");
     LoadLandType();
-    return LandTypeList.empty() ? nullptr : LandTypeList[0].get();
+    return g_LandTypeList.empty() ? nullptr : g_LandTypeList[0].get();
 }
 
 } // namespace benchland

@@ -64,8 +64,8 @@ struct BenchData {
             std::ofstream(root + "/land_types/" + name + ".qel") << "// nothing set\n";
             auto landType = std::make_unique<CLandType>();
             landType->name = name;
-            landType->index = static_cast<int>(LandTypeList.size());
-            LandTypeList.push_back(std::move(landType));
+            landType->index = static_cast<int>(g_LandTypeList.size());
+            g_LandTypeList.push_back(std::move(landType));
         }
     }
     ~BenchData() { std::filesystem::remove_all(root); }
@@ -141,7 +141,7 @@ void BM_BuildCatalogue(benchmark::State& state) {
         }
     }
     for (auto _ : state) {
-        ResourceCatalogue.Clear();
+        g_ResourceCatalogue.Clear();
         benchmark::DoNotOptimize(GetResourceCatalogue());
     }
 }

@@ -6,6 +6,7 @@
 // tangle) and a closed zigzag. Logic only: no window needed.
 #include "controllers/shapes/shape_registry.h"
 
+#include "core/math_constants.h"
 #include "tests/controllers/stroke_fixtures.h"
 #include "world/kest_world.h"
 
@@ -18,12 +19,11 @@ namespace {
 
 using namespace strokes;
 
-constexpr float kPi = 3.14159265f;
 
 // Each kind of stroke with about n points.
 const std::function<std::vector<Vec2>(int)> kStrokes[] = {
     [](int n) { return Circle(n, 4.0f); },
-    [](int n) { return Spiral(2.5f, 2.0f, kPi * 2.0f * 2.5f * 2.5f / static_cast<float>(n), false, false); },
+    [](int n) { return Spiral(2.5f, 2.0f, kPiF * 2.0f * 2.5f * 2.5f / static_cast<float>(n), false, false); },
     [](int n) { return Pentagram(5.0f, {}, 2, 9.5106f * 5.0f / static_cast<float>(n)); },
     [](int n) { return Tangle(n, 3.0f); },
     [](int n) {

@@ -43,7 +43,7 @@ struct Field {
             body->MakeCircle(0.0f, 0.0f, 0.3f);
             body->MakeRigidBody();
             body->SetMass(3.0f);
-            body->SetCategoryFlags(0x83); // damageable; no receiver: the search runs its course
+            body->SetCategoryFlags(kCategoryMatter | kCategoryDamageable); // no receiver: the search runs its course
             body->deleteWhenRemoved = false;
             world.CollisionWorld().Add(body->shape);
             bodies.push_back(std::move(body));

@@ -100,7 +100,7 @@ bool Ready() {
             SetVar(name, GVT_INT);
             *static_cast<std::int32_t*>(GetGlobalVar(name, GVT_INT)) = 1;
         }
-        PhysicsGravity = -9.81f;
+        g_PhysicsGravity = -9.81f;
         return true;
     }();
     return ready;

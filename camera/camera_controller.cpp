@@ -1,5 +1,6 @@
 #include "camera/camera_controller.h"
 
+#include "core/math_constants.h"
 #include "physics/rigid_body.h"
 #include "physics/world_object.h"
 #include "platform/binstream.h"
@@ -65,8 +66,8 @@ float GlobalSetting(const char* name) { return static_cast<float>(GlobalVars().G
 void HeldAngles(const CFloatKeyCurve& fov, const CFloatKeyCurve& tilt, float& fovR, float& tiltR) {
     const float f = std::clamp(fov.Evaluate(), kMinFollowFov, kMaxFollowFov);
     const float t = std::clamp(tilt.Evaluate(), kMinFollowTilt, kTiltMargin - 0.5f * f);
-    fovR = f * CCameraController::kDegrees;
-    tiltR = t * CCameraController::kDegrees;
+    fovR = f * kDegreesToRadiansRoughF;
+    tiltR = t * kDegreesToRadiansRoughF;
 }
 
 // Limits the bounds' shift (sx, sy) of a follow view so that the followed
@@ -262,7 +263,7 @@ Vec3 CCameraController::ComputeFollowEye() {
     // hold the eye at the level's middle).
     const float yLow = at.y - std::tan(tiltR + 0.5f * fovR) * dz;
     const float yHigh = at.y + std::tan(tiltR - 0.5f * fovR) * dz;
-    const float halfAngle = std::min(0.5f * GetScreenAspect() * fovR, kMaxHalfWidthAngle * kDegrees);
+    const float halfAngle = std::min(0.5f * GetScreenAspect() * fovR, kMaxHalfWidthAngle * kDegreesToRadiansRoughF);
     const float halfWidth = std::tan(halfAngle) * dz / std::cos(tiltR + 0.5f * fovR);
     const float xLow = p.x - halfWidth;
     const float xHigh = p.x + halfWidth;

@@ -201,7 +201,7 @@ void CCharacter::MarkDead() {
 }
 
 CCharacter* CharacterFromWorldObject(CCollisionShape* shape) {
-    if (!shape || !(shape->categoryFlags & kCharacterBit)) return nullptr;
+    if (!shape || !(shape->categoryFlags & kCategoryCharacter)) return nullptr;
     CWorldObject* owner = nullptr;
     if (shape->kind == kShapeCircle) {
         if (auto* circle = dynamic_cast<CWorldObjectCircle*>(shape)) owner = circle->owner;

@@ -37,6 +37,7 @@
 #include "effects/light_sprites.h"
 #include "effects/particle_system.h"
 #include "items/item_desc.h"
+#include "physics/category_bits.h"
 #include "physics/damage_receiver.h"
 #include "physics/object_ref.h"
 #include "physics/world_object.h"
@@ -60,11 +61,12 @@ struct MouseState;
 class CKestWorld;
 class CTexture;
 
-// Category bits of every character's shape, and what it ignores.
-constexpr std::uint32_t kCharacterCategory = 0x10C283;
-constexpr std::uint32_t kCharacterIgnoreMask = 0x40840;
-// The bit that marks a shape as a character's.
-constexpr std::uint32_t kCharacterBit = 0x200;
+// Category bits of every character's shape, and what it ignores (the
+// sensing shapes, flares, items).
+constexpr std::uint32_t kCharacterCategory = kCategoryMatter | kCategoryDamageable | kCategoryCharacter |
+                                             kCategoryInteractable | kCategoryCollisionDamage |
+                                             kCategoryCombatTarget;
+constexpr std::uint32_t kCharacterIgnoreMask = kCategorySensing | kCategoryFlare | kCategoryItem;
 
 class CCharacter : public CViewable,
                    public CRenderable,

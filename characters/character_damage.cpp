@@ -101,11 +101,11 @@ void SpillBlood(CCharacter& c, float d) {
             c.Vitals().damageParticles[static_cast<std::size_t>(KestRand()) % c.Vitals().damageParticles.size()];
         CParticleHandle handle = c.EmitParticles(particleName);
         const float z = static_cast<float>(KestRandUpTo(1000) - 250) * 0.001f;
-        const float angle = static_cast<float>(KestRandUpTo(359)) * kPiF / 180.0f;
+        const float angle = DegreesToRadiansF(static_cast<float>(KestRandUpTo(359)));
         const float speed = static_cast<float>(KestRandUpTo(1000)) * 0.001f * spread;
         if (CParticle* particle = handle.Particle()) {
             particle->velocity = Vec3{std::cos(angle), std::sin(angle), z} * speed;
-            particle->acceleration = {0.0f, 0.0f, PhysicsGravity};
+            particle->acceleration = {0.0f, 0.0f, g_PhysicsGravity};
         }
         if (!c.Vitals().leakDecals.empty()) {
             const float size = static_cast<float>(KestRandUpTo(750)) * 0.001f + 0.5f;

@@ -31,7 +31,7 @@ constexpr float kMostDropSpeed = 15.0f;
 
 LooseItemMaker g_looseItemMaker = nullptr;
 
-float Degrees(int d) { return static_cast<float>(d) * kPiF / 180.0f; }
+float Degrees(int d) { return DegreesToRadiansF(static_cast<float>(d)); }
 
 } // namespace
 
@@ -102,7 +102,7 @@ void CCharacter::LeaveImprint() {
     }
     imprint->CopyPose(m_model);
     imprint->position = {GetX(), GetY()};
-    imprint->rotation = {0.0f, 0.0f, m_modelRotation * kPiF / 180.0f + rotation};
+    imprint->rotation = {0.0f, 0.0f, DegreesToRadiansF(m_modelRotation) + rotation};
     imprint->drawOutline = true;
     world->QueuePaint(std::move(imprint));
 }

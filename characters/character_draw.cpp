@@ -23,7 +23,7 @@ Matrix4 Translation(float x, float y, float z) {
 
 // About the vertical axis, in degrees, as glRotatef(deg, 0, 0, 1).
 Matrix4 RotationZ(float degrees) {
-    const float a = degrees * kPiF / 180.0f;
+    const float a = DegreesToRadiansF(degrees);
     Matrix4 m = IdentityMatrix4();
     m[0] = std::cos(a);
     m[1] = std::sin(a);
@@ -56,7 +56,7 @@ Matrix4 QuaternionRotation(const float q[4]) {
 const float* CCharacter::ComputeWorldMatrix(float*) {
     Matrix4 m = Translation(GetX(), GetY(), GetZ());
     if (m_roll != 1 || link.owner) {
-        m = MultiplyMatrix4(m, RotationZ(rotation * 180.0f / kPiF));
+        m = MultiplyMatrix4(m, RotationZ(RadiansToDegreesF(rotation)));
     } else {
         const float half = GetSize() * 0.5f;
         m = MultiplyMatrix4(m, Translation(0.0f, 0.0f, half));

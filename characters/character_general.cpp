@@ -14,9 +14,6 @@
 
 namespace {
 
-// The category bit of every character but the player.
-constexpr std::uint32_t kNonPlayerBit = 0x80000;
-
 // The model of that name from the library, loaded on first use; null when
 // its file fails (after the loader's box). Names reach the loader through
 // the path gate.
@@ -67,7 +64,7 @@ bool CCharacter::ParseNpcGeneral(std::istream& in, const std::string& sourceName
     script.Binders().push_back(std::make_unique<CTerrainContactBinder>(static_cast<CTerrainContact*>(this)));
     if (!script.Run(in) || script.LastRunFailed()) return false;
 
-    if (!IsPlayer()) AddCategoryFlags(kNonPlayerBit);
+    if (!IsPlayer()) AddCategoryFlags(kCategoryNonPlayer);
     SetFaction(faction); // an unknown name leaves the set as it was
     m_combatSensor.enemyMask = GetFactionBits(enemyFaction);
 

@@ -16,12 +16,6 @@
 #include <cmath>
 #include <memory>
 
-namespace {
-
-constexpr float kDegreesToRadians = kPiF / 180.0f;
-
-} // namespace
-
 // ---- skills
 
 bool CCharacter::SetSkill(int index, const std::string& descName) {
@@ -98,8 +92,8 @@ CGroundDecal* CCharacter::MakeLeakDecal(const std::string& textureName, float wi
     decal->color = ColorRGBA{1.0f, 1.0f, 1.0f};
     decal->additive = false;
     decal->shine = -0.25f;
-    const float angle = static_cast<float>(KestRandUpTo(359)) * kDegreesToRadians;
-    decal->rotation = static_cast<float>(KestRandUpTo(359)) * kDegreesToRadians;
+    const float angle = static_cast<float>(KestRandUpTo(359)) * kDegreesToRadiansF;
+    decal->rotation = static_cast<float>(KestRandUpTo(359)) * kDegreesToRadiansF;
     decal->position = {GetX() + distance * std::cos(angle), GetY() + distance * std::sin(angle)};
     CGroundDecal* made = decal.get();
     CKestWorld* world = GetWorld();

@@ -27,8 +27,8 @@
 // action script, the character's damage, interaction and death scripts) reach
 // it through the this_* commands, which are not in the program-wide registry:
 // RegisterThisCommands binds them into the running script's instance and
-// makes the controller's owner ThisCharacter (characters/this_commands.cpp).
-// The binding stays with the instance and holds ThisCharacter for the length
+// makes the controller's owner g_ThisCharacter (characters/this_commands.cpp).
+// The binding stays with the instance and holds g_ThisCharacter for the length
 // of each of its runs, giving the previous character back when the run ends,
 // so a script started from inside another character's run leaves the outer
 // run acting on its own character.
@@ -74,12 +74,12 @@ public:
     // once the controller has been made and parsed again.
     virtual bool SaveState(std::ostream& out) const;
     virtual bool LoadState(std::istream& in);
-    // Makes the owner ThisCharacter and binds the fourteen this_* commands
+    // Makes the owner g_ThisCharacter and binds the fourteen this_* commands
     // into the instance (this_x, this_y, this_z, this_c_name,
     // this_get_attribute, this_set_attribute, this_control_jump,
     // this_control_push, this_control_pop, this_override_color,
     // this_item_make, this_sees_char, this_damage, this_kill); each later run
-    // of the instance binds them again and gives the previous ThisCharacter
+    // of the instance binds them again and gives the previous g_ThisCharacter
     // back when it ends. A kind adding commands of its own calls this first.
     virtual void RegisterThisCommands(CScriptInstance& instance);
 
@@ -106,7 +106,7 @@ public:
 // The character the this_* commands act on, or null: set by every binding
 // and every run of a bound instance, given back when the run ends, and
 // cleared when the character it points at is destroyed.
-extern CCharacter* ThisCharacter;
+extern CCharacter* g_ThisCharacter;
 
 // Makes the controllers of one kind; each kind has one, a static object.
 class CControllerFactory {
@@ -203,7 +203,7 @@ struct SteeringState {
 
 // Steering's geometry, shared by the controllers (headings are
 // Vec2::Heading, unit vectors NormalizedOrUp): a heading difference wrapped
-// into −3.141592 … 3.141592 by steps of 6.283184, and whether both
+// into −kPiRoughF … kPiRoughF by steps of kTwoPiRoughF, and whether both
 // components lie strictly inside ±0.00001.
 float WrapTurn(float delta);
 bool NearZero(const Vec2& v);

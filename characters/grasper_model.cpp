@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr float kRadiansToDegrees = 180.0f / kPiF;
 
 float Length(const Vec3& v) { return std::sqrt(v.Dot(v)); }
 
@@ -24,7 +23,7 @@ Matrix4 RotationMatrix4(float degrees, const Vec3& axis) {
     const float length = Length(axis);
     if (!(length > 0.0f)) return IdentityMatrix4();
     const float x = axis.x / length, y = axis.y / length, z = axis.z / length;
-    const float a = degrees / kRadiansToDegrees;
+    const float a = degrees / kRadiansToDegreesF;
     const float c = std::cos(a), s = std::sin(a), t = 1.0f - c;
     Matrix4 m = IdentityMatrix4();
     m[0] = x * x * t + c;
@@ -62,7 +61,7 @@ void CGrasperModel::Move(float dt) {
         Vec3 m = newest - previous;
         const Vec3 f{m.x, m.y, 0.0f};
         const Vec3 g{d.x, d.y, 0.0f};
-        const float a = AngleBetween(g, -f) * kRadiansToDegrees;
+        const float a = AngleBetween(g, -f) * kRadiansToDegreesF;
         float impulse = 5.25f * Length(f) * a;
         const Vec3 side{-d.y, d.x, 0.0f};
         if (side.Dot(f) > 0.0f) impulse = -impulse;
@@ -100,12 +99,12 @@ const float* CGrasperModel::ComputeWorldMatrix(float* scratch) {
     m[14] = position.z;
     Vec3 tilt{d.y, -d.x, 0.0f};
     tilt.Normalize();
-    const float e = AngleBetween(d, {0.0f, 0.0f, 1.0f}) * kRadiansToDegrees;
+    const float e = AngleBetween(d, {0.0f, 0.0f, 1.0f}) * kRadiansToDegreesF;
     m = MultiplyMatrix4(m, RotationMatrix4(90.0f - e, tilt));
     const bool flat = d.x == 0.0f && d.y == 0.0f;
     const float h = flat ? 1.0f : std::sqrt(d.x * d.x + d.y * d.y);
     const float c = std::acos(std::clamp(-d.y / h, -1.0f, 1.0f));
-    const float heading = d.x > 0.0f ? c : 2.0f * kPiF - c;
+    const float heading = d.x > 0.0f ? c : kTwoPiF - c;
     m = MultiplyMatrix4(m, RotationMatrix4(heading * 57.29578f + 180.0f, {0.0f, 0.0f, 1.0f}));
     m = MultiplyMatrix4(m, RotationMatrix4(roll, {0.0f, 1.0f, 0.0f}));
     std::copy(m.m, m.m + 16, scratch);

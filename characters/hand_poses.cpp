@@ -2,6 +2,7 @@
 // the stroke with its splats, swirl and steam.
 #include "characters/paint_brush.h"
 
+#include "core/math_constants.h"
 #include "platform/random.h"
 #include "render/texture_manager.h"
 #include "script/global_var.h"
@@ -27,7 +28,7 @@ void QueueSplat(CTerrain& terrain, CTexture* ink, const Vec2& at, float size, fl
     splat->texture = ink;
     splat->size = {size, size};
     splat->position = at;
-    splat->rotation = R() * 6.28318f * 0.001f;
+    splat->rotation = R() * kTwoPiShortF * 0.001f;
     splat->color = ColorRGBA(1.0f, 1.0f, 1.0f);
     splat->color.a = alpha;
     splat->shine = 1.0f;

@@ -12,13 +12,10 @@
 
 namespace {
 
-// The category bit of what close combat strikes (every character's shape).
-constexpr std::uint32_t kCombatTargetBit = 0x100000;
-
 void MakeSensorCircle(CWorldObject& sensor, float radius) {
     sensor.deleteWhenRemoved = false;
     sensor.MakeCircle(0.0f, 0.0f, radius);
-    sensor.SetCategoryFlags(kSensorCategory);
+    sensor.SetCategoryFlags(kCategorySensing);
 }
 
 } // namespace
@@ -38,11 +35,11 @@ float CCombatSensor::BearingOf(const Vec3& point) const {
     Vec2 v{point.x - GetX(), point.y - GetY()};
     v.Rotate(owner ? owner->rotation : 0.0f);
     const float bearing = v.Heading();
-    return bearing > kPiF ? bearing - 2.0f * kPiF : bearing;
+    return bearing > kPiF ? bearing - kTwoPiF : bearing;
 }
 
 void CCombatSensor::OnTouch(CCollisionShape* other) {
-    if (enemyMask == 0 || !(other->categoryFlags & kCombatTargetBit)) return;
+    if (enemyMask == 0 || !(other->categoryFlags & kCategoryCombatTarget)) return;
     CFactionSet* factions = FindFactionSet(other);
     if (!factions || !factions->IncludesAll(enemyMask)) return;
     if (CharacterFromWorldObject(other) == owner) return;

@@ -1,7 +1,7 @@
 // The three sensor circles a character owns: the combat sensor (close
 // combat), the item pull sensor (the player pulling items in) and the
 // interaction detector (what the player could interact with). Each is a
-// world object with a circle of category bits 0x40 and no body. The
+// world object with a circle of the sensing category bit and no body. The
 // character's actions place them and put them into its collision world; the
 // world's overlap pass calls their touch callbacks.
 //
@@ -23,8 +23,6 @@
 #include <vector>
 
 class CCharacter;
-
-constexpr std::uint32_t kSensorCategory = 0x40;
 
 class CCombatSensor : public CWorldObject {
 public:

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr float kNearZero = 0.00001f;
-constexpr float kFullTurn = 2.0f * kPiRoughF;
 constexpr float kArrived = 0.5f; // a walk to a point ends this near it
 
 // Held by a puller: its keys do not move it and it does not turn.
@@ -28,8 +27,8 @@ bool Held(const CCharacter& character) { return character.link.owner != nullptr;
 } // namespace
 
 float WrapTurn(float delta) {
-    while (delta > kPiRoughF) delta -= kFullTurn;
-    while (delta < -kPiRoughF) delta += kFullTurn;
+    while (delta > kPiRoughF) delta -= kTwoPiRoughF;
+    while (delta < -kPiRoughF) delta += kTwoPiRoughF;
     return delta;
 }
 

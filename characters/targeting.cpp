@@ -4,6 +4,7 @@
 #include "characters/character.h"
 #include "characters/internal/this_binding.h"
 
+#include "core/math_constants.h"
 #include "physics/rigid_body.h"
 #include "scene/scene_renderer.h"
 #include "world/kest_world.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr float kDegreesPerRadian = 57.2958f;
 
 // The centre at half the height; a character without a shape counts as
 // standing at the origin with height -1.
@@ -112,7 +112,7 @@ double DistanceToSeenCharacter(CCharacter& viewer, CKestWorld& world, const std:
         if (result >= 0.0 && distance > result) continue;
         Vec2 v{d.x, d.y};
         v.Rotate(viewer.rotation);
-        float bearing = v.Heading() * kDegreesPerRadian;
+        float bearing = v.Heading() * kRadiansToDegreesShortF;
         if (bearing > 180.0f) bearing -= 360.0f;
         if (bearing < lowest || bearing > highest) continue;
         // Without a scene renderer nothing can stand in the way.

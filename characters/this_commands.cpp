@@ -1,13 +1,13 @@
 // The this_* commands: the family a controller binds into a script that runs
-// for its character, and the binding that holds ThisCharacter for each run.
+// for its character, and the binding that holds g_ThisCharacter for each run.
 //
 // The binding is a binder of the instance (script/command_registry.h): it
 // binds the family again before every run of the instance and, when the run
-// ends, gives back the ThisCharacter the run found, so a run started from
+// ends, gives back the g_ThisCharacter the run found, so a run started from
 // inside another character's run (char_damage running another character's
 // damage script) leaves the outer run acting on its own character. Every
 // binder is listed while it lives, so a character that goes clears itself
-// from ThisCharacter and from what the binders would give back.
+// from g_ThisCharacter and from what the binders would give back.
 #include "characters/character.h"
 #include "characters/internal/this_binding.h"
 
@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <vector>
 
-CCharacter* ThisCharacter = nullptr;
+CCharacter* g_ThisCharacter = nullptr;
 
 namespace {
 
@@ -30,8 +30,8 @@ std::vector<CThisCommandsBinder*>& LiveBinders() {
 
 // The character the command acts on; without one the command answers -1.
 CCharacter* Bound(ScriptCallContext* ctx) {
-    if (!ThisCharacter) ctx->result.SetNumber(-1.0);
-    return ThisCharacter;
+    if (!g_ThisCharacter) ctx->result.SetNumber(-1.0);
+    return g_ThisCharacter;
 }
 
 // The argument-less commands' own check.
@@ -194,21 +194,21 @@ CThisCommandsBinder::~CThisCommandsBinder() {
 
 void CThisCommandsBinder::Arm(CCharacter* character) {
     m_character = character;
-    if (!m_armed) m_before = ThisCharacter;
+    if (!m_armed) m_before = g_ThisCharacter;
     m_armed = true;
-    ThisCharacter = character;
+    g_ThisCharacter = character;
 }
 
 void CThisCommandsBinder::Bind(CScriptInstance* instance) {
-    m_saved.push_back(m_armed ? m_before : ThisCharacter);
+    m_saved.push_back(m_armed ? m_before : g_ThisCharacter);
     m_armed = false;
-    ThisCharacter = m_character;
+    g_ThisCharacter = m_character;
     RegisterFamily(*instance);
 }
 
 void CThisCommandsBinder::Unbind() {
     if (m_saved.empty()) return;
-    ThisCharacter = m_saved.back();
+    g_ThisCharacter = m_saved.back();
     m_saved.pop_back();
 }
 
@@ -217,7 +217,7 @@ std::unique_ptr<CScriptBinder> CThisCommandsBinder::Clone() const {
 }
 
 void CThisCommandsBinder::Forget(CCharacter* gone) {
-    if (ThisCharacter == gone) ThisCharacter = nullptr;
+    if (g_ThisCharacter == gone) g_ThisCharacter = nullptr;
     for (CThisCommandsBinder* b : LiveBinders()) {
         if (b->m_character == gone) b->m_character = nullptr;
         if (b->m_before == gone) b->m_before = nullptr;

@@ -22,7 +22,6 @@ namespace {
 
 const TControllerRegistrar<CPinballController> s_pinball("pinball");
 
-constexpr float kDegreesPerRadian = 57.29578f;
 // The pointer's pull turns the ball by at most this many degrees' worth.
 constexpr float kWidestCurve = 60.0f;
 
@@ -113,8 +112,8 @@ void CPinballController::Curve(const MouseState& mouse) {
     CRigidBody* body = owner->Body();
     if (!body) return;
     const Vec2 v = body->velocity;
-    float bend =
-        (owner->AimPoint() - owner->GetPosition2D()).Heading() * kDegreesPerRadian - v.Heading() * kDegreesPerRadian;
+    float bend = (owner->AimPoint() - owner->GetPosition2D()).Heading() * kRadiansToDegreesRoughF -
+                 v.Heading() * kRadiansToDegreesRoughF;
     if (bend < -180.0f) {
         bend += 360.0f;
     } else if (bend > 180.0f) {

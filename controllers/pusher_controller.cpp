@@ -24,8 +24,6 @@ constexpr float kSearchBase = 0.2f;
 constexpr float kSearchSpan = 0.2f;
 // The chase speed of a prediction when the owner has no drag or friction.
 constexpr float kFreeChaseSpeed = 20.0f;
-// Shapes carrying this bit (the interact probe's) are never sensed.
-constexpr std::uint32_t kFieldIgnoreMask = 0x40;
 // A body heavier than the push / kWeightPerPush is refused.
 constexpr float kWeightPerPush = 20.0f;
 // The spot behind a body lies this much beyond touching it.
@@ -61,7 +59,7 @@ bool WaitingToJoin(const CCollisionShape* shape) {
 
 // ---- the push field
 
-CPushField::CPushField() { ignoreMask = kFieldIgnoreMask; }
+CPushField::CPushField() { ignoreMask = kCategorySensing; }
 
 // The membership leaves the controller's list; the world object hands a
 // circle still in a collision world to that world.

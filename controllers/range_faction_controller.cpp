@@ -1,6 +1,7 @@
 #include "controllers/internal/faction_controllers.h"
 
 #include "characters/character.h"
+#include "core/math_constants.h"
 #include "core/vector.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
@@ -15,7 +16,6 @@ namespace {
 
 const TControllerRegistrar<CRangeFactionController> s_rangeFaction("range faction");
 
-constexpr float kHalfPi = 1.5707964f;
 // The chase speed of a prediction when the owner has no drag or friction.
 constexpr float kRangeFreeChaseSpeed = 20.0f;
 
@@ -123,7 +123,7 @@ void CRangeFactionController::Decide(float dt) {
             m = m.Scaled(-1.0f);
         } else if (gap2 < maxDist) {
             if (juke != 0 && KestRand() % 6 == 0)
-                m.Rotate(static_cast<float>(KestRand() % 3 - 1) * kHalfPi);
+                m.Rotate(static_cast<float>(KestRand() % 3 - 1) * kHalfPiF);
             else
                 m = {};
             mayAct = 1;

@@ -121,8 +121,8 @@ void CRollerController::Update(float dt) {
         break;
     case kWindUp: {
         float turn = toAim.Heading() - owner->rotation;
-        while (turn > kPiRoughF) turn -= 2.0f * kPiF;
-        while (turn < -kPiRoughF) turn += 2.0f * kPiF;
+        while (turn > kPiRoughF) turn -= kTwoPiF;
+        while (turn < -kPiRoughF) turn += kTwoPiF;
         owner->torque += turn * static_cast<float>(owner->Attributes().Get("rot_speed").Value());
         if (const CRigidBody* body = owner->Body(); body && body->velocity.Dot(body->velocity) > kBrakeSquaredSpeed) {
             Vec2 brake = NormalizedOrUp(body->velocity).Scaled(-1.0f);

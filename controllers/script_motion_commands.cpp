@@ -5,6 +5,7 @@
 #include "controllers/internal/script_controller.h"
 
 #include "characters/character.h"
+#include "core/math_constants.h"
 #include "script/qel_command_table.h"
 
 #include <algorithm>
@@ -12,10 +13,8 @@
 
 namespace {
 
-constexpr double kDegreesToRadians = 0.017453289;
 constexpr float kFastest = 20.0f;
 constexpr float kSlowestTurn = 0.05f;
-constexpr double kTwoPi = 6.2831855;
 
 // The controller whose operation runs. The commands are bound only with one
 // current; a controller that goes clears the pointer, and a command then
@@ -75,13 +74,13 @@ int Rotate(ScriptCallContext* ctx, const std::string& name, bool to) {
     CScriptController* controller = Current();
     if (!controller) return -1;
     ScriptMotionState& m = controller->Motion();
-    double radians = ctx->args[0].AsNumber() * kDegreesToRadians;
+    double radians = ctx->args[0].AsNumber() * kDegreesToRadiansRough;
     if (to) {
         // The goal as a rotation can stand: one outside [0, 2π) would never
         // be reached and would hold the script for ever.
-        radians = std::fmod(radians, kTwoPi);
-        if (radians < 0.0) radians += kTwoPi;
-        if (!(radians < kTwoPi)) radians = 0.0; // a NaN, or a hair below 0 rounded up
+        radians = std::fmod(radians, kTwoPiRough);
+        if (radians < 0.0) radians += kTwoPiRough;
+        if (!(radians < kTwoPiRough)) radians = 0.0; // a NaN, or a hair below 0 rounded up
         m.turnMode = ScriptMotionState::kTurnToHeading;
     } else {
         m.turnMode = ScriptMotionState::kTurnBy;

@@ -1,6 +1,7 @@
 #include "core/vector.h"
 
 #include "core/color_rgba.h"
+#include "core/math_constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,8 +44,6 @@ Vec2 NormalizedOrUp(Vec2 v) {
 }
 
 float Vec2::Heading() const {
-    constexpr float kHalfPi = 1.5707964f;
-    constexpr float kTwoPi = 6.2831855f;
     float len = 1.0f;
     if (x != 0.0f || y != 0.0f) {
         len = VectorLength(x, y, 0.0f);
@@ -55,8 +54,8 @@ float Vec2::Heading() const {
     const float sy = std::clamp(-y / len, -1.0f, 1.0f);
     const float a = std::asin(sx);
     const float b = std::acos(sy);
-    if (b < kHalfPi) return a > 0.0f ? b : a + kTwoPi;
-    return a > 0.0f ? b : kTwoPi - b;
+    if (b < kHalfPiF) return a > 0.0f ? b : a + kTwoPiF;
+    return a > 0.0f ? b : kTwoPiF - b;
 }
 
 ColorRGBA Vec4::Sum(const ColorRGBA& a, const ColorRGBA& b) {

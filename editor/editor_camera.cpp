@@ -107,7 +107,7 @@ void CLevelEditor::UpdateCamera(float dt) {
     float ratio = 1.0f;
     if (narrowView) {
         if (const float* fov = static_cast<const float*>(Setting("cam_fov", GVT_FLOAT, kReportFov)))
-            ratio = std::tan(*fov * kPiF / 180.0f * 0.5f) / std::tan(0.5f * kNarrowFov * kPiF / 180.0f);
+            ratio = std::tan(DegreesToRadiansF(*fov) * 0.5f) / std::tan(DegreesToRadiansF(0.5f * kNarrowFov));
     }
     cameraHeight = kBaseHeight * ratio / zoom;
 }
@@ -161,7 +161,7 @@ void CLevelEditor::PlaceCamera() {
     float offset = 0.0f;
     if (!narrowView) {
         if (const float* tilt = static_cast<const float*>(Setting("cam_tilt", GVT_FLOAT, kReportTilt)))
-            offset = std::sin(*tilt * kPiF / 180.0f) * cameraHeight;
+            offset = std::sin(DegreesToRadiansF(*tilt)) * cameraHeight;
     }
     camera.eye.Clear();
     camera.eye.AddKey(Vec3{cameraX, cameraY + offset, ground + cameraHeight}, 0.0f);

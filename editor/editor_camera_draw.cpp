@@ -16,7 +16,7 @@ constexpr int kSegments = 32;
 // lies 20 high: bands from 0 showed as a long line through the level).
 constexpr float kBandHeight = 2.0f;
 
-float RimAngle(int i) { return static_cast<float>(i) * 2.0f * kPiF / static_cast<float>(kSegments); }
+float RimAngle(int i) { return static_cast<float>(i) * kTwoPiF / static_cast<float>(kSegments); }
 
 } // namespace
 

@@ -21,7 +21,7 @@ constexpr int kFirstPickerKey = '1';
 const CLandType* CLandTypeItem::LiveLandType() const {
     if (!landType || landType->index < 0) return nullptr;
     const auto index = static_cast<std::size_t>(landType->index);
-    return index < LandTypeList.size() && LandTypeList[index].get() == landType ? landType : nullptr;
+    return index < g_LandTypeList.size() && g_LandTypeList[index].get() == landType ? landType : nullptr;
 }
 
 std::string CLandTypeItem::GetName() const {
@@ -37,8 +37,8 @@ CLandToolPanel::CLandToolPanel() : paintButton(&paintMode, 'B'), fillButton(&pai
 CLandToolPanel::~CLandToolPanel() = default;
 
 void CLandToolPanel::Build() {
-    items.resize(LandTypeList.size());
-    for (std::size_t t = 0; t < items.size(); ++t) items[t].landType = LandTypeList[t].get();
+    items.resize(g_LandTypeList.size());
+    for (std::size_t t = 0; t < items.size(); ++t) items[t].landType = g_LandTypeList[t].get();
     BuildPickerRow(pickers, items, kFirstX, kItemSize, &currentPicker);
     PlaceIconButtons({
         {&paintButton, kPaintX, "commonpaint.tga"},
@@ -82,8 +82,8 @@ void CLandToolPanel::OnMouse(const MouseState& mouse, float, float) {
         // of its entries stands for it.
         if (!mouse.LeftReleased() || !currentPicker) return;
         const std::uint16_t t = terrain.GetLandTypeAt(c, r);
-        if (t == kNoLandType || t >= LandTypeList.size()) return;
-        const CLandType* wanted = LandTypeList[t].get();
+        if (t == kNoLandType || t >= g_LandTypeList.size()) return;
+        const CLandType* wanted = g_LandTypeList[t].get();
         for (CPickerItem* entry : currentPicker->items) {
             if (static_cast<CLandTypeItem*>(entry)->LiveLandType() == wanted) {
                 currentPicker->current = entry;

@@ -8,7 +8,7 @@
 //
 // The panel is a member of the editor. It owns its pickers and the items
 // they show (made on the first Show, then only attached and detached); an
-// item points at its land type in LandTypeList without owning it and stands
+// item points at its land type in g_LandTypeList without owning it and stands
 // for none once that land type has left the list. Window thread only.
 #pragma once
 
@@ -43,7 +43,7 @@ public:
     CLandToolPanel();
     ~CLandToolPanel() override;
 
-    // The first call makes the pickers from LandTypeList and places the
+    // The first call makes the pickers from g_LandTypeList and places the
     // buttons; every call adds the widgets that are not yet on the editor.
     void Show() override;
     // Takes the widgets that are on the editor off it; nothing before the

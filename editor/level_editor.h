@@ -252,7 +252,9 @@ public:
     // entered shows all around its centre, not one corner.
     void CentreView();
 
-    // ---- state, in the order of the editor's design
+    // ---- state: the dialog slots in the order of their pendingDialogs bits,
+    // the buttons, the mode bar's buttons and the tool panels in mode order,
+    // then the undo history
 
     EditorDialogSlot saveQuestionDialog;
     EditorDialogSlot newLevelDialog;

@@ -1,15 +1,10 @@
 #include "effects/particle_system.h"
 
+#include "core/math_constants.h"
+
 #include <cmath>
 
-namespace {
-
-// 2π as the float the rotation wraps with.
-constexpr float kTwoPi = 6.2831855f;
-
-} // namespace
-
-float CParticle::WrapAngle(float angle) { return angle - std::floor(angle / kTwoPi) * kTwoPi; }
+float CParticle::WrapAngle(float angle) { return angle - std::floor(angle / kTwoPiF) * kTwoPiF; }
 
 // ------------------------------------------------------------- handles
 

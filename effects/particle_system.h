@@ -81,7 +81,7 @@ public:
     }
     // The description it was made from, or null once that has gone.
     CParticleDesc* Description() const;
-    // An angle wrapped into [0, 2π), with 2π as the float 6.2831855.
+    // An angle wrapped into [0, 2π), with 2π as kTwoPiF.
     static float WrapAngle(float radians);
     int HandleCount() const { return Count(); }
 

@@ -3,6 +3,7 @@
 // test off for its overlays).
 #include "effects/stroke_renderer.h"
 
+#include "core/math_constants.h"
 #include "effects/internal/glow_plainly.h"
 #include "effects/internal/glow_reach.h"
 
@@ -263,17 +264,16 @@ GlowOctagon MakeGlowOctagon(const GlowLayers& layers, float layersReach, const V
     const Vec3 fr = axisDirection.Cross(right), fu = axisDirection.Cross(up);
     const float axis[2][2] = {{fr.Dot(right), fu.Dot(right)}, {fr.Dot(up), fu.Dot(up)}};
 
-    const float pi = 3.14159265358979f;
-    const float reach = layersReach / std::cos(pi / kGlowSides);
+    const float reach = layersReach / std::cos(kPiF / kGlowSides);
 
     GlowOctagon octagon;
     for (int c = 0; c < kGlowSides; ++c) {
-        const float a = 2.0f * pi * static_cast<float>(c) / kGlowSides;
+        const float a = kTwoPiF * static_cast<float>(c) / kGlowSides;
         const float x = reach * std::cos(a), y = reach * std::sin(a);
         octagon.corners[c] = right * x + up * y;
         for (int i = 0; i < GlowLayers::kCount; ++i) {
             // Back into the layer's own square: turned back and shrunk.
-            const float radians = layers.angle[i] * (pi / 180.0f);
+            const float radians = layers.angle[i] * kDegreesToRadiansF;
             const float cs = std::cos(radians), sn = std::sin(radians), inverse = 1.0f / layers.scale[i];
             const float lx = (x * cs - (axis[0][0] * x + axis[0][1] * y) * sn) * inverse;
             const float ly = (y * cs - (axis[1][0] * x + axis[1][1] * y) * sn) * inverse;

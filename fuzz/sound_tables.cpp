@@ -49,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)waved;
     if (data[0] & 1) {
-        SplashSounds.clear();
+        g_SplashSounds.clear();
         SetupSurfaceSplash(FuzzWriteFile("terrain_sounds.qel", data + 1, size - 1));
-        for (const std::string& name : SplashSounds) FUZZ_CHECK(name.size() <= size);
-        SplashSounds.clear();
+        for (const std::string& name : g_SplashSounds) FUZZ_CHECK(name.size() <= size);
+        g_SplashSounds.clear();
         return 0;
     }
     FuzzWriteFile("brush_sounds.qel", data + 1, size - 1);

@@ -13,12 +13,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FuzzInput input;
     FuzzFolderVars({"path_texture"});
-    if (LandTypeList.empty()) {
+    if (g_LandTypeList.empty()) {
         for (const char* name : {"grass", "dirt"}) {
             auto landType = std::make_unique<CLandType>();
             landType->name = name;
-            landType->index = static_cast<kest_long>(LandTypeList.size());
-            LandTypeList.push_back(std::move(landType));
+            landType->index = static_cast<kest_long>(g_LandTypeList.size());
+            g_LandTypeList.push_back(std::move(landType));
         }
     }
     const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -1,7 +1,10 @@
 // Category bits of a collision shape. The bits mean nothing to the collision
 // code itself: game objects choose them, and a shape's IgnoresCategory tests
-// another shape's bits against its own mask.
+// another shape's bits against its own mask; the game's bits have their
+// names in physics/category_bits.h.
 #pragma once
+
+#include "physics/category_bits.h"
 
 #include <cstdint>
 

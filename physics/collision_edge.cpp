@@ -1,13 +1,9 @@
 #include "physics/collision_edge.h"
 
+#include "core/math_constants.h"
+
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-constexpr float kHalfPi = 1.57079632679489661923f;
-
-} // namespace
 
 void CCollisionEdge::Set(float xa, float ya, float xb, float yb) {
     if (xa < xb) {
@@ -20,7 +16,7 @@ void CCollisionEdge::Set(float xa, float ya, float xb, float yb) {
 
     const float ddx = x1 - x0;
     const float ddy = y1 - y0;
-    if (std::fabs(ddx) < 0.0001f) angle = ddy < 0.0f ? -kHalfPi : kHalfPi;
+    if (std::fabs(ddx) < 0.0001f) angle = ddy < 0.0f ? -kHalfPiF : kHalfPiF;
     else angle = std::atan(ddy / ddx);
     cosAngle = std::cos(angle);
     sinAngle = std::sin(angle);

@@ -40,9 +40,9 @@ void StoreTiming(const char* name, double ms) {
 
 } // namespace
 
-float PhysicsGravity = 9.81f;
-float OverlapPenalty = 1.0f;
-float MaxOverlapPenalty = 800.0f;
+float g_PhysicsGravity = 9.81f;
+float g_OverlapPenalty = 1.0f;
+float g_MaxOverlapPenalty = 800.0f;
 
 CCollisionWorld::~CCollisionWorld() {
     RemoveAll();

@@ -94,9 +94,9 @@ private:
 // contact and fall damage), up positive: a negative value pulls objects
 // down (the shipped env_gravity is -9.81). 9.81 until the first frame copies
 // env_gravity.
-extern float PhysicsGravity;
+extern float g_PhysicsGravity;
 
 // Strength of the push that separates overlapping bodies (1.0 until start-up)
 // and the largest push one overlapping pair may get in one step (800.0).
-extern float OverlapPenalty;
-extern float MaxOverlapPenalty;
+extern float g_OverlapPenalty;
+extern float g_MaxOverlapPenalty;

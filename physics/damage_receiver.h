@@ -13,6 +13,7 @@
 #pragma once
 
 #include "core/vector.h"
+#include "physics/category_bits.h"
 
 #include <cstdint>
 #include <vector>
@@ -105,7 +106,7 @@ void RegisterDamageCasters() {
 }
 
 // Category bits both shapes of a collision must carry for it to hurt.
-constexpr std::uint32_t kCollisionDamageBits = 0x8000 | 0x80;
+constexpr std::uint32_t kCollisionDamageBits = kCategoryCollisionDamage | kCategoryDamageable;
 
 // The blunt damage dealt to a (the caller's own shape) by its collision with
 // b: from b's hardness, the global variable col_damage_mult (no damage when

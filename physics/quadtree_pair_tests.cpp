@@ -13,7 +13,7 @@ namespace {
 // The push one body gets from an overlap of depth d along n.
 Vec2 OverlapPush(const Vec2& n, float k) {
     Vec2 push = n.Scaled(k);
-    if (MaxOverlapPenalty * MaxOverlapPenalty < push.Dot(push)) push = n.Scaled(MaxOverlapPenalty);
+    if (g_MaxOverlapPenalty * g_MaxOverlapPenalty < push.Dot(push)) push = n.Scaled(g_MaxOverlapPenalty);
     return push;
 }
 
@@ -56,9 +56,9 @@ void TouchVisit::Touch(CCollisionShape* a, CCollisionShape* b) {
     Vec2 n{0.0f, 0.0f};
     a->ContactNormal(*b, n);
     const float mA = a->body->SafeMass(), mB = b->body->SafeMass();
-    if (a->body->pushable) a->body->velocity.Add(OverlapPush(n, OverlapPenalty * d * d * mB / (mA + mB)));
+    if (a->body->pushable) a->body->velocity.Add(OverlapPush(n, g_OverlapPenalty * d * d * mB / (mA + mB)));
     if (b->body->pushable) {
-        const Vec2 push = OverlapPush(n, OverlapPenalty * d * d * mA / (mA + mB));
+        const Vec2 push = OverlapPush(n, g_OverlapPenalty * d * d * mA / (mA + mB));
         b->body->velocity = b->body->velocity - push;
     }
 }

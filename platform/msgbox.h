@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-// Button sets and icons, with the values the original system used.
+// Button sets and icons: a set in the low four bits (OK alone when they
+// are 0), an icon in the next four; callers pass one of each, ORed.
 enum : unsigned {
     MB_OK = 0x00,
     MB_OKCANCEL = 0x01,

@@ -1,6 +1,7 @@
-// Type sizes of the original records. Saved files and network messages keep
-// the sizes the game was written with: `long` is 32 bits, `long double` is an
-// 8-byte double and wide characters are 16 bits.
+// Type sizes of the records in saved files, levels and network messages,
+// whatever the compiler's own: `long` is 32 bits, `long double` is an 8-byte
+// double and wide characters are 16 bits, so the files and messages read the
+// same on every machine.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "scene/light.h"
 
+#include "core/math_constants.h"
 #include "scene/light_record.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453289f;
 
 void CopyColour(float* dst, const ColorRGBA& c) {
     dst[0] = c.r; dst[1] = c.g; dst[2] = c.b; dst[3] = c.a;
@@ -84,7 +84,7 @@ void CLight::UpdateVolume() {
         u.Normalize();
     }
     const Vec3 v = d.Cross(u);
-    const float angle = spotCutoff * kDegreesToRadians;
+    const float angle = spotCutoff * kDegreesToRadiansRoughF;
     const float h = std::tan(angle) * range;
     const Vec3 far = position + d * range;
     const Vec3 uh = u * h;

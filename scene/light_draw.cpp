@@ -2,6 +2,7 @@
 // the painting of its specular highlight map.
 #include "scene/light.h"
 
+#include "core/math_constants.h"
 #include "platform/gl.h"
 #include "render/texture.h"
 #include "scene/tex_fx.h"
@@ -153,13 +154,13 @@ void DrawSpecularGlints(CTexture* texture, const SpecularGlint* glints, const Co
             glVertex2f(s, t);
             glColor4f(c.r, c.g, c.b, alpha * 0.5f);
             for (int j = 0; j <= 16; ++j) {
-                const float theta = static_cast<float>(j) * 6.283184f / 16.0f;
+                const float theta = static_cast<float>(j) * kTwoPiRoughF / 16.0f;
                 glVertex2f(s + inner * std::sin(theta), t + inner * std::cos(theta));
             }
             glEnd();
             glBegin(GL_QUAD_STRIP);
             for (int j = 0; j <= 16; ++j) {
-                const float theta = static_cast<float>(j) * 6.283184f / 16.0f;
+                const float theta = static_cast<float>(j) * kTwoPiRoughF / 16.0f;
                 const float sn = std::sin(theta), cs = std::cos(theta);
                 glColor4f(c.r, c.g, c.b, alpha * 0.5f);
                 glVertex2f(s + inner * sn, t + inner * cs);

@@ -5,7 +5,8 @@
 # own folder's too: what a public header includes is public); when a layer
 # whose line says "drawing only in *_draw" files includes or calls GL in any
 # other file; when an engine file uses the C library's assert instead of
-# KEST_ASSERT; when a layer's header does not open with its comment; and when
+# KEST_ASSERT; when a layer's header does not open with its comment or the
+# layer has no row in CONVENTIONS.md's table of layers; and when
 # two files of one layer, or two test files of one folder, define the same
 # file-scope name (they may share a unit: scripts/file_scope_names.awk). The
 # layers are the kest_layer lines of CMakeLists.txt, lowest first (a layer
@@ -29,6 +30,12 @@ for dir in $(printf '%s\n' "$layers" | awk '{print $1}'); do
 done | sort -u | while read -r header; do
   head -n 1 "$header" | grep -q '^//' ||
     echo "check_includes: $header:1: a header opens with a // comment: what it is for, who owns what, and why"
+done | grep . && status=1
+
+# Every layer has its row in CONVENTIONS.md's table of layers.
+for dir in $(printf '%s\n' "$layers" | awk '{print $1}'); do
+  grep -qF "| \`$dir/\` |" CONVENTIONS.md ||
+    echo "check_includes: CONVENTIONS.md: the layer $dir/ has no row in the table of layers: say what it holds"
 done | grep . && status=1
 
 # In a drawing-only layer, GL (its headers, gl*/glu* calls outside comments)

@@ -3,6 +3,7 @@
 // Texture names come from scripts, so they are resolved under the texture
 // folder; a refused or missing texture leaves the decal without it.
 #include "render/texture_manager.h"
+#include "core/math_constants.h"
 #include "script/command_family.h"
 #include "script/qel_command_table.h"
 #include "terrain/internal/texture_folder.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453289f;
 const char* const kCommand = "decal_texture_make";
 
 // The packed colour red + 256 green + 65536 blue (colorRGB's form), alpha
@@ -44,7 +44,7 @@ int DecalTextureMake(ScriptCallContext* ctx) {
     if (given > 6 && !UnpackColour(number(6), decal->color)) return -1;
     const std::string folder = TextureFolder();
     if (given > 9) decal->maskTexture = GetTextureFromData(folder, ctx->args[9].AsString());
-    decal->rotation = given > 5 ? static_cast<float>(number(5)) * kDegreesToRadians : 0.0f;
+    decal->rotation = given > 5 ? static_cast<float>(number(5)) * kDegreesToRadiansRoughF : 0.0f;
     decal->shine = given > 8 ? static_cast<float>(number(8)) : 0.0f;
     decal->additive = given > 7 && number(7) != 0.0;
     decal->texture = GetTextureFromData(folder, ctx->args[0].AsString());

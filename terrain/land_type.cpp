@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-std::vector<std::unique_ptr<CLandType>> LandTypeList;
-std::vector<std::string> PendingLandTypeNames;
+std::vector<std::unique_ptr<CLandType>> g_LandTypeList;
+std::vector<std::string> g_PendingLandTypeNames;
 
 namespace {
 
@@ -101,21 +101,21 @@ void CLandType::GetLandTypeTextureNames(ResourceList& list) const {
 bool LoadLandTypeIfNeeded(std::string name) {
     for (char& c : name)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    for (const std::string& pending : PendingLandTypeNames)
+    for (const std::string& pending : g_PendingLandTypeNames)
         if (pending == name) return false;
     if (FindLandType(name)) return false;
-    PendingLandTypeNames.push_back(std::move(name));
+    g_PendingLandTypeNames.push_back(std::move(name));
     return true;
 }
 
 void LoadLandType() {
-    while (!PendingLandTypeNames.empty()) {
-        const std::string name = std::move(PendingLandTypeNames.back());
-        PendingLandTypeNames.pop_back();
+    while (!g_PendingLandTypeNames.empty()) {
+        const std::string name = std::move(g_PendingLandTypeNames.back());
+        g_PendingLandTypeNames.pop_back();
         auto landType = std::make_unique<CLandType>();
         landType->ParseLandTypeFile(name); // a land type whose file failed joins all the same
-        landType->index = static_cast<kest_long>(LandTypeList.size());
-        LandTypeList.push_back(std::move(landType));
+        landType->index = static_cast<kest_long>(g_LandTypeList.size());
+        g_LandTypeList.push_back(std::move(landType));
     }
 }
 
@@ -125,14 +125,14 @@ std::string CLandType::RandomParticle() const {
 }
 
 CLandType* FindLandType(const std::string& name) {
-    for (const auto& landType : LandTypeList)
+    for (const auto& landType : g_LandTypeList)
         if (landType->name == name) return landType.get();
     return nullptr;
 }
 
 CLandType* LandTypeAt(std::uint32_t index) {
-    if (index == 0xFFFFu || index >= LandTypeList.size()) return nullptr;
-    return LandTypeList[index].get();
+    if (index == 0xFFFFu || index >= g_LandTypeList.size()) return nullptr;
+    return g_LandTypeList[index].get();
 }
 
-void ClearLandTypes() { LandTypeList.clear(); }
+void ClearLandTypes() { g_LandTypeList.clear(); }

@@ -4,13 +4,13 @@
 // throws up.
 //
 // Every terrain cell stores the 16-bit index of its land type, which is the
-// land type's position in the program-wide LandTypeList (0xFFFF is "none",
+// land type's position in the program-wide g_LandTypeList (0xFFFF is "none",
 // so 0 to 65534 are usable). A level names the land types it needs; the
 // world queues each name with LoadLandTypeIfNeeded, then LoadLandType loads
 // the queue. Land types stay until ClearLandTypes, so levels sharing one
 // read its file once; indices restart at 0 after a clear.
 //
-// LandTypeList owns its land types. Their texture pointers refer into the
+// g_LandTypeList owns its land types. Their texture pointers refer into the
 // texture library, which owns them; a land type never frees them.
 #pragma once
 
@@ -40,7 +40,7 @@ public:
     // source, or the empty name (and no draw) when there are none.
     std::string RandomParticle() const;
 
-    kest_long index = -1;                // position in LandTypeList
+    kest_long index = -1;                // position in g_LandTypeList
     std::vector<ColorRGBA> colors;       // splat colours, alpha 1
     std::vector<CTexture*> textures;     // splat textures that loaded, file order
     std::vector<float> spec_intensities; // splat shine intensities
@@ -69,9 +69,9 @@ public:
 };
 
 // Element i is the land type whose index is i.
-extern std::vector<std::unique_ptr<CLandType>> LandTypeList;
+extern std::vector<std::unique_ptr<CLandType>> g_LandTypeList;
 // Lower-case names queued by LoadLandTypeIfNeeded and not loaded yet.
-extern std::vector<std::string> PendingLandTypeNames;
+extern std::vector<std::string> g_PendingLandTypeNames;
 
 // Lower-cases the name (A to Z only) and queues it unless it is queued or
 // loaded already; true when it was queued.
@@ -84,7 +84,7 @@ void LoadLandType();
 // a name with capitals finds nothing), or null.
 CLandType* FindLandType(const std::string& name);
 // The land type a cell's index names, or null for 0xFFFF and for an index
-// past the end of LandTypeList (the list can be cleared under a living
+// past the end of g_LandTypeList (the list can be cleared under a living
 // terrain): such a cell has no land type.
 CLandType* LandTypeAt(std::uint32_t index);
 // Deletes every land type; the queue is left as it is.

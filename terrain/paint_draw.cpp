@@ -71,7 +71,7 @@ public:
         }
         if (s.shinePass) glColor4f(0.0f, 0.0f, 0.0f, s.shineIntensity);
         else glColor4f(s.colour.r, s.colour.g, s.colour.b, s.colour.a);
-        const float radians = s.rotation * (kPiF / 180.0f);
+        const float radians = s.rotation * kDegreesToRadiansF;
         const float scale = g_smallSplats ? kSmallSplatScale : 1.0f;
         const float c = std::cos(radians) * scale, n = std::sin(radians) * scale;
         const float h = s.halfSize;

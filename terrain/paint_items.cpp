@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr float kRadiansToDegrees = 57.29578f;
 // Rotations no longer than this are left out of an imprint's placement.
 constexpr float kLeastRotation = 0.0001f;
 
@@ -76,7 +75,7 @@ const float* CImprintModel::ComputeWorldMatrix(float* scratch) {
         x = r.x / length;
         y = r.y / length;
         z = r.z / length;
-        const float radians = length * kRadiansToDegrees * kDegreesToRadiansF;
+        const float radians = length * kRadiansToDegreesRoughF * kDegreesToRadiansF;
         c = std::cos(radians);
         s = std::sin(radians);
     }

@@ -4,6 +4,7 @@
 // open, in world x/y units, with texturing on and the usual blending set.
 #include "terrain/paint_items.h"
 
+#include "core/math_constants.h"
 #include "platform/gl.h"
 #include "render/texture_manager.h"
 #include "scene/light_manager.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr float kDegreesPerRadian = 57.29579f;
 constexpr float kImprintSquash = 0.1f;
 constexpr float kEyeHeight = 10000.0f;
 constexpr float kLightAllRadius = 1000000.0f;
@@ -144,7 +144,7 @@ void CGroundDecal::Draw() {
     if (!texture && !maskTexture) return;
     glPushMatrix();
     glTranslatef(position.x, position.y, 0.0f);
-    glRotatef(rotation * kDegreesPerRadian, 0.0f, 0.0f, 1.0f);
+    glRotatef(rotation * kRadiansToDegreesPaintF, 0.0f, 0.0f, 1.0f);
     const float a = size.x / 2.0f, b = size.y / 2.0f;
     auto quad = [a, b]() {
         glBegin(GL_QUADS);

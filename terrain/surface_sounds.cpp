@@ -7,8 +7,8 @@
 #include "script/script_instance.h"
 #include "terrain/land_type.h"
 
-std::vector<std::string> SplashSounds;
-std::vector<CTerrainContact*> BoundContacts;
+std::vector<std::string> g_SplashSounds;
+std::vector<CTerrainContact*> g_BoundContacts;
 
 namespace {
 
@@ -26,13 +26,13 @@ int AddSounds(ScriptCallContext* ctx, const std::string& name) {
     }
     // The commands are only registered while a contact is bound, but a table
     // can outlive its binders' run.
-    if (BoundContacts.empty()) {
+    if (g_BoundContacts.empty()) {
         ReportScriptError(prefix + "No Terrain Contact Bound.");
         return -1;
     }
     std::vector<std::string> sounds;
     for (std::size_t i = 1; i < ctx->args.size(); ++i) sounds.push_back(ctx->args[i].AsString());
-    CTerrainContact* contact = BoundContacts.back();
+    CTerrainContact* contact = g_BoundContacts.back();
     SurfaceSoundMap& map = name == "add_move_sounds" ? contact->moveSounds : contact->impactSounds;
     map[ctx->args[0].AsString()] = std::move(sounds);
     return 1;
@@ -44,14 +44,14 @@ int AddMoveSoundsCommand(ScriptCallContext* ctx) { return AddSounds(ctx, "add_mo
 int AddImpactSoundsCommand(ScriptCallContext* ctx) { return AddSounds(ctx, "add_impact_sounds"); }
 
 void CTerrainContactBinder::Bind(CScriptInstance* instance) {
-    BoundContacts.push_back(m_contact);
+    g_BoundContacts.push_back(m_contact);
     instance->Register(AddMoveSoundsCommand, "add_move_sounds");
     instance->Register(AddImpactSoundsCommand, "add_impact_sounds");
     instance->BindFloatProperty(&m_contact->stride, "stride");
 }
 
 void CTerrainContactBinder::Unbind() {
-    if (!BoundContacts.empty()) BoundContacts.pop_back();
+    if (!g_BoundContacts.empty()) g_BoundContacts.pop_back();
 }
 
 std::unique_ptr<CScriptBinder> CTerrainContactBinder::Clone() const {
@@ -61,7 +61,7 @@ std::unique_ptr<CScriptBinder> CTerrainContactBinder::Clone() const {
 bool SetupSurfaceSplash(const std::string& path) {
     CommandTable table;
     PropertyBinder binder;
-    binder.BindStringList("splash", &SplashSounds);
+    binder.BindStringList("splash", &g_SplashSounds);
     return table.RunScriptFile(path, binder);
 }
 

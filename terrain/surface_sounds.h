@@ -8,7 +8,7 @@
 // binds before every run and unbinds after it. The splash list is read once
 // at start-up from the terrain sounds file.
 //
-// Ownership: SplashSounds and BoundContacts are program-wide; the binder and
+// Ownership: g_SplashSounds and g_BoundContacts are program-wide; the binder and
 // the stack point at contacts they do not own. Window thread only.
 #pragma once
 
@@ -23,19 +23,19 @@
 class CLandType;
 
 // The splash sounds, filled once at start-up (SetupSurfaceSplash).
-extern std::vector<std::string> SplashSounds;
+extern std::vector<std::string> g_SplashSounds;
 // The contacts whose scripts are running, innermost last; the two commands
 // act on the last.
-extern std::vector<CTerrainContact*> BoundContacts;
+extern std::vector<CTerrainContact*> g_BoundContacts;
 
 // Puts a contact's commands and `stride` into a script instance for a run.
 class CTerrainContactBinder : public CScriptBinder {
 public:
     explicit CTerrainContactBinder(CTerrainContact* contact) : m_contact(contact) {}
-    // Pushes the contact onto BoundContacts, registers add_move_sounds and
+    // Pushes the contact onto g_BoundContacts, registers add_move_sounds and
     // add_impact_sounds and binds the float `stride` to the contact's.
     void Bind(CScriptInstance* instance) override;
-    // Pops the last entry of BoundContacts.
+    // Pops the last entry of g_BoundContacts.
     void Unbind() override;
     std::unique_ptr<CScriptBinder> Clone() const override;
 
@@ -53,7 +53,7 @@ int AddMoveSoundsCommand(ScriptCallContext* ctx);
 int AddImpactSoundsCommand(ScriptCallContext* ctx);
 
 // Runs the terrain sounds file at path, whose only key is `splash` (the list
-// of splash sound names), into SplashSounds. False when the file could not
+// of splash sound names), into g_SplashSounds. False when the file could not
 // be run (after the run's box); the list then stays as it was.
 bool SetupSurfaceSplash(const std::string& path);
 

@@ -32,7 +32,6 @@ Vec3 SpreadVec() {
     return {x, y, z};
 }
 
-constexpr float kDegToRad = kPiF / 180.0f;
 
 // The cell holding (x, y), as the terrain's queries find it.
 struct Cell {
@@ -76,7 +75,7 @@ void ThrowSplash(const CTerrain& t, const Vec3& p, float width, float vz, float 
         particles->Make("rock_dust_01", [&] {
             ContactParticle v;
             const float offset = Spread() * 2.65f * width;
-            const float angle = static_cast<float>(KestRand() % 360) * kDegToRad;
+            const float angle = static_cast<float>(KestRand() % 360) * kDegreesToRadiansF;
             v.position = p.PlusXYZ(offset * std::cos(angle), offset * std::sin(angle), 0.0f);
             const float tz = Unit();
             v.position.z = tz * p.z + (1.0f - tz) * surface;
@@ -97,7 +96,7 @@ void ThrowSplash(const CTerrain& t, const Vec3& p, float width, float vz, float 
 // entries pick later sounds of the list, never the last one played twice
 // in a row when another exists.
 void PlaySplash(CTerrainContact& c, const Vec3& p, float vzAbs, float m, float depth) {
-    const int count = static_cast<int>(SplashSounds.size());
+    const int count = static_cast<int>(g_SplashSounds.size());
     c.inWater = true;
     const float volume = std::sqrt(vzAbs) * m * (1.0f + std::atan(depth / 20.0f)) / 250.0f;
     int i = static_cast<int>(2.05f * volume) * count + KestRand() % 3 - 1;
@@ -106,7 +105,7 @@ void PlaySplash(CTerrainContact& c, const Vec3& p, float vzAbs, float m, float d
         if (i > 0) --i;
         else if (i < count - 1) ++i;
     }
-    PlayScriptSound(SplashSounds[static_cast<std::size_t>(i)], p, false, volume);
+    PlayScriptSound(g_SplashSounds[static_cast<std::size_t>(i)], p, false, volume);
     c.lastSplash = i;
 }
 
@@ -234,8 +233,8 @@ void TouchWater(CTerrainContact& contact, CTerrain& terrain, const GroundTouch& 
     const float vzAbs = std::fabs(t.v.z);
     DisplaceWater(terrain, p.x, p.y, dt, t.depth, t.m, vzAbs, std::sqrt(t.v.Dot(t.v)));
     if (p.z < t.surface && t.surface < p.z + t.h) {
-        if (vzAbs > 5.0f) ThrowSplash(terrain, p, t.width, t.v.z, t.surface, PhysicsGravity);
-        if (!contact.inWater && !SplashSounds.empty()) PlaySplash(contact, p, vzAbs, t.m, t.depth);
+        if (vzAbs > 5.0f) ThrowSplash(terrain, p, t.width, t.v.z, t.surface, g_PhysicsGravity);
+        if (!contact.inWater && !g_SplashSounds.empty()) PlaySplash(contact, p, vzAbs, t.m, t.depth);
     } else {
         contact.inWater = false;
     }
@@ -303,7 +302,7 @@ void CTerrainContact::TouchGround(float dt, CTerrain& terrain, CWorldObject* obj
     TouchWater(*this, terrain, t, dt);
 
     // Gravity, a quarter of it under water.
-    const float gEff = (t.depth > 0.1f && t.surface > t.p.z ? 0.25f : 1.0f) * PhysicsGravity;
+    const float gEff = (t.depth > 0.1f && t.surface > t.p.z ? 0.25f : 1.0f) * g_PhysicsGravity;
     CRigidBody* body = t.body;
     if (body && body->airborne) body->verticalForce += gEff * t.m;
 

@@ -90,7 +90,7 @@ public:
     float stride = 1.0f;         // ground distance between two move sounds
     float strideDistance = 0.0f; // travelled since the last move sound
     bool inWater = false;        // the splash sound has played for this entry
-    std::int32_t lastSplash = -1; // index in SplashSounds of the last splash played
+    std::int32_t lastSplash = -1; // index in g_SplashSounds of the last splash played
 
 private:
     // The ground and water contact proper, on the object's place as it is.

@@ -206,7 +206,7 @@ float BowlGround(const Bowl& bowl, float d) {
 // the water's ceiling.
 bool DigThePond(CTerrain& terrain) {
     const CLandType* dirt = nullptr;
-    for (const auto& land : LandTypeList)
+    for (const auto& land : g_LandTypeList)
         if (land->name == "dirt") dirt = land.get();
     if (!dirt) return false;
     const auto raw = [](float height) { return std::round(height * kRawPerWorld); };

@@ -417,7 +417,7 @@ int main(int argc, char** argv) {
     // The frame timings the collision world stores, as the program's start-up adds them.
     for (const char* name : {"col_time", "update_time"}) AddGlobalVar(name, GVT_FLOAT, false);
     // The program copies the globals' gravity into the physics every frame; once is enough here.
-    if (const float* gravity = static_cast<float*>(GetGlobalVar("env_gravity", GVT_FLOAT))) PhysicsGravity = *gravity;
+    if (const float* gravity = static_cast<float*>(GetGlobalVar("env_gravity", GVT_FLOAT))) g_PhysicsGravity = *gravity;
     const std::string mode = argc > 1 ? argv[1] : "";
     int result = 2;
     {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-ResourceList ResourceCatalogue;
+ResourceList g_ResourceCatalogue;
 
 namespace {
 
@@ -40,8 +40,8 @@ void ResetResourceList(ResourceList& list) {
 }
 
 ResourceList& GetResourceCatalogue() {
-    if (!ResourceCatalogue.Kinds().empty()) return ResourceCatalogue;
-    ResetResourceList(ResourceCatalogue);
+    if (!g_ResourceCatalogue.Kinds().empty()) return g_ResourceCatalogue;
+    ResetResourceList(g_ResourceCatalogue);
     for (const CatalogueRow& row : kCatalogueRows) {
         const std::string* folder = GetGlobalVarString(row.folderVariable);
         if (!folder) continue; // after the table's box: the kind stays empty
@@ -50,11 +50,11 @@ ResourceList& GetResourceCatalogue() {
         for (const FileRecord& file : files) {
             if (file.folder) continue;
             const std::size_t dot = file.name.rfind('.');
-            ResourceCatalogue.Add(row.kind, row.keepExtension || dot == std::string::npos ? file.name
+            g_ResourceCatalogue.Add(row.kind, row.keepExtension || dot == std::string::npos ? file.name
                                                                                           : file.name.substr(0, dot));
         }
     }
-    return ResourceCatalogue;
+    return g_ResourceCatalogue;
 }
 
 bool LoadRequiredDescriptions(const ResourceList& list) {

@@ -50,7 +50,7 @@ void ResetResourceList(ResourceList& list);
 // their extension; the others are named up to their last '.'. Empty until
 // the first GetResourceCatalogue; clearing it makes the next call list the
 // folders again.
-extern ResourceList ResourceCatalogue;
+extern ResourceList g_ResourceCatalogue;
 // The catalogue, listed on the first call that finds it without kinds. A
 // folder that cannot be listed has shown the listing's box and leaves its
 // kind empty.

@@ -67,7 +67,7 @@ void CKestWorld::NewLevel(const std::string& name, int width, int height) {
     m_timeOfDayWeight = 1.0f;
     m_levelName = name;
     // Without a land type loaded the cells have none.
-    const CLandType* landType = LandTypeList.empty() ? nullptr : LandTypeList.front().get();
+    const CLandType* landType = g_LandTypeList.empty() ? nullptr : g_LandTypeList.front().get();
     m_terrain.MakeFlat(width, height, 1.0f, 1.0f, landType, 10000.0f);
     m_lightSprites.Clear();
     RebuildQuadtreeOver(m_collisionWorld, m_terrain, 640.0f);

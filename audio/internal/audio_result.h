@@ -1,5 +1,5 @@
-// Result codes of the sound layer, in the HRESULT style the game's audio
-// code was written with: 0 is success, positive values are successes with a
+// Result codes of the sound layer, which its callers test by sign: 0 is
+// success, positive values are successes with a
 // remark, negative values are failures; and the one way the layer reports a
 // failure to the player. Only the audio subsystem's own files include this;
 // its outward headers speak bool and ids.

@@ -1,5 +1,5 @@
-// The sound device: an OpenAL device and context in place of the DirectSound
-// device the game was written for. It creates sounds from wave files, owns
+// The sound device: an OpenAL device and its context, through which every
+// sound of the game plays. It creates sounds from wave files, owns
 // the 3D listener and commits the deferred 3D settings of every buffer.
 //
 // Three outputs exist. The system output is the real sound card. A loopback

@@ -1,6 +1,6 @@
 // What the this_* family shares inside the character unit: the binder that a
 // controller leaves in a script instance (it binds the family before each run
-// and gives ThisCharacter back after it), and the sight test behind
+// and gives g_ThisCharacter back after it), and the sight test behind
 // this_sees_char (characters/targeting.cpp).
 //
 // Ownership: the instance owns its binder; a binder points at its character
@@ -22,20 +22,20 @@ public:
     explicit CThisCommandsBinder(CCharacter* character);
     ~CThisCommandsBinder() override;
 
-    // The binding itself: character becomes ThisCharacter; the next run
-    // gives back the ThisCharacter found before the first Arm since the last
+    // The binding itself: character becomes g_ThisCharacter; the next run
+    // gives back the g_ThisCharacter found before the first Arm since the last
     // run.
     void Arm(CCharacter* character);
-    // Before a run: keeps the ThisCharacter to give back, makes the
-    // character ThisCharacter and registers the family in the instance.
+    // Before a run: keeps the g_ThisCharacter to give back, makes the
+    // character g_ThisCharacter and registers the family in the instance.
     void Bind(CScriptInstance* instance) override;
-    // After the run: gives the kept ThisCharacter back.
+    // After the run: gives the kept g_ThisCharacter back.
     void Unbind() override;
     std::unique_ptr<CScriptBinder> Clone() const override;
 
     CCharacter* Character() const { return m_character; }
 
-    // A character going: it is no longer ThisCharacter, and no binder binds
+    // A character going: it is no longer g_ThisCharacter, and no binder binds
     // it or gives it back.
     static void Forget(CCharacter* gone);
 

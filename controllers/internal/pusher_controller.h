@@ -42,7 +42,7 @@ class CPusherController;
 
 class CPushField : public CWorldObject, public THandleListMember {
 public:
-    // No shape yet; ignores shapes carrying bit 0x40.
+    // No shape yet; ignores the sensing shapes (the interact probe).
     CPushField();
     // Leaves its controller's list (the last member takes its place).
     ~CPushField() override;

@@ -162,7 +162,7 @@ void CBombBlast::StepCircle(float dt) {
 
 void CBombBlast::OnTouch(CCollisionShape* other) {
     if (!other || (bomb && other == bomb->shape)) return;
-    if (damage > 0.0f && (other->categoryFlags & 0x80)) {
+    if (damage > 0.0f && (other->categoryFlags & kCategoryDamageable)) {
         if (CDamageReceiver* receiver = FindDamageReceiver(other)) receiver->TakeDamage(damage, 0);
     }
     auto* circle = dynamic_cast<CCollisionCircle*>(other);

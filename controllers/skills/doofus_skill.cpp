@@ -27,7 +27,6 @@ constexpr float kShotRadius = 0.005f;
 constexpr float kShotMass = 0.00005f;
 // The shot leaves this far out along its direction from the shooter's centre.
 constexpr float kMuzzleDistance = 0.55f;
-constexpr std::uint32_t kDamageableBit = 0x80;
 
 } // namespace
 
@@ -119,7 +118,7 @@ void CDoofus::StepCircle(float dt) {
 void CDoofus::OnTouch(CCollisionShape*) { CCollisionShape::dead = true; }
 
 void CDoofus::OnCollide(CCollisionShape* other) {
-    if (other && (other->categoryFlags & kDamageableBit)) {
+    if (other && (other->categoryFlags & kCategoryDamageable)) {
         if (CDamageReceiver* receiver = FindDamageReceiver(other)) {
             const Vec2 v = body ? body->velocity : Vec2{};
             const float length = std::sqrt(v.x * v.x + v.y * v.y);

@@ -223,7 +223,7 @@ void CFlareDemon::StepBody(float dt) {
 }
 
 void CFlareDemon::OnTouch(CCollisionShape* other) {
-    if (!other || !(other->categoryFlags & kFlareBit)) return;
+    if (!other || !(other->categoryFlags & kCategoryFlare)) return;
     // Only a flare's own circle tells a height: another shape carrying the
     // bit is left alone.
     const auto* flare = dynamic_cast<const CFlare*>(WorldObjectOwning(other));

@@ -51,7 +51,7 @@ void CInteractProbeShape::Update(float dt) {
 CInteractProbe::CInteractProbe() {
     classId = GetClass(&kInteractProbeClassId)->Id();
     MakeCircle(0.0f, 0.0f, 1.0f);
-    SetCategoryFlags(kInteractProbeCategory);
+    SetCategoryFlags(kCategorySensing);
 }
 
 CClassRegistration* CInteractProbe::GetClass(const ClassId* id) { return ClassRegistrationOf<CInteractProbe>(id); }
@@ -73,7 +73,7 @@ void CInteractProbe::Finish() {
 }
 
 void CInteractProbe::OnTouch(CCollisionShape* other) {
-    if (Finished() || !other || !(other->categoryFlags & kInteractableBit)) return;
+    if (Finished() || !other || !(other->categoryFlags & kCategoryInteractable)) return;
     CInteractable* interactable = FindInteractable(other);
     if (!interactable || !interactable->Interact()) return;
     Finish();

@@ -63,7 +63,7 @@ const float* CModelBody::ComputeWorldMatrix(float*) {
     const float z = GroundAt(World(), x, y) + height;
     // glTranslatef, glRotatef(-57.2957764 × rotation, 0, 0, 1), then
     // glRotatef(90, 1, 0, 0).
-    const float radians = -57.2957764f * rotation * kPiF / 180.0f;
+    const float radians = DegreesToRadiansF(-kRadiansToDegreesF * rotation);
     const float c = std::cos(radians), s = std::sin(radians);
     Matrix4& m = m_worldMatrix;
     m = Matrix4();

@@ -1,7 +1,7 @@
 // One land type as the land panel's pickers show it: the square in the land
 // type's colour, one of its splat textures (chosen anew at every draw) over
 // it in its next colour, and its name as the tooltip. The panel owns the items; an item points at its land type in
-// LandTypeList and treats one that has left the list as none, so a cleared
+// g_LandTypeList and treats one that has left the list as none, so a cleared
 // list never leaves it reading freed memory. Window thread only.
 #pragma once
 
@@ -13,7 +13,7 @@ class CLandType;
 
 class CLandTypeItem : public CPickerItem {
 public:
-    // The land type while it is still an entry of LandTypeList, else null.
+    // The land type while it is still an entry of g_LandTypeList, else null.
     const CLandType* LiveLandType() const;
 
     // The land type's first colour over the unit square, then one of its

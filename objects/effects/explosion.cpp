@@ -226,7 +226,7 @@ void CExplosion::ThrowParticles(float radius) {
         const float h = std::sqrt(std::max(radius * radius - g * g, 0.0f));
         const float m = RandomFraction(h * 0.001f);
         Vec3 v{g, 0.0f, m};
-        v.RotateAboutAxis(0.0f, 0.0f, 1.0f, static_cast<float>(KestRand() % 360) * kPiF / 180.0f);
+        v.RotateAboutAxis(0.0f, 0.0f, 1.0f, DegreesToRadiansF(static_cast<float>(KestRand() % 360)));
         CParticle* particle = handle.Particle();
         if (!particle) continue;
         const float x = centre.x + v.x, y = centre.y + v.y;

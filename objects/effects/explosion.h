@@ -29,6 +29,7 @@
 #include "core/vector.h"
 #include "effects/light_sprites.h"
 #include "objects/effects/effect_body.h"
+#include "physics/category_bits.h"
 #include "world/world_entity.h"
 
 #include <cstdint>
@@ -36,7 +37,7 @@
 #include <string>
 
 // Category bits of an explosion's circle.
-constexpr std::uint32_t kExplosionCategory = 0x10000;
+constexpr std::uint32_t kExplosionCategory = kCategoryExplosion;
 // The longest particle or faction name an explosion record may carry.
 constexpr std::size_t kExplosionNameMaxBytes = 1024;
 // The most particles one explosion throws in one frame.

@@ -24,20 +24,21 @@
 #include "characters/close_combat.h"
 #include "core/vector.h"
 #include "objects/effects/effect_body.h"
+#include "physics/category_bits.h"
 #include "world/world_entity.h"
 
 #include <cstdint>
 #include <iosfwd>
 
-// The ignore mask of a push circle: bodies carrying this bit (hidden
-// obstacles, the interact probe) are never pushed.
-constexpr std::uint32_t kPushCircleIgnoreMask = 0x40;
+// The ignore mask of a push circle: sensing shapes (hidden obstacles, the
+// interact probe) are never pushed.
+constexpr std::uint32_t kPushCircleIgnoreMask = kCategorySensing;
 // How far the disc reaches up from its base height.
 constexpr float kPushCircleHeight = 3.0f;
 
 class CPushCircle : public CWorldEntity, public CEffectBody, public CStrikePush {
 public:
-    // A circle of radius 0.5 at (-700, -700), height 3.0, ignoring bit 0x40.
+    // A circle of radius 0.5 at (-700, -700), height 3.0, ignoring the sensing bit.
     CPushCircle();
     ~CPushCircle() override;
 

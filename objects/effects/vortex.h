@@ -25,6 +25,7 @@
 #include "core/vector.h"
 #include "effects/particle_system.h"
 #include "objects/effects/effect_body.h"
+#include "physics/category_bits.h"
 #include "world/world_entity.h"
 
 #include <cstdint>
@@ -32,7 +33,7 @@
 #include <string>
 
 // Category bits of a vortex's circle.
-constexpr std::uint32_t kVortexCategory = 0x200000;
+constexpr std::uint32_t kVortexCategory = kCategoryVortex;
 // The longest particle name a vortex record may carry.
 constexpr std::size_t kVortexNameMaxBytes = 1024;
 // The two phases together, in seconds; the wisps of one pulse's burst.

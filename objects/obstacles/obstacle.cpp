@@ -46,7 +46,7 @@ CObstacle::~CObstacle() {
 }
 
 CObstacle* CObstacle::FromBody(CCollisionShape* s) {
-    if (!s || !(s->categoryFlags & kObstacleBit)) return nullptr;
+    if (!s || !(s->categoryFlags & kCategoryObstacle)) return nullptr;
     return dynamic_cast<CObstacle*>(WorldObjectOwning(s));
 }
 

@@ -37,6 +37,7 @@
 #pragma once
 
 #include "effects/light_sprites.h"
+#include "physics/category_bits.h"
 #include "physics/damage_receiver.h"
 #include "physics/object_ref.h"
 #include "physics/world_object.h"
@@ -57,11 +58,10 @@
 class CKestWorld;
 class CObstacleDesc;
 
-// The obstacle's collision category word; kObstacleBit marks a shape as an
-// obstacle's, kHidingBit is added while the obstacle hides.
-constexpr std::uint32_t kObstacleCategory = 0x8183;
-constexpr std::uint32_t kObstacleBit = 0x100;
-constexpr std::uint32_t kObstacleHidingBit = 0x40;
+// The obstacle's collision category word; kCategorySensing is added while
+// the obstacle hides.
+constexpr std::uint32_t kObstacleCategory =
+    kCategoryMatter | kCategoryDamageable | kCategoryObstacle | kCategoryCollisionDamage;
 // The longest description or type name a record may carry.
 constexpr std::size_t kObstacleNameMaxBytes = 1024;
 // The most debris pieces one hit knocks off, and one death entry makes.
@@ -88,7 +88,7 @@ public:
     ~CObstacle() override;
 
     // The obstacle owning a circle or polygon shape whose category word has
-    // kObstacleBit; null for any other shape.
+    // kCategoryObstacle; null for any other shape.
     static CObstacle* FromBody(CCollisionShape* shape);
 
     // Everything that comes from the description, the shape placed at

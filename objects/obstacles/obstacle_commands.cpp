@@ -7,6 +7,7 @@
 // and obs_rotate_to (their angles are negated), and obs_rotate turns a
 // group about its mean centre.
 #include "objects/obstacles/obstacle.h"
+#include "core/math_constants.h"
 #include "objects/obstacles/obstacle_desc.h"
 #include "physics/collision_shape.h"
 #include "physics/rigid_body.h"
@@ -21,8 +22,6 @@
 #include <vector>
 
 namespace {
-
-constexpr float kDegreesToRadians = 0.0174533f;
 
 void Fault(const char* command, const std::string& what) { ReportScriptError(std::string("QEL ") + command + ": " + what); }
 
@@ -90,7 +89,7 @@ int ObsMoveTo(ScriptCallContext* ctx) {
 int ObsRotateTo(ScriptCallContext* ctx) {
     CKestWorld* world = Check(ctx, "obs_rotate_to", 2);
     if (!world) return -1;
-    const float a = NumberArg(ctx, 1) * -kDegreesToRadians;
+    const float a = NumberArg(ctx, 1) * -kDegreesToRadiansShortF;
     const std::vector<CWorldObstacle*> found = Selected(*world, ctx);
     for (CWorldObstacle* o : found) o->WorldObject().Rotate(a - o->WorldObject().rotation);
     return Answer(ctx, static_cast<double>(found.size()));
@@ -101,7 +100,7 @@ int ObsRotateTo(ScriptCallContext* ctx) {
 int ObsRotate(ScriptCallContext* ctx) {
     CKestWorld* world = Check(ctx, "obs_rotate", 2);
     if (!world) return -1;
-    const float a = NumberArg(ctx, 1) * -kDegreesToRadians;
+    const float a = NumberArg(ctx, 1) * -kDegreesToRadiansShortF;
     const float theta = -a;
     const std::vector<CWorldObstacle*> found = Selected(*world, ctx);
     if (found.empty()) return Answer(ctx, 0.0);
@@ -147,7 +146,7 @@ int ObsMake(ScriptCallContext* ctx) {
     if (made->shape) made->shape->z = ground >= z ? ground : z;
     if (ground < z)
         if (CRigidBody* body = made->Body()) body->airborne = true;
-    made->Rotate(NumberArg(ctx, 5) * kDegreesToRadians - made->rotation);
+    made->Rotate(NumberArg(ctx, 5) * kDegreesToRadiansShortF - made->rotation);
 
     const std::size_t n = ctx->args.size();
     if (n >= 7) made->life = std::min(NumberArg(ctx, 6) * desc->life, made->GetMaxLife());
@@ -161,7 +160,7 @@ int ObsMake(ScriptCallContext* ctx) {
             body->velocity = {NumberArg(ctx, 8), NumberArg(ctx, 9)};
             body->verticalVelocity = NumberArg(ctx, 10);
         }
-    if (n >= 12) made->spin = NumberArg(ctx, 11) * kDegreesToRadians;
+    if (n >= 12) made->spin = NumberArg(ctx, 11) * kDegreesToRadiansShortF;
     return Answer(ctx, 1.0);
 }
 

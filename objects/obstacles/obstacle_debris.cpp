@@ -77,7 +77,7 @@ void CObstacle::Die() {
                 y += static_cast<float>(k2 - 500) * depth / 2000.0f;
             }
             Vec3 direction{1.0f, 0.0f, 0.0f};
-            direction.RotateAboutAxis(0.0f, 0.0f, 1.0f, static_cast<float>(KestRand() % 360) * kPiF / 180.0f);
+            direction.RotateAboutAxis(0.0f, 0.0f, 1.0f, DegreesToRadiansF(static_cast<float>(KestRand() % 360)));
             SpawnDebris(i, x, y, direction, 0.5f);
         }
     }

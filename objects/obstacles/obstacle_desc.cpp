@@ -192,7 +192,7 @@ bool CObstacleDesc::ComputePreviewScale() {
     const Vec3 size = model ? model->reservedVector : Vec3{};
     const float e = size.x > size.y ? size.x : size.y;
     const float v = e * modelScale * previewConstant;
-    const float q = std::atan(v) / (kPiF / 2.0f);
+    const float q = std::atan(v) / kHalfPiF;
     previewScale = q * q;
     if (previewScale > 1.0f) previewScale = 1.0f;
     if (!(previewScale > 0.0f)) {

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr float kFixedDrawLift = 100.0f;
-constexpr float kRadiansToDegrees = 57.2958f;
 
 } // namespace
 
@@ -23,7 +22,7 @@ const float* CObstacle::ComputeWorldMatrix(float* scratch) {
     float z = shape ? shape->z : 0.0f;
     if (shape && !shape->movable && z < 0.0f) z += kFixedDrawLift;
     // Turned by -57.2958 × rotation degrees about the vertical axis.
-    const float a = -kRadiansToDegrees * rotation * kDegreesToRadiansF;
+    const float a = -kRadiansToDegreesShortF * rotation * kDegreesToRadiansF;
     const float c = std::cos(a), s = std::sin(a);
     const float m[16] = {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, GetX(), GetY(), z, 1};
     for (int i = 0; i < 16; ++i) scratch[i] = m[i];

@@ -88,7 +88,7 @@ void CObstacle::ResumeHiding(float storedHiddenTime, std::uint32_t loadedIgnoreM
     if (loadedIgnoreMask == 0xFFFFFFFFu) {
         hideState = kHideHidden;
         hiddenTime = storedHiddenTime;
-        AddCategoryFlags(kObstacleHidingBit);
+        AddCategoryFlags(kCategorySensing);
     } else {
         hideState = kHideGrowing;
     }

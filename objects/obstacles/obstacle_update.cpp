@@ -147,7 +147,7 @@ void CObstacle::UpdateHiding(float dt) {
         if (kHiddenArea + kAreaSlack > area) {
             savedIgnoreMask = ignoreMask;
             ignoreMask = 0xFFFFFFFFu;
-            AddCategoryFlags(kObstacleHidingBit);
+            AddCategoryFlags(kCategorySensing);
             hiddenTime = 0.0f;
             hideState = kHideHidden;
             break;
@@ -163,7 +163,7 @@ void CObstacle::UpdateHiding(float dt) {
     case kHideHidden:
         if (hiddenTime >= hideTime) {
             ignoreMask = savedIgnoreMask;
-            ClearCategoryFlags(kObstacleHidingBit);
+            ClearCategoryFlags(kCategorySensing);
             hideState = kHideGrowing;
         } else {
             hiddenTime += dt;

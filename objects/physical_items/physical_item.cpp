@@ -74,7 +74,7 @@ CPhysicalItem::~CPhysicalItem() = default;
 CClassRegistration* CPhysicalItem::GetClass(const ClassId* id) { return ClassRegistrationOf<CPhysicalItem>(id); }
 
 CPhysicalItem* CPhysicalItem::FromBody(CCollisionShape* shape) {
-    if (!shape || !(shape->categoryFlags & kItemBit)) return nullptr;
+    if (!shape || !(shape->categoryFlags & kCategoryItem)) return nullptr;
     return dynamic_cast<CPhysicalItem*>(WorldObjectOwning(shape));
 }
 
@@ -114,8 +114,8 @@ bool CPhysicalItem::Init(CKestWorld* world) { return JoinTypeList(world); }
 const float* CPhysicalItem::ComputeWorldMatrix(float*) {
     // What glTranslatef then glRotatef (degrees about z) make, the turn in
     // the degrees the item's rotation is drawn with.
-    const float degrees = 57.2957763671875f * rotation;
-    const float radians = degrees * kPiF / 180.0f;
+    const float degrees = kRadiansToDegreesF * rotation;
+    const float radians = DegreesToRadiansF(degrees);
     const float c = std::cos(radians), s = std::sin(radians);
     Matrix4& m = m_worldMatrix;
     m = Matrix4();
@@ -178,7 +178,7 @@ void CPhysicalItem::ApplyDesc(const CItemDesc& source) {
     SetElasticity(desc.elasticity);
     drag = desc.drag;
     staticFriction = kineticFriction = desc.friction;
-    if (desc.playerOnly != 0) ignoreMask |= kNonPlayerBit;
+    if (desc.playerOnly != 0) ignoreMask |= kCategoryNonPlayer;
     if (desc.attracted != 0) {
         if (CRigidBody* body = Body()) body->solid = false;
     }

@@ -31,6 +31,7 @@
 #include "characters/casters.h"
 #include "effects/light_sprites.h"
 #include "items/item_desc.h"
+#include "physics/category_bits.h"
 #include "physics/damage_receiver.h"
 #include "physics/object_ref.h"
 #include "physics/world_object.h"
@@ -44,12 +45,11 @@
 
 class CTexture;
 
-// Category bits of every item's shape (0x40000 marks items), and what it
-// ignores; player_only adds the bit every non-player character carries.
-constexpr std::uint32_t kItemCategory = 0x4C083;
-constexpr std::uint32_t kItemBit = 0x40000;
-constexpr std::uint32_t kItemIgnoreMask = 0x40;
-constexpr std::uint32_t kNonPlayerBit = 0x80000;
+// Category bits of every item's shape, and what it ignores; player_only
+// adds kCategoryNonPlayer, which every non-player character carries.
+constexpr std::uint32_t kItemCategory =
+    kCategoryMatter | kCategoryDamageable | kCategoryInteractable | kCategoryCollisionDamage | kCategoryItem;
+constexpr std::uint32_t kItemIgnoreMask = kCategorySensing;
 
 // The world object part with its per-step update renamed: the entity part
 // has an Update of the same signature that the world calls once a frame and
@@ -82,7 +82,7 @@ public:
     // The item type's registration, made by the first call (the static
     // registrar's, before the program entry).
     static CClassRegistration* GetClass(const ClassId* id = nullptr);
-    // The item owning the shape (a circle or polygon carrying kItemBit), or null.
+    // The item owning the shape (a circle or polygon carrying kCategoryItem), or null.
     static CPhysicalItem* FromBody(CCollisionShape* shape);
 
     // ---- the entity

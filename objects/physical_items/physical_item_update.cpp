@@ -79,7 +79,7 @@ void CPhysicalItem::OnCollide(CCollisionShape* other) {
 
 void CPhysicalItem::HandleContact(CCollisionShape* other) {
     if (Killed() || desc.kill) return;
-    if (!other || !(other->categoryFlags & kCharacterBit)) return;
+    if (!other || !(other->categoryFlags & kCategoryCharacter)) return;
     CCharacter* character = CharacterFromWorldObject(other);
     if (!character || !character->IsPlayer() || character->DeathState() != 0) return;
 

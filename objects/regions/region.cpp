@@ -25,7 +25,7 @@ constexpr float kSolidMass = 1e11f;
 
 // The region owning a shape that carries the region bit, or null.
 CRegion* RegionFromShape(CCollisionShape* shape) {
-    if (!shape || !(shape->categoryFlags & kRegionBit)) return nullptr;
+    if (!shape || !(shape->categoryFlags & kCategoryRegion)) return nullptr;
     return dynamic_cast<CRegion*>(WorldObjectOwning(shape));
 }
 

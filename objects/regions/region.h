@@ -28,6 +28,7 @@
 
 #include "characters/casters.h"
 #include "core/vector.h"
+#include "physics/category_bits.h"
 #include "physics/world_object.h"
 #include "world/world_entity.h"
 
@@ -39,10 +40,8 @@
 class CCharacter;
 class CKestWorld;
 
-// Category bits of a region's polygon: 0x2000 marks a region, 0x4000 is what
-// the interact probe touches.
-constexpr std::uint32_t kRegionCategory = 0x6000;
-constexpr std::uint32_t kRegionBit = 0x2000;
+// Category bits of a region's polygon: a region the interact probe touches.
+constexpr std::uint32_t kRegionCategory = kCategoryRegion | kCategoryInteractable;
 
 struct RegionAction {
     enum Kind : std::int32_t { kScript = 1, kEvent = 2 };
@@ -86,7 +85,7 @@ protected:
 
 class CRegion : public CWorldEntity, public CRegionShape, public CInteractable {
 public:
-    // Category 0x6000, ignoring nothing, not movable, with the placeholder
+    // Category kRegionCategory, ignoring nothing, not movable, with the placeholder
     // polygon far outside any level; the first region of the run registers
     // the regions' interactable caster.
     CRegion();

@@ -40,7 +40,7 @@ bool NameMatches(const std::string& triggerName, const CCharacter& character) {
 } // namespace
 
 void CRegion::OnTouch(CCollisionShape* other) {
-    if (Body() || !other || !(other->categoryFlags & kCharacterBit)) return;
+    if (Body() || !other || !(other->categoryFlags & kCategoryCharacter)) return;
     const CCharacter* character = CharacterFromWorldObject(other);
     if (!character) return;
     // Only the first over trigger of the name is looked at, fired or not.

@@ -58,13 +58,6 @@ DemoCounts CountDemo(const std::vector<std::uint8_t>& rgb) {
     return n;
 }
 
-// A new game opens with three seconds of the camera's flight down the road
-// under a letter box; then the welcome shows. The frame (counted from
-// kGameStart) by which the welcome has been answered with a click on its
-// answer, and the input lines that answer it.
-constexpr int kWelcomed = 64;
-std::string AnswerWelcome() { return ClickAt(kGameStart + 62, 130, 469); }
-
 } // namespace
 
 // The program goes from its intro and splash to the main menu, and New Game
@@ -157,9 +150,8 @@ TEST(Tarrowmere, TheKeyCOpensTheCharacterScreenWhereADoubleClickUsesATonic) {
                                     At(w + 14, "buttonup left");
     const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(closed), "KEST_FIXED_DT=0.05",
                                  ShotsAt({open, used, closed}, dir),
-                                 MenuGameInput(dir, AnswerWelcome() + At(w, "keydown C") + At(w + 1, "keyup C") +
-                                                        doubleClick + At(w + 20, "keydown Esc") +
-                                                        At(w + 21, "keyup Esc"))},
+                                 MenuGameInput(dir, AnswerWelcome() + PressKey(kGameStart + w, "C") + doubleClick +
+                                                        PressKey(kGameStart + w + 20, "Esc"))},
                                 dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
@@ -179,10 +171,9 @@ TEST(Tarrowmere, TheKeyCOpensTheCharacterScreenWhereADoubleClickUsesATonic) {
                 const std::uint8_t* p = at(x, y);
                 const int r = p[0], g = p[1], b = p[2];
                 if (x >= 422 && y >= 20 && y < 268) counts[i].tunic += r > g + 30 && r > b + 30 && r < 230;
-                if (x >= 2 && x < 152 && y >= 290 && y < 350)
-                    counts[i].entries += IsItemEntryPixel(p);
                 if (x >= 422 && y >= 290 && y < 536) counts[i].text += r > 200 && g > 200 && b > 200;
             }
+        counts[i].entries = ItemEntryPixels(frames[i], 0) + ItemEntryPixels(frames[i], 1);
     }
     // Measured: open, 4,506 tunic, 8,806 entry and 822 text pixels;
     // closed again, the demo level's grass and sky.
@@ -231,9 +222,8 @@ TEST(Tarrowmere, WHeldOrARightClickWalksThePlayerWithTheCameraFollowing) {
     TempDir dir;
     constexpr int w = kWelcomed;
     const int standing = kGameStart + w + 1, walked = kGameStart + w + 36;
-    const std::string inputs[2] = {AnswerWelcome() + At(w + 1, "keydown W") + At(w + 26, "keyup W"),
-                                   AnswerWelcome() + At(w + 1, "move 430 470") + At(w + 1, "buttondown right") +
-                                       At(w + 2, "buttonup right")};
+    const std::string inputs[2] = {AnswerWelcome() + HoldKey(kGameStart + w + 1, "W", kGameStart + w + 26),
+                                   AnswerWelcome() + WalkTo(kGameStart + w + 1, {430, 470})};
     DemoCounts counts[3];
     for (int i = 0; i < 2; ++i) {
         const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(walked), "KEST_FIXED_DT=0.05",
@@ -270,8 +260,7 @@ TEST(Tarrowmere, EscapeAnsweredYesSavesTheGameAndTheSameInputSavesTheSameGame) {
         play += At(13 + k, "move " + std::to_string(400 + static_cast<int>(std::lround(80.0 * std::cos(a)))) + " " +
                                std::to_string(380 + static_cast<int>(std::lround(60.0 * std::sin(a)))));
     }
-    play += At(30, "buttonup left") + At(31, "move 430 470") + At(31, "buttondown right") + At(32, "buttonup right") +
-            At(36, "keydown Esc") + At(37, "keyup Esc");
+    play += At(30, "buttonup left") + WalkTo(kGameStart + 31, {430, 470}) + HoldKey(kGameStart + 36, "Esc", kGameStart + 37);
     std::string saved[2][2];
     for (int i = 0; i < 2; ++i) {
         TempDir dir;
@@ -314,7 +303,7 @@ TEST(Tarrowmere, ThePusherShovesARockAtThePlayer) {
     for (int n = 40; n <= 90; n += 10) shots.push_back(stopped + n);
     const GameRun run =
         RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(shots.back()), "KEST_FIXED_DT=0.05", ShotsAt(shots, dir),
-                 MenuGameInput(dir, AnswerWelcome() + At(w + 1, "keydown W") + At(w + 21, "keyup W"))},
+                 MenuGameInput(dir, AnswerWelcome() + HoldKey(kGameStart + w + 1, "W", kGameStart + w + 21))},
                 dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
@@ -349,9 +338,7 @@ TEST(Tarrowmere, AFlareFromTheFlareGameLightsTheGroundWhereItLands) {
     std::filesystem::copy(BinaryPath("tests/skill_games/flare"), saved);
     // Space skips the intro and the splash; Load Game, the only saved game,
     // Load: the game runs from frame 16.
-    dir.Write("input.txt", "1 keydown Space\n3 keyup Space\n5 keydown Space\n7 keyup Space\n" + ClickAt(8, 60, 315) +
-                               ClickAt(11, 80, 212) + ClickAt(14, 45, 415) +
-                               "20 move 300 420\n24 buttondown right\n25 buttonup right\n");
+    dir.Write("input.txt", SkipToMenu() + LoadFirstGame(kMenuFrame) + RightClickAt(20, {300, 420}, 4));
     const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=45", "KEST_FIXED_DT=0.05", ShotsAt({24, 45}, dir),
                                  "KEST_INPUT=" + dir.File("input.txt")},
                                 dir);
@@ -388,20 +375,16 @@ TEST(Tarrowmere, TheFrontEndLeadsToAGameASavedGameTheEditorTheOptionsAndTheEnd) 
     std::filesystem::remove(var);
     std::filesystem::copy(SourcePath("Data/var"), var);
     std::filesystem::remove(var + "/kest_globals_test.qel");
-    const auto click = [](int frame, int x, int y) { return ClickAt(kGameStart + frame, x, y); };
-    const std::string tour = At(40, "keydown Esc") + At(42, "keyup Esc") + // quit the new game
-                             click(44, 45, 465) +                           // Back
-                             click(48, 60, 315) +                           // Load Game
-                             click(52, 80, 212) +                           // the game's row
-                             click(55, 45, 415) +                           // Load
-                             At(95, "keydown Esc") + At(97, "keyup Esc") + // quit the resumed game
-                             click(100, 45, 465) +                          // Back
-                             click(104, 60, 415) +                          // Mirel
-                             click(130, 780, 580) +                         // the editor's quit
-                             click(135, 60, 365) +                          // Options
-                             click(139, 45, 465) +                          // Back
-                             click(143, 45, 465) +                          // Quit
-                             At(150, "keydown 0x7b"); // F12
+    const auto click = [](int frame, Spot spot) { return ClickAt(kGameStart + frame, spot); };
+    const std::string tour = HoldKey(kGameStart + 40, "Esc", kGameStart + 42) + // quit the new game
+                             click(44, kQuitButton) +                            // Back
+                             click(48, kLoadGameButton) + click(52, kFirstSavedGame) + click(55, kLoadButton) +
+                             HoldKey(kGameStart + 95, "Esc", kGameStart + 97) + // quit the resumed game
+                             click(100, kQuitButton) +                           // Back
+                             click(104, kMirelButton) + click(130, kEditorQuit) +
+                             click(135, kOptionsButton) + click(139, kQuitButton) + // Back
+                             click(143, kQuitButton) +                               // Quit
+                             KeyDown(kGameStart + 150, "0x7b");                      // F12
     const int inEditor = kGameStart + 125;
     const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + 170), "KEST_FIXED_DT=0.05",
                                  ShotsAt({inEditor}, dir), "KEST_MESSAGE_ANSWERS=Yes,Yes", MenuGameInput(dir, tour)},

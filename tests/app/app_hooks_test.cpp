@@ -64,7 +64,7 @@ TEST(MainUpdateGravity, AnyNumericTypeIsCopiedEveryFrame) {
     } cases[] = {{GVT_FLOAT, 3.5}, {GVT_DOUBLE, 2.25}, {GVT_INT, 7}, {GVT_SHORT, -4}, {GVT_LONG_DOUBLE, 12.5}};
     for (const auto& c : cases) {
         ResetState();
-        PhysicsGravity = -1.0f;
+        g_PhysicsGravity = -1.0f;
         AddGlobalVar("env_gravity", c.code, true);
         void* data = GetGlobalVar("env_gravity", c.code);
         switch (c.code) {
@@ -74,7 +74,7 @@ TEST(MainUpdateGravity, AnyNumericTypeIsCopiedEveryFrame) {
         default: *static_cast<double*>(data) = c.value; break;
         }
         EXPECT_TRUE(MainUpdate(0.02f));
-        EXPECT_FLOAT_EQ(PhysicsGravity, static_cast<float>(c.value)) << "type " << c.code;
+        EXPECT_FLOAT_EQ(g_PhysicsGravity, static_cast<float>(c.value)) << "type " << c.code;
         EXPECT_TRUE(MessageBoxJournal().empty());
     }
 }
@@ -82,13 +82,13 @@ TEST(MainUpdateGravity, AnyNumericTypeIsCopiedEveryFrame) {
 TEST(MainUpdateGravity, MissingOrTextIsReportedOnceAndLeavesGravityAlone) {
     for (bool asText : {false, true}) {
         ResetState();
-        PhysicsGravity = 4.0f;
+        g_PhysicsGravity = 4.0f;
         if (asText) {
             AddGlobalVar("env_gravity", GVT_STRING, true);
             *GetGlobalVarString("env_gravity") = "9.81";
         }
         for (int frame = 0; frame < 3; ++frame) EXPECT_TRUE(MainUpdate(0.02f));
-        EXPECT_EQ(PhysicsGravity, 4.0f);
+        EXPECT_EQ(g_PhysicsGravity, 4.0f);
         ASSERT_EQ(MessageBoxJournal().size(), 1u) << (asText ? "text" : "missing");
         EXPECT_EQ(MessageBoxJournal()[0].caption, "Global Var Error");
         EXPECT_EQ(MessageBoxJournal()[0].text, "env_gravity does not exist or is of the incorrect type.");
@@ -103,7 +103,7 @@ protected:
     void SetUp() override {
         ResetState();
         CreateGlobalLock();
-        OverlapPenalty = MaxOverlapPenalty = -1.0f;
+        g_OverlapPenalty = g_MaxOverlapPenalty = -1.0f;
     }
     void TearDown() override {
         MainShutDown();
@@ -150,8 +150,8 @@ TEST_F(MainDoOnceTest, ReadsTheBundledGlobalsAndStartsTheApplication) {
     for (const char* name : {"path_factions", "path_var", "path_texture", "path_sound", "path_music",
                              "path_script", "path_save", "path_level", "sp_start_level"})
         EXPECT_NE(Var(name), nullptr) << name;
-    EXPECT_FLOAT_EQ(OverlapPenalty, 1.0f);
-    EXPECT_FLOAT_EQ(MaxOverlapPenalty, 800.0f);
+    EXPECT_FLOAT_EQ(g_OverlapPenalty, 1.0f);
+    EXPECT_FLOAT_EQ(g_MaxOverlapPenalty, 800.0f);
     // The bundled faction file ran: the player counts as good.
     EXPECT_NE(GetFactionBits("good"), 0);
     EXPECT_EQ(GetFactionBits("player") & GetFactionBits("good"), GetFactionBits("good"));
@@ -176,7 +176,7 @@ TEST_F(MainDoOnceTest, MakesTheShellVariablesAndCopiesPenaltiesOfAnyNumericType)
     ASSERT_EQ(chdir(dir.Path().c_str()), 0);
     EXPECT_TRUE(MainDoOnce());
     EXPECT_TRUE(MessageBoxJournal().empty());
-    EXPECT_EQ(SplashSounds, std::vector<std::string>{"plop.wav"}) << "the splash list read at start-up";
+    EXPECT_EQ(g_SplashSounds, std::vector<std::string>{"plop.wav"}) << "the splash list read at start-up";
 
     const std::string* cwd = GetGlobalVarString("curr_directory");
     ASSERT_NE(cwd, nullptr);
@@ -193,8 +193,8 @@ TEST_F(MainDoOnceTest, MakesTheShellVariablesAndCopiesPenaltiesOfAnyNumericType)
         EXPECT_EQ(Var(name)->Type(), GVT_FLOAT);
         EXPECT_FALSE(Var(name)->saved);
     }
-    EXPECT_FLOAT_EQ(OverlapPenalty, 1.5f);
-    EXPECT_FLOAT_EQ(MaxOverlapPenalty, 640.0f);
+    EXPECT_FLOAT_EQ(g_OverlapPenalty, 1.5f);
+    EXPECT_FLOAT_EQ(g_MaxOverlapPenalty, 640.0f);
 }
 
 TEST_F(MainDoOnceTest, WithoutTheGlobalsFileStartUpStillGoesOn) {
@@ -203,8 +203,8 @@ TEST_F(MainDoOnceTest, WithoutTheGlobalsFileStartUpStillGoesOn) {
     EXPECT_EQ(BoxesWithText("Could Not Open Data/global_vars/kest_globals.qel."), 1);
     EXPECT_EQ(BoxesWithText("path_factions does not exist or is of the incorrect type."), 1);
     EXPECT_EQ(BoxesWithText("path_var does not exist or is of the incorrect type."), 1);
-    EXPECT_EQ(OverlapPenalty, 0.0f);
-    EXPECT_EQ(MaxOverlapPenalty, 0.0f);
+    EXPECT_EQ(g_OverlapPenalty, 0.0f);
+    EXPECT_EQ(g_MaxOverlapPenalty, 0.0f);
     EXPECT_TRUE(TheApplication().started);
 }
 

@@ -325,20 +325,20 @@ TEST_F(MainWindowTest, FrameStepsFirstFrameMeasuredCappedAndFixed) {
 TEST_F(MainWindowTest, MinimisedFramesSkipTheGameButKeepInputRolling) {
     AddGlobalVar("env_gravity", GVT_FLOAT, true);
     *static_cast<float*>(GetGlobalVar("env_gravity", GVT_FLOAT)) = 2.0f;
-    PhysicsGravity = 0.0f;
+    g_PhysicsGravity = 0.0f;
 
     MainWindowProc(Msg(WM_ACTIVATE, (1u << 16) | WA_INACTIVE, 0));
     g_Mouse.left = 1;
     FrameLoop loop;
     EXPECT_EQ(FrameWithKeys(loop, {'A'}), LoopPass::Frame);
-    EXPECT_EQ(PhysicsGravity, 0.0f) << "no update while minimised";
+    EXPECT_EQ(g_PhysicsGravity, 0.0f) << "no update while minimised";
     EXPECT_EQ(g_Mouse.prevLeft, 1);
     EXPECT_EQ(g_Keyboard.current['A'], 1);
     EXPECT_EQ(loop.framesMade, 1);
 
     MainWindowProc(Msg(WM_ACTIVATE, WA_ACTIVE, 0));
     MakeFrame(loop);
-    EXPECT_EQ(PhysicsGravity, 2.0f);
+    EXPECT_EQ(g_PhysicsGravity, 2.0f);
 }
 
 TEST_F(MainWindowTest, QuitAfterFramesEndsTheLoopAndSavesTheLastFrame) {

@@ -68,7 +68,7 @@ TEST(TarrowmereHeard, TheThemePlaysAtTheMenuAndTheHeroStepsWhileItWalks) {
     constexpr int kGame = kGameStart + kMenu;
     constexpr int kWalkFrom = kGame + 20, kWalkTo = kGame + 60, kLast = kGame + 80;
     const std::string wave = dir.File("heard.wav");
-    const std::string walk = std::to_string(kWalkFrom) + " keydown W\n" + std::to_string(kWalkTo) + " keyup W\n";
+    const std::string walk = HoldKey(kWalkFrom, "W", kWalkTo);
     const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kLast), "KEST_FIXED_DT=0.05",
                                  "KEST_AUDIO_FILE=" + wave, MenuGameInput(dir, walk, kMenu)},
                                 dir);

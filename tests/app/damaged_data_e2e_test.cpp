@@ -134,8 +134,7 @@ TEST(DamagedData, AHalfSaveEndsTheProgramNamingTheFileAndWhatFailed) {
     const std::string half = lump.substr(0, lump.size() / 2);
     dir.Write("game/Data/saves/boom/lump.sav", half);
     // Space skips the intro and the splash; Load Game, the only saved game, Load.
-    dir.Write("input.txt", "1 keydown Space\n3 keyup Space\n5 keydown Space\n7 keyup Space\n" + ClickAt(8, 60, 315) +
-                               ClickAt(11, 80, 212) + ClickAt(14, 45, 415));
+    dir.Write("input.txt", SkipToMenu() + LoadFirstGame(kMenuFrame));
     const GameRun run =
         RunGame({"KEST_QUIT_AFTER_FRAMES=30", "KEST_FIXED_DT=0.05", "KEST_INPUT=" + dir.File("input.txt")}, dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;

@@ -104,22 +104,31 @@ std::string ClickAt(int frame, int x, int y) {
            std::to_string(frame) + " buttondown left\n" + std::to_string(frame + 1) + " buttonup left\n";
 }
 
-namespace {
-// Space skips the intro, Space again the splash: the main menu takes
-// clicks from frame 8.
-constexpr const char* kToMenu = "1 keydown Space\n"
-                                "3 keyup Space\n"
-                                "5 keydown Space\n"
-                                "7 keyup Space\n";
-} // namespace
+std::string ClickAt(int frame, Spot spot) { return ClickAt(frame, spot.x, spot.y); }
+
+std::string KeyDown(int frame, const std::string& key) { return std::to_string(frame) + " keydown " + key + "\n"; }
+std::string KeyUp(int frame, const std::string& key) { return std::to_string(frame) + " keyup " + key + "\n"; }
+
+// Space skips the intro, Space again the splash.
+std::string SkipToMenu() { return HoldKey(1, "Space", 3) + HoldKey(5, "Space", 7); }
+
+std::string NewGame(int frame) { return ClickAt(frame, kNewGameButton) + ClickAt(frame + 3, kPlayButton); }
+
+std::string LoadFirstGame(int frame) {
+    return ClickAt(frame, kLoadGameButton) + ClickAt(frame + 3, kFirstSavedGame) + ClickAt(frame + 6, kLoadButton);
+}
+
+std::string Answer(int frame) { return ClickAt(frame, kFirstAnswer); }
+
+std::string RightClickAt(int frame, Spot spot, int settle) {
+    return std::to_string(frame) + " move " + std::to_string(spot.x) + " " + std::to_string(spot.y) + "\n" +
+           std::to_string(frame + settle) + " buttondown right\n" + std::to_string(frame + settle + 1) +
+           " buttonup right\n";
+}
 
 std::string MenuGameInput(const TempDir& dir, const std::string& lines, int menuFrames) {
     std::filesystem::remove_all(GameFolder(dir) + "Data/saves/Tobrin");
-    const std::string script = std::string(kToMenu) +
-                               ClickAt(8 + menuFrames, 60, 265) +  // New Game, from (20, 250)
-                               ClickAt(11 + menuFrames, 45, 415) + // Play, from (20, 400)
-                               lines;
-    dir.Write("input.txt", script);
+    dir.Write("input.txt", SkipToMenu() + NewGame(kMenuFrame + menuFrames) + lines);
     return "KEST_INPUT=" + dir.File("input.txt");
 }
 
@@ -129,9 +138,7 @@ std::string EditorAt(int n, const std::string& event) {
 
 std::string MenuEditorInput(const TempDir& dir, const std::string& lines, const std::string& scriptName) {
     GameFolder(dir, true);
-    const std::string script = std::string(kToMenu) + ClickAt(8, 60, 415) + // Mirel, from (20, 400)
-                               lines;
-    dir.Write(scriptName, script);
+    dir.Write(scriptName, SkipToMenu() + ClickAt(kMenuFrame, kMirelButton) + lines);
     return "KEST_INPUT=" + dir.File(scriptName);
 }
 

@@ -1,7 +1,9 @@
 // Running the real program from a test, as a player would start it: in a
 // folder of its own (the bundled data linked in, its own saves root),
 // unattended, its input scripted through KEST_INPUT and its message boxes
-// logged to standard error.
+// logged to standard error. A run's input is told as its story, in named
+// steps (NewGame, Answer, TalkTo, WalkTo, PressKey, ...) at the places of
+// the window they name (kElder, kFirstAnswer, ...).
 #pragma once
 
 #include "tests/common/temp_dir.h"
@@ -65,6 +67,64 @@ std::string At(int n, const std::string& event);
 // left button down there and up a frame later.
 std::string ClickAt(int frame, int x, int y);
 
+// ---- The steps a run's story is told in. Each is the input-script lines
+// of one thing the player does, from frame `frame` of the run (the run's
+// own frame numbers, as ClickAt's; At counts from kGameStart).
+
+// A pixel of the 800 × 600 window.
+struct Spot {
+    int x = 0, y = 0;
+};
+// Where the front end's buttons stand.
+inline constexpr Spot kNewGameButton{60, 265};  // the main menu's "New Game", from (20, 250)
+inline constexpr Spot kLoadGameButton{60, 315}; // "Load Game"
+inline constexpr Spot kOptionsButton{60, 365};  // "Options"
+inline constexpr Spot kMirelButton{60, 415};    // "Mirel", from (20, 400)
+inline constexpr Spot kQuitButton{45, 465};     // "Quit", and "Back" on the screens after the menu
+inline constexpr Spot kEditorQuit{780, 580};    // the level editor's quit, at the bottom right
+inline constexpr Spot kPlayButton{45, 415};     // the new-game screen's "Play", from (20, 400)
+inline constexpr Spot kFirstSavedGame{80, 212}; // the load screen's first row
+inline constexpr Spot kLoadButton{45, 415};     // the load screen's "Load"
+// The dialogue window's first answer, and how far below it each next one
+// stands.
+inline constexpr Spot kFirstAnswer{130, 469};
+constexpr int kAnswerStep = 26;
+// The village elder, beside the hero at the start of a new game.
+inline constexpr Spot kElder{515, 315};
+
+// The frame from which the main menu takes clicks once SkipToMenu's Space
+// presses have skipped the intro and the splash (frames 1 to 7).
+constexpr int kMenuFrame = 8;
+std::string SkipToMenu();
+// New Game on the main menu, then Play on the new-game screen three frames
+// later: the game of the first name, "Tobrin", begins four frames after
+// `frame` (kGameStart for kMenuFrame).
+std::string NewGame(int frame);
+// Load Game, the load screen's first saved game three frames later and Load
+// three frames after that: the game runs from two frames later.
+std::string LoadFirstGame(int frame);
+// A click on the dialogue's first answer.
+std::string Answer(int frame);
+// A new game opens with three seconds of the camera's flight down the road
+// under a letter box; then the welcome shows. The frame (counted from
+// kGameStart) by which it has been answered, and the answer.
+constexpr int kWelcomed = 64;
+inline std::string AnswerWelcome() { return Answer(kGameStart + 62); }
+std::string ClickAt(int frame, Spot spot);
+// The pointer to the spot, and `settle` frames later the right button
+// down, up a frame after: the hero walks to a point of the ground, speaks
+// to the character there, or uses its skill there.
+std::string RightClickAt(int frame, Spot spot, int settle = 0);
+inline std::string WalkTo(int frame, Spot ground, int settle = 0) { return RightClickAt(frame, ground, settle); }
+inline std::string TalkTo(int frame, Spot character, int settle = 2) { return RightClickAt(frame, character, settle); }
+// A key (a letter, a digit, Space, Enter, Esc, ...) down, and up again.
+std::string KeyDown(int frame, const std::string& key);
+std::string KeyUp(int frame, const std::string& key);
+inline std::string PressKey(int frame, const std::string& key) { return KeyDown(frame, key) + KeyUp(frame + 1, key); }
+inline std::string HoldKey(int from, const std::string& key, int until) {
+    return KeyDown(from, key) + KeyUp(until, key);
+}
+
 // A KEST_INPUT setting whose script (dir's "input.txt") goes from the intro
 // to a new game as a player would: Space skips the intro, Space again the
 // splash, then clicks on the menu's "New Game" and the new-game screen's
@@ -115,4 +175,12 @@ inline const std::uint8_t* PixelAt(const std::vector<std::uint8_t>& rgb, int x, 
 inline bool IsItemEntryPixel(const std::uint8_t* p) {
     const int r = p[0], g = p[1], b = p[2];
     return b > r + 8 && b < 220 && r > 120 && std::abs(g - (r + b) / 2) < 12;
+}
+// The slate pixels of the list's entry i (0 the first): about 4,400 for an
+// item listed, none past the list's end.
+inline int ItemEntryPixels(const std::vector<std::uint8_t>& rgb, int i) {
+    int n = 0;
+    for (int y = 290 + 30 * i; y < 320 + 30 * i; ++y)
+        for (int x = 2; x < 152; ++x) n += IsItemEntryPixel(PixelAt(rgb, x, y));
+    return n;
 }

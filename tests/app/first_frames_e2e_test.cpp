@@ -89,7 +89,7 @@ TEST(FirstFrames, EachGameIsLitAndItsClockRightFromItsFirstFrame) {
     for (int n : frames) shots.push_back(kGameStart + n);
     const GameRun run =
         RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + kEnd), "KEST_FIXED_DT=0.05",
-                 ShotsAt(shots, dir), MenuGameInput(dir, ClickAt(kGameStart + kAnswer, 130, 469))},
+                 ShotsAt(shots, dir), MenuGameInput(dir, Answer(kGameStart + kAnswer))},
                 dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
@@ -119,8 +119,7 @@ TEST(FirstFrames, EachGameIsLitAndItsClockRightFromItsFirstFrame) {
     // The game was saved as it ended, the hero alive: the menu's Load Game,
     // its row and Load resume it, lit and at its time from the first frame.
     const int resumed = 17; // Load pressed in frame 14 and let go in 15: the first frame
-    dir.Write("resume.txt", "1 keydown Space\n3 keyup Space\n5 keydown Space\n7 keyup Space\n" +
-                                ClickAt(8, 60, 315) + ClickAt(11, 80, 212) + ClickAt(14, 45, 415));
+    dir.Write("resume.txt", SkipToMenu() + LoadFirstGame(kMenuFrame));
     const GameRun again = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(resumed + 2), "KEST_FIXED_DT=0.05",
                                    ShotsAt({resumed, resumed + 1}, dir), "KEST_INPUT=" + dir.File("resume.txt")},
                                   dir);

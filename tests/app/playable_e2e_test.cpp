@@ -43,8 +43,7 @@ Sight SightOf(const std::vector<std::uint8_t>& rgb) {
 // follows it. A dialogue left open holds the world, so the welcome must be
 // answered for the level's monsters to move at all.
 std::string PlayedInput(const TempDir& dir) {
-    return MenuGameInput(dir, "18 move 515 315\n22 buttondown right\n23 buttonup right\n" + ClickAt(44, 130, 469) +
-                                  ClickAt(55, 130, 469) + ClickAt(122, 130, 469) + ClickAt(180, 130, 469));
+    return MenuGameInput(dir, TalkTo(18, kElder, 4) + Answer(44) + Answer(55) + Answer(122) + Answer(180));
 }
 
 } // namespace
@@ -76,8 +75,7 @@ TEST(Playable, AHeroShovedAboutForAMinuteStaysOnTheLevelInViewAndItsSaveLoadsBac
     EXPECT_LT(end.dialogue, 500) << "no dialogue holds the world";
 
     // Load Game, the saved game (the only one), Load: the game runs from 16.
-    dir.Write("input.txt", "1 keydown Space\n3 keyup Space\n5 keydown Space\n7 keyup Space\n" + ClickAt(8, 60, 315) +
-                               ClickAt(11, 80, 212) + ClickAt(14, 45, 415));
+    dir.Write("input.txt", SkipToMenu() + LoadFirstGame(kMenuFrame));
     const std::string loaded = dir.File("loaded.png");
     const GameRun again = RunGame({"KEST_QUIT_AFTER_FRAMES=20", "KEST_FIXED_DT=0.05", "KEST_SCREENSHOT=" + loaded,
                                    "KEST_INPUT=" + dir.File("input.txt")},
@@ -101,19 +99,14 @@ TEST(Playable, ANewGamesOpeningRunsOnce) {
     const int shot = 95;
     const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(shot), "KEST_FIXED_DT=0.05",
                                  ShotsAt({shot}, dir),
-                                 MenuGameInput(dir, ClickAt(85, 130, 469) + "88 keydown C\n89 keyup C\n")},
+                                 MenuGameInput(dir, Answer(85) + PressKey(88, "C"))},
                                 dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
     const std::vector<std::uint8_t> screen = ShotAt(shot, dir);
     ASSERT_EQ(screen.size(), 800u * 600u * 3u);
-    int entries[2] = {0, 0}; // rows 290 to 350, and 350 to 410
-    for (int y = 290; y < 410; ++y)
-        for (int x = 2; x < 152; ++x) {
-            entries[y >= 350] += IsItemEntryPixel(PixelAt(screen, x, y));
-        }
     // Measured: 8,806 entry pixels for the two tonics, as many again for the
     // two more an opening run twice gave.
-    EXPECT_GT(entries[0], 7000) << "two tonics";
-    EXPECT_LT(entries[1], 1000) << "no more";
+    EXPECT_GT(ItemEntryPixels(screen, 0) + ItemEntryPixels(screen, 1), 7000) << "two tonics";
+    EXPECT_LT(ItemEntryPixels(screen, 2) + ItemEntryPixels(screen, 3), 1000) << "no more";
 }

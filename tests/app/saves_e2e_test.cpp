@@ -12,15 +12,6 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
-
-// The frame (from kGameStart) by which the welcome has been answered, and
-// its answer's click.
-constexpr int kSavesWelcomed = 64;
-std::string SavesAnswerWelcome() { return ClickAt(kGameStart + 62, 130, 469); }
-
-} // namespace
-
 // The welcome's save fails: one box says where and why and play goes on
 // (no further box as the game goes on). Escape and Yes: the quit's save
 // fails too and asks whether to leave without saving; No tries again, Yes
@@ -46,12 +37,12 @@ TEST(Saves, ASaveThatCannotBeWrittenSaysSoOnceAndTheQuitOffersARetry) {
         if (c.readOnlyFolder && ::geteuid() == 0) continue;
         TempDir dir;
         const std::string saves = GameFolder(dir) + "Data/saves/";
-        const std::string input = MenuGameInput(dir, SavesAnswerWelcome() + At(kSavesWelcomed + 20, "keydown Esc") +
-                                                         At(kSavesWelcomed + 21, "keyup Esc"));
+        const std::string input =
+            MenuGameInput(dir, AnswerWelcome() + PressKey(kGameStart + kWelcomed + 20, "Esc"));
         if (c.readOnlyFolder) std::filesystem::permissions(saves, std::filesystem::perms::owner_write,
                                                            std::filesystem::perm_options::remove);
         if (!*c.why) std::filesystem::remove_all(saves);
-        std::vector<std::string> settings = {"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + kSavesWelcomed + 40),
+        std::vector<std::string> settings = {"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + kWelcomed + 40),
                                              "KEST_FIXED_DT=0.05", "KEST_MESSAGE_ANSWERS=OK,Yes,No,Yes", input};
         if (!c.setting.empty()) settings.push_back(c.setting);
         const GameRun run = RunGame(settings, dir);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,7 @@ const char* const kCommands[] = {
 } // namespace
 
 TEST(CameraCommands, RegisteredTogetherInOrder) {
-    const auto& registry = ScriptCommandRegistry();
-    std::size_t at = 0;
-    while (at < registry.size() && registry[at].name != kCommands[0]) ++at;
-    ASSERT_LE(at + 14, registry.size());
-    for (std::size_t i = 0; i < 14; ++i) EXPECT_EQ(registry[at + i].name, kCommands[i]);
+    EXPECT_TRUE(cmdtest::RegisteredTogether({std::begin(kCommands), std::end(kCommands)}));
 }
 
 TEST(CameraCommands, WithoutAnActionWorldEachFails) {

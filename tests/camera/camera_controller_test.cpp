@@ -5,6 +5,7 @@
 #include "camera/camera_controller.h"
 
 #include "characters/character.h"
+#include "core/math_constants.h"
 #include "physics/rigid_body.h"
 #include "platform/binstream.h"
 #include "platform/msgbox.h"
@@ -267,7 +268,7 @@ TEST_F(CameraControllerTest, SnapPlacesEyeAndLookAtOnce) {
     EXPECT_VEC3_NEAR(camera.eye.values[0], 50.0f, 46.707642f, 15.071068f, 1e-3f);
     EXPECT_VEC3_NEAR(camera.eye.tangents[0], 1.0f, -2.0f, 0.5f, 0.0f);
     // 23 degrees from straight down towards -y, ending on the base height.
-    const float t = 23.0f * CCameraController::kDegrees;
+    const float t = 23.0f * kDegreesToRadiansRoughF;
     EXPECT_VEC3_NEAR(camera.lookVector, 0.0f, -std::sin(t), -std::cos(t), 1e-5f);
     EXPECT_NEAR(camera.lookDistance, (15.071068f - 2.0f) / std::cos(t), 1e-3f);
     EXPECT_VEC3_NEAR(camera.absoluteLook.Evaluate(), 50.0f, 46.707642f - std::tan(t) * 13.071068f, 2.0f, 1e-3f);
@@ -327,7 +328,7 @@ TEST_F(CameraControllerTest, FollowLookSwingsOverThenTracksTheCharacter) {
     ASSERT_EQ(camera.absoluteLook.values.size(), 2u);
     EXPECT_EQ(camera.absoluteLook.times[1], 1.5f);
     camera.Update(1.6f); // past the swing
-    const float t = 23.0f * CCameraController::kDegrees;
+    const float t = 23.0f * kDegreesToRadiansRoughF;
     EXPECT_VEC3_NEAR(camera.absoluteLook.Evaluate(), 50.0f, 46.707642f - std::tan(t) * 13.071068f, 2.0f, 1e-3f);
 
     // Relative mode drives the look from its own track and rewrites the

@@ -5,6 +5,7 @@
 
 #include "audio/internal/sound_device.h"
 #include "audio/sound_manager.h"
+#include "core/math_constants.h"
 #include "platform/gl.h"
 #include "platform/random.h"
 #include "shell/screen.h"
@@ -45,7 +46,7 @@ TEST_F(CameraViewTest, ApplyViewAndScreenToWorldRayAgreeWithXMirrored) {
         EXPECT_EQ(camera.viewMatrix.m[i], view.m[i]) << i;
         EXPECT_EQ(camera.viewProjectionMatrix.m[i], MultiplyMatrix4(projection, view).m[i]) << i;
     }
-    const float f = 1.0f / std::tan(22.5f * CCameraController::kDegrees);
+    const float f = 1.0f / std::tan(22.5f * kDegreesToRadiansRoughF);
     EXPECT_NEAR(projection.m[0], -f * 600.0f / 800.0f, 1e-4f) << "the negated aspect";
     EXPECT_NEAR(projection.m[10], -10001.0f / 9999.0f, 1e-5f) << "near 1, far 10000";
 

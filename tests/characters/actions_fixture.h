@@ -34,7 +34,7 @@ protected:
     }
     void TearDown() override {
         ActionWorld = nullptr;
-        ThisCharacter = nullptr;
+        g_ThisCharacter = nullptr;
         CharacterTest::TearDown();
     }
 

@@ -82,7 +82,7 @@ protected:
 } // namespace
 
 TEST_F(BundledSurfaceSounds, EveryCharacterStepsAndLandsOnEveryLandTypeWithBundledSounds) {
-    ASSERT_GE(LandTypeList.size(), 2u);
+    ASSERT_GE(g_LandTypeList.size(), 2u);
     const CLandType* grass = FindLandType("grass");
     const CLandType* dirt = FindLandType("dirt");
     ASSERT_TRUE(grass && dirt);
@@ -90,7 +90,7 @@ TEST_F(BundledSurfaceSounds, EveryCharacterStepsAndLandsOnEveryLandTypeWithBundl
         SCOPED_TRACE(npc);
         CCharacter c;
         ASSERT_TRUE(c.LoadNpcFile(npc));
-        for (const auto& land : LandTypeList) {
+        for (const auto& land : g_LandTypeList) {
             SCOPED_TRACE(land->name);
             EXPECT_FALSE(land->sound_class.empty()) << "every bundled ground sounds";
             for (const SurfaceSoundMap* map : {&c.moveSounds, &c.impactSounds}) {

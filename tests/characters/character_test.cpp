@@ -77,7 +77,7 @@ TEST_F(CharacterTest, ANewCharacterHasItsValuesAndReadsItsTunables) {
     EXPECT_EQ(CharacterLightBrackets(), 1); // no ch_light_brackets: counted as 1
     EXPECT_FLOAT_EQ(CharacterBracketSize(), 100.0f);
     EXPECT_EQ(c.InteractionDetector().CircleShape()->radius, 2.5f);
-    EXPECT_EQ(c.CombatSensor().categoryFlags, kSensorCategory);
+    EXPECT_EQ(c.CombatSensor().categoryFlags, kCategorySensing);
     EXPECT_EQ(c.CombatSensor().owner, &c);
     EXPECT_TRUE(Boxes().empty());
 
@@ -436,9 +436,9 @@ TEST_F(CharacterTest, ScaleMoveBySpeedUsesSpeedMassAirAndGround) {
     land->speed = 0.5f;
     land->traction = 0.8f;
     land->index = 0;
-    LandTypeList.push_back(std::move(land));
+    g_LandTypeList.push_back(std::move(land));
     CKestWorld world;
-    world.EditTerrain().MakeFlat(4, 4, 1.0f, 1.0f, LandTypeList[0].get(), 0.0f);
+    world.EditTerrain().MakeFlat(4, 4, 1.0f, 1.0f, g_LandTypeList[0].get(), 0.0f);
     CCharacter* c = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
     ASSERT_NE(c, nullptr);
     c->Attributes().Insert("speed").base = 2.0;

@@ -48,8 +48,8 @@ void LaySlipperyGround(CKestWorld& world) {
     auto land = std::make_unique<CLandType>();
     land->traction = 0.25f;
     land->index = 0;
-    LandTypeList.push_back(std::move(land));
-    world.EditTerrain().MakeFlat(8, 8, 2.0f, 2.0f, LandTypeList[0].get(), 0.0f);
+    g_LandTypeList.push_back(std::move(land));
+    world.EditTerrain().MakeFlat(8, 8, 2.0f, 2.0f, g_LandTypeList[0].get(), 0.0f);
 }
 
 int Updates(const CCharacter& c, std::size_t i) {

@@ -28,15 +28,6 @@ private:
     bool m_begins, m_leaves;
 };
 
-class FakePushable : public CPushable {
-public:
-    void Push(float, float, float, float, float, float) override {}
-    CModelInstance* GetModelInstance() override { return &instance; }
-    CRenderable* GetRenderable() override { return &instance; }
-    CDamageReceiver* GetDamageReceiver() override { return nullptr; }
-    CModelInstance instance;
-};
-
 } // namespace
 
 TEST_F(BrushTest, APushBlendsInAndCompletesOnTheThirteenthUpdateAfterItStarted) {
@@ -251,7 +242,7 @@ TEST_F(BrushTest, TheIdleHandHoversOverAPushableAndApproachesItsHeight) {
     std::istringstream in(out.str());
     CModelDesc cube;
     ASSERT_TRUE(cube.Read(in));
-    FakePushable p;
+    meshfx::FakePushable p;
     ASSERT_TRUE(cube.Attach(&p.instance));
     world.Pushables().Add(&p);
 

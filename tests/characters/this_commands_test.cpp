@@ -202,24 +202,24 @@ TEST_F(ThisCommands, ANestedRunGivesTheOuterCharacterBackAndAGoneOneIsForgotten)
     // character; once that has ended the outer run acts on the hero again.
     EXPECT_EQ(RunString(*me, "hurt_other(); *r = this_c_name();"), "Ardent");
     EXPECT_DOUBLE_EQ(other->Attributes().Find("health")->base, 50.0);
-    EXPECT_EQ(ThisCharacter, nullptr); // given back to what it was before the run
+    EXPECT_EQ(g_ThisCharacter, nullptr); // given back to what it was before the run
 
     // A bound instance gives back what the binding found, and each later
     // run binds again and gives back what that run found.
     CScriptInstance kept;
     me->Controllers().back()->RegisterThisCommands(kept);
-    EXPECT_EQ(ThisCharacter, me);
+    EXPECT_EQ(g_ThisCharacter, me);
     std::string name;
     std::istringstream first("*r = this_c_name();");
     kept.RunBindingString(first, &name, "r");
     EXPECT_EQ(name, "Ardent");
-    EXPECT_EQ(ThisCharacter, nullptr);
-    ThisCharacter = other;
+    EXPECT_EQ(g_ThisCharacter, nullptr);
+    g_ThisCharacter = other;
     std::istringstream second("*r = this_c_name();");
     name.clear();
     kept.RunBindingString(second, &name, "r");
     EXPECT_EQ(name, "Ardent");
-    EXPECT_EQ(ThisCharacter, other);
+    EXPECT_EQ(g_ThisCharacter, other);
 
     // The character a run would give back goes during the run: nothing
     // dangles afterwards.
@@ -231,7 +231,7 @@ TEST_F(ThisCommands, ANestedRunGivesTheOuterCharacterBackAndAGoneOneIsForgotten)
     name.clear();
     kept.RunBindingString(third, &name, "r");
     EXPECT_EQ(name, "Ardent");
-    EXPECT_EQ(ThisCharacter, nullptr);
+    EXPECT_EQ(g_ThisCharacter, nullptr);
 
     // The bound character itself goes during its run: the rest of the run
     // answers -1 and acts on nobody.
@@ -239,7 +239,7 @@ TEST_F(ThisCommands, ANestedRunGivesTheOuterCharacterBackAndAGoneOneIsForgotten)
     doomed->PushController(new CController(doomed));
     Hook() = [&] { world.DeleteObject(static_cast<CWorldCharacter*>(doomed)); };
     EXPECT_DOUBLE_EQ(Run(*doomed, "hurt_other(); *r = this_x(); this_kill();"), -1.0);
-    EXPECT_EQ(ThisCharacter, nullptr);
+    EXPECT_EQ(g_ThisCharacter, nullptr);
     EXPECT_FALSE(me->IsDead());
 }
 
@@ -375,7 +375,7 @@ TEST_F(ThisCommands, InteractingRunsTheActionWithItsCommandsAndStartsTheEvent) {
     me->SetInteractionAction("this_set_attribute(\"health\", 42);");
     me->Interact();
     EXPECT_DOUBLE_EQ(me->Attributes().Find("health")->base, 42.0);
-    EXPECT_EQ(ThisCharacter, nullptr);
+    EXPECT_EQ(g_ThisCharacter, nullptr);
 }
 
 } // namespace

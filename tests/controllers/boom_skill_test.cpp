@@ -6,8 +6,7 @@
 
 #include "physics/collision_world.h"
 #include "physics/rigid_body.h"
-#include "tests/characters/actions_fixture.h"
-#include "tests/common/source_dir.h"
+#include "tests/controllers/skill_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +16,11 @@
 
 namespace {
 
-class BoomSkillTest : public charfx::ActionsTest {
+class BoomSkillTest : public SkillObjectsTest {
 protected:
     void SetUp() override {
-        ActionsTest::SetUp();
-        // The bomb's model, bundled, names its texture by a Data/ path.
-        ASSERT_TRUE(root.Ok());
-        charfx::SetStringVar("path_model", SourcePath("Data/models/"));
-        // The step's timings, as start-up makes them.
-        for (const char* name : {"col_time", "update_time"}) charfx::SetFloatVar(name, 0.0f);
+        SkillObjectsTest::SetUp();
+        if (HasFatalFailure()) return;
         desc = dynamic_cast<CBoomSkillDesc*>(FindSkillDesc("boom"));
         ASSERT_NE(desc, nullptr);
         // The one description is the program's: its values go back after.
@@ -45,8 +40,7 @@ protected:
         skill.reset();
         if (desc)
             for (std::size_t i = 0; i < saved.size(); ++i) *Fields()[i] = saved[i];
-        for (const char* name : {"path_model", "col_time", "update_time"}) GlobalVars().Remove(name);
-        ActionsTest::TearDown();
+        SkillObjectsTest::TearDown();
     }
     std::array<float*, 6> Fields() {
         return {&desc->damage, &desc->boomRadius, &desc->growTime, &desc->startHeight, &desc->fallSpeed, &desc->mass};
@@ -55,19 +49,10 @@ protected:
         player->SetAimPoint({x, y});
         skill->Activate();
         skill->Deactivate();
-        TObjectList* bombs = world.GetTypeList(kBombClassId);
-        return bombs && bombs->Count() > 0 ? bombs->As<CBomb>(bombs->Count() - 1) : nullptr;
+        return Object<CBomb>(kBombClassId);
     }
-    int Count(const ClassId& id) {
-        TObjectList* list = world.GetTypeList(id);
-        return list ? list->Count() : 0;
-    }
-    CBombBlast* Blast() {
-        TObjectList* list = world.GetTypeList(kBombBlastClassId);
-        return list && list->Count() > 0 ? list->As<CBombBlast>(0) : nullptr;
-    }
+    CBombBlast* Blast() { return Object<CBombBlast>(kBombBlastClassId, 0); }
 
-    const InSourceDir root;
     CBoomSkillDesc* desc = nullptr;
     std::array<float, 6> saved{};
     CCharacter* player = nullptr;

@@ -58,7 +58,7 @@ protected:
         g_updates.clear();
     }
     void TearDown() override {
-        ThisCharacter = nullptr;
+        g_ThisCharacter = nullptr;
         CharacterTest::TearDown();
     }
     // A character without a world whose update reads only attributes it has.

@@ -109,7 +109,7 @@ TEST(SpiralShapeTest, AcceptsStrokesWindingTwiceRoundAnEnd) {
         {"1 turn", Spiral(1.0f, 4.0f, 0.25f, false, false), -1.0f, 0, 0},
         {"49 points", short49, -1.0f, 0, 0},
         {"a hatch fill", Hatch(8, 6.0f, 0.8f), -1.0f, 0, 0},
-        {"a circle drawn three times", Ellipse(150, 3.0f, 3.0f, {}, 3.0f * kTwoPi), -1.0f, 0, 0},
+        {"a circle drawn three times", Ellipse(150, 3.0f, 3.0f, {}, 3.0f * kTwoPiF), -1.0f, 0, 0},
     };
     CKestWorld world;
     for (const Case& c : cases) {
@@ -199,7 +199,7 @@ TEST(StarShapeTest, ABowedEdgeIsNotStraight) {
     std::vector<Vec2> path;
     std::vector<Vec2> tips;
     for (int k = 0; k <= 5; ++k) {
-        const float a = kTwoPi * static_cast<float>((2 * k) % 5) / 5.0f;
+        const float a = kTwoPiF * static_cast<float>((2 * k) % 5) / 5.0f;
         tips.push_back({5.0f * std::sin(a), 5.0f * std::cos(a)});
     }
     for (std::size_t k = 0; k + 1 < tips.size(); ++k) {
@@ -228,7 +228,7 @@ TEST(StarShapeTest, ItsCornersAreTheTipsInDrawingOrder) {
     ASSERT_EQ(star.Score(world), 1.0f);
     ASSERT_EQ(star.corners.size(), 10u);
     for (int k = 0; k < 5; ++k) {
-        const float a = kTwoPi * static_cast<float>((2 * k) % 5) / 5.0f;
+        const float a = kTwoPiF * static_cast<float>((2 * k) % 5) / 5.0f;
         EXPECT_NEAR(star.corners[2 * static_cast<std::size_t>(k)], 1.0f + 5.0f * std::sin(a), 0.5f) << k;
         EXPECT_NEAR(star.corners[2 * static_cast<std::size_t>(k) + 1], 1.0f + 5.0f * std::cos(a), 0.5f) << k;
     }

@@ -8,8 +8,7 @@
 #include "core/math_constants.h"
 #include "physics/collision_world.h"
 #include "physics/rigid_body.h"
-#include "tests/characters/actions_fixture.h"
-#include "tests/common/source_dir.h"
+#include "tests/controllers/skill_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +21,11 @@
 
 namespace {
 
-class FlareSkillTest : public charfx::ActionsTest {
+class FlareSkillTest : public SkillObjectsTest {
 protected:
     void SetUp() override {
-        ActionsTest::SetUp();
-        // The models, bundled, name their textures by Data/ paths.
-        ASSERT_TRUE(root.Ok());
-        charfx::SetStringVar("path_model", SourcePath("Data/models/"));
-        for (const char* name : {"col_time", "update_time"}) charfx::SetFloatVar(name, 0.0f);
+        SkillObjectsTest::SetUp();
+        if (HasFatalFailure()) return;
         GlobalVars().Remove("debug_flares");
         GlobalVars().AddGlobalVar("debug_flares", GVT_INT, false);
         desc = dynamic_cast<CFlareSkillDesc*>(FindSkillDesc("flare"));
@@ -54,32 +50,23 @@ protected:
             desc->flareModel = saved.model;
             desc->flareDemon = saved.demon;
         }
-        for (const char* name : {"path_model", "col_time", "update_time", "debug_flares"}) GlobalVars().Remove(name);
-        ActionsTest::TearDown();
+        GlobalVars().Remove("debug_flares");
+        SkillObjectsTest::TearDown();
     }
     // The flare thrown toward (x, y), the newest one.
     CFlare* ThrowAt(float x, float y) {
         thrower->SetAimPoint({x, y});
         skill->Activate();
         skill->Deactivate();
-        TObjectList* flares = world.GetTypeList(kFlareClassId);
-        return flares && flares->Count() > 0 ? flares->As<CFlare>(flares->Count() - 1) : nullptr;
+        return Object<CFlare>(kFlareClassId);
     }
-    CFlareDemon* Demon(int i = 0) {
-        TObjectList* list = world.GetTypeList(kFlareDemonClassId);
-        return list && list->Count() > i ? list->As<CFlareDemon>(i) : nullptr;
-    }
-    int Count(const ClassId& id) {
-        TObjectList* list = world.GetTypeList(id);
-        return list ? list->Count() : 0;
-    }
+    CFlareDemon* Demon(int i = 0) { return Object<CFlareDemon>(kFlareDemonClassId, i); }
     static std::int32_t Thrown() { return *static_cast<std::int32_t*>(GetGlobalVar("debug_flares", GVT_INT)); }
     static void ExpectNoBox() {
         // Only the stand-in characters' missing attributes are reported.
         for (const std::string& box : charfx::Boxes()) EXPECT_EQ(box.rfind("TStatTracker Warning|", 0), 0u) << box;
     }
 
-    const InSourceDir root;
     CFlareSkillDesc* desc = nullptr;
     struct Keys {
         float radius = 0.0f, height = 0.0f, softness = 0.0f;

@@ -103,7 +103,7 @@ TEST_F(InteractSkillTest, AProbeIsDroppedOnlyWithinReachLessItsRadius) {
         if (c.made) {
             auto* probe = world.GetTypeList(kInteractProbeClassId)->As<CInteractProbe>(0);
             EXPECT_FLOAT_EQ(probe->CWorldObject::GetY(), y);
-            EXPECT_EQ(probe->categoryFlags, kInteractProbeCategory);
+            EXPECT_EQ(probe->categoryFlags, kCategorySensing);
         }
         Step(0.05f);
         EXPECT_EQ(Probes(), 0);

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr float kDeg = 0.017453289f;
 constexpr float kRotSpeed = 4.0f;
 
 class ScriptControllerTest : public charfx::ActionsTest {
@@ -163,15 +162,15 @@ TEST_F(ScriptControllerTest, RotateTurnsByTheAngleAcrossTheWrapAndStopsAtAnOvers
         float start;
         std::vector<Frame> frames;
     };
-    const float q = 90.0f * kDeg;
+    const float q = 90.0f * kDegreesToRadiansRoughF;
     const Case cases[] = {
         // From 1.0 a quarter turn: 1.0 + q > 2 asks for 3.0; done past the quarter.
         {"rotate(90)", 1.0f, {{1.0f, 3.0f * kRotSpeed, q}, {1.8f, 3.0f * kRotSpeed, q - 0.8f}, {2.7f, 3.0f * kRotSpeed, 0.0f}}},
         // Backwards from 0.5 across 0: the rotation comes back near 2π.
         {"rotate(-90)", 0.5f, {{0.5f, -1.5f * kRotSpeed, -q}, {6.0f, -1.5f * kRotSpeed, -q + (0.5f + 6.2831855f - 6.0f)}}},
         // Slow turns are held at 0.05, fast ones at 20.
-        {"rotate(30, 0.01)", 0.0f, {{0.0f, 0.05f * 1.5f * kRotSpeed, 30.0f * kDeg}}},
-        {"rotate(-200, 50)", 1.0f, {{1.0f, -20.0f * 3.0f * kRotSpeed, -200.0f * kDeg}}},
+        {"rotate(30, 0.01)", 0.0f, {{0.0f, 0.05f * 1.5f * kRotSpeed, 30.0f * kDegreesToRadiansRoughF}}},
+        {"rotate(-200, 50)", 1.0f, {{1.0f, -20.0f * 3.0f * kRotSpeed, -200.0f * kDegreesToRadiansRoughF}}},
         {"rotate(0)", 2.0f, {{2.0f, 0.0f, 0.0f}}},
     };
     for (const Case& k : cases) {
@@ -197,15 +196,15 @@ TEST_F(ScriptControllerTest, RotateToTurnsByTheUnwrappedDifferenceToAGoalWrapped
     };
     const Case cases[] = {
         // From 10° to 350° the long way round, through 180°.
-        {"rotate_to(350)", 10.0f * kDeg, 350.0f * kDeg, 3.141592f * kRotSpeed, -1},
-        {"rotate_to(10)", 350.0f * kDeg, 10.0f * kDeg, -3.141592f * kRotSpeed, -1},
-        {"rotate_to(100, 2)", 90.0f * kDeg, 100.0f * kDeg, 2.0f * 10.0f * kDeg * kRotSpeed, -1},
-        {"rotate_to(92)", 90.0f * kDeg, 92.0f * kDeg, 2.0f * kDeg * kRotSpeed, 1},
+        {"rotate_to(350)", 10.0f * kDegreesToRadiansRoughF, 350.0f * kDegreesToRadiansRoughF, 3.141592f * kRotSpeed, -1},
+        {"rotate_to(10)", 350.0f * kDegreesToRadiansRoughF, 10.0f * kDegreesToRadiansRoughF, -3.141592f * kRotSpeed, -1},
+        {"rotate_to(100, 2)", 90.0f * kDegreesToRadiansRoughF, 100.0f * kDegreesToRadiansRoughF, 2.0f * 10.0f * kDegreesToRadiansRoughF * kRotSpeed, -1},
+        {"rotate_to(92)", 90.0f * kDegreesToRadiansRoughF, 92.0f * kDegreesToRadiansRoughF, 2.0f * kDegreesToRadiansRoughF * kRotSpeed, 1},
         // Goals outside one turn are wrapped, so they can be reached.
-        {"rotate_to(-90)", 270.0f * kDeg, 270.0f * kDeg, 0.0f, 1},
-        {"rotate_to(450)", 90.0f * kDeg, 90.0f * kDeg, 0.0f, 1},
+        {"rotate_to(-90)", 270.0f * kDegreesToRadiansRoughF, 270.0f * kDegreesToRadiansRoughF, 0.0f, 1},
+        {"rotate_to(450)", 90.0f * kDegreesToRadiansRoughF, 90.0f * kDegreesToRadiansRoughF, 0.0f, 1},
         {"rotate_to(360)", 6.27f, 6.283184f, (6.283184f - 6.27f) * kRotSpeed, 1},
-        {"rotate_to(-725)", 355.0f * kDeg, 355.0f * kDeg, 0.0f, 1},
+        {"rotate_to(-725)", 355.0f * kDegreesToRadiansRoughF, 355.0f * kDegreesToRadiansRoughF, 0.0f, 1},
     };
     for (const Case& k : cases) {
         walker->rotation = k.rotation;

@@ -237,7 +237,7 @@ TEST_F(ShapeRecogniseTest, ATracedCircleCastsTheCircleSpell) {
     *static_cast<float*>(GetGlobalVar("spell_add_point_dist", GVT_FLOAT)) = 0.5f;
     CShape stroke;
     for (int frame = 0; frame <= 60; ++frame) {
-        const float a = strokes::kTwoPi * static_cast<float>(frame) / 60.0f;
+        const float a = kTwoPiF * static_cast<float>(frame) / 60.0f;
         stroke.AddPoint(5.0f + 2.0f * std::cos(a), 5.0f + 2.0f * std::sin(a));
         stroke.AddTime(1.0f / 30.0f);
     }

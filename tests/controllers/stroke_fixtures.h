@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controllers/shapes/shape_registry.h"
+#include "core/math_constants.h"
 #include "core/vector.h"
 
 #include <algorithm>
@@ -14,11 +15,9 @@
 
 namespace strokes {
 
-constexpr float kTwoPi = 6.2831853f;
-
 // n points evenly spaced round a circle (or an ellipse of half widths rx,
 // ry), starting at angle start and turning through sweep radians.
-inline std::vector<Vec2> Ellipse(int n, float rx, float ry, Vec2 centre = {}, float sweep = kTwoPi,
+inline std::vector<Vec2> Ellipse(int n, float rx, float ry, Vec2 centre = {}, float sweep = kTwoPiF,
                                  float start = 0.0f) {
     std::vector<Vec2> points;
     for (int i = 0; i < n; ++i) {
@@ -92,7 +91,7 @@ inline std::vector<Vec2> Polygon(std::vector<Vec2> corners, float step = 0.5f, b
 inline std::vector<Vec2> Pentagram(float r, Vec2 centre = {}, int order = 2, float step = 0.5f) {
     std::vector<Vec2> tips;
     for (int k = 0; k < 5; ++k) {
-        const float a = kTwoPi * static_cast<float>((order * k) % 5) / 5.0f;
+        const float a = kTwoPiF * static_cast<float>((order * k) % 5) / 5.0f;
         tips.push_back({centre.x + r * std::sin(a), centre.y + r * std::cos(a)});
     }
     return Polygon(tips, step);
@@ -105,8 +104,8 @@ inline std::vector<Vec2> Spiral(float turns, float pitch, float step, bool clock
     std::vector<Vec2> path;
     const int n = 2000;
     for (int i = 0; i <= n; ++i) {
-        const float a = turns * kTwoPi * static_cast<float>(i) / static_cast<float>(n);
-        const float r = pitch * a / kTwoPi;
+        const float a = turns * kTwoPiF * static_cast<float>(i) / static_cast<float>(n);
+        const float r = pitch * a / kTwoPiF;
         path.push_back({centre.x + r * std::cos(clockwise ? -a : a), centre.y + r * std::sin(clockwise ? -a : a)});
     }
     if (inward) std::reverse(path.begin(), path.end());

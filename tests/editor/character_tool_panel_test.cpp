@@ -6,7 +6,6 @@
 
 #include "characters/character.h"
 #include "editor/character_tool_panel.h"
-#include "platform/filedialog.h"
 #include "tests/common/temp_dir.h"
 
 #include <filesystem>
@@ -16,43 +15,11 @@ using namespace editortest;
 
 namespace {
 
-struct AnsweringDialog : IFileDialogProvider {
-    std::string answer;
-    FileDialogRequest seen;
-    bool Run(const FileDialogRequest& request, std::string& path) override {
-        seen = request;
-        if (answer.empty()) return false;
-        path = answer;
-        return true;
-    }
-};
-
-class CharacterPanelTest : public PanelTest {
+class CharacterPanelTest : public AnsweredPanelTest {
 protected:
-    void SetUp() override {
-        PanelTest::SetUp();
-        SetFileDialogProvider(&chooser);
-    }
-    void TearDown() override {
-        SetFileDialogProvider(nullptr);
-        PanelTest::TearDown();
-    }
-    CLevelEditor& OpenPanel(int tool) {
-        CLevelEditor& editor = OpenOnFlatLevel();
-        Choose(editor, editor.characterPanel);
-        editor.characterPanel.tool = tool;
-        return editor;
-    }
-    void ReleaseAt(float wx, float wy, bool right = false) {
-        Over(wx, wy);
-        Buttons(!right, right);
-        ASSERT_TRUE(Frame());
-        Buttons(false, false);
-        ASSERT_TRUE(Frame());
-    }
+    CLevelEditor& OpenPanel(int tool) { return OpenTool(&CLevelEditor::characterPanel, tool); }
     CCharacter* Character(std::size_t i) { return dynamic_cast<CCharacter*>(World().Characters().at(i)); }
 
-    AnsweringDialog chooser;
 };
 
 } // namespace
@@ -90,14 +57,14 @@ TEST_F(CharacterPanelTest, PlacingAndDeletingCharacters) {
     CLevelEditor& editor = OpenPanel(CCharacterToolPanel::kCharacters);
 
     chooser.answer = "";
-    ReleaseAt(5.0f, 5.0f);
+    ClickAt(5.0f, 5.0f);
     EXPECT_TRUE(World().Characters().empty());
     EXPECT_EQ(Snapshots(editor), 0);
     EXPECT_EQ(chooser.seen.title, "Choose A Source File");
     EXPECT_EQ(chooser.seen.initialDirectory, folder.Path());
 
     chooser.answer = folder.File("guards/elder.npc");
-    for (float x : {6.0f, 6.2f}) ReleaseAt(x, 7.0f);
+    for (float x : {6.0f, 6.2f}) ClickAt(x, 7.0f);
     ASSERT_EQ(World().Characters().size(), 2u);
     EXPECT_EQ(Snapshots(editor), 2);
     CCharacter* placed = Character(0);
@@ -106,10 +73,10 @@ TEST_F(CharacterPanelTest, PlacingAndDeletingCharacters) {
     EXPECT_NEAR(placed->GetX(), 6.0f, 0.1f);
     EXPECT_NEAR(placed->GetY(), 7.0f, 0.1f);
 
-    ReleaseAt(6.1f, 7.0f, true);
+    ClickAt(6.1f, 7.0f, true);
     EXPECT_EQ(World().Characters().size(), 1u) << "one character only";
     EXPECT_EQ(Snapshots(editor), 3);
-    ReleaseAt(12.0f, 12.0f, true);
+    ClickAt(12.0f, 12.0f, true);
     EXPECT_EQ(Snapshots(editor), 3) << "nobody there";
 }
 
@@ -121,7 +88,7 @@ TEST_F(CharacterPanelTest, ACharacterThatCannotLoadIsNotKept) {
     std::filesystem::copy_file("Data/characters/elder.npc", elsewhere.File("elder.npc"));
     CLevelEditor& editor = OpenPanel(CCharacterToolPanel::kCharacters);
     chooser.answer = elsewhere.File("elder.npc");
-    ReleaseAt(5.0f, 5.0f);
+    ClickAt(5.0f, 5.0f);
     EXPECT_TRUE(World().Characters().empty());
     EXPECT_EQ(Snapshots(editor), 1);
 }
@@ -146,7 +113,7 @@ TEST_F(CharacterPanelTest, SpawnPointsByDistance) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.dx << (k.right ? " right" : " left"));
         const std::size_t before = World().SpawnPoints().size();
-        ReleaseAt(8.0f + k.dx, 8.0f, k.right);
+        ClickAt(8.0f + k.dx, 8.0f, k.right);
         EXPECT_EQ(World().SpawnPoints().size(), k.spawns);
         if (World().SpawnPoints().size() != before) ++snapshots;
         EXPECT_EQ(Snapshots(editor), snapshots);

@@ -6,6 +6,7 @@
 
 #include "app/application.h"
 #include "editor/level_editor_mode.h"
+#include "platform/filedialog.h"
 #include "platform/gl.h"
 #include "platform/msgbox.h"
 #include "script/global_var.h"
@@ -33,7 +34,22 @@
 namespace editortest {
 
 constexpr float kStep = 0.05f;
-constexpr float kPi = 3.14159265358979f;
+
+// Answers every Open dialog with the path it holds ("" cancels), keeping the
+// last request and counting the dialogs.
+struct AnsweringDialog : IFileDialogProvider {
+    std::string answer;
+    FileDialogRequest seen;
+    int runs = 0;
+    bool Run(const FileDialogRequest& request, std::string& path) override {
+        seen = request;
+        ++runs;
+        if (answer.empty()) return false;
+        path = answer;
+        return true;
+    }
+};
+
 // An application that never opens a sound device.
 class QuietApplication : public CApplication {
 protected:
@@ -94,14 +110,14 @@ protected:
         for (const char* name : {"mouse_x", "mouse_y"}) AddGlobalVar(name, GVT_INT, false);
         // Written by the world's frame; the program makes them at start-up.
         for (const char* name : {"col_time", "update_time"}) AddGlobalVar(name, GVT_FLOAT, false);
-        ResourceCatalogue.Clear();
+        g_ResourceCatalogue.Clear();
         g_Mouse = MouseState();
         g_Keyboard.Clear();
     }
     void TearDown() override {
         app.DropAllModes();
         ResetScriptRuntime();
-        ResourceCatalogue.Clear();
+        g_ResourceCatalogue.Clear();
         DeleteGlobalLock();
         GlobalVars().Clear();
         ClearQuitRequest();

@@ -16,7 +16,7 @@ class LandPanelTest : public PanelTest {
 protected:
     CLevelEditor& OpenLand() {
         CLevelEditor& editor = OpenOnFlatLevel();
-        EXPECT_GE(LandTypeList.size(), 2u) << "the bundled land types";
+        EXPECT_GE(g_LandTypeList.size(), 2u) << "the bundled land types";
         EXPECT_EQ(editor.shownPanel, &editor.landPanel);
         return editor;
     }
@@ -31,16 +31,16 @@ TEST_F(LandPanelTest, ThePickersHoldTheLoadedLandTypes) {
     CLevelEditor& editor = OpenLand();
     CLandToolPanel& panel = editor.landPanel;
     ASSERT_TRUE(panel.built);
-    ASSERT_EQ(panel.items.size(), LandTypeList.size());
+    ASSERT_EQ(panel.items.size(), g_LandTypeList.size());
     EXPECT_EQ(panel.currentPicker, panel.pickers[0].get());
     for (int k = 0; k < CLandToolPanel::kPickers; ++k) {
-        ASSERT_EQ(panel.pickers[k]->ItemCount(), static_cast<int>(LandTypeList.size()));
+        ASSERT_EQ(panel.pickers[k]->ItemCount(), static_cast<int>(g_LandTypeList.size()));
         EXPECT_EQ(panel.pickers[k]->current, &panel.items[0]);
         EXPECT_EQ(panel.pickers[k]->x, 340.0f + 66.0f * static_cast<float>(k));
         EXPECT_TRUE(editor.Contains(panel.pickers[k].get()));
     }
-    for (std::size_t t = 0; t < LandTypeList.size(); ++t)
-        EXPECT_EQ(panel.items[t].GetName(), LandTypeList[t]->name);
+    for (std::size_t t = 0; t < g_LandTypeList.size(); ++t)
+        EXPECT_EQ(panel.items[t].GetName(), g_LandTypeList[t]->name);
 
     // Hidden and shown again: the same pickers, the choice kept.
     panel.pickers[1]->current = &panel.items[1];
@@ -193,12 +193,12 @@ TEST_F(LandPanelTest, ThePickersShowTheLandsInTheirColoursAndOpenSmall) {
     CLevelEditor& editor = OpenLand();
     CLandToolPanel& panel = editor.landPanel;
     const std::size_t dirt = 1;
-    ASSERT_NE(LandTypeList[0]->name, LandTypeList[dirt]->name);
+    ASSERT_NE(g_LandTypeList[0]->name, g_LandTypeList[dirt]->name);
     panel.pickers[1]->current = &panel.items[dirt];
     ASSERT_TRUE(Frame());
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
-        const ColorRGBA& land = LandTypeList[k == 0 ? 0 : dirt]->colors.front();
+        const ColorRGBA& land = g_LandTypeList[k == 0 ? 0 : dirt]->colors.front();
         // Inside the cell, by its edge, where no splat lies.
         const auto px = testgl::ReadPixel(340 + 66 * k + 6, 6);
         EXPECT_NEAR(px[0], land.r * 255.0f, 12.0f);
@@ -208,7 +208,7 @@ TEST_F(LandPanelTest, ThePickersShowTheLandsInTheirColoursAndOpenSmall) {
 
     CItemPickerBase& picker = *panel.pickers[0];
     picker.SetExpanded(true);
-    const float across = 63.0f * static_cast<float>(LandTypeList.size()) + 3.0f;
+    const float across = 63.0f * static_cast<float>(g_LandTypeList.size()) + 3.0f;
     EXPECT_FLOAT_EQ(picker.width, across) << "one row of the land types";
     EXPECT_FLOAT_EQ(picker.height, 66.0f);
     MouseState m;
@@ -216,7 +216,7 @@ TEST_F(LandPanelTest, ThePickersShowTheLandsInTheirColoursAndOpenSmall) {
     m.y = m.prevY = 30;
     ASSERT_TRUE(picker.HitTest(m, 0.0f, 0.0f));
     picker.OnMouse(m, 0.0f, 0.0f);
-    EXPECT_EQ(picker.tooltipText, LandTypeList[0]->name);
+    EXPECT_EQ(picker.tooltipText, g_LandTypeList[0]->name);
     EXPECT_GE(picker.tooltipY, 63.0f) << "under the cell, not over it";
 }
 

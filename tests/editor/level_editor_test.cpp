@@ -6,6 +6,7 @@
 #include "tests/editor/editor_fixture.h"
 
 #include "characters/character.h"
+#include "core/math_constants.h"
 #include "modes/playing_game_mode.h"
 #include "platform/automation.h"
 #include "platform/keys.h"
@@ -59,7 +60,7 @@ TEST_F(LevelEditorTest, EnterOpensAFreshLevelInTheNormalView) {
     const float h = 20.0f / 0.75f;
     EXPECT_FLOAT_EQ(editor.cameraHeight, h);
     const Vec3 eye = world.Camera().eye.Evaluate();
-    EXPECT_FLOAT_EQ(eye.y, 30.0f + std::sin(23.0f * kPi / 180.0f) * h);
+    EXPECT_FLOAT_EQ(eye.y, 30.0f + std::sin(23.0f * kPiF / 180.0f) * h);
     EXPECT_FLOAT_EQ(eye.z, 20.0f + h);
     EXPECT_EQ(world.Camera().eye.values.size(), 1u);
 }
@@ -322,7 +323,7 @@ TEST_F(LevelEditorTest, KeysPanAndZoomWithinTheirLimits) {
     editor.zoom = 0.5f;
     editor.viewToggle.on = true;
     Frames(2);
-    const float ratio = std::tan(45.0f * kPi / 360.0f) / std::tan(1.5f * kPi / 180.0f);
+    const float ratio = std::tan(45.0f * kPiF / 360.0f) / std::tan(1.5f * kPiF / 180.0f);
     EXPECT_NEAR(editor.cameraHeight, 20.0f * ratio / 0.5f, 1e-3f);
     const Vec3 eye = World().Camera().eye.Evaluate();
     EXPECT_EQ(eye.y, editor.cameraY) << "the narrow view stands straight above";

@@ -6,7 +6,6 @@
 #include "tests/editor/editor_fixture.h"
 
 #include "editor/internal/level_info_dialog.h"
-#include "platform/filedialog.h"
 #include "render/texture.h"
 #include "render/texture_manager.h"
 #include "tests/common/temp_dir.h"
@@ -19,21 +18,6 @@
 using namespace editortest;
 
 namespace {
-
-// Answers every Open dialog with the path it holds ("" cancels) and keeps
-// the request.
-struct AnsweringInfoDialog : IFileDialogProvider {
-    std::string answer;
-    FileDialogRequest seen;
-    int runs = 0;
-    bool Run(const FileDialogRequest& request, std::string& path) override {
-        seen = request;
-        ++runs;
-        if (answer.empty()) return false;
-        path = answer;
-        return true;
-    }
-};
 
 class LevelInfoTest : public LevelEditorTest {
 protected:
@@ -67,7 +51,7 @@ protected:
         return n;
     }
 
-    AnsweringInfoDialog chooser;
+    AnsweringDialog chooser;
 };
 
 } // namespace

@@ -19,12 +19,7 @@ namespace {
 class LightPanelTest : public PanelTest {
 protected:
     CLightToolPanel& Panel() { return mode->editor.lightPanel; }
-    CLevelEditor& OpenPanel(int tool) {
-        CLevelEditor& editor = OpenOnFlatLevel();
-        Choose(editor, editor.lightPanel);
-        Panel().tool = tool;
-        return editor;
-    }
+    CLevelEditor& OpenPanel(int tool) { return OpenTool(&CLevelEditor::lightPanel, tool); }
     std::vector<CLightObject*> Lights() {
         std::vector<CLightObject*> out;
         const TObjectList& list = GetWorldLightList(&World());
@@ -35,14 +30,6 @@ protected:
         auto* light = dynamic_cast<CLightObject*>(World().CreateObject(kLightObjectClassId));
         light->emitter.position.Set(x, y, 4.0f);
         return light;
-    }
-    // A left (or right) click over a ground point: pressed, then released.
-    void ClickAt(float wx, float wy, bool right = false) {
-        Over(wx, wy);
-        Buttons(!right, right);
-        ASSERT_TRUE(Frame());
-        Buttons(false, false);
-        ASSERT_TRUE(Frame());
     }
 };
 

@@ -49,6 +49,14 @@ protected:
         ASSERT_TRUE(Frame());
         ASSERT_EQ(editor.shownPanel, &panel);
     }
+    // The editor on the flat level with the panel shown and its tool chosen.
+    template <typename Panel>
+    CLevelEditor& OpenTool(Panel CLevelEditor::*panel, int tool) {
+        CLevelEditor& editor = OpenOnFlatLevel();
+        Choose(editor, editor.*panel);
+        (editor.*panel).tool = tool;
+        return editor;
+    }
 
     // The cursor over a ground point, its previous position too.
     void Over(float wx, float wy) {
@@ -68,6 +76,14 @@ protected:
         g_Mouse.left = left ? 1 : 0;
         g_Mouse.right = right ? 1 : 0;
     }
+    // A left (or right) click over a ground point: pressed, then released.
+    void ClickAt(float wx, float wy, bool right = false) {
+        Over(wx, wy);
+        Buttons(!right, right);
+        ASSERT_TRUE(Frame());
+        Buttons(false, false);
+        ASSERT_TRUE(Frame());
+    }
     int Snapshots(CLevelEditor& editor) const { return static_cast<int>(editor.undoHistory.size()); }
     // Every cell's ground to one raw height.
     void FlatGround(float raw) {
@@ -79,6 +95,21 @@ protected:
     Vec2 m_origin;
     float m_unitsPerPixelX = 1.0f;
     float m_unitsPerPixelY = 1.0f;
+};
+
+// The panels' fixture with the file dialogs answered (AnsweringDialog).
+class AnsweredPanelTest : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        SetFileDialogProvider(&chooser);
+    }
+    void TearDown() override {
+        SetFileDialogProvider(nullptr);
+        PanelTest::TearDown();
+    }
+
+    AnsweringDialog chooser;
 };
 
 } // namespace editortest

@@ -10,7 +10,6 @@
 #include "editor/region_tool_panel.h"
 #include "objects/regions/region.h"
 #include "physics/rigid_body.h"
-#include "platform/filedialog.h"
 #include "platform/keys.h"
 #include "world/class_id.h"
 
@@ -22,50 +21,18 @@ using namespace editortest;
 
 namespace {
 
-struct AnsweringRegionDialog : IFileDialogProvider {
-    std::string answer;
-    int asked = 0;
-    bool Run(const FileDialogRequest&, std::string& path) override {
-        ++asked;
-        if (answer.empty()) return false;
-        path = answer;
-        return true;
-    }
-};
-
 const std::vector<Vec2> kSquare = {{4, 4}, {8, 4}, {8, 8}, {4, 8}};
 
-class RegionPanelTest : public PanelTest {
+class RegionPanelTest : public AnsweredPanelTest {
 protected:
-    void SetUp() override {
-        PanelTest::SetUp();
-        SetFileDialogProvider(&chooser);
-    }
-    void TearDown() override {
-        SetFileDialogProvider(nullptr);
-        PanelTest::TearDown();
-    }
     CRegionToolPanel& Panel() { return mode->editor.regionPanel; }
-    CLevelEditor& OpenPanel(int tool) {
-        CLevelEditor& editor = OpenOnFlatLevel();
-        Choose(editor, editor.regionPanel);
-        Panel().tool = tool;
-        return editor;
-    }
+    CLevelEditor& OpenPanel(int tool) { return OpenTool(&CLevelEditor::regionPanel, tool); }
     CRegion* RegionOf(const std::vector<Vec2>& points) {
         auto* region = dynamic_cast<CRegion*>(World().CreateObject(kRegionClassId));
         region->SetVertices(points);
         return region;
     }
     std::vector<CRegion*> Regions() { return Panel().Regions(); }
-    // A left (or right) click over a ground point: pressed, then released.
-    void ClickAt(float wx, float wy, bool right = false) {
-        Over(wx, wy);
-        Buttons(!right, right);
-        ASSERT_TRUE(Frame());
-        Buttons(false, false);
-        ASSERT_TRUE(Frame());
-    }
     // A left (or right) drag from one ground point to another in four steps,
     // released there with the keys held.
     void DragFromTo(Vec2 from, Vec2 to, bool right = false, std::initializer_list<int> keys = {}) {
@@ -95,7 +62,6 @@ protected:
         }
     }
 
-    AnsweringRegionDialog chooser;
 };
 
 } // namespace
@@ -365,18 +331,18 @@ TEST_F(RegionPanelTest, TheActionToolGivesARegionItsFile) {
     CRegion* square = RegionOf(kSquare);
     chooser.answer = "Data/regions/greeting.drd";
     ClickAt(10.0f, 10.0f);
-    EXPECT_EQ(chooser.asked, 0);
+    EXPECT_EQ(chooser.runs, 0);
     EXPECT_EQ(Snapshots(editor), 0);
 
     ClickAt(6.0f, 6.0f);
-    EXPECT_EQ(chooser.asked, 1);
+    EXPECT_EQ(chooser.runs, 1);
     EXPECT_EQ(square->fileName, "greeting");
     EXPECT_EQ(square->passTriggers.size(), 1u);
     EXPECT_EQ(Snapshots(editor), 1);
 
     chooser.answer.clear();
     ClickAt(6.0f, 6.0f);
-    EXPECT_EQ(chooser.asked, 2);
+    EXPECT_EQ(chooser.runs, 2);
     EXPECT_EQ(square->fileName, "greeting") << "a cancelled choice keeps the file";
     EXPECT_EQ(Snapshots(editor), 2);
 }

@@ -37,13 +37,7 @@ protected:
 } // namespace
 
 TEST(ScreenFXCommands, RegisteredTogetherInOrder) {
-    const auto& registry = ScriptCommandRegistry();
-    std::size_t at = 0;
-    while (at < registry.size() && registry[at].name != "screenFX_fade") ++at;
-    ASSERT_LE(at + 4, registry.size());
-    EXPECT_EQ(registry[at + 1].name, "screenFX_move");
-    EXPECT_EQ(registry[at + 2].name, "screenFX_make");
-    EXPECT_EQ(registry[at + 3].name, "screenFX_kill");
+    EXPECT_TRUE(cmdtest::RegisteredTogether({"screenFX_fade", "screenFX_move", "screenFX_make", "screenFX_kill"}));
 }
 
 TEST(ScreenFXCommands, WithoutActionWorldEachFails) {

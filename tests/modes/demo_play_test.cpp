@@ -39,52 +39,23 @@
 
 namespace {
 
-constexpr float kStep = 0.05f;
-constexpr float kPi = 3.14159265f;
-
-class DemoPlayTest : public GLTest {
+class DemoPlayTest : public GameFixture {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        ResetHookState();
-        GlobalVars().Clear();
-        ClearMessageBoxJournal();
-        CreateGlobalLock();
-        ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
-        ASSERT_EQ(chdir(SourceDir()), 0); // the bundled data and the built demo level
-        // The program's application hands the front end its backdrop when it
-        // is made; an application a test made and destroyed took it back.
-        SetFrontEndBackdrop(&TheApplication().backdrop);
-        ResourceCatalogue.Clear();
-        ASSERT_TRUE(MainDoOnce());
-        ASSERT_TRUE(MainWindowStartUp());
+        GameFixture::SetUp();
+        if (HasFatalFailure()) return;
         // The window's size, as the program's main window sets it: the
         // pointer is read through it.
         if (!ScreenLockReady()) InitScreenLock();
         SetScreenSize(800, 600);
-        // The saves root in a folder of the test's own, as the game builds it
-        // (curr_directory then path_save): the game is saved when it ends.
-        *GetGlobalVarString("curr_directory") = "";
-        *GetGlobalVarString("path_save") = saves.Path() + "saves/";
-        std::filesystem::create_directories(saves.Path() + "saves/");
         // A new game, started from the main menu.
-        auto* playing = StartMenuGame(kStep);
+        auto* playing = StartMenuGame();
         ASSERT_NE(playing, nullptr);
         ASSERT_NE(ActionWorld, nullptr);
         world = ActionWorld;
         player = playing->Player();
         ASSERT_NE(player, nullptr);
     }
-    void TearDown() override {
-        g_Mouse = MouseState();
-        MainEndModes();
-        MainShutDown();
-        ResourceCatalogue.Clear();
-        DeleteGlobalLock();
-        GlobalVars().Clear();
-        EXPECT_EQ(chdir(m_oldDir), 0);
-    }
-
     // The water over the cells of columns [col0, col1) of the pond's rows
     // (the spring west of column 12, the basin east of it), in world units
     // of depth summed over the cells.
@@ -112,9 +83,6 @@ protected:
         g_Mouse.prevLeft = world->DialogueHolds() ? 1 : 0;
         return MainUpdate(kStep);
     }
-    // A frame drawn and updated, as the program runs it: the camera's view
-    // of the frame is what the pointer is read through.
-    static bool Frame() { return MainDrawFrame(kStep) && MainUpdate(kStep); }
 
     // The window pixel whose view ray meets the ground, at the height the
     // player's steering reads it, at the point (Newton's steps on the
@@ -163,14 +131,12 @@ protected:
 
     CKestWorld* world = nullptr;
     CCharacter* player = nullptr;
-    TempDir saves;
-    char m_oldDir[4096] = {};
 };
 
 std::vector<Vec2> CirclePath(Vec2 centre, float r) {
     std::vector<Vec2> points;
     for (int i = 0; i <= 24; ++i) {
-        const float a = 2.0f * kPi * static_cast<float>(i) / 24.0f;
+        const float a = kTwoPiF * static_cast<float>(i) / 24.0f;
         points.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
     }
     return points;
@@ -190,7 +156,7 @@ std::vector<Vec2> LinePath(Vec2 from, Vec2 to) {
 std::vector<Vec2> StarPath(Vec2 centre, float r) {
     std::vector<Vec2> tips;
     for (int i = 0; i <= 5; ++i) {
-        const float a = -0.5f * kPi + 4.0f * kPi * static_cast<float>(i % 5) / 5.0f;
+        const float a = -0.5f * kPiF + 4.0f * kPiF * static_cast<float>(i % 5) / 5.0f;
         tips.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
     }
     std::vector<Vec2> points;
@@ -264,8 +230,8 @@ TEST_F(DemoPlayTest, ThePlayersSpellsAreCastByPaintingTheirShapes) {
 std::vector<Vec2> SpiralPath(Vec2 centre, float pitch) {
     std::vector<Vec2> points;
     for (int i = 0; i <= 140; ++i) {
-        const float a = 7.0f * kPi * static_cast<float>(i) / 140.0f;
-        const float r = pitch * a / (2.0f * kPi);
+        const float a = 7.0f * kPiF * static_cast<float>(i) / 140.0f;
+        const float r = pitch * a / kTwoPiF;
         points.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
     }
     return points;
@@ -518,7 +484,7 @@ TEST_F(DemoPlayTest, TheFlareGameThrowsAFlareThatLiesLitWhereItLands) {
 TEST_F(DemoPlayTest, TheHerosDeathTakesThePlayerBackToTheLastSave) {
     QuietAllBut("");
     for (int i = 0; i < 80; ++i) ASSERT_TRUE(Update()); // the first save written, the welcome answered
-    ASSERT_FALSE(TempDir::Read(saves.Path() + "saves/Tobrin/lump.sav").empty());
+    ASSERT_FALSE(TempDir::Read(SaveFolder("Tobrin") + "lump.sav").empty());
     const Vec2 start = player->GetPosition2D();
     const float whole = player->GetRemainingHealth();
     player->SetPosition(start.x + 3.0f, start.y - 3.0f);

@@ -85,7 +85,7 @@ protected:
         // The program's application hands the front end its backdrop when it
         // is made; an application a test made and destroyed took it back.
         SetFrontEndBackdrop(&TheApplication().backdrop);
-        ResourceCatalogue.Clear();
+        g_ResourceCatalogue.Clear();
         ASSERT_TRUE(MainDoOnce());
         ASSERT_TRUE(MainWindowStartUp());
         SetScreenSize(800, 600); // the test window's, as the program's window sets it
@@ -101,7 +101,7 @@ protected:
         MainEndModes();
         EXPECT_EQ(PlatformCursorDisplayCount(), cursorAtStart) << "the cursor's shows and hides balance";
         MainShutDown();
-        ResourceCatalogue.Clear();
+        g_ResourceCatalogue.Clear();
         DeleteGlobalLock();
         GlobalVars().Clear();
         ClearQuitRequest();

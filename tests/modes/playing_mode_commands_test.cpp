@@ -92,13 +92,8 @@ protected:
 } // namespace
 
 TEST(PlayingModeCommands, RegisteredTogetherInOrder) {
-    const auto& registry = ScriptCommandRegistry();
-    std::size_t at = 0;
-    while (at < registry.size() && registry[at].name != "teleport_player") ++at;
-    const char* const order[] = {"teleport_player", "repaint",          "game_save",      "game_load",
-                                 "game_quit",       "game_reset_level", "HUD_set_visible"};
-    ASSERT_LE(at + 7, registry.size());
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(registry[at + i].name, order[i]);
+    EXPECT_TRUE(cmdtest::RegisteredTogether({"teleport_player", "repaint", "game_save", "game_load", "game_quit",
+                                             "game_reset_level", "HUD_set_visible"}));
 }
 
 TEST(PlayingModeCommands, LeavingAModeDropsEveryModeEnteredAfterIt) {

@@ -35,13 +35,13 @@ protected:
         ClockMs() = 100000;
         m_previousNetClock = PlatformSetNetClock([] { return ClockMs(); });
         m_root = std::make_unique<InSourceDir>(); // the figure's textures are Data/ paths
-        m_gravity = PhysicsGravity;
-        PhysicsGravity = -9.81f; // the bundled globals' pull: characters stand on the ground
+        m_gravity = g_PhysicsGravity;
+        g_PhysicsGravity = -9.81f; // the bundled globals' pull: characters stand on the ground
         charfx::SetStringVar("path_character", SourcePath("Data/characters/"));
         charfx::SetStringVar("path_model", SourcePath("Data/models/"));
     }
     void TearDown() override {
-        PhysicsGravity = m_gravity;
+        g_PhysicsGravity = m_gravity;
         GlobalVars().Remove("path_model"); // the fixture's tear-down takes path_character
         m_root.reset();
         PlatformSetNetClock(m_previousNetClock);

@@ -141,8 +141,8 @@ protected:
 TEST_F(ReplicaRestTest, TheCopyComesToRestWhereTheHostsCharacterStopped) {
     const InSourceDir root; // the figures' textures are Data/ paths
     ASSERT_TRUE(root.Ok());
-    const float gravity = PhysicsGravity;
-    PhysicsGravity = -9.81f; // the bundled globals' pull: characters stand on the ground
+    const float gravity = g_PhysicsGravity;
+    g_PhysicsGravity = -9.81f; // the bundled globals' pull: characters stand on the ground
     charfx::SetStringVar("path_character", SourcePath("Data/characters/"));
     charfx::SetStringVar("path_model", SourcePath("Data/models/"));
     const struct {
@@ -167,7 +167,7 @@ TEST_F(ReplicaRestTest, TheCopyComesToRestWhereTheHostsCharacterStopped) {
             EXPECT_LT(seen.endSpeed, 0.01f);
         }
     }
-    PhysicsGravity = gravity;
+    g_PhysicsGravity = gravity;
     GlobalVars().Remove("path_model"); // the fixture's tear-down takes path_character
 }
 

@@ -48,14 +48,10 @@ protected:
 } // namespace
 
 TEST(LightCommands, TheThirteenAreRegisteredTogether) {
-    const char* const names[] = {"light_total", "light_get_x", "light_get_y", "light_move",  "light_move_to",
-                                 "light_height", "light_range", "light_soft",  "light_spot",  "light_shadows",
-                                 "light_color", "light_make",  "light_kill"};
-    const auto& registry = ScriptCommandRegistry();
-    std::size_t at = 0;
-    while (at < registry.size() && registry[at].name != names[0]) ++at;
-    ASSERT_LE(at + 13, registry.size());
-    for (std::size_t i = 0; i < 13; ++i) EXPECT_EQ(registry[at + i].name, names[i]);
+    EXPECT_TRUE(cmdtest::RegisteredTogether({"light_total", "light_get_x", "light_get_y", "light_move",
+                                             "light_move_to", "light_height", "light_range", "light_soft",
+                                             "light_spot", "light_shadows", "light_color", "light_make",
+                                             "light_kill"}));
 }
 
 TEST_F(LightCommandTest, SettersActOnEveryLightOfTheNameAndAnswerTheCount) {

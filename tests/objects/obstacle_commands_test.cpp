@@ -44,13 +44,8 @@ protected:
 } // namespace
 
 TEST(ObstacleCommandNames, TheNineAreRegisteredInOrder) {
-    const char* const names[] = {"obs_total", "obs_get_x",     "obs_get_y", "obs_move", "obs_move_to",
-                                 "obs_rotate", "obs_rotate_to", "obs_make",  "obs_kill"};
-    const auto& registry = ScriptCommandRegistry();
-    std::size_t at = 0;
-    while (at < registry.size() && registry[at].name != names[0]) ++at;
-    ASSERT_LE(at + 9, registry.size());
-    for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(registry[at + i].name, names[i]);
+    EXPECT_TRUE(cmdtest::RegisteredTogether({"obs_total", "obs_get_x", "obs_get_y", "obs_move", "obs_move_to",
+                                             "obs_rotate", "obs_rotate_to", "obs_make", "obs_kill"}));
 }
 
 TEST_F(ObstacleCommands, QueriesAndMovesActOnEveryObstacleOfTheTypeName) {

@@ -192,7 +192,7 @@ TEST_F(Obstacles, TheCastersAreRegisteredOnceAndFindTheObstacleBehindItsShape) {
     EXPECT_EQ(CObstacle::FromBody(rock->shape), rock);
     EXPECT_EQ(rock->shape->categoryFlags, kObstacleCategory);
     // Without the obstacle bit a shape is no obstacle's.
-    rock->ClearCategoryFlags(kObstacleBit);
+    rock->ClearCategoryFlags(kCategoryObstacle);
     EXPECT_EQ(CObstacle::FromBody(rock->shape), nullptr);
     EXPECT_EQ(CObstacle::FromBody(nullptr), nullptr);
 }
@@ -392,7 +392,7 @@ TEST_F(Obstacles, AHardHitObstacleShrinksHidesAndGrowsBack) {
         o->UpdateHiding(0.02f);
         EXPECT_EQ(o->hideState, kHideHidden);
         EXPECT_EQ(o->ignoreMask, 0xFFFFFFFFu);
-        EXPECT_TRUE(o->shape->categoryFlags & kObstacleHidingBit);
+        EXPECT_TRUE(o->shape->categoryFlags & kCategorySensing);
         // Damage while hidden still lowers life and hide life.
         o->TakeDamage(5.0f, kDamageBlunt);
         EXPECT_FLOAT_EQ(o->life, 985.0f);
@@ -401,7 +401,7 @@ TEST_F(Obstacles, AHardHitObstacleShrinksHidesAndGrowsBack) {
         for (; o->hideState == kHideHidden; ++hiddenSteps) o->UpdateHiding(0.05f);
         EXPECT_EQ(hiddenSteps, 3); // 0.1 s, and the step that ends it
         EXPECT_EQ(o->ignoreMask, mask);
-        EXPECT_FALSE(o->shape->categoryFlags & kObstacleHidingBit);
+        EXPECT_FALSE(o->shape->categoryFlags & kCategorySensing);
         o->UpdateHiding(0.02f);
         EXPECT_NEAR(area(), 4.0f, 1e-4f);
         EXPECT_EQ(o->hideState, kHideGrowing);
@@ -450,12 +450,12 @@ TEST_F(Obstacles, AnObstacleSavedWhileHidingComesBackHiding) {
     EXPECT_FLOAT_EQ(back->hiddenTime, 0.25f);
     EXPECT_EQ(back->ignoreMask, 0xFFFFFFFFu);
     EXPECT_EQ(back->savedIgnoreMask, mask);
-    EXPECT_TRUE(back->shape->categoryFlags & kObstacleHidingBit);
+    EXPECT_TRUE(back->shape->categoryFlags & kCategorySensing);
     for (int i = 0; back->hideState != kHideVisible && i < 100; ++i) back->UpdateHiding(0.25f);
     EXPECT_EQ(back->hideState, kHideVisible);
     EXPECT_NEAR(back->ShapeWidth(), 2.0f, 1e-4f); // back to its whole size
     EXPECT_EQ(back->ignoreMask, mask);
-    EXPECT_FALSE(back->shape->categoryFlags & kObstacleHidingBit);
+    EXPECT_FALSE(back->shape->categoryFlags & kCategorySensing);
 
     CObstacle* half = Read(*world, growing);
     ASSERT_NE(half, nullptr);

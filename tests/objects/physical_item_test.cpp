@@ -200,7 +200,7 @@ TEST_F(PhysicalItem, SetUpFromADescriptionTakesRadiusBodyFlagsModelAndTexture) {
     EXPECT_FLOAT_EQ(item->drag, 0.3f);
     EXPECT_FLOAT_EQ(item->staticFriction, 2.0f);
     EXPECT_FLOAT_EQ(item->kineticFriction, 2.0f);
-    EXPECT_EQ(item->ignoreMask, kItemIgnoreMask | kNonPlayerBit);
+    EXPECT_EQ(item->ignoreMask, kItemIgnoreMask | kCategoryNonPlayer);
     EXPECT_FALSE(item->Body()->solid); // attracted: no collision response
     EXPECT_EQ(item->desc.fileName, "lantern");
 
@@ -329,10 +329,10 @@ TEST_F(PhysicalItem, FromBodyFindsOnlyItemsBehindTheirShapes) {
     CCharacter character;
     EXPECT_EQ(CPhysicalItem::FromBody(character.shape), nullptr);
     CCollisionCircle loose;
-    loose.categoryFlags = kItemBit;
+    loose.categoryFlags = kCategoryItem;
     EXPECT_EQ(CPhysicalItem::FromBody(&loose), nullptr);
     CWorldObject box;
-    box.SetCategoryFlags(kItemBit);
+    box.SetCategoryFlags(kCategoryItem);
     box.MakePolygon({0.0f, 0.0f}, {{-1.0f, -1.0f}, {1.0f, -1.0f}, {0.0f, 1.0f}});
     EXPECT_EQ(CPhysicalItem::FromBody(box.shape), nullptr);
     // The item's body with the bit cleared is not recognised either.

@@ -170,9 +170,9 @@ TEST_F(SmallTree, ALostShapeLosesEveryLinkAndTheBoxComesOnce) {
 }
 
 TEST(PhysicsSettings, StartWithTheirValuesUntilStartUpSetsThem) {
-    EXPECT_EQ(OverlapPenalty, 1.0f);
-    EXPECT_EQ(MaxOverlapPenalty, 800.0f);
-    EXPECT_EQ(PhysicsGravity, 9.81f);
+    EXPECT_EQ(g_OverlapPenalty, 1.0f);
+    EXPECT_EQ(g_MaxOverlapPenalty, 800.0f);
+    EXPECT_EQ(g_PhysicsGravity, 9.81f);
 }
 
 TEST_F(SmallTree, OverlapPushWithPenaltyAndLargestPush) {
@@ -180,11 +180,11 @@ TEST_F(SmallTree, OverlapPushWithPenaltyAndLargestPush) {
         {1, 800, -3, 1},  // k = penalty d d m_other / (mA + mB), d = 2, masses 1 and 3
         {100, 50, -50, 50}, // pushes beyond the largest are cut to it
     };
-    const float savedPenalty = OverlapPenalty, savedLargest = MaxOverlapPenalty;
+    const float savedPenalty = g_OverlapPenalty, savedLargest = g_MaxOverlapPenalty;
     for (const Case& c : cases) {
         tree.Clear();
-        OverlapPenalty = c.penalty;
-        MaxOverlapPenalty = c.largest;
+        g_OverlapPenalty = c.penalty;
+        g_MaxOverlapPenalty = c.largest;
         auto light = Circle(0.6f, 0.5f, 2);
         auto heavy = Circle(2.6f, 0.5f, 2);
         GiveBody(*light, 1);
@@ -203,8 +203,8 @@ TEST_F(SmallTree, OverlapPushWithPenaltyAndLargestPush) {
         EXPECT_FLOAT_EQ(light->body->velocity.x, c.light);
         EXPECT_EQ(heavy->body->velocity.x, 0.0f);
     }
-    OverlapPenalty = savedPenalty;
-    MaxOverlapPenalty = savedLargest;
+    g_OverlapPenalty = savedPenalty;
+    g_MaxOverlapPenalty = savedLargest;
 }
 
 TEST_F(SmallTree, TouchesSkipFixedPairsAndMereContactAndFollowIgnoreFlags) {

@@ -216,10 +216,10 @@ void PlainTouch(CCollisionShape* a, CCollisionShape* b) {
     const float mA = a->body->SafeMass(), mB = b->body->SafeMass();
     const auto push = [&n](float k) {
         const Vec2 p = n.Scaled(k);
-        return MaxOverlapPenalty * MaxOverlapPenalty < p.Dot(p) ? n.Scaled(MaxOverlapPenalty) : p;
+        return g_MaxOverlapPenalty * g_MaxOverlapPenalty < p.Dot(p) ? n.Scaled(g_MaxOverlapPenalty) : p;
     };
-    if (a->body->pushable) a->body->velocity.Add(push(OverlapPenalty * d * d * mB / (mA + mB)));
-    if (b->body->pushable) b->body->velocity = b->body->velocity - push(OverlapPenalty * d * d * mA / (mA + mB));
+    if (a->body->pushable) a->body->velocity.Add(push(g_OverlapPenalty * d * d * mB / (mA + mB)));
+    if (b->body->pushable) b->body->velocity = b->body->velocity - push(g_OverlapPenalty * d * d * mA / (mA + mB));
 }
 
 // The impact test, by the rule.

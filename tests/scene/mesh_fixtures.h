@@ -1,14 +1,16 @@
 // Closed triangle meshes for the silhouette, shadow-volume and deformation
 // tests: a tetrahedron and a cube, wound as the game winds its models
 // (clockwise seen from outside), with edge neighbours worked out from the
-// triangles; and a model instance standing at a point, as game objects
-// place theirs, for the tests that aim rays at models.
+// triangles; a model instance standing at a point, as game objects place
+// theirs, for the tests that aim rays at models; and a pushable that is only
+// such an instance (no push, no damage).
 #pragma once
 
 #include "core/vector.h"
 #include "scene/dam_file.h"
 #include "scene/model_desc.h"
 #include "scene/model_instance.h"
+#include "scene/pushable.h"
 
 #include <cstdint>
 #include <map>
@@ -128,6 +130,16 @@ public:
         return m;
     }
     Vec3 offset;
+};
+
+class FakePushable : public CPushable {
+public:
+    void Push(float, float, float, float, float, float) override {}
+    CModelInstance* GetModelInstance() override { return &instance; }
+    CRenderable* GetRenderable() override { return &instance; }
+    CDamageReceiver* GetDamageReceiver() override { return nullptr; }
+
+    PlacedInstance instance;
 };
 
 } // namespace meshfx

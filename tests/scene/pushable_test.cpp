@@ -13,17 +13,8 @@
 
 namespace {
 
+using meshfx::FakePushable;
 using meshfx::PlacedInstance;
-
-class FakePushable : public CPushable {
-public:
-    void Push(float, float, float, float, float, float) override {}
-    CModelInstance* GetModelInstance() override { return &instance; }
-    CRenderable* GetRenderable() override { return &instance; }
-    CDamageReceiver* GetDamageReceiver() override { return nullptr; }
-
-    PlacedInstance instance;
-};
 
 class PushableTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // The shadow-caster volume: the hull of a light outside the view and the
-// view volume, checked on the cases the design names and on random lights
-// around random views.
+// view volume, checked on a light before the near face, off a corner, on a
+// face's plane, with too few silhouette corners and with a wrap across the
+// loop, and on random lights around random views.
 #include "scene/light.h"
 
 #include <gtest/gtest.h>

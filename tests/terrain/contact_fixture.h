@@ -115,8 +115,8 @@ protected:
         ClearLandTypes();
         ClearMessageBoxJournal();
         KestSeedRandom(1);
-        m_oldGravity = PhysicsGravity;
-        PhysicsGravity = -9.81f;
+        m_oldGravity = g_PhysicsGravity;
+        g_PhysicsGravity = -9.81f;
         AddGlobalVar("path_sound", GVT_STRING, false);
         *GetGlobalVarString("path_sound") = "sounds/";
         SetScriptAudio(&audio);
@@ -130,7 +130,7 @@ protected:
         lt->hardness = 4.0f;
         lt->particles = {"dust_a", "dust_b"};
         land = lt.get();
-        LandTypeList.push_back(std::move(lt));
+        g_LandTypeList.push_back(std::move(lt));
 
         terrain.Resize(8, 8, 1.0f, 1.0f); // every cell land type 0, ground 0, dry
         object.MakeCircle(4.0f, 4.0f, 0.5f);
@@ -144,8 +144,8 @@ protected:
         SetScriptAudio(nullptr);
         SetContactParticleSource(nullptr);
         g_particles = nullptr;
-        SplashSounds.clear();
-        PhysicsGravity = m_oldGravity;
+        g_SplashSounds.clear();
+        g_PhysicsGravity = m_oldGravity;
         GlobalVars().Remove("path_sound");
         ClearLandTypes();
     }

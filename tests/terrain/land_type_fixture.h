@@ -17,13 +17,13 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         ClearLandTypes();
-        PendingLandTypeNames.clear();
+        g_PendingLandTypeNames.clear();
         SetFolders(dir.Path() + "land_types/", dir.Path() + "textures/");
         ClearMessageBoxJournal();
     }
     void TearDown() override {
         ClearLandTypes();
-        PendingLandTypeNames.clear();
+        g_PendingLandTypeNames.clear();
         GlobalVars().Remove("path_land_type");
         GlobalVars().Remove("path_texture");
     }

@@ -21,7 +21,7 @@ std::string SmallTga() {
 
 Names LoadedNames() {
     Names names;
-    for (const auto& landType : LandTypeList) names.push_back(landType->name);
+    for (const auto& landType : g_LandTypeList) names.push_back(landType->name);
     return names;
 }
 
@@ -103,18 +103,18 @@ TEST_F(LandTypeTest, QueueLoadsLastFirstAndNeverTriesANameTwice) {
     EXPECT_TRUE(LoadLandTypeIfNeeded("MISSING"));
     EXPECT_TRUE(LoadLandTypeIfNeeded("gamma"));
     EXPECT_TRUE(LoadLandTypeIfNeeded("\xC3\x84X")); // only A to Z are lowered
-    EXPECT_EQ(PendingLandTypeNames, (Names{"alpha", "beta", "missing", "gamma", "\xC3\x84x"}));
+    EXPECT_EQ(g_PendingLandTypeNames, (Names{"alpha", "beta", "missing", "gamma", "\xC3\x84x"}));
 
     LoadLandType();
-    EXPECT_TRUE(PendingLandTypeNames.empty());
+    EXPECT_TRUE(g_PendingLandTypeNames.empty());
     EXPECT_EQ(LoadedNames(), (Names{"\xC3\x84x", "gamma", "missing", "beta", "alpha"}));
-    for (size_t i = 0; i < LandTypeList.size(); ++i) EXPECT_EQ(LandTypeList[i]->index, static_cast<kest_long>(i));
+    for (size_t i = 0; i < g_LandTypeList.size(); ++i) EXPECT_EQ(g_LandTypeList[i]->index, static_cast<kest_long>(i));
     // The two missing files were reported, and joined the list all the same.
     EXPECT_EQ(Boxes("QEL Parsing Error"),
               (Names{"Could Not Open " + dir.Path() + "land_types/\xC3\x84x.qel.",
                      "Could Not Open " + dir.Path() + "land_types/missing.qel."}));
 
-    EXPECT_EQ(FindLandType("alpha"), LandTypeList[4].get());
+    EXPECT_EQ(FindLandType("alpha"), g_LandTypeList[4].get());
     EXPECT_EQ(FindLandType("Alpha"), nullptr);
     EXPECT_EQ(FindLandType("alph"), nullptr);
     EXPECT_FALSE(LoadLandTypeIfNeeded("Missing"));
@@ -123,12 +123,12 @@ TEST_F(LandTypeTest, QueueLoadsLastFirstAndNeverTriesANameTwice) {
     // Clearing leaves the queue alone; indices start again at 0.
     EXPECT_TRUE(LoadLandTypeIfNeeded("delta"));
     ClearLandTypes();
-    EXPECT_TRUE(LandTypeList.empty());
-    EXPECT_EQ(PendingLandTypeNames, Names{"delta"});
+    EXPECT_TRUE(g_LandTypeList.empty());
+    EXPECT_EQ(g_PendingLandTypeNames, Names{"delta"});
     EXPECT_TRUE(LoadLandTypeIfNeeded("beta"));
     LoadLandType();
     EXPECT_EQ(LoadedNames(), (Names{"beta", "delta"}));
-    EXPECT_EQ(LandTypeList[0]->index, 0);
+    EXPECT_EQ(g_LandTypeList[0]->index, 0);
 }
 
 TEST_F(LandTypeTest, DefaultsOfAnEmptyFileAndOfAMissingOne) {
@@ -287,8 +287,8 @@ TEST_F(LandTypeTest, HostileNamesReachNothingOutsideTheirFolders) {
         EXPECT_TRUE(LoadLandTypeIfNeeded(name)) << name;
     ClearMessageBoxJournal();
     LoadLandType();
-    ASSERT_EQ(LandTypeList.size(), 4u);
-    for (const auto& landType : LandTypeList) {
+    ASSERT_EQ(g_LandTypeList.size(), 4u);
+    for (const auto& landType : g_LandTypeList) {
         EXPECT_EQ(landType->speed, 1.0f) << landType->name;
         ExpectFootprint(*landType, 0.3f, 0.15f, 0.0f);
     }

@@ -38,7 +38,7 @@ TEST_F(SurfaceSounds, CommandsFillTheBoundContactsListsAndStride) {
     EXPECT_EQ(contact.moveSounds["grass"], (Strings{"a.wav", "b.wav"}));
     EXPECT_EQ(contact.impactSounds["default"], Strings{"thud.wav"});
     EXPECT_EQ(contact.stride, 2.5f);
-    EXPECT_TRUE(BoundContacts.empty()) << "unbound after the run";
+    EXPECT_TRUE(g_BoundContacts.empty()) << "unbound after the run";
 
     Run("add_move_sounds(\"grass\", \"c.wav\");");
     EXPECT_EQ(contact.moveSounds["grass"], Strings{"c.wav"}) << "a second list replaces the first";
@@ -95,13 +95,13 @@ TEST_F(SurfaceSounds, SplashListReadFromTheTerrainSoundsFile) {
     TempDir dir;
     EXPECT_FALSE(SetupSurfaceSplash(dir.Path() + "terrain_sounds.qel"));
     EXPECT_EQ(Boxes(), Strings{"QEL Parsing Error|Could Not Open " + dir.Path() + "terrain_sounds.qel."});
-    EXPECT_TRUE(SplashSounds.empty());
+    EXPECT_TRUE(g_SplashSounds.empty());
 
     // The shipped file names sounds that ship.
     const std::string data = SourcePath("Data/");
     ClearMessageBoxJournal();
     EXPECT_TRUE(SetupSurfaceSplash(data + "var/terrain_sounds.qel"));
     EXPECT_TRUE(Boxes().empty());
-    ASSERT_EQ(SplashSounds.size(), 2u);
-    for (const std::string& name : SplashSounds) EXPECT_TRUE(std::ifstream(data + "sounds/" + name).good()) << name;
+    ASSERT_EQ(g_SplashSounds.size(), 2u);
+    for (const std::string& name : g_SplashSounds) EXPECT_TRUE(std::ifstream(data + "sounds/" + name).good()) << name;
 }

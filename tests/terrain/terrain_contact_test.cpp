@@ -15,7 +15,7 @@ TEST_F(ContactTest, RestingObjectStaysOnTheGroundOnlyWhileGravityPullsDown) {
     Ground(2.0f);
     for (float g : {-9.81f, 9.81f}) {
         SCOPED_TRACE(g);
-        PhysicsGravity = g;
+        g_PhysicsGravity = g;
         Put(2.0f, {0.1f, 0.0f, 0.0f}, false);
         Contact(0.05f);
         EXPECT_EQ(Z(), 2.0f);
@@ -120,7 +120,7 @@ TEST_F(ContactTest, FallThroughWaterSplashesAndSoundsOncePerEntry) {
             for (int c = 0; c < 8; ++c) Water(c, r, 2.0f);
     };
     fill();
-    SplashSounds = {"splash_a.wav", "splash_b.wav"};
+    g_SplashSounds = {"splash_a.wav", "splash_b.wav"};
     // The surface (2) cuts the object's extent 1.5..2.5.
     Put(1.5f, {0.0f, 0.0f, -12.0f}, true);
     Contact();
@@ -158,7 +158,7 @@ TEST_F(ContactTest, FallThroughWaterSplashesAndSoundsOncePerEntry) {
     EXPECT_NE(audio.sounds[2].file, audio.sounds[1].file);
 
     // With one sound the same one plays on every entry.
-    SplashSounds = {"only.wav"};
+    g_SplashSounds = {"only.wav"};
     contact.lastSplash = 0;
     audio.sounds.clear();
     for (int entry = 0; entry < 2; ++entry) {

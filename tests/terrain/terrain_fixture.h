@@ -67,11 +67,11 @@ protected:
         GlobalVars().Remove("path_texture");
     }
 
-    // A land type appended to LandTypeList: one colour, splats exactly a cell
+    // A land type appended to g_LandTypeList: one colour, splats exactly a cell
     // wide on 1.0 cells (radius 1), no jitter, no turn, the given shine.
     CLandType* AddLandType(ColorRGBA colour, float shine = 0.0f) {
         auto lt = std::make_unique<CLandType>();
-        lt->index = static_cast<kest_long>(LandTypeList.size());
+        lt->index = static_cast<kest_long>(g_LandTypeList.size());
         lt->colors = {colour};
         lt->min_rad = lt->max_rad = 1.0f;
         lt->jitter = 0.0f;
@@ -79,7 +79,7 @@ protected:
         lt->height_offset = 0.0f;
         if (shine > 0.0f) lt->spec_intensities = {shine};
         CLandType* raw = lt.get();
-        LandTypeList.push_back(std::move(lt));
+        g_LandTypeList.push_back(std::move(lt));
         return raw;
     }
 

@@ -132,7 +132,7 @@ TEST_F(TerrainRecordTest, RoundTripRemapsLandTypesByNameAndTruncates) {
 
 TEST_F(TerrainRecordTest, SaveHoldsValuesInRangeAndNamesWhatItCan) {
     Named("grass");
-    CTerrain& t = MakeTerrain(4, 1, 1.0f, 100.0f, LandTypeList[0].get());
+    CTerrain& t = MakeTerrain(4, 1, 1.0f, 100.0f, g_LandTypeList[0].get());
     t.SetGround(0, 0, 40000.0f);             // above what 16 bits hold
     t.SetWaterDepthAt(1, 0, -40000.0f);      // typed in far below
     Access::SetLandType(t, 2, 0, 5);         // no such land type

@@ -61,8 +61,8 @@ protected:
         // same ground, whichever ran before it.
         KestSeedRandom(1);
         // Gravity pulls down, as the frame sets it from the bundled globals.
-        m_oldGravity = PhysicsGravity;
-        PhysicsGravity = -9.81f;
+        m_oldGravity = g_PhysicsGravity;
+        g_PhysicsGravity = -9.81f;
         ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
         ASSERT_EQ(chdir(SourceDir()), 0); // the bundled models and textures
         for (const auto& [name, folder] : kFolders) {
@@ -80,7 +80,7 @@ protected:
         *static_cast<int*>(GetGlobalVar("gfx_terrain_detail", GVT_INT)) = 4;
         ModelLibrary::Clear();
         // The intro's level is checked against the bundled data.
-        ResourceCatalogue.Clear();
+        g_ResourceCatalogue.Clear();
         // The ground of a new level, as the intro loads it.
         ClearLandTypes();
         LoadLandTypeIfNeeded("grass");
@@ -88,7 +88,7 @@ protected:
     }
     void TearDown() override {
         ObstacleDescRegistry::Clear(); // the level's
-        ResourceCatalogue.Clear();
+        g_ResourceCatalogue.Clear();
         ModelLibrary::Clear();
         ClearLandTypes();
         for (const auto& [name, folder] : kFolders) GlobalVars().Remove(name);
@@ -97,7 +97,7 @@ protected:
         for (const char* name : kSwitches) GlobalVars().Remove(name);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_EQ(chdir(m_oldDir), 0);
-        PhysicsGravity = m_oldGravity;
+        g_PhysicsGravity = m_oldGravity;
     }
 
     // One frame with the switches as given; the scene does not move (dt 0).

@@ -162,7 +162,7 @@ TEST_F(KestWorldDrawTest, ANewLevelIsFlatAtTheTopAndDrawsTheChunksInView) {
 
     auto grass = std::make_unique<CLandType>();
     grass->index = 0;
-    LandTypeList.push_back(std::move(grass));
+    g_LandTypeList.push_back(std::move(grass));
     world.NewLevel(16, 16);
     EXPECT_EQ(world.Terrain().GetLandTypeAt(15, 15), 0);
     world.EditTerrain().SetPaintTiles(4 * 255, 4 * 255, 256);

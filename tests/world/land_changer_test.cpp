@@ -187,9 +187,9 @@ TEST_F(LandChangerTest, TheDigFactorScalesEachCellByItsLandType) {
     CTerrain& t = Ground(3, 1, 2.0f);
     for (float dig : {0.0f, 0.5f}) {
         auto lt = std::make_unique<CLandType>();
-        lt->index = static_cast<kest_long>(LandTypeList.size());
+        lt->index = static_cast<kest_long>(g_LandTypeList.size());
         lt->dig_mult = dig;
-        LandTypeList.push_back(std::move(lt));
+        g_LandTypeList.push_back(std::move(lt));
     }
     for (bool ignore : {false, true}) {
         Ground(3, 1, 2.0f);

@@ -34,9 +34,9 @@ TEST_F(LandTypeTest, TheBundledLandTypesLoadCleanly) {
     level.Add("landtype", "Grass");
     EXPECT_TRUE(LoadRequiredDescriptions(level));
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal().front().text;
-    ASSERT_EQ(LandTypeList.size(), 2u);
-    const CLandType& grass = *LandTypeList[0];
-    const CLandType& dirt = *LandTypeList[1];
+    ASSERT_EQ(g_LandTypeList.size(), 2u);
+    const CLandType& grass = *g_LandTypeList[0];
+    const CLandType& dirt = *g_LandTypeList[1];
     EXPECT_EQ(grass.name, "grass");
     EXPECT_EQ(dirt.name, "dirt");
     for (const CLandType* t : {&grass, &dirt}) {
@@ -51,9 +51,9 @@ TEST_F(LandTypeTest, TheBundledLandTypesLoadCleanly) {
 
     // Writing a level lists the splat textures the land types use.
     ResetResourceList(level);
-    for (const auto& landType : LandTypeList) landType->GetLandTypeTextureNames(level);
+    for (const auto& landType : g_LandTypeList) landType->GetLandTypeTextureNames(level);
     EXPECT_EQ(*level.FindKind("texture"), (Names{"splat_round.tga", "splat_blotch.tga"}));
 
     FreeLevelDescriptions();
-    EXPECT_TRUE(LandTypeList.empty());
+    EXPECT_TRUE(g_LandTypeList.empty());
 }

@@ -142,17 +142,17 @@ protected:
         // Read by every new character.
         GlobalVars().Remove("ch_int_detect_range");
         AddGlobalVar("ch_int_detect_range", GVT_FLOAT, false);
-        ResourceCatalogue.Clear();
+        g_ResourceCatalogue.Clear();
         ClearLandTypes();
-        PendingLandTypeNames.clear();
+        g_PendingLandTypeNames.clear();
         for (const char* name : {"grass", "dirt"}) {
             auto landType = std::make_unique<CLandType>();
             landType->name = name;
-            landType->index = static_cast<int>(LandTypeList.size());
-            LandTypeList.push_back(std::move(landType));
+            landType->index = static_cast<int>(g_LandTypeList.size());
+            g_LandTypeList.push_back(std::move(landType));
         }
         grassSplat.name = "splats/grass_splat.tga";
-        LandTypeList[0]->textures.push_back(&grassSplat);
+        g_LandTypeList[0]->textures.push_back(&grassSplat);
         // What the catalogue finds on disk.
         for (const char* file : {"textures/grass_splat.tga", "models/boulder.dam", "obstacles/rock.qel",
                                  "obstacles/chip.qel", "land_types/grass.qel", "land_types/dirt.qel",
@@ -169,7 +169,7 @@ protected:
     }
     void TearDown() override {
         ClearLandTypes();
-        ResourceCatalogue.Clear();
+        g_ResourceCatalogue.Clear();
         for (const auto& [variable, folder] : kFolders) GlobalVars().Remove(variable);
         GlobalVars().Remove("ch_int_detect_range");
         SetObstacleDescLoader(m_previousLoader);

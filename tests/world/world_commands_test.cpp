@@ -56,13 +56,8 @@ protected:
 } // namespace
 
 TEST(WorldCommands, RegisteredTogetherInOrder) {
-    const auto& registry = ScriptCommandRegistry();
-    std::size_t at = 0;
-    while (at < registry.size() && registry[at].name != "run_event") ++at;
-    const char* const order[] = {"run_event",        "load_event",    "get_land_height",
-                                 "get_water_height", "particle_make", "light_set_ambient"};
-    ASSERT_LE(at + 6, registry.size());
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(registry[at + i].name, order[i]);
+    EXPECT_TRUE(cmdtest::RegisteredTogether(
+        {"run_event", "load_event", "get_land_height", "get_water_height", "particle_make", "light_set_ambient"}));
 }
 
 TEST(WorldCommands, WithoutAWorldEachFails) {

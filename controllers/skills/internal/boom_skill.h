@@ -26,6 +26,7 @@
 
 #include "characters/skill.h"
 #include "controllers/skills/internal/skill_objects.h"
+#include "physics/category_bits.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -33,9 +34,9 @@
 class PropertyBinder;
 
 
-// The bomb's bits: out of its own blast's damage (no 0x80).
-constexpr std::uint32_t kBombCategory = 3;
-constexpr std::uint32_t kBombBlastCategory = 0x20;
+// The bomb's bits: out of its own blast's damage (not damageable).
+constexpr std::uint32_t kBombCategory = kCategoryMatter;
+constexpr std::uint32_t kBombBlastCategory = kCategoryStrike;
 // Below this height a falling bomb has landed.
 constexpr float kBombLandingHeight = 0.5f;
 // How long a full-grown blast keeps pushing.
@@ -98,7 +99,7 @@ private:
 
 class CBombBlast : public CFlatCircle {
 public:
-    // Radius 0.0001, category 0x20, out of every collision test until grown.
+    // Radius 0.0001, category kBombBlastCategory, out of every collision test until grown.
     CBombBlast();
     // Clears its bomb's link to it.
     ~CBombBlast() override;

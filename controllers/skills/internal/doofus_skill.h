@@ -24,13 +24,14 @@
 #include "characters/skill.h"
 #include "controllers/skills/internal/skill_objects.h"
 #include "core/vector.h"
+#include "physics/category_bits.h"
 
 #include <cstdint>
 #include <iosfwd>
 
 class PropertyBinder;
 
-constexpr std::uint32_t kDoofusCategory = 0x23;
+constexpr std::uint32_t kDoofusCategory = kCategoryMatter | kCategoryStrike;
 // The shots one frame fires at most.
 constexpr int kDoofusShotsPerFrame = 64;
 
@@ -67,11 +68,13 @@ public:
     // A loaded shot is removed at its first step.
     bool Load(std::istream& in) override;
 
-    // Characters (bit 0x200) never end a shot by touch, nor do the shapes
-    // that only sense (0x40: a character's sensors, the interact probe, a
-    // hiding obstacle), which every character carries around it: a shot
-    // ending in them would never leave its shooter.
-    bool IgnoresCategory(std::uint32_t bits) const override { return (bits & (0x200 | 0x40)) != 0; }
+    // Characters never end a shot by touch, nor do the shapes that only
+    // sense (a character's sensors, the interact probe, a hiding obstacle),
+    // which every character carries around it: a shot ending in them would
+    // never leave its shooter.
+    bool IgnoresCategory(std::uint32_t bits) const override {
+        return (bits & (kCategoryCharacter | kCategorySensing)) != 0;
+    }
     // Anything else touched ends it.
     void OnTouch(CCollisionShape* other) override;
     // A damageable shape struck takes the damage along the flight; the shot

@@ -11,8 +11,8 @@
 // point of the terrain's border, pulled toward the thrower at 33 a second
 // squared; a flare that touches it while still in flight destroys both.
 //
-// Flares and characters ignore each other on both sides (the flare ignores
-// bit 0x200, characters ignore the flare's 0x800). A pointer exactly at the
+// Flares and characters ignore each other on both sides (kFlareIgnoreMask,
+// kCharacterIgnoreMask). A pointer exactly at the
 // thrower's centre throws along (0, 1).
 //
 // The description's keys (flare_rad, flare_height, flare_softness,
@@ -36,6 +36,7 @@
 #include "core/handle_list.h"
 #include "effects/light_sprites.h"
 
+#include "physics/category_bits.h"
 #include "platform/types.h"
 
 #include <cstdint>
@@ -48,12 +49,10 @@ class PropertyBinder;
 // The demon's class id under its own name.
 inline constexpr const ClassId& kFlareDemonClassId = kFlareSecondClassId;
 
-constexpr std::uint32_t kFlareCategory = 0x803;
-constexpr std::uint32_t kFlareDemonCategory = 0x1003;
-// The bit that marks a flare's shape to the demon's touch.
-constexpr std::uint32_t kFlareBit = 0x800;
+constexpr std::uint32_t kFlareCategory = kCategoryMatter | kCategoryFlare;
+constexpr std::uint32_t kFlareDemonCategory = kCategoryMatter | kCategoryFlareDemon;
 // A flare ignores characters.
-constexpr std::uint32_t kFlareIgnoreMask = 0x200;
+constexpr std::uint32_t kFlareIgnoreMask = kCategoryCharacter;
 constexpr float kFlareStartHeight = 1.0f;
 constexpr float kFlareGravity = 9.81f;
 // The frictions of a landed flare.
@@ -86,7 +85,7 @@ protected:
 class CFlare : public CModelBody {
 public:
     // A circle of radius 0.2 at (0, 0) with a body of mass 5 and restitution
-    // 0.9, drag 0.1, no friction, ignoring characters, category 0x803,
+    // 0.9, drag 0.1, no friction, ignoring characters, category kFlareCategory,
     // deleted with its circle; height 1, the model unlinked.
     CFlare();
     // The emitter's sprites, its light and the emitter itself leave their
@@ -144,7 +143,7 @@ class CFlareDemon : public CModelBody {
 public:
     // A circle of radius 1.75 at (0, 0) with a body of mass 30 and
     // restitution 0.1, drag 0.1, frictions 6.5 and 10, ignoring nothing,
-    // category 0x1003, deleted with its circle; height 0, the model linked
+    // category kFlareDemonCategory, deleted with its circle; height 0, the model linked
     // to "50_01".
     CFlareDemon();
 

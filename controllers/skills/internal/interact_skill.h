@@ -24,9 +24,8 @@
 #include <cstdint>
 #include <iosfwd>
 
-// The category of the probe's circle; it meets only the interactable bit.
-constexpr std::uint32_t kInteractProbeCategory = 0x40;
-constexpr std::uint32_t kInteractableBit = 0x4000;
+// The probe's circle carries kCategorySensing; it meets only
+// kCategoryInteractable.
 
 class CInteractSkillDesc : public CSkillDesc {
 protected:
@@ -53,7 +52,7 @@ protected:
 
 class CInteractProbe : public CWorldEntity, public CInteractProbeShape {
 public:
-    // A circle of radius 1 at (0, 0), category 0x40.
+    // A circle of radius 1 at (0, 0), category kCategorySensing.
     CInteractProbe();
 
     static CClassRegistration* GetClass(const ClassId* id = nullptr);
@@ -64,8 +63,8 @@ public:
     bool Save(std::ostream& out) const override;
     bool Load(std::istream& in) override;
 
-    // True unless the bits hold the interactable bit.
-    bool IgnoresCategory(std::uint32_t bits) const override { return (bits & kInteractableBit) == 0; }
+    // True unless the bits hold kCategoryInteractable.
+    bool IgnoresCategory(std::uint32_t bits) const override { return (bits & kCategoryInteractable) == 0; }
     // Asks the interactable behind an overlapping shape to interact; the
     // first success finishes the probe and stops the living "player".
     void OnTouch(CCollisionShape* other) override;
