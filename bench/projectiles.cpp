@@ -58,14 +58,7 @@ meshfx::Mesh Ball() {
     return m;
 }
 
-class BallPushable : public CPushable {
-public:
-    void Push(float, float, float, float, float, float) override {}
-    CModelInstance* GetModelInstance() override { return &instance; }
-    CRenderable* GetRenderable() override { return &instance; }
-    CDamageReceiver* GetDamageReceiver() override { return nullptr; }
-    meshfx::PlacedInstance instance;
-};
+using BallPushable = meshfx::FakePushable;
 
 void BM_ProjectileStep(benchmark::State& state) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kest_bench_projectiles";

@@ -105,7 +105,7 @@ const float* CGrasperModel::ComputeWorldMatrix(float* scratch) {
     const float h = flat ? 1.0f : std::sqrt(d.x * d.x + d.y * d.y);
     const float c = std::acos(std::clamp(-d.y / h, -1.0f, 1.0f));
     const float heading = d.x > 0.0f ? c : kTwoPiF - c;
-    m = MultiplyMatrix4(m, RotationMatrix4(heading * 57.29578f + 180.0f, {0.0f, 0.0f, 1.0f}));
+    m = MultiplyMatrix4(m, RotationMatrix4(heading * kRadiansToDegreesRoughF + 180.0f, {0.0f, 0.0f, 1.0f}));
     m = MultiplyMatrix4(m, RotationMatrix4(roll, {0.0f, 1.0f, 0.0f}));
     std::copy(m.m, m.m + 16, scratch);
     return scratch;

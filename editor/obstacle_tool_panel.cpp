@@ -1,6 +1,7 @@
 #include "editor/obstacle_tool_panel.h"
 
 #include "core/color_rgba.h"
+#include "core/math_constants.h"
 #include "editor/internal/obstacle_desc_item.h"
 #include "editor/internal/obstacle_properties_dialog.h"
 #include "editor/level_editor.h"
@@ -19,7 +20,6 @@ namespace {
 
 // A random heading: 0 to 6.283 radians in steps of a thousandth of that.
 constexpr int kAngleSteps = 1001;
-constexpr float kFullTurn = 6.283f;
 
 } // namespace
 
@@ -118,7 +118,7 @@ void CObstacleToolPanel::PlaceObstacle(const MouseState& mouse, float wx, float 
     editor->TakeUndoSnapshot();
     auto* obstacle = dynamic_cast<CObstacle*>(editor->GetWorld().MakeObstacle(wx, wy, desc->index));
     if (!obstacle || !desc->randomRot) return;
-    const float angle = static_cast<float>(KestRand() % kAngleSteps) * kFullTurn * 0.001f;
+    const float angle = static_cast<float>(KestRand() % kAngleSteps) * kTwoPiCoarseF * 0.001f;
     obstacle->Rotate(angle - obstacle->rotation);
 }
 

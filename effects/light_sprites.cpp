@@ -1,5 +1,6 @@
 #include "effects/light_sprites.h"
 
+#include "core/math_constants.h"
 #include "effects/light_emitter_record.h"
 #include "platform/random.h"
 #include "scene/light_record.h"
@@ -103,7 +104,7 @@ void CLightSpriteEmitter::Update(float dt) {
     // The cone's radius equals range at offset below the light. An offset of
     // 0 gives 90 degrees; a negative one (or range) would give a negative
     // angle, held at 0.
-    float cutoff = std::atan(range / offset) * 57.2958f;
+    float cutoff = std::atan(range / offset) * kRadiansToDegreesShortF;
     if (std::isnan(cutoff)) cutoff = 90.0f;
     light.spotCutoff = cutoff < 0.0f ? 0.0f : (cutoff > 90.0f ? 90.0f : cutoff);
     light.volumeDirty = true;

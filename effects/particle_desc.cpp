@@ -1,5 +1,6 @@
 #include "effects/particle_system.h"
 
+#include "core/math_constants.h"
 #include "platform/random.h"
 #include "render/texture_manager.h"
 #include "script/global_var.h"
@@ -60,7 +61,7 @@ bool CParticleDesc::Load(const std::string& descName) {
 
 CParticle* CParticleDesc::CreateParticle() {
     auto* particle = new CParticle;
-    if (random_rotation != 0) particle->angle = CParticle::WrapAngle(Draw() * 6.283f);
+    if (random_rotation != 0) particle->angle = CParticle::WrapAngle(Draw() * kTwoPiCoarseF);
 
     const float scale = Draw() * (random_scale_factor - 1.0f) + 1.0f;
     particle->halfWidth = scale * width;

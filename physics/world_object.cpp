@@ -16,7 +16,6 @@ namespace {
 
 // Sizes at or below this are not scaled from: the factor would be meaningless.
 constexpr float kSmallestSize = 0.0001f;
-constexpr double kTurn = 2.0 * kPi;
 
 // The factor that scales a shape of the current size to the size a record
 // gives; 1 when either is too small to scale from.
@@ -30,8 +29,8 @@ float ScaleFactor(float size, float current) {
 // angle that is not a finite number, is 0. A wrapped heading wraps to itself,
 // so a record's heading reads back as it was written.
 float WrapAngle(double a) {
-    double w = std::fmod(a, kTurn);
-    if (w < 0.0) w += kTurn;
+    double w = std::fmod(a, kTwoPi);
+    if (w < 0.0) w += kTwoPi;
     const float heading = static_cast<float>(w);
     return heading >= 0.0f && heading < kTwoPiF ? heading : 0.0f;
 }
@@ -39,8 +38,8 @@ float WrapAngle(double a) {
 // The turn from one kept heading to another, the short way round.
 float HeadingChange(float from, float to) {
     double d = static_cast<double>(to) - from;
-    if (d > kPi) d -= kTurn;
-    else if (d <= -kPi) d += kTurn;
+    if (d > kPi) d -= kTwoPi;
+    else if (d <= -kPi) d += kTwoPi;
     return static_cast<float>(d);
 }
 

@@ -1,5 +1,6 @@
 #include "world/indicators.h"
 
+#include "core/math_constants.h"
 #include "physics/world_object.h"
 #include "world/kest_world.h"
 
@@ -42,7 +43,7 @@ float HealthLeft(double health, float hurt) {
     return static_cast<float>((health - hurt) / health);
 }
 
-float HeadingDegrees(float u, float v) { return Vec2{u, v}.Heading() * 57.29578f; }
+float HeadingDegrees(float u, float v) { return Vec2{u, v}.Heading() * kRadiansToDegreesRoughF; }
 
 void CIndicator::InitMarker(CIndicatorMarker& marker) const {
     marker.size = size;

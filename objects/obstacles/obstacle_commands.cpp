@@ -6,8 +6,8 @@
 // counter-clockwise seen from above for obs_make, clockwise for obs_rotate
 // and obs_rotate_to (their angles are negated), and obs_rotate turns a
 // group about its mean centre.
-#include "objects/obstacles/obstacle.h"
 #include "core/math_constants.h"
+#include "objects/obstacles/obstacle.h"
 #include "objects/obstacles/obstacle_desc.h"
 #include "physics/collision_shape.h"
 #include "physics/rigid_body.h"

@@ -53,7 +53,7 @@ float CObstacle::Damage(float amount, DamageType kind, const Vec3& direction) {
             turned.RotateAboutAxis(0.0f, 0.0f, 1.0f, static_cast<float>(KestRand() % 1000) / 1000.0f - 0.5f);
             // On the side the hit came from.
             const float f = -0.5f * std::min(ShapeWidth(), ShapeDepth()) * (1.0f + turned.z);
-            SpawnDebris(i, GetX() + f * turned.x, GetY() + f * turned.y, -d, std::atan(0.1f * amount) / 1.57079f);
+            SpawnDebris(i, GetX() + f * turned.x, GetY() + f * turned.y, -d, std::atan(0.1f * amount) / kHalfPiDebrisF);
             remaining -= cost;
         }
     }

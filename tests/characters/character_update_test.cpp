@@ -6,6 +6,7 @@
 // death script, experience to the player, removal in the collision step).
 #include "actions_fixture.h"
 
+#include "core/math_constants.h"
 #include "objects/physical_items/physical_item.h"
 #include "physics/rigid_body.h"
 #include "shell/mouse.h"
@@ -23,7 +24,6 @@ using namespace charfx;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 // Counts its updates.
 class CountingController : public CController {
@@ -478,7 +478,7 @@ TEST_F(Death, TheSquashIsImprintedOnlyAfterLanding) {
         const CModelImprint& m = *imprints[0];
         EXPECT_FLOAT_EQ(m.position.x, 10.0f);
         EXPECT_FLOAT_EQ(m.position.y, 10.0f);
-        EXPECT_FLOAT_EQ(m.rotation.z, 0.5f * kPi + 0.5f);
+        EXPECT_FLOAT_EQ(m.rotation.z, 0.5f * kPiF + 0.5f);
         EXPECT_TRUE(m.drawOutline);
         EXPECT_FLOAT_EQ(m.renderState.ambientScale, 0.5f);
         EXPECT_EQ(m.renderState.overrideDiffuse, coloured);

@@ -1,3 +1,4 @@
+#include "core/math_constants.h"
 #include "core/matrix.h"
 #include "core/vector.h"
 
@@ -14,7 +15,6 @@ void ExpectNear(const Vec3& v, float x, float y, float z, float eps = 1e-6f) {
     EXPECT_NEAR(v.z, z, eps);
 }
 
-constexpr float kPi = std::numbers::pi_v<float>;
 
 } // namespace
 
@@ -60,13 +60,13 @@ TEST(Vec3, ArithmeticAndNearEquality) {
 
 TEST(Vec3, RotateAboutAxisIsRightHanded) {
     Vec3 v{1, 0, 0};
-    v.RotateAboutAxis(0, 0, 5, kPi / 2); // the axis need not be unit length
+    v.RotateAboutAxis(0, 0, 5, kPiF / 2); // the axis need not be unit length
     ExpectNear(v, 0, 1, 0);
     v = {0, 1, 0};
-    v.RotateAboutAxis(0, 0, 0, kPi / 2); // a zero axis counts as x
+    v.RotateAboutAxis(0, 0, 0, kPiF / 2); // a zero axis counts as x
     ExpectNear(v, 0, 0, 1);
     v = {1, 2, 3};
-    v.RotateAboutAxis(1, 1, 1, 2 * kPi / 3); // a third of a turn cycles the axes
+    v.RotateAboutAxis(1, 1, 1, 2 * kPiF / 3); // a third of a turn cycles the axes
     ExpectNear(v, 3, 1, 2, 1e-5f);
 }
 
@@ -74,9 +74,9 @@ TEST(Vec2, HeadingRotateAndDivide) {
     struct Case {
         float x, y, heading;
     } cases[] = {
-        {1, 0, kPi / 2},   {0, 1, kPi},       {-1, 0, 3 * kPi / 2}, {0, -1, 2 * kPi},
-        {0, 0, 3 * kPi / 2}, {1, -1, kPi / 4}, {1, 1, 3 * kPi / 4},  {-1, 1, 5 * kPi / 4},
-        {-1, -1, 7 * kPi / 4}, {1e-30f, 0, kPi / 2},
+        {1, 0, kPiF / 2},   {0, 1, kPiF},       {-1, 0, 3 * kPiF / 2}, {0, -1, 2 * kPiF},
+        {0, 0, 3 * kPiF / 2}, {1, -1, kPiF / 4}, {1, 1, 3 * kPiF / 4},  {-1, 1, 5 * kPiF / 4},
+        {-1, -1, 7 * kPiF / 4}, {1e-30f, 0, kPiF / 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -87,7 +87,7 @@ TEST(Vec2, HeadingRotateAndDivide) {
     EXPECT_EQ((Vec2{0, -1}).Heading(), 6.2831855f);
 
     Vec2 r{1, 0};
-    r.Rotate(kPi / 2);
+    r.Rotate(kPiF / 2);
     EXPECT_NEAR(r.x, 0, 1e-6f);
     EXPECT_NEAR(r.y, -1, 1e-6f);
     r = {3, 4};
@@ -99,7 +99,7 @@ TEST(Vec2, HeadingRotateAndDivide) {
 
 TEST(Matrix4, InvertUndoesAWorldMatrixAndTransformIgnoresTheLastRow) {
     // Rotation about z by 30 degrees, scale 2, translation (5, -3, 7).
-    const float c = std::cos(kPi / 6) * 2, s = std::sin(kPi / 6) * 2;
+    const float c = std::cos(kPiF / 6) * 2, s = std::sin(kPiF / 6) * 2;
     Matrix4 world;
     const float values[16] = {c, s, 0, 0, -s, c, 0, 0, 0, 0, 2, 0, 5, -3, 7, 1};
     for (int i = 0; i < 16; ++i) world[i] = values[i];

@@ -11,6 +11,7 @@
 #include "characters/character.h"
 #include "characters/skill.h"
 #include "controllers/skills/internal/flare_skill.h"
+#include "core/math_constants.h"
 #include "effects/screen_fx.h"
 #include "net/game/world_universe.h"
 #include "objects/lights/light_object.h"

@@ -2,6 +2,8 @@
 // test for every pair of kinds.
 #include "physics_fixtures.h"
 
+#include "core/math_constants.h"
+
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -11,7 +13,6 @@ using namespace phys;
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 
 TEST(SegmentGeometry, EndsAreOrderedByXAndNormalIsAQuarterTurnClockwise) {
     auto s = Segment(3, 1, 1, 5);
@@ -29,7 +30,7 @@ TEST(SegmentGeometry, EndsAreOrderedByXAndNormalIsAQuarterTurnClockwise) {
     auto v = Segment(1, 0, 1, 4);
     EXPECT_EQ(v->y0, 4.0f);
     EXPECT_EQ(v->y1, 0.0f);
-    EXPECT_FLOAT_EQ(v->angle, -kPi / 2);
+    EXPECT_FLOAT_EQ(v->angle, -kPiF / 2);
     EXPECT_EQ(v->minY, 0.0f);
     EXPECT_EQ(v->maxY, 4.0f);
 
@@ -88,7 +89,7 @@ TEST(PolygonGeometry, TranslateScaleAndRotateKeepEdgesAndBoxTogether) {
 
     // A quarter turn of the unit box about its centre gives the same box.
     auto q = Box(0, 0, 2, 2);
-    q->Rotate(kPi / 2);
+    q->Rotate(kPiF / 2);
     EXPECT_NEAR(q->minX, 0.0f, 1e-5f);
     EXPECT_NEAR(q->maxX, 2.0f, 1e-5f);
     EXPECT_NEAR(q->minY, 0.0f, 1e-5f);
@@ -96,7 +97,7 @@ TEST(PolygonGeometry, TranslateScaleAndRotateKeepEdgesAndBoxTogether) {
     // (cx + dx cos a + dy sin a, cy + dy cos a - dx sin a): (2, 1) goes to (1, 0).
     CCollisionPolygon r;
     r.SetPoints({1, 1}, {{2, 1}, {1, 2}, {1, 1.5f}});
-    r.Rotate(kPi / 2);
+    r.Rotate(kPiF / 2);
     EXPECT_NEAR(r.minY, 0.0f, 1e-5f);
 }
 

@@ -2,6 +2,7 @@
 // rules, and its saved record.
 #include "physics_fixtures.h"
 
+#include "core/math_constants.h"
 #include "physics/collision_world.h"
 #include "physics/world_object.h"
 
@@ -15,8 +16,6 @@
 using namespace phys;
 
 namespace {
-
-constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 
 // A game object that says when it goes and what it heard.
 struct GameThing : CWorldObject {
@@ -43,14 +42,14 @@ protected:
 TEST(WorldObject, RotationWrapsIntoOneTurn) {
     CWorldObject o;
     o.Rotate(7.0f);
-    EXPECT_FLOAT_EQ(o.rotation, 7.0f - kTwoPi);
+    EXPECT_FLOAT_EQ(o.rotation, 7.0f - kTwoPiF);
     CWorldObject p;
     p.Rotate(-0.5f);
-    EXPECT_FLOAT_EQ(p.rotation, kTwoPi - 0.5f);
+    EXPECT_FLOAT_EQ(p.rotation, kTwoPiF - 0.5f);
     CWorldObject q;
     q.Rotate(-1e-9f); // rounding must not leave it at exactly one turn
     EXPECT_GE(q.rotation, 0.0f);
-    EXPECT_LT(q.rotation, kTwoPi);
+    EXPECT_LT(q.rotation, kTwoPiF);
 
     // A polygon turns with the object; a circle only keeps the angle.
     CWorldObject box;
@@ -65,7 +64,7 @@ TEST(WorldObject, EveryHeadingWrapsIntoOneTurnAndStaysThere) {
     // came back as -0.00049), tiny and huge ones, and a sweep of the floats
     // up to a million: each is kept in [0, 2 pi), and turning to the kept
     // heading again leaves it exactly where it is.
-    std::vector<float> angles = {7181.68f, -1e-40f, -1e-9f, 1e-40f, 1e30f, -1e30f, kTwoPi, -kTwoPi,
+    std::vector<float> angles = {7181.68f, -1e-40f, -1e-9f, 1e-40f, 1e30f, -1e30f, kTwoPiF, -kTwoPiF,
                                  std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
     for (float a = 1.0f; a < 1.0e6f; a = std::nextafter(a * 1.0001f, 2.0e6f)) {
         angles.push_back(a);
@@ -75,7 +74,7 @@ TEST(WorldObject, EveryHeadingWrapsIntoOneTurnAndStaysThere) {
     for (float a : angles) {
         CWorldObject o;
         o.Rotate(a);
-        if (!(o.rotation >= 0.0f && o.rotation < kTwoPi)) ++outside;
+        if (!(o.rotation >= 0.0f && o.rotation < kTwoPiF)) ++outside;
         const float kept = o.rotation;
         CWorldObject again;
         again.Rotate(kept);

@@ -3,6 +3,7 @@
 // bounds, colour and shine passes, and decal_texture_make.
 #include "tests/terrain/paint_fixture.h"
 
+#include "core/math_constants.h"
 #include "platform/msgbox.h"
 #include "scene/model_desc.h"
 #include "shell/gl_extensions.h"
@@ -20,7 +21,6 @@ namespace {
 
 using readback::RGBA;
 
-constexpr float kPi = 3.14159265f;
 
 // A model description read from the bytes of a fixture model.
 class LoadedModel {
@@ -310,7 +310,7 @@ TEST_F(PaintItemTest, TilesPaintedOffTheScreenHoldTheCornersTexels) {
     // Centres on texel centres, half sides whole texels: 1 by 1, 2 by 1, 1 by 2.
     const struct {
         float halfX, halfY, rotation;
-    } aligned[] = {{10, 10, 0.0f}, {12, 6, 0.0f}, {6, 12, 0.0f}, {9, 9, kPi / 2}, {14, 7, kPi}};
+    } aligned[] = {{10, 10, 0.0f}, {12, 6, 0.0f}, {6, 12, 0.0f}, {9, 9, kPiF / 2}, {14, 7, kPiF}};
     float x = 20.5f;
     for (const auto& a : aligned) {
         decals.push_back({ramp, nullptr, false, ColorRGBA(1, 1, 1), 0.0f, a.rotation, {world(x), world(60.5f)},
@@ -327,7 +327,7 @@ TEST_F(PaintItemTest, TilesPaintedOffTheScreenHoldTheCornersTexels) {
     for (int k = 0; k < 40; ++k)
         decals.push_back({k % 5 == 4 ? whole : ramp, k % 7 == 3 ? half : nullptr, k % 4 == 1,
                           ColorRGBA(next(0, 1), next(0, 1), next(0, 1)), k % 3 == 0 ? next(-1, 1) : 0.0f,
-                          next(0, 2 * kPi), {next(0, 8), next(0, 4)}, {next(0.1f, 1.2f), next(0.1f, 1.2f)}});
+                          next(0, 2 * kPiF), {next(0, 8), next(0, 4)}, {next(0.1f, 1.2f), next(0.1f, 1.2f)}});
     decals.push_back({half, nullptr, false, ColorRGBA(1, 0, 0), 0.25f, 0.3f, {2.5f, 2.0f}, {2.0f, 1.5f}});
     decals.push_back({whole, nullptr, false, ColorRGBA(0.1f, 0.2f, 0.9f), -1.0f, 2.0f, {4.3f, 2.0f}, {2.0f, 1.5f}});
     decals.push_back({nullptr, whole, false, ColorRGBA(1, 1, 1), -0.5f, 0.7f, {5.2f, 2.0f}, {2.0f, 1.5f}});
@@ -451,7 +451,7 @@ TEST_F(PaintItemTest, TwistTurnsRingFiveBySixtyTwoAndAHalfDegrees) {
     t.FlushPaintQueue();
     // Turned as Vec2::Rotate turns: (0, r) by a to (r sin a, r cos a).
     auto turned = [&](float degrees) {
-        const float a = degrees * kPi / 180.0f;
+        const float a = degrees * kPiF / 180.0f;
         return Vec2{centre.x + ring5 * std::sin(a), centre.y + ring5 * std::cos(a)};
     };
     const Vec2 at = turned(62.5f), full = turned(90.0f);
@@ -473,9 +473,9 @@ TEST_F(PaintItemTest, ImprintBoundsFollowPositionAndRotation) {
         const char* what;
     } cases[] = {
         {{0, 0, 0}, {5, 6}, {6, 7}, "no rotation"},
-        {{0, 0, kPi / 2}, {4, 6}, {5, 7}, "a quarter turn about z"},
+        {{0, 0, kPiF / 2}, {4, 6}, {5, 7}, "a quarter turn about z"},
         {{0, 0, 0.00005f}, {5, 6}, {6, 7}, "too short to turn"},
-        {{kPi, 0, 0}, {5, 5}, {6, 6}, "a half turn about x"},
+        {{kPiF, 0, 0}, {5, 5}, {6, 6}, "a half turn about x"},
     };
     for (const auto& c : cases) {
         CModelImprint imprint;
@@ -526,7 +526,7 @@ TEST_F(PaintItemTest, ImprintPrintsColourWhereTheModelLiesAndKeepsAlpha) {
         auto imprint = std::make_unique<CModelImprint>();
         imprint->CopyPose(source);
         imprint->position = {2.0f, 2.0f};
-        imprint->rotation = {0.0f, 0.0f, kPi / 4.0f};
+        imprint->rotation = {0.0f, 0.0f, kPiF / 4.0f};
         imprint->drawOutline = outline;
         t.QueuePaint(std::move(imprint));
         t.FlushPaintQueue();
@@ -593,9 +593,9 @@ TEST(GroundDecal, BoundsHoldTheRotatedRectangle) {
         Vec2 min, max;
     } cases[] = {
         {0.0f, {9, 9.5f}, {11, 10.5f}},
-        {kPi / 2, {9.5f, 9}, {10.5f, 11}},
-        {kPi / 4, {10 - 1.5f * 0.70710678f, 10 - 1.5f * 0.70710678f}, {10 + 1.5f * 0.70710678f, 10 + 1.5f * 0.70710678f}},
-        {-kPi, {9, 9.5f}, {11, 10.5f}},
+        {kPiF / 2, {9.5f, 9}, {10.5f, 11}},
+        {kPiF / 4, {10 - 1.5f * 0.70710678f, 10 - 1.5f * 0.70710678f}, {10 + 1.5f * 0.70710678f, 10 + 1.5f * 0.70710678f}},
+        {-kPiF, {9, 9.5f}, {11, 10.5f}},
     };
     for (const auto& c : cases) {
         CGroundDecal decal;
@@ -699,7 +699,7 @@ TEST_F(DecalCommandTest, MakesTheDecalItsArgumentsDescribe) {
               1.0);
     d = Last();
     ASSERT_NE(d, nullptr);
-    EXPECT_NEAR(d->rotation, kPi / 2, 1e-6f);
+    EXPECT_NEAR(d->rotation, kPiF / 2, 1e-6f);
     EXPECT_EQ(d->color.r, 1.0f);
     EXPECT_EQ(d->color.g + d->color.b, 0.0f);
     EXPECT_EQ(d->color.a, 1.0f);

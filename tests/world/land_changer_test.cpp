@@ -4,6 +4,7 @@
 // variants; and the changer's life in the world.
 #include "world/land_changer.h"
 
+#include "core/math_constants.h"
 #include "platform/msgbox.h"
 #include "terrain/land_type.h"
 #include "tests/script/command_fixtures.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr float kRaw = 500.0f; // raw units per world unit
-constexpr float kPi = 3.14159265f;
 
 using cmdtest::Boxes;
 
@@ -83,7 +83,7 @@ TEST_F(LandChangerTest, AnInstantRaiseShapesAHillAndLeavesHigherGround) {
     EXPECT_FLOAT_EQ(At(5, 4), 5.0f);
     // Distance √2: f = (3 − √2) / 2 along the cosine from 5 down to 2.
     const float f = (3.0f - std::sqrt(2.0f)) / 2.0f;
-    EXPECT_NEAR(At(5, 5), (std::cos(kPi * f) + 1.0f) * 0.5f * (2.0f - 5.0f) + 5.0f, 1e-4f);
+    EXPECT_NEAR(At(5, 5), (std::cos(kPiF * f) + 1.0f) * 0.5f * (2.0f - 5.0f) + 5.0f, 1e-4f);
     EXPECT_FLOAT_EQ(At(2, 4), 3.5f);  // distance 2: halfway down the cosine
     EXPECT_FLOAT_EQ(At(1, 4), 2.0f);  // the rim
     EXPECT_FLOAT_EQ(At(0, 4), 2.0f);  // beyond it
@@ -169,7 +169,7 @@ TEST_F(LandChangerTest, AdditiveWorkAddsItsTargetPerSecond) {
     EXPECT_NEAR(At(4, 2), 2.0f, 1e-4f);  // nothing at the rim
     // Distance √2: f = 2 − √2, the cosine from the full 2.0 down to 0.
     const float f = 2.0f - std::sqrt(2.0f);
-    EXPECT_NEAR(At(3, 3), 2.0f + 2.0f * (1.0f - 0.5f * (std::cos(kPi * f) + 1.0f)), 1e-3f);
+    EXPECT_NEAR(At(3, 3), 2.0f + 2.0f * (1.0f - 0.5f * (std::cos(kPiF * f) + 1.0f)), 1e-3f);
 
     // Instant additive adds the whole target once.
     Ground(5, 5, 2.0f);
