@@ -90,11 +90,13 @@ protected:
     }
     // That frame with the shadow volumes cut as the renderer cuts them (in
     // `cut`) against the one with nothing cut (`lowest` claiming to reach
-    // down without end): how many pixels differ.
+    // down without end): how many pixels differ. `lowest` counts the ground
+    // queries of the cut frame alone.
     int CutAgainstWhole(MeshRenderable* lowest, Vec3 light, Vec3 eye, Vec3 target, readback::Image& cut) {
         lowest->lowestVisible = -std::numeric_limits<float>::infinity();
         const readback::Image whole = Shot(light, eye, target);
         lowest->lowestVisible.reset();
+        lowest->groundQueries = 0;
         cut = Shot(light, eye, target);
         return Differ(cut, whole);
     }
@@ -322,7 +324,6 @@ TEST_F(SceneDrawTest, ShadowVolumesCutUnderTheGroundBeneathEachShadeAsWholeOnes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "light " << c.light.x << ", eye " << c.eye.x);
-        ground->groundQueries = 0;
         readback::Image cut;
         // Cut elsewhere, a volume's side is clipped at other corners, which
         // can move a pixel whose centre lies on its edge (one such, here).
