@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -129,15 +130,28 @@ public:
             ENetEvent e;
             SyncEnetClock();
             t_servicing = this;
+            errno = 0;
             const int result = enet_host_service(m_host, &e, 0);
+            const int error = errno;
             t_servicing = nullptr;
             HoldAllResendWaits();
             if (result > 0) {
                 if (Translate(e, event)) return true;
                 continue;
             }
+            // ENet answers an error, though no call of the system failed,
+            // when it meets a datagram too large for its buffer, which it
+            // has taken off the socket: reading goes on past it, or whoever
+            // sends such datagrams would keep the rest in the socket. (A
+            // socket that would block is no failure: ENet goes on after it.)
+            const bool tookTooLarge = result < 0 && (error == 0 || error == EAGAIN || error == EWOULDBLOCK);
+            if (tookTooLarge) {
+                ++m_readThisTime;
+                ++m_datagramsRead;
+            }
             if (!m_datagrams.empty()) continue;
-            if (result == 0 && m_readThisTime < m_settings.maxDatagramsPerRead && SocketHasData()) continue;
+            if ((result == 0 || tookTooLarge) && m_readThisTime < m_settings.maxDatagramsPerRead && SocketHasData())
+                continue;
             m_readThisTime = 0;
             return false;
         }

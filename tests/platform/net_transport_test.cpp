@@ -1,7 +1,11 @@
 #include "platform/net_transport.h"
 #include "platform/timer.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -140,4 +144,36 @@ TEST(NetTransport, DatagramsWithThePrefixAreEventsAndOthersNeverReachTheCaller) 
     EXPECT_EQ(h[0].from, sender->BoundAddress());
     EXPECT_EQ(h[1].bytes, "PFX");
     EXPECT_TRUE(s.empty());
+}
+
+// ENet gives up a read of the socket at a datagram too large for its buffer
+// (it has taken it off the socket). That must not end the drain: a sender of
+// such datagrams would leave the rest in the socket each frame until it was
+// full, and every connection's datagrams would be dropped.
+TEST(NetTransport, ADatagramTooLargeForENetEndsNoDrain) {
+    auto host = PlatformCreateNetTransport(Loopback(true));
+    ASSERT_TRUE(host);
+    const int sender = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(sender, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(host->BoundAddress().port);
+    const std::string big(6000, 'x');
+    constexpr int kPairs = 10;
+    for (int i = 0; i < kPairs; ++i) {
+        const std::string ours = "PFX" + std::to_string(i);
+        for (const std::string* bytes : {&big, &ours})
+            ASSERT_EQ(sendto(sender, bytes->data(), bytes->size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to),
+                      static_cast<ssize_t>(bytes->size()));
+    }
+    close(sender);
+    // The loopback has put every datagram in the host's socket before
+    // sendto returned: one drain reads them all.
+    std::vector<std::string> ours;
+    NetEvent e;
+    while (host->Service(e)) ours.emplace_back(e.data, e.data + e.size);
+    ASSERT_EQ(ours.size(), static_cast<std::size_t>(kPairs));
+    EXPECT_EQ(ours.back(), "PFX" + std::to_string(kPairs - 1));
+    EXPECT_EQ(host->DatagramsRead(), static_cast<std::uint64_t>(2 * kPairs)) << "the large ones are read too";
 }
