@@ -83,9 +83,8 @@ void CWorldUniverse::DropUnsharedObjects() {
 }
 
 void CWorldUniverse::DressReplica(CCharacter& character, const std::string& npcFile) {
-    if (npcFile.empty() || m_missingLooks.count(npcFile)) return;
-    if (!DressSessionCharacter(character, npcFile) && m_missingLooks.size() < kMaxMissingLooks)
-        m_missingLooks.insert(npcFile);
+    if (npcFile.empty() || m_missingLooks.count(npcFile) || m_missingLooks.size() >= kMaxMissingLooks) return;
+    if (!DressSessionCharacter(character, npcFile)) m_missingLooks.insert(npcFile);
 }
 
 bool CWorldUniverse::DressSessionCharacter(CCharacter& character, const std::string& npcFile) const {

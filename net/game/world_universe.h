@@ -22,7 +22,8 @@
 // character file the host made it from (DressReplica), so the elder is the
 // elder on both ends. Without a figure or a file they stay bare, as the
 // probes want them. A client that cannot load a file the host names shows
-// the loader's box once and leaves later characters of that file bare.
+// the loader's box once and leaves later characters of that file bare; once
+// kMaxMissingLooks files have failed it tries no new one.
 //
 // Ownership: the world is a member, living exactly as long as the session
 // object; destruction closes the session, then the world goes (its objects
@@ -87,6 +88,10 @@ public:
     // On a client: dresses a character the host shared as the file the host
     // named, unless that file failed to load here before.
     void DressReplica(CCharacter& character, const std::string& npcFile);
+    // Files a client found missing or damaged at most; once it has found
+    // this many, the host is naming files this game does not have, and the
+    // client tries no new one.
+    static constexpr std::size_t kMaxMissingLooks = 256;
 
 protected:
     // A character for the player; player 0 (the local player) also gets the
@@ -105,7 +110,6 @@ private:
     CKestWorld m_world;
     std::string m_figure;
     bool m_sharedOnly = false; // joined through JoinWorld
-    // Files a client could not load (a box each, once); bounded.
-    static constexpr std::size_t kMaxMissingLooks = 256;
+    // Files a client could not load (a box each, once).
     std::set<std::string> m_missingLooks;
 };

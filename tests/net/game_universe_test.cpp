@@ -228,3 +228,25 @@ TEST_F(GameUniverseTest, AClientKeepsWhatTheHostSharesDressedWithItsOwnAsThePlay
     Receive(client, net, Create(3, missing));
     EXPECT_EQ(missingBoxes(), 1) << "a file that failed is not tried again";
 }
+
+// A host that names missing file after missing file: the client shows the
+// loader's box for each of the first kMaxMissingLooks it cannot load, and
+// past that tries no new file (and shows no box), however many follow.
+TEST_F(GameUniverseTest, AClientStopsTryingFilesOnceTheHostHasNamedItsFillOfMissingOnes) {
+    auto net = std::make_shared<FakeNet>();
+    TestWorldUniverse client;
+    JoinAsPlayer5(client, net);
+    Receive(client, net, Create(0, {0, 0, 0, 0, 0}));
+    ClearMessageBoxJournal();
+    const int names = static_cast<int>(CWorldUniverse::kMaxMissingLooks) + 50;
+    for (int i = 0; i < names; ++i) {
+        const std::string name = "missing" + std::to_string(i);
+        Receive(client, net, Update(0, Concatenated({{0x08, static_cast<std::uint8_t>(name.size())}, Bytes8(name)})));
+    }
+    std::vector<std::string> named;
+    for (const MessageBoxRecord& box : MessageBoxJournal())
+        for (int i = 0; i < names; ++i)
+            if (box.caption.find("missing" + std::to_string(i) + ".npc") != std::string::npos) named.push_back(box.caption);
+    EXPECT_EQ(named.size(), CWorldUniverse::kMaxMissingLooks);
+    EXPECT_EQ(client.GetWorld().Characters().size(), 1u);
+}
