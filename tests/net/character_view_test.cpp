@@ -14,12 +14,6 @@ namespace {
 
 Bytes Le16(int v) { return {static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>((v >> 8) & 0xFF)}; }
 
-Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 Bytes PayloadOf(const std::unique_ptr<NetMessage>& m) { return m ? BytesOf(*m) : Bytes{}; }
 
 // A host whose connection 1 joined as player 1: its character's Create went

@@ -10,6 +10,7 @@
 #include "tests/characters/character_fixtures.h"
 #include "tests/net/session_fixtures.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,13 @@ public:
 inline std::vector<CCharacter*> CharactersOf(CKestWorld& world) {
     std::vector<CCharacter*> out;
     for (CWorldCharacter* c : world.Characters()) out.push_back(dynamic_cast<CCharacter*>(c));
+    return out;
+}
+
+// The parts' bytes one after another: a message or payload as a test spells it.
+inline Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 

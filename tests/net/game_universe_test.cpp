@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,12 +114,6 @@ TEST_F(GameUniverseTest, TwoSessionsShareTheirCharactersOverLoopback) {
 
 namespace {
 
-Bytes Concatenated(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 // The figure network test play dresses the session's characters as: two
 // attributes a character's frame reads, and a controller and a death script
 // a copy must not keep.
@@ -182,9 +175,9 @@ TEST_F(GameUniverseTest, AClientKeepsWhatTheHostSharesDressedWithItsOwnAsThePlay
     TestWorldUniverse client;
     JoinAsPlayer5(client, net);
     ClearMessageBoxJournal();
-    const Bytes figure = Concatenated({{6}, Bytes8("figure")});
-    Receive(client, net, Create(0, Concatenated({{0, 0, 0, 0}, figure})));
-    Receive(client, net, Create(1, Concatenated({{5, 0, 0, 0}, figure})));
+    const Bytes figure = Cat({{6}, Bytes8("figure")});
+    Receive(client, net, Create(0, Cat({{0, 0, 0, 0}, figure})));
+    Receive(client, net, Create(1, Cat({{5, 0, 0, 0}, figure})));
     CKestWorld& world = client.GetWorld();
     world.MakeCharacter(0); // a copy of the level's own
     ASSERT_EQ(world.Characters().size(), 3u);
@@ -204,14 +197,14 @@ TEST_F(GameUniverseTest, AClientKeepsWhatTheHostSharesDressedWithItsOwnAsThePlay
     Receive(client, net, Create(4, {0, 0, 0, 0, 0}));
     ASSERT_EQ(world.Characters().size(), 3u);
     EXPECT_EQ(CharactersOf(world)[2]->NpcName(), "");
-    Receive(client, net, Update(4, Concatenated({{0x08}, figure})));
+    Receive(client, net, Update(4, Cat({{0x08}, figure})));
     ExpectDressed(*CharactersOf(world)[2], "figure 0");
     Receive(client, net, Delete(4));
     // The local player's, dressed late, keeps the camera under its new name.
     Receive(client, net, Delete(1));
     Receive(client, net, Create(5, {5, 0, 0, 0, 0}));
     CCharacter* own = CharactersOf(world).back();
-    Receive(client, net, Update(5, Concatenated({{0x08}, figure})));
+    Receive(client, net, Update(5, Cat({{0x08}, figure})));
     ExpectDressed(*own, "figure");
     EXPECT_EQ(world.Camera().followName, "figure");
     EXPECT_EQ(world.Camera().FollowedCharacter(), own);
@@ -222,7 +215,7 @@ TEST_F(GameUniverseTest, AClientKeepsWhatTheHostSharesDressedWithItsOwnAsThePlay
         for (const MessageBoxRecord& box : MessageBoxJournal()) n += box.caption.find("missing.npc") != std::string::npos;
         return n;
     };
-    const Bytes missing = Concatenated({{5, 0, 0, 0}, {7}, Bytes8("missing")});
+    const Bytes missing = Cat({{5, 0, 0, 0}, {7}, Bytes8("missing")});
     Receive(client, net, Create(2, missing));
     EXPECT_EQ(missingBoxes(), 1);
     Receive(client, net, Create(3, missing));
@@ -241,7 +234,7 @@ TEST_F(GameUniverseTest, AClientStopsTryingFilesOnceTheHostHasNamedItsFillOfMiss
     const int names = static_cast<int>(CWorldUniverse::kMaxMissingLooks) + 50;
     for (int i = 0; i < names; ++i) {
         const std::string name = "missing" + std::to_string(i);
-        Receive(client, net, Update(0, Concatenated({{0x08, static_cast<std::uint8_t>(name.size())}, Bytes8(name)})));
+        Receive(client, net, Update(0, Cat({{0x08, static_cast<std::uint8_t>(name.size())}, Bytes8(name)})));
     }
     std::vector<std::string> named;
     for (const MessageBoxRecord& box : MessageBoxJournal())
