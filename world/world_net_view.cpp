@@ -33,6 +33,8 @@ CWorldNetView::CWorldNetView() : CViewBase(GetWorldViewMaker().Index()) {}
 
 std::unique_ptr<NetMessage> CWorldNetView::MakeUpdate() {
     if (!Handler() || !world) return nullptr;
+    // A receiving end follows its host's world and tells it nothing.
+    if (const CViewRegistry* registry = Registry(); registry && !registry->IsServer()) return nullptr;
     if (world->LevelName() != levelName) {
         levelName = world->LevelName();
         return Payload(false);

@@ -41,7 +41,8 @@ public:
 
     // The payload when the level name differs from the one last sent (to
     // arrive) or the clock was last sent kClockInterval ago or more (to be
-    // replaced), else none; only while the view has a handler and a world.
+    // replaced), else none; only on the authoritative end, while the view
+    // has a handler and a world.
     std::unique_ptr<NetMessage> MakeUpdate() override;
     std::unique_ptr<NetMessage> MakeCreate() override;
     std::unique_ptr<NetMessage> MakeDelete() override;

@@ -118,6 +118,17 @@ TEST_F(WorldNetViewTest, AReceivingWorldTakesTheNameOverFromTheCreateMessage) {
 
     EXPECT_EQ(remote.Clock().time, world.Clock().time) << "the host's hour";
 
+    // The receiving end tells its host nothing: not the hour, nor the name
+    // of the level it holds (here none, the read having failed), which it
+    // would take for the host's and so read the host's level again at each
+    // hour the host sends.
+    for (int i = 0; i < 100; ++i) {
+        Now() += 0.05f;
+        client.UpdateHandlers(0.05f);
+    }
+    EXPECT_TRUE(client.sent.empty());
+    EXPECT_EQ(view->levelName, "meadow");
+
     // A later update of the same name reads no level; it sets the hour, but
     // only to finite values within bounds.
     remote.SetLevelName("kept");
