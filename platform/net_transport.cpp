@@ -130,6 +130,7 @@ public:
             ENetEvent e;
             SyncEnetClock();
             t_servicing = this;
+            const int readBefore = m_readThisTime;
             errno = 0;
             const int result = enet_host_service(m_host, &e, 0);
             const int error = errno;
@@ -150,8 +151,16 @@ public:
                 ++m_datagramsRead;
             }
             if (!m_datagrams.empty()) continue;
-            if ((result == 0 || tookTooLarge) && m_readThisTime < m_settings.maxDatagramsPerRead && SocketHasData())
+            if ((result == 0 || tookTooLarge) && m_readThisTime < m_settings.maxDatagramsPerRead && SocketHasData()) {
+                // ENet takes an empty datagram for the end of the socket
+                // (having taken it off): a pass that read no other counts
+                // it, so empty datagrams are held to the bound too.
+                if (result == 0 && m_readThisTime == readBefore) {
+                    ++m_readThisTime;
+                    ++m_datagramsRead;
+                }
                 continue;
+            }
             m_readThisTime = 0;
             return false;
         }

@@ -146,6 +146,28 @@ TEST(NetTransport, DatagramsWithThePrefixAreEventsAndOthersNeverReachTheCaller) 
     EXPECT_TRUE(s.empty());
 }
 
+namespace {
+
+// Datagrams sent to a port on 127.0.0.1 from a plain socket of no session;
+// false when one is not sent whole. The loopback puts each in the
+// receiver's socket before sendto returns.
+bool SendRaw(std::uint16_t port, const std::vector<std::string>& datagrams) {
+    const int sender = socket(AF_INET, SOCK_DGRAM, 0);
+    if (sender < 0) return false;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(port);
+    bool whole = true;
+    for (const std::string& bytes : datagrams)
+        whole = whole && sendto(sender, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                                sizeof to) == static_cast<ssize_t>(bytes.size());
+    close(sender);
+    return whole;
+}
+
+} // namespace
+
 // ENet gives up a read of the socket at a datagram too large for its buffer
 // (it has taken it off the socket). That must not end the drain: a sender of
 // such datagrams would leave the rest in the socket each frame until it was
@@ -153,27 +175,41 @@ TEST(NetTransport, DatagramsWithThePrefixAreEventsAndOthersNeverReachTheCaller) 
 TEST(NetTransport, ADatagramTooLargeForENetEndsNoDrain) {
     auto host = PlatformCreateNetTransport(Loopback(true));
     ASSERT_TRUE(host);
-    const int sender = socket(AF_INET, SOCK_DGRAM, 0);
-    ASSERT_GE(sender, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    to.sin_port = htons(host->BoundAddress().port);
-    const std::string big(6000, 'x');
     constexpr int kPairs = 10;
+    std::vector<std::string> datagrams;
     for (int i = 0; i < kPairs; ++i) {
-        const std::string ours = "PFX" + std::to_string(i);
-        for (const std::string* bytes : {&big, &ours})
-            ASSERT_EQ(sendto(sender, bytes->data(), bytes->size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to),
-                      static_cast<ssize_t>(bytes->size()));
+        datagrams.emplace_back(6000, 'x');
+        datagrams.push_back("PFX" + std::to_string(i));
     }
-    close(sender);
-    // The loopback has put every datagram in the host's socket before
-    // sendto returned: one drain reads them all.
+    ASSERT_TRUE(SendRaw(host->BoundAddress().port, datagrams));
+    // One drain reads them all.
     std::vector<std::string> ours;
     NetEvent e;
     while (host->Service(e)) ours.emplace_back(e.data, e.data + e.size);
     ASSERT_EQ(ours.size(), static_cast<std::size_t>(kPairs));
     EXPECT_EQ(ours.back(), "PFX" + std::to_string(kPairs - 1));
     EXPECT_EQ(host->DatagramsRead(), static_cast<std::uint64_t>(2 * kPairs)) << "the large ones are read too";
+}
+
+// ENet takes an empty datagram for the end of the socket (having taken it
+// off) and reads on only when asked again: a flood of empty datagrams must
+// be held to maxDatagramsPerRead like any other, or one drain would go on
+// for as long as the flood outpaced it and the host's frame would not end.
+TEST(NetTransport, EmptyDatagramsCountTowardTheBoundOfARead) {
+    NetTransportSettings settings = Loopback(true);
+    settings.maxDatagramsPerRead = 8;
+    auto host = PlatformCreateNetTransport(settings);
+    ASSERT_TRUE(host);
+    std::vector<std::string> datagrams(20);
+    datagrams.push_back("PFX");
+    ASSERT_TRUE(SendRaw(host->BoundAddress().port, datagrams));
+    // The first drain stops at the bound, short of ours; later drains read
+    // on and find it.
+    std::vector<int> ours;
+    for (int drain = 0; drain < 5; ++drain) {
+        NetEvent e;
+        while (host->Service(e)) ours.push_back(drain);
+    }
+    ASSERT_EQ(ours.size(), 1u);
+    EXPECT_GE(ours[0], 2) << "twenty empty datagrams are more than two reads of eight";
 }
