@@ -7,6 +7,7 @@
 // (10000 raw = 20 world).
 #include "world/land_changer.h"
 
+#include "core/math_constants.h"
 #include "platform/binstream.h"
 #include "terrain/land_type.h"
 #include "terrain/terrain.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -74,8 +74,7 @@ void CLandChanger::Update(float dt) {
             if (d >= static_cast<float>(innerRadius) && r != innerRadius) {
                 const float f = (rf - d) / (rf - static_cast<float>(innerRadius));
                 const float linear = f * target + (1.0f - f) * rim;
-                const float cosine =
-                    (std::cos(std::numbers::pi_v<float> * f) + 1.0f) * 0.5f * (rim - target) + target;
+                const float cosine = (std::cos(kPiF * f) + 1.0f) * 0.5f * (rim - target) + target;
                 v = cosine * falloffBlend + (1.0f - falloffBlend) * linear;
             }
             if (!additive) {
