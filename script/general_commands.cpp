@@ -146,6 +146,11 @@ int TimerMake(ScriptCallContext* ctx) {
         ReportScriptError("QEL timer_make: Timers Larger Than The Size Limit.");
         return -1;
     }
+    // A timer whose firing no frame has the work for would stay due for ever.
+    if (ScriptTimerFiringWork(code) > ScriptFrameBudget()) {
+        ReportScriptError("QEL timer_make: Code Larger Than A Frame Can Fire.");
+        return -1;
+    }
     ScriptTimer& timer = timers[name];
     timer.time = ScriptNumberToFloat(ctx->args[1].AsNumber());
     timer.code = code;

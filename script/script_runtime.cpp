@@ -80,13 +80,15 @@ void StepScriptRuntime(float dt) {
     const CScriptFrame frame;
 
     // 1. Count down; collect the due timers as copies, so that their code may
-    // change the timer map freely. Each firing copies its code twice more
-    // (into the stream and out of it): all three are counted first, and the
-    // timers the frame has no work left for stay due for the next frame.
+    // change the timer map freely. The copies a firing makes are counted
+    // first; a timer the frame has no work left for stays due for the next
+    // frame, and leaves the work to the timers after it and the frame's
+    // other scripts rather than spending the frame.
     std::vector<std::pair<std::string, ScriptTimer>> due;
     for (auto& [name, timer] : rt.timers) {
         if (timer.running == 1) timer.time -= dt;
-        if (timer.time < 0.0f && ChargeScriptWork(3 * ScriptStringBytes(timer.code.size())))
+        const std::size_t work = ScriptTimerFiringWork(timer.code);
+        if (timer.time < 0.0f && work <= ScriptFrameWorkLeft() && ChargeScriptWork(work))
             due.emplace_back(name, timer);
     }
 
@@ -154,6 +156,11 @@ void StepScriptRuntime(float dt) {
     std::vector<std::string> kills;
     kills.swap(rt.killQueue);
     for (const std::string& name : kills) KillGlobalScriptNow(name);
+}
+
+std::size_t ScriptTimerFiringWork(const std::string& code) {
+    const std::size_t bytes = ScriptStringBytes(code.size());
+    return bytes > SIZE_MAX / 3 ? SIZE_MAX : 3 * bytes;
 }
 
 bool QueueGlobalScriptLoad(const std::string& name) {

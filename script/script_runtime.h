@@ -13,6 +13,7 @@
 #include "script/script_audio.h"
 #include "script/sequence.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -26,6 +27,11 @@ struct ScriptTimer {
     std::string code;        // QEL run when the timer fires
     std::uint8_t running = 1; // 1 counting down, 0 paused
 };
+
+// The work a timer's firing copies its code with: into the frame's list of
+// due timers, into the stream and out of it (script/script_work.h). A timer
+// whose firing passes a frame's budget is refused when it is made.
+std::size_t ScriptTimerFiringWork(const std::string& code);
 
 // A sound started by sound_play. The source goes before the voice (members
 // die in reverse order), which stops the sound.

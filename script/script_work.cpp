@@ -67,6 +67,12 @@ std::size_t ScriptCopyWork(const ScriptValue& value, std::size_t bytes) {
 
 bool ScriptFrameSpent() { return ScriptFrameOpen() && Meter().spent; }
 
+std::size_t ScriptFrameWorkLeft() {
+    const ScriptWorkMeter& m = Meter();
+    if (!ScriptFrameOpen()) return SIZE_MAX;
+    return m.spent ? 0 : m.budget - m.done;
+}
+
 std::size_t ScriptFrameWorkDone() { return Meter().done; }
 
 std::size_t ScriptFrameBudget() { return Meter().budget; }

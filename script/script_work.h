@@ -67,6 +67,10 @@ bool ChargeScriptWork(std::size_t bytes);
 // Whether the open frame has refused work (false outside a frame and while
 // exempt).
 bool ScriptFrameSpent();
+// The work the open frame has left, counting nothing: SIZE_MAX outside a
+// frame and while exempt, 0 once the frame is spent. For work that may wait
+// for the next frame without ending anything (a due timer).
+std::size_t ScriptFrameWorkLeft();
 bool ScriptFrameOpen();
 // The work counted since the outermost frame opened (it stays readable after
 // the frame has closed, until the next one opens).

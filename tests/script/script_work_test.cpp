@@ -204,3 +204,31 @@ TEST_F(ScriptWork, AScriptsVariablesAndTimersHoldAtMostOneValuesSizeLimit) {
         EXPECT_GT(held, kLimit - 1200);
     }
 }
+
+TEST_F(ScriptWork, TimersAFrameHasNoWorkLeftForFireInTheNextAndStopNothingElse) {
+    // Two timers whose code the frame can copy for one of them only: the
+    // first fires, the second waits for the next frame, and the frame's
+    // other scripts still run in both. Counting both before either fired
+    // spent every frame at the timers, firing nothing and stopping every
+    // other script, frame after frame.
+    const std::string pad(100000, ' ');
+    SetScriptFrameBudget(3 * ScriptStringBytes(pad.size()) + 4 * kScriptRunWork);
+    Rt().timers["a"] = ScriptTimer{-1.0f, "note(\"a\");" + pad};
+    Rt().timers["b"] = ScriptTimer{-1.0f, "note(\"b\");" + pad};
+    Gus("tick", "#sequence \"s\";\n# note(\"tick\"); wait(0.01);\n");
+    QueueGlobalScriptLoad("tick");
+    std::vector<Strings> frames;
+    for (int frame = 0; frame < 3; ++frame) {
+        Notes().clear();
+        UpdateScriptRuntime(0.02f);
+        frames.push_back(Notes());
+    }
+    EXPECT_EQ(frames, (std::vector<Strings>{{"a", "tick"}, {"b", "tick"}, {"tick"}}));
+    EXPECT_TRUE(Rt().timers.empty());
+    EXPECT_TRUE(Boxes().empty());
+
+    // Code no frame could fire is refused when the timer is made.
+    Run("var code = \"note(1);" + std::string(2 * pad.size(), ' ') + "\"; timer_make(\"big\", 0, code);");
+    EXPECT_EQ(Rt().timers.count("big"), 0u);
+    EXPECT_EQ(Boxes(), Strings{"QEL Parsing Error|QEL timer_make: Code Larger Than A Frame Can Fire."});
+}
