@@ -373,6 +373,28 @@ float FloatAt(const std::string& bytes, std::size_t offset) {
 
 void PutFloat(std::string& bytes, std::size_t offset, float f) { std::memcpy(bytes.data() + offset, &f, 4); }
 
+using ObjectMaker = std::function<std::unique_ptr<CWorldObject>()>;
+
+// A fresh object of make's that has read the record; null when it refused it.
+std::unique_ptr<CWorldObject> ReadInto(const ObjectMaker& make, const std::string& record) {
+    auto o = make();
+    std::istringstream in(record);
+    if (!o->Load(in)) return nullptr;
+    return o;
+}
+
+// Whether the record o saves reads into a fresh object of make's that saves
+// the same bytes again; back, when given, receives that object.
+testing::AssertionResult SavesWhatAReadRebuilds(const CWorldObject& o, const ObjectMaker& make,
+                                                std::unique_ptr<CWorldObject>* back = nullptr) {
+    const std::string saved = Saved(o);
+    auto again = ReadInto(make, saved);
+    if (!again) return testing::AssertionFailure() << "the saved record is refused";
+    if (Saved(*again) != saved) return testing::AssertionFailure() << "the record read saves other bytes";
+    if (back) *back = std::move(again);
+    return testing::AssertionSuccess();
+}
+
 struct Sample {
     CWorldObject o;
     Sample() {
@@ -464,7 +486,7 @@ TEST(WorldObjectRecord, LoadRestoresEverything) {
 TEST(WorldObjectRecord, WhatARecordLoadsSavesToTheSameRecord) {
     // Shapes whose scaling rounds: a circle of radius 0.3, and a long box
     // about its middle, placed far out, turned and scaled to odd sizes.
-    const std::function<std::unique_ptr<CWorldObject>()> makers[] = {
+    const ObjectMaker makers[] = {
         [] {
             auto o = std::make_unique<CWorldObject>();
             o->MakeCircle(0, 0, 0.3f);
@@ -485,15 +507,11 @@ TEST(WorldObjectRecord, WhatARecordLoadsSavesToTheSameRecord) {
             PutFloat(rec, 0, p.x);
             PutFloat(rec, 8, p.rotation);
             PutFloat(rec, 16, p.size);
-            auto first = make();
-            std::istringstream in(rec);
-            ASSERT_TRUE(first->Load(in));
-            const std::string saved = Saved(*first);
-            EXPECT_EQ(FloatAt(saved, 16), p.size);
-            auto second = make();
-            std::istringstream again(saved);
-            ASSERT_TRUE(second->Load(again));
-            EXPECT_EQ(Saved(*second), saved);
+            auto first = ReadInto(make, rec);
+            ASSERT_TRUE(first);
+            EXPECT_EQ(FloatAt(Saved(*first), 16), p.size);
+            std::unique_ptr<CWorldObject> second;
+            ASSERT_TRUE(SavesWhatAReadRebuilds(*first, make, &second));
             // Turned or scaled since, it writes the size it measures.
             first->Rotate(0.5f);
             EXPECT_EQ(FloatAt(Saved(*first), 16), first->GetSize());
@@ -508,15 +526,10 @@ TEST(WorldObjectRecord, WhatARecordLoadsSavesToTheSameRecord) {
     std::string far = good;
     PutFloat(far, 0, 1e19f);
     PutFloat(far, 8, 0.0f);
-    auto flat = makers[1]();
-    std::istringstream in(far);
-    ASSERT_TRUE(flat->Load(in));
+    auto flat = ReadInto(makers[1], far);
+    ASSERT_TRUE(flat);
     flat->SetPosition(3, 4);
-    const std::string saved = Saved(*flat);
-    auto back = makers[1]();
-    std::istringstream again(saved);
-    ASSERT_TRUE(back->Load(again));
-    EXPECT_EQ(Saved(*back), saved);
+    EXPECT_TRUE(SavesWhatAReadRebuilds(*flat, makers[1]));
 }
 
 TEST(WorldObjectRecord, AnOutlinePlacedFarOutAndTurnedSavesWhatAReadRebuilds) {
@@ -524,7 +537,7 @@ TEST(WorldObjectRecord, AnOutlinePlacedFarOutAndTurnedSavesWhatAReadRebuilds) {
     // is turned and scaled about its own centre before it is placed, so what
     // a step there leaves saves a record that reads back to the same bytes.
     const std::string good = Saved(Sample().o);
-    auto box = [] {
+    const ObjectMaker box = [] {
         auto o = std::make_unique<CWorldObject>();
         o->MakePolygon({0, 0}, BoxPoints(-1, -1, 1, 1));
         o->MakeRigidBody();
@@ -540,15 +553,10 @@ TEST(WorldObjectRecord, AnOutlinePlacedFarOutAndTurnedSavesWhatAReadRebuilds) {
         PutFloat(rec, 8, c.heading);
         PutFloat(rec, 12, c.spin);
         PutFloat(rec, 16, c.size);
-        auto first = box();
-        std::istringstream in(rec);
-        ASSERT_TRUE(first->Load(in));
+        auto first = ReadInto(box, rec);
+        ASSERT_TRUE(first);
         first->Update(0.02f); // the spin turns it
-        const std::string saved = Saved(*first);
-        auto second = box();
-        std::istringstream again(saved);
-        ASSERT_TRUE(second->Load(again));
-        EXPECT_EQ(Saved(*second), saved);
+        EXPECT_TRUE(SavesWhatAReadRebuilds(*first, box));
     }
 }
 
