@@ -146,8 +146,10 @@ int TimerMake(ScriptCallContext* ctx) {
         ReportScriptError("QEL timer_make: Timers Larger Than The Size Limit.");
         return -1;
     }
-    // A timer whose firing no frame has the work for would stay due for ever.
-    if (ScriptTimerFiringWork(code) > ScriptFrameBudget()) {
+    // A timer whose firing, and the start of its run, no frame has the work
+    // for would stay due for ever.
+    const std::size_t budget = ScriptFrameBudget();
+    if (budget < kScriptRunStartWork || ScriptTimerFiringWork(code) > budget - kScriptRunStartWork) {
         ReportScriptError("QEL timer_make: Code Larger Than A Frame Can Fire.");
         return -1;
     }

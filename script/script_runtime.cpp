@@ -81,20 +81,23 @@ void StepScriptRuntime(float dt) {
 
     // 1. Count down; collect the due timers as copies, so that their code may
     // change the timer map freely. The copies a firing makes are counted
-    // first; a timer the frame has no work left for stays due for the next
-    // frame, and leaves the work to the timers after it and the frame's
-    // other scripts rather than spending the frame.
+    // first; a timer the frame has no work left for (its copies and the start
+    // of its run) stays due for the next frame, and leaves the work to the
+    // timers after it and the frame's other scripts rather than spending the
+    // frame.
     std::vector<std::pair<std::string, ScriptTimer>> due;
     for (auto& [name, timer] : rt.timers) {
         if (timer.running == 1) timer.time -= dt;
-        const std::size_t work = ScriptTimerFiringWork(timer.code);
-        if (timer.time < 0.0f && work <= ScriptFrameWorkLeft() && ChargeScriptWork(work))
+        const std::size_t work = ScriptTimerFiringWork(timer.code), left = ScriptFrameWorkLeft();
+        if (timer.time < 0.0f && left >= kScriptRunStartWork && work <= left - kScriptRunStartWork &&
+            ChargeScriptWork(work))
             due.emplace_back(name, timer);
     }
 
-    // 2. Fire them. A timer whose code gave it time again stays.
+    // 2. Fire them. A timer whose code gave it time again stays; one the
+    // frame has too little work left to start stays due.
     for (const auto& [name, timer] : due) {
-        if (ScriptFrameSpent()) break;
+        if (!ScriptFrameCanStartRun()) break;
         {
             CScriptInstance instance;
             std::istringstream in(timer.code);

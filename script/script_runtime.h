@@ -30,7 +30,8 @@ struct ScriptTimer {
 
 // The work a timer's firing copies its code with: into the frame's list of
 // due timers, into the stream and out of it (script/script_work.h). A timer
-// whose firing passes a frame's budget is refused when it is made.
+// whose firing and the start of its run pass a frame's budget is refused
+// when it is made.
 std::size_t ScriptTimerFiringWork(const std::string& code);
 
 // A sound started by sound_play. The source goes before the voice (members

@@ -73,6 +73,10 @@ std::size_t ScriptFrameWorkLeft() {
     return m.spent ? 0 : m.budget - m.done;
 }
 
+bool ScriptFrameCanStartRun() {
+    return !ScriptFrameSpent() && ScriptFrameWorkLeft() >= kScriptRunStartWork;
+}
+
 std::size_t ScriptFrameWorkDone() { return Meter().done; }
 
 std::size_t ScriptFrameBudget() { return Meter().budget; }

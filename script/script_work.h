@@ -31,6 +31,9 @@ constexpr std::size_t kScriptRunWork = std::size_t(64) << 10;
 constexpr std::size_t kScriptStatementWork = 4096;
 constexpr std::size_t kScriptCallWork = 2048;
 constexpr std::size_t kScriptFrameWork = std::size_t(8) << 20;
+// The work a run takes before its first statement runs: its table bound and
+// that statement read.
+constexpr std::size_t kScriptRunStartWork = kScriptRunWork + kScriptStatementWork;
 
 // The work of copying a value of that many bytes (ScriptValueBytes): a
 // text's bytes, a list's or container's three times theirs (each element is
@@ -71,6 +74,11 @@ bool ScriptFrameSpent();
 // frame and while exempt, 0 once the frame is spent. For work that may wait
 // for the next frame without ending anything (a due timer).
 std::size_t ScriptFrameWorkLeft();
+// Whether the open frame has the work left to start a run and read its
+// first statement (true outside a frame). A sequence's operation or a timer
+// started without it would be refused before anything of it ran, and count
+// as run; they wait for the next frame instead.
+bool ScriptFrameCanStartRun();
 bool ScriptFrameOpen();
 // The work counted since the outermost frame opened (it stays readable after
 // the frame has closed, until the next one opens).

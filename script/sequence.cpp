@@ -186,9 +186,10 @@ void CSequenceRunner::Run(float dt) {
     int steps = 0;
     bool runaway = false;
     for (;;) {
-        // A frame whose scripts have done their work stops here as at the
-        // cap of steps: the sequence goes on in the next frame.
-        if (m_stack.empty() || CanStep() < 0 || ScriptFrameSpent()) break;
+        // A frame whose scripts have done their work, or have too little
+        // left to start an operation, stops here as at the cap of steps: the
+        // sequence goes on in the next frame.
+        if (m_stack.empty() || CanStep() < 0 || !ScriptFrameCanStartRun()) break;
         if (steps++ >= kMaxSequenceSteps) {
             runaway = true;
             break;

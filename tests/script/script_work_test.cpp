@@ -227,8 +227,39 @@ TEST_F(ScriptWork, TimersAFrameHasNoWorkLeftForFireInTheNextAndStopNothingElse) 
     EXPECT_TRUE(Rt().timers.empty());
     EXPECT_TRUE(Boxes().empty());
 
-    // Code no frame could fire is refused when the timer is made.
-    Run("var code = \"note(1);" + std::string(2 * pad.size(), ' ') + "\"; timer_make(\"big\", 0, code);");
-    EXPECT_EQ(Rt().timers.count("big"), 0u);
-    EXPECT_EQ(Boxes(), Strings{"QEL Parsing Error|QEL timer_make: Code Larger Than A Frame Can Fire."});
+    // Code no frame could fire is refused when the timer is made: code twice
+    // as long, and code whose copies leave a whole frame too little work to
+    // start its run.
+    const std::string box = "QEL Parsing Error|QEL timer_make: Code Larger Than A Frame Can Fire.";
+    for (std::size_t length : {2 * pad.size(), pad.size() + kScriptRunWork}) {
+        SCOPED_TRACE(length);
+        ClearMessageBoxJournal();
+        Run("var code = \"note(1);" + std::string(length, ' ') + "\"; timer_make(\"big\", 0, code);");
+        EXPECT_EQ(Rt().timers.count("big"), 0u);
+        EXPECT_EQ(Boxes(), Strings{box});
+    }
+}
+
+TEST_F(ScriptWork, AnOperationOrATimerTheFrameHasNoWorkLeftToStartWaitsForTheNextFrame) {
+    // A sequence's next operation and a due timer, when the frame's work is
+    // all but done, too little left to start a run or to read its first
+    // statement: nothing of either runs, and both run in the next frame
+    // rather than the operation being stepped past and the timer dropped.
+    for (std::size_t left : {std::size_t(100), kScriptRunWork + 100}) {
+        SCOPED_TRACE(left);
+        ResetScriptRuntime();
+        Notes().clear();
+        Gus("story", "#sequence \"s\";\n# wait(0.01);\n# note(\"one\");\n# note(\"two\"); wait(100);\n");
+        QueueGlobalScriptLoad("story");
+        UpdateScriptRuntime(0.02f); // it starts, and waits
+        Rt().timers["t"] = ScriptTimer{-1.0f, "note(\"t\");"};
+        {
+            const CScriptFrame frame;
+            ASSERT_TRUE(ChargeScriptWork(ScriptFrameBudget() - left));
+            UpdateScriptRuntime(0.02f);
+            EXPECT_TRUE(Notes().empty());
+        }
+        UpdateScriptRuntime(0.02f);
+        EXPECT_EQ(Notes(), (Strings{"t", "one", "two"}));
+    }
 }
