@@ -8,6 +8,7 @@
 // sound.
 #include "audio/internal/music_decoder.h"
 #include "audio/internal/wave_file.h"
+#include "core/math_constants.h"
 #include "tests/common/source_dir.h"
 #include "tests/app/e2e_support.h"
 #include "tests/common/png_read.h"
@@ -83,10 +84,9 @@ Look LookAt(const std::vector<std::uint8_t>& rgb) {
 // How closely the recording of a run (KEST_AUDIO_FILE, 22,050 frames a
 // second, stereo) follows the bundled piece `music` begun with some frame
 // from `first` up to `last` (each frame mixes its step, 0.1 s unless
-// given), at best: a
-// tenth of a second of the piece 2.2 s in, where any music it followed has
-// faded, made by the game's own music reader, against the recording there
-// (the normalised correlation; 0 after a failure).
+// given), at best: a tenth of a second of the piece 2.2 s in, where any
+// music it followed has faded, made by the game's own music reader, against
+// the recording there (the normalised correlation; 0 after a failure).
 double Likeness(const std::string& wave, const std::string& music, int first, int last, double step = 0.1) {
     constexpr int kRate = 22050;
     constexpr std::size_t kFrameSamples = kRate / 10;
@@ -135,15 +135,6 @@ double Likeness(const std::string& wave, const std::string& music, int first, in
     return best;
 }
 
-// The intro and the splash skipped, New Game and Play: the game starts in
-// frame 12; then `lines`.
-std::string NewGameInput(const TempDir& dir, const std::string& lines) {
-    const std::string script = "1 keydown Space\n3 keyup Space\n5 keydown Space\n7 keyup Space\n" +
-                               ClickAt(8, 60, 265) + ClickAt(11, 45, 415) + lines;
-    dir.Write("input.txt", script);
-    return "KEST_INPUT=" + dir.File("input.txt");
-}
-
 constexpr const char* kFixedStepSetting = "KEST_FIXED_DT=0.1";
 
 } // namespace
@@ -170,18 +161,8 @@ public:
     Point Hero() const { return m_hero; }
 
     // The dialogue's answer n (from the top).
-    void Answer(int n = 0) { Click(130, 469 + 26 * n, "left"); }
-    void Click(int x, int y, const char* button) {
-        const int f = Frame();
-        Add(f, "move " + std::to_string(x) + " " + std::to_string(y));
-        Add(f, std::string("buttondown ") + button);
-        Add(f + 1, std::string("buttonup ") + button);
-        m_time += 2 * kStep;
-    }
-    void RightClick(Point at) {
-        const auto [x, y] = Window(at);
-        Click(x, y, "right");
-    }
+    void Answer(int n = 0) { Click(ClickAt(Frame(), {kFirstAnswer.x, kFirstAnswer.y + kAnswerStep * n})); }
+    void RightClick(Point at) { Click(RightClickAt(Frame(), Window(at))); }
     // Walks by right click and waits till the hero stands there.
     void WalkTo(Point at, double settle = 2.2) {
         const double d = std::hypot(at.x - m_hero.x, at.y - m_hero.y);
@@ -191,9 +172,9 @@ public:
     }
     // Holds a key for `seconds`; the hero moves (dx, dy) a second.
     void Hold(const char* key, double seconds, double dx = 0.0, double dy = 0.0) {
-        Add(Frame(), std::string("keydown ") + key);
+        m_lines += KeyDown(Frame(), key);
         m_time += seconds;
-        Add(Frame(), std::string("keyup ") + key);
+        m_lines += KeyUp(Frame(), key);
         m_hero = {m_hero.x + 3.0 * dx * seconds, m_hero.y + 3.0 * dy * seconds};
     }
     // A painted stroke through world points: the left button goes down on
@@ -216,11 +197,7 @@ public:
         const int f = Frame();
         const double dx = at.x - m_hero.x, dy = at.y - m_hero.y;
         const char* key = std::fabs(dx) > std::fabs(dy) ? (dx > 0 ? "A" : "D") : (dy > 0 ? "W" : "S");
-        Add(f, std::string("keydown ") + key);
-        Move(f, at);
-        Add(f, "buttondown right");
-        Add(f + 1, "buttonup right");
-        Add(f + 1, std::string("keyup ") + key);
+        m_lines += KeyDown(f, key) + RightClickAt(f, Window(at)) + KeyUp(f + 1, key);
         m_time = (f + 2 - kGameStart) * kStep;
     }
     // The right button held for `seconds`, the pointer swept round the hero.
@@ -230,7 +207,7 @@ public:
         Add(++f, "buttondown right");
         const int n = static_cast<int>(std::lround(seconds / kStep));
         for (int i = 2; i < n; ++i) {
-            const double a = 2.0 * kPi * i * kStep / 2.0;
+            const double a = kTwoPi * i * kStep / 2.0;
             Move(f + i, {m_hero.x + 3.0 * std::cos(a), m_hero.y + 3.0 * std::sin(a)});
         }
         Add(f + n, "buttonup right");
@@ -240,7 +217,7 @@ public:
     static std::vector<Point> Circle(Point c, double r) {
         std::vector<Point> points;
         for (int k = 0; k <= 48; ++k) {
-            const double a = 2.0 * kPi * 1.15 * k / 48;
+            const double a = kTwoPi * 1.15 * k / 48;
             points.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
         }
         return points;
@@ -248,9 +225,9 @@ public:
     // From the centre outward in three turns, ending at angle `end`.
     static std::vector<Point> Spiral(Point c, double r, double end) {
         std::vector<Point> points;
-        const double start = end - 2.0 * kPi * 3.0;
+        const double start = end - kTwoPi * 3.0;
         for (int k = 0; k <= 130; ++k) {
-            const double a = start + 2.0 * kPi * 3.0 * k / 130, d = r * k / 130;
+            const double a = start + kTwoPi * 3.0 * k / 130, d = r * k / 130;
             points.push_back({c.x + d * std::cos(a), c.y + d * std::sin(a)});
         }
         return points;
@@ -262,16 +239,20 @@ public:
     }
 
 private:
-    static constexpr double kPi = 3.14159265358979323846;
+    // A click's lines, which take two frames.
+    void Click(const std::string& lines) {
+        m_lines += lines;
+        m_time += 2 * kStep;
+    }
     void Add(int frame, const std::string& event) {
         m_lines += std::to_string(frame) + " " + event + "\n";
     }
     void Move(int frame, Point at) {
-        const auto [x, y] = Window(at);
-        Add(frame, "move " + std::to_string(x) + " " + std::to_string(y));
+        const Spot spot = Window(at);
+        Add(frame, "move " + std::to_string(spot.x) + " " + std::to_string(spot.y));
     }
     // Where a world point on the hero's level shows in the window.
-    std::pair<int, int> Window(Point at) const {
+    Spot Window(Point at) const {
         const double tilt = 23.0 * kPi / 180.0, fov = 45.0 * kPi / 180.0;
         const double dz = 5.0 / std::tan(0.5 * fov) + 1.0;
         const double nearD = std::tan(tilt - 0.5 * fov) * dz, midD = std::tan(tilt) * dz - nearD;
@@ -323,7 +304,7 @@ RoadStages RoadWalk(RoadPlayer& p) {
     p.WalkTo({24.6, 15.6});
     at.sluice = p.Frame();
     p.Wait(4.0);
-    p.Stroke(RoadPlayer::Spiral({26.6, 14.4}, 3.6, -1.5707963267948966));
+    p.Stroke(RoadPlayer::Spiral({26.6, 14.4}, 3.6, -kPi / 2.0));
     p.Wait(4.0);
     p.WalkTo({24.2, 11.0});
     at.lampWalk = p.Frame();
@@ -516,7 +497,7 @@ TEST(Adventure, TheRoadIsPlayedToTheShrinesAnswersAndAgain) {
     // Action Dumps: on the road, at the closing, on the new game's road
     // before the gift and at its sluice.
     const int dumps[] = {first.sluice, first.shrine + 70, again + 40, second.sluice + 10};
-    for (int f : dumps) lines += std::to_string(f) + " keydown 0x7B\n" + std::to_string(f + 1) + " keyup 0x7B\n";
+    for (int f : dumps) lines += PressKey(f, "0x7B");
     const int opening = kGameStart + 20, morning = gift + 40, lampWalk = first.lampWalk + 5;
     const int closing = first.shrine + 60, endAfter = theEnd + 600, againAfter = again + 600;
     const int closing2 = second.shrine + 60, homeAfter = home + 600;
@@ -527,7 +508,7 @@ TEST(Adventure, TheRoadIsPlayedToTheShrinesAnswersAndAgain) {
     const char* checker = std::getenv("ASAN_OPTIONS");
     const std::string memory = std::string("ASAN_OPTIONS=") + (checker ? checker : "") + ":quarantine_size_mb=0";
     GameProcess game = StartGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(homeAfter + 10), "KEST_FIXED_DT=0.05",
-                                  "KEST_AUDIO_FILE=" + wave, ShotsAt(shots, dir), memory, NewGameInput(dir, lines)},
+                                  "KEST_AUDIO_FILE=" + wave, ShotsAt(shots, dir), memory, MenuGameInput(dir, lines)},
                                  dir);
     // The memory held once each closing is drawn.
     long held[2] = {0, 0};
@@ -612,7 +593,7 @@ TEST(Adventure, RightClicksInTheVillageWalkAndTalkAndHurtNobody) {
     p.Wait(2.0);
     const int talk = p.Frame();
     const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(talk + 4), "KEST_FIXED_DT=0.05",
-                                 ShotsAt({talk}, dir), NewGameInput(dir, p.Lines())},
+                                 ShotsAt({talk}, dir), MenuGameInput(dir, p.Lines())},
                                 dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
@@ -637,10 +618,10 @@ TEST(Adventure, RightClicksInTheVillageWalkAndTalkAndHurtNobody) {
 // with the hero back by the elder (frame 210). No box.
 TEST(Adventure, TheHeroDiesInTheEmbersAndIsTakenBackToTheLastSave) {
     TempDir dir;
-    const std::string walk = ClickAt(44, 130, 469) + "48 keydown D\n54 keydown S\n110 keyup S\n110 keyup D\n";
+    const std::string walk = Answer(44) + KeyDown(48, "D") + KeyDown(54, "S") + KeyUp(110, "S") + KeyUp(110, "D");
     const std::string wave = dir.File("heard.wav");
     const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=210", kFixedStepSetting, "KEST_AUDIO_FILE=" + wave,
-                                 ShotsAt({150, 210}, dir), NewGameInput(dir, walk)},
+                                 ShotsAt({150, 210}, dir), MenuGameInput(dir, walk)},
                                 dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;

@@ -1,6 +1,7 @@
 // The real program, started as a player would start it (on the bundled
 // data, in a folder of its own with its own saves root) and run unattended
 // for a few frames: through the front end, its input scripted (KEST_INPUT).
+#include "core/math_constants.h"
 #include "tests/app/e2e_support.h"
 #include "tests/common/png_read.h"
 #include "tests/common/temp_dir.h"
@@ -256,7 +257,7 @@ TEST(Tarrowmere, WHeldOrARightClickWalksThePlayerWithTheCameraFollowing) {
 TEST(Tarrowmere, EscapeAnsweredYesSavesTheGameAndTheSameInputSavesTheSameGame) {
     std::string play = At(2, "keydown W") + At(10, "keyup W") + At(13, "move 480 380") + At(13, "buttondown left");
     for (int k = 1; k <= 16; ++k) {
-        const double a = 2.0 * 3.14159265 * k / 16.0;
+        const double a = kTwoPi * k / 16.0;
         play += At(13 + k, "move " + std::to_string(400 + static_cast<int>(std::lround(80.0 * std::cos(a)))) + " " +
                                std::to_string(380 + static_cast<int>(std::lround(60.0 * std::sin(a)))));
     }
