@@ -83,7 +83,6 @@ public:
     static constexpr std::int32_t kLookFollow = 1;
     static constexpr std::int32_t kLookRelative = 2;
     static constexpr std::int32_t kLookAbsolute = 3;
-    // Degrees to radians, as the camera's formulas were tuned with.
     // The follow eye counts as arrived within this distance of its point,
     // and then blends onto it over kArrivalSeconds.
     static constexpr float kArrivalDistance = 10.0f;
