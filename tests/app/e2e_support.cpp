@@ -32,6 +32,13 @@ std::string GameFolder(const TempDir& dir, bool ownLevels) {
     return game;
 }
 
+void OwnScripts(const TempDir& dir, const std::vector<std::pair<std::string, std::string>>& own) {
+    const std::string scripts = GameFolder(dir) + "Data/scripts";
+    std::filesystem::remove(scripts);
+    std::filesystem::copy(SourcePath("Data/scripts"), scripts);
+    for (const auto& [name, text] : own) dir.Write("game/Data/scripts/" + name, text);
+}
+
 GameProcess StartGame(const std::vector<std::string>& settings, const TempDir& dir, const std::string& errorName,
                       bool closable, const std::string& folder) {
     const std::string workDir = folder.empty() ? GameFolder(dir) : folder;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct GameRun {
@@ -24,6 +25,10 @@ struct GameRun {
 // levels folder of its own holding copies of the bundled levels (the level
 // editor saves there). Made once per dir.
 std::string GameFolder(const TempDir& dir, bool ownLevels = false);
+// Makes the game folder's Data/scripts, a link to the bundled folder, a
+// folder of its own: copies of the bundled scripts, with each of `own` (a
+// file name and its text) written over them or beside them.
+void OwnScripts(const TempDir& dir, const std::vector<std::pair<std::string, std::string>>& own);
 
 // Runs the program in dir's game folder (GameFolder), its standard error
 // in dir's "stderr.txt". `settings` are NAME=value environment entries.

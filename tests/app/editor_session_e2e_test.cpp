@@ -6,7 +6,6 @@
 // the clock; a failsafe of four minutes only ends a run that hangs.
 #include "tests/app/e2e_support.h"
 #include "tests/common/free_port.h"
-#include "tests/common/source_dir.h"
 #include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +14,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -70,24 +68,11 @@ int LevelRow(const std::string& folder, const std::string& level) {
     return static_cast<int>(std::find(names.begin(), names.end(), level) - names.begin());
 }
 
-// The game folder's scripts are the bundled ones but for the demo level's own
-// script, which here sets the clock to 9 a.m.: a test play plays the level
-// alone, at the clock's 1 a.m. otherwise, and the client's world would be at
-// about that hour on its own clock too.
-bool DemoInTheMorning(const std::string& game) {
-    const std::filesystem::path scripts = game + "Data/scripts";
-    std::error_code ec;
-    std::filesystem::remove(scripts, ec); // the link to the bundled folder
-    if (ec || !std::filesystem::create_directory(scripts, ec)) return false;
-    for (const auto& entry : std::filesystem::directory_iterator(SourcePath("Data/scripts"))) {
-        if (entry.path().filename() == "demo.gus") continue;
-        std::filesystem::create_symlink(entry.path(), scripts / entry.path().filename(), ec);
-        if (ec) return false;
-    }
-    std::ofstream demo(scripts / "demo.gus");
-    demo << "demo: the session test's morning.\n\n#sequence \"demo\";\n# time_set(540); kill_this(); wait(1);\n";
-    return static_cast<bool>(demo);
-}
+// The demo level's own script, which here sets the clock to 9 a.m.: a test
+// play plays the level alone, at the clock's 1 a.m. otherwise, and the
+// client's world would be at about that hour on its own clock too.
+constexpr const char* kDemoInTheMorning =
+    "demo: the session test's morning.\n\n#sequence \"demo\";\n# time_set(540); kill_this(); wait(1);\n";
 
 } // namespace
 
@@ -105,7 +90,7 @@ bool DemoInTheMorning(const std::string& game) {
 TEST(EditorSessionRun, ServerTestHostsAndClientTestJoinsAndEachSeesTheOther) {
     TempDir dir;
     const std::string saves = GameFolder(dir, true) + "Data/saves/";
-    ASSERT_TRUE(DemoInTheMorning(GameFolder(dir)));
+    OwnScripts(dir, {{"demo.gus", kDemoInTheMorning}});
     const int port = FreeUdpPort();
     ASSERT_GT(port, 0);
     const std::vector<std::string> common = {"KEST_FIXED_DT=0.05", "KEST_SESSION_PORT=" + std::to_string(port)};

@@ -5,20 +5,16 @@
 // first frame on. The demo level's own opening is left out (its script is
 // one that does nothing here) and the run's main script sets the times.
 #include "tests/app/e2e_support.h"
-#include "tests/common/source_dir.h"
 #include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The morning, a save as a dialogue shows, the dialogue answered, then the
 // night and the hero's death. The hero's own death script reads the save
@@ -33,16 +29,6 @@ constexpr const char* kMainScript =
     "# game_load();\n";
 constexpr const char* kLevelScript = "demo: the demo level's script, which does nothing here.\n\n"
                                      "#sequence \"demo\";\n# kill_this();\n";
-
-// The game folder with the bundled scripts but for main and the level's.
-std::string FirstFramesGameFolder(const TempDir& dir) {
-    const std::string data = GameFolder(dir) + "Data/";
-    fs::remove(data + "scripts");
-    fs::copy(SourcePath("Data/scripts"), data + "scripts");
-    dir.Write("game/Data/scripts/main.gus", kMainScript);
-    dir.Write("game/Data/scripts/demo.gus", kLevelScript);
-    return data;
-}
 
 // The same text on the clock at the bottom centre: its dark pixels (the
 // window lets a little of the world through).
@@ -83,7 +69,7 @@ constexpr int kEnd = 262;
 // the menu was black in its first frame.
 TEST(FirstFrames, EachGameIsLitAndItsClockRightFromItsFirstFrame) {
     TempDir dir;
-    FirstFramesGameFolder(dir);
+    OwnScripts(dir, {{"main.gus", kMainScript}, {"demo.gus", kLevelScript}});
     const std::vector<int> frames = {kFirst, kFirst + 1, kWelcome, kDead, kBack, kBack + 10};
     std::vector<int> shots;
     for (int n : frames) shots.push_back(kGameStart + n);

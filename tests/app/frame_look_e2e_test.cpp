@@ -55,9 +55,7 @@ std::string LookGameFolder(const TempDir& dir) {
         globals.replace(at, start.size(), "add_var( \"sp_start_level\", \"string\", \"look\" );");
     std::ofstream(data + "global_vars/kest_globals.qel", std::ios::binary) << globals;
 
-    fs::remove(data + "scripts");
-    fs::copy(SourcePath("Data/scripts"), data + "scripts");
-    fs::copy_file(kData + "main.gus", data + "scripts/main.gus", fs::copy_options::overwrite_existing);
+    OwnScripts(dir, {{"main.gus", TempDir::Read(kData + "main.gus")}});
     return game;
 }
 

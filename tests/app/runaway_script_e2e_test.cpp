@@ -8,28 +8,20 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 namespace {
 
-// The game folder's scripts made a folder of their own, the bundled ones
-// linked in, with main.gus starting "grow" first thing.
+// The game folder's scripts with main.gus starting "grow" first thing.
 void ScriptsThatStartTheDoubling(const TempDir& dir) {
-    const std::string scripts = GameFolder(dir) + "Data/scripts/";
-    std::filesystem::remove(GameFolder(dir) + "Data/scripts");
-    std::filesystem::create_directory(scripts);
-    for (const auto& entry : std::filesystem::directory_iterator(SourcePath("Data/scripts")))
-        if (entry.path().filename() != "main.gus")
-            std::filesystem::create_symlink(entry.path(), scripts + entry.path().filename().string());
     std::string main = TempDir::Read(SourcePath("Data/scripts/main.gus"));
     const std::string first = "#sequence \"main\";\n# ";
     const std::size_t at = main.find(first);
     ASSERT_NE(at, std::string::npos);
     main.insert(at + first.size(), "script_load(\"grow\"); ");
-    dir.Write("game/Data/scripts/main.gus", main);
-    dir.Write("game/Data/scripts/grow.gus", "#sequence \"grow\";\n# avar(\"s\", \"0123456789abcdef\");\n"
-                                            "# avar(\"s\", add(avar(\"s\"), avar(\"s\"))); seq_jump(\"grow\", 1);\n");
+    OwnScripts(dir, {{"main.gus", main},
+                     {"grow.gus", "#sequence \"grow\";\n# avar(\"s\", \"0123456789abcdef\");\n"
+                                  "# avar(\"s\", add(avar(\"s\"), avar(\"s\"))); seq_jump(\"grow\", 1);\n"}});
 }
 
 } // namespace
