@@ -1,0 +1,247 @@
+// What the demo road gives the player to read, played in the game's own
+// process on the bundled data and scripts as the program runs them (each
+// frame drawn, then updated): the hints of the road's first stages never lie
+// over one another or over a place's name, and the high pass's sway leaves
+// the rockfall's words and the rocklings legible. The road is taken stage by
+// stage as fast as its scripts allow: the hero set down at each waymark,
+// the sluice's stone moved clear and the road's foes put down by script, the
+// other characters standing still.
+#include "modes/playing_game_mode.h"
+#include "tests/modes/game_fixture.h"
+
+#include "characters/character.h"
+#include "characters/skill.h"
+#include "effects/screen_fx.h"
+#include "effects/screen_fx_manager.h"
+#include "shell/mouse.h"
+#include "shell/screen.h"
+#include "tests/script/command_fixtures.h"
+#include "world/floating_text.h"
+#include "world/kest_world.h"
+#include "world/world_obstacle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+class RoadTextsTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        if (HasFatalFailure()) return;
+        if (!ScreenLockReady()) InitScreenLock();
+        SetScreenSize(800, 600);
+        auto* playing = StartMenuGame();
+        ASSERT_NE(playing, nullptr);
+        ASSERT_NE(ActionWorld, nullptr);
+        world = ActionWorld;
+        player = playing->Player();
+        ASSERT_NE(player, nullptr);
+        for (CWorldCharacter* c : world->Characters()) {
+            auto* character = dynamic_cast<CCharacter*>(c);
+            if (character && character != player) character->ClearControllers();
+        }
+    }
+
+    // A frame as the program makes it, a click answering whatever dialogue
+    // holds the world; then what it showed is looked at (Look).
+    void Step() {
+        g_Mouse.prevLeft = world->DialogueHolds() ? 1 : 0;
+        ASSERT_TRUE(Frame());
+        Look();
+        ++frame;
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n && !HasFatalFailure(); ++i) Step();
+    }
+    // The hero set down at (x, y) on the ground, then n frames.
+    void SetDown(float x, float y, int n) {
+        player->SetPosition(x, y);
+        player->SetZ(world->GroundHeight(x, y));
+        Steps(n);
+    }
+    // Frames until the condition holds, at most n; whether it came.
+    template <class Condition> bool StepUntil(Condition holds, int n) {
+        for (int i = 0; i < n && !HasFatalFailure(); ++i) {
+            if (holds()) return true;
+            Step();
+        }
+        return holds();
+    }
+    void Run(const std::string& statement) { cmdtest::RunForOut(statement + " *out = 0;"); }
+    bool Alive(const char* name) const {
+        const auto* c = dynamic_cast<const CCharacter*>(world->FindCharacter(name));
+        return c && !c->IsDead();
+    }
+
+    // The welcome and the elder's gift, the old gate, the sluice jammed and
+    // its stone moved 2 clear (as a painted spiral shoves it), the lamp walk
+    // at dusk and the flare pouch: the flares in hand.
+    void WalkToTheLampWalk() {
+        Steps(80); // the welcome answered
+        auto* elder = dynamic_cast<CCharacter*>(world->FindCharacter("elder"));
+        ASSERT_NE(elder, nullptr);
+        ASSERT_TRUE(elder->Interact());
+        Steps(10); // the gift
+        SetDown(24.0f, 19.0f, 10);
+        SetDown(24.0f, 15.0f, 1);
+        std::vector<CWorldObstacle*> stone;
+        ASSERT_TRUE(StepUntil(
+            [&] {
+                stone.clear();
+                world->FindObstaclesByType(stone, "sluice_stone");
+                return !stone.empty();
+            },
+            200));
+        Steps(20);
+        stone[0]->WorldObject().SetPosition(28.6f, 14.4f);
+        SetDown(24.0f, 15.0f, 60);
+        SetDown(24.0f, 11.0f, 10); // dusk, once the sluice's hints have shown
+        SetDown(24.0f, 9.8f, 1);   // where the flare pouch comes
+        ASSERT_TRUE(StepUntil([&] { return player->Kit().SkillAt(3) != nullptr; }, 600)) << "the flares";
+    }
+
+    // What the frame showed: the texts drawn (each over the fade of a tenth
+    // at least) by their place in the window, and the sway's strength.
+    virtual void Look() {}
+
+    struct Shown {
+        std::string text;
+        float x0, y0, x1, y1;
+        bool world;
+    };
+    std::vector<Shown> ShownTexts() {
+        std::vector<Shown> shown;
+        for (const FloatingText* t :
+             world->FloatingTexts().Visible(world->Camera().viewProjectionMatrix, 800.0f, 600.0f)) {
+            if (t->Fade() < 0.1f) continue;
+            shown.push_back({t->text, t->drawX, t->drawY, t->drawX + 2.0f * t->halfWidth,
+                             t->drawY + 2.0f * t->halfHeight, t->world});
+        }
+        return shown;
+    }
+    float Sway() const {
+        const CScreenFX* sway = world->ScreenEffects().FindEffect("sway");
+        return sway ? sway->strength : 0.0f;
+    }
+
+    CKestWorld* world = nullptr;
+    CCharacter* player = nullptr;
+    int frame = 0;
+};
+
+// The road's own words on its first stages: the places' names over their
+// waymarks and the hints, from the gift to the marksman on the lamp walk.
+const char* const kRoadWords[] = {
+    "The road runs north: follow the gold marker",
+    "The old gate",
+    "A stone tumbled into the sluice gate: shove it clear with a spiral",
+    "Paint it from the stone outward, ending where it should roll",
+    "The sluice",
+    "The sluice opens: the spring runs into the pond",
+    "The spring's spray is yours: hold the right button to spray",
+    "The lamp walk",
+    "Dusk falls on the lamp walk, and its lamps are out",
+    "Flares: a right click throws one. The dark lamps drink its light",
+    "A marksman shoots from the dark to the east",
+    "Light him with a flare, then paint a line at him: a bolt",
+};
+
+// Each of the road's words shows, and no two of them lie over each other in
+// any frame from the welcome to the marksman's hints, the hero hurrying on
+// from each stage as soon as it is done (measured before: four hints of the
+// lamp walk over one another, and "The sluice opens..." over "The
+// sluice"). What the hero picks up and is hurt by rises over the view as
+// well and is left out.
+class RoadHintsTest : public RoadTextsTest {
+protected:
+    void Look() override {
+        std::vector<Shown> shown = ShownTexts();
+        shown.erase(std::remove_if(shown.begin(), shown.end(),
+                                   [](const Shown& t) {
+                                       return std::find(std::begin(kRoadWords), std::end(kRoadWords), t.text) ==
+                                              std::end(kRoadWords);
+                                   }),
+                    shown.end());
+        for (const Shown& t : shown) seen.insert(t.text);
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                const Shown &a = shown[i], &b = shown[j];
+                if (a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1)
+                    overlaps.push_back("frame " + std::to_string(frame) + ": \"" + a.text + "\" over \"" + b.text + "\"");
+            }
+    }
+    std::set<std::string> seen;
+    std::vector<std::string> overlaps;
+};
+
+TEST_F(RoadHintsTest, NoWordsOfTheRoadsFirstStagesLieOverOthers) {
+    WalkToTheLampWalk();
+    // The flares' hint, then the marksman's two.
+    Steps(400);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const char* text : kRoadWords) EXPECT_EQ(seen.count(text), 1u) << text << " never shown";
+    std::set<std::string> pairs;
+    for (const std::string& o : overlaps) pairs.insert(o.substr(o.find(':') + 2));
+    std::string listed;
+    for (const std::string& o : pairs) listed += "\n" + o;
+    EXPECT_TRUE(overlaps.empty()) << overlaps.size() << " frames of words over words, the first " << overlaps.front()
+                                  << "; in all:" << listed;
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}
+
+// The high pass's rockfall sways the view, but never more than faintly
+// while "Falling rocks!" or "The rocks stir!" shows, and not at all once the
+// rocklings stand there (measured before: the sway at full strength for
+// 2.9 s, over both texts and the rocklings' coming).
+class RoadSwayTest : public RoadTextsTest {
+protected:
+    static constexpr float kFaint = 0.4f;
+    void Look() override {
+        const float sway = Sway();
+        swayed = std::max(swayed, sway);
+        for (const FloatingText& t : world->FloatingTexts().Texts()) {
+            if (t.text != "Falling rocks!" && t.text != "The rocks stir!") continue;
+            if (t.Fade() < 0.5f) continue;
+            seen.insert(t.text);
+            if (sway > kFaint)
+                faults.push_back("frame " + std::to_string(frame) + ": \"" + t.text + "\" under a sway of " +
+                                 std::to_string(sway));
+        }
+        if (Alive("rockling")) {
+            ++rocklingFrames;
+            if (sway > 0.05f)
+                faults.push_back("frame " + std::to_string(frame) + ": the rocklings under a sway of " +
+                                 std::to_string(sway));
+        }
+    }
+    float swayed = 0.0f;
+    int rocklingFrames = 0;
+    std::set<std::string> seen;
+    std::vector<std::string> faults;
+};
+
+TEST_F(RoadSwayTest, TheRockfallsWordsAndTheRocklingsAreLegible) {
+    WalkToTheLampWalk();
+    ASSERT_FALSE(HasFatalFailure());
+    // The marksman and the stones put down: the wisp leads to the pass.
+    ASSERT_TRUE(StepUntil([&] { return Alive("shooter"); }, 200)) << "the marksman";
+    Run("char_kill(\"shooter\"); char_kill(\"jumper\"); char_kill(\"roller\");");
+    SetDown(24.0f, 8.0f, 1); // the high pass, where the hero waits for the wisp
+    ASSERT_TRUE(StepUntil([&] { return Sway() > 0.0f; }, 600)) << "the rockfall";
+    StepUntil([&] { return rocklingFrames > 60; }, 200);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(swayed, 0.1f) << "the rockfall sways the view";
+    EXPECT_EQ(seen.size(), 2u) << "\"Falling rocks!\" and \"The rocks stir!\" shown";
+    EXPECT_GT(rocklingFrames, 60) << "the rocklings";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " frames, the first " << faults.front();
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}
+
+} // namespace
