@@ -40,23 +40,8 @@
 
 namespace {
 
-class DemoPlayTest : public GameFixture {
+class DemoPlayTest : public DemoGameFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        if (HasFatalFailure()) return;
-        // The window's size, as the program's main window sets it: the
-        // pointer is read through it.
-        if (!ScreenLockReady()) InitScreenLock();
-        SetScreenSize(800, 600);
-        // A new game, started from the main menu.
-        auto* playing = StartMenuGame();
-        ASSERT_NE(playing, nullptr);
-        ASSERT_NE(ActionWorld, nullptr);
-        world = ActionWorld;
-        player = playing->Player();
-        ASSERT_NE(player, nullptr);
-    }
     // The water over the cells of columns [col0, col1) of the pond's rows
     // (the spring west of column 12, the basin east of it), in world units
     // of depth summed over the cells.
@@ -129,9 +114,6 @@ protected:
         ASSERT_TRUE(Frame());
         g_Mouse.prevLeft = 0;
     }
-
-    CKestWorld* world = nullptr;
-    CCharacter* player = nullptr;
 };
 
 std::vector<Vec2> CirclePath(Vec2 centre, float r) {

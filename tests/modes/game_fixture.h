@@ -2,6 +2,8 @@
 // the demo level the build writes) over the test process's GL window, with
 // its saves root moved to a temporary folder: no test writes a save into
 // the source tree. TearDown ends the modes as the program does at exit.
+// DemoGameFixture goes on to a new game started from the main menu, as a
+// player starts one.
 #pragma once
 
 #include "modes/front_end_backdrop.h"
@@ -148,4 +150,26 @@ protected:
 
 private:
     char m_oldDir[4096] = {};
+};
+
+// A new game started from the main menu, as a player starts one, on the
+// program's window size (the pointer is read through it): the world and the
+// hero in play.
+class DemoGameFixture : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        if (HasFatalFailure()) return;
+        if (!ScreenLockReady()) InitScreenLock();
+        SetScreenSize(800, 600);
+        auto* playing = StartMenuGame();
+        ASSERT_NE(playing, nullptr);
+        ASSERT_NE(ActionWorld, nullptr);
+        world = ActionWorld;
+        player = playing->Player();
+        ASSERT_NE(player, nullptr);
+    }
+
+    CKestWorld* world = nullptr;
+    CCharacter* player = nullptr;
 };

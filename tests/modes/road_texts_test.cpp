@@ -30,19 +30,11 @@
 
 namespace {
 
-class RoadTextsTest : public GameFixture {
+class RoadTextsTest : public DemoGameFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
+        DemoGameFixture::SetUp();
         if (HasFatalFailure()) return;
-        if (!ScreenLockReady()) InitScreenLock();
-        SetScreenSize(800, 600);
-        auto* playing = StartMenuGame();
-        ASSERT_NE(playing, nullptr);
-        ASSERT_NE(ActionWorld, nullptr);
-        world = ActionWorld;
-        player = playing->Player();
-        ASSERT_NE(player, nullptr);
         for (CWorldCharacter* c : world->Characters()) {
             auto* character = dynamic_cast<CCharacter*>(c);
             if (character && character != player) character->ClearControllers();
@@ -131,8 +123,6 @@ protected:
         return sway ? sway->strength : 0.0f;
     }
 
-    CKestWorld* world = nullptr;
-    CCharacter* player = nullptr;
     int frame = 0;
 };
 
