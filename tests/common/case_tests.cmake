@@ -172,7 +172,10 @@ if(count GREATER 0)
       string(APPEND script "add_test(${q_shown}${env} ${q_runner} report ${q_results} ${q_name} ${q_exe})\n"
                            "set_tests_properties(${q_shown} PROPERTIES FIXTURES_REQUIRED ${q_batch})\n")
     else()
-      string(APPEND script "add_test(${q_shown}${env} ${q_exe} --gtest_filter=${q_name} --gtest_also_run_disabled_tests)\n")
+      # The whole argument quoted: a bracket argument glued to the option's
+      # name would be read as part of the filter, which then matches no case.
+      kest_quote(q_filter "--gtest_filter=${name}")
+      string(APPEND script "add_test(${q_shown}${env} ${q_exe} ${q_filter} --gtest_also_run_disabled_tests)\n")
       if(name MATCHES "(^|\\.)DISABLED_")
         string(APPEND script "set_tests_properties(${q_shown} PROPERTIES DISABLED TRUE)\n")
       endif()
