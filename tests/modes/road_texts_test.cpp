@@ -3,22 +3,13 @@
 // frame drawn, then updated): the hints of the road's first stages never lie
 // over one another or over a place's name, and the high pass's sway leaves
 // the rockfall's words and the rocklings legible. The road is taken stage by
-// stage as fast as its scripts allow: the hero set down at each waymark,
-// the sluice's stone moved clear and the road's foes put down by script, the
-// other characters standing still.
-#include "modes/playing_game_mode.h"
-#include "tests/modes/game_fixture.h"
+// stage as fast as its scripts allow (RoadWalkFixture, road_walk.h).
+#include "tests/modes/road_walk.h"
 
-#include "characters/character.h"
-#include "characters/skill.h"
 #include "effects/screen_fx.h"
 #include "effects/screen_fx_manager.h"
-#include "shell/mouse.h"
-#include "shell/screen.h"
-#include "tests/script/command_fixtures.h"
 #include "world/floating_text.h"
 #include "world/kest_world.h"
-#include "world/world_obstacle.h"
 
 #include <gtest/gtest.h>
 
@@ -30,79 +21,10 @@
 
 namespace {
 
-class RoadTextsTest : public DemoGameFixture {
+class RoadTextsTest : public RoadWalkFixture {
 protected:
-    void SetUp() override {
-        DemoGameFixture::SetUp();
-        if (HasFatalFailure()) return;
-        for (CWorldCharacter* c : world->Characters()) {
-            auto* character = dynamic_cast<CCharacter*>(c);
-            if (character && character != player) character->ClearControllers();
-        }
-    }
-
-    // A frame as the program makes it, a click answering whatever dialogue
-    // holds the world; then what it showed is looked at (Look).
-    void Step() {
-        g_Mouse.prevLeft = world->DialogueHolds() ? 1 : 0;
-        ASSERT_TRUE(Frame());
-        Look();
-        ++frame;
-    }
-    void Steps(int n) {
-        for (int i = 0; i < n && !HasFatalFailure(); ++i) Step();
-    }
-    // The hero set down at (x, y) on the ground, then n frames.
-    void SetDown(float x, float y, int n) {
-        player->SetPosition(x, y);
-        player->SetZ(world->GroundHeight(x, y));
-        Steps(n);
-    }
-    // Frames until the condition holds, at most n; whether it came.
-    template <class Condition> bool StepUntil(Condition holds, int n) {
-        for (int i = 0; i < n && !HasFatalFailure(); ++i) {
-            if (holds()) return true;
-            Step();
-        }
-        return holds();
-    }
-    void Run(const std::string& statement) { cmdtest::RunForOut(statement + " *out = 0;"); }
-    bool Alive(const char* name) const {
-        const auto* c = dynamic_cast<const CCharacter*>(world->FindCharacter(name));
-        return c && !c->IsDead();
-    }
-
-    // The welcome and the elder's gift, the old gate, the sluice jammed and
-    // its stone moved 2 clear (as a painted spiral shoves it), the lamp walk
-    // at dusk and the flare pouch: the flares in hand.
-    void WalkToTheLampWalk() {
-        Steps(80); // the welcome answered
-        auto* elder = dynamic_cast<CCharacter*>(world->FindCharacter("elder"));
-        ASSERT_NE(elder, nullptr);
-        ASSERT_TRUE(elder->Interact());
-        Steps(10); // the gift
-        SetDown(24.0f, 19.0f, 10);
-        SetDown(24.0f, 15.0f, 1);
-        std::vector<CWorldObstacle*> stone;
-        ASSERT_TRUE(StepUntil(
-            [&] {
-                stone.clear();
-                world->FindObstaclesByType(stone, "sluice_stone");
-                return !stone.empty();
-            },
-            200));
-        Steps(20);
-        stone[0]->WorldObject().SetPosition(28.6f, 14.4f);
-        SetDown(24.0f, 15.0f, 60);
-        SetDown(24.0f, 11.0f, 10); // dusk, once the sluice's hints have shown
-        SetDown(24.0f, 9.8f, 1);   // where the flare pouch comes
-        ASSERT_TRUE(StepUntil([&] { return player->Kit().SkillAt(3) != nullptr; }, 600)) << "the flares";
-    }
-
     // What the frame showed: the texts drawn (each over the fade of a tenth
     // at least) by their place in the window, and the sway's strength.
-    virtual void Look() {}
-
     struct Shown {
         std::string text;
         float x0, y0, x1, y1;
@@ -122,8 +44,6 @@ protected:
         const CScreenFX* sway = world->ScreenEffects().FindEffect("sway");
         return sway ? sway->strength : 0.0f;
     }
-
-    int frame = 0;
 };
 
 // The road's own words on its first stages: the places' names over their
@@ -220,9 +140,8 @@ protected:
 TEST_F(RoadSwayTest, TheRockfallsWordsAndTheRocklingsAreLegible) {
     WalkToTheLampWalk();
     ASSERT_FALSE(HasFatalFailure());
-    // The marksman and the stones put down: the wisp leads to the pass.
-    ASSERT_TRUE(StepUntil([&] { return Alive("shooter"); }, 200)) << "the marksman";
-    Run("char_kill(\"shooter\"); char_kill(\"jumper\"); char_kill(\"roller\");");
+    PutDownTheLampWalksFoes();
+    ASSERT_FALSE(HasFatalFailure());
     SetDown(24.0f, 8.0f, 1); // the high pass, where the hero waits for the wisp
     ASSERT_TRUE(StepUntil([&] { return Sway() > 0.0f; }, 600)) << "the rockfall";
     StepUntil([&] { return rocklingFrames > 60; }, 200);

@@ -1,0 +1,154 @@
+// The shrine's closing of the demo road, played in the game's own process on
+// the bundled data and scripts as the program runs them, the road taken
+// stage by stage as fast as its scripts allow (RoadWalkFixture,
+// road_walk.h): what the farewell says and does, and how the elder reads the
+// road's time back once the hero is home.
+#include "tests/modes/road_walk.h"
+
+#include "characters/character.h"
+#include "characters/character_kit.h"
+#include "core/math_constants.h"
+#include "core/vector.h"
+#include "dialogue/dialogue_window.h"
+#include "dialogue/kest_event.h"
+#include "objects/lights/light_object.h"
+#include "world/kest_world.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+class RoadClosingTest : public RoadWalkFixture {
+protected:
+    // The shrine's guard keeps his watch: he wakes as the hero comes near.
+    RoadClosingTest() { awake = {"guard"}; }
+
+    // How many items of that name the character carries.
+    static std::size_t Carried(CCharacter& c, const std::string& name) {
+        std::vector<CItemDesc*> found;
+        c.Kit().FindItemsByName(name, found);
+        return found.size();
+    }
+    // What the dialogue holding the world says, "" when none holds.
+    std::string Said() const { return world->DialogueHolds() ? world->Dialogue().TextBox().text : std::string(); }
+    bool Says(const std::string& words) const { return Said().find(words) != std::string::npos; }
+    static float DistanceTo(const CCharacter& c, float x, float y) { return std::hypot(c.GetX() - x, c.GetY() - y); }
+};
+
+// Where the closing sends the shrine's guard: beside the shrine, clear of
+// the ridge's wall.
+constexpr Vec2 kPost{26.5f, 3.5f};
+
+// The road's foes that the closing stills, wherever they are.
+const char* const kRoadFoes[] = {"rockling", "jumper", "roller", "pusher", "shooter", "skirmisher"};
+
+// The hero comes to the shrine with the gem of the road, the marksman and
+// the stones of the lamp walk put down, the pusher and the skirmisher still
+// standing (the road hurried past the high pass). The farewell names the
+// player, lays the gem on the shrine (it leaves the hero's pack), says the
+// stones fell still (no foe of the road stands after it) and how long the
+// road took from the elder's gift; the wisp stops leading and hangs over
+// the shrine, a shadowed spot light; and the guard, woken as the hero came,
+// is sent to his post by the shrine. Taken home, the hero hears the elder
+// read the road's time back as praise, and the praise follows the time the
+// closing kept.
+TEST_F(RoadClosingTest, TheShrineClosesTheRoadAndTheElderReadsItsTimeBack) {
+    WalkToTheLampWalk();
+    ASSERT_FALSE(HasFatalFailure());
+    PutDownTheLampWalksFoes();
+    ASSERT_FALSE(HasFatalFailure());
+    SetDown(22.6f, 20.2f, 5); // back down the road for the gem
+    ASSERT_EQ(Carried(*player, "Gem"), 1u) << "the gem picked up";
+    EXPECT_TRUE(Alive("pusher") && Alive("skirmisher")) << "foes of the road standing before the closing";
+    CCharacter* guard = Find("guard");
+    ASSERT_NE(guard, nullptr);
+    ASSERT_GT(DistanceTo(*guard, kPost.x, kPost.y), 3.0f) << "the guard away from his post";
+
+    // The road's time so far, on the clock the elder's gift started.
+    const double walked = 3600.0 - Value("timer_get(\"road\")");
+    const int walkedAt = frame;
+    SetDown(24.0f, 3.0f, 1); // at the shrine, past the high pass
+    ASSERT_TRUE(StepUntil([&] { return Says("sleeps safe tonight"); }, 400)) << "the closing";
+    const double seconds = Value("avar(\"road_seconds\")");
+    // Kept at most a poll of the road's script (a quarter second) before the
+    // farewell showed.
+    EXPECT_NEAR(seconds, walked + (frame - walkedAt) * kStep, 0.5) << "the road's time from the gift to the shrine";
+    const int whole = static_cast<int>(seconds);
+    const std::string roadTime =
+        std::to_string(whole / 60) + " minutes and " + std::to_string(whole % 60) + " seconds";
+
+    const std::string farewell = Said();
+    EXPECT_NE(farewell.find("Tarrowmere sleeps safe tonight, " + player->CName() + "."), std::string::npos)
+        << farewell;
+    EXPECT_NE(farewell.find("You lay the gem you found on the road at the shrine's feet, and it glows."),
+              std::string::npos)
+        << farewell;
+    EXPECT_EQ(Carried(*player, "Gem"), 0u) << "the gem left at the shrine";
+    EXPECT_NE(farewell.find("Behind you the stones of the road fall still."), std::string::npos) << farewell;
+    for (const char* foe : kRoadFoes) EXPECT_FALSE(Alive(foe)) << foe << " stilled";
+    EXPECT_NE(farewell.find("(The road took you " + roadTime + ";"), std::string::npos) << farewell;
+
+    std::vector<CLightObject*> wisp;
+    FindLights("wisp", wisp);
+    ASSERT_EQ(wisp.size(), 1u);
+    const auto overTheShrine = [&](const char* when) {
+        const CLightSpriteEmitter& e = wisp[0]->emitter;
+        EXPECT_NEAR(e.position.x, 24.0f, 0.01f) << when;
+        EXPECT_NEAR(e.position.y, 2.8f, 0.01f) << when;
+        EXPECT_NEAR(e.position.z + e.offset, 27.0f, 0.01f) << when << ": high over the shrine";
+        EXPECT_TRUE(e.light.isSpot) << when;
+        EXPECT_TRUE(e.light.castsShadows) << when;
+        EXPECT_EQ(e.range, 12.0f) << when;
+        EXPECT_EQ(e.light.spotExponent, 8.0f) << when;
+    };
+    overTheShrine("at the closing");
+
+    // Taken home to the village; the guard goes to his post meanwhile.
+    const std::vector<ShownResponse>& ways = world->Dialogue().Event().Shown().responses;
+    ASSERT_EQ(ways.size(), 4u);
+    ASSERT_EQ(ways[1].text, "Take me home to the village.");
+    world->Dialogue().selectedResponse = 1;
+    Steps(2);
+    ASSERT_FALSE(world->DialogueHolds());
+    player = Find("player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_NEAR(player->GetY(), 25.5f, 0.5f) << "home";
+    guard = Find("guard");
+    ASSERT_NE(guard, nullptr);
+    // There, he turns as his post has him stand.
+    EXPECT_TRUE(StepUntil(
+        [&] { return DistanceTo(*guard, kPost.x, kPost.y) < 0.4f && std::fabs(guard->rotation - kPiF) < 0.05f; }, 300))
+        << "the guard at his post: " << guard->GetX() << ", " << guard->GetY() << " turned " << guard->rotation;
+    wisp.clear();
+    FindLights("wisp", wisp);
+    ASSERT_EQ(wisp.size(), 1u);
+    overTheShrine("as the world goes on"); // neither led on nor flickering
+
+    // The elder asks after the road and reads the shrine's time back.
+    CCharacter* elder = Find("elder");
+    ASSERT_NE(elder, nullptr);
+    const auto askTheElder = [&]() -> std::string {
+        if (!elder->Interact()) return "no talk";
+        Step();
+        if (!Says("Back from the shrine")) return "no welcome home: " + Said();
+        if (world->Dialogue().Event().Shown().responses.size() != 2u) return "more than the road to talk of";
+        Step(); // "I walked the whole road."
+        const std::string told = Said();
+        Steps(2); // "Good night."
+        return world->DialogueHolds() ? "the talk goes on: " + Said() : told;
+    };
+    const std::string swift = askTheElder();
+    EXPECT_NE(swift.find("So says the shrine's stone: " + roadTime + " from my door. Swift feet!"), std::string::npos)
+        << swift;
+    // Ten minutes on the road is no longer quick.
+    Run("avar(\"road_seconds\", 600);");
+    const std::string slow = askTheElder();
+    EXPECT_NE(slow.find(roadTime + " from my door. Slow and sure"), std::string::npos) << slow;
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}
+
+} // namespace
