@@ -150,14 +150,17 @@ constexpr float kSpringSurface = 19.0f;
 // between the two northern crests is the hollow's one way in, and their
 // slant leads whoever walks north against them into it; the rockfall there
 // chokes it (tools/make_scripts.sh). A solid region along each crest
-// (PlaceRegions) makes it the wall it looks.
+// (PlaceRegions) makes it the wall it looks. The western arm turns north
+// short of the pond's lips: water beside ground above the lip drains away
+// (terrain/water_flow.cpp), and a ridge over the basin's rim let the
+// sluice's spring run into it and vanish.
 struct RidgeLine {
     float x0, y0, x1, y1;
 };
 constexpr RidgeLine kRidge[] = {
-    {12.0f, 9.0f, 21.4f, 5.5f},
+    {19.0f, 6.4f, 21.4f, 5.5f},
     {26.6f, 5.5f, 36.0f, 9.0f},
-    {12.0f, 0.0f, 12.0f, 9.0f},
+    {19.0f, 0.0f, 19.0f, 6.4f},
     {36.0f, 0.0f, 36.0f, 9.0f},
 };
 constexpr float kRidgeCrest = 0.6f;

@@ -369,6 +369,78 @@ TEST_P(DemoMarksmanTest, BoltsStrikeThePlayer) {
 
 INSTANTIATE_TEST_SUITE_P(Marksmen, DemoMarksmanTest, ::testing::Values("skirmisher"));
 
+// The road's sluice and lamp walk, the hunters standing still: the elder's
+// gift hands the hero the bombs in slot 1, the talking skill kept in hand.
+// At the sluice a stone tumbles into its gate, and while it lies there the
+// dry basin west of the road stays dry and the gate shut; shoved 1.2 clear
+// (as a painted spiral would), the ditch is cut and the spring runs into
+// the basin, the gate swings aside, the spring's spray comes to slot 2 and
+// the brush is filled (with the ridge of the shrine's hollow over the
+// basin's rim the spring ran in and drained away: 0.01 of water where 10
+// stand now). The lamp walk lets dusk fall and lays the flare
+// pouch on the road, a marksman standing in the dark; the pouch picked up
+// puts the flares in hand.
+TEST_F(DemoPlayTest, TheSluiceJammedAndShovedClearFillsThePondAndDuskFallsOnTheLampWalk) {
+    QuietAllBut("guard");
+    CCharacter* elder = Find("elder");
+    ASSERT_NE(elder, nullptr);
+    for (int i = 0; i < 80; ++i) ASSERT_TRUE(Update()); // the welcome answered
+    ASSERT_TRUE(elder->Interact());
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(Update()); // both prompts answered with their first response
+    const auto skillIn = [&](int slot) {
+        const CSkill* skill = player->Kit().SkillAt(slot);
+        return skill && skill->Desc() ? skill->Desc()->name : std::string();
+    };
+    EXPECT_EQ(skillIn(1), "boom");
+    EXPECT_EQ(skillIn(0), "interact");
+    EXPECT_EQ(player->Kit().SelectedSkill(), 0);
+
+    const auto walkTo = [&](float y, int updates) {
+        player->SetPosition(24.0f, y);
+        player->SetZ(world->GroundHeight(24.0f, y));
+        for (int i = 0; i < updates; ++i) ASSERT_TRUE(Update());
+    };
+    walkTo(19.0f, 10); // the old gate
+    // Measured: 140 of water in the spring's pool, none in the basin.
+    const double spring = Water(0, 12);
+    EXPECT_GT(spring, 100.0) << "the spring: " << spring;
+    EXPECT_EQ(Water(12, 22), 0.0) << "the dry basin";
+    player->Brush().grasper.paintLevel = 0.0f;
+    walkTo(15.0f, 200); // the sluice, jammed
+    std::vector<CWorldObstacle*> stone, gate;
+    world->FindObstaclesByType(stone, "sluice_stone");
+    world->FindObstaclesByType(gate, "sluice_gate");
+    ASSERT_EQ(stone.size(), 1u);
+    ASSERT_EQ(gate.size(), 1u);
+    const auto gateMoved = [&] {
+        return std::hypot(gate[0]->WorldObject().GetX() - 27.6f, gate[0]->WorldObject().GetY() - 15.0f);
+    };
+    EXPECT_EQ(Water(12, 22), 0.0) << "the basin dry while the stone jams the sluice";
+    EXPECT_LT(gateMoved(), 0.1f) << "the gate shut";
+    EXPECT_EQ(skillIn(2), "");
+
+    stone[0]->WorldObject().SetPosition(28.6f, 14.4f);
+    walkTo(15.0f, 80);
+    // Measured: 10 of the spring in the basin 80 updates after the sluice
+    // opened, the spring as full as before.
+    EXPECT_GT(Water(12, 22), 3.0) << "the spring running into the basin: " << Water(12, 22);
+    EXPECT_GT(Water(0, 12), 100.0) << "the spring: " << Water(0, 12);
+    EXPECT_GT(gateMoved(), 1.0f) << "the gate swung aside";
+    EXPECT_EQ(skillIn(2), "doofus");
+    EXPECT_FLOAT_EQ(player->Brush().grasper.paintLevel, player->Brush().grasper.paintMax) << "the brush filled";
+    EXPECT_EQ(skillIn(3), "") << "no flares before the lamp walk";
+
+    const float ambient = world->Ambient().r;
+    walkTo(11.0f, 60); // the lamp walk: dusk
+    EXPECT_GE(world->Clock().time, 1140.0f);
+    EXPECT_LT(world->Ambient().r, ambient - 0.2f);
+    EXPECT_NE(Find("shooter"), nullptr) << "the marksman in the dark";
+    walkTo(9.8f, 20); // the flare pouch, picked up
+    EXPECT_EQ(skillIn(3), "flare");
+    EXPECT_EQ(player->Kit().SelectedSkill(), 3) << "the flares in hand";
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}
+
 // The saved games the build writes for the tests (tests/skill_games/ in the
 // build folder, never among the players' saves): the player carries the
 // boom skill in slot 1, the doofus skill in slot 2 and the flare skill in
