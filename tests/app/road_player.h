@@ -193,9 +193,14 @@ inline RoadStages RoadWalk(RoadPlayer& p) {
     }
     at.marksman = p.Frame();
     p.Wait(3.0);
+    // The stones come from the east and knock the hero west, towards the
+    // pond's basin beside the lamp walk: they are fought from the road's
+    // eastern side, and the hero steps back to its middle after.
+    p.Hold("D", 0.6, 1, 0);
     p.Sweep(22.0);
     at.stones = p.Frame();
     p.Wait(1.0);
+    p.Hold("A", 0.6, -1, 0);
     p.Hold("S", 1.2, 0, 1);
     p.Wait(1.0);
     p.Hold("W", 2.5, 0, -1);
