@@ -18,6 +18,7 @@
 #include "bench/bench_globals.h"
 #include "characters/paint_brush.h"
 
+#include "effects/particle_system.h"
 #include "platform/gl.h"
 #include "platform/msgbox.h"
 #include "platform/random.h"
@@ -27,6 +28,7 @@
 #include "script/global_var.h"
 #include "shell/gl_extensions.h"
 #include "terrain/paint_items.h"
+#include "terrain/terrain.h"
 #include "world/kest_world.h"
 #include "tests/common/source_dir.h"
 

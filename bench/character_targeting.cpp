@@ -11,6 +11,7 @@
 #include "character_fixture.h"
 
 #include "characters/character.h"
+#include "physics/collision_world.h"
 #include "platform/msgbox.h"
 #include "script/global_var.h"
 #include "world/kest_world.h"

@@ -13,6 +13,7 @@
 
 #include "characters/character.h"
 #include "core/frame_timer.h"
+#include "physics/collision_world.h"
 #include "platform/msgbox.h"
 #include "script/global_var.h"
 #include "world/kest_world.h"

@@ -20,6 +20,7 @@
 #include "platform/random.h"
 #include "platform/window.h"
 #include "script/global_var.h"
+#include "terrain/terrain.h"
 #include "world/kest_world.h"
 #include "tests/common/source_dir.h"
 

@@ -27,6 +27,7 @@
 #include "platform/msgbox.h"
 #include "platform/random.h"
 #include "platform/window.h"
+#include "scene/scene_renderer.h"
 #include "script/global_var.h"
 #include "world/kest_world.h"
 #include "tests/common/source_dir.h"

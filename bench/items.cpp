@@ -10,6 +10,7 @@
 // the deformer copies nothing while nothing squashes or pulls.
 #include "objects/physical_items/physical_item.h"
 
+#include "physics/collision_world.h"
 #include "platform/msgbox.h"
 #include "scene/model_library.h"
 #include "script/global_var.h"

@@ -9,9 +9,11 @@
 #include "platform/msgbox.h"
 #include "script/global_var.h"
 #include "terrain/land_type.h"
+#include "terrain/terrain.h"
 #include "tests/render/image_fixtures.h"
 #include "world/kest_world.h"
 #include "world/level_descriptions.h"
+#include "world/world_entity.h"
 
 #include <benchmark/benchmark.h>
 

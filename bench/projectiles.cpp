@@ -12,6 +12,7 @@
 // projectiles' flight steps, on one core. It should stay under 1 ms.
 #include "effects/particle_system.h"
 #include "objects/effects/projectile.h"
+#include "physics/collision_world.h"
 #include "scene/pushable.h"
 #include "script/global_var.h"
 #include "tests/scene/mesh_fixtures.h"

@@ -15,6 +15,7 @@
 
 #include "characters/character.h"
 #include "controllers/internal/pusher_controller.h"
+#include "physics/collision_world.h"
 #include "physics/damage_receiver.h"
 #include "physics/rigid_body.h"
 #include "platform/msgbox.h"

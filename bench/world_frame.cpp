@@ -26,7 +26,9 @@
 #include "platform/random.h"
 #include "render/frame_clear.h"
 #include "scene/light.h"
+#include "scene/scene_renderer.h"
 #include "script/global_var.h"
+#include "terrain/terrain.h"
 #include "world/world_entity.h"
 
 #include <benchmark/benchmark.h>

@@ -14,6 +14,7 @@
 
 #include "characters/skill.h"
 #include "physics/rigid_body.h"
+#include "scene/scene_renderer.h"
 #include "script/command_family.h"
 #include "world/kest_world.h"
 

@@ -11,6 +11,7 @@
 #include "script/script_audio.h"
 #include "world/class_id.h"
 #include "world/kest_world.h"
+#include "world/world_entity.h"
 
 #include <algorithm>
 #include <cmath>

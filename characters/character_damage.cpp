@@ -8,6 +8,7 @@
 #include "platform/random.h"
 #include "script/global_var.h"
 #include "script/script_instance.h"
+#include "world/floating_text.h"
 #include "world/kest_world.h"
 
 #include <algorithm>

@@ -3,10 +3,12 @@
 #include "characters/paint_brush.h"
 
 #include "core/math_constants.h"
+#include "effects/particle_system.h"
 #include "platform/random.h"
 #include "render/texture_manager.h"
 #include "script/global_var.h"
 #include "terrain/paint_items.h"
+#include "terrain/terrain.h"
 #include "world/kest_world.h"
 
 #include <algorithm>

@@ -11,6 +11,7 @@
 #include "world/class_id.h"
 #include "world/faction_file.h"
 #include "world/kest_world.h"
+#include "world/world_entity.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,6 +10,7 @@
 #include "script/script_instance.h"
 #include "world/faction_file.h"
 #include "world/kest_world.h"
+#include "world/world_entity.h"
 
 #include <cmath>
 

@@ -1,5 +1,6 @@
 #include "editor/level_editor.h"
 
+#include "camera/camera_controller.h"
 #include "net/game/world_universe.h"
 #include "platform/keys.h"
 #include "script/global_var.h"

@@ -1,6 +1,7 @@
 // The editor's picture: the world through the editor camera, the current
 // panel's marks and the regions in the world's projection, the widgets on
 // top. The only editor-object code that calls GL.
+#include "camera/camera_controller.h"
 #include "editor/level_editor.h"
 
 #include "net/game/world_universe.h"

@@ -4,6 +4,8 @@
 #include "editor/level_editor.h"
 
 #include "editor/internal/light_dialogs.h"
+#include "scene/light_manager.h"
+#include "scene/scene_renderer.h"
 #include "shell/screen.h"
 #include "world/kest_world.h"
 

@@ -7,6 +7,8 @@
 #include "fuzz/support/fuzz_support.h"
 
 #include "fuzz/support/obstacle_descriptions.h"
+#include "scene/scene_renderer.h"
+#include "terrain/terrain.h"
 #include "world/kest_world.h"
 
 #include <sstream>

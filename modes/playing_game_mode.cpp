@@ -1,6 +1,7 @@
 #include "modes/playing_game_mode.h"
 
 #include "characters/character.h"
+#include "effects/screen_fx_manager.h"
 #include "modes/character_screen_mode.h"
 #include "net/game/world_universe.h"
 #include "platform/file_writes.h"
@@ -15,6 +16,9 @@
 #include "shell/keyboard.h"
 #include "shell/mode_stack.h"
 #include "shell/screen.h"
+#include "terrain/terrain.h"
+#include "world/indicators.h"
+#include "world/world_clock.h"
 
 #include <algorithm>
 #include <filesystem>

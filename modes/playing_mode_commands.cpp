@@ -13,6 +13,7 @@
 #include "shell/file_handler.h"
 #include "shell/mode_stack.h"
 #include "world/kest_world.h"
+#include "world/world_character.h"
 
 #include <cstdint>
 #include <string>

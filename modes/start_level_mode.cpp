@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "script/global_var.h"
 #include "shell/mode_stack.h"
+#include "terrain/terrain.h"
 #include "world/level_descriptions.h"
 
 #include <new>

@@ -73,6 +73,15 @@ done | grep . && status=1
   done
 } | awk -f scripts/file_scope_names.awk || status=1
 
+# The hubs' headers name the classes of their parts and include only what
+# their own declarations need (CONVENTIONS.md, "Public and private headers").
+for hub in world/kest_world.h:15; do
+  file=${hub%:*} most=${hub#*:}
+  n=$(grep -c '^[[:space:]]*#[[:space:]]*include' "$file")
+  [ "$n" -le "$most" ] ||
+    { echo "check_includes: $file includes $n headers, at most $most; declare the classes it only names"; status=1; }
+done
+
 # Every source and header outside the build and version-control folders.
 find . \( -path ./build -o -path ./.git -o -path ./Data \) -prune -o \
      -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.c' \) -print |

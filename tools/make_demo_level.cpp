@@ -30,6 +30,7 @@
 #include "platform/msgbox.h"
 #include "platform/random.h"
 #include "platform/window.h"
+#include "scene/scene_renderer.h"
 #include "script/global_var.h"
 #include "script/globals_file.h"
 #include "script/script_instance.h"
@@ -39,6 +40,7 @@
 #include "world/class_id.h"
 #include "world/kest_world.h"
 #include "world/level_descriptions.h"
+#include "world/world_clock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
 // Hands the terrain contact the action world's particles, for the splashes
 // and landing dust of objects touching the ground.
+#include "effects/particle_system.h"
 #include "terrain/terrain_contact.h"
 #include "world/kest_world.h"
 

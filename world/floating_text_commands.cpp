@@ -3,6 +3,7 @@
 #include "script/command_family.h"
 #include "script/qel_command_table.h"
 #include "shell/screen.h"
+#include "world/floating_text.h"
 #include "world/internal/script_colour.h"
 #include "world/kest_world.h"
 

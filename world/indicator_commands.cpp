@@ -4,6 +4,7 @@
 #include "script/command_family.h"
 #include "script/global_var.h"
 #include "script/qel_command_table.h"
+#include "world/indicators.h"
 #include "world/internal/script_colour.h"
 #include "world/kest_world.h"
 

@@ -3,6 +3,7 @@
 #include "core/math_constants.h"
 #include "physics/world_object.h"
 #include "world/kest_world.h"
+#include "world/world_character.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,6 +3,7 @@
 #include "physics/world_object.h"
 #include "terrain/paint_item.h"
 #include "world/internal/world_lists.h"
+#include "world/internal/world_parts.h"
 #include "world/world_net_view.h"
 
 CKestWorld* ActionWorld = nullptr;
@@ -32,23 +33,40 @@ const struct CameraHooks {
 
 } // namespace
 
-CKestWorld::CKestWorld(DirectSoundManager* soundManagerIn) : m_soundManager(soundManagerIn) {
+CKestWorld::CKestWorld(DirectSoundManager* soundManagerIn)
+    : m_dialogue(std::make_unique<CDialogueWindow>()),
+      m_terrain(std::make_unique<CTerrain>()),
+      m_clock(std::make_unique<CWorldClock>()),
+      m_camera(std::make_unique<CCameraController>()),
+      m_sceneRenderer(std::make_unique<SceneRenderer>()),
+      m_pushables(std::make_unique<THandleList<CPushable>>()),
+      m_lightSprites(std::make_unique<CLightSpriteManager>(m_sceneRenderer.get())),
+      m_collisionWorld(std::make_unique<CCollisionWorld>()),
+      m_particleSystem(std::make_unique<CParticleSystem>()),
+      m_soundManager(soundManagerIn),
+      m_strokes(std::make_unique<CStrokeList>()),
+      m_strokeRenderer(std::make_unique<CStrokeRenderer>()),
+      m_indicators(std::make_unique<CIndicatorList>()),
+      m_floatingTexts(std::make_unique<CFloatingTextList>()),
+      m_screenEffects(std::make_unique<CScreenFXManager>()),
+      m_widgets(std::make_unique<CWidgetContainer>()),
+      m_viewVolume(std::make_unique<CConvexVolume>()) {
     SetContextId(GetWorldContextId().id);
     ShowTerrain(true);
-    m_camera.audioManager = m_soundManager; // the listener it moves
-    m_camera.ground = &m_terrain;        // the view stays above it
+    m_camera->audioManager = m_soundManager; // the listener it moves
+    m_camera->ground = m_terrain.get();        // the view stays above it
     // The overlays' draw order.
-    m_sceneRenderer.AddOverlay(&m_strokes);
-    m_sceneRenderer.AddOverlay(&m_strokeRenderer);
-    m_sceneRenderer.AddOverlay(&m_indicators);
-    m_sceneRenderer.AddOverlay(&m_floatingTexts);
-    m_sceneRenderer.AddOverlay(&m_screenEffects);
-    m_collisionWorld.SetResolutionMode(2);
+    m_sceneRenderer->AddOverlay(m_strokes.get());
+    m_sceneRenderer->AddOverlay(m_strokeRenderer.get());
+    m_sceneRenderer->AddOverlay(m_indicators.get());
+    m_sceneRenderer->AddOverlay(m_floatingTexts.get());
+    m_sceneRenderer->AddOverlay(m_screenEffects.get());
+    m_collisionWorld->SetResolutionMode(2);
 }
 
 CKestWorld::~CKestWorld() {
     // The cursor, the clock and the player's brush come back before anything goes.
-    if (m_widgets.Contains(&m_dialogue)) EndEvent();
+    if (m_widgets->Contains(m_dialogue.get())) EndEvent();
     // No script or timer may reach a world that has gone.
     if (ActionWorld == this) ActionWorld = nullptr;
     DeleteContents();
@@ -65,15 +83,32 @@ void CKestWorld::DeleteContents() {
     }
 }
 
+// ---- the ground, the camera and the dialogue
+
+bool CKestWorld::DialogueHolds() const { return !m_dialogue->Event().Finished(); }
+
+float CKestWorld::GroundHeight(float x, float y) const { return m_terrain->GetHeight(x, y); }
+
+Vec2 CKestWorld::ScreenToWorldRay(int x, int y, float height) const {
+    return m_camera->ScreenToWorldRay(x, y, height);
+}
+
+void CKestWorld::ShakeCamera(float magnitude, float time) { m_camera->Shake(magnitude, time); }
+
+void CKestWorld::SetCameraBounds(const Vec2& min, const Vec2& max) {
+    m_camera->boundsMin = min;
+    m_camera->boundsMax = max;
+}
+
 // ---- display switches
 
-void CKestWorld::QueuePaint(std::unique_ptr<CPaintItem> item) { m_terrain.QueuePaint(std::move(item)); }
+void CKestWorld::QueuePaint(std::unique_ptr<CPaintItem> item) { m_terrain->QueuePaint(std::move(item)); }
 
 void CKestWorld::ShowTerrain(bool show) {
     if (show == m_terrainShown) return;
     m_terrainShown = show;
-    if (show) m_terrain.AddToDrawRegistry(m_sceneRenderer);
-    else m_terrain.RemoveFromDrawRegistry(m_sceneRenderer);
+    if (show) m_terrain->AddToDrawRegistry(*m_sceneRenderer);
+    else m_terrain->RemoveFromDrawRegistry(*m_sceneRenderer);
 }
 
 void CKestWorld::ShowObstacles(bool show) {
@@ -82,9 +117,9 @@ void CKestWorld::ShowObstacles(bool show) {
     for (CWorldObstacle* obstacle : m_obstacles) {
         CRenderable& renderable = obstacle->Renderable();
         if (show) {
-            if (renderable.Owner() != &m_sceneRenderer) m_sceneRenderer.AddRenderable(&renderable);
-        } else if (renderable.Owner() == &m_sceneRenderer) {
-            m_sceneRenderer.RemoveRenderable(&renderable);
+            if (renderable.Owner() != m_sceneRenderer.get()) m_sceneRenderer->AddRenderable(&renderable);
+        } else if (renderable.Owner() == m_sceneRenderer.get()) {
+            m_sceneRenderer->RemoveRenderable(&renderable);
         }
     }
 }
@@ -126,12 +161,12 @@ bool CKestWorld::IsNearSpawnPoint(float x, float y, float r) const {
 
 CWorldObstacle* CKestWorld::AddObstacle(CWorldObstacle* obstacle) {
     Link(obstacle);
-    m_terrain.Add(&obstacle->TerrainContact());
+    m_terrain->Add(&obstacle->TerrainContact());
     CWorldObject& object = obstacle->WorldObject();
-    if (object.shape) m_collisionWorld.Add(object.shape);
-    if (m_obstaclesShown) m_sceneRenderer.AddRenderable(&obstacle->Renderable());
-    if (CLightSpriteEmitter* emitter = obstacle->Emitter()) m_lightSprites.Add(emitter);
-    m_pushables.Add(&obstacle->Pushable());
+    if (object.shape) m_collisionWorld->Add(object.shape);
+    if (m_obstaclesShown) m_sceneRenderer->AddRenderable(&obstacle->Renderable());
+    if (CLightSpriteEmitter* emitter = obstacle->Emitter()) m_lightSprites->Add(emitter);
+    m_pushables->Add(&obstacle->Pushable());
     if (IsServerSide()) CViewContext::Registry()->RegisterViewable(&obstacle->Viewable());
     return obstacle;
 }
@@ -184,8 +219,8 @@ void SetObstacleFactory(CObstacleFactory* factory) { g_obstacleFactory = factory
 // ---- effects, requests and replication
 
 CParticleHandle CKestWorld::MakeParticle(const std::string& name) {
-    CParticleHandle handle = m_particleSystem.MakeParticle(name);
-    if (CParticle* particle = handle.Particle()) m_sceneRenderer.AddBlended(particle);
+    CParticleHandle handle = m_particleSystem->MakeParticle(name);
+    if (CParticle* particle = handle.Particle()) m_sceneRenderer->AddBlended(particle);
     return handle;
 }
 

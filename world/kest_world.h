@@ -30,35 +30,20 @@
 // Ownership: the world owns every obstacle, character and entity in its lists and every
 // per-type list; it deletes them in its destructor (the lists emptied before
 // any member goes) and through DeleteObject and DeleteEntity. Each object
-// leaves its lists in its own destructor. The sound manager belongs to the
+// leaves its lists in its own destructor. The parts (terrain, collision
+// world, renderer, camera, effect managers, clock, dialogue window, widgets)
+// are made in the constructor in the order of their members and held behind
+// pointers, so that this header names their classes only; the world's own
+// files include them through world/internal/world_parts.h, and a file that
+// uses a part includes its header. The sound manager belongs to the
 // application. Window thread only.
 #pragma once
 
-#include "camera/camera_controller.h"
 #include "core/color_rgba.h"
-#include "core/handle_list.h"
 #include "core/vector.h"
-#include "dialogue/dialogue_window.h"
-#include "effects/light_sprites.h"
-#include "effects/particle_system.h"
-#include "effects/screen_fx_manager.h"
-#include "effects/stroke_renderer.h"
-#include "physics/collision_world.h"
-#include "render/convex_volume.h"
 #include "render/resource_list.h"
-#include "scene/pushable.h"
-#include "scene/scene_renderer.h"
-#include "shell/gui/widget_container.h"
-#include "terrain/terrain.h"
 #include "world/class_id.h"
-#include "world/floating_text.h"
-#include "world/indicators.h"
 #include "world/replication/view_registry.h"
-#include "world/stroke.h"
-#include "world/world_character.h"
-#include "world/world_clock.h"
-#include "world/world_entity.h"
-#include "world/world_obstacle.h"
 
 #include <iosfwd>
 #include <map>
@@ -66,6 +51,29 @@
 #include <string>
 #include <vector>
 
+class CCameraController;
+class CCollisionWorld;
+class CConvexVolume;
+class CDialogueWindow;
+class CFloatingTextList;
+class CIndicatorList;
+class CLightSpriteManager;
+class CPaintItem;
+class CParticleHandle;
+class CParticleSystem;
+class CPushable;
+class CScreenFXManager;
+class CStrokeList;
+class CStrokeRenderer;
+class CTerrain;
+class CWidgetContainer;
+class CWorldCharacter;
+class CWorldClock;
+class CWorldEntity;
+class CWorldObstacle;
+class SceneRenderer;
+class TObjectList;
+template <typename T> class THandleList;
 class DirectSoundManager;
 
 class CKestWorld : public CViewable, public CViewContext {
@@ -299,7 +307,7 @@ public:
     // 4 s. False (nothing else changes) when no window was shown.
     bool EndEvent();
     // Whether a dialogue holds the world: the window's event runs.
-    bool DialogueHolds() const { return !m_dialogue.Event().Finished(); }
+    bool DialogueHolds() const;
     // Hands the light manager at once (no fade) the ambient light of a clock
     // time: the day's colour at that time, wrapped into one day, mixed with
     // the world's ambient colour by the time-of-day weight
@@ -309,29 +317,24 @@ public:
     // ---- the ground and the camera
 
     // The ground's height at (x, y) in world units (CTerrain::GetHeight).
-    float GroundHeight(float x, float y) const { return m_terrain.GetHeight(x, y); }
+    float GroundHeight(float x, float y) const;
     // Hands a paint item to the terrain, painted at its next flush.
     void QueuePaint(std::unique_ptr<CPaintItem> item);
     // Where the ray through the window pixel (x, y) meets the plane
     // z = height, by the camera's last view (CCameraController).
-    Vec2 ScreenToWorldRay(int x, int y, float height = 0.0f) const {
-        return m_camera.ScreenToWorldRay(x, y, height);
-    }
-    void ShakeCamera(float magnitude, float time) { m_camera.Shake(magnitude, time); }
+    Vec2 ScreenToWorldRay(int x, int y, float height = 0.0f) const;
+    void ShakeCamera(float magnitude, float time);
     // The rectangle the camera's follow view keeps its character inside.
-    void SetCameraBounds(const Vec2& min, const Vec2& max) {
-        m_camera.boundsMin = min;
-        m_camera.boundsMax = max;
-    }
+    void SetCameraBounds(const Vec2& min, const Vec2& max);
     // The terrain to read; to change it or capture its paint (the level
     // editor, the modes that set a level up, the brush's and the pushing
     // effects' swirls, the scripts' paint source, the tools), EditTerrain.
-    const CTerrain& Terrain() const { return m_terrain; }
-    CTerrain& EditTerrain() { return m_terrain; }
+    const CTerrain& Terrain() const { return *m_terrain; }
+    CTerrain& EditTerrain() { return *m_terrain; }
     // The game camera, for those that steer it (the camera commands, the
     // editor's view, the playing mode, the network's character proxy).
-    CCameraController& Camera() { return m_camera; }
-    const CCameraController& Camera() const { return m_camera; }
+    CCameraController& Camera() { return *m_camera; }
+    const CCameraController& Camera() const { return *m_camera; }
 
     // ---- editor displays (world_draw.cpp); texturing is off
 
@@ -397,33 +400,33 @@ public:
     // (the benchmarks and tests step one part without the world's update)
 
     // The dialogue window, among the widgets while a dialogue shows.
-    CDialogueWindow& Dialogue() { return m_dialogue; }
-    const CDialogueWindow& Dialogue() const { return m_dialogue; }
+    CDialogueWindow& Dialogue() { return *m_dialogue; }
+    const CDialogueWindow& Dialogue() const { return *m_dialogue; }
     // The time of day; the current clock from its construction. The playing
     // mode shows it among the widgets.
-    CWorldClock& Clock() { return m_clock; }
-    const CWorldClock& Clock() const { return m_clock; }
-    SceneRenderer& Scene() { return m_sceneRenderer; }
-    const SceneRenderer& Scene() const { return m_sceneRenderer; }
+    CWorldClock& Clock() { return *m_clock; }
+    const CWorldClock& Clock() const { return *m_clock; }
+    SceneRenderer& Scene() { return *m_sceneRenderer; }
+    const SceneRenderer& Scene() const { return *m_sceneRenderer; }
     // Every object pushing effects can move.
-    THandleList<CPushable>& Pushables() { return m_pushables; }
-    CLightSpriteManager& LightSprites() { return m_lightSprites; }
-    CCollisionWorld& CollisionWorld() { return m_collisionWorld; }
-    const CCollisionWorld& CollisionWorld() const { return m_collisionWorld; }
-    CParticleSystem& ParticleSystem() { return m_particleSystem; }
-    const CParticleSystem& ParticleSystem() const { return m_particleSystem; }
+    THandleList<CPushable>& Pushables() { return *m_pushables; }
+    CLightSpriteManager& LightSprites() { return *m_lightSprites; }
+    CCollisionWorld& CollisionWorld() { return *m_collisionWorld; }
+    const CCollisionWorld& CollisionWorld() const { return *m_collisionWorld; }
+    CParticleSystem& ParticleSystem() { return *m_particleSystem; }
+    const CParticleSystem& ParticleSystem() const { return *m_particleSystem; }
     // Not owned; null without sound.
     DirectSoundManager* SoundManager() const { return m_soundManager; }
     // The strokes being painted and their renderer.
-    CStrokeList& Strokes() { return m_strokes; }
-    CStrokeRenderer& StrokeRenderer() { return m_strokeRenderer; }
+    CStrokeList& Strokes() { return *m_strokes; }
+    CStrokeRenderer& StrokeRenderer() { return *m_strokeRenderer; }
     // Markers over points and characters.
-    CIndicatorList& Indicators() { return m_indicators; }
-    CFloatingTextList& FloatingTexts() { return m_floatingTexts; }
-    const CFloatingTextList& FloatingTexts() const { return m_floatingTexts; }
-    CScreenFXManager& ScreenEffects() { return m_screenEffects; }
+    CIndicatorList& Indicators() { return *m_indicators; }
+    CFloatingTextList& FloatingTexts() { return *m_floatingTexts; }
+    const CFloatingTextList& FloatingTexts() const { return *m_floatingTexts; }
+    CScreenFXManager& ScreenEffects() { return *m_screenEffects; }
     // 2D, over the scene.
-    CWidgetContainer& Widgets() { return m_widgets; }
+    CWidgetContainer& Widgets() { return *m_widgets; }
 
 private:
     // ---- the world's parts, in construction order
@@ -436,20 +439,20 @@ private:
     std::string m_onLoadScript;
     int m_minPlayers = 2;
     int m_maxPlayers = 16;
-    CDialogueWindow m_dialogue;
+    std::unique_ptr<CDialogueWindow> m_dialogue;
     std::string m_pendingEvent;        // started at the next update
     bool m_pendingEventFromFile = false;
     std::string m_pendingLevel;        // read at the next update
     bool m_paintWarmUpPending = false; // the terrain's paint warm-up, at the first update with tiles
     std::string m_saveFolder;          // of the running saved game
     bool m_wipe = false;               // the pending level starts a new game
-    CTerrain m_terrain;                // also the list of every object's terrain contact
+    std::unique_ptr<CTerrain> m_terrain;                // also the list of every object's terrain contact
     std::vector<Vec2> m_spawnPoints;
     std::vector<CWorldObstacle*> m_obstacles;
     std::vector<CWorldCharacter*> m_characters;
     std::vector<CWorldEntity*> m_entities;
     std::map<ClassId, TObjectList*> m_typeLists;
-    CWorldClock m_clock;
+    std::unique_ptr<CWorldClock> m_clock;
     // The display switches, in their order; terrain and obstacles change
     // through ShowTerrain and ShowObstacles.
     bool m_terrainShown = false;       // ShowTerrain (true) at construction
@@ -457,19 +460,19 @@ private:
     bool m_obstaclesShown = true;
     bool m_showObstacleOutlines = false;
     bool m_showLightIcons = true;
-    CCameraController m_camera;        // the game camera; follows the action world's characters
-    SceneRenderer m_sceneRenderer;
-    THandleList<CPushable> m_pushables;
-    CLightSpriteManager m_lightSprites{&m_sceneRenderer};
-    CCollisionWorld m_collisionWorld;
-    CParticleSystem m_particleSystem;
+    std::unique_ptr<CCameraController> m_camera;        // the game camera; follows the action world's characters
+    std::unique_ptr<SceneRenderer> m_sceneRenderer;
+    std::unique_ptr<THandleList<CPushable>> m_pushables;
+    std::unique_ptr<CLightSpriteManager> m_lightSprites;
+    std::unique_ptr<CCollisionWorld> m_collisionWorld;
+    std::unique_ptr<CParticleSystem> m_particleSystem;
     DirectSoundManager* const m_soundManager;
-    CStrokeList m_strokes;
-    CStrokeRenderer m_strokeRenderer;
-    CIndicatorList m_indicators;
-    CFloatingTextList m_floatingTexts;
-    CScreenFXManager m_screenEffects;  // the last overlay
-    CWidgetContainer m_widgets;
+    std::unique_ptr<CStrokeList> m_strokes;
+    std::unique_ptr<CStrokeRenderer> m_strokeRenderer;
+    std::unique_ptr<CIndicatorList> m_indicators;
+    std::unique_ptr<CFloatingTextList> m_floatingTexts;
+    std::unique_ptr<CScreenFXManager> m_screenEffects;  // the last overlay
+    std::unique_ptr<CWidgetContainer> m_widgets;
 
     friend class CWorldEntity;
     friend class CWorldObstacle;
@@ -509,7 +512,7 @@ private:
 
     bool m_switchReported[3] = {};
     std::string m_reportedSaveFault; // the failed save the last box told of
-    CConvexVolume m_viewVolume; // the camera's, rebuilt at every draw
+    std::unique_ptr<CConvexVolume> m_viewVolume; // the camera's, rebuilt at every draw
 };
 
 // A failed save in words a player can act on: where the game could not be

@@ -13,6 +13,7 @@
 #include "script/script_runtime.h"
 #include "shell/file_handler.h"
 #include "shell/mouse.h"
+#include "world/internal/world_parts.h"
 
 #include <sstream>
 
@@ -44,9 +45,9 @@ void CKestWorld::ChangeLevel() {
         // A game begun anew: what the old one's scripts put over the view
         // (indicators, floating texts, screen effects) goes with them.
         EmptySaveFolder();
-        m_indicators.Clear();
-        m_floatingTexts.Clear();
-        m_screenEffects.Clear();
+        m_indicators->Clear();
+        m_floatingTexts->Clear();
+        m_screenEffects->Clear();
         ResetScriptRuntime();
         QueueGlobalScriptLoad("main");
     }
@@ -61,7 +62,7 @@ void CKestWorld::ChangeLevel() {
     }
     ReadLevel(m_pendingLevel, m_saveFolder);
     m_pendingLevel.clear();
-    ApplyTimeOfDay(m_clock.time);
+    ApplyTimeOfDay(m_clock->time);
     // A read that failed left the old level with its player: no second one.
     // The links the player's record names lead into the level it left, so
     // they must not meet links the new level left waiting (ids of separate
@@ -76,10 +77,10 @@ void CKestWorld::ChangeLevel() {
 void CKestWorld::Update(float dt) {
     if (!m_pendingLevel.empty()) ChangeLevel();
     // Where the paint flush draws, once the ground has drawn its tiles.
-    if (m_paintWarmUpPending && m_terrain.WarmUpPaint()) m_paintWarmUpPending = false;
+    if (m_paintWarmUpPending && m_terrain->WarmUpPaint()) m_paintWarmUpPending = false;
     // A finished dialogue ends before the pending event starts, so a
     // dialogue that has just started holds the world already in this frame.
-    if (m_dialogue.Event().Finished() && m_widgets.Contains(&m_dialogue)) EndEvent();
+    if (m_dialogue->Event().Finished() && m_widgets->Contains(m_dialogue.get())) EndEvent();
     if (!m_pendingEvent.empty()) {
         const std::string request = m_pendingEvent; // the event's scripts may request again
         StartEvent(request, m_pendingEventFromFile);
@@ -91,22 +92,22 @@ void CKestWorld::Update(float dt) {
     // These go on during dialogues: the brush's fades, the camera, the
     // widgets (the dialogue window among them).
     if (CWorldCharacter* player = FindCharacter(kPlayerName)) player->UpdateBrush(dt, *this);
-    m_camera.Update(dt);
+    m_camera->Update(dt);
     UpdateGraphicsSwitches();
-    m_widgets.DispatchMouse(g_Mouse, 0.0f, 0.0f);
-    m_widgets.Update(dt);
+    m_widgets->DispatchMouse(g_Mouse, 0.0f, 0.0f);
+    m_widgets->Update(dt);
 }
 
 void CKestWorld::StepWorld(float dt) {
     double t0 = g_FrameTimer.GetMilliseconds();
-    m_terrain.Update(dt);
+    m_terrain->Update(dt);
     StoreTiming("maps_time", g_FrameTimer.GetMilliseconds() - t0);
-    m_collisionWorld.Update(dt);
+    m_collisionWorld->Update(dt);
     t0 = g_FrameTimer.GetMilliseconds();
-    m_particleSystem.Update(dt);
+    m_particleSystem->Update(dt);
     StoreTiming("part_time", g_FrameTimer.GetMilliseconds() - t0);
     t0 = g_FrameTimer.GetMilliseconds();
-    m_lightSprites.Update(dt);
+    m_lightSprites->Update(dt);
     StoreTiming("light_time", g_FrameTimer.GetMilliseconds() - t0);
 
     // An entity that dies in its update goes at once; the one moved into its
@@ -120,12 +121,12 @@ void CKestWorld::StepWorld(float dt) {
     }
     StoreTiming("world_time", g_FrameTimer.GetMilliseconds() - t0);
 
-    if (m_playing) ApplyTimeOfDay(m_clock.time);
-    m_strokeRenderer.Update(dt);
-    m_indicators.Update(dt);
-    m_floatingTexts.Update(dt);
-    m_screenEffects.Update(dt);
-    m_sceneRenderer.Update(dt);
+    if (m_playing) ApplyTimeOfDay(m_clock->time);
+    m_strokeRenderer->Update(dt);
+    m_indicators->Update(dt);
+    m_floatingTexts->Update(dt);
+    m_screenEffects->Update(dt);
+    m_sceneRenderer->Update(dt);
     SetScriptTimeScale(1.0f);
 }
 
@@ -133,9 +134,9 @@ void CKestWorld::UpdateGraphicsSwitches() {
     const struct {
         const char* name;
         bool* on;
-    } switches[] = {{"gfx_outlines", &m_sceneRenderer.outlinesEnabled},
-                    {"gfx_shadows", &m_sceneRenderer.shadowsEnabled},
-                    {"gfx_highlights", &m_sceneRenderer.highlightsEnabled}};
+    } switches[] = {{"gfx_outlines", &m_sceneRenderer->outlinesEnabled},
+                    {"gfx_shadows", &m_sceneRenderer->shadowsEnabled},
+                    {"gfx_highlights", &m_sceneRenderer->highlightsEnabled}};
     GlobalVarTable& table = GlobalVars();
     for (int i = 0; i < 3; ++i) {
         if (table.GetType(switches[i].name) != GVT_INT) {

@@ -14,6 +14,7 @@
 #include "script/script_runtime.h"
 #include "script/script_work.h"
 #include "terrain/land_type.h"
+#include "world/internal/world_parts.h"
 #include "world/level_descriptions.h"
 #include "world/level_file.h"
 
@@ -61,18 +62,18 @@ void CKestWorld::NewLevel(const std::string& name, int width, int height) {
     DeleteContents();
     m_spawnPoints.clear();
     const ColorRGBA grey = ColorRGBA().Set(0.6f, 0.6f, 0.6f, 1.0f);
-    m_sceneRenderer.lightManager.SetAmbientOn(true);
-    m_sceneRenderer.lightManager.SetAmbient(grey, 0.5f);
+    m_sceneRenderer->lightManager.SetAmbientOn(true);
+    m_sceneRenderer->lightManager.SetAmbient(grey, 0.5f);
     m_ambient = grey;
     m_timeOfDayWeight = 1.0f;
     m_levelName = name;
     // Without a land type loaded the cells have none.
     const CLandType* landType = g_LandTypeList.empty() ? nullptr : g_LandTypeList.front().get();
-    m_terrain.MakeFlat(width, height, 1.0f, 1.0f, landType, 10000.0f);
-    m_lightSprites.Clear();
-    RebuildQuadtreeOver(m_collisionWorld, m_terrain, 640.0f);
-    m_particleSystem.DeleteAllParticles();
-    if (m_widgets.Contains(&m_dialogue)) EndEvent();
+    m_terrain->MakeFlat(width, height, 1.0f, 1.0f, landType, 10000.0f);
+    m_lightSprites->Clear();
+    RebuildQuadtreeOver(*m_collisionWorld, *m_terrain, 640.0f);
+    m_particleSystem->DeleteAllParticles();
+    if (m_widgets->Contains(m_dialogue.get())) EndEvent();
 }
 
 bool CKestWorld::LevelFileBytes(std::string& bytes, std::string* failedPart) {
@@ -198,7 +199,7 @@ bool CKestWorld::ReadLevel(const std::string& name, const std::string& folder) {
     m_maxPlayers = header.maxPlayers;
     m_requiredResources = std::move(needs);
     m_levelName = name;
-    m_sceneRenderer.WarmUpAtNextDraw();
+    m_sceneRenderer->WarmUpAtNextDraw();
     m_paintWarmUpPending = true;
     // The old level's script stops, unless the level read starts a script
     // of the same name: the queued start replaces the running one, and a
@@ -216,7 +217,7 @@ bool CKestWorld::WriteLevelBody(std::ostream& out, std::string* failedPart) {
     };
     if (!bin::WriteString(out, m_levelName) || !bin::WriteString(out, m_onLoadScript))
         return failed("the level's names");
-    if (!m_terrain.Save(out)) return failed("the terrain");
+    if (!m_terrain->Save(out)) return failed("the terrain");
 
     if (!WriteLevelCount(out, m_obstacles.size())) return failed("the obstacle count");
     for (CWorldObstacle* obstacle : m_obstacles)
@@ -238,7 +239,7 @@ bool CKestWorld::WriteLevelBody(std::ostream& out, std::string* failedPart) {
     for (const Vec2& point : m_spawnPoints)
         if (!WriteLevelSpawnPoint(out, {point.x, point.y})) return failed("the spawn points");
 
-    const bool ambientOn = m_sceneRenderer.lightManager.AmbientOn();
+    const bool ambientOn = m_sceneRenderer->lightManager.AmbientOn();
     if (ambientOn) m_ambient.a = m_timeOfDayWeight;
     if (!WriteLevelAmbient(out, ambientOn, {m_ambient.r, m_ambient.g, m_ambient.b, m_ambient.a}) ||
         !bin::WriteU8(out, kLevelEndMarker))
@@ -247,16 +248,16 @@ bool CKestWorld::WriteLevelBody(std::ostream& out, std::string* failedPart) {
 }
 
 bool CKestWorld::ReadLevelBody(std::istream& in) {
-    if (m_widgets.Contains(&m_dialogue)) EndEvent();
-    if (!bin::ReadString(in, m_levelName) || !bin::ReadString(in, m_onLoadScript) || !m_terrain.Load(in)) return false;
+    if (m_widgets->Contains(m_dialogue.get())) EndEvent();
+    if (!bin::ReadString(in, m_levelName) || !bin::ReadString(in, m_onLoadScript) || !m_terrain->Load(in)) return false;
 
-    m_lightSprites.Clear();
+    m_lightSprites->Clear();
     while (!m_obstacles.empty()) DeleteObject(m_obstacles.back());
     while (!m_characters.empty()) DeleteObject(m_characters.back());
     while (!m_entities.empty()) DeleteEntity(m_entities.back());
-    m_collisionWorld.RemoveDead();
-    RebuildQuadtreeOver(m_collisionWorld, m_terrain, 600.0f);
-    m_particleSystem.DeleteAllParticles();
+    m_collisionWorld->RemoveDead();
+    RebuildQuadtreeOver(*m_collisionWorld, *m_terrain, 600.0f);
+    m_particleSystem->DeleteAllParticles();
 
     std::int32_t count = 0;
     if (!ReadLevelCount(in, count, kLevelMinObstacleBytes)) return false;
@@ -289,11 +290,11 @@ bool CKestWorld::ReadLevelBody(std::istream& in) {
     bool ambientOn = false;
     LevelAmbient light;
     if (!ReadLevelAmbient(in, ambientOn, light)) return false;
-    m_sceneRenderer.lightManager.SetAmbientOn(ambientOn);
+    m_sceneRenderer->lightManager.SetAmbientOn(ambientOn);
     if (ambientOn) {
         m_ambient.Set(light.red, light.green, light.blue, light.weight);
         m_timeOfDayWeight = light.weight;
-        m_sceneRenderer.lightManager.SetAmbient(m_ambient, 0.5f);
+        m_sceneRenderer->lightManager.SetAmbient(m_ambient, 0.5f);
     }
     std::uint8_t end = 1;
     return bin::ReadU8(in, end) && end == kLevelEndMarker;

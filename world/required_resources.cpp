@@ -6,18 +6,19 @@
 #include "render/texture.h"
 #include "shell/file_handler.h"
 #include "terrain/land_type.h"
+#include "world/internal/world_parts.h"
 #include "world/level_descriptions.h"
 
 #include <algorithm>
 #include <vector>
 
 bool CKestWorld::GatherRequiredResources(ResourceList& list) {
-    for (const CTexture* texture : {m_terrain.WaterTexture(), m_terrain.SparkleTexture(), m_terrain.RippleTexture()})
+    for (const CTexture* texture : {m_terrain->WaterTexture(), m_terrain->SparkleTexture(), m_terrain->RippleTexture()})
         if (texture) list.Add("texture", StripDirectory(texture->name));
 
     // One look-up per distinct index, not one per cell; an index naming no
     // land type (none, or past the loaded ones) adds nothing.
-    const std::vector<std::uint16_t>& layer = m_terrain.LandTypeLayer();
+    const std::vector<std::uint16_t>& layer = m_terrain->LandTypeLayer();
     if (layer.empty()) return false;
     std::vector<bool> seen(0x10000, false);
     for (std::uint16_t index : layer) {

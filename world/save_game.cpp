@@ -11,6 +11,7 @@
 #include "platform/read_file.h"
 #include "script/runtime_state.h"
 #include "script/script_runtime.h"
+#include "world/internal/world_parts.h"
 #include "world/level_file.h"
 #include "world/save_game_file.h"
 
@@ -139,11 +140,11 @@ bool CKestWorld::WriteSaveGame(const std::string& folder, const std::string& nex
         return written;
     };
     const bool recordsWritten =
-        record(bin::WriteString(out, nextLevel.empty() ? m_levelName : nextLevel) && bin::WriteF32(out, m_clock.time),
+        record(bin::WriteString(out, nextLevel.empty() ? m_levelName : nextLevel) && bin::WriteF32(out, m_clock->time),
                "the level's name and the time of day") &&
-        record(player->Save(out), "the player's record") && record(m_camera.Save(out), "the camera's record") &&
-        record(m_indicators.Save(out), "the indicators' record") &&
-        record(m_screenEffects.Save(out), "the screen effects' record") &&
+        record(player->Save(out), "the player's record") && record(m_camera->Save(out), "the camera's record") &&
+        record(m_indicators->Save(out), "the indicators' record") &&
+        record(m_screenEffects->Save(out), "the screen effects' record") &&
         record(WriteScriptRuntimeState(out), "the scripts' record") &&
         record(bin::WriteU8(out, nextLevel.empty() ? kSaveGameSameLevel : kSaveGameLevelChange), "the last byte");
     if (!recordsWritten) return failed(part + " could not be written.");
@@ -209,8 +210,8 @@ bool CKestWorld::ReadSaveGame(const std::string& folder, std::string* fault) {
 
     float time = 0.0f;
     if (!bin::ReadF32(in, time)) return failed("the time of day is cut short.");
-    m_clock.time = time;
-    ApplyTimeOfDay(m_clock.time);
+    m_clock->time = time;
+    ApplyTimeOfDay(m_clock->time);
 
     CWorldCharacter* player = MakeCharacter(0);
     if (!player) return failed("no player could be made.");
@@ -219,9 +220,9 @@ bool CKestWorld::ReadSaveGame(const std::string& folder, std::string* fault) {
     // load a game without one, which could then never be saved again.
     if (player->CharacterName() != kSavedPlayerName || player->DeathState() != 0)
         return failed("the player's record holds no living player.");
-    if (!m_camera.Load(in)) return failed("the camera's record is cut short or damaged.");
-    if (!m_indicators.Load(in)) return failed("the indicators' record is cut short or damaged.");
-    if (!m_screenEffects.Load(in)) return failed("the screen effects' record is cut short or damaged.");
+    if (!m_camera->Load(in)) return failed("the camera's record is cut short or damaged.");
+    if (!m_indicators->Load(in)) return failed("the indicators' record is cut short or damaged.");
+    if (!m_screenEffects->Load(in)) return failed("the screen effects' record is cut short or damaged.");
     // The runtime's record replaces the whole runtime, its queues included:
     // the level's on-load script the reader queued is queued again after it
     // (the old level's scripts it asked to stop have gone with the reset).

@@ -3,8 +3,10 @@
 // action world. Each checks its arguments first, then that there is an action
 // world, and only then acts; every fault is reported and answers -1, leaving
 // the world as it was.
+#include "effects/particle_system.h"
 #include "script/command_family.h"
 #include "script/qel_command_table.h"
+#include "terrain/terrain.h"
 #include "world/internal/script_colour.h"
 #include "world/kest_world.h"
 

@@ -8,6 +8,7 @@
 #include "platform/window.h"
 #include "script/global_var.h"
 #include "shell/screen.h"
+#include "world/internal/world_parts.h"
 
 #include <sstream>
 
@@ -39,7 +40,7 @@ bool LoadEventFile(CKestEvent& event, const std::string& name) {
 } // namespace
 
 bool CKestWorld::StartEvent(const std::string& nameOrText, bool fromFile) {
-    const bool wasIdle = m_dialogue.Event().Finished();
+    const bool wasIdle = m_dialogue->Event().Finished();
     CKestEvent event;
     if (fromFile) {
         if (!LoadEventFile(event, nameOrText)) return false;
@@ -48,30 +49,30 @@ bool CKestWorld::StartEvent(const std::string& nameOrText, bool fromFile) {
         if (!event.LoadFromStream(text)) return false;
     }
     event.Start(); // an event that offers nothing shows its text until the next update
-    m_dialogue.SetEvent(event);
-    if (!m_widgets.Contains(&m_dialogue)) m_widgets.AddChild(&m_dialogue);
+    m_dialogue->SetEvent(event);
+    if (!m_widgets->Contains(m_dialogue.get())) m_widgets->AddChild(m_dialogue.get());
 
     const float screenWidth = static_cast<float>(GetScreenWidth());
     const float screenHeight = static_cast<float>(GetScreenHeight());
-    m_dialogue.width = screenWidth - 2.0f * kScreenMargin;
-    m_dialogue.height = screenHeight * kHeightShare;
-    m_dialogue.y = screenHeight - m_dialogue.height - kScreenMargin;
-    CenterWidgetX(m_dialogue, 0.0f, screenWidth);
-    m_dialogue.SetState(0);
+    m_dialogue->width = screenWidth - 2.0f * kScreenMargin;
+    m_dialogue->height = screenHeight * kHeightShare;
+    m_dialogue->y = screenHeight - m_dialogue->height - kScreenMargin;
+    CenterWidgetX(*m_dialogue, 0.0f, screenWidth);
+    m_dialogue->SetState(0);
 
     // A dialogue replacing a running one shows the cursor only once.
     if (wasIdle) PlatformShowCursorNested(true);
-    m_clock.paused = true;
+    m_clock->paused = true;
     if (CWorldCharacter* player = FindCharacter("player")) player->FadeBrushTo(0.0f, kBrushFadeOut);
     return true;
 }
 
 bool CKestWorld::EndEvent() {
-    m_dialogue.SetEvent(CKestEvent());
-    if (!m_widgets.Contains(&m_dialogue)) return false;
-    m_widgets.RemoveChild(&m_dialogue);
+    m_dialogue->SetEvent(CKestEvent());
+    if (!m_widgets->Contains(m_dialogue.get())) return false;
+    m_widgets->RemoveChild(m_dialogue.get());
     PlatformShowCursorNested(false);
-    m_clock.paused = false;
+    m_clock->paused = false;
     if (CWorldCharacter* player = FindCharacter("player")) player->FadeBrushTo(1.0f, kBrushFadeIn);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "shell/camera.h"
 #include "shell/font.h"
 #include "shell/screen.h"
+#include "world/internal/world_parts.h"
 
 #include <cmath>
 
@@ -20,28 +21,28 @@ const ColorRGBA kStrokeColour = ColorRGBA().Set(1.0f, 1.0f, 0.75f, 0.04f);
 } // namespace
 
 void CKestWorld::Draw() {
-    m_camera.ApplyView();
-    m_sceneRenderer.SetView(m_camera.viewMatrix);
+    m_camera->ApplyView();
+    m_sceneRenderer->SetView(m_camera->viewMatrix);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    m_sceneRenderer.highlightDistance = m_camera.lookDistance;
+    m_sceneRenderer->highlightDistance = m_camera->lookDistance;
 
-    BuildViewVolume(m_viewVolume, m_camera.viewProjectionMatrix);
-    m_terrain.MarkVisibleCells(m_viewVolume);
-    m_terrain.MarkVisibleChunks(m_viewVolume);
+    BuildViewVolume(*m_viewVolume, m_camera->viewProjectionMatrix);
+    m_terrain->MarkVisibleCells(*m_viewVolume);
+    m_terrain->MarkVisibleChunks(*m_viewVolume);
 
     // The stroke is drawn round the player and from its brush.
     CWorldCharacter* player = FindCharacter("player");
-    m_strokeRenderer.character = player ? &player->Renderable() : nullptr;
-    m_strokeRenderer.brushModel = player ? player->BrushModel() : nullptr;
-    m_strokeRenderer.strokeColour = kStrokeColour;
+    m_strokeRenderer->character = player ? &player->Renderable() : nullptr;
+    m_strokeRenderer->brushModel = player ? player->BrushModel() : nullptr;
+    m_strokeRenderer->strokeColour = kStrokeColour;
 
-    m_sceneRenderer.Draw();
+    m_sceneRenderer->Draw();
 
     // The editor displays lie in the world, under the scene's projection.
     if (m_showObstacleOutlines || m_showSpawnPoints || m_showLightIcons) {
         glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(m_sceneRenderer.viewMatrix.m);
+        glLoadMatrixf(m_sceneRenderer->viewMatrix.m);
         if (m_showObstacleOutlines) DrawObstacleOutlines();
         glDisable(GL_TEXTURE_2D);
         if (m_showSpawnPoints) DrawSpawnPoints();
@@ -53,7 +54,7 @@ void CKestWorld::Draw() {
     CCamera3D::PushMatrices();
     SetOrtho2D(1.0f, 1.0f);
     glLoadIdentity();
-    m_widgets.Draw();
+    m_widgets->Draw();
     CCamera3D::PopMatrices();
 }
 
@@ -65,7 +66,7 @@ void CKestWorld::DrawSpawnPoints() {
     for (const Vec2& p : m_spawnPoints) {
         glPushMatrix();
         // On the ground, which a level raises 20 above the plane z = 0.
-        glTranslatef(p.x, p.y, m_terrain.GetHeight(p.x, p.y) + 0.01f);
+        glTranslatef(p.x, p.y, m_terrain->GetHeight(p.x, p.y) + 0.01f);
         for (int j = 0; j < 3; ++j) {
             const float r = kSpawnRadius - static_cast<float>(j) / 5.0f;
             glColor4f(0.5f + static_cast<float>(j) * 0.5f * (1.0f / 3.0f), 0.0f, 0.0f, 1.0f);

@@ -3,6 +3,7 @@
 #include "world/kest_world.h"
 
 #include "world/internal/world_lists.h"
+#include "world/internal/world_parts.h"
 
 CWorldEntity* CKestWorld::CreateObject(const ClassId& id) {
     const ClassRegistry& registry = GetClassRegistry();
@@ -16,11 +17,11 @@ CWorldEntity* CKestWorld::CreateObject(const ClassId& id) {
         return nullptr;
     }
     Link(entity);
-    m_terrain.Add(entity);
-    entity->AttachToCollisionWorld(&m_collisionWorld);
-    entity->AttachToRenderer(&m_sceneRenderer);
-    entity->AttachToLightSprites(&m_lightSprites);
-    entity->AttachToPushables(&m_pushables);
+    m_terrain->Add(entity);
+    entity->AttachToCollisionWorld(m_collisionWorld.get());
+    entity->AttachToRenderer(m_sceneRenderer.get());
+    entity->AttachToLightSprites(m_lightSprites.get());
+    entity->AttachToPushables(m_pushables.get());
     if (IsServerSide()) entity->AttachToViewRegistry(CViewContext::Registry());
     return entity;
 }

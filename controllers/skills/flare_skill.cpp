@@ -9,6 +9,7 @@
 #include "platform/random.h"
 #include "script/global_var.h"
 #include "script/property_binder.h"
+#include "terrain/terrain.h"
 #include "world/kest_world.h"
 
 #include <algorithm>

@@ -27,6 +27,7 @@
 #include "platform/read_file.h"
 #include "render/key_track.h"
 #include "render/resource_list.h"
+#include "scene/scene_renderer.h"
 #include "script/global_var.h"
 #include "script/runtime_state.h"
 #include "script/script_instance.h"
@@ -42,6 +43,7 @@
 #include "world/level_file.h"
 #include "world/replication/view_message.h"
 #include "world/save_game_file.h"
+#include "world/world_clock.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -5,6 +5,7 @@
 #include "objects/obstacles/obstacle.h"
 #include "objects/obstacles/obstacle_net_view.h"
 #include "world/replication/view_handler.h"
+#include "world/world_entity.h"
 
 #include <set>
 #include <vector>

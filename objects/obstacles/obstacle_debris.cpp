@@ -1,6 +1,7 @@
 // The obstacle's debris: pieces knocked off by a directed hit, the pieces
 // its death leaves, and the making of one piece (an item, a smaller
 // obstacle or a particle) with its launch.
+#include "effects/particle_system.h"
 #include "objects/obstacles/obstacle.h"
 
 #include "core/math_constants.h"

@@ -2,6 +2,7 @@
 // polygon and body, and what the player's interaction sees of it.
 #include "objects/regions/region.h"
 
+#include "effects/particle_system.h"
 #include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "platform/binstream.h"

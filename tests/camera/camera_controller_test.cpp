@@ -11,6 +11,7 @@
 #include "platform/msgbox.h"
 #include "script/global_var.h"
 #include "shell/screen.h"
+#include "terrain/terrain.h"
 #include "tests/camera/camera_fixtures.h"
 #include "world/kest_world.h"
 

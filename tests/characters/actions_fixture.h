@@ -8,6 +8,7 @@
 
 #include "character_fixtures.h"
 
+#include "physics/collision_world.h"
 #include "platform/random.h"
 #include "world/kest_world.h"
 #include "world/replication/view_registry.h"

@@ -8,6 +8,7 @@
 #include "characters/skill.h"
 #include "physics/rigid_body.h"
 #include "script/command_registry.h"
+#include "terrain/terrain.h"
 #include "tests/script/command_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,8 @@
 #include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
+#include "terrain/terrain.h"
+#include "world/floating_text.h"
 #include "world/kest_world.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include "platform/binstream.h"
 #include "platform/random.h"
 #include "terrain/land_type.h"
+#include "terrain/terrain.h"
 #include "world/kest_world.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 
 #include "audio/sound_manager.h"
 #include "platform/gl.h"
+#include "terrain/terrain.h"
 #include "tests/characters/brush_fixture.h"
 #include "tests/common/temp_dir.h"
 

@@ -3,8 +3,10 @@
 // handed to the recogniser, hovering over a pushable, and the brush record.
 #include "characters/paint_brush.h"
 
+#include "effects/particle_system.h"
 #include "scene/pushable.h"
 #include "terrain/paint_items.h"
+#include "terrain/terrain.h"
 #include "tests/characters/brush_fixture.h"
 
 #include <gtest/gtest.h>

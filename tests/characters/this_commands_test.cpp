@@ -6,6 +6,7 @@
 
 #include "characters/internal/this_binding.h"
 #include "physics/rigid_body.h"
+#include "scene/scene_renderer.h"
 #include "script/command_registry.h"
 #include "script/script_instance.h"
 

@@ -4,6 +4,7 @@
 // life; a shot read from a record.
 #include "controllers/skills/internal/doofus_skill.h"
 
+#include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
 #include "tests/characters/actions_fixture.h"

@@ -7,6 +7,7 @@
 #include "controllers/internal/faction_controllers.h"
 
 #include "core/vector.h"
+#include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
 #include "script/script_runtime.h"

@@ -6,6 +6,7 @@
 #include "controllers/skills/internal/interact_skill.h"
 
 #include "characters/casters.h"
+#include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "tests/characters/actions_fixture.h"
 

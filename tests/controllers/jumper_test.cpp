@@ -4,6 +4,7 @@
 // hops, and what an early removal gives back.
 #include "controllers/internal/jumper_controller.h"
 
+#include "physics/collision_world.h"
 #include "shell/keyboard.h"
 #include "shell/mouse.h"
 #include "tests/controllers/mover_fixture.h"

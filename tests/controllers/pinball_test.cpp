@@ -3,9 +3,11 @@
 // the pointer, one goo mark a frame, and the end of its time.
 #include "controllers/internal/pinball_controller.h"
 
+#include "physics/collision_world.h"
 #include "platform/random.h"
 #include "shell/mouse.h"
 #include "terrain/paint_items.h"
+#include "terrain/terrain.h"
 #include "tests/controllers/mover_fixture.h"
 
 #include <gtest/gtest.h>

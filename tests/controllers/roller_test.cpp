@@ -6,6 +6,7 @@
 #include "controllers/internal/pinball_controller.h"
 #include "controllers/internal/roller_controller.h"
 
+#include "physics/collision_world.h"
 #include "platform/random.h"
 #include "tests/controllers/mover_fixture.h"
 #include "tests/common/source_dir.h"

@@ -8,6 +8,7 @@
 
 #include "characters/character.h"
 #include "core/math_constants.h"
+#include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "platform/msgbox.h"
 #include "scene/model_desc.h"

@@ -7,7 +7,9 @@
 #include "core/math_constants.h"
 #include "effects/particle_system.h"
 #include "objects/effects/projectile.h"
+#include "physics/collision_world.h"
 #include "physics/rigid_body.h"
+#include "scene/scene_renderer.h"
 #include "tests/characters/actions_fixture.h"
 #include "tests/scene/mesh_fixtures.h"
 

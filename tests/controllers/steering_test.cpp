@@ -7,6 +7,7 @@
 #include "characters/skill.h"
 #include "core/math_constants.h"
 #include "core/vector.h"
+#include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "platform/keys.h"
 #include "platform/random.h"

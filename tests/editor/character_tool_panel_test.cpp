@@ -2,6 +2,7 @@
 // from the chosen path, a placed character inactive at the cursor, one
 // deleted by a right release, a character whose description cannot be read
 // not left behind, and spawn points added, refused and removed by distance.
+#include "camera/camera_controller.h"
 #include "tests/editor/panel_fixture.h"
 
 #include "characters/character.h"

@@ -4,6 +4,7 @@
 // handling with injected keys and latched clicks), the save question, the
 // new-level and open-level dialogs, saving and opening with their failures,
 // and test play restoring the world.
+#include "camera/camera_controller.h"
 #include "tests/editor/editor_fixture.h"
 
 #include "editor/internal/level_dialogs.h"

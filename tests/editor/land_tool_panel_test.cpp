@@ -2,6 +2,7 @@
 // and the keys as the program's frames deliver them: paint strokes, fill on
 // the release, the Shift pick, the picker keys, the small-splat toggle and
 // the cursor marker.
+#include "camera/camera_controller.h"
 #include "tests/editor/panel_fixture.h"
 
 #include "editor/internal/land_type_item.h"

@@ -3,6 +3,8 @@
 // frame, OK, Cancel through the undo history, the copy button, the ambient
 // dialog filled from the world and written back with its fade, and what
 // Enter and Escape do to each.
+#include "scene/light_manager.h"
+#include "scene/scene_renderer.h"
 #include "tests/editor/editor_fixture.h"
 
 #include "editor/internal/light_dialogs.h"

@@ -2,6 +2,7 @@
 // ll_* globals, the pick box, a drag as one undo step that undo or the
 // light's deletion ends, the properties dialog on a right release, the
 // delete tool, the sun button and the tools' keys.
+#include "camera/camera_controller.h"
 #include "tests/editor/panel_fixture.h"
 
 #include "editor/internal/light_dialogs.h"

@@ -1,5 +1,6 @@
 #include "editor/object_selection.h"
 #include "objects/obstacles/obstacle.h"
+#include "physics/collision_world.h"
 #include "tests/objects/obstacle_fixtures_world.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // frames deliver them: placing, random headings, rubber bands, moving,
 // turning and copying the selection, deleting it, the outline toggle, and
 // the properties dialog that renames an obstacle.
+#include "camera/camera_controller.h"
 #include "tests/editor/panel_fixture.h"
 
 #include "editor/internal/obstacle_desc_item.h"

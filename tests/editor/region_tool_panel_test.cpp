@@ -4,6 +4,7 @@
 // each, the Delete key, the region being drawn dropped by a tool switch and
 // never freed behind the panel, the action tool, and a physical region that
 // stops a character.
+#include "camera/camera_controller.h"
 #include "tests/editor/panel_fixture.h"
 
 #include "characters/character.h"

@@ -3,6 +3,7 @@
 // their anchor, the Alt height picks and the indicators. Water flows at
 // every world update, so the water tools are handed the mouse directly and
 // their depths read before the world runs; the rest go through whole frames.
+#include "camera/camera_controller.h"
 #include "tests/editor/panel_fixture.h"
 
 #include "platform/keys.h"

@@ -6,6 +6,7 @@
 #include "characters/character.h"
 #include "modes/character_screen_mode.h"
 #include "net/game/world_universe.h"
+#include "world/world_clock.h"
 
 namespace {
 

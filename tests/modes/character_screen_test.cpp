@@ -8,6 +8,7 @@
 #include "modes/inventory_panel.h"
 #include "modes/model_preview.h"
 #include "modes/skill_panel.h"
+#include "physics/collision_world.h"
 #include "tests/characters/actions_fixture.h"
 
 #include "app/application.h"

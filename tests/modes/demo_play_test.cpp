@@ -2,8 +2,13 @@
 // spells cast with the mouse as a player paints them (the left button held
 // while the pointer draws the shape on the ground), and the hunters of the
 // level going after the player.
+#include "dialogue/dialogue_window.h"
+#include "dialogue/kest_event.h"
+#include "effects/screen_fx_manager.h"
 #include "modes/front_end_backdrop.h"
 #include "modes/playing_game_mode.h"
+#include "scene/scene_renderer.h"
+#include "terrain/terrain.h"
 #include "tests/modes/game_fixture.h"
 
 #include "app/application.h"
@@ -24,8 +29,10 @@
 #include "shell/screen.h"
 #include "tests/common/gl_window.h"
 #include "world/class_id.h"
+#include "world/floating_text.h"
 #include "world/kest_world.h"
 #include "world/level_descriptions.h"
+#include "world/world_clock.h"
 #include "world/world_obstacle.h"
 #include "tests/common/source_dir.h"
 

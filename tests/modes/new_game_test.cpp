@@ -2,6 +2,7 @@
 // front end's new game through the start-level and playing modes on the demo
 // level the build writes, frames
 // at a fixed step, the elder's dialogue, and a saved game read back.
+#include "dialogue/dialogue_window.h"
 #include "tests/modes/game_fixture.h"
 
 #include "modes/new_game_mode.h"
@@ -12,6 +13,8 @@
 #include "physics/collision_shape.h"
 #include "physics/collision_world.h"
 #include "physics/world_object.h"
+#include "world/world_clock.h"
+#include "world/world_obstacle.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,6 +3,7 @@
 // folder: a new game, the Escape question, the save written on leaving and
 // at the window's close, a resumed game, a load a script asks for, the
 // playing-mode commands on a running game, and every failed Enter.
+#include "terrain/terrain.h"
 #include "tests/modes/game_fixture.h"
 
 #include "characters/character.h"
@@ -12,6 +13,7 @@
 #include "shell/mode_stack.h"
 #include "shell/screen.h"
 #include "tests/script/command_fixtures.h"
+#include "world/world_clock.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "game_fixtures.h"
+#include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "tests/common/source_dir.h"
 #include "tests/net/lossy_relay.h"
@@ -122,8 +123,8 @@ protected:
         // Dressed on the host after it was shared: the look follows.
         EXPECT_TRUE(hero->LoadNpcFile("player"));
         hero->ClearControllers();
-        for (int i = 0; i < 3000 && copy->NpcName() != "player"; ++i) frame();
-        EXPECT_EQ(copy->NpcName(), "player");
+        for (int i = 0; i < 3000 && copy->Profile().npcName != "player"; ++i) frame();
+        EXPECT_EQ(copy->Profile().npcName, "player");
         Vec2 at = start;
         auto drive = [&](Vec2 velocity) {
             hero->SetPosition(at.x, at.y);

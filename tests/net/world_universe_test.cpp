@@ -1,6 +1,7 @@
 // The session object of a game: the world it owns, built with the audio
 // manager and registered as the view context, and its update, which runs
 // the session's own and then the world's.
+#include "camera/camera_controller.h"
 #include "net/game/world_universe.h"
 
 #include "audio/sound_manager.h"

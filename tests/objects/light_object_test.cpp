@@ -4,6 +4,7 @@
 #include "objects/lights/light_object.h"
 
 #include "platform/binstream.h"
+#include "scene/scene_renderer.h"
 #include "tests/common/saved_bytes.h"
 #include "world/kest_world.h"
 

@@ -3,6 +3,7 @@
 // obs_make with each argument count, and every message.
 #include "objects/obstacles/obstacle.h"
 
+#include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "script/command_registry.h"
 #include "tests/objects/obstacle_fixtures_world.h"

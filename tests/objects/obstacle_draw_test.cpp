@@ -7,6 +7,7 @@
 #include "physics/rigid_body.h"
 #include "platform/gl.h"
 #include "render/render_state.h"
+#include "scene/scene_renderer.h"
 #include "shell/screen.h"
 #include "tests/camera/camera_fixtures.h"
 #include "tests/common/gl_window.h"

@@ -5,6 +5,7 @@
 #include "objects/effects/projectile.h"
 
 #include "effects/particle_system.h"
+#include "physics/collision_world.h"
 #include "physics/damage_receiver.h"
 #include "platform/msgbox.h"
 #include "scene/pushable.h"

@@ -8,6 +8,7 @@
 #include "objects/obstacles/obstacle.h"
 #include "objects/physical_items/physical_item.h"
 #include "terrain/paint_items.h"
+#include "terrain/terrain.h"
 #include "tests/objects/effect_fixtures.h"
 #include "world/class_id.h"
 

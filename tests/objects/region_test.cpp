@@ -14,6 +14,7 @@
 #include "script/script_runtime.h"
 #include "tests/common/saved_bytes.h"
 #include "tests/objects/region_fixtures.h"
+#include "world/floating_text.h"
 #include "world/kest_world.h"
 #include "tests/common/source_dir.h"
 

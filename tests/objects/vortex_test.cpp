@@ -6,6 +6,7 @@
 #include "objects/effects/vortex.h"
 
 #include "terrain/paint_items.h"
+#include "terrain/terrain.h"
 #include "tests/common/saved_bytes.h"
 #include "tests/objects/effect_fixtures.h"
 #include "world/class_id.h"

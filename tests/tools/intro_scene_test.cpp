@@ -23,8 +23,10 @@
 #include "terrain/land_type.h"
 #include "tests/common/temp_dir.h"
 #include "tests/scene/scene_fixtures.h"
+#include "world/floating_text.h"
 #include "world/level_descriptions.h"
 #include "tests/common/source_dir.h"
+#include "world/world_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // what they make on the action world's list (packed colours, icons under
 // path_texture through the path gate), and their messages with and without
 // a world.
+#include "world/indicators.h"
 #include "world/kest_world.h"
 
 #include "platform/msgbox.h"

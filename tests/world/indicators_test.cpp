@@ -3,6 +3,7 @@
 // destroyed, one leaving the renderer and coming back), the health tint,
 // where Place puts a marker under given matrices, the saved record and
 // hostile records, and an arrow and an icon read back from the GL window.
+#include "scene/scene_renderer.h"
 #include "world/indicators.h"
 
 #include "characters/character.h"

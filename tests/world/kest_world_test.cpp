@@ -1,6 +1,9 @@
 // The world stand-in around the scene draw: the option switches read from
 // the globals, the camera's view handed to the renderer, and the terrain of
 // a new level, shown and marked in view.
+#include "effects/particle_system.h"
+#include "scene/scene_renderer.h"
+#include "terrain/terrain.h"
 #include "world/kest_world.h"
 
 #include "platform/gl.h"

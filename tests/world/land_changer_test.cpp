@@ -2,6 +2,7 @@
 // instant work, with dig_mult and smoothing; land_changer_make with its
 // argument rules and both of its messages; the 41-byte record and hostile
 // variants; and the changer's life in the world.
+#include "terrain/terrain.h"
 #include "world/land_changer.h"
 
 #include "core/math_constants.h"

@@ -3,6 +3,10 @@
 // taken from path_level, the on-load script queued again, and a failing save
 // that leaves the old one loadable; a save cut off at any step, a mixed pair,
 // the whole path made and the failure told once.
+#include "effects/screen_fx_manager.h"
+#include "scene/scene_renderer.h"
+#include "terrain/terrain.h"
+#include "world/indicators.h"
 #include "world/kest_world.h"
 
 #include "characters/character.h"
@@ -10,6 +14,7 @@
 #include "platform/binstream.h"
 #include "platform/file_writes.h"
 #include "world/save_game_file.h"
+#include "world/world_clock.h"
 
 #include <gtest/gtest.h>
 

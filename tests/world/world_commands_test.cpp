@@ -1,6 +1,9 @@
 // The world's script commands and floating_text_make, get_window_width and
 // get_window_height: their registration, results, messages and what they do
 // to the action world.
+#include "effects/particle_system.h"
+#include "scene/scene_renderer.h"
+#include "world/floating_text.h"
 #include "world/kest_world.h"
 
 #include "platform/msgbox.h"

@@ -2,6 +2,7 @@
 // points; obstacles linked into every part of the world, found by rectangle
 // and by type name, shown and hidden; and a world destroyed with
 // obstacles, entities and particles in its lists.
+#include "world/internal/world_parts.h"
 #include "world_fixtures.h"
 
 #include "physics/collision_circle.h"

@@ -1,6 +1,8 @@
 // The world's dialogues: StartEvent and EndEvent around the dialogue window
 // (the nested cursor, the world's clock, the player's brush), and the
 // update that starts, holds for and ends them.
+#include "dialogue/dialogue_window.h"
+#include "shell/gui/widget_container.h"
 #include "world/kest_world.h"
 
 #include "characters/character.h"
@@ -11,6 +13,7 @@
 #include "shell/mouse.h"
 #include "shell/screen.h"
 #include "tests/common/temp_dir.h"
+#include "world/world_clock.h"
 #include "world_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,9 @@
 // CreateObject's order (Init before any list, then the list, the terrain and
 // the attach calls, the view registry only on the server side), refused and
 // unknown types, deletion, per-type lists, and dead entities in the update.
+#include "effects/screen_fx_manager.h"
 #include "replication_fixtures.h"
+#include "terrain/terrain.h"
 #include "world_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,12 @@
 // The world's frame: the order of its steps, the timing variables, and the
 // level change with its autosave, its wipe and the player carried over.
+#include "effects/screen_fx_manager.h"
+#include "physics/collision_world.h"
+#include "scene/scene_renderer.h"
+#include "shell/gui/widget_container.h"
+#include "terrain/terrain.h"
+#include "world/floating_text.h"
+#include "world/indicators.h"
 #include "world/kest_world.h"
 
 #include "characters/character.h"

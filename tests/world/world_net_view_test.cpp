@@ -6,6 +6,7 @@
 
 #include "characters/character.h"
 #include "net/game/character_net_proxy.h"
+#include "world/world_clock.h"
 #include "world/world_net_view.h"
 
 #include <gtest/gtest.h>

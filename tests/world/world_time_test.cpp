@@ -1,7 +1,11 @@
 // The world's clock, time-of-day light and floating texts as parts of the
 // world: where they sit, and what the world's update does with them.
+#include "scene/scene_renderer.h"
+#include "shell/gui/widget_container.h"
+#include "world/floating_text.h"
 #include "world/kest_world.h"
 
+#include "world/world_clock.h"
 #include "world_fixtures.h"
 
 #include <gtest/gtest.h>

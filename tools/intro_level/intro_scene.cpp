@@ -1,5 +1,6 @@
 #include "tools/intro_level/intro_scene.h"
 
+#include "effects/stroke_renderer.h"
 #include "objects/obstacles/obstacle.h"
 #include "objects/obstacles/obstacle_desc.h"
 #include "objects/regions/region.h"
@@ -10,11 +11,14 @@
 #include "platform/random.h"
 #include "scene/model_desc.h"
 #include "scene/model_library.h"
+#include "scene/scene_renderer.h"
 #include "script/global_var.h"
 #include "script/script_instance.h"
 #include "terrain/paint_items.h"
+#include "terrain/terrain.h"
 #include "tools/intro_level/intro_spells.h"
 #include "world/level_descriptions.h"
+#include "world/world_clock.h"
 
 #include <algorithm>
 #include <cmath>
