@@ -68,17 +68,20 @@ constexpr std::uint32_t kCharacterCategory = kCategoryMatter | kCategoryDamageab
                                              kCategoryCombatTarget;
 constexpr std::uint32_t kCharacterIgnoreMask = kCategorySensing | kCategoryFlare | kCategoryItem;
 
-class CCharacter : public CViewable,
-                   public CRenderable,
-                   public CWorldObject,
-                   public CTerrainContact,
-                   public CObjectRefList,
-                   public CPushable,
-                   public CDamageReceiver,
-                   public CCollisionProps,
-                   public CFactionSet,
-                   public CInteractable,
-                   public CWorldCharacter {
+// Why each base: every one is an interface a lower folder's list, registry
+// or caster holds the character by, so the character is the object itself
+// and a member would not do.
+class CCharacter : public CViewable,        // the replication registry registers it and asks it for its view
+                   public CRenderable,      // the scene renderer's lists draw it, outline it and cast its shadow
+                   public CWorldObject,     // its body: the collision world steps, moves and collides it
+                   public CTerrainContact,  // the terrain's contact list holds it on the ground and gives its traction
+                   public CObjectRefList,   // its saved links: each link end points back at it as its list
+                   public CPushable,        // the pushing effects and the brush move and deform it
+                   public CDamageReceiver,  // damage found from its shape (blasts, shots, burning ground) hurts it
+                   public CCollisionProps,  // collisions read its hardness and damage limits from its shape
+                   public CFactionSet,      // sensors and controllers tell friend from foe by its factions
+                   public CInteractable,    // the player's interaction detector finds and uses it
+                   public CWorldCharacter { // the world, below this folder, makes, lists and steps it
 public:
     explicit CCharacter(int creationValue = 0);
     ~CCharacter() override;
