@@ -14,7 +14,6 @@
 
 #include "characters/skill.h"
 #include "physics/rigid_body.h"
-#include "scene/scene_renderer.h"
 #include "script/command_family.h"
 #include "world/kest_world.h"
 
@@ -343,8 +342,7 @@ int CharMake(ScriptCallContext* ctx) {
         c->Update(kHiddenStep);
         c->Update(kHiddenStep);
         c->SetCollides(false);
-        ActionWorld->Scene().RemoveRenderable(static_cast<CRenderable*>(c));
-        ActionWorld->Pushables().Remove(static_cast<CPushable*>(c));
+        ActionWorld->HideCharacter(*c);
         c->SetActive(false);
     }
     return 1;

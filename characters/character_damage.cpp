@@ -48,7 +48,7 @@ void ShowDamageNumber(CCharacter& c, float d) {
     f = f >= 0.0f ? std::min(f, 1.0f) : 0.0f;
     const ColorRGBA colour{1.0f - f, f, 0.0f};
     if (CKestWorld* world = c.GetWorld())
-        world->FloatingTexts().Add({.text = DamageNumber(d),
+        world->ShowFloatingText({.text = DamageNumber(d),
                                   .size = 32.0f * s,
                                   .colour = colour,
                                   .world = true,

@@ -8,7 +8,6 @@
 #include "render/texture_manager.h"
 #include "script/global_var.h"
 #include "terrain/paint_items.h"
-#include "terrain/terrain.h"
 #include "world/kest_world.h"
 
 #include <algorithm>
@@ -25,7 +24,7 @@ CTexture* InkTexture() {
     return GetTextureFromData(folder ? *folder : std::string(), "decals/ink_01.tga");
 }
 
-void QueueSplat(CTerrain& terrain, CTexture* ink, const Vec2& at, float size, float alpha) {
+void QueueSplat(CKestWorld& world, CTexture* ink, const Vec2& at, float size, float alpha) {
     auto splat = std::make_unique<CGroundDecal>();
     splat->texture = ink;
     splat->size = {size, size};
@@ -34,7 +33,7 @@ void QueueSplat(CTerrain& terrain, CTexture* ink, const Vec2& at, float size, fl
     splat->color = ColorRGBA(1.0f, 1.0f, 1.0f);
     splat->color.a = alpha;
     splat->shine = 1.0f;
-    terrain.QueuePaint(std::move(splat));
+    world.QueuePaint(std::move(splat));
 }
 
 } // namespace
@@ -51,15 +50,14 @@ bool CPaintingPose::Begin(CKestWorld& world) {
     stroke.ClearPoints();
     stroke.colour = ColorRGBA(0.0f, 0.0f, 0.0f);
     stroke.colour.a = 0.45f;
-    if (stroke.owner != &world.Strokes()) world.Strokes().Add(&stroke);
+    world.AddStroke(stroke);
     return true;
 }
 
 void CPaintingPose::Update(float dt, CKestWorld& world) {
     CGrasperModel& g = owner->grasper;
-    CTerrain& terrain = world.EditTerrain();
     Vec3& t = g.targetPoint;
-    t.z = terrain.GetHeight(t.x, t.y);
+    t.z = world.GroundHeight(t.x, t.y);
     g.position = t;
     g.refillDelay = 0.0f;
     if (g.paintLevel <= 0.0f) return;
@@ -87,8 +85,7 @@ void CPaintingPose::Update(float dt, CKestWorld& world) {
     swirl->radius = 3.0f * 0.45f + r3 * 0.225f * 0.001f;
     swirl->twist = (r4 - 500.0f) * 80.0f * 0.001f;
     swirl->swell = (r5 - 150.0f) * 0.3f * 0.001f;
-    swirl->CaptureFromTerrain(terrain);
-    terrain.QueuePaint(std::move(swirl));
+    world.QueueSwirl(std::move(swirl));
 
     CTexture* ink = InkTexture();
     Vec2 q{last.x, last.y};
@@ -96,7 +93,7 @@ void CPaintingPose::Update(float dt, CKestWorld& world) {
         if (fill > 0.15f || R() * (0.025f + fill) * 0.001f > 0.015f) {
             const float size = 3.0f * step + R() * 2.0f * step * 0.001f;
             const float r7 = R(), r8 = R();
-            QueueSplat(terrain, ink, {q.x + (r7 - 500.0f) * step * 0.001f, q.y + (r8 - 500.0f) * step * 0.001f}, size,
+            QueueSplat(world, ink, {q.x + (r7 - 500.0f) * step * 0.001f, q.y + (r8 - 500.0f) * step * 0.001f}, size,
                        0.333f);
         }
         length -= step;
@@ -105,7 +102,7 @@ void CPaintingPose::Update(float dt, CKestWorld& world) {
     for (int i = 0; i < 3; ++i) {
         const float size = static_cast<float>(2 + KestRand() % 3);
         const float r = R(), r2 = R();
-        QueueSplat(terrain, ink, {t.x + (r - 500.0f) * 0.001f * 3.0f, t.y + (r2 - 500.0f) * 0.001f * 3.0f}, size,
+        QueueSplat(world, ink, {t.x + (r - 500.0f) * 0.001f * 3.0f, t.y + (r2 - 500.0f) * 0.001f * 3.0f}, size,
                    0.0666f);
     }
 

@@ -167,10 +167,9 @@ bool CPaintBrush::Load(std::istream& in) {
 
 DownwardHit CPaintBrush::FindDownwardHit(const Vec3& start, const Vec3& direction, CKestWorld& world) {
     DownwardHit hit{std::numeric_limits<float>::max(), nullptr};
-    for (CPushable* pushable : world.Pushables()) {
-        const float d = pushable->SegmentHitModel(start, direction);
-        if (d >= 0.0f && d < hit.distance) hit = {d, pushable};
-    }
+    float d = 0.0f;
+    const float below = std::nextafter(std::numeric_limits<float>::max(), 0.0f);
+    if (CPushable* pushable = world.FirstPushableHit(start, direction, below, nullptr, &d)) hit = {d, pushable};
     return hit;
 }
 

@@ -92,7 +92,7 @@ bool CShootController::CheckLineOfSight() {
     if (l > lineOfSight && world) {
         // The segment stops the line-of-sight distance short of the aim point.
         const float f = (l - lineOfSight) / l;
-        if (!world->Scene().PickAlongSegment(m.x, m.y, m.z, m.x + v.x * f, m.y + v.y * f, m.z + v.z * f, {})) {
+        if (!world->LineOfSight(m, {m.x + v.x * f, m.y + v.y * f, m.z + v.z * f})) {
             owner->QueuePopControl();
             StopAnimation();
             return false;

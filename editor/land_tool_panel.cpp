@@ -111,5 +111,5 @@ void CLandToolPanel::Update(float) {
     for (int k = 0; k < kPickers; ++k)
         if (g_Keyboard.Pressed(kFirstPickerKey + k) && pickers[k]) currentPicker = pickers[k].get();
     if (currentPicker && editor->Contains(currentPicker)) editor->BringToFront(currentPicker);
-    editor->GetWorld().EditTerrain().SetSmallSplats(landSmallButton.on);
+    editor->GetWorld().SetSmallSplats(landSmallButton.on);
 }

@@ -1,6 +1,5 @@
 #include "editor/level_editor.h"
 
-#include "camera/camera_controller.h"
 #include "net/game/world_universe.h"
 #include "platform/keys.h"
 #include "script/global_var.h"
@@ -90,9 +89,9 @@ void CLevelEditor::Enter() {
     world.NewLevel(kDefaultLevel, kDefaultLevelSize, kDefaultLevelSize);
     const int* detail = static_cast<const int*>(Setting("gfx_terrain_detail", GVT_INT, kReportDetail));
     const int paint = (detail ? *detail : 0) * 255;
-    world.EditTerrain().SetPaintTiles(paint, paint, kPaintTileSize);
+    world.SetPaintTiles(paint, paint, kPaintTileSize);
     ActionWorld = &world;
-    world.Camera().Reset();
+    world.ResetCamera();
     CentreView();
     narrowView = true;
     SetNarrowView(false);
@@ -114,7 +113,7 @@ void CLevelEditor::Update(float dt) {
         testCountdown = 0;
         universe->Close();
         Undo();
-        GetWorld().Camera().Reset();
+        GetWorld().ResetCamera();
         narrowView = !viewToggle.on;
         SetNarrowView(viewToggle.on);
     }

@@ -28,9 +28,10 @@ void CLevelEditor::Draw() {
 
     // The world's projection and view, whatever the scene's draw left.
     glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(world.Camera().projectionMatrix.m);
+    const CCameraController& camera = std::as_const(world).Camera();
+    glLoadMatrixf(camera.projectionMatrix.m);
     glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(world.Camera().viewMatrix.m);
+    glLoadMatrixf(camera.viewMatrix.m);
     if (currentPanel) currentPanel->Draw();
     if (layerVisible[kRegionLayer]) {
         // A world without a region list draws none (none is made here).

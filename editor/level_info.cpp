@@ -154,9 +154,9 @@ bool CLevelEditor::HandleLevelInfo(CLevelInfoDialog& dialog) {
         world.SetOnLoadScript(dialog.onLoadScript);
         // No name, no texture (an empty name would only load the folder).
         if (dialog.waterTexture.empty()) {
-            world.EditTerrain().SetWaterTexture(nullptr);
+            world.SetWaterTexture(nullptr);
         } else if (const std::string* folder = GetGlobalVarString("path_texture")) {
-            world.EditTerrain().SetWaterTexture(GetTextureFromData(*folder, dialog.waterTexture));
+            world.SetWaterTexture(GetTextureFromData(*folder, dialog.waterTexture));
         }
         return true;
     }

@@ -4,8 +4,6 @@
 #include "editor/level_editor.h"
 
 #include "editor/internal/light_dialogs.h"
-#include "scene/light_manager.h"
-#include "scene/scene_renderer.h"
 #include "shell/screen.h"
 #include "world/kest_world.h"
 
@@ -22,7 +20,7 @@ void CLevelEditor::SetUpLightDialogs() {
     ambientLightDialog.make = [this] {
         auto dialog = std::make_unique<CAmbientLightDialog>();
         CKestWorld& world = GetWorld();
-        dialog->ambientOn = world.Scene().lightManager.AmbientOn();
+        dialog->ambientOn = world.AmbientOn();
         dialog->picker.color = ColorHSLA::FromRGBA(world.Ambient());
         dialog->picker.Refresh();
         dialog->sunInfluence = world.TimeOfDayWeight();
@@ -68,13 +66,10 @@ bool CLevelEditor::HandleAmbientLight(CAmbientLightDialog& dialog) {
         dialog.ClearResult();
         TakeUndoSnapshot();
         CKestWorld& world = GetWorld();
-        CLightManager& lights = world.Scene().lightManager;
-        lights.SetAmbientOn(dialog.ambientOn);
         ColorRGBA colour;
         colour.FromHSL(dialog.picker.color);
         colour.a = static_cast<float>(dialog.sunInfluence);
-        lights.SetAmbient(colour, kAmbientFade);
-        world.SetAmbient(colour);
+        world.FadeAmbient(dialog.ambientOn, colour, kAmbientFade);
         world.SetTimeOfDayWeight(static_cast<float>(dialog.sunInfluence));
         return true;
     }

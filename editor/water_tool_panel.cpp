@@ -132,7 +132,7 @@ int CWaterToolPanel::InnerCells() const {
 }
 
 void CWaterToolPanel::OnMouse(const MouseState& mouse, float, float) {
-    CTerrain& terrain = editor->GetWorld().EditTerrain();
+    const CTerrain& terrain = editor->GetWorld().Terrain();
     const float wx = editor->CursorWorldX(static_cast<float>(mouse.x));
     const float wy = editor->CursorWorldY(static_cast<float>(mouse.y));
     const int c = terrain.ColumnOf(wx);
@@ -258,5 +258,5 @@ void CWaterToolPanel::Update(float) {
     const bool ctrl = g_Keyboard.Held(VK_CONTROL);
     heightButton.on = curveButton.on = shift && land;
     outerButton.on = innerButton.on = ctrl && land;
-    editor->GetWorld().EditTerrain().SetSmallSplats(landSmallButton.on);
+    editor->GetWorld().SetSmallSplats(landSmallButton.on);
 }

@@ -1,7 +1,6 @@
 #include "modes/playing_game_mode.h"
 
 #include "characters/character.h"
-#include "effects/screen_fx_manager.h"
 #include "modes/character_screen_mode.h"
 #include "net/game/world_universe.h"
 #include "platform/file_writes.h"
@@ -17,8 +16,6 @@
 #include "shell/mode_stack.h"
 #include "shell/screen.h"
 #include "terrain/terrain.h"
-#include "world/indicators.h"
-#include "world/world_clock.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -157,13 +154,7 @@ bool CPlayingGameMode::StartNewGame() {
     MakeEmptySaveFolder();
     m_player->SetCName(m_gameName);
 
-    CCameraController& camera = world.Camera();
-    camera.Reset();
-    camera.positionMode = CCameraController::kPositionFollow;
-    camera.lookMode = CCameraController::kLookFollow;
-    camera.absoluteLook.Clear();
-    camera.SetFollowName(kPlayerName);
-    camera.SnapToCharacter();
+    world.StartCameraOn(kPlayerName);
     if (!world.OnLoadScript().empty()) QueueGlobalScriptLoad(world.OnLoadScript());
     return true;
 }
@@ -215,19 +206,11 @@ bool CPlayingGameMode::FollowSession() {
 }
 
 void CPlayingGameMode::SettleLook() const {
-    CKestWorld& world = *World();
-    world.LightSprites().Update(0.0f);
-    world.Camera().Update(0.0f);
-    world.ApplyTimeOfDay(world.Clock().time);
-    world.Clock().Refresh();
+    World()->SettleLook();
 }
 
 void CPlayingGameMode::PlaceClock() const {
-    CKestWorld& world = *World();
-    CWorldClock& clock = world.Clock();
-    clock.x = (static_cast<float>(GetScreenWidth()) - clock.width) * 0.5f;
-    clock.y = static_cast<float>(GetScreenHeight()) - clock.height;
-    if (!world.Widgets().Contains(&clock)) world.Widgets().AddChild(&clock);
+    World()->ShowClock(GetScreenWidth(), GetScreenHeight());
 }
 
 bool CPlayingGameMode::Enter() {
@@ -246,7 +229,7 @@ bool CPlayingGameMode::Enter() {
     world.ShowLightIcons(false);
     world.ShowSpawnPoints(false);
     world.ShowObstacleOutlines(false);
-    world.EditTerrain().SetSmallSplats(false);
+    world.SetSmallSplats(false);
     PlaceClock();
 
     m_hud.x = 0.0f;
@@ -270,10 +253,7 @@ bool CPlayingGameMode::Leave() {
         const CCharacter* hero = LivingPlayer(*world);
         const bool heroAlive = hero && hero->DeathState() == 0 && !hero->IsDead();
         if (m_entered && !m_loadFailed && (!m_joined || m_begun) && heroAlive) SaveOnLeaving(*world);
-        world->SetPlaying(false);
-        world->Indicators().Clear();
-        world->ScreenEffects().Clear();
-        if (world->Widgets().Contains(&world->Clock())) world->Widgets().RemoveChild(&world->Clock());
+        world->LeavePlay();
     }
     if (m_listed) LeavePlayingModeList(this);
     m_listed = false;

@@ -6,7 +6,6 @@
 #include "platform/msgbox.h"
 #include "script/global_var.h"
 #include "shell/mode_stack.h"
-#include "terrain/terrain.h"
 #include "world/level_descriptions.h"
 
 #include <new>
@@ -32,7 +31,7 @@ bool CStartLevelMode::Enter() {
     // A missing option has shown the table's box: no paint tiles.
     const int* detail = static_cast<const int*>(GetGlobalVar("gfx_terrain_detail", GVT_INT));
     const int paint = (detail ? *detail : 0) * 255;
-    world.EditTerrain().SetPaintTiles(paint, paint, kTileSize);
+    world.SetPaintTiles(paint, paint, kTileSize);
     ActionWorld = &world;
     if (CModeStack* stack = ModeStackOf(owner))
         stack->RequestPush(new (std::nothrow) CPlayingGameMode(&m_universe, m_gameName, m_newGame));

@@ -82,6 +82,17 @@ for hub in world/kest_world.h:15; do
     { echo "check_includes: $file includes $n headers, at most $most; declare the classes it only names"; status=1; }
 done
 
+# The engine's files ask the world's verbs and never reach its parts; the
+# level editor alone edits the ground and steers the camera itself.
+parts='Dialogue|Clock|Scene|Pushables|LightSprites|CollisionWorld|ParticleSystem|Strokes|StrokeRenderer|Indicators|FloatingTexts|ScreenEffects|Widgets'
+for dir in $(printf '%s\n' "$layers" | awk '{print $1}'); do
+  case "$dir" in world | world/*) continue ;; esac
+  [ -d "$dir" ] || continue
+  case "$dir" in editor) pattern="(->|\.)($parts)\(\)" ;; *) pattern="(->|\.)($parts|EditTerrain|Camera)\(\)" ;; esac
+  find "$dir" -type f \( -name '*.h' -o -name '*.cpp' \) | sort | xargs grep -nHE "$pattern" /dev/null |
+    sed 's#^\([^:]*:[0-9]*\):.*#check_includes: \1: reaches a part of the world; ask a verb of CKestWorld (world/kest_world.h)#'
+done | grep . && status=1
+
 # Every source and header outside the build and version-control folders.
 find . \( -path ./build -o -path ./.git -o -path ./Data \) -prune -o \
      -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.c' \) -print |

@@ -35,7 +35,7 @@ int FloatingTextMake(ScriptCallContext* ctx) {
     auto number = [&a](int i) { return static_cast<float>(a[i].AsNumber()); };
     ColorRGBA colour;
     colour.SetPackedRGB(PackedColourFromScript(a[8].AsNumber()));
-    ActionWorld->FloatingTexts().Add({.text = a[0].AsString(),
+    ActionWorld->ShowFloatingText({.text = a[0].AsString(),
                                     .size = number(7),
                                     .colour = colour,
                                     .world = a[12].AsNumber() != 0.0,

@@ -52,6 +52,7 @@
 #include <vector>
 
 class CCameraController;
+class CCameraSubject;
 class CCollisionWorld;
 class CConvexVolume;
 class CDialogueWindow;
@@ -59,13 +60,16 @@ class CFloatingTextList;
 class CIndicatorList;
 class CLightSpriteManager;
 class CPaintItem;
+class CPaintSwirl;
 class CParticleHandle;
 class CParticleSystem;
 class CPushable;
 class CScreenFXManager;
+class CShape;
 class CStrokeList;
 class CStrokeRenderer;
 class CTerrain;
+class CTexture;
 class CWidgetContainer;
 class CWorldCharacter;
 class CWorldClock;
@@ -73,6 +77,7 @@ class CWorldEntity;
 class CWorldObstacle;
 class SceneRenderer;
 class TObjectList;
+struct FloatingText;
 template <typename T> class THandleList;
 class DirectSoundManager;
 
@@ -326,15 +331,66 @@ public:
     void ShakeCamera(float magnitude, float time);
     // The rectangle the camera's follow view keeps its character inside.
     void SetCameraBounds(const Vec2& min, const Vec2& max);
-    // The terrain to read; to change it or capture its paint (the level
-    // editor, the modes that set a level up, the brush's and the pushing
-    // effects' swirls, the scripts' paint source, the tools), EditTerrain.
+    // The terrain to read; to change it, EditTerrain: the level editor's
+    // ground tools, the scripts' paint source, the tools and tests. Others
+    // ask the world (QueuePaint, QueueSwirl, SetPaintTiles, ...).
     const CTerrain& Terrain() const { return *m_terrain; }
     CTerrain& EditTerrain() { return *m_terrain; }
-    // The game camera, for those that steer it (the camera commands, the
-    // editor's view, the playing mode, the network's character proxy).
+    // The game camera, for those that steer it themselves: the camera
+    // commands and the editor's view. Others ask the world (StartCameraOn,
+    // FollowWithCamera, ShakeCamera, ...).
     CCameraController& Camera() { return *m_camera; }
     const CCameraController& Camera() const { return *m_camera; }
+
+    // ---- what callers ask of the world's parts (world_requests.cpp)
+
+    // The stroke joins the world's strokes (drawn over the scene) unless it
+    // is among them.
+    void AddStroke(CShape& stroke);
+    // A text floating up over the scene (world/floating_text.h).
+    void ShowFloatingText(const FloatingText& text);
+    // The swirl takes the ground's paint under it, then is queued as
+    // QueuePaint queues.
+    void QueueSwirl(std::unique_ptr<CPaintSwirl> swirl);
+    // The pushable whose model the segment start + t × direction meets at
+    // the least t in [0, maxT], other than skip; the first in the list on a
+    // tie; null when none. *at (when given) takes its t.
+    CPushable* FirstPushableHit(const Vec3& start, const Vec3& direction, float maxT, const CPushable* skip,
+                                float* at) const;
+    // True when no renderable that casts a shadow stands on the segment
+    // from a to b.
+    bool LineOfSight(const Vec3& a, const Vec3& b) const;
+    // The character leaves the picture and the pushes; it stays in the
+    // lists and is still found by name.
+    void HideCharacter(CWorldCharacter& character);
+    // The camera back to its state at construction.
+    void ResetCamera();
+    // The camera starts afresh, follows (place and look) the character of
+    // that name and stands at it at once.
+    void StartCameraOn(const std::string& name);
+    // The camera follows (place and look) this very character, under its
+    // name, and moves there.
+    void FollowWithCamera(CCameraSubject& character, const std::string& name);
+    // The look of the first frame, before any update: the light sprites and
+    // the camera stepped by nothing, the time of day applied and the clock
+    // showing its time.
+    void SettleLook();
+    // The clock among the widgets, centred at the bottom of a screen of
+    // that size.
+    void ShowClock(int screenWidth, int screenHeight);
+    // Play ends: the world stops playing, the indicators and screen effects
+    // are cleared and the clock leaves the widgets.
+    void LeavePlay();
+    // The ground's settings: the size of its splats, its paint tiles
+    // (CTerrain::SetPaintTiles) and its water texture.
+    void SetSmallSplats(bool on);
+    void SetPaintTiles(int paintWidth, int paintHeight, int tileSize);
+    void SetWaterTexture(CTexture* texture);
+    // The level's ambient term: whether the light manager has it on; turned
+    // on or off and faded to colour over seconds, the colour kept as the
+    // level's ambient (SetAmbient).
+    bool AmbientOn() const;
+    void FadeAmbient(bool on, const ColorRGBA& colour, float seconds);
 
     // ---- editor displays (world_draw.cpp); texturing is off
 
@@ -396,8 +452,9 @@ public:
     bool ObstacleOutlinesShown() const { return m_showObstacleOutlines; }
     bool LightIconsShown() const { return m_showLightIcons; }
 
-    // ---- the world's parts, for those that add to them or drive them alone
-    // (the benchmarks and tests step one part without the world's update)
+    // ---- the world's parts, for the tests, benchmarks and tools that look
+    // into one part or step it without the world's update; the engine's
+    // files ask the world's verbs instead (scripts/check_includes.sh)
 
     // The dialogue window, among the widgets while a dialogue shows.
     CDialogueWindow& Dialogue() { return *m_dialogue; }

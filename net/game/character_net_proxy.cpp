@@ -45,15 +45,9 @@ CViewMaker& GetCharacterViewMaker() {
 }
 
 void FollowWithCamera(CKestWorld& world, CCharacter& character) {
-    CCameraController& camera = world.Camera();
-    camera.positionMode = CCameraController::kPositionFollow;
-    camera.arrived = 0;
-    camera.lookMode = CCameraController::kLookFollow;
-    camera.absoluteLook.Clear();
-    camera.SetFollowName(character.Name());
     // Bound to this very character: another of the same name (every joining
     // player's is the default figure) must not take the camera.
-    camera.SetFollowedCharacter(&character);
+    world.FollowWithCamera(character, character.Name());
 }
 
 CCharacterNetProxy::CCharacterNetProxy() : CViewBase(GetCharacterViewMaker().Index()) {}

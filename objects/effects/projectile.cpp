@@ -121,17 +121,8 @@ void CProjectile::Fly(float dt) {
     LayTrail(old, d);
 
     // The nearest pushable on the segment; the first found on a tie.
-    CPushable* nearest = nullptr;
     float nearestT = 0.0f;
-    for (CPushable* pushable : world->Pushables()) {
-        if (pushable == shooter) continue;
-        const float t = pushable->SegmentHitModel(old, d);
-        if (t < 0.0f || t > kHitWindow) continue;
-        if (!nearest || t < nearestT) {
-            nearest = pushable;
-            nearestT = t;
-        }
-    }
+    CPushable* nearest = world->FirstPushableHit(old, d, kHitWindow, shooter, &nearestT);
     if (nearest) {
         Hit(*nearest, {old.x + d.x * nearestT, old.y + d.y * nearestT, old.z + d.z * nearestT});
         return;

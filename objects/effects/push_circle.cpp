@@ -150,6 +150,5 @@ void CPushCircle::LeaveSwirl() {
     swirl->centre = GetPosition2D();
     swirl->radius = kSwirlRadiusPerDiameter * GetSize();
     swirl->offset = SwirlOffset();
-    swirl->CaptureFromTerrain(world->EditTerrain());
-    world->QueuePaint(std::move(swirl));
+    world->QueueSwirl(std::move(swirl));
 }

@@ -127,8 +127,7 @@ void CVortex::LeaveSwirl() {
     swirl->radius = Radius();
     swirl->twist = swirlStrength * 0.5f * phase;
     swirl->swell = std::atan(radialStrength * 0.01f) * 0.04f * phase;
-    swirl->CaptureFromTerrain(world->EditTerrain());
-    world->QueuePaint(std::move(swirl));
+    world->QueueSwirl(std::move(swirl));
 }
 
 void CVortex::Burst() {

@@ -1,0 +1,101 @@
+// What callers ask of the world's parts, answered here so that they reach
+// the world and never its parts.
+#include "world/kest_world.h"
+
+#include "terrain/paint_items.h"
+#include "world/internal/world_parts.h"
+
+void CKestWorld::AddStroke(CShape& stroke) {
+    if (stroke.owner != m_strokes.get()) m_strokes->Add(&stroke);
+}
+
+void CKestWorld::ShowFloatingText(const FloatingText& text) { m_floatingTexts->Add(text); }
+
+void CKestWorld::QueueSwirl(std::unique_ptr<CPaintSwirl> swirl) {
+    swirl->CaptureFromTerrain(*m_terrain);
+    m_terrain->QueuePaint(std::move(swirl));
+}
+
+CPushable* CKestWorld::FirstPushableHit(const Vec3& start, const Vec3& direction, float maxT, const CPushable* skip,
+                                        float* at) const {
+    CPushable* nearest = nullptr;
+    float nearestT = 0.0f;
+    for (CPushable* pushable : *m_pushables) {
+        if (pushable == skip) continue;
+        const float t = pushable->SegmentHitModel(start, direction);
+        if (!(t >= 0.0f && t <= maxT)) continue; // a miss answers -1
+        if (!nearest || t < nearestT) {
+            nearest = pushable;
+            nearestT = t;
+        }
+    }
+    if (nearest && at) *at = nearestT;
+    return nearest;
+}
+
+bool CKestWorld::LineOfSight(const Vec3& a, const Vec3& b) const {
+    return m_sceneRenderer->PickAlongSegment(a.x, a.y, a.z, b.x, b.y, b.z, {});
+}
+
+void CKestWorld::HideCharacter(CWorldCharacter& character) {
+    m_sceneRenderer->RemoveRenderable(&character.Renderable());
+    m_pushables->Remove(&character.Pushable());
+}
+
+void CKestWorld::ResetCamera() { m_camera->Reset(); }
+
+void CKestWorld::StartCameraOn(const std::string& name) {
+    m_camera->Reset();
+    m_camera->positionMode = CCameraController::kPositionFollow;
+    m_camera->lookMode = CCameraController::kLookFollow;
+    m_camera->absoluteLook.Clear();
+    m_camera->SetFollowName(name);
+    m_camera->SnapToCharacter();
+}
+
+void CKestWorld::FollowWithCamera(CCameraSubject& character, const std::string& name) {
+    m_camera->positionMode = CCameraController::kPositionFollow;
+    m_camera->arrived = 0;
+    m_camera->lookMode = CCameraController::kLookFollow;
+    m_camera->absoluteLook.Clear();
+    m_camera->SetFollowName(name);
+    // Bound to this very character: another of the same name must not take
+    // the camera.
+    m_camera->SetFollowedCharacter(&character);
+}
+
+void CKestWorld::SettleLook() {
+    m_lightSprites->Update(0.0f);
+    m_camera->Update(0.0f);
+    ApplyTimeOfDay(m_clock->time);
+    m_clock->Refresh();
+}
+
+void CKestWorld::ShowClock(int screenWidth, int screenHeight) {
+    m_clock->x = (static_cast<float>(screenWidth) - m_clock->width) * 0.5f;
+    m_clock->y = static_cast<float>(screenHeight) - m_clock->height;
+    if (!m_widgets->Contains(m_clock.get())) m_widgets->AddChild(m_clock.get());
+}
+
+void CKestWorld::LeavePlay() {
+    SetPlaying(false);
+    m_indicators->Clear();
+    m_screenEffects->Clear();
+    if (m_widgets->Contains(m_clock.get())) m_widgets->RemoveChild(m_clock.get());
+}
+
+void CKestWorld::SetSmallSplats(bool on) { m_terrain->SetSmallSplats(on); }
+
+void CKestWorld::SetPaintTiles(int paintWidth, int paintHeight, int tileSize) {
+    m_terrain->SetPaintTiles(paintWidth, paintHeight, tileSize);
+}
+
+void CKestWorld::SetWaterTexture(CTexture* texture) { m_terrain->SetWaterTexture(texture); }
+
+bool CKestWorld::AmbientOn() const { return m_sceneRenderer->lightManager.AmbientOn(); }
+
+void CKestWorld::FadeAmbient(bool on, const ColorRGBA& colour, float seconds) {
+    m_sceneRenderer->lightManager.SetAmbientOn(on);
+    m_sceneRenderer->lightManager.SetAmbient(colour, seconds);
+    SetAmbient(colour);
+}
