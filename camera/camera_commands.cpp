@@ -16,15 +16,15 @@
 namespace {
 
 // The camera, or null after the command's "No Action World" message.
-CCameraController* RequireCamera(const std::string& command) {
-    return RequireActionWorld(ActionCamera(), command, MissingWorld::Action);
+CCameraController* RequireCamera(const ScriptCallContext* ctx, const std::string& command) {
+    return RequireActionWorld(WorldCamera(ctx->world), command, MissingWorld::Action);
 }
 
 // A fixed count of arguments of the given kinds, then the camera.
 CCameraController* CheckFixed(ScriptCallContext* ctx, const std::string& command, int count,
                               const std::uint32_t* kinds) {
     if (CheckScriptArgs(ctx, command, count, count, kinds) < 0) return nullptr;
-    return RequireCamera(command);
+    return RequireCamera(ctx, command);
 }
 
 int Answer(ScriptCallContext* ctx, double value) {
@@ -87,7 +87,7 @@ CCameraController* CheckGroups(ScriptCallContext* ctx, const std::string& comman
             ReportScriptError("QEL " + command + ": All Args Must Be Numbers");
             return nullptr;
         }
-    return RequireCamera(command);
+    return RequireCamera(ctx, command);
 }
 
 float Arg(const ScriptCallContext* ctx, std::size_t i) { return static_cast<float>(ctx->args[i].AsNumber()); }

@@ -91,7 +91,7 @@ void KeepInView(const Vec3& p, float eyeY, float dz, float tiltR, float fovR, fl
 
 void SetCameraSubjectFinder(CameraSubjectFinder finder) { g_finder = finder; }
 void SetCameraSource(CameraSource source) { g_source = source; }
-CCameraController* ActionCamera() { return g_source ? g_source() : nullptr; }
+CCameraController* WorldCamera(CScriptWorld* world) { return g_source ? g_source(world) : nullptr; }
 
 void CCameraController::Reset() {
     Restart(tilt, GlobalSetting("cam_tilt"));

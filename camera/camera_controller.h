@@ -17,9 +17,9 @@
 // CCameraSubject, which the world's characters are; each subject owns the
 // list of the cameras following it and releases them when it goes. The
 // world installs the lookup of a name in the action world
-// (SetCameraSubjectFinder) and the camera the commands act on
-// (SetCameraSource); without them a camera follows nobody and the commands
-// find no action world.
+// (SetCameraSubjectFinder) and the camera of the world a command's call acts
+// on (SetCameraSource); without them a camera follows nobody and the
+// commands find no action world.
 //
 // The view is held in the world: it is drawn from the eye track's point
 // (ViewEye), but while following someone never farther than
@@ -47,6 +47,7 @@
 
 class CCameraController;
 class CCameraSubject;
+class CScriptWorld;
 class CTerrain;
 class CWorldObject;
 class DirectSoundManager;
@@ -209,8 +210,9 @@ using CameraSubjectFinder = CCameraSubject* (*)(const std::string& name);
 void SetCameraSubjectFinder(CameraSubjectFinder finder);
 
 // Where the camera_* commands find their camera: the world installs a source
-// answering the action world's camera, or null without an action world.
-using CameraSource = CCameraController* (*)();
+// answering the camera of the world a call acts on (ScriptCallContext::world),
+// or null without a world.
+using CameraSource = CCameraController* (*)(CScriptWorld* world);
 void SetCameraSource(CameraSource source);
-// The action world's camera; null without a source or an action world.
-CCameraController* ActionCamera();
+// That world's camera; null without a source or a world.
+CCameraController* WorldCamera(CScriptWorld* world);

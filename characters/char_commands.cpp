@@ -45,18 +45,20 @@ constexpr float kHiddenStep = 0.001f;
 int CheckCharCommandArgs(const ScriptCallContext* ctx, const std::string& name, int minArgs, int maxArgs,
                          const std::uint32_t* kinds) {
     if (CheckScriptArgs(ctx, name, minArgs, maxArgs, kinds) < 0) return -1;
-    return RequireActionWorld(ActionWorld, name, MissingWorld::Kest) ? 1 : -1;
+    return RequireActionWorld(CallWorld(ctx), name, MissingWorld::Kest) ? 1 : -1;
 }
 
 std::string Text(const ScriptCallContext* ctx, std::size_t i) { return ctx->args[i].AsString(); }
 double Number(const ScriptCallContext* ctx, std::size_t i) { return ctx->args[i].AsNumber(); }
 
 // The world's characters are the character factory's.
-CCharacter* First(const std::string& name) { return dynamic_cast<CCharacter*>(ActionWorld->FindCharacter(name)); }
+CCharacter* First(const ScriptCallContext* ctx, const std::string& name) {
+    return dynamic_cast<CCharacter*>(CallWorld(ctx)->FindCharacter(name));
+}
 
-std::vector<CCharacter*> All(const std::string& name) {
+std::vector<CCharacter*> All(const ScriptCallContext* ctx, const std::string& name) {
     std::vector<CWorldCharacter*> found;
-    ActionWorld->FindCharacters(found, name);
+    CallWorld(ctx)->FindCharacters(found, name);
     std::vector<CCharacter*> out;
     for (CWorldCharacter* c : found)
         if (auto* character = dynamic_cast<CCharacter*>(c)) out.push_back(character);
@@ -70,17 +72,18 @@ int ItemCount(const ScriptCallContext* ctx) {
     return count >= kMaxItemCount ? static_cast<int>(kMaxItemCount) : count > 0.0 ? static_cast<int>(count) : 0;
 }
 
-// Moves a new character to (x, y) and stands it on the action world's ground.
-void PlaceOnGround(CCharacter& c, float x, float y) {
+// Moves a new character to (x, y) and stands it on the ground of the call's
+// world.
+void PlaceOnGround(const ScriptCallContext* ctx, CCharacter& c, float x, float y) {
     c.SetPosition(x, y);
-    c.SetZ(ActionWorld->GroundHeight(c.GetX(), c.GetY()));
+    c.SetZ(CallWorld(ctx)->GroundHeight(c.GetX(), c.GetY()));
 }
 
 // ---- getters
 
 int CharGetPosition(ScriptCallContext* ctx, const char* name, int axis) {
     if (CheckCharCommandArgs(ctx, name, 1, 1, kName) < 0) return -1;
-    const CCharacter* c = First(Text(ctx, 0));
+    const CCharacter* c = First(ctx, Text(ctx, 0));
     ctx->result.SetNumber(!c ? 0.0 : axis == 0 ? c->GetX() : axis == 1 ? c->GetY() : c->GetZ());
     return 1;
 }
@@ -91,21 +94,21 @@ int CharGetZ(ScriptCallContext* ctx) { return CharGetPosition(ctx, "char_get_z",
 
 int CharGetCName(ScriptCallContext* ctx) {
     if (CheckCharCommandArgs(ctx, "char_get_c_name", 1, 1, kName) < 0) return -1;
-    const CCharacter* c = First(Text(ctx, 0));
+    const CCharacter* c = First(ctx, Text(ctx, 0));
     ctx->result.SetString(c ? c->CName() : std::string());
     return 1;
 }
 
 int CharGetPaint(ScriptCallContext* ctx) {
     if (CheckCharCommandArgs(ctx, "char_get_paint", 1, 1, kName) < 0) return -1;
-    const CCharacter* c = First(Text(ctx, 0));
+    const CCharacter* c = First(ctx, Text(ctx, 0));
     ctx->result.SetNumber(c ? c->Brush().grasper.paintLevel : -1.0);
     return 1;
 }
 
 int CharSetPaint(ScriptCallContext* ctx) {
     if (CheckCharCommandArgs(ctx, "char_set_paint", 2, 2, kNameNumber) < 0) return -1;
-    CCharacter* c = First(Text(ctx, 0));
+    CCharacter* c = First(ctx, Text(ctx, 0));
     if (c) {
         // Refilling starts afresh from the new level.
         c->Brush().grasper.paintLevel = static_cast<float>(Number(ctx, 1));
@@ -117,7 +120,7 @@ int CharSetPaint(ScriptCallContext* ctx) {
 
 int CharGetAttribute(ScriptCallContext* ctx) {
     if (CheckCharCommandArgs(ctx, "char_get_attribute", 2, 2, kNameText) < 0) return -1;
-    const CCharacter* c = First(Text(ctx, 0));
+    const CCharacter* c = First(ctx, Text(ctx, 0));
     // The base without modifiers; a missing attribute is not made.
     const CStat* stat = c ? c->Attributes().Find(Text(ctx, 1)) : nullptr;
     ctx->result.SetNumber(stat ? stat->base : -1.0);
@@ -128,7 +131,7 @@ int CharGetAttribute(ScriptCallContext* ctx) {
 
 int CharSetAttribute(ScriptCallContext* ctx) {
     if (CheckCharCommandArgs(ctx, "char_set_attribute", 3, 3, kAttribute) < 0) return -1;
-    const std::vector<CCharacter*> found = All(Text(ctx, 0));
+    const std::vector<CCharacter*> found = All(ctx, Text(ctx, 0));
     for (CCharacter* c : found) {
         CStat& stat = c->Attributes().Get(Text(ctx, 1)); // made when missing, after the tracker's warning
         stat.base = Number(ctx, 2);
@@ -140,7 +143,7 @@ int CharSetAttribute(ScriptCallContext* ctx) {
 
 int CharSetVel(ScriptCallContext* ctx) {
     if (CheckCharCommandArgs(ctx, "char_set_vel", 4, 4, kVelocity) < 0) return -1;
-    const std::vector<CCharacter*> found = All(Text(ctx, 0));
+    const std::vector<CCharacter*> found = All(ctx, Text(ctx, 0));
     for (CCharacter* c : found) {
         CRigidBody* body = c->Body();
         if (!body) continue; // counted all the same
@@ -159,7 +162,7 @@ int CharControl(ScriptCallContext* ctx, const char* name, std::int32_t op) {
     // The text names a script file unless a fourth argument other than 0
     // says it is the script itself.
     const std::uint8_t fromFile = ctx->args.size() > 3 && Number(ctx, 3) != 0.0 ? 0 : 1;
-    const std::vector<CCharacter*> found = All(Text(ctx, 0));
+    const std::vector<CCharacter*> found = All(ctx, Text(ctx, 0));
     for (CCharacter* c : found) {
         if (op == CControlCommand::Push)
             c->QueuePushControl(controller, parameters, fromFile);
@@ -175,7 +178,7 @@ int CharControlPush(ScriptCallContext* ctx) { return CharControl(ctx, "char_cont
 
 int CharControlPop(ScriptCallContext* ctx) {
     if (CheckCharCommandArgs(ctx, "char_control_pop", 1, 1, kName) < 0) return -1;
-    const std::vector<CCharacter*> found = All(Text(ctx, 0));
+    const std::vector<CCharacter*> found = All(ctx, Text(ctx, 0));
     for (CCharacter* c : found) c->QueuePopControl();
     ctx->result.SetNumber(static_cast<double>(found.size()));
     return 1;
@@ -183,7 +186,7 @@ int CharControlPop(ScriptCallContext* ctx) {
 
 int CharActivate(ScriptCallContext* ctx) {
     if (CheckCharCommandArgs(ctx, "char_activate", 2, 2, kNameNumber) < 0) return -1;
-    const std::vector<CCharacter*> found = All(Text(ctx, 0));
+    const std::vector<CCharacter*> found = All(ctx, Text(ctx, 0));
     for (CCharacter* c : found) c->SetActive(Number(ctx, 1) != 0.0);
     ctx->result.SetNumber(found.empty() ? 0.0 : 1.0);
     return 1;
@@ -191,7 +194,7 @@ int CharActivate(ScriptCallContext* ctx) {
 
 int CharOverrideColor(ScriptCallContext* ctx) {
     if (CheckCharCommandArgs(ctx, "char_override_color", 1, 2, kNameNumber) < 0) return -1;
-    const std::vector<CCharacter*> found = All(Text(ctx, 0));
+    const std::vector<CCharacter*> found = All(ctx, Text(ctx, 0));
     for (CCharacter* c : found) {
         if (ctx->args.size() > 1)
             c->SetOverrideColour(Number(ctx, 1));
@@ -210,7 +213,7 @@ int CharItems(ScriptCallContext* ctx, const char* name, bool make) {
     const int count = ItemCount(ctx);
     int total = 0;
     std::vector<CItemDesc*> carried;
-    for (CCharacter* c : All(Text(ctx, 0))) {
+    for (CCharacter* c : All(ctx, Text(ctx, 0))) {
         if (make) {
             total += c->Kit().GiveItems(item, count);
             continue;
@@ -232,7 +235,7 @@ int CharItemTotal(ScriptCallContext* ctx) {
     if (CheckCharCommandArgs(ctx, "char_item_total", 2, 2, kNameText) < 0) return -1;
     std::size_t total = 0;
     std::vector<CItemDesc*> carried;
-    for (CCharacter* c : All(Text(ctx, 0))) {
+    for (CCharacter* c : All(ctx, Text(ctx, 0))) {
         c->Kit().FindItemsByName(Text(ctx, 1), carried);
         total += carried.size();
     }
@@ -261,7 +264,7 @@ int CharSetSkill(ScriptCallContext* ctx) {
         ctx->result.SetNumber(0.0);
         return 1;
     }
-    for (CCharacter* c : All(Text(ctx, 0))) {
+    for (CCharacter* c : All(ctx, Text(ctx, 0))) {
         if (!(slot >= 0.0 && slot < static_cast<double>(c->Kit().SlotCount()))) continue;
         const int index = static_cast<int>(slot);
         if (skill.empty()) {
@@ -285,7 +288,7 @@ int CharHealth(ScriptCallContext* ctx, const char* name, bool damage) {
     if (CheckCharCommandArgs(ctx, name, 2, 2, kNameNumber) < 0) return -1;
     const float amount = static_cast<float>(Number(ctx, 1));
     double total = 0.0;
-    for (CCharacter* c : All(Text(ctx, 0)))
+    for (CCharacter* c : All(ctx, Text(ctx, 0)))
         total += damage ? c->TakeDamage(amount, kDamagePiercing) : c->Heal(amount);
     ctx->result.SetNumber(total);
     return 1;
@@ -301,7 +304,7 @@ int CharClone(ScriptCallContext* ctx) {
     ctx->result.SetNumber(0.0);
     const std::string sourceName = Text(ctx, 0);
     const CCharacter* source = nullptr;
-    for (CWorldCharacter* c : ActionWorld->Characters()) {
+    for (CWorldCharacter* c : CallWorld(ctx)->Characters()) {
         auto* character = dynamic_cast<CCharacter*>(c);
         if (character && character->CName() == sourceName) {
             source = character;
@@ -309,11 +312,11 @@ int CharClone(ScriptCallContext* ctx) {
         }
     }
     if (!source) return 1;
-    auto* copy = dynamic_cast<CCharacter*>(ActionWorld->MakeCharacter(0));
+    auto* copy = dynamic_cast<CCharacter*>(CallWorld(ctx)->MakeCharacter(0));
     if (!copy) return 1;
     CCharacter::Clone(*source, *copy);
     copy->SetActive(true);
-    PlaceOnGround(*copy, static_cast<float>(Number(ctx, 1)), static_cast<float>(Number(ctx, 2)));
+    PlaceOnGround(ctx, *copy, static_cast<float>(Number(ctx, 1)), static_cast<float>(Number(ctx, 2)));
     copy->SetCName(ctx->args.size() > 3 ? Text(ctx, 3) : sourceName);
     ctx->result.SetNumber(1.0);
     return 1;
@@ -322,9 +325,9 @@ int CharClone(ScriptCallContext* ctx) {
 int CharMake(ScriptCallContext* ctx) {
     if (CheckCharCommandArgs(ctx, "char_make", 3, 5, kMake) < 0) return -1;
     ctx->result.SetNumber(0.0);
-    auto* c = dynamic_cast<CCharacter*>(ActionWorld->MakeCharacter(0));
+    auto* c = dynamic_cast<CCharacter*>(CallWorld(ctx)->MakeCharacter(0));
     if (!c) return 1;
-    PlaceOnGround(*c, static_cast<float>(Number(ctx, 1)), static_cast<float>(Number(ctx, 2)));
+    PlaceOnGround(ctx, *c, static_cast<float>(Number(ctx, 1)), static_cast<float>(Number(ctx, 2)));
     const std::string file = Text(ctx, 0);
     if (c->LoadNpcFile(file)) {
         c->SetActive(true);
@@ -342,7 +345,7 @@ int CharMake(ScriptCallContext* ctx) {
         c->Update(kHiddenStep);
         c->Update(kHiddenStep);
         c->SetCollides(false);
-        ActionWorld->HideCharacter(*c);
+        CallWorld(ctx)->HideCharacter(*c);
         c->SetActive(false);
     }
     return 1;
@@ -353,7 +356,7 @@ int CharKill(ScriptCallContext* ctx) {
     const std::string name = Text(ctx, 0);
     double killed = 0.0;
     // The dead flag hides each one from the next search.
-    while (CCharacter* c = First(name)) {
+    while (CCharacter* c = First(ctx, name)) {
         c->MarkDead();
         killed = 1.0;
     }

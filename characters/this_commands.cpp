@@ -136,12 +136,13 @@ int ThisItemMake(ScriptCallContext* ctx) {
 
 int ThisSeesChar(ScriptCallContext* ctx) {
     if (CheckScriptArgs(ctx, "this_sees_char", 1, 3, kSightArgs) < 0) return -1;
-    if (!RequireActionWorld(ActionWorld, "this_sees_char", MissingWorld::Kest)) return -1;
+    CKestWorld* world = RequireActionWorld(CallWorld(ctx), "this_sees_char", MissingWorld::Kest);
+    if (!world) return -1;
     CCharacter* c = Bound(ctx);
     if (!c) return 1;
     const float lowest = ctx->args.size() > 1 ? static_cast<float>(ctx->args[1].AsNumber()) : kSightDefaultMin;
     const float highest = ctx->args.size() > 2 ? static_cast<float>(ctx->args[2].AsNumber()) : kSightDefaultMax;
-    ctx->result.SetNumber(DistanceToSeenCharacter(*c, *ActionWorld, ctx->args[0].AsString(), lowest, highest));
+    ctx->result.SetNumber(DistanceToSeenCharacter(*c, *world, ctx->args[0].AsString(), lowest, highest));
     return 1;
 }
 

@@ -11,8 +11,8 @@
 namespace {
 
 // The manager, or null after the command's "No Action World" message.
-CScreenFXManager* RequireManager(const char* command) {
-    return RequireActionWorld(ActionScreenFXManager(), command, MissingWorld::Action);
+CScreenFXManager* RequireManager(const ScriptCallContext* ctx, const char* command) {
+    return RequireActionWorld(WorldScreenEffects(ctx->world), command, MissingWorld::Action);
 }
 
 int Answer(ScriptCallContext* ctx, bool done) {
@@ -23,7 +23,7 @@ int Answer(ScriptCallContext* ctx, bool done) {
 int ScreenFXFade(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {kStr, kNum, kNum};
     if (CheckScriptArgs(ctx, "screenFX_fade", 3, 3, kinds) < 0) return -1;
-    CScreenFXManager* manager = RequireManager("screenFX_fade");
+    CScreenFXManager* manager = RequireManager(ctx, "screenFX_fade");
     if (!manager) return -1;
     return Answer(ctx, manager->SetFade(ctx->args[0].AsString(), static_cast<float>(ctx->args[1].AsNumber()),
                                         static_cast<float>(ctx->args[2].AsNumber())));
@@ -32,7 +32,7 @@ int ScreenFXFade(ScriptCallContext* ctx) {
 int ScreenFXMove(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {kStr, kNum};
     if (CheckScriptArgs(ctx, "screenFX_move", 2, 2, kinds) < 0) return -1;
-    CScreenFXManager* manager = RequireManager("screenFX_move");
+    CScreenFXManager* manager = RequireManager(ctx, "screenFX_move");
     if (!manager) return -1;
     return Answer(ctx, manager->MoveEffect(ctx->args[0].AsString(), ctx->args[1].AsNumber() != 0.0));
 }
@@ -40,7 +40,7 @@ int ScreenFXMove(ScriptCallContext* ctx) {
 int ScreenFXMake(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {kStr, kStr, kStr};
     if (CheckScriptArgs(ctx, "screenFX_make", 2, 3, kinds) < 0) return -1;
-    CScreenFXManager* manager = RequireManager("screenFX_make");
+    CScreenFXManager* manager = RequireManager(ctx, "screenFX_make");
     if (!manager) return -1;
     const std::string parameters = ctx->args.size() > 2 ? ctx->args[2].AsString() : std::string();
     return Answer(ctx, manager->MakeEffect(ctx->args[0].AsString(), ctx->args[1].AsString(), parameters));
@@ -49,7 +49,7 @@ int ScreenFXMake(ScriptCallContext* ctx) {
 int ScreenFXKill(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {kStr, kNum};
     if (CheckScriptArgs(ctx, "screenFX_kill", 2, 2, kinds) < 0) return -1;
-    CScreenFXManager* manager = RequireManager("screenFX_kill");
+    CScreenFXManager* manager = RequireManager(ctx, "screenFX_kill");
     if (!manager) return -1;
     return Answer(ctx, manager->KillEffect(ctx->args[0].AsString(), static_cast<float>(ctx->args[1].AsNumber())));
 }

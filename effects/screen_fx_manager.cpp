@@ -128,4 +128,4 @@ bool CScreenFXManager::Load(std::istream& in) {
 
 void SetScreenFXManagerSource(ScreenFXManagerSource source) { g_source = source; }
 
-CScreenFXManager* ActionScreenFXManager() { return g_source ? g_source() : nullptr; }
+CScreenFXManager* WorldScreenEffects(CScriptWorld* world) { return g_source ? g_source(world) : nullptr; }

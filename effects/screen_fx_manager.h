@@ -4,9 +4,9 @@
 // when it was killed over time, drawn over the finished frame as the world's
 // last scene overlay, and written into and read from the saved game.
 //
-// Scripts drive the manager of the action world through the screenFX_fade,
-// screenFX_move, screenFX_make and screenFX_kill commands. The world lies
-// above this folder, so it installs the source of that manager
+// Scripts drive the manager of the world a call acts on through the
+// screenFX_fade, screenFX_move, screenFX_make and screenFX_kill commands. The
+// world lies above this folder, so it installs the source of that manager
 // (SetScreenFXManagerSource); without one the commands find no action world.
 //
 // Ownership: the manager owns its effects and deletes them; the world owns
@@ -21,6 +21,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+
+class CScriptWorld;
 
 class CScreenFXManager : public CSceneOverlay {
 public:
@@ -74,9 +76,9 @@ private:
 };
 
 // Where the screenFX_* commands find their manager: the world installs a
-// source that answers the action world's manager, or null when there is no
-// action world. Null uninstalls.
-using ScreenFXManagerSource = CScreenFXManager* (*)();
+// source that answers the manager of the world a call acts on
+// (ScriptCallContext::world), or null without a world. Null uninstalls.
+using ScreenFXManagerSource = CScreenFXManager* (*)(CScriptWorld* world);
 void SetScreenFXManagerSource(ScreenFXManagerSource source);
-// The action world's manager; null without a source or an action world.
-CScreenFXManager* ActionScreenFXManager();
+// That world's manager; null without a source or a world.
+CScreenFXManager* WorldScreenEffects(CScriptWorld* world);

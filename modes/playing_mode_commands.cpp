@@ -48,8 +48,8 @@ CPlayingModeLink* RequireMode(const std::string& command) {
     return mode;
 }
 
-CKestWorld* RequireWorld(const std::string& command) {
-    return RequireActionWorld(ActionWorld, command, MissingWorld::Kest);
+CKestWorld* RequireWorld(const ScriptCallContext* ctx, const std::string& command) {
+    return RequireActionWorld(CallWorld(ctx), command, MissingWorld::Kest);
 }
 
 // The level file of the name in folder; false after the message when the
@@ -67,7 +67,7 @@ int MovePlayer(ScriptCallContext* ctx, const std::string& command, bool wipe) {
     if (CheckScriptArgs(ctx, command, 3, 3, kinds) < 0) return -1;
     CPlayingModeLink* mode = RequireMode(command);
     if (!mode) return -1;
-    CKestWorld* world = RequireWorld(command);
+    CKestWorld* world = RequireWorld(ctx, command);
     if (!world) return -1;
     CWorldCharacter* player = world->FindCharacter("player");
     if (!player) return Fail("QEL " + command + ": No Player Character Specified."), -1;
@@ -94,7 +94,7 @@ int SaveOrLoad(ScriptCallContext* ctx, const std::string& command, bool save) {
     if (!ctx->args.empty()) return Fail("QEL " + command + ": Requires 0 Args."), -1;
     CPlayingModeLink* mode = RequireMode(command);
     if (!mode) return -1;
-    CKestWorld* world = RequireWorld(command);
+    CKestWorld* world = RequireWorld(ctx, command);
     if (!world) return -1;
     if (save) {
         // A failed save tells the player once; the script learns it from 0.

@@ -32,8 +32,9 @@ enum class MissingWorld { Kest, Action };
 // wording) through ReportScriptError.
 void ReportMissingWorld(const std::string& command, MissingWorld wording);
 
-// The action world, or the part of it the command acts on; when that is
-// null, after the command's missing-world report.
+// The world the call acts on (CallWorld in world/kest_world.h, from the
+// call's context), or the part of it the command acts on; when that is null,
+// after the command's missing-world report.
 template <typename T>
 T* RequireActionWorld(T* subject, const std::string& command, MissingWorld wording) {
     if (!subject) ReportMissingWorld(command, wording);

@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+class CScriptWorld;
 class PropertyBinder;
 
-// What a handler receives: the evaluated arguments (element 0 is the first)
-// and the result to fill. The interpreter never looks at the handler's
-// return code; the call's value is whatever the handler left in result.
+// What a handler receives: the evaluated arguments (element 0 is the first),
+// the result to fill and the world the call acts on (the action world when
+// the call was made, script/script_world.h; null without one). The
+// interpreter never looks at the handler's return code; the call's value is
+// whatever the handler left in result.
 struct ScriptCallContext {
     ScriptValue result;
     std::vector<ScriptValue> args;
@@ -23,6 +26,7 @@ struct ScriptCallContext {
     // and lent the value read (CallArg gives either). Such a command checks
     // the size of what it will keep before it copies anything.
     std::vector<ScriptRef> lent;
+    CScriptWorld* world = nullptr;
 };
 
 // Argument i as the command was given it: the value lent, or the copy.

@@ -1,6 +1,7 @@
 #include "script/internal/qel_expr.h"
 
 #include "script/script_work.h"
+#include "script/script_world.h"
 
 namespace {
 
@@ -607,6 +608,7 @@ int CallReader::ReadAndPerform(ScriptStream& s) {
         complete = true;
     }
     if (!ChargeScriptWork(kScriptCallWork)) return -1;
+    m_context.world = CurrentScriptWorld();
     function.Invoke(&m_context);
     s.DataChanged();
     return 1;

@@ -93,6 +93,14 @@ for dir in $(printf '%s\n' "$layers" | awk '{print $1}'); do
     sed 's#^\([^:]*:[0-9]*\):.*#check_includes: \1: reaches a part of the world; ask a verb of CKestWorld (world/kest_world.h)#'
 done | grep . && status=1
 
+# A script command acts on the world its call carries (CallWorld), never on
+# the ActionWorld variable.
+find . \( -path ./build -o -path ./.git -o -path ./tests -o -path ./bench \) -prune -o \
+     -type f -name '*_commands.cpp' -print | sed 's#^\./##' | sort |
+  xargs grep -nHE '(^|[^A-Za-z0-9_])ActionWorld([^A-Za-z0-9_]|$)' /dev/null |
+  sed 's#^\([^:]*:[0-9]*\):.*#check_includes: \1: a command names ActionWorld; act on the world of its call (CallWorld(ctx))#' |
+  grep . && status=1
+
 # Every source and header outside the build and version-control folders.
 find . \( -path ./build -o -path ./.git -o -path ./Data \) -prune -o \
      -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.c' \) -print |

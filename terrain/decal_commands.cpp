@@ -35,7 +35,7 @@ bool UnpackColour(double number, ColorRGBA& colour) {
 int DecalTextureMake(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {kStr, kNum, kNum, kNum, kNum, kNum, kNum, kNum, kNum, kStr};
     if (CheckScriptArgs(ctx, kCommand, 5, 10, kinds) < 0) return -1;
-    CTerrain* terrain = RequireActionWorld(ActionTerrain(), kCommand, MissingWorld::Action);
+    CTerrain* terrain = RequireActionWorld(WorldTerrain(ctx->world), kCommand, MissingWorld::Action);
     if (!terrain) return -1;
     const std::size_t given = ctx->args.size();
     auto number = [ctx](std::size_t i) { return ctx->args[i].AsNumber(); };

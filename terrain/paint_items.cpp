@@ -137,4 +137,4 @@ void CGroundDecal::GetBounds(Vec2* min, Vec2* max) {
 
 void SetPaintTerrainSource(PaintTerrainSource source) { g_terrainSource = source; }
 
-CTerrain* ActionTerrain() { return g_terrainSource ? g_terrainSource() : nullptr; }
+CTerrain* WorldTerrain(CScriptWorld* world) { return g_terrainSource ? g_terrainSource(world) : nullptr; }

@@ -24,6 +24,7 @@
 #include "scene/model_instance.h"
 #include "terrain/paint_item.h"
 
+class CScriptWorld;
 class CTerrain;
 class CTexture;
 
@@ -123,8 +124,10 @@ public:
     float shine = 0.0f; // above 0 adds to the tiles' alpha, below 0 scales it down
 };
 
-// Where decal_texture_make finds its terrain. Null uninstalls.
-using PaintTerrainSource = CTerrain* (*)();
+// Where decal_texture_make finds its terrain: the world installs a source
+// answering the terrain of the world a call acts on
+// (ScriptCallContext::world). Null uninstalls.
+using PaintTerrainSource = CTerrain* (*)(CScriptWorld* world);
 void SetPaintTerrainSource(PaintTerrainSource source);
-// The action world's terrain; null without a source or an action world.
-CTerrain* ActionTerrain();
+// That world's terrain; null without a source or a world.
+CTerrain* WorldTerrain(CScriptWorld* world);

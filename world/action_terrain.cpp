@@ -1,14 +1,17 @@
-// Hands the terrain layer the action world's terrain, where the paint
-// script commands (decal_texture_make) queue their paint.
+// Hands the terrain layer the terrain of the world a call acts on, where the
+// paint script commands (decal_texture_make) queue their paint.
 #include "terrain/paint_items.h"
 #include "world/kest_world.h"
 
 namespace {
 
-CTerrain* ActionWorldTerrain() { return ActionWorld ? &ActionWorld->EditTerrain() : nullptr; }
+CTerrain* CallWorldTerrain(CScriptWorld* world) {
+    CKestWorld* kest = WorldOfScript(world);
+    return kest ? &kest->EditTerrain() : nullptr;
+}
 
 const struct ActionTerrainSource {
-    ActionTerrainSource() { SetPaintTerrainSource(ActionWorldTerrain); }
+    ActionTerrainSource() { SetPaintTerrainSource(CallWorldTerrain); }
 } s_actionTerrainSource;
 
 } // namespace

@@ -30,12 +30,13 @@ int FloatingTextMake(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {SK_STRING, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER,
                                           SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER};
     if (CheckScriptArgs(ctx, "floating_text_make", 13, 13, kinds) < 0) return -1;
-    if (!RequireActionWorld(ActionWorld, "floating_text_make", MissingWorld::Action)) return -1;
+    CKestWorld* world = RequireActionWorld(CallWorld(ctx), "floating_text_make", MissingWorld::Action);
+    if (!world) return -1;
     const std::vector<ScriptValue>& a = ctx->args;
     auto number = [&a](int i) { return static_cast<float>(a[i].AsNumber()); };
     ColorRGBA colour;
     colour.SetPackedRGB(PackedColourFromScript(a[8].AsNumber()));
-    ActionWorld->ShowFloatingText({.text = a[0].AsString(),
+    world->ShowFloatingText({.text = a[0].AsString(),
                                     .size = number(7),
                                     .colour = colour,
                                     .world = a[12].AsNumber() != 0.0,

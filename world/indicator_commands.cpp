@@ -14,7 +14,9 @@
 
 namespace {
 
-bool HaveWorld(const char* command) { return RequireActionWorld(ActionWorld, command, MissingWorld::Action); }
+CKestWorld* RequireIndicatorWorld(const ScriptCallContext* ctx, const char* command) {
+    return RequireActionWorld(CallWorld(ctx), command, MissingWorld::Action);
+}
 
 float Number(const std::vector<ScriptValue>& a, std::size_t i) { return static_cast<float>(a[i].AsNumber()); }
 
@@ -38,9 +40,10 @@ CTexture* Icon(const std::vector<ScriptValue>& a, std::size_t at) {
 // flag, size, [icon file].
 int IndicatorPosMake(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {kStr, kNum, kNum, kNum, kNum, kNum, kNum, kNum, kNum, kNum, kStr};
-    if (CheckScriptArgs(ctx, "indicator_pos_make", 10, 11, kinds) < 0 || !HaveWorld("indicator_pos_make")) return -1;
+    if (CheckScriptArgs(ctx, "indicator_pos_make", 10, 11, kinds) < 0 || !RequireIndicatorWorld(ctx, "indicator_pos_make"))
+        return -1;
     const std::vector<ScriptValue>& a = ctx->args;
-    const bool made = ActionWorld->Indicators().MakePositionIndicator(
+    const bool made = CallWorld(ctx)->Indicators().MakePositionIndicator(
         a[0].AsString(), Number(a, 1), Number(a, 2), {Number(a, 3), Number(a, 4), Number(a, 5)},
         Colour(a[6].AsNumber(), a[7].AsNumber()), a[8].AsNumber() != 0.0, Number(a, 9), Icon(a, 10));
     ctx->result.SetNumber(made ? 1.0 : 0.0);
@@ -51,9 +54,10 @@ int IndicatorPosMake(ScriptCallContext* ctx) {
 // colour, alpha, edge flag, size, [icon file].
 int IndicatorCharMake(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {kStr, kNum, kNum, kStr, kNum, kNum, kNum, kNum, kNum, kStr};
-    if (CheckScriptArgs(ctx, "indicator_char_make", 9, 10, kinds) < 0 || !HaveWorld("indicator_char_make")) return -1;
+    if (CheckScriptArgs(ctx, "indicator_char_make", 9, 10, kinds) < 0 || !RequireIndicatorWorld(ctx, "indicator_char_make"))
+        return -1;
     const std::vector<ScriptValue>& a = ctx->args;
-    const bool made = ActionWorld->Indicators().MakeCharacterIndicator(
+    const bool made = CallWorld(ctx)->Indicators().MakeCharacterIndicator(
         a[0].AsString(), Number(a, 1), Number(a, 2), a[3].AsString(), a[4].AsNumber() != 0.0,
         Colour(a[5].AsNumber(), a[6].AsNumber()), a[7].AsNumber() != 0.0, Number(a, 8), Icon(a, 9));
     ctx->result.SetNumber(made ? 1.0 : 0.0);
@@ -62,8 +66,9 @@ int IndicatorCharMake(ScriptCallContext* ctx) {
 
 int IndicatorKill(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {kStr, kNum};
-    if (CheckScriptArgs(ctx, "indicator_kill", 2, 2, kinds) < 0 || !HaveWorld("indicator_kill")) return -1;
-    const bool killed = ActionWorld->Indicators().Kill(ctx->args[0].AsString(), Number(ctx->args, 1));
+    if (CheckScriptArgs(ctx, "indicator_kill", 2, 2, kinds) < 0 || !RequireIndicatorWorld(ctx, "indicator_kill"))
+        return -1;
+    const bool killed = CallWorld(ctx)->Indicators().Kill(ctx->args[0].AsString(), Number(ctx->args, 1));
     ctx->result.SetNumber(killed ? 1.0 : 0.0);
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "world/kest_world.h"
 
 #include "physics/world_object.h"
+#include "script/qel_command_table.h"
 #include "terrain/paint_item.h"
 #include "world/internal/world_lists.h"
 #include "world/internal/world_parts.h"
@@ -10,28 +11,45 @@ CKestWorld* ActionWorld = nullptr;
 
 namespace {
 
-// The screenFX_* commands act on the action world's screen effects.
-CScreenFXManager* ActionWorldScreenEffects() { return ActionWorld ? &ActionWorld->ScreenEffects() : nullptr; }
+// Every script call acts on the action world of its moment.
+CScriptWorld* ActionScriptWorld() { return ActionWorld; }
+
+const struct ScriptWorldSourceRegistrar {
+    ScriptWorldSourceRegistrar() { SetScriptWorldSource(ActionScriptWorld); }
+} s_scriptWorldSource;
+
+// The screenFX_* commands act on the screen effects of their call's world.
+CScreenFXManager* CallWorldScreenEffects(CScriptWorld* world) {
+    CKestWorld* kest = WorldOfScript(world);
+    return kest ? &kest->ScreenEffects() : nullptr;
+}
 
 const struct ScreenFXSource {
-    ScreenFXSource() { SetScreenFXManagerSource(ActionWorldScreenEffects); }
+    ScreenFXSource() { SetScreenFXManagerSource(CallWorldScreenEffects); }
 } s_screenFXSource;
 
-// The camera_* commands act on the action world's camera, and a camera
-// follows the action world's characters.
-CCameraController* ActionWorldCamera() { return ActionWorld ? &ActionWorld->Camera() : nullptr; }
+// The camera_* commands act on the camera of their call's world, and a
+// camera follows the action world's characters.
+CCameraController* CallWorldCamera(CScriptWorld* world) {
+    CKestWorld* kest = WorldOfScript(world);
+    return kest ? &kest->Camera() : nullptr;
+}
 CCameraSubject* ActionWorldCharacter(const std::string& name) {
     return ActionWorld ? ActionWorld->FindCharacter(name) : nullptr;
 }
 
 const struct CameraHooks {
     CameraHooks() {
-        SetCameraSource(ActionWorldCamera);
+        SetCameraSource(CallWorldCamera);
         SetCameraSubjectFinder(ActionWorldCharacter);
     }
 } s_cameraHooks;
 
 } // namespace
+
+CKestWorld* CallWorld(const ScriptCallContext* ctx) { return WorldOfScript(ctx->world); }
+
+CKestWorld* WorldOfScript(CScriptWorld* world) { return static_cast<CKestWorld*>(world); }
 
 CKestWorld::CKestWorld(DirectSoundManager* soundManagerIn)
     : m_dialogue(std::make_unique<CDialogueWindow>()),

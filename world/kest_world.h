@@ -42,6 +42,7 @@
 #include "core/color_rgba.h"
 #include "core/vector.h"
 #include "render/resource_list.h"
+#include "script/script_world.h"
 #include "world/class_id.h"
 #include "world/replication/view_registry.h"
 
@@ -78,10 +79,11 @@ class CWorldObstacle;
 class SceneRenderer;
 class TObjectList;
 struct FloatingText;
+struct ScriptCallContext;
 template <typename T> class THandleList;
 class DirectSoundManager;
 
-class CKestWorld : public CViewable, public CViewContext {
+class CKestWorld : public CViewable, public CViewContext, public CScriptWorld {
 public:
     // No two spawn points lie closer than this.
     static constexpr float kSpawnRadius = 1.0f;
@@ -580,6 +582,14 @@ std::string SaveFailureText(const std::string& folder, const std::string& fault)
 constexpr const char* kSaveFailedCaption = "Game Not Saved";
 constexpr const char* kSaveFailedPlayGoesOn = "Play goes on; the last good save stays as it was.";
 
-// The world the script commands act on: set by the start-level mode and the
-// level editor, none before; a world clears it when it goes.
+// The action world: set by the start-level mode and the level editor, none
+// before; a world clears it when it goes. Each script call is handed the
+// action world of its moment in its context (script/script_world.h), and the
+// commands act on that world, never on this variable.
 extern CKestWorld* ActionWorld;
+
+// The world a script call acts on, from its context; null without one.
+CKestWorld* CallWorld(const ScriptCallContext* ctx);
+// The world the script layer carries, as the world it is (every CScriptWorld
+// is a CKestWorld); null for null.
+CKestWorld* WorldOfScript(CScriptWorld* world);

@@ -19,8 +19,9 @@ int LandChangerMake(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[11] = {SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER,
                                             SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER};
     if (CheckScriptArgs(ctx, "land_changer_make", 11, 11, kinds) < 0) return -1;
-    if (!RequireActionWorld(ActionWorld, "land_changer_make", MissingWorld::Action)) return -1;
-    auto* changer = static_cast<CLandChanger*>(ActionWorld->CreateObject(kLandChangerClassId));
+    CKestWorld* world = RequireActionWorld(CallWorld(ctx), "land_changer_make", MissingWorld::Action);
+    if (!world) return -1;
+    auto* changer = static_cast<CLandChanger*>(world->CreateObject(kLandChangerClassId));
     if (!changer) {
         ReportScriptError("QEL land_changer_make: Error Creating Land Changer Object.");
         return -1;
@@ -32,7 +33,7 @@ int LandChangerMake(ScriptCallContext* ctx) {
     const int b = TruncToInt(number(3));
     changer->innerRadius = std::min(a, b);
     changer->radius = std::max(a, b);
-    changer->HoldRadii(&ActionWorld->Terrain());
+    changer->HoldRadii(&world->Terrain());
     changer->raise = number(4) != 0.0;
     changer->additive = number(5) != 0.0;
     const float lowOrHigh = static_cast<float>(number(6));

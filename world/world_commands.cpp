@@ -16,8 +16,8 @@
 namespace {
 
 // The action world, or null after the command's "No Kest World" message.
-CKestWorld* RequireWorld(const std::string& command) {
-    return RequireActionWorld(ActionWorld, command, MissingWorld::Kest);
+CKestWorld* RequireWorld(const ScriptCallContext* ctx, const std::string& command) {
+    return RequireActionWorld(CallWorld(ctx), command, MissingWorld::Kest);
 }
 
 // run_event and load_event only record the request; the next world update
@@ -31,7 +31,7 @@ int PendingEvent(ScriptCallContext* ctx, const std::string& command, bool fromFi
         ReportScriptError("QEL " + command + ": Arg 1 Must Be A String.");
         return -1;
     }
-    CKestWorld* world = RequireWorld(command);
+    CKestWorld* world = RequireWorld(ctx, command);
     if (!world) return -1;
     world->SetPendingEvent(ctx->args[0].AsString(), fromFile);
     ctx->result.SetNumber(0.0);
@@ -45,7 +45,7 @@ int LoadEvent(ScriptCallContext* ctx) { return PendingEvent(ctx, "load_event", t
 int TerrainHeight(ScriptCallContext* ctx, const std::string& command) {
     static const std::uint32_t kinds[] = {kNum, kNum};
     if (CheckScriptArgs(ctx, command, 2, 2, kinds) < 0) return -1;
-    CKestWorld* world = RequireWorld(command);
+    CKestWorld* world = RequireWorld(ctx, command);
     if (!world) return -1;
     const float x = static_cast<float>(ctx->args[0].AsNumber());
     const float y = static_cast<float>(ctx->args[1].AsNumber());
@@ -67,7 +67,7 @@ int ParticleMake(ScriptCallContext* ctx) {
         ReportScriptError("QEL particle_make: Requires 4, 7, or 8 Args.");
         return -1;
     }
-    CKestWorld* world = RequireWorld("particle_make");
+    CKestWorld* world = RequireWorld(ctx, "particle_make");
     if (!world) return -1;
     auto number = [&a](std::size_t i) { return static_cast<float>(a[i].AsNumber()); };
     CParticleHandle handle = world->MakeParticle(a[0].AsString());
@@ -86,7 +86,7 @@ int ParticleMake(ScriptCallContext* ctx) {
 int LightSetAmbient(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {kNum};
     if (CheckScriptArgs(ctx, "light_set_ambient", 1, 1, kinds) < 0) return -1;
-    CKestWorld* world = RequireWorld("light_set_ambient");
+    CKestWorld* world = RequireWorld(ctx, "light_set_ambient");
     if (!world) return -1;
     ColorRGBA ambient = world->Ambient();
     world->SetAmbient(ambient.SetPacked(PackedColourFromScript(ctx->args[0].AsNumber())));

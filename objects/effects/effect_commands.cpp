@@ -31,7 +31,7 @@
 namespace {
 
 template <typename T>
-T* CreateInActionWorld(CKestWorld& world, const ClassId& id, const char* command, const char* what) {
+T* CreateInWorld(CKestWorld& world, const ClassId& id, const char* command, const char* what) {
     auto* made = dynamic_cast<T*>(world.CreateObject(id));
     if (!made) ReportScriptError(std::string("QEL ") + command + ": Error Creating " + what + " Object.");
     return made;
@@ -40,9 +40,9 @@ T* CreateInActionWorld(CKestWorld& world, const ClassId& id, const char* command
 int ExplosionMake(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {kNum, kNum, kNum, kNum, kNum, kNum, kNum, kStr, kStr, kStr};
     if (CheckScriptArgs(ctx, "explosion_make", 5, 10, kinds) < 0) return -1;
-    CKestWorld* world = RequireActionWorld(ActionWorld, "explosion_make", MissingWorld::Action);
+    CKestWorld* world = RequireActionWorld(CallWorld(ctx), "explosion_make", MissingWorld::Action);
     if (!world) return -1;
-    auto* blast = CreateInActionWorld<CExplosion>(*world, kExplosionClassId, "explosion_make", "Explosion");
+    auto* blast = CreateInWorld<CExplosion>(*world, kExplosionClassId, "explosion_make", "Explosion");
     if (!blast) return -1;
 
     const auto& a = ctx->args;
@@ -69,9 +69,9 @@ int ExplosionMake(ScriptCallContext* ctx) {
 int VortexMake(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {kNum, kNum, kNum, kNum, kNum, kNum, kNum, kNum, kStr};
     if (CheckScriptArgs(ctx, "vortex_make", 8, 9, kinds) < 0) return -1;
-    CKestWorld* world = RequireActionWorld(ActionWorld, "vortex_make", MissingWorld::Action);
+    CKestWorld* world = RequireActionWorld(CallWorld(ctx), "vortex_make", MissingWorld::Action);
     if (!world) return -1;
-    auto* vortex = CreateInActionWorld<CVortex>(*world, kVortexClassId, "vortex_make", "Vortex");
+    auto* vortex = CreateInWorld<CVortex>(*world, kVortexClassId, "vortex_make", "Vortex");
     if (!vortex) return -1;
 
     const auto& a = ctx->args;
@@ -95,7 +95,7 @@ int VortexMake(ScriptCallContext* ctx) {
 int PushCircleMake(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {kNum, kNum, kNum, kNum, kNum, kNum, kNum};
     if (CheckScriptArgs(ctx, "push_circle_make", 6, 7, kinds) < 0) return -1;
-    CKestWorld* world = RequireActionWorld(ActionWorld, "push_circle_make", MissingWorld::Action);
+    CKestWorld* world = RequireActionWorld(CallWorld(ctx), "push_circle_make", MissingWorld::Action);
     if (!world) return -1;
     const auto& a = ctx->args;
     auto number = [&a](std::size_t i) { return static_cast<float>(a[i].AsNumber()); };
@@ -104,7 +104,7 @@ int PushCircleMake(ScriptCallContext* ctx) {
         ctx->result.SetNumber(0.0);
         return 1;
     }
-    auto* circle = CreateInActionWorld<CPushCircle>(*world, kPushCircleClassId, "push_circle_make", "Push Circle");
+    auto* circle = CreateInWorld<CPushCircle>(*world, kPushCircleClassId, "push_circle_make", "Push Circle");
     if (!circle) return -1;
 
     const float x = number(0), y = number(1);

@@ -26,7 +26,7 @@ constexpr float kMadeBaseHeight = 4.0f;
 // after the message either check shows.
 CKestWorld* CheckLights(const ScriptCallContext* ctx, const char* command, int minArgs, int maxArgs) {
     if (CheckScriptArgs(ctx, command, minArgs, maxArgs, kNameThenNumbers) < 0) return nullptr;
-    return RequireActionWorld(ActionWorld, command, MissingWorld::Kest);
+    return RequireActionWorld(CallWorld(ctx), command, MissingWorld::Kest);
 }
 
 float Arg(const ScriptCallContext* ctx, std::size_t i) { return static_cast<float>(ctx->args[i].AsNumber()); }
@@ -35,9 +35,10 @@ float Arg(const ScriptCallContext* ctx, std::size_t i) { return static_cast<floa
 // light named by the first argument, answer the count.
 int ForEachNamed(ScriptCallContext* ctx, const char* command, int argCount,
                  const std::function<void(CLightObject&)>& apply) {
-    if (!CheckLights(ctx, command, argCount, argCount)) return -1;
+    CKestWorld* world = CheckLights(ctx, command, argCount, argCount);
+    if (!world) return -1;
     std::vector<CLightObject*> lights;
-    FindLights(ctx->args[0].AsString(), lights);
+    FindLights(world, ctx->args[0].AsString(), lights);
     for (CLightObject* light : lights) apply(*light);
     ctx->result.SetNumber(static_cast<double>(lights.size()));
     return 1;
@@ -148,7 +149,7 @@ int LightMake(ScriptCallContext* ctx) {
 
 // Deleted at once: a later command of the same script no longer finds them.
 int LightKill(ScriptCallContext* ctx) {
-    return ForEachNamed(ctx, "light_kill", 1, [](CLightObject& light) { ActionWorld->DeleteEntity(&light); });
+    return ForEachNamed(ctx, "light_kill", 1, [ctx](CLightObject& light) { CallWorld(ctx)->DeleteEntity(&light); });
 }
 
 const ScriptCommandFamily s_lightCommands{

@@ -46,9 +46,11 @@ const TObjectList& GetWorldLightList(CKestWorld* world) {
     return lights ? *lights : *none;
 }
 
-void FindLights(const std::string& name, std::vector<CLightObject*>& out) {
+void FindLights(const std::string& name, std::vector<CLightObject*>& out) { FindLights(ActionWorld, name, out); }
+
+void FindLights(CKestWorld* world, const std::string& name, std::vector<CLightObject*>& out) {
     out.clear();
-    const TObjectList& lights = GetWorldLightList(ActionWorld);
+    const TObjectList& lights = GetWorldLightList(world);
     for (int i = 0; i < lights.Count(); ++i) {
         auto* light = dynamic_cast<CLightObject*>(lights.Entity(i));
         if (light && light->name == name) out.push_back(light);

@@ -69,7 +69,8 @@ public:
 // The world's list of light objects (made on first use), or a program-wide
 // empty list when world is null or has none.
 const TObjectList& GetWorldLightList(CKestWorld* world);
-// Empties out, then appends in the order of the action world's light list
-// every light whose name equals name byte for byte; nothing without an
-// action world.
+// Empties out, then appends in the order of the world's light list every
+// light whose name equals name byte for byte; nothing without a world. The
+// first form looks in the action world.
+void FindLights(CKestWorld* world, const std::string& name, std::vector<CLightObject*>& out);
 void FindLights(const std::string& name, std::vector<CLightObject*>& out);

@@ -31,7 +31,7 @@ CKestWorld* Check(const ScriptCallContext* ctx, const char* command, std::size_t
     constexpr std::uint32_t kMasks[] = {SK_STRING, SK_NUMBER, SK_NUMBER};
     const int n = static_cast<int>(count);
     if (CheckScriptArgs(ctx, command, n, n, kMasks) < 0) return nullptr;
-    return RequireActionWorld(ActionWorld, command, MissingWorld::Kest);
+    return RequireActionWorld(CallWorld(ctx), command, MissingWorld::Kest);
 }
 
 float NumberArg(const ScriptCallContext* ctx, std::size_t i) { return static_cast<float>(ctx->args[i].AsNumber()); }
@@ -127,7 +127,8 @@ int ObsMake(ScriptCallContext* ctx) {
     constexpr std::uint32_t kMasks[] = {SK_STRING, SK_STRING, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER,
                                         SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER};
     if (CheckScriptArgs(ctx, "obs_make", 6, 12, kMasks) < 0) return -1;
-    if (!RequireActionWorld(ActionWorld, "obs_make", MissingWorld::Kest)) return -1;
+    CKestWorld* world = RequireActionWorld(CallWorld(ctx), "obs_make", MissingWorld::Kest);
+    if (!world) return -1;
     const std::string descName = ctx->args[0].AsString();
     const CObstacleDesc* desc = ObstacleDescRegistry::Find(descName);
     if (!desc) {
@@ -135,13 +136,13 @@ int ObsMake(ScriptCallContext* ctx) {
         return -1;
     }
     const float x = NumberArg(ctx, 2), y = NumberArg(ctx, 3);
-    auto* made = dynamic_cast<CObstacle*>(ActionWorld->MakeObstacle(x, y, desc->index));
+    auto* made = dynamic_cast<CObstacle*>(world->MakeObstacle(x, y, desc->index));
     if (!made) return Answer(ctx, 0.0);
     made->SetTypeName(ctx->args[1].AsString());
 
     // On the ground when asked for below it, else left to fall.
     made->SetMoved(true);
-    const float ground = ActionWorld->GroundHeight(x, y);
+    const float ground = world->GroundHeight(x, y);
     const float z = NumberArg(ctx, 4);
     if (made->shape) made->shape->z = ground >= z ? ground : z;
     if (ground < z)

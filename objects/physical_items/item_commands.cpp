@@ -14,7 +14,8 @@ constexpr std::uint32_t kItemMakeArgs[] = {SK_STRING, SK_NUMBER, SK_NUMBER};
 
 int ItemMake(ScriptCallContext* ctx) {
     if (CheckScriptArgs(ctx, "item_make", 3, 3, kItemMakeArgs) < 0) return -1;
-    if (!RequireActionWorld(ActionWorld, "item_make", MissingWorld::Kest)) return -1;
+    CKestWorld* world = RequireActionWorld(CallWorld(ctx), "item_make", MissingWorld::Kest);
+    if (!world) return -1;
     // on_creation runs while the file loads, before the item exists; a
     // kill_this there marks the description, and the item dies at its
     // first update.
@@ -23,7 +24,7 @@ int ItemMake(ScriptCallContext* ctx) {
         ctx->result.SetNumber(0.0);
         return 1;
     }
-    if (!MakePhysicalItem(*ActionWorld, loaded, static_cast<float>(ctx->args[1].AsNumber()),
+    if (!MakePhysicalItem(*world, loaded, static_cast<float>(ctx->args[1].AsNumber()),
                           static_cast<float>(ctx->args[2].AsNumber()))) {
         ReportScriptError("QEL item_make: Error Creating Physical Item Shell Object.");
         return -1;

@@ -14,7 +14,7 @@
 namespace {
 
 CScreenFXManager* g_manager = nullptr;
-CScreenFXManager* TestManager() { return g_manager; }
+CScreenFXManager* TestManager(CScriptWorld*) { return g_manager; }
 
 using cmdtest::Boxes;
 double RunText(const std::string& text) { return cmdtest::RunForOut(text); }
@@ -44,7 +44,7 @@ TEST(ScreenFXCommands, WithoutActionWorldEachFails) {
     SetMessageBoxLogMode(true);
     ClearMessageBoxJournal();
     SetScreenFXManagerSource(nullptr);
-    EXPECT_EQ(ActionScreenFXManager(), nullptr);
+    EXPECT_EQ(WorldScreenEffects(nullptr), nullptr);
     const char* const calls[][2] = {
         {"screenFX_fade", "*out = screenFX_fade(\"a\", 1, 1);"},
         {"screenFX_move", "*out = screenFX_move(\"a\", 1);"},
@@ -59,7 +59,7 @@ TEST(ScreenFXCommands, WithoutActionWorldEachFails) {
     }
 
     // A source that finds no action world is the same.
-    SetScreenFXManagerSource([]() -> CScreenFXManager* { return nullptr; });
+    SetScreenFXManagerSource([](CScriptWorld*) -> CScreenFXManager* { return nullptr; });
     ClearMessageBoxJournal();
     EXPECT_EQ(RunText("*out = screenFX_kill(\"a\", 0);"), 99.0);
     EXPECT_EQ(Boxes().front(), "QEL Parsing Error|QEL screenFX_kill: No Action World Specified.");

@@ -662,7 +662,7 @@ protected:
         TerrainTest::SetUp();
         SetMessageBoxLogMode(true);
         g_scriptTerrain = &MakeTerrain(4, 4);
-        SetPaintTerrainSource([]() { return g_scriptTerrain; });
+        SetPaintTerrainSource([](CScriptWorld*) { return g_scriptTerrain; });
     }
     void TearDown() override {
         SetPaintTerrainSource(nullptr);

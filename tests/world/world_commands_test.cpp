@@ -9,6 +9,8 @@
 #include "platform/msgbox.h"
 #include "script/command_registry.h"
 #include "script/global_var.h"
+#include "script/property_binder.h"
+#include "script/qel_command_table.h"
 #include "shell/screen.h"
 #include "tests/common/gl_window.h"
 #include "tests/script/command_fixtures.h"
@@ -203,4 +205,65 @@ TEST_F(WorldCommandTest, FloatingTextMake) {
     ExpectRefused("get_window_width(1)", "QEL get_window_width: Requires 0 Args.");
     ExpectRefused("get_window_height(\"x\")", "QEL get_window_height: Requires 0 Args.");
     EXPECT_EQ(texts.size(), 2u);
+}
+
+// Each call carries the world it acts on: the interpreter hands a call the
+// action world of its moment, and a command acts on the world its context
+// holds, whatever the action world is then.
+namespace {
+
+CScriptWorld* g_seenWorld = nullptr;
+int SeeWorld(ScriptCallContext* ctx) {
+    g_seenWorld = ctx->world;
+    return 1;
+}
+
+} // namespace
+
+TEST(ScriptCallWorld, TheInterpreterHandsEachCallTheActionWorldOfItsMoment) {
+    SetMessageBoxLogMode(true);
+    ClearMessageBoxJournal();
+    const auto run = [] {
+        CommandTable table; // a run empties its table
+        table.Register(SeeWorld, "see_world");
+        PropertyBinder binder;
+        return table.RunScriptText("see_world();", binder);
+    };
+    CKestWorld world;
+    ASSERT_EQ(ActionWorld, nullptr);
+    g_seenWorld = &world;
+    ASSERT_TRUE(run());
+    EXPECT_EQ(g_seenWorld, nullptr);
+    ActionWorld = &world;
+    ASSERT_TRUE(run());
+    EXPECT_EQ(WorldOfScript(g_seenWorld), &world);
+    ActionWorld = nullptr;
+    EXPECT_TRUE(MessageBoxJournal().empty());
+}
+
+TEST(ScriptCallWorld, ACommandActsOnTheWorldItsCallCarries) {
+    SetMessageBoxLogMode(true);
+    ClearMessageBoxJournal();
+    CKestWorld world, other;
+    ActionWorld = &other;
+    const auto& registry = ScriptCommandRegistry();
+    std::size_t at = 0;
+    while (at < registry.size() && registry[at].name != "run_event") ++at;
+    ASSERT_LT(at, registry.size());
+    ScriptCallContext ctx;
+    ctx.args.resize(1);
+    ctx.args[0].SetString("#prompt hello");
+    ctx.world = &world;
+    EXPECT_EQ(registry[at].handler(&ctx), 1);
+    EXPECT_EQ(world.PendingEvent(), "#prompt hello");
+    EXPECT_EQ(other.PendingEvent(), "");
+    ActionWorld = nullptr;
+    // A call without a world has the command's message, whatever the
+    // action world.
+    ActionWorld = &other;
+    ctx.world = nullptr;
+    EXPECT_EQ(registry[at].handler(&ctx), -1);
+    EXPECT_EQ(cmdtest::FirstBox(), "QEL Parsing Error|QEL run_event: No Kest World Specified.");
+    EXPECT_EQ(other.PendingEvent(), "");
+    ActionWorld = nullptr;
 }

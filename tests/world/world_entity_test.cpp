@@ -169,14 +169,15 @@ TEST_F(EntityTest, TheWorldDeletesItsEntitiesWhileTheirTypeListsStillStand) {
     EXPECT_EQ(ActionWorld, nullptr);
 
     // A world that is not the action world leaves it alone. The screenFX_*
-    // commands act on the action world's screen effects, none without one.
+    // commands act on the screen effects of their call's world, the action
+    // world of the moment, none without one.
     CKestWorld kept;
     ActionWorld = &kept;
     { CKestWorld other; }
     EXPECT_EQ(ActionWorld, &kept);
-    EXPECT_EQ(ActionScreenFXManager(), &kept.ScreenEffects());
+    EXPECT_EQ(WorldScreenEffects(CurrentScriptWorld()), &kept.ScreenEffects());
     ActionWorld = nullptr;
-    EXPECT_EQ(ActionScreenFXManager(), nullptr);
+    EXPECT_EQ(WorldScreenEffects(CurrentScriptWorld()), nullptr);
 }
 
 } // namespace
