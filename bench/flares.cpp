@@ -96,7 +96,7 @@ struct FlareField {
         std::unique_ptr<CSkill> skill(desc->CreateSkill(thrower));
         for (int i = 0; i < kFlares; ++i) {
             thrower->SetPosition(2.0f + Spread(60), 2.0f + Spread(60));
-            thrower->SetAimPoint({2.0f + Spread(60), 2.0f + Spread(60)});
+            thrower->Profile().aimPoint = {2.0f + Spread(60), 2.0f + Spread(60)};
             skill->Activate();
             skill->Deactivate();
         }

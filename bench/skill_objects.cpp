@@ -100,7 +100,7 @@ void BM_DoofusSpray(benchmark::State& state) {
             state.ResumeTiming();
         }
         const float a = 0.05f * static_cast<float>(steps);
-        shooter->SetAimPoint({kCentre + 10.0f * std::cos(a), kCentre + 10.0f * std::sin(a)});
+        shooter->Profile().aimPoint = {kCentre + 10.0f * std::cos(a), kCentre + 10.0f * std::sin(a)};
         skill->Update(kStep);
         world.CollisionWorld().Update(kStep);
         mostShots = std::max(mostShots, field.Count(kDoofusClassId));

@@ -95,7 +95,7 @@ int CharGetZ(ScriptCallContext* ctx) { return CharGetPosition(ctx, "char_get_z",
 int CharGetCName(ScriptCallContext* ctx) {
     if (CheckCharCommandArgs(ctx, "char_get_c_name", 1, 1, kName) < 0) return -1;
     const CCharacter* c = First(ctx, Text(ctx, 0));
-    ctx->result.SetString(c ? c->CName() : std::string());
+    ctx->result.SetString(c ? c->Profile().cName : std::string());
     return 1;
 }
 
@@ -306,7 +306,7 @@ int CharClone(ScriptCallContext* ctx) {
     const CCharacter* source = nullptr;
     for (CWorldCharacter* c : CallWorld(ctx)->Characters()) {
         auto* character = dynamic_cast<CCharacter*>(c);
-        if (character && character->CName() == sourceName) {
+        if (character && character->Profile().cName == sourceName) {
             source = character;
             break;
         }
@@ -317,7 +317,7 @@ int CharClone(ScriptCallContext* ctx) {
     CCharacter::Clone(*source, *copy);
     copy->SetActive(true);
     PlaceOnGround(ctx, *copy, static_cast<float>(Number(ctx, 1)), static_cast<float>(Number(ctx, 2)));
-    copy->SetCName(ctx->args.size() > 3 ? Text(ctx, 3) : sourceName);
+    copy->Profile().cName = ctx->args.size() > 3 ? Text(ctx, 3) : sourceName;
     ctx->result.SetNumber(1.0);
     return 1;
 }
@@ -336,9 +336,9 @@ int CharMake(ScriptCallContext* ctx) {
         // The character stays with its defaults for the script to decide;
         // its record names no character file, so a level saved with it
         // still reads back.
-        c->SetNpcName({});
+        c->Profile().npcName = {};
     }
-    c->SetCName(ctx->args.size() > 3 ? Text(ctx, 3) : file);
+    c->Profile().cName = ctx->args.size() > 3 ? Text(ctx, 3) : file;
     if (ctx->args.size() > 4 && Number(ctx, 4) != 0.0) {
         // Hidden: set up by two short updates, then out of collisions, the
         // picture and pushes, and idle; still in the list and found by name.

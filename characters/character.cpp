@@ -167,7 +167,7 @@ float CCharacter::DistanceTo(float x, float y, float z) {
 
 void CCharacter::Highlight(float strength) {
     if (static_cast<float>(KestRand() % 1000) * 0.001f >= strength) return;
-    if (m_interactionAction.empty() && m_interactionEvent.empty()) return;
+    if (m_profile.interactionAction.empty() && m_profile.interactionEvent.empty()) return;
     for (int i = 0; i < 3; ++i) EmitParticles("sparkle_01");
 }
 
@@ -177,10 +177,10 @@ void CCharacter::Highlight(float strength) {
 bool CCharacter::Interact() {
     CScriptInstance script;
     if (!m_controllers.empty()) m_controllers.back()->RegisterThisCommands(script);
-    std::istringstream in(m_interactionAction);
+    std::istringstream in(m_profile.interactionAction);
     if (!script.Run(in) || script.LastRunFailed()) return false;
-    if (!m_interactionEvent.empty())
-        if (CKestWorld* world = GetWorld()) world->SetPendingEvent(m_interactionEvent, false);
+    if (!m_profile.interactionEvent.empty())
+        if (CKestWorld* world = GetWorld()) world->SetPendingEvent(m_profile.interactionEvent, false);
     return true;
 }
 

@@ -26,6 +26,7 @@
 
 #include "characters/casters.h"
 #include "characters/character_kit.h"
+#include "characters/character_profile.h"
 #include "characters/character_vitals.h"
 #include "characters/controller.h"
 #include "characters/paint_brush.h"
@@ -279,6 +280,10 @@ public:
 
     CCharacterVitals& Vitals() { return m_vitals; }
     const CCharacterVitals& Vitals() const { return m_vitals; }
+    // Its names, model turn, aim, walk clock, roll, levelling show and
+    // interaction (characters/character_profile.h).
+    CCharacterProfile& Profile() { return m_profile; }
+    const CCharacterProfile& Profile() const { return m_profile; }
     CCharacterKit& Kit() { return m_kit; }
     const CCharacterKit& Kit() const { return m_kit; }
     CReplicaTarget& Replica() { return m_replica; }
@@ -310,16 +315,8 @@ public:
 
     const std::string& Name() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
-    // The name the scripts give it (this_c_name, char_get_c_name).
-    const std::string& CName() const { return m_cName; }
-    void SetCName(const std::string& cName) { m_cName = cName; }
-    // The character file it was read from, under path_character.
-    const std::string& NpcName() const { return m_npcName; }
-    void SetNpcName(const std::string& npcName) { m_npcName = npcName; }
     const std::string& ModelName() const { return m_modelName; }
     CTexture* Texture() const { return m_texture; }
-    float ModelRotation() const { return m_modelRotation; }
-    void SetModelRotation(float degrees) { m_modelRotation = degrees; }
     std::uint8_t ColourOverride() const { return m_colourOverride; }
     const ColorRGBA& OverrideColour() const { return m_overrideColour; }
     // The override colour, flag set.
@@ -330,69 +327,30 @@ public:
     // Clears the flag; the colour stays for the next override.
     void ClearColourOverride() { m_colourOverride = 0; }
     std::uint8_t Active() const { return m_active; }
-    Vec2 AimPoint() const { return m_aimPoint; }
-    void SetAimPoint(Vec2 point) { m_aimPoint = point; }
-    float AnimationClock() const { return m_animationClock; }
-    void SetAnimationClock(float clock) { m_animationClock = clock; }
-    // Whether the character rolls (1) and its turn as it rolls (w, x, y, z).
-    std::uint32_t Roll() const { return m_roll; }
-    void SetRoll(std::uint32_t roll) { m_roll = roll; }
-    const float* Orientation() const { return m_orientation; }
-    void SetOrientation(float w, float x, float y, float z) {
-        m_orientation[0] = w;
-        m_orientation[1] = x;
-        m_orientation[2] = y;
-        m_orientation[3] = z;
-    }
-    // Levelling up: the time its show still runs, its sound and particles.
-    float LevelUpTimer() const { return m_levelUpTimer; }
-    const std::string& LevelSound() const { return m_levelSound; }
-    void SetLevelSound(const std::string& sound) { m_levelSound = sound; }
-    const std::string& LevelParticles() const { return m_levelParticles; }
-    // What interacting with it does: a script run, or a dialogue event.
-    const std::string& InteractionAction() const { return m_interactionAction; }
-    void SetInteractionAction(const std::string& action) { m_interactionAction = action; }
-    const std::string& InteractionEvent() const { return m_interactionEvent; }
-    void SetInteractionEvent(const std::string& event) { m_interactionEvent = event; }
-    // The parameter text of a controller its file names with "local".
-    const std::string& LocalControlText() const { return m_localControlText; }
-    void SetLocalControlText(const std::string& text) { m_localControlText = text; }
 
 private:
     // ---- fields, in the character's order
 
     CCharacterVitals m_vitals; // damage and death
     CCharacterKit m_kit;       // skill slots and carried items
-    float m_animationClock = 0.0f;
+    CCharacterProfile m_profile; // names, model turn, aim, walk clock, roll, levelling, interaction
     CReplicaTarget m_replica; // a client copy's pull towards its server's character
-    std::uint32_t m_roll = 0;
-    float m_orientation[4] = {1.0f, 0.0f, 0.0f, 0.0f}; // w, x, y, z
     SteeringState m_steering;
-    float m_levelUpTimer = 0.0f;
-    std::string m_levelSound;
-    std::string m_levelParticles;
-    std::string m_interactionAction;
-    std::string m_interactionEvent;
     CCombatSensor m_combatSensor{this};
     CItemPullSensor m_itemPullSensor;
     CInteractionDetector m_interactionDetector;
     std::string m_name = "Veska";
-    std::string m_cName;
-    std::string m_npcName;
     std::string m_modelName; // the character file's model, whether it loaded or not
     TStatTracker<CStat> m_attributes;
     CLightSpriteEmitter m_emitter;
     CPaintBrush m_brush;
     CModelInstance m_model;
     CTexture* m_texture = nullptr;
-    float m_modelRotation = 180.0f; // degrees
     std::uint8_t m_colourOverride = 0;
     ColorRGBA m_overrideColour{0.0f, 0.0f, 0.0f}; // alpha 1
     std::vector<CController*> m_controllers; // the last is the top
     std::deque<CControlCommand> m_commandQueue;
-    std::string m_localControlText;
     std::uint8_t m_active = 1;
-    Vec2 m_aimPoint;
     const std::int32_t m_creationValue;
     TStatTracker<double> m_values{false};
 

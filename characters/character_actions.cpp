@@ -172,7 +172,7 @@ void CCharacter::UpdateAnimation(float dt) {
         const float s = std::min(speed / 5.0f, 1.0f);
         const float a = v.Heading() - rotation;
         const float lateral = -s * std::sin(a), forward = -s * std::cos(a);
-        const float p1 = m_animationClock - dt;
+        const float p1 = m_profile.animationClock - dt;
         float p2 = 2.0f * p1;
         if (p2 > 1.0f) p2 -= 1.0f;
         weight("breathe", 1.0f - s);
@@ -194,8 +194,8 @@ void CCharacter::UpdateAnimation(float dt) {
             time("runb", p1);
             weight("runf", 0.0f);
         }
-        m_animationClock += 0.25f * dt * std::max(speed, 5.0f);
-        if (m_animationClock > 1.0f) m_animationClock -= std::floor(m_animationClock);
+        m_profile.animationClock += 0.25f * dt * std::max(speed, 5.0f);
+        if (m_profile.animationClock > 1.0f) m_profile.animationClock -= std::floor(m_profile.animationClock);
     }
 
     PrepareDeform(dt);
@@ -214,26 +214,26 @@ void CCharacter::UpdateRoll(float dt) {
     const CRigidBody* body = Body();
     const Vec2 v = body ? body->velocity : Vec2{};
     const float speed = std::sqrt(v.Dot(v));
-    if (m_roll != 1 || CPushable::link.owner) return;
+    if (m_profile.roll != 1 || CPushable::link.owner) return;
     const float size = GetSize();
     const float angle = size > 0.0f ? speed * dt / size : 0.0f;
     const float h = v.Heading();
     const float turn[4] = {std::cos(angle * 0.5f), std::cos(h) * std::sin(angle * 0.5f),
                            std::sin(h) * std::sin(angle * 0.5f), 0.0f};
     float turned[4];
-    QuatMultiply(turn, m_orientation, turned);
-    std::copy(turned, turned + 4, m_orientation);
+    QuatMultiply(turn, m_profile.orientation, turned);
+    std::copy(turned, turned + 4, m_profile.orientation);
     if (speed < 1.0f || m_combatSensor.countdown > 0 || squashAmount > 0.0f) {
         const float k = 1.0f - 7.0f * dt;
         float upright[4] = {std::cos(rotation * 0.5f), 0.0f, 0.0f, std::sin(rotation * 0.5f)};
         float dot = 0.0f;
-        for (int i = 0; i < 4; ++i) dot += m_orientation[i] * upright[i];
+        for (int i = 0; i < 4; ++i) dot += m_profile.orientation[i] * upright[i];
         for (int i = 0; i < 4; ++i) {
             if (dot < 0.0f) upright[i] = -upright[i];
-            m_orientation[i] = upright[i] * (1.0f - k) + m_orientation[i] * k;
+            m_profile.orientation[i] = upright[i] * (1.0f - k) + m_profile.orientation[i] * k;
         }
     }
-    QuatNormalize(m_orientation);
+    QuatNormalize(m_profile.orientation);
 }
 
 void CCharacter::PlaceInteractionDetector() {

@@ -37,15 +37,16 @@ void CCharacter::Clone(const CCharacter& source, CCharacter& target) {
     target.m_vitals = source.m_vitals;
     target.m_kit.Items() = source.m_kit.Items();
     target.m_kit.SelectItem(source.m_kit.SelectedItem());
-    target.m_roll = source.m_roll;
-    std::copy(std::begin(source.m_orientation), std::end(source.m_orientation), std::begin(target.m_orientation));
+    target.m_profile.roll = source.m_profile.roll;
+    std::copy(std::begin(source.m_profile.orientation), std::end(source.m_profile.orientation),
+              std::begin(target.m_profile.orientation));
     target.m_steering = source.m_steering;
-    target.m_interactionAction = source.m_interactionAction;
-    target.m_interactionEvent = source.m_interactionEvent;
+    target.m_profile.interactionAction = source.m_profile.interactionAction;
+    target.m_profile.interactionEvent = source.m_profile.interactionEvent;
     target.m_combatSensor.enemyMask = source.m_combatSensor.enemyMask;
     target.m_name = source.m_name;
-    target.m_cName = source.m_cName;
-    target.m_npcName = source.m_npcName;
+    target.m_profile.cName = source.m_profile.cName;
+    target.m_profile.npcName = source.m_profile.npcName;
     target.m_modelName = source.m_modelName;
     for (const auto& [statName, stat] : source.m_attributes.Stats()) {
         CStat& copy = target.m_attributes.Insert(statName);
@@ -62,10 +63,10 @@ void CCharacter::Clone(const CCharacter& source, CCharacter& target) {
     target.castsShadow = source.castsShadow;
     target.mutualShadows = source.mutualShadows;
     target.m_texture = source.m_texture;
-    target.m_modelRotation = source.m_modelRotation;
+    target.m_profile.modelRotation = source.m_profile.modelRotation;
     target.m_colourOverride = source.m_colourOverride;
     target.m_overrideColour = source.m_overrideColour;
-    target.m_localControlText = source.m_localControlText;
+    target.m_profile.localControlText = source.m_profile.localControlText;
 
     // Each controller goes through its record, as a saved game would carry it.
     target.ClearControllers();
@@ -81,6 +82,6 @@ void CCharacter::Clone(const CCharacter& source, CCharacter& target) {
     }
 
     target.m_active = source.m_active;
-    target.m_aimPoint = source.m_aimPoint;
+    target.m_profile.aimPoint = source.m_profile.aimPoint;
     target.m_values.Stats() = source.m_values.Stats();
 }

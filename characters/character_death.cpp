@@ -102,7 +102,7 @@ void CCharacter::LeaveImprint() {
     }
     imprint->CopyPose(m_model);
     imprint->position = {GetX(), GetY()};
-    imprint->rotation = {0.0f, 0.0f, DegreesToRadiansF(m_modelRotation) + rotation};
+    imprint->rotation = {0.0f, 0.0f, DegreesToRadiansF(m_profile.modelRotation) + rotation};
     imprint->drawOutline = true;
     world->QueuePaint(std::move(imprint));
 }

@@ -55,15 +55,15 @@ Matrix4 QuaternionRotation(const float q[4]) {
 
 const float* CCharacter::ComputeWorldMatrix(float*) {
     Matrix4 m = Translation(GetX(), GetY(), GetZ());
-    if (m_roll != 1 || link.owner) {
+    if (m_profile.roll != 1 || link.owner) {
         m = MultiplyMatrix4(m, RotationZ(RadiansToDegreesF(rotation)));
     } else {
         const float half = GetSize() * 0.5f;
         m = MultiplyMatrix4(m, Translation(0.0f, 0.0f, half));
-        m = MultiplyMatrix4(m, QuaternionRotation(m_orientation));
+        m = MultiplyMatrix4(m, QuaternionRotation(m_profile.orientation));
         m = MultiplyMatrix4(m, Translation(0.0f, 0.0f, -half));
     }
-    m_worldMatrix = MultiplyMatrix4(m, RotationZ(m_modelRotation));
+    m_worldMatrix = MultiplyMatrix4(m, RotationZ(m_profile.modelRotation));
     return m_worldMatrix.m;
 }
 

@@ -46,9 +46,9 @@ bool CCharacter::ParseNpcGeneral(std::istream& in, const std::string& sourceName
     keys.BindFloat("hardness", &m_vitals.hardnessValue);
     keys.BindFloat("col_dam_ignore", &m_vitals.damageIgnore);
     keys.BindFloat("col_dam_cap", &m_vitals.damageCap);
-    keys.Bind("roll", &m_roll, PROP_UINT32);
+    keys.Bind("roll", &m_profile.roll, PROP_UINT32);
     keys.BindString("model", &modelFile);
-    keys.BindFloat("model_rot", &m_modelRotation);
+    keys.BindFloat("model_rot", &m_profile.modelRotation);
     keys.BindFloat("model_scale", &modelScale);
     keys.Bind("model_col", &modelColour, PROP_INT32);
     keys.BindString("tex", &textureName);
@@ -58,8 +58,8 @@ bool CCharacter::ParseNpcGeneral(std::istream& in, const std::string& sourceName
     keys.BindStringList("leak_decal_vec", &m_vitals.leakDecals);
     keys.Bind("smoosh", &smoosh, PROP_INT32);
     keys.BindStringList("cc_sound_vec", &m_combatSensor.sounds);
-    keys.BindString("level_sound", &m_levelSound);
-    keys.BindString("level_part", &m_levelParticles);
+    keys.BindString("level_sound", &m_profile.levelSound);
+    keys.BindString("level_part", &m_profile.levelParticles);
     // add_move_sounds, add_impact_sounds and `stride` act on this character's contact.
     script.Binders().push_back(std::make_unique<CTerrainContactBinder>(static_cast<CTerrainContact*>(this)));
     if (!script.Run(in) || script.LastRunFailed()) return false;

@@ -52,7 +52,7 @@ void CCharacter::UpdateHands(float dt, const MouseState& mouse) {
 
     m_brush.heightApproachSpeed = kHeightApproachSpeed;
     m_brush.hoverHeight = kHoverHeight;
-    m_brush.SetTarget(m_aimPoint.x, m_aimPoint.y);
+    m_brush.SetTarget(m_profile.aimPoint.x, m_profile.aimPoint.y);
 
     // "pull" and "punch" are read (so they exist from the first frame) but
     // steer nothing.

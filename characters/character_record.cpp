@@ -64,8 +64,8 @@ bool CCharacter::Save(std::ostream& out) {
     }
     bin::WriteI32(out, m_kit.SelectedSkill());
     bin::WriteString(out, m_name);
-    bin::WriteString(out, m_cName);
-    bin::WriteString(out, m_npcName);
+    bin::WriteString(out, m_profile.cName);
+    bin::WriteString(out, m_profile.npcName);
     bin::WriteCount(out, m_attributes.Stats().size());
     for (const auto& [statName, stat] : m_attributes.Stats()) {
         bin::WriteString(out, statName);
@@ -127,9 +127,9 @@ bool CCharacter::Load(std::istream& in) {
     if (!bin::ReadI32(in, selected)) return false;
     m_kit.SelectSkill(selected);
 
-    if (!ReadText(in, m_name) || !ReadText(in, m_cName) || !ReadText(in, m_npcName)) return false;
+    if (!ReadText(in, m_name) || !ReadText(in, m_profile.cName) || !ReadText(in, m_profile.npcName)) return false;
     // A character never loaded from a file has no .npc name to load.
-    if (!m_npcName.empty() && !LoadNpcFile(m_npcName)) return false;
+    if (!m_profile.npcName.empty() && !LoadNpcFile(m_profile.npcName)) return false;
 
     std::uint32_t count = 0;
     if (!bin::ReadCount(in, count, kMinNamedValue)) return false;
@@ -200,7 +200,7 @@ bool CCharacter::PushControlFromCommand(CControlCommand& command) {
         text = command.parameters;
         command.parameters = "inline";
     } else if (command.parameters.empty()) {
-        text = m_localControlText;
+        text = m_profile.localControlText;
         command.parameters = "local";
     } else {
         std::string path;

@@ -127,14 +127,14 @@ void CCharacter::LevelUp(float dt) {
         skill.base += 1.0;
         level.base += 1.0;
         exp.dirty = skill.dirty = level.dirty = true;
-        m_levelUpTimer = kLevelUpSeconds;
+        m_profile.levelUpTimer = kLevelUpSeconds;
         // The sound's name goes to sound_play as its one argument, never
         // into script text.
-        if (!m_levelSound.empty()) PlayPlainScriptSound(m_levelSound);
+        if (!m_profile.levelSound.empty()) PlayPlainScriptSound(m_profile.levelSound);
     }
-    if (m_levelUpTimer > 0.0f) {
-        m_levelUpTimer -= dt;
-        if (!m_levelParticles.empty())
-            for (int i = 0; i < kLevelUpParticles; ++i) EmitParticles(m_levelParticles);
+    if (m_profile.levelUpTimer > 0.0f) {
+        m_profile.levelUpTimer -= dt;
+        if (!m_profile.levelParticles.empty())
+            for (int i = 0; i < kLevelUpParticles; ++i) EmitParticles(m_profile.levelParticles);
     }
 }

@@ -22,7 +22,7 @@ std::string BlankIsEmpty(const std::string& text) {
 } // namespace
 
 bool CCharacter::LoadNpcFile(const std::string& fileName) {
-    m_npcName = fileName;
+    m_profile.npcName = fileName;
     CNpcFileParser parser(this);
     const std::string* folderVar = GetGlobalVarString("path_character");
     if (!folderVar) return false; // after the variable table's box
@@ -121,13 +121,13 @@ bool CNpcFileParser::ParseNpcFile(const std::string& entryName, const std::strin
     }
     if (name == "interaction") {
         SetBlock(Interaction);
-        c.SetInteractionAction({});
-        c.SetInteractionEvent({});
+        c.Profile().interactionAction = {};
+        c.Profile().interactionEvent = {};
         return true;
     }
     if (name == "action") {
         if (m_block != Interaction) return Fail("Action Declared Outside Of An Interaction Block:\n", text);
-        c.SetInteractionAction(text);
+        c.Profile().interactionAction = text;
         return true;
     }
     if (name == "event") {
@@ -157,9 +157,9 @@ bool CNpcFileParser::ParseNpcFile(const std::string& entryName, const std::strin
     if (name == "begin") {
         if (m_pendingBegin == 1) {
             if (m_block != Interaction) return Fail("Event Declared Outside Of An Interaction Block:\n", text);
-            c.SetInteractionEvent(text);
+            c.Profile().interactionEvent = text;
         } else if (m_pendingBegin == 2) {
-            c.SetLocalControlText(text);
+            c.Profile().localControlText = text;
         } else {
             return Fail("BEGIN/END Block Must Follow Directly After EVENT Or CONTROL Term.\n", text);
         }

@@ -47,7 +47,7 @@ void SteeringState::ReadPlayerInput(CCharacter& character, const KeyboardState& 
     // ground need not lie at height 0). Without a world there is no camera,
     // and before the first view the ray is undefined: the point stays where
     // it was.
-    Vec2 point = character.AimPoint();
+    Vec2 point = character.Profile().aimPoint;
     if (CKestWorld* world = character.GetWorld()) {
         const CTerrain& ground = world->Terrain();
         const float level = world->GroundHeight(character.GetX(), character.GetY());
@@ -57,7 +57,7 @@ void SteeringState::ReadPlayerInput(CCharacter& character, const KeyboardState& 
             point.y = std::clamp(ray.y, 0.0f, static_cast<float>(ground.Height()) * ground.CellSizeY());
         }
     }
-    character.SetAimPoint(point);
+    character.Profile().aimPoint = point;
 
     // A fresh right click starts a walk to the pointer; holding the button
     // keeps the target on the pointer.

@@ -56,7 +56,7 @@ int ThisZ(ScriptCallContext* ctx) { return ThisPosition(ctx, "this_z", 2); }
 
 int ThisCName(ScriptCallContext* ctx) {
     if (!NoArgs(ctx, "this_c_name", "Exactly ")) return -1;
-    if (CCharacter* c = Bound(ctx)) ctx->result.SetString(c->CName());
+    if (CCharacter* c = Bound(ctx)) ctx->result.SetString(c->Profile().cName);
     return 1;
 }
 

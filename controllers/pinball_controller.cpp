@@ -107,12 +107,12 @@ void CPinballController::Curve(const MouseState& mouse) {
     if (CKestWorld* world = owner->GetWorld()) {
         const Vec2 ray = world->ScreenToWorldRay(
             mouse.x, mouse.y, world->GroundHeight(owner->GetX(), owner->GetY()));
-        if (std::isfinite(ray.x) && std::isfinite(ray.y)) owner->SetAimPoint(ray);
+        if (std::isfinite(ray.x) && std::isfinite(ray.y)) owner->Profile().aimPoint = ray;
     }
     CRigidBody* body = owner->Body();
     if (!body) return;
     const Vec2 v = body->velocity;
-    float bend = (owner->AimPoint() - owner->GetPosition2D()).Heading() * kRadiansToDegreesRoughF -
+    float bend = (owner->Profile().aimPoint - owner->GetPosition2D()).Heading() * kRadiansToDegreesRoughF -
                  v.Heading() * kRadiansToDegreesRoughF;
     if (bend < -180.0f) {
         bend += 360.0f;

@@ -13,7 +13,7 @@ void CCharacterViewWidget::Draw() {
     // faces +y (towards the game's following camera), so the figure faces
     // the view's camera as it faces the game's.
     glPushMatrix();
-    glRotatef(180.0f + player->ModelRotation(), 0.0f, 0.0f, 1.0f);
+    glRotatef(180.0f + player->Profile().modelRotation, 0.0f, 0.0f, 1.0f);
     CRenderState state;
     player->Draw(&state);
     glPopMatrix();

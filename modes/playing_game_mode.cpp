@@ -48,10 +48,10 @@ std::string WithBoxes(std::string fault, MessageGathering& boxes) {
 std::string PlayerFault(const CCharacter& player, bool fileRead, MessageGathering& boxes) {
     std::string fault;
     if (!fileRead) {
-        fault = "The player could not be read from " + StringVar("path_character") + player.NpcName() + ".npc.";
+        fault = "The player could not be read from " + StringVar("path_character") + player.Profile().npcName + ".npc.";
     } else if (!player.Model().desc) {
         fault = player.ModelName().empty()
-                    ? "The player's character file " + StringVar("path_character") + player.NpcName() +
+                    ? "The player's character file " + StringVar("path_character") + player.Profile().npcName +
                           ".npc names no model."
                     : "The player's model " + StringVar("path_model") + player.ModelName() + ".dam did not load.";
     }
@@ -152,7 +152,7 @@ bool CPlayingGameMode::StartNewGame() {
         return true;
     }
     MakeEmptySaveFolder();
-    m_player->SetCName(m_gameName);
+    m_player->Profile().cName = m_gameName;
 
     world.StartCameraOn(kPlayerName);
     if (!world.OnLoadScript().empty()) QueueGlobalScriptLoad(world.OnLoadScript());
@@ -177,7 +177,7 @@ bool CPlayingGameMode::ResumeGame() {
         NoteStepFailure(kSaveFailedText + m_gameName + ".\n" + fault);
         return false;
     }
-    m_player->SetCName(m_gameName);
+    m_player->Profile().cName = m_gameName;
     return true;
 }
 

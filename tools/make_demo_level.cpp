@@ -268,7 +268,7 @@ bool Place(CKestWorld& world, const PlacedCharacter& placed) {
     character->SetZ(world.GroundHeight(placed.x, placed.y));
     // A character of heading 0 faces -y; its model turns by its own offset.
     const float heading = std::atan2(kSpawnX - placed.x, -(kSpawnY - placed.y));
-    character->rotation = -heading - character->ModelRotation() * kPi / 180.0f;
+    character->rotation = -heading - character->Profile().modelRotation * kPi / 180.0f;
     character->localBoundsDirty = character->worldMatrixDirty = character->inverseWorldDirty =
         character->worldBoxDirty = true;
     // A character is drawn darker the less light it carries, black with
@@ -334,7 +334,7 @@ bool WriteSkillGames(CKestWorld& world, const std::string& root) {
     camera.SnapToCharacter();
     world.SetPlaying(true);
     for (const SkillGame& game : kSkillGames) {
-        player->SetCName(game.folder);
+        player->Profile().cName = game.folder;
         player->Kit().SelectSkill(game.selectedSlot);
         const std::string folder = root + game.folder + "/";
         std::error_code ignored;

@@ -56,7 +56,7 @@ void CBoomSkill::OnActivate() {
     const auto* desc = dynamic_cast<const CBoomSkillDesc*>(Desc());
     CKestWorld* world = character->GetWorld();
     if (!desc || !world) return;
-    const Vec2 target = character->AimPoint();
+    const Vec2 target = character->Profile().aimPoint;
     auto* bomb = dynamic_cast<CBomb*>(world->CreateObject(kBombClassId));
     if (!bomb) return;
     bomb->damage = desc->damage;

@@ -56,7 +56,7 @@ void CDoofusSkill::OnUpdate(float dt) {
     if (!(desc->rof > 0.0f) || !std::isfinite(desc->rof)) return;
     CKestWorld* world = character->GetWorld();
     if (!world) return;
-    const Vec2 target = character->AimPoint();
+    const Vec2 target = character->Profile().aimPoint;
     for (int fired = 0; accumulator > 0.0f && fired < kDoofusShotsPerFrame; ++fired) {
         const float px = character->GetX(), py = character->GetY();
         float t = target.x - px, u = target.y - py;

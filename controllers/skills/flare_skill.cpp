@@ -85,7 +85,7 @@ void CFlareSkill::OnActivate() {
 
     const Vec2 from = character->GetPosition2D();
     flare->MoveTo(from.x, from.y);
-    const Vec2 d = character->AimPoint() - from;
+    const Vec2 d = character->Profile().aimPoint - from;
     const float length = std::sqrt(d.Dot(d));
     // A pointer on the thrower's centre throws along (0, 1).
     const Vec2 direction = length > 0.0f ? d.Scaled(1.0f / length) : Vec2{0.0f, 1.0f};

@@ -31,7 +31,7 @@ CSkill* CInteractSkillDesc::NewSkill() { return new CInteractSkill; }
 
 void CInteractSkill::OnActivate() {
     CKestWorld* world = character->GetWorld();
-    const Vec2 target = character->AimPoint();
+    const Vec2 target = character->Profile().aimPoint;
     const float d = std::hypot(target.x - character->GetX(), target.y - character->GetY());
     // Missing or mistyped, the variable has had its box: no probe then.
     const auto* range = static_cast<const float*>(GetGlobalVar("ch_int_detect_range", GVT_FLOAT));

@@ -175,7 +175,7 @@ void Characters() {
     Seed("record_character", "fresh.bin", Written([&](std::ostream& out) { fresh.Save(out); }));
     CCharacter folk;
     folk.SetName("miller");
-    folk.SetNpcName("folk");
+    folk.Profile().npcName = "folk";
     folk.Attributes().Insert("health").base = 30.0;
     folk.Values().Insert("met") = 2.0;
     for (const char* parameters : {"", "patrol"}) {

@@ -167,7 +167,7 @@ std::unique_ptr<NetMessage> CCharacterNetProxy::MakeUpdate() {
 
 std::string CCharacterNetProxy::SendableLook() const {
     if (!m_character) return {};
-    const std::string& look = m_character->NpcName();
+    const std::string& look = m_character->Profile().npcName;
     return look.size() <= static_cast<std::size_t>(kMaxLookLength) ? look : std::string();
 }
 

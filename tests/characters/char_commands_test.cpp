@@ -34,12 +34,12 @@ protected:
         ActionsTest::SetUp();
         // In list order: a dead guard, two living ones, one without a body.
         dead = Make("guard", 1.0f, 1.0f);
-        dead->SetCName("ghost");
+        dead->Profile().cName = "ghost";
         dead->MarkDead();
         first = Make("guard", 5.0f, 6.0f);
-        first->SetCName("Anna");
+        first->Profile().cName = "Anna";
         second = Make("guard", 7.0f, 8.0f);
-        second->SetCName("Bert");
+        second->Profile().cName = "Bert";
         bodiless = Make("guard", 9.0f, 9.0f);
         delete bodiless->shape->body;
         bodiless->shape->body = nullptr;
@@ -358,7 +358,7 @@ TEST_F(CharCommands, MakePlacesOnTheGroundNamesAndHides) {
     ASSERT_EQ(world.Characters().size(), before + 1);
     auto* made = dynamic_cast<CCharacter*>(world.Characters().back());
     EXPECT_EQ(made->Name(), "wanderer");
-    EXPECT_EQ(made->CName(), "wanderer");
+    EXPECT_EQ(made->Profile().cName, "wanderer");
     EXPECT_FLOAT_EQ(made->GetX(), 10.0f);
     EXPECT_FLOAT_EQ(made->GetY(), 20.0f);
     EXPECT_FLOAT_EQ(made->GetZ(), ground);
@@ -367,7 +367,7 @@ TEST_F(CharCommands, MakePlacesOnTheGroundNamesAndHides) {
 
     EXPECT_DOUBLE_EQ(Out("char_make(\"wanderer\", 3, 4, \"Old Tom\", 1)"), 1.0);
     auto* hidden = dynamic_cast<CCharacter*>(world.Characters().back());
-    EXPECT_EQ(hidden->CName(), "Old Tom");
+    EXPECT_EQ(hidden->Profile().cName, "Old Tom");
     EXPECT_FALSE(hidden->collides);
     EXPECT_FALSE(hidden->shape->collides);
     EXPECT_NE(static_cast<CRenderable*>(hidden)->Owner(), &world.Scene());
@@ -387,14 +387,14 @@ TEST_F(CharCommands, MakePlacesOnTheGroundNamesAndHides) {
         EXPECT_DOUBLE_EQ(Out(std::string("char_make(\"") + file + "\", 1, 2)"), 0.0) << file;
         auto* kept = dynamic_cast<CCharacter*>(world.Characters().back());
         EXPECT_EQ(kept->Name(), "Veska");
-        EXPECT_EQ(kept->CName(), file);
-        EXPECT_EQ(kept->NpcName(), "");
+        EXPECT_EQ(kept->Profile().cName, file);
+        EXPECT_EQ(kept->Profile().npcName, "");
         EXPECT_EQ(cmdtest::Boxes().size(), 1u) << "the file's own box";
         std::stringstream record;
         ASSERT_TRUE(kept->Save(record));
         CCharacter copy;
         EXPECT_TRUE(copy.Load(record)) << file;
-        EXPECT_EQ(copy.CName(), file);
+        EXPECT_EQ(copy.Profile().cName, file);
     }
 }
 
@@ -402,7 +402,7 @@ TEST_F(CharCommands, CloneCopiesTheFirstOfItsCNameDeadOrNot) {
     EXPECT_DOUBLE_EQ(Out("char_clone(\"ghost\", 12, 13)"), 1.0);
     auto* copy = dynamic_cast<CCharacter*>(world.Characters().back());
     EXPECT_EQ(copy->Name(), "guard");
-    EXPECT_EQ(copy->CName(), "ghost");
+    EXPECT_EQ(copy->Profile().cName, "ghost");
     EXPECT_FALSE(copy->IsDead());
     EXPECT_EQ(copy->Active(), 1);
     EXPECT_FLOAT_EQ(copy->GetX(), 12.0f);
@@ -413,7 +413,7 @@ TEST_F(CharCommands, CloneCopiesTheFirstOfItsCNameDeadOrNot) {
     dead->Attributes().Insert("mark").base = 1.0;
     Out("char_clone(\"ghost\", 2, 3, \"Shade\")");
     auto* again = dynamic_cast<CCharacter*>(world.Characters().back());
-    EXPECT_EQ(again->CName(), "Shade");
+    EXPECT_EQ(again->Profile().cName, "Shade");
     EXPECT_NE(again->Attributes().Find("mark"), nullptr);
     EXPECT_DOUBLE_EQ(Out("char_clone(\"Shade\", 1, 1)"), 1.0);
     EXPECT_DOUBLE_EQ(Out("char_clone(\"nobody\", 1, 1)"), 0.0);

@@ -280,12 +280,12 @@ TEST_F(CloseCombat, TheDetectorSparklesInteractablesByDistance) {
     // Radius 2.5: strength 1 up to 1.25 from its centre, 0 at its edge.
     CInteractionDetector& detector = player->InteractionDetector();
     CCharacter* talker = Make("talker", 11.0f, 10.0f); // its surface 0.9 away
-    talker->SetInteractionEvent("hello");
+    talker->Profile().interactionEvent = "hello";
     CCharacter* mute = Make("mute", 10.5f, 10.0f); // nothing to interact with
     CCharacter* edge = Make("edge", 12.7f, 10.0f); // its surface 2.6 away, beyond the radius: none
-    edge->SetInteractionAction("x = 1;");
+    edge->Profile().interactionAction = "x = 1;";
     CCharacter* high = Make("high", 11.0f, 10.0f); // 0.9 away on the ground, but 3 up
-    high->SetInteractionEvent("hi");
+    high->Profile().interactionEvent = "hi";
     high->SetZ(player->GetZ() + 3.0f);
 
     const auto sparkles = [&](CCharacter* c, int touches) {
@@ -379,43 +379,43 @@ TEST_F(Animation, TheAttackRisesToTwentyFiveAndFallsBackOverItsPeriod) {
 
 TEST_F(Animation, TheWalkClockRunsWithSpeedAndWraps) {
     c->Body()->velocity = {0.0f, -8.0f};
-    c->SetAnimationClock(0.0f);
+    c->Profile().animationClock = 0.0f;
     c->UpdateAnimation(0.1f);
-    EXPECT_NEAR(c->AnimationClock(), 0.25f * 0.1f * 8.0f, 1e-6f);
+    EXPECT_NEAR(c->Profile().animationClock, 0.25f * 0.1f * 8.0f, 1e-6f);
     c->Body()->velocity = {};
-    c->SetAnimationClock(0.9f);
+    c->Profile().animationClock = 0.9f;
     c->UpdateAnimation(0.1f); // at least speed 5 counts: + 0.125
-    EXPECT_NEAR(c->AnimationClock(), 0.025f, 1e-5f);
+    EXPECT_NEAR(c->Profile().animationClock, 0.025f, 1e-5f);
 }
 
 // ---- rolling
 
 TEST_F(ActionsTest, ARollingCharacterTurnsOverAsItMovesAndRightsItselfWhenSlow) {
     CCharacter* c = Make("ball", 10.0f, 10.0f);
-    c->SetRoll(1);
+    c->Profile().roll = 1;
     const float diameter = c->GetSize();
     c->Body()->velocity = {4.0f, 0.0f}; // heading pi / 2: about (cos, sin) = (0, 1)
     c->UpdateRoll(0.1f);
     const float angle = 4.0f * 0.1f / diameter;
-    EXPECT_NEAR(c->Orientation()[0], std::cos(angle / 2.0f), 1e-5f);
-    EXPECT_NEAR(c->Orientation()[1], 0.0f, 1e-5f);
-    EXPECT_NEAR(c->Orientation()[2], std::sin(angle / 2.0f), 1e-5f);
-    EXPECT_NEAR(c->Orientation()[3], 0.0f, 1e-5f);
+    EXPECT_NEAR(c->Profile().orientation[0], std::cos(angle / 2.0f), 1e-5f);
+    EXPECT_NEAR(c->Profile().orientation[1], 0.0f, 1e-5f);
+    EXPECT_NEAR(c->Profile().orientation[2], std::sin(angle / 2.0f), 1e-5f);
+    EXPECT_NEAR(c->Profile().orientation[3], 0.0f, 1e-5f);
 
     // Slow: eased towards upright at rate 7 a second.
     c->Body()->velocity = {0.0f, 0.0f};
     c->rotation = 0.0f;
-    const float w = c->Orientation()[0], y = c->Orientation()[2];
+    const float w = c->Profile().orientation[0], y = c->Profile().orientation[2];
     c->UpdateRoll(0.1f); // k = 1 - 7 × 0.1: 0.7 of upright, 0.3 of the old
-    EXPECT_NEAR(c->Orientation()[2] / c->Orientation()[0], 0.3f * y / (0.7f + 0.3f * w), 1e-5f);
+    EXPECT_NEAR(c->Profile().orientation[2] / c->Profile().orientation[0], 0.3f * y / (0.7f + 0.3f * w), 1e-5f);
     for (int i = 0; i < 60; ++i) c->UpdateRoll(0.1f);
-    EXPECT_NEAR(c->Orientation()[0], 1.0f, 1e-4f);
+    EXPECT_NEAR(c->Profile().orientation[0], 1.0f, 1e-4f);
 
     // Not rolling, or held by a puller: the orientation stays.
-    c->SetRoll(0);
+    c->Profile().roll = 0;
     c->Body()->velocity = {4.0f, 0.0f};
     c->UpdateRoll(0.1f);
-    EXPECT_NEAR(c->Orientation()[0], 1.0f, 1e-4f);
+    EXPECT_NEAR(c->Profile().orientation[0], 1.0f, 1e-4f);
 }
 
 // ---- a replica's correction

@@ -63,7 +63,7 @@ TEST_F(CharacterTest, ANewCharacterHasItsValuesAndReadsItsTunables) {
     EXPECT_FLOAT_EQ(c.GetDamageIgnore(), 15.0f);
     EXPECT_FLOAT_EQ(c.GetDamageCap(), 500.0f);
     EXPECT_FLOAT_EQ(c.Vitals().bleedRate, 5.0f);
-    EXPECT_FLOAT_EQ(c.ModelRotation(), 180.0f);
+    EXPECT_FLOAT_EQ(c.Profile().modelRotation, 180.0f);
     EXPECT_EQ(c.Active(), 1);
     EXPECT_FLOAT_EQ(c.CPushable::radius, 0.75f);
     EXPECT_EQ(c.categoryFlags, kCharacterCategory);
@@ -144,7 +144,7 @@ protected:
         dir.Write("scripts/patrol.gus", "walk(1)");
         dir.Write("items/gem.itm", "#general\n*name = \"Gem\";\n");
         source.SetName("Mabel");
-        source.SetCName("mabel_1");
+        source.Profile().cName = "mabel_1";
         ASSERT_TRUE(source.LoadNpcFile("folk/miller"));
         ASSERT_TRUE(source.SetSkill(2, "interact"));
         source.Kit().SelectSkill(2);
@@ -178,7 +178,7 @@ TEST_F(LoadedCharacter, ARecordReadsBackByteForByte) {
     ASSERT_TRUE(LoadRecord(back, bytes));
     EXPECT_EQ(Record(back), bytes);
     EXPECT_EQ(back.Name(), "Mabel");
-    EXPECT_EQ(back.NpcName(), "folk/miller");
+    EXPECT_EQ(back.Profile().npcName, "folk/miller");
     EXPECT_EQ(back.Kit().SelectedSkill(), 2);
     EXPECT_EQ(back.Kit().SkillAt(2)->selected, 1);
     ASSERT_EQ(back.Controllers().size(), 2u);
@@ -274,7 +274,7 @@ TEST_F(CharacterTest, PushControlFromCommandFindsItsParameterText) {
     dir.Write("scripts/guard/post.gus", std::string("hold(\0)", 7));
     dir.Write("scripts/den.gus/inside", ""); // a folder named like a script
     CCharacter c;
-    c.SetLocalControlText("local_text");
+    c.Profile().localControlText = "local_text";
     struct Case {
         std::uint8_t flag;
         const char* parameters;
@@ -313,17 +313,20 @@ TEST_F(CharacterTest, PushControlFromCommandFindsItsParameterText) {
 TEST_F(LoadedCharacter, ACloneCopiesWhatTheScriptsSetButNotTheSkills) {
     source.Kit().SetSlotCount(2);
     source.Vitals().deathMode = 1;
-    source.SetRoll(1);
-    source.SetOrientation(1.0f, 0.5f, 0.0f, 0.0f);
-    source.SetInteractionEvent("hello");
+    source.Profile().roll = 1;
+    source.Profile().orientation[0] = 1.0f;
+    source.Profile().orientation[1] = 0.5f;
+    source.Profile().orientation[2] = 0.0f;
+    source.Profile().orientation[3] = 0.0f;
+    source.Profile().interactionEvent = "hello";
     source.CombatSensor().enemyMask = 6;
-    source.SetAimPoint({3.0f, 4.0f});
+    source.Profile().aimPoint = {3.0f, 4.0f};
     source.ScaleBody(5.0f); // diameter 1.0
     source.SetPosition(2.0f, 3.0f);
     CCharacter target(9);
     CCharacter::Clone(source, target);
     EXPECT_EQ(target.Name(), "Mabel");
-    EXPECT_EQ(target.CName(), "mabel_1");
+    EXPECT_EQ(target.Profile().cName, "mabel_1");
     EXPECT_EQ(target.CreationValue(), 9);
     EXPECT_EQ(target.Kit().SlotCount(), 3);
     EXPECT_EQ(target.Kit().SelectedSkill(), 0);
@@ -331,14 +334,14 @@ TEST_F(LoadedCharacter, ACloneCopiesWhatTheScriptsSetButNotTheSkills) {
     EXPECT_FLOAT_EQ(target.scale, 5.0f);
     EXPECT_FLOAT_EQ(target.GetX(), 2.0f);
     EXPECT_EQ(target.Vitals().deathMode, 1);
-    EXPECT_EQ(target.Roll(), 1u);
-    EXPECT_FLOAT_EQ(target.Orientation()[1], 0.5f);
-    EXPECT_EQ(target.InteractionEvent(), "hello");
+    EXPECT_EQ(target.Profile().roll, 1u);
+    EXPECT_FLOAT_EQ(target.Profile().orientation[1], 0.5f);
+    EXPECT_EQ(target.Profile().interactionEvent, "hello");
     EXPECT_EQ(target.CombatSensor().enemyMask, 6);
     EXPECT_EQ(target.Kit().Items().size(), 2u);
     EXPECT_EQ(target.Kit().SelectedItem(), 1);
     EXPECT_EQ(target.Active(), 0);
-    EXPECT_FLOAT_EQ(target.AimPoint().y, 4.0f);
+    EXPECT_FLOAT_EQ(target.Profile().aimPoint.y, 4.0f);
     EXPECT_DOUBLE_EQ(target.Values().Stats().at("met"), 3.0);
     EXPECT_DOUBLE_EQ(target.Attributes().Find("speed")->base, 1.5);
     EXPECT_TRUE(target.CObjectRefList::entries.empty());

@@ -237,16 +237,16 @@ TEST_F(ActionsTest, ThePlayerGainsOneLevelAnUpdateWithItsSound) {
         Set(*c, "skill", 0.0);
         for (const char* hand : {"pull", "punch", "paint max", "paint refill level", "paint refill rate", "paint rate"})
             Set(*c, hand, 1.0);
-        c->SetLevelSound("level \"up\" ); kill(.wav");
+        c->Profile().levelSound = "level \"up\" ); kill(.wav";
         c->Update(0.25f);
         EXPECT_DOUBLE_EQ(c->Attributes().Get("exp").Value(), k.expAfter) << k.name << k.exp;
         EXPECT_DOUBLE_EQ(c->Attributes().Get("level").Value(), k.levelAfter) << k.name << k.exp;
         EXPECT_DOUBLE_EQ(c->Attributes().Get("skill").Value(), k.skillAfter) << k.name << k.exp;
         const bool levelled = k.levelAfter != k.level;
         // The name reaches sound_play whole, as its one argument: unplaced.
-        EXPECT_EQ(audio.Files(), levelled ? Strings{c->LevelSound()} : Strings{}) << k.name << k.exp;
+        EXPECT_EQ(audio.Files(), levelled ? Strings{c->Profile().levelSound} : Strings{}) << k.name << k.exp;
         EXPECT_EQ(audio.placed, levelled ? std::vector<bool>{false} : std::vector<bool>{});
-        EXPECT_FLOAT_EQ(c->LevelUpTimer(), levelled ? 1.75f : 0.0f);
+        EXPECT_FLOAT_EQ(c->Profile().levelUpTimer, levelled ? 1.75f : 0.0f);
         world.DeleteObject(c);
     }
     SetScriptAudio(nullptr);
@@ -356,7 +356,7 @@ TEST_F(Hands, TheBrushTakesItsInputsFromThePlayer) {
         float reach;
     } cases[] = {{{10.0f, 10.0f}, 0.99f}, {{19.0f, 22.0f}, 0.49f}, {{40.0f, 10.0f}, 0.0f}};
     for (const auto& k : cases) {
-        player->SetAimPoint(k.aim);
+        player->Profile().aimPoint = k.aim;
         Frame(false);
         const CPaintBrush& b = player->Brush();
         EXPECT_FLOAT_EQ(b.grasper.targetPoint.x, k.aim.x);
@@ -373,7 +373,7 @@ TEST_F(Hands, TheBrushTakesItsInputsFromThePlayer) {
 
     // Another character's brush is left alone.
     CCharacter* other = Make("walker", 5.0f, 5.0f);
-    other->SetAimPoint({1.0f, 1.0f});
+    other->Profile().aimPoint = {1.0f, 1.0f};
     MouseState held;
     held.left = 1;
     other->UpdateHands(0.01f, held);
@@ -457,7 +457,7 @@ TEST_F(Death, TheSquashIsImprintedOnlyAfterLanding) {
         world.EditTerrain().ClearPendingPaint();
         CCharacter* c = Dying("walker", 1);
         c->rotation = 0.5f;
-        c->SetModelRotation(90.0f);
+        c->Profile().modelRotation = 90.0f;
         if (coloured) c->SetOverrideColour(0x0000FF); // red
         CRigidBody* body = c->Body();
         body->airborne = true;

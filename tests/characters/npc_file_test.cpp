@@ -75,7 +75,7 @@ TEST_F(NpcFileTest, TheEntriesFillTheCharacterInFileOrder) {
         "##end\n";
     ASSERT_TRUE(Load(c, file));
     EXPECT_EQ(Boxes(), Strings{});
-    EXPECT_EQ(c.NpcName(), "folk");
+    EXPECT_EQ(c.Profile().npcName, "folk");
     EXPECT_EQ(c.Name(), "miller");
     EXPECT_EQ(c.bits, 1 | 4);
     EXPECT_EQ(c.CombatSensor().enemyMask, 2);
@@ -88,15 +88,15 @@ TEST_F(NpcFileTest, TheEntriesFillTheCharacterInFileOrder) {
     EXPECT_FLOAT_EQ(c.GetHardness(), 2.0f);
     EXPECT_FLOAT_EQ(c.GetDamageIgnore(), 4.0f);
     EXPECT_FLOAT_EQ(c.GetDamageCap(), 90.0f);
-    EXPECT_EQ(c.Roll(), 1u);
-    EXPECT_FLOAT_EQ(c.ModelRotation(), 90.0f);
+    EXPECT_EQ(c.Profile().roll, 1u);
+    EXPECT_FLOAT_EQ(c.Profile().modelRotation, 90.0f);
     EXPECT_EQ(c.ColourOverride(), 0); // no model
     EXPECT_FLOAT_EQ(c.Vitals().bleedRate, 7.0f);
     EXPECT_EQ(c.Vitals().damageParticles, Strings{"blood"});
     EXPECT_EQ(c.Vitals().leakDecals, (Strings{"a.tga", "b.tga"}));
     EXPECT_EQ(c.CombatSensor().sounds, Strings{"thud"});
-    EXPECT_EQ(c.LevelSound(), "ding");
-    EXPECT_EQ(c.LevelParticles(), "stars");
+    EXPECT_EQ(c.Profile().levelSound, "ding");
+    EXPECT_EQ(c.Profile().levelParticles, "stars");
     EXPECT_EQ(c.Vitals().deathMode, 3); // no smoosh: the burst
     EXPECT_FLOAT_EQ(c.stride, 2.5f);
     EXPECT_EQ(c.moveSounds["default"], Strings{"step"});
@@ -106,14 +106,14 @@ TEST_F(NpcFileTest, TheEntriesFillTheCharacterInFileOrder) {
     // Texts end before the line feed of the next entry's marker.
     EXPECT_EQ(c.Vitals().onDamageScript, " *health = 1;");
     EXPECT_EQ(c.Vitals().onDeathScript, ""); // blank; the later one was skipped
-    EXPECT_EQ(c.InteractionAction(), " run_it();");
-    EXPECT_EQ(c.InteractionEvent(), "\n#prompt \"start\";\n#text \"Hello.\";");
+    EXPECT_EQ(c.Profile().interactionAction, " run_it();");
+    EXPECT_EQ(c.Profile().interactionEvent, "\n#prompt \"start\";\n#text \"Hello.\";");
     EXPECT_EQ(c.Brush().punchScript, " punch();");
     ASSERT_EQ(c.Brush().spells.size(), 2u);
     EXPECT_EQ(c.Brush().spells["circle"], " circle();");
     EXPECT_EQ(c.Brush().spells[""], "");
     // The last control block read is the control text of both pushes.
-    EXPECT_EQ(c.LocalControlText(), " last");
+    EXPECT_EQ(c.Profile().localControlText, " last");
     ASSERT_EQ(c.CommandQueue().size(), 2u);
     EXPECT_EQ(c.CommandQueue()[0].name, "npc recorder");
     EXPECT_EQ(c.CommandQueue()[1].name, "do nothing");
@@ -142,13 +142,13 @@ TEST_F(NpcFileTest, ThePlayerKeepsItsCategoryBitsAndAModelColourNeedsTheModel) {
     // Absent keys keep the character's own values.
     EXPECT_FLOAT_EQ(c.GetHardness(), 3.5f);
     EXPECT_FLOAT_EQ(c.Vitals().bleedRate, 5.0f);
-    EXPECT_FLOAT_EQ(c.ModelRotation(), 180.0f);
+    EXPECT_FLOAT_EQ(c.Profile().modelRotation, 180.0f);
     EXPECT_EQ(Boxes(), Strings{});
 
     // A second file adds to the first: the name changes, the body is scaled again.
     ASSERT_TRUE(Load(c, "#general *name = \"miller\"; *rad = 0.5; *faction = \"good\";", "second"));
     EXPECT_EQ(c.Name(), "miller");
-    EXPECT_EQ(c.NpcName(), "second");
+    EXPECT_EQ(c.Profile().npcName, "second");
     EXPECT_EQ(c.bits, 1);
     EXPECT_EQ(c.categoryFlags & 0x80000u, 0x80000u);
     EXPECT_FLOAT_EQ(c.CircleShape()->radius, 0.5f);
@@ -224,7 +224,7 @@ TEST_F(NpcFileTest, AnEntryItCannotUseStopsTheFileWithItsMessage) {
     ClearMessageBoxJournal();
     CCharacter c;
     EXPECT_FALSE(c.LoadNpcFile("nobody"));
-    EXPECT_EQ(c.NpcName(), "nobody");
+    EXPECT_EQ(c.Profile().npcName, "nobody");
     EXPECT_FALSE(c.LoadNpcFile("../npc/folk"));
     EXPECT_EQ(Boxes(), (Strings{Caption("nobody") + "|Could Not Open File.",
                                 "DED Parsing Error In " + dir.Path() + "npc/../npc/folk.npc|Could Not Open File."}));

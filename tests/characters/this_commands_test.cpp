@@ -69,7 +69,7 @@ protected:
         ActionsTest::SetUp();
         Hook() = nullptr;
         me = Make("hero", 10.0f, 10.0f, 1);
-        me->SetCName("Ardent");
+        me->Profile().cName = "Ardent";
         me->rotation = 0.0f; // facing -y
         me->PushController(new CController(me));
     }
@@ -194,7 +194,7 @@ TEST_F(ThisCommands, WrongArgumentsShowTheirOwnMessages) {
 
 TEST_F(ThisCommands, ANestedRunGivesTheOuterCharacterBackAndAGoneOneIsForgotten) {
     CCharacter* other = Make("other", 20.0f, 20.0f);
-    other->SetCName("Other");
+    other->Profile().cName = "Other";
     other->PushController(new CController(other));
     other->Vitals().onDamageScript = "this_set_attribute(\"health\", 50);";
     Hook() = [&] { other->TakeDamage(1.0f, kDamageBlunt); };
@@ -366,14 +366,14 @@ TEST_F(ThisCommands, InteractingRunsTheActionWithItsCommandsAndStartsTheEvent) {
     for (const Case& k : cases) {
         world.SetPendingEvent("", false);
         Set(*me, "health", 100.0);
-        me->SetInteractionAction(k.action);
-        me->SetInteractionEvent(k.event);
+        me->Profile().interactionAction = k.action;
+        me->Profile().interactionEvent = k.event;
         EXPECT_EQ(me->Interact(), k.ok) << k.action;
         EXPECT_EQ(world.PendingEvent(), k.pending) << k.action;
         EXPECT_FALSE(world.PendingEventFromFile());
     }
     EXPECT_DOUBLE_EQ(me->Attributes().Find("health")->base, 100.0); // the broken one did not run
-    me->SetInteractionAction("this_set_attribute(\"health\", 42);");
+    me->Profile().interactionAction = "this_set_attribute(\"health\", 42);";
     me->Interact();
     EXPECT_DOUBLE_EQ(me->Attributes().Find("health")->base, 42.0);
     EXPECT_EQ(g_ThisCharacter, nullptr);

@@ -46,7 +46,7 @@ protected:
         return {&desc->damage, &desc->boomRadius, &desc->growTime, &desc->startHeight, &desc->fallSpeed, &desc->mass};
     }
     CBomb* DropAt(float x, float y) {
-        player->SetAimPoint({x, y});
+        player->Profile().aimPoint = {x, y};
         skill->Activate();
         skill->Deactivate();
         return Object<CBomb>(kBombClassId);

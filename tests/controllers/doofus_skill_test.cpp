@@ -34,7 +34,7 @@ protected:
         desc->naturalLife = 10.0f;
         shooter = Make("shooter", 10.0f, 20.0f);
         ASSERT_NE(shooter, nullptr);
-        shooter->SetAimPoint({30.0f, 20.0f});
+        shooter->Profile().aimPoint = {30.0f, 20.0f};
         skill.reset(desc->CreateSkill(shooter));
     }
     void TearDown() override {
@@ -141,7 +141,7 @@ TEST_F(DoofusSkillTest, ShotsLeaveTowardsThePointerWithinTheSpread) {
     EXPECT_GT(most, 0.15f);
 
     desc->spread = 0.0f;
-    shooter->SetAimPoint(shooter->GetPosition2D());
+    shooter->Profile().aimPoint = shooter->GetPosition2D();
     skill->Update(0.01f);
     ASSERT_GT(Shots(), n);
     EXPECT_FLOAT_EQ(Shot(Shots() - 1)->body->velocity.x, 0.0f);

@@ -442,7 +442,7 @@ TEST_F(WaitForFactionTest, TheBundledGuardWakesWhenThePlayerComesNear) {
     ASSERT_EQ(skirmisher.CommandQueue().size(), 1u);
     EXPECT_EQ(skirmisher.CommandQueue()[0].name, "range faction");
     CRangeFactionController range(&skirmisher);
-    ASSERT_TRUE(range.ParseParameters(skirmisher.LocalControlText(), "local"));
+    ASSERT_TRUE(range.ParseParameters(skirmisher.Profile().localControlText, "local"));
     EXPECT_EQ(range.minDist, 64.0f);
     EXPECT_EQ(range.maxDist, 225.0f);
     EXPECT_EQ(range.factionMask, static_cast<std::uint32_t>(GetFactionBits("player")));

@@ -55,7 +55,7 @@ protected:
     }
     // The flare thrown toward (x, y), the newest one.
     CFlare* ThrowAt(float x, float y) {
-        thrower->SetAimPoint({x, y});
+        thrower->Profile().aimPoint = {x, y};
         skill->Activate();
         skill->Deactivate();
         return Object<CFlare>(kFlareClassId);
@@ -257,7 +257,7 @@ TEST_F(FlareSkillTest, DemonsWithoutTargetsAndLoadedObjectsAreRemoved) {
     desc->flareDemon = 1;
     CCharacter* doomed = Make("doomed", 10.0f, 10.0f);
     std::unique_ptr<CSkill> doomedSkill(desc->CreateSkill(doomed));
-    doomed->SetAimPoint({12.0f, 10.0f});
+    doomed->Profile().aimPoint = {12.0f, 10.0f};
     doomedSkill->Activate();
     doomedSkill.reset();
     ASSERT_EQ(Count(kFlareDemonClassId), 1);

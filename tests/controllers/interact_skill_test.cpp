@@ -71,7 +71,7 @@ protected:
     }
     // The character's interact skill activated with its pointer at (x, y).
     void ActivateAt(CCharacter& c, float x, float y) {
-        c.SetAimPoint({x, y});
+        c.Profile().aimPoint = {x, y};
         c.Kit().SkillAt(0)->Activate();
         c.Kit().SkillAt(0)->Deactivate();
     }

@@ -148,15 +148,15 @@ TEST_F(PinballTest, ThePlayersBallCurvesTowardsThePointer) {
         body.velocity = {0.0f, 5.0f};
         body.force = {0.0f, 0.0f};
         pinball->Update(0.05f, Pointer(k.pointer.x, k.pointer.y));
-        EXPECT_NEAR(ball->AimPoint().x, k.pointer.x, 0.051f) << k.where; // on whole pixels
-        EXPECT_NEAR(ball->AimPoint().y, k.pointer.y, 0.051f) << k.where;
+        EXPECT_NEAR(ball->Profile().aimPoint.x, k.pointer.x, 0.051f) << k.where; // on whole pixels
+        EXPECT_NEAR(ball->Profile().aimPoint.y, k.pointer.y, 0.051f) << k.where;
         EXPECT_NEAR(body.force.x, k.sideX, 0.01f * full) << k.where; // the pointer lies on whole pixels
         EXPECT_NEAR(body.force.y, 0.0f, 1e-3f) << k.where;
     }
     // Off the terrain the pointer's point is not clamped.
     pinball->Update(0.05f, Pointer(-5.0f, 50.0f));
-    EXPECT_NEAR(ball->AimPoint().x, -5.0f, 1e-3f);
-    EXPECT_NEAR(ball->AimPoint().y, 50.0f, 1e-3f);
+    EXPECT_NEAR(ball->Profile().aimPoint.x, -5.0f, 1e-3f);
+    EXPECT_NEAR(ball->Profile().aimPoint.y, 50.0f, 1e-3f);
 }
 
 TEST_F(PinballTest, LeavesOneGooMarkAFrameWhereItIs) {

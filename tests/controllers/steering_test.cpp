@@ -116,7 +116,7 @@ TEST_F(SteeringTest, KeysMoveOnTheGroundPlaneAndOppositeKeysCancel) {
         EXPECT_EQ(s.lookMode, SteeringState::kLookAtPoint);
         EXPECT_NEAR(s.lookPoint.x, 10.0f, 1e-3f);
         EXPECT_NEAR(s.lookPoint.y, 5.0f, 1e-3f);
-        EXPECT_EQ(player->AimPoint(), s.lookPoint);
+        EXPECT_EQ(player->Profile().aimPoint, s.lookPoint);
         EXPECT_EQ(s.speedFactor, 1.0f);
         EXPECT_EQ(s.turnFactor, 1.0f);
     }

@@ -69,7 +69,7 @@ TEST_F(CharacterPanelTest, PlacingAndDeletingCharacters) {
     ASSERT_EQ(World().Characters().size(), 2u);
     EXPECT_EQ(Snapshots(editor), 2);
     CCharacter* placed = Character(0);
-    EXPECT_EQ(placed->NpcName(), "guards/elder");
+    EXPECT_EQ(placed->Profile().npcName, "guards/elder");
     EXPECT_EQ(placed->Active(), 0);
     EXPECT_NEAR(placed->GetX(), 6.0f, 0.1f);
     EXPECT_NEAR(placed->GetY(), 7.0f, 0.1f);

@@ -499,7 +499,7 @@ TEST_P(SkillGameTest, TheSelectedSkillHurtsTheElder) {
     CKestWorld* const before = ActionWorld;
     ActionWorld = &game;
     for (int i = 0; i < 60 && elder->GetRemainingHealth() > health - 3.0f; ++i) {
-        hero->SetAimPoint(beyond); // the ground under the pointer
+        hero->Profile().aimPoint = beyond; // the ground under the pointer
         hero->Kit().TriggerSelectedSkill(); // what the held button does each frame
         game.Update(kStep);
     }
@@ -522,7 +522,7 @@ TEST_F(DemoPlayTest, TheFlareGameThrowsAFlareThatLiesLitWhereItLands) {
     const Vec2 from = hero->GetPosition2D();
     CKestWorld* const before = ActionWorld;
     ActionWorld = &game;
-    hero->SetAimPoint({from.x - 4.0f, from.y});
+    hero->Profile().aimPoint = {from.x - 4.0f, from.y};
     hero->Kit().TriggerSelectedSkill(); // one frame of the right button
     for (int i = 0; i < 40; ++i) game.Update(kStep);
     ActionWorld = before;

@@ -61,7 +61,7 @@ TEST_F(FrontEndRouteTest, TheMenuLeadsToEveryScreenAndBackAndQuitEndsTheProgram)
     ASSERT_NE(resumed, nullptr);
     EXPECT_FALSE(resumed->NewGame());
     ASSERT_NE(resumed->Player(), nullptr);
-    EXPECT_EQ(resumed->Player()->CName(), CNewGameMode::kDefaultName);
+    EXPECT_EQ(resumed->Player()->Profile().cName, CNewGameMode::kDefaultName);
     ASSERT_TRUE(Frame());
     ASSERT_TRUE(QuitGame());
     EXPECT_EQ(TheApplication().Top(), load);

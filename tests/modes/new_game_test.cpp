@@ -49,7 +49,7 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
     CCharacter* player = playing->Player();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->Name(), "player");
-    EXPECT_EQ(player->CName(), CNewGameMode::kDefaultName);
+    EXPECT_EQ(player->Profile().cName, CNewGameMode::kDefaultName);
     auto* elder = dynamic_cast<CCharacter*>(world.FindCharacter("elder"));
     ASSERT_NE(elder, nullptr);
     EXPECT_EQ(world.Characters().size(), 8u); // the player and the seven of the demo level's table

@@ -82,7 +82,7 @@ TEST_F(RoadClosingTest, TheShrineClosesTheRoadAndTheElderReadsItsTimeBack) {
         std::to_string(whole / 60) + " minutes and " + std::to_string(whole % 60) + " seconds";
 
     const std::string farewell = Said();
-    EXPECT_NE(farewell.find("Tarrowmere sleeps safe tonight, " + player->CName() + "."), std::string::npos)
+    EXPECT_NE(farewell.find("Tarrowmere sleeps safe tonight, " + player->Profile().cName + "."), std::string::npos)
         << farewell;
     EXPECT_NE(farewell.find("You lay the gem you found on the road at the shrine's feet, and it glows."),
               std::string::npos)

@@ -62,7 +62,7 @@ TEST_F(StartLevelModeTest, ANewGameStartsEmptyWithThePlayerTheCameraTheHudAndThe
     CCharacter* player = playing->Player();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(world.FindCharacter("player"), player);
-    EXPECT_EQ(player->CName(), "Abc");
+    EXPECT_EQ(player->Profile().cName, "Abc");
     EXPECT_EQ(world.Camera().FollowedCharacter(), player);
     // The new game's main script, started in the same update, opens with the
     // camera's flight down the road, free and looking at a point, the HUD
@@ -179,7 +179,7 @@ TEST_F(StartLevelModeTest, AResumedGameReadsItsSaveWherePlayWasLeft) {
     EXPECT_EQ(world.LevelName(), "demo");
     CCharacter* again = playing->Player();
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->CName(), "Wren");
+    EXPECT_EQ(again->Profile().cName, "Wren");
     EXPECT_FLOAT_EQ(again->GetX(), x);
     EXPECT_FLOAT_EQ(again->GetY(), y);
     EXPECT_EQ(playing->Hud().money, 7);

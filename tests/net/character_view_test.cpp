@@ -56,10 +56,10 @@ TEST_F(HostedCharacterTest, TheCreateCarriesTheOwnerThePlaceAndTheFirstLight) {
     EXPECT_EQ(creates[0], Cat({{0xFE, 0xFF, 0, 0, 0, 0}, {1, 0, 0, 0}, {0}, {0x05}, Le16(350), Le16(425), Le16(0),
                                Le16(0), {63}}));
     // A character made from a file names it: its look.
-    character->SetNpcName("elder");
+    character->Profile().npcName = "elder";
     EXPECT_EQ(PayloadOf(view->MakeCreate()),
               Cat({{1, 0, 0, 0}, {5, 'e', 'l', 'd', 'e', 'r'}, {0x05}, Le16(350), Le16(425), Le16(0), Le16(0), {63}}));
-    character->SetNpcName(std::string(CCharacterNetProxy::kMaxLookLength + 1, 'x'));
+    character->Profile().npcName = std::string(CCharacterNetProxy::kMaxLookLength + 1, 'x');
     EXPECT_EQ(PayloadOf(view->MakeCreate())[4], 0) << "a name too long for the look is left out";
     EXPECT_EQ(view->OwnerId(), 1);
     EXPECT_EQ(view->MakeDelete(), nullptr);
@@ -113,7 +113,7 @@ TEST_F(HostedCharacterTest, UpdatesCarryTheWholeStateWhileItChangesAndAWhileAfte
 
     // A file read after the Create left (as a joining player's figure is)
     // goes out once, in an update that must arrive.
-    character->SetNpcName("elder");
+    character->Profile().npcName = "elder";
     const std::unique_ptr<NetMessage> dressed = view->MakeUpdate();
     const Bytes state = Cat({Le16(32767), Le16(-32768), Le16(0), Le16(0), {127}});
     EXPECT_EQ(PayloadOf(dressed), Cat({{0x0D}, state, {5, 'e', 'l', 'd', 'e', 'r'}}));
@@ -236,7 +236,7 @@ TEST_F(ClientCharacterTest, BadPayloadsAreNotAppliedAndTheRestIsRead) {
         const auto* view = dynamic_cast<CCharacterNetProxy*>(client.GetHandler(0)->View(index));
         ASSERT_TRUE(view && view->Character());
         EXPECT_EQ(view->Look(), "");
-        EXPECT_EQ(view->Character()->NpcName(), "");
+        EXPECT_EQ(view->Character()->Profile().npcName, "");
     }
     EXPECT_EQ(dynamic_cast<CCharacterNetProxy*>(client.GetHandler(0)->View(2))->Character()->Replica().BlendTime(), 0.0f);
     EXPECT_GT(dynamic_cast<CCharacterNetProxy*>(client.GetHandler(0)->View(3))->Character()->Replica().BlendTime(), 0.0f);

@@ -196,7 +196,7 @@ TEST_F(GameUniverseTest, AClientKeepsWhatTheHostSharesDressedWithItsOwnAsThePlay
     // made) is dressed when the look comes in an update.
     Receive(client, net, Create(4, {0, 0, 0, 0, 0}));
     ASSERT_EQ(world.Characters().size(), 3u);
-    EXPECT_EQ(CharactersOf(world)[2]->NpcName(), "");
+    EXPECT_EQ(CharactersOf(world)[2]->Profile().npcName, "");
     Receive(client, net, Update(4, Cat({{0x08}, figure})));
     ExpectDressed(*CharactersOf(world)[2], "figure 0");
     Receive(client, net, Delete(4));

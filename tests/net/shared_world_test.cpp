@@ -44,7 +44,7 @@ TEST_F(SharedWorldTest, TheClientDrawsTheHostsCharactersAsTheyAreAtTheHostsHour)
     for (int i = 0; i < 500 && !elderCopy; ++i) {
         Frame(*l, 0.02f);
         for (CCharacter* c : CharactersOf(l->client.GetWorld()))
-            if (c->CreationValue() == 0 && c->NpcName() == "elder") elderCopy = c;
+            if (c->CreationValue() == 0 && c->Profile().npcName == "elder") elderCopy = c;
     }
     ASSERT_TRUE(elderCopy) << "the elder never came as the elder";
     EXPECT_EQ(elderCopy->ModelName(), elder->ModelName());

@@ -427,7 +427,7 @@ TEST_F(IntroSceneTest, TheFigureIsTheWorldsPlayerStandingOnTheGround) {
         EXPECT_TRUE(player->IsPlayer());
         EXPECT_EQ(player->Owner(), &world.Scene());
         // What its file player.npc gives it.
-        EXPECT_EQ(player->NpcName(), "player");
+        EXPECT_EQ(player->Profile().npcName, "player");
         ASSERT_NE(player->Model().desc, nullptr);
         EXPECT_EQ(player->Model().desc->name, "figure");
         ASSERT_NE(player->Brush().grasper.desc, nullptr);
@@ -619,7 +619,7 @@ TEST_F(IntroSceneTest, ThePlayerWalksWithTheKeysAndToARightClick) {
     EXPECT_NEAR(player->GetX(), start.x, 0.1f);
     // Meanwhile it has turned to face the ground point under the pointer.
     const Vec2 at{player->GetX(), player->GetY()};
-    EXPECT_LT(std::fabs(WrapTurn((player->AimPoint() - at).Heading() - player->rotation)), 0.3f);
+    EXPECT_LT(std::fabs(WrapTurn((player->Profile().aimPoint - at).Heading() - player->rotation)), 0.3f);
 
     // A right click on the ground near the window's lower left corner: the
     // camera mirrors x, so the point lies to the figure's +x side, nearer

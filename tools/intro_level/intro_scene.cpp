@@ -250,7 +250,7 @@ bool CIntroScene::SetUpPlayer() {
     // It starts facing kStartHeading (the character turns its model by its
     // own rotation offset, degrees, on top of its heading); from then on the
     // controller its file names, the player's steering, walks and turns it.
-    player.rotation = kStartHeading - player.ModelRotation() * kPi / 180.0f;
+    player.rotation = kStartHeading - player.Profile().modelRotation * kPi / 180.0f;
     player.localBoundsDirty = player.worldMatrixDirty = player.inverseWorldDirty = player.worldBoxDirty = true;
     const bool shown = player.Model().desc != nullptr;
     if (shown) {
@@ -271,8 +271,8 @@ bool CIntroScene::SetUpPlayer() {
     brush.grasper.paintLevel = brush.grasper.paintMax;
     brush.hoverHeight = 0.333f;
     GiveIntroSpells(brush);
-    player.SetAimPoint({m_centre.x + kBrushLoopAt.x, m_centre.y + kBrushLoopAt.y});
-    brush.SetTarget(player.AimPoint().x, player.AimPoint().y);
+    player.Profile().aimPoint = {m_centre.x + kBrushLoopAt.x, m_centre.y + kBrushLoopAt.y};
+    brush.SetTarget(player.Profile().aimPoint.x, player.Profile().aimPoint.y);
     m_world.StrokeRenderer().brushModel = &brush.grasper;
 
     // The world keeps the player's light among its light sprites.
@@ -438,8 +438,8 @@ void CIntroScene::MoveBrush(float dt) {
     // A loop in front of the figure; the player's update in the world's
     // step aims the brush there and moves it.
     m_brushAngle += kBrushTurnRate * dt;
-    m_player->SetAimPoint({m_centre.x + kBrushLoopAt.x + kBrushLoop * std::cos(m_brushAngle),
-                          m_centre.y + kBrushLoopAt.y + kBrushLoop * 0.6f * std::sin(m_brushAngle)});
+    m_player->Profile().aimPoint = {m_centre.x + kBrushLoopAt.x + kBrushLoop * std::cos(m_brushAngle),
+                          m_centre.y + kBrushLoopAt.y + kBrushLoop * 0.6f * std::sin(m_brushAngle)};
 }
 
 void CIntroScene::MakeParticles(float dt) {
@@ -491,7 +491,7 @@ void CIntroScene::PaintGround(float dt) {
         if (m_player && m_player->Model().desc) {
             auto imprint = std::make_unique<CModelImprint>();
             imprint->position = kImprintAt;
-            imprint->rotation = {0.0f, 0.0f, m_player->rotation + m_player->ModelRotation() * kPi / 180.0f};
+            imprint->rotation = {0.0f, 0.0f, m_player->rotation + m_player->Profile().modelRotation * kPi / 180.0f};
             imprint->CopyPose(m_player->Model());
             m_world.QueuePaint(std::move(imprint));
         }
