@@ -2,7 +2,6 @@
 // point under the cursor. The drawing helpers are in editor_camera_draw.cpp.
 #include "editor/level_editor.h"
 
-#include "camera/camera_controller.h"
 #include "core/math_constants.h"
 #include "platform/keys.h"
 #include "script/global_var.h"
@@ -113,10 +112,7 @@ void CLevelEditor::UpdateCamera(float dt) {
 }
 
 void CLevelEditor::SetNarrowView(bool narrow) {
-    CCameraController& camera = GetWorld().Camera();
-    camera.positionMode = CCameraController::kPositionFree;
-    camera.lookMode = CCameraController::kLookAbsolute;
-    camera.arrived = 0;
+    GetWorld().FreeCamera();
     if (narrow && !narrowView) {
         RunText("camera_set_fov( 3.0, 0.0 );");
         narrowView = true;
@@ -150,19 +146,15 @@ float CLevelEditor::GroundHeightAt(float x, float y) { return GroundHeightNear(G
 
 void CLevelEditor::PlaceCamera() {
     CKestWorld& world = GetWorld();
-    CCameraController& camera = world.Camera();
     // The camera looks at the ground and stands its height above it: a
     // level's ground lies 20 high, and measured from 0 the closer zooms
     // put the camera under it (nothing but black to see).
     const float ground = GroundHeightNear(world.Terrain(), cameraX, cameraY);
-    camera.absoluteLook.Clear();
-    camera.absoluteLook.AddKey(Vec3{cameraX, cameraY, ground}, 0.0f);
     // Without cam_tilt (reported once) the normal view looks straight down.
     float offset = 0.0f;
     if (!narrowView) {
         if (const float* tilt = static_cast<const float*>(Setting("cam_tilt", GVT_FLOAT, kReportTilt)))
             offset = std::sin(DegreesToRadiansF(*tilt)) * cameraHeight;
     }
-    camera.eye.Clear();
-    camera.eye.AddKey(Vec3{cameraX, cameraY + offset, ground + cameraHeight}, 0.0f);
+    world.HoldCameraAt(Vec3{cameraX, cameraY + offset, ground + cameraHeight}, Vec3{cameraX, cameraY, ground});
 }

@@ -1,9 +1,9 @@
 // The editor's picture: the world through the editor camera, the current
 // panel's marks and the regions in the world's projection, the widgets on
 // top. The only editor-object code that calls GL.
-#include "camera/camera_controller.h"
 #include "editor/level_editor.h"
 
+#include "core/matrix.h"
 #include "net/game/world_universe.h"
 #include "objects/regions/region.h"
 #include "platform/gl.h"
@@ -28,10 +28,9 @@ void CLevelEditor::Draw() {
 
     // The world's projection and view, whatever the scene's draw left.
     glMatrixMode(GL_PROJECTION);
-    const CCameraController& camera = std::as_const(world).Camera();
-    glLoadMatrixf(camera.projectionMatrix.m);
+    glLoadMatrixf(world.CameraProjection().m);
     glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(camera.viewMatrix.m);
+    glLoadMatrixf(world.CameraView().m);
     if (currentPanel) currentPanel->Draw();
     if (layerVisible[kRegionLayer]) {
         // A world without a region list draws none (none is made here).

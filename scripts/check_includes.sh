@@ -83,12 +83,13 @@ for hub in world/kest_world.h:15; do
 done
 
 # The engine's files ask the world's verbs and never reach its parts; the
-# level editor alone edits the ground and steers the camera itself.
-parts='Dialogue|Clock|Scene|Pushables|LightSprites|CollisionWorld|ParticleSystem|Strokes|StrokeRenderer|Indicators|FloatingTexts|ScreenEffects|Widgets'
+# level editor's ground tools alone edit the ground cell by cell, and the
+# camera commands steer the camera themselves.
+parts='Dialogue|Clock|Scene|Pushables|LightSprites|CollisionWorld|ParticleSystem|Strokes|StrokeRenderer|Indicators|FloatingTexts|ScreenEffects|Widgets|Camera'
 for dir in $(printf '%s\n' "$layers" | awk '{print $1}'); do
   case "$dir" in world | world/*) continue ;; esac
   [ -d "$dir" ] || continue
-  case "$dir" in editor) pattern="(->|\.)($parts)\(\)" ;; *) pattern="(->|\.)($parts|EditTerrain|Camera)\(\)" ;; esac
+  case "$dir" in editor) pattern="(->|\.)($parts)\(\)" ;; *) pattern="(->|\.)($parts|EditTerrain)\(\)" ;; esac
   find "$dir" -type f \( -name '*.h' -o -name '*.cpp' \) | sort | xargs grep -nHE "$pattern" /dev/null |
     sed 's#^\([^:]*:[0-9]*\):.*#check_includes: \1: reaches a part of the world; ask a verb of CKestWorld (world/kest_world.h)#'
 done | grep . && status=1

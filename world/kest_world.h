@@ -53,6 +53,7 @@
 #include <vector>
 
 class CCameraController;
+struct Matrix4;
 class CCameraSubject;
 class CCollisionWorld;
 class CConvexVolume;
@@ -338,9 +339,9 @@ public:
     // ask the world (QueuePaint, QueueSwirl, SetPaintTiles, ...).
     const CTerrain& Terrain() const { return *m_terrain; }
     CTerrain& EditTerrain() { return *m_terrain; }
-    // The game camera, for those that steer it themselves: the camera
-    // commands and the editor's view. Others ask the world (StartCameraOn,
-    // FollowWithCamera, ShakeCamera, ...).
+    // The game camera, for the camera commands that steer it themselves.
+    // Others ask the world (StartCameraOn, FollowWithCamera, ShakeCamera,
+    // HoldCameraAt, ...).
     CCameraController& Camera() { return *m_camera; }
     const CCameraController& Camera() const { return *m_camera; }
 
@@ -373,6 +374,15 @@ public:
     // The camera follows (place and look) this very character, under its
     // name, and moves there.
     void FollowWithCamera(CCameraSubject& character, const std::string& name);
+    // The camera stops following anyone and looks where it is held
+    // (HoldCameraAt), starting its move afresh: the level editor's view.
+    void FreeCamera();
+    // The free camera stands at eye and looks at look from now on.
+    void HoldCameraAt(const Vec3& eye, const Vec3& look);
+    // The projection and view of the camera's last view, for what is drawn
+    // over the scene in its space (the editor's panels and regions).
+    const Matrix4& CameraProjection() const;
+    const Matrix4& CameraView() const;
     // The look of the first frame, before any update: the light sprites and
     // the camera stepped by nothing, the time of day applied and the clock
     // showing its time.
