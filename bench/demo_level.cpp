@@ -213,7 +213,7 @@ void BM_NewGameToFirstFrame(benchmark::State& state) {
         bool ok = StartProgram(MenuToNewGame(), saves.path);
         while (ok && loop.framesMade <= kGameStart) ok = NextFrame(loop);
         state.PauseTiming();
-        played = played && ok && ActionWorld != nullptr;
+        played = played && ok && g_ActionWorld != nullptr;
         StopProgram();
         saves.Empty();
         state.ResumeTiming();
@@ -243,7 +243,7 @@ void BM_DemoLevelPlay(benchmark::State& state) {
     FrameLoop loop;
     bool ok = StartProgram(DemoPlay(kFirstTimed + kTimedFrames), saves.path);
     while (ok && loop.framesMade < kFirstTimed) ok = NextFrame(loop);
-    if (!ok || !ActionWorld) {
+    if (!ok || !g_ActionWorld) {
         state.SkipWithError("no game started");
         StopProgram();
         return;

@@ -50,7 +50,7 @@ void DrawGroundMarker(float x, float y, float radius, const ColorRGBA& colour) {
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    const float ground = ActionWorld ? ActionWorld->GroundHeight(x, y) : 0.0f;
+    const float ground = g_ActionWorld ? g_ActionWorld->GroundHeight(x, y) : 0.0f;
     DrawCylinderBand(x, y, ground, ground + kBandHeight, radius, ColorRGBA().Set(0.0f, 0.0f, 0.0f, 0.2f));
 
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);

@@ -90,7 +90,7 @@ void CLevelEditor::Enter() {
     const int* detail = static_cast<const int*>(Setting("gfx_terrain_detail", GVT_INT, kReportDetail));
     const int paint = (detail ? *detail : 0) * 255;
     world.SetPaintTiles(paint, paint, kPaintTileSize);
-    ActionWorld = &world;
+    g_ActionWorld = &world;
     world.ResetCamera();
     CentreView();
     narrowView = true;

@@ -180,7 +180,7 @@ void CLightPropertiesDialog::Update(float dt) {
 
 void CLightPropertiesDialog::Apply() {
     // A light a script removed meanwhile is not written to.
-    const TObjectList& lights = GetWorldLightList(ActionWorld);
+    const TObjectList& lights = GetWorldLightList(g_ActionWorld);
     bool alive = false;
     for (int i = 0; i < lights.Count() && !alive; ++i) alive = lights.Entity(i) == light;
     if (light && alive) {

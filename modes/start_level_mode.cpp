@@ -32,7 +32,7 @@ bool CStartLevelMode::Enter() {
     const int* detail = static_cast<const int*>(GetGlobalVar("gfx_terrain_detail", GVT_INT));
     const int paint = (detail ? *detail : 0) * 255;
     world.SetPaintTiles(paint, paint, kTileSize);
-    ActionWorld = &world;
+    g_ActionWorld = &world;
     if (CModeStack* stack = ModeStackOf(owner))
         stack->RequestPush(new (std::nothrow) CPlayingGameMode(&m_universe, m_gameName, m_newGame));
     return true;

@@ -31,7 +31,7 @@ public:
     // Loads every obstacle description and land type of the resource
     // catalogue, reads the start level for a new game (false, after the
     // failure box, when it cannot), rebuilds the paint tiles, sets
-    // ActionWorld to the game's world and requests the playing mode's push.
+    // g_ActionWorld to the game's world and requests the playing mode's push.
     bool Enter() override;
     // Frees the loaded descriptions.
     bool Leave() override;

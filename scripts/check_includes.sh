@@ -95,12 +95,27 @@ for dir in $(printf '%s\n' "$layers" | awk '{print $1}'); do
 done | grep . && status=1
 
 # A script command acts on the world its call carries (CallWorld), never on
-# the ActionWorld variable.
+# the g_ActionWorld variable.
 find . \( -path ./build -o -path ./.git -o -path ./tests -o -path ./bench \) -prune -o \
      -type f -name '*_commands.cpp' -print | sed 's#^\./##' | sort |
-  xargs grep -nHE '(^|[^A-Za-z0-9_])ActionWorld([^A-Za-z0-9_]|$)' /dev/null |
-  sed 's#^\([^:]*:[0-9]*\):.*#check_includes: \1: a command names ActionWorld; act on the world of its call (CallWorld(ctx))#' |
+  xargs grep -nHE '(^|[^A-Za-z0-9_])g_ActionWorld([^A-Za-z0-9_]|$)' /dev/null |
+  sed 's#^\([^:]*:[0-9]*\):.*#check_includes: \1: a command names g_ActionWorld; act on the world of its call (CallWorld(ctx))#' |
   grep . && status=1
+
+# A variable a layer's header shares with other files is a global, named
+# g_ (CONVENTIONS.md, "Names and comments"); shared constants (extern const) are k.
+for dir in $(printf '%s\n' "$layers" | awk '{print $1}'); do
+  [ -d "$dir" ] && find "$dir" -type f -name '*.h'
+done | sort -u | xargs grep -nHE '^[[:space:]]*extern[[:space:]]' /dev/null |
+  grep -vE '^[^:]*:[0-9]*:[[:space:]]*extern[[:space:]]+(const[[:space:]]|constexpr[[:space:]]|template[[:space:]]|"C")' |
+  awk '{
+      where = $0; sub(/:[^:]*$/, "", where)
+      if (match(where, /^[^:]*:[0-9]+/)) where = substr(where, 1, RLENGTH)
+      text = substr($0, length(where) + 2)
+      sub(/[[:space:]]*(\[[^]]*\])?[[:space:]]*(=[^;]*)?;.*$/, "", text)
+      name = text; sub(/^.*[^A-Za-z0-9_]/, "", name)
+      if (name !~ /^g_/) print "check_includes: " where ": the global " name " is named g_" name " (a shared variable)"
+  }' | grep . && status=1
 
 # Every source and header outside the build and version-control folders.
 find . \( -path ./build -o -path ./.git -o -path ./Data \) -prune -o \

@@ -348,11 +348,11 @@ bool WriteSkillGames(CKestWorld& world, const std::string& root) {
 // Runs a level script on the world, as the level's own scripts run; false
 // when it failed (after its box).
 bool RunLevelScript(CKestWorld& world, const char* text) {
-    ActionWorld = &world;
+    g_ActionWorld = &world;
     CScriptInstance script;
     std::istringstream in(text);
     const bool ran = script.Run(in) && !script.LastRunFailed();
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
     return ran;
 }
 

@@ -422,7 +422,7 @@ int main(int argc, char** argv) {
     int result = 2;
     {
         CProbeUniverse universe;
-        ActionWorld = &universe.GetWorld();
+        g_ActionWorld = &universe.GetWorld();
         if (!universe.GetWorld().ReadLevel("intro", "")) {
             std::fprintf(stderr, "world_probe: the intro's level was not read\n");
             result = 1;

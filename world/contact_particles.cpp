@@ -9,8 +9,8 @@ namespace {
 class CActionWorldParticles : public CContactParticles {
 public:
     bool Make(const std::string& name, const std::function<ContactParticle()>& values) override {
-        if (!ActionWorld) return false;
-        CParticleHandle handle = ActionWorld->MakeParticle(name);
+        if (!g_ActionWorld) return false;
+        CParticleHandle handle = g_ActionWorld->MakeParticle(name);
         CParticle* particle = handle.Particle();
         if (!particle) return false;
         const ContactParticle v = values();
@@ -24,7 +24,7 @@ public:
 
 CContactParticles* ActionWorldParticles() {
     static CActionWorldParticles s_particles;
-    return ActionWorld ? &s_particles : nullptr;
+    return g_ActionWorld ? &s_particles : nullptr;
 }
 
 const struct ContactParticleSourceRegistrar {

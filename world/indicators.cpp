@@ -241,7 +241,7 @@ bool CIndicatorList::Kill(const std::string& name, float time) {
 void CIndicatorList::Update(float dt) {
     // The action world's, whichever world this list belongs to.
     std::vector<CWorldCharacter*> candidates;
-    if (ActionWorld) candidates = ActionWorld->Characters();
+    if (g_ActionWorld) candidates = g_ActionWorld->Characters();
     for (std::size_t i = 0; i < candidates.size();) {
         if (candidates[i]->Renderable().Owner()) {
             ++i;

@@ -7,12 +7,12 @@
 #include "world/internal/world_parts.h"
 #include "world/world_net_view.h"
 
-CKestWorld* ActionWorld = nullptr;
+CKestWorld* g_ActionWorld = nullptr;
 
 namespace {
 
 // Every script call acts on the action world of its moment.
-CScriptWorld* ActionScriptWorld() { return ActionWorld; }
+CScriptWorld* ActionScriptWorld() { return g_ActionWorld; }
 
 const struct ScriptWorldSourceRegistrar {
     ScriptWorldSourceRegistrar() { SetScriptWorldSource(ActionScriptWorld); }
@@ -35,7 +35,7 @@ CCameraController* CallWorldCamera(CScriptWorld* world) {
     return kest ? &kest->Camera() : nullptr;
 }
 CCameraSubject* ActionWorldCharacter(const std::string& name) {
-    return ActionWorld ? ActionWorld->FindCharacter(name) : nullptr;
+    return g_ActionWorld ? g_ActionWorld->FindCharacter(name) : nullptr;
 }
 
 const struct CameraHooks {
@@ -86,7 +86,7 @@ CKestWorld::~CKestWorld() {
     // The cursor, the clock and the player's brush come back before anything goes.
     if (m_widgets->Contains(m_dialogue.get())) EndEvent();
     // No script or timer may reach a world that has gone.
-    if (ActionWorld == this) ActionWorld = nullptr;
+    if (g_ActionWorld == this) g_ActionWorld = nullptr;
     DeleteContents();
 }
 

@@ -4,7 +4,7 @@
 // the time-of-day clock, the camera, the 2D widgets drawn over the scene, and
 // the lists of the level's obstacles, factory-made entities and spawn points.
 // The session object of a game or of the level editor makes one; the
-// start-level mode and the editor make it ActionWorld, on which the world's
+// start-level mode and the editor make it g_ActionWorld, on which the world's
 // script commands act.
 //
 // Joining it: entity types register with the class registry
@@ -90,7 +90,7 @@ public:
     static constexpr float kSpawnRadius = 1.0f;
 
     explicit CKestWorld(DirectSoundManager* soundManager = nullptr);
-    // Ends a shown dialogue, clears ActionWorld when it points here, deletes
+    // Ends a shown dialogue, clears g_ActionWorld when it points here, deletes
     // the obstacles, the entities and the per-type lists, then the members in
     // reverse order.
     ~CKestWorld() override;
@@ -596,7 +596,7 @@ constexpr const char* kSaveFailedPlayGoesOn = "Play goes on; the last good save 
 // before; a world clears it when it goes. Each script call is handed the
 // action world of its moment in its context (script/script_world.h), and the
 // commands act on that world, never on this variable.
-extern CKestWorld* ActionWorld;
+extern CKestWorld* g_ActionWorld;
 
 // The world a script call acts on, from its context; null without one.
 CKestWorld* CallWorld(const ScriptCallContext* ctx);

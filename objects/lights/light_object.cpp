@@ -46,7 +46,7 @@ const TObjectList& GetWorldLightList(CKestWorld* world) {
     return lights ? *lights : *none;
 }
 
-void FindLights(const std::string& name, std::vector<CLightObject*>& out) { FindLights(ActionWorld, name, out); }
+void FindLights(const std::string& name, std::vector<CLightObject*>& out) { FindLights(g_ActionWorld, name, out); }
 
 void FindLights(CKestWorld* world, const std::string& name, std::vector<CLightObject*>& out) {
     out.clear();

@@ -101,7 +101,7 @@ bool CRegion::FireActions(const RegionActions& actions) {
             std::istringstream text(action.text);
             if (!script.Run(text) || script.LastRunFailed()) return false;
         } else if (action.kind == RegionAction::kEvent) {
-            if (ActionWorld) ActionWorld->SetPendingEvent(action.text, false);
+            if (g_ActionWorld) g_ActionWorld->SetPendingEvent(action.text, false);
         }
     }
     return true;

@@ -23,9 +23,9 @@ protected:
     void SetUp() override {
         SetMessageBoxLogMode(true);
         ClearMessageBoxJournal();
-        ActionWorld = &world;
+        g_ActionWorld = &world;
     }
-    void TearDown() override { ActionWorld = nullptr; }
+    void TearDown() override { g_ActionWorld = nullptr; }
 
     CKestWorld world;
     CCameraController& camera = world.Camera();
@@ -46,7 +46,7 @@ TEST(CameraCommands, RegisteredTogetherInOrder) {
 
 TEST(CameraCommands, WithoutAnActionWorldEachFails) {
     SetMessageBoxLogMode(true);
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
     const char* const calls[] = {
         "camera_set_pos_mode(\"free\")", "camera_set_look_mode(\"follow\")", "camera_set_tilt(20, 1)",
         "camera_set_view_height(8, 1)",  "camera_set_fov(30, 0)",           "camera_set_pos(1, 2, 3, 0)",

@@ -56,11 +56,11 @@ protected:
         SetSetting("cam_drag", 6.0f);
         SetSetting("cam_fov", 45.0f);
         SetSetting("ch_int_detect_range", 5.0f); // read by a new character
-        ActionWorld = &world;
+        g_ActionWorld = &world;
         player = MakeCharacter("player", 50.0f, 40.0f, 2.0f);
     }
     void TearDown() override {
-        ActionWorld = nullptr;
+        g_ActionWorld = nullptr;
         for (const char* name : kSettings) GlobalVars().Remove(name);
     }
 

@@ -29,12 +29,12 @@ protected:
         CharacterTest::SetUp();
         registry.RegisterContext(&world);
         world.NewLevel(40, 40);
-        ActionWorld = &world;
+        g_ActionWorld = &world;
         KestSeedRandom(7);
         ClearMessageBoxJournal();
     }
     void TearDown() override {
-        ActionWorld = nullptr;
+        g_ActionWorld = nullptr;
         g_ThisCharacter = nullptr;
         CharacterTest::TearDown();
     }

@@ -31,7 +31,7 @@ TEST_F(LevelEditorTest, EnterOpensAFreshLevelInTheNormalView) {
     ASSERT_EQ(app.Top(), mode);
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
     CKestWorld& world = World();
-    EXPECT_EQ(ActionWorld, &world);
+    EXPECT_EQ(g_ActionWorld, &world);
     EXPECT_EQ(world.LevelName(), "default");
     EXPECT_EQ(world.Terrain().Width(), 80);
     EXPECT_EQ(world.Terrain().Height(), 80);

@@ -496,14 +496,14 @@ TEST_P(SkillGameTest, TheSelectedSkillHurtsTheElder) {
     const float d = std::hypot(e.x - h.x, e.y - h.y);
     const Vec2 beyond{e.x + (e.x - h.x) / d, e.y + (e.y - h.y) / d};
     const float health = elder->GetRemainingHealth();
-    CKestWorld* const before = ActionWorld;
-    ActionWorld = &game;
+    CKestWorld* const before = g_ActionWorld;
+    g_ActionWorld = &game;
     for (int i = 0; i < 60 && elder->GetRemainingHealth() > health - 3.0f; ++i) {
         hero->Profile().aimPoint = beyond; // the ground under the pointer
         hero->Kit().TriggerSelectedSkill(); // what the held button does each frame
         game.Update(kStep);
     }
-    ActionWorld = before;
+    g_ActionWorld = before;
     EXPECT_LT(elder->GetRemainingHealth(), health - 3.0f);
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
@@ -520,12 +520,12 @@ TEST_F(DemoPlayTest, TheFlareGameThrowsAFlareThatLiesLitWhereItLands) {
     CCharacter* hero = ReadSkillGame(game, "flare");
     ASSERT_NE(hero, nullptr);
     const Vec2 from = hero->GetPosition2D();
-    CKestWorld* const before = ActionWorld;
-    ActionWorld = &game;
+    CKestWorld* const before = g_ActionWorld;
+    g_ActionWorld = &game;
     hero->Profile().aimPoint = {from.x - 4.0f, from.y};
     hero->Kit().TriggerSelectedSkill(); // one frame of the right button
     for (int i = 0; i < 40; ++i) game.Update(kStep);
-    ActionWorld = before;
+    g_ActionWorld = before;
     const TObjectList* flares = game.GetTypeList(kFlareClassId);
     ASSERT_NE(flares, nullptr);
     ASSERT_EQ(flares->Count(), 1) << "one click, one flare";

@@ -164,8 +164,8 @@ protected:
         SetScreenSize(800, 600);
         auto* playing = StartMenuGame();
         ASSERT_NE(playing, nullptr);
-        ASSERT_NE(ActionWorld, nullptr);
-        world = ActionWorld;
+        ASSERT_NE(g_ActionWorld, nullptr);
+        world = g_ActionWorld;
         player = playing->Player();
         ASSERT_NE(player, nullptr);
     }

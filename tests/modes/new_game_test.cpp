@@ -40,8 +40,8 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
     CPlayingGameMode* playing = StartNewGame();
     ASSERT_NE(playing, nullptr);
     EXPECT_EQ(TheApplication().Count(), 4) << "the menu, the new-game screen, the start-level and playing modes";
-    ASSERT_NE(ActionWorld, nullptr);
-    CKestWorld& world = *ActionWorld;
+    ASSERT_NE(g_ActionWorld, nullptr);
+    CKestWorld& world = *g_ActionWorld;
     EXPECT_EQ(world.LevelName(), "demo");
     EXPECT_TRUE(world.Playing());
     EXPECT_TRUE(world.Widgets().Contains(&world.Clock()));
@@ -142,7 +142,7 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
 TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlayer) {
     CPlayingGameMode* playing = StartNewGame();
     ASSERT_NE(playing, nullptr);
-    CKestWorld& world = *ActionWorld;
+    CKestWorld& world = *g_ActionWorld;
     CCharacter* player = playing->Player();
     ASSERT_NE(player, nullptr);
     auto find = [&](const char* name) { return dynamic_cast<CCharacter*>(world.FindCharacter(name)); };
@@ -229,7 +229,7 @@ TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlay
 TEST_F(NewGameTest, TheDemoLevelsPusherShovesARockAtThePlayer) {
     CPlayingGameMode* playing = StartNewGame();
     ASSERT_NE(playing, nullptr);
-    CKestWorld& world = *ActionWorld;
+    CKestWorld& world = *g_ActionWorld;
     CCharacter* player = playing->Player();
     ASSERT_NE(player, nullptr);
     auto* pusher = dynamic_cast<CCharacter*>(world.FindCharacter("pusher"));

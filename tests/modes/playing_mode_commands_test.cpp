@@ -57,12 +57,12 @@ protected:
     }
     void TearDown() override {
         PlayingModeList().clear();
-        ActionWorld = nullptr;
+        g_ActionWorld = nullptr;
         GlobalVars().Remove("ch_int_detect_range");
     }
     void Enter() {
         PlayingModeList().push_back(&mode);
-        ActionWorld = &world;
+        g_ActionWorld = &world;
     }
     // The value the call leaves (99 when aborted) and the first box.
     std::pair<double, std::string> Run(const std::string& call) {
@@ -107,7 +107,7 @@ TEST(PlayingModeCommands, LeavingAModeDropsEveryModeEnteredAfterIt) {
 }
 
 TEST_F(PlayingModeCommandsTest, WithoutAPlayingModeEachFails) {
-    ActionWorld = &world;
+    g_ActionWorld = &world;
     const char* const calls[][2] = {
         {"teleport_player(\"meadow\", 1, 2)", "QEL teleport_player: No Playing Game Mode Specified."},
         {"repaint(\"meadow\", 1, 2)", "QEL repaint: No Playing Game Mode Specified."},
@@ -134,11 +134,11 @@ TEST_F(PlayingModeCommandsTest, WrongArgumentsAMissingWorldOrPlayerAreRefused) {
     };
     for (const auto& c : calls) ExpectRefused(c[0], c[1]);
 
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
     ExpectRefused("teleport_player(\"meadow\", 1, 2)", "QEL teleport_player: No Kest World Specified.");
     ExpectRefused("game_save()", "QEL game_save: No Kest World Specified.");
     ExpectRefused("game_load()", "QEL game_load: No Kest World Specified.");
-    ActionWorld = &world;
+    g_ActionWorld = &world;
     player->SetName("hero");
     ExpectRefused("repaint(\"meadow\", 1, 2)", "QEL repaint: No Player Character Specified.");
     player->SetName("player");
@@ -203,7 +203,7 @@ TEST_F(PlayingModeCommandsTest, SaveLoadQuitResetAndHudDoTheirPart) {
     EXPECT_TRUE(mode.hud.visible);
 
     // game_quit needs no world; the pop waits for the stack's update.
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
     CApplication app;
     mode.application = &app;
     EXPECT_EQ(Run("game_quit()"), std::make_pair(1.0, std::string()));

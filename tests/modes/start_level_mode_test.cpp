@@ -51,7 +51,7 @@ TEST_F(StartLevelModeTest, ANewGameStartsEmptyWithThePlayerTheCameraTheHudAndThe
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
     ASSERT_EQ(TheApplication().Count(), 2);
     CKestWorld& world = start->Universe().GetWorld();
-    EXPECT_EQ(ActionWorld, &world);
+    EXPECT_EQ(g_ActionWorld, &world);
     EXPECT_EQ(world.LevelName(), "demo");
     EXPECT_EQ(PlayingModeList(), std::vector<CPlayingModeLink*>{playing});
 
@@ -149,7 +149,7 @@ TEST_F(StartLevelModeTest, EscapeAnsweredNoGoesOnAndYesSavesAndEndsTheGame) {
     ASSERT_TRUE(MainDrawFrame(kStep));
     ASSERT_TRUE(MainUpdate(kStep));
     EXPECT_EQ(TheApplication().Count(), 0);
-    EXPECT_EQ(ActionWorld, nullptr) << "the world went with the mode";
+    EXPECT_EQ(g_ActionWorld, nullptr) << "the world went with the mode";
     EXPECT_EQ(MessageBoxJournal().size(), 2u);
 }
 
@@ -175,7 +175,7 @@ TEST_F(StartLevelModeTest, AResumedGameReadsItsSaveWherePlayWasLeft) {
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
     EXPECT_FALSE(playing->NewGame());
     EXPECT_TRUE(Exists(keep)) << "a resumed game's folder is not emptied";
-    CKestWorld& world = *ActionWorld;
+    CKestWorld& world = *g_ActionWorld;
     EXPECT_EQ(world.LevelName(), "demo");
     CCharacter* again = playing->Player();
     ASSERT_NE(again, nullptr);
@@ -422,9 +422,9 @@ TEST_F(StartLevelModeTest, AQuitWhoseSaveFailsOffersToTryAgainOrLeaveWithoutSavi
         CPlayingGameMode* playing = StartGame("Abc", true);
         ASSERT_NE(playing, nullptr);
         ASSERT_TRUE(Frame());
-        ASSERT_TRUE(ActionWorld->WriteSaveGame(SaveFolder("Abc"), ""));
+        ASSERT_TRUE(g_ActionWorld->WriteSaveGame(SaveFolder("Abc"), ""));
         const TempDir::Files before = TempDir::FilesIn(SaveFolder("Abc"));
-        ActionWorld->Clock().time += 60.0f;
+        g_ActionWorld->Clock().time += 60.0f;
         ClearMessageBoxJournal();
         PlatformSetFileFaults({c.mode, 0, ENOSPC, SaveFolder("Abc")});
         std::vector<int> answers = {IDYES};

@@ -57,7 +57,7 @@ protected:
     }
     void TearDown() override {
         SetViewHandlerClock(m_previousClock);
-        ActionWorld = nullptr;
+        g_ActionWorld = nullptr;
         for (const char* name : {"col_time", "update_time", "gfx_outlines", "gfx_shadows", "gfx_highlights"})
             GlobalVars().Remove(name);
         CharacterTest::TearDown();

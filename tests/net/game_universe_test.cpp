@@ -65,9 +65,9 @@ TEST_F(GameUniverseTest, DestroyedWithoutAFrameItLeavesNothingRegisteredAndNoAct
     universe->GetWorld().NewLevel("here", 10, 10);
     universe->OnPlayerJoined(0);
     universe->OnPlayerJoined(4);
-    ActionWorld = &universe->GetWorld();
+    g_ActionWorld = &universe->GetWorld();
     universe.reset();
-    EXPECT_EQ(ActionWorld, nullptr);
+    EXPECT_EQ(g_ActionWorld, nullptr);
 }
 
 // Two session objects in one process: the client gets both characters, its

@@ -106,10 +106,10 @@ protected:
         Factions().Add("evil", 2);
         Factions().Add("both", 3);
         world.NewLevel(40, 40);
-        ActionWorld = &world;
+        g_ActionWorld = &world;
     }
     void TearDown() override {
-        ActionWorld = nullptr;
+        g_ActionWorld = nullptr;
         Factions().Clear();
         GlobalVars().Remove("path_texture");
         GlobalVars().Remove("path_particle");
@@ -136,7 +136,7 @@ protected:
             const auto& [call, text] = faults[i];
             const bool refuse = i + 2 == faults.size();
             std::unique_ptr<RefusedType> refused(refuse ? new RefusedType(id) : nullptr);
-            if (i + 1 == faults.size()) ActionWorld = nullptr;
+            if (i + 1 == faults.size()) g_ActionWorld = nullptr;
             ClearMessageBoxJournal();
             EXPECT_EQ(Run("*r = " + call + ";"), 0.0) << call;
             ASSERT_FALSE(Boxes().empty()) << call;

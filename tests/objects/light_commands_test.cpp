@@ -26,9 +26,9 @@ protected:
     void SetUp() override {
         SetMessageBoxLogMode(true);
         ClearMessageBoxJournal();
-        ActionWorld = &world;
+        g_ActionWorld = &world;
     }
-    void TearDown() override { ActionWorld = nullptr; }
+    void TearDown() override { g_ActionWorld = nullptr; }
 
     CLightObject* Make(const std::string& name, float x = 0.0f, float y = 0.0f) {
         auto* light = dynamic_cast<CLightObject*>(world.CreateObject(kLightObjectClassId));
@@ -185,7 +185,7 @@ TEST_F(LightCommandTest, ArgumentFaultsAndNoWorldAreReportedAndChangeNothing) {
     EXPECT_EQ(a->emitter.position.x, 1.0f);
     EXPECT_EQ(world.Entities().size(), 1u);
 
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
     for (const char* command : {"light_total", "light_kill", "light_spot", "light_make"}) {
         const std::string name = command;
         const std::string args = name == "light_make" ? "(\"x\", 0, 0, 1, 1, 1, 1, 0)"
@@ -207,7 +207,7 @@ class LightCommandDrawTest : public GLTest {};
 TEST_F(LightCommandDrawTest, AMadeLampBrightensTheFloorInTheSceneDraw) {
     CKestWorld world;
     world.ShowTerrain(false);
-    ActionWorld = &world;
+    g_ActionWorld = &world;
     SceneRenderer& scene = world.Scene();
     scene.lightManager.SetAmbient({0.2f, 0.2f, 0.2f}, 0.0f);
     scene.lightManager.SetAmbientOn(true);
@@ -236,14 +236,14 @@ TEST_F(LightCommandDrawTest, AMadeLampBrightensTheFloorInTheSceneDraw) {
     const Matrix4 again = frame();
     EXPECT_NEAR(scenefx::PixelAt(again, {0, 0, 0})[0], before, 2);
     scene.RemoveRenderable(&floor);
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
 }
 
 // The world's editor display finds light objects through their light: the
 // icon stands at the light's x and y, its bulb in the diffuse colour.
 TEST_F(LightCommandDrawTest, TheWorldShowsAMadeLightsIcon) {
     CKestWorld world;
-    ActionWorld = &world;
+    g_ActionWorld = &world;
     EXPECT_EQ(RunQel("light_make(\"lamp\", 2, 3, 5, 1, 0.5, 0, 0)"), 1);
     world.LightSprites().Update(0.0f); // places the light above its base
     testgl::ResetForPixels();
@@ -258,5 +258,5 @@ TEST_F(LightCommandDrawTest, TheWorldShowsAMadeLightsIcon) {
     EXPECT_NEAR(bulb[1], 128, 1);
     EXPECT_EQ(bulb[2], 0);
     EXPECT_EQ(testgl::ReadPixel(100, 500)[0], 0); // nothing elsewhere
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
 }

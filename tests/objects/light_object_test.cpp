@@ -143,7 +143,7 @@ TEST(LightObject, HostileRecordsFailAndKeepTheName) {
 
 TEST(LightObject, FindLightsInListOrderByExactName) {
     std::vector<CLightObject*> found{nullptr};
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
     FindLights("lamp", found);
     EXPECT_TRUE(found.empty());
 
@@ -156,7 +156,7 @@ TEST(LightObject, FindLightsInListOrderByExactName) {
     CLightObject* unnamed = MakeLight(world, "");
     CLightObject* third = MakeLight(world, "lamp");
     MakeLight(other, "lamp");
-    ActionWorld = &world;
+    g_ActionWorld = &world;
 
     FindLights("lamp", found);
     EXPECT_EQ(found, (std::vector<CLightObject*>{first, second, third}));
@@ -168,5 +168,5 @@ TEST(LightObject, FindLightsInListOrderByExactName) {
     EXPECT_EQ(found, (std::vector<CLightObject*>{first, third, second}));
     FindLights("none", found);
     EXPECT_TRUE(found.empty());
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
 }

@@ -28,11 +28,11 @@ protected:
         ASSERT_NE(Load("slab", "*shape = \"polygon\"; *vert_x = {-1, 1, 1, -1}; *vert_y = {-0.5, -0.5, 0.5, 0.5};"
                                "*vis_res_model = \"full\"; *is_mobile = 0;"),
                   nullptr);
-        ActionWorld = world.get();
+        g_ActionWorld = world.get();
         ClearMessageBoxJournal();
     }
     void TearDown() override {
-        ActionWorld = nullptr;
+        g_ActionWorld = nullptr;
         ObstacleWorld::TearDown();
     }
     CObstacle* Named(const std::string& desc, const std::string& type, float x, float y) {
@@ -197,7 +197,7 @@ TEST_F(ObstacleCommands, FaultsShowTheirMessagesAndChangeNothing) {
     }
     EXPECT_TRUE(world->Obstacles().empty());
 
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
     for (const char* command : {"obs_total(\"a\")", "obs_get_x(\"a\")", "obs_get_y(\"a\")", "obs_move(\"a\", 1, 1)",
                                 "obs_move_to(\"a\", 1, 1)", "obs_rotate(\"a\", 1)", "obs_rotate_to(\"a\", 1)",
                                 "obs_make(\"rock\", \"a\", 1, 1, 0, 0)", "obs_kill(\"a\")"}) {

@@ -150,9 +150,9 @@ TEST_F(ObstacleScene, AnObstacleMadeByAScriptIsDrawnThereWithItsOutlineWhenAsked
     world.ShowLightIcons(false);
     AimCamera(world.Camera(), {0.0f, 0.0f, 10.0f}, {-1.0f, 0.0f, 0.0f});
     world.Scene().lightManager.SetAmbientOn(true);
-    ActionWorld = &world;
+    g_ActionWorld = &world;
     EXPECT_EQ(cmdtest::RunForOut("*out = obs_make(\"rock\", \"marker\", -1, 0, 0, 0);"), 1);
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
 
     // Looking down at the made obstacle: its model covers the middle of
     // the frame, and its outline (white) shows only while asked for.

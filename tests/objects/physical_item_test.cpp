@@ -81,12 +81,12 @@ protected:
         models.Write("tetra", IdleTetra());
         dir.Write("particles/sparkle_01.qel", "*min_life = 5; *max_life = 5;\n");
         world.NewLevel(40, 40);
-        ActionWorld = &world;
+        g_ActionWorld = &world;
         ClearMessageBoxJournal();
         ItemNotes().clear();
     }
     void TearDown() override {
-        ActionWorld = nullptr;
+        g_ActionWorld = nullptr;
         for (const char* name : {"path_item", "path_particle", "path_texture"}) GlobalVars().Remove(name);
         ModelLibrary::Clear();
     }
@@ -512,7 +512,7 @@ TEST_F(PhysicalItem, ItemMakeAnswersAndReportsAsScriptsExpect) {
         ASSERT_FALSE(ItemBoxes().empty()) << c.text;
         EXPECT_NE(ItemBoxes()[0].find(c.message), std::string::npos) << ItemBoxes()[0];
     }
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
     ClearMessageBoxJournal();
     Run("*r = item_make(\"gem\", 1, 1);");
     ASSERT_FALSE(ItemBoxes().empty());

@@ -65,11 +65,11 @@ protected:
         ASSERT_TRUE(meshfx::ReadModel(cube, meshfx::ModelOf(meshfx::Cube())));
         world.NewLevel(40, 40);
         ground = world.GroundHeight(10.0f, 10.0f);
-        ActionWorld = &world;
+        g_ActionWorld = &world;
         ClearMessageBoxJournal();
     }
     void TearDown() override {
-        ActionWorld = nullptr;
+        g_ActionWorld = nullptr;
         GlobalVars().Remove("path_particle");
     }
 
@@ -281,7 +281,7 @@ TEST_F(ProjectileTest, ProjectileMakeTakesTenToTwelveArguments) {
         Run(f.call);
         EXPECT_EQ(Errors(), Strings{f.message}) << f.call;
     }
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
     ClearMessageBoxJournal();
     Run(base + ")");
     EXPECT_EQ(Errors(), Strings{"QEL projectile_make: No Action World Specified."});

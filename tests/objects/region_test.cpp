@@ -347,16 +347,16 @@ TEST_F(RegionTest, EventActionsGoToTheActionWorldsPendingEventAfterTheScripts) {
     CRegion region;
     region.SetVertices(kSquare);
     const RegionActions actions{Note("script"), {"#prompt\n*str=\"start\";", RegionAction::kEvent}};
-    ASSERT_EQ(ActionWorld, nullptr);
+    ASSERT_EQ(g_ActionWorld, nullptr);
     EXPECT_TRUE(region.FireActions(actions)); // no world: the event is dropped
     CKestWorld world;
-    ActionWorld = &world;
+    g_ActionWorld = &world;
     world.SetPendingEvent("old", true);
     EXPECT_TRUE(region.FireActions(actions));
     EXPECT_EQ(world.PendingEvent(), "#prompt\n*str=\"start\";");
     EXPECT_FALSE(world.PendingEventFromFile());
     EXPECT_EQ(Notes(), (Strings{"script", "script"}));
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
 }
 
 // In a world: a character walking through the region, the collision world
@@ -427,7 +427,7 @@ TEST_F(RegionTest, TheShippedGreetingCountsThePlayerOnceAndHandsItsEventToTheWor
     CKestWorld world;
     world.NewLevel(16, 16);
     ClearMessageBoxJournal(); // the bare world's textures and options
-    ActionWorld = &world;
+    g_ActionWorld = &world;
     auto* greeting = dynamic_cast<CRegion*>(world.CreateObject(kRegionClassId));
     auto* lamp = dynamic_cast<CRegion*>(world.CreateObject(kRegionClassId));
     ASSERT_TRUE(greeting && lamp);
@@ -465,6 +465,6 @@ TEST_F(RegionTest, TheShippedGreetingCountsThePlayerOnceAndHandsItsEventToTheWor
     ASSERT_EQ(world.FloatingTexts().Texts().size(), 1u);
     EXPECT_EQ(world.FloatingTexts().Texts()[0].text, "An old lamp, still warm");
     EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
     TheScriptRuntime().avars.Remove("greetings");
 }

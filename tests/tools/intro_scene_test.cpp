@@ -277,7 +277,7 @@ TEST_F(IntroSceneTest, TheLampScriptLightsAWarmPoolOfGround) {
     CIntroScene scene;
     ASSERT_TRUE(scene.Start());
     const readback::Image dark = Frame(scene, 0, 1);
-    ActionWorld = &scene.World();
+    g_ActionWorld = &scene.World();
     CScriptInstance script;
     std::istringstream text(scene.LampScript());
     script.Run(text);
@@ -295,7 +295,7 @@ TEST_F(IntroSceneTest, TheLampScriptLightsAWarmPoolOfGround) {
     EXPECT_GT(warmer, 4000); // about 7,000
     EXPECT_LT(left, warmer / 10); // the camera mirrors x: the lamp stands right
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
 }
 
 TEST_F(IntroSceneTest, TheEveningLightFollowsTheWorldsClock) {
@@ -331,7 +331,7 @@ TEST_F(IntroSceneTest, TheCrateIsTossedAndLandsWithDust) {
     {
         CIntroScene scene;
         ASSERT_TRUE(scene.Start());
-        ActionWorld = &scene.World();
+        g_ActionWorld = &scene.World();
         ASSERT_NE(scene.CrateObstacle(), nullptr);
         const CWorldObject& crate = scene.CrateObstacle()->WorldObject();
         const float ground = scene.World().GroundHeight(crate.GetX(), crate.GetY());
@@ -361,7 +361,7 @@ TEST_F(IntroSceneTest, TheCrateIsTossedAndLandsWithDust) {
         EXPECT_FLOAT_EQ(crate.GetZ(), ground) << "at rest again";
         EXPECT_FALSE(crate.Body()->airborne);
     }
-    EXPECT_EQ(ActionWorld, nullptr);
+    EXPECT_EQ(g_ActionWorld, nullptr);
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
     ObstacleDescRegistry::Clear();
 }
@@ -388,7 +388,7 @@ TEST_F(IntroSceneTest, TheLoopThePlayerPaintsCastsTheCircleSpellsExplosionOnRele
     for (int frame = 1; frame <= 199; ++frame) {
         // The spell acts on the action world; the scene's own scripts (its
         // ground paint, any greeting) stay out of it until the cast is on.
-        if (frame == 120) ActionWorld = &scene.World();
+        if (frame == 120) g_ActionWorld = &scene.World();
         scene.Update(0.05f);
         ASSERT_EQ(glows(nullptr), 0) << "frame " << frame;
         painted = std::max(painted, scene.Player()->Brush().stroke.points.size());
@@ -408,7 +408,7 @@ TEST_F(IntroSceneTest, TheLoopThePlayerPaintsCastsTheCircleSpellsExplosionOnRele
     EXPECT_GT(fires, 0);
     EXPECT_EQ(scene.World().GetTypeList(kExplosionClassId)->Count(), 0);
     EXPECT_TRUE(scene.Player()->Brush().stroke.points.empty());
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }
 
@@ -494,7 +494,7 @@ TEST_F(IntroSceneTest, TheGateGreetsThePlayerOnceAndTheLampCanBeExamined) {
     scene.Update(0.05f);
     EXPECT_EQ(world.GetTypeList(kRegionClassId)->Count(), 0) << "not yet the action world";
     TheScriptRuntime().avars.Remove("intro_greetings");
-    ActionWorld = &world;
+    g_ActionWorld = &world;
     const auto welcomes = [&world] {
         int n = 0;
         for (const FloatingText& t : world.FloatingTexts().Texts()) n += t.text == "Welcome, traveller";
@@ -517,7 +517,7 @@ TEST_F(IntroSceneTest, TheGateGreetsThePlayerOnceAndTheLampCanBeExamined) {
     EXPECT_TRUE(lamp->Interact());
     EXPECT_EQ(world.FloatingTexts().Texts().back().text, "An old lamp, still warm");
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
     TheScriptRuntime().avars.Remove("intro_greetings");
 }
 
@@ -531,7 +531,7 @@ TEST_F(IntroSceneTest, TheCrateIsStruckAtEveryTossBreaksAndIsReplaced) {
     {
         CIntroScene scene;
         ASSERT_TRUE(scene.Start());
-        ActionWorld = &scene.World(); // the player's spells act on it
+        g_ActionWorld = &scene.World(); // the player's spells act on it
         auto* first = dynamic_cast<CObstacle*>(scene.CrateObstacle());
         ASSERT_NE(first, nullptr);
         const float life = first->life;
@@ -593,7 +593,7 @@ TEST_F(IntroSceneTest, TheCrateIsStruckAtEveryTossBreaksAndIsReplaced) {
         ASSERT_NE(scene.CrateObstacle(), nullptr);
         EXPECT_EQ(scene.World().Obstacles().size(), 2u);
         EXPECT_FLOAT_EQ(dynamic_cast<CObstacle*>(scene.CrateObstacle())->life, life);
-        ActionWorld = nullptr;
+        g_ActionWorld = nullptr;
     }
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
     ObstacleDescRegistry::Clear();

@@ -67,7 +67,7 @@ TEST_F(IntroSpellsTest, EveryShapeCastsItsSpellWhereItWasDrawn) {
     };
     CKestWorld world;
     world.NewLevel(24, 24);
-    ActionWorld = &world;
+    g_ActionWorld = &world;
     CPaintBrush brush;
     GiveIntroSpells(brush);
     for (const Case& c : cases) {
@@ -105,7 +105,7 @@ TEST_F(IntroSpellsTest, EveryShapeCastsItsSpellWhereItWasDrawn) {
             }
         }
     }
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }
 

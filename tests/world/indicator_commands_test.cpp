@@ -29,11 +29,11 @@ protected:
         AddGlobalVar("path_texture", GVT_STRING, false);
         *GetGlobalVarString("path_texture") = dir.Path();
         dir.Write("mark.tga", fixture::Tga(2, 2, 32, [](int, int) { return fixture::RGBA{1, 2, 3, 255}; }));
-        ActionWorld = &world;
+        g_ActionWorld = &world;
         ClearMessageBoxJournal();
     }
     void TearDown() override {
-        ActionWorld = nullptr;
+        g_ActionWorld = nullptr;
         ReleaseTexture(dir.Path() + "mark.tga");
         GlobalVars().Remove("path_texture");
     }
@@ -58,7 +58,7 @@ protected:
 
 TEST(IndicatorCommands, WithoutAWorldEachFails) {
     SetMessageBoxLogMode(true);
-    ASSERT_EQ(ActionWorld, nullptr);
+    ASSERT_EQ(g_ActionWorld, nullptr);
     const char* const calls[][2] = {
         {"indicator_pos_make(\"a\", 1, 0, 1, 2, 3, 255, 1, 1, 30)", "indicator_pos_make"},
         {"indicator_char_make(\"a\", 1, 0, \"player\", 0, 255, 1, 1, 30)", "indicator_char_make"},

@@ -232,11 +232,11 @@ protected:
         AddGlobalVar("ch_int_detect_range", GVT_FLOAT, false);
         *static_cast<float*>(GetGlobalVar("ch_int_detect_range", GVT_FLOAT)) = 2.5f;
         world.NewLevel(8, 8);
-        ActionWorld = &world;
+        g_ActionWorld = &world;
         ClearMessageBoxJournal();
     }
     void TearDown() override {
-        ActionWorld = nullptr;
+        g_ActionWorld = nullptr;
         GlobalVars().Remove("path_texture");
         GlobalVars().Remove("ch_int_detect_range");
         WorldTest::TearDown();
@@ -401,11 +401,11 @@ TEST_F(IndicatorCharacters, CandidatesComeFromTheActionWorld) {
                                                         nullptr));
     other.Indicators().Update(0.1f);
     EXPECT_EQ(other.Indicators().Indicators().front().markers.size(), 1u);
-    ActionWorld = nullptr; // no action world: no candidates
+    g_ActionWorld = nullptr; // no action world: no candidates
     CIndicator& ind = Char("guard");
     world.Indicators().Update(0.1f);
     EXPECT_TRUE(ind.markers.empty());
-    ActionWorld = &world;
+    g_ActionWorld = &world;
 }
 
 // ---- the record

@@ -34,11 +34,11 @@ protected:
         SetMessageBoxLogMode(true);
         ClearMessageBoxJournal();
         ClearLandTypes();
-        ActionWorld = nullptr;
+        g_ActionWorld = nullptr;
         world = std::make_unique<CKestWorld>();
     }
     void TearDown() override {
-        if (ActionWorld == world.get()) ActionWorld = nullptr;
+        if (g_ActionWorld == world.get()) g_ActionWorld = nullptr;
         world.reset();
         ClearLandTypes();
     }
@@ -275,7 +275,7 @@ TEST_F(LandChangerTest, WithoutTerrainOrWorkLeftItDies) {
 
 TEST_F(LandChangerTest, TheCommandShapesTheChangerFromItsArguments) {
     Ground(16, 8, 1.0f);
-    ActionWorld = world.get();
+    g_ActionWorld = world.get();
     EXPECT_EQ(RunText("*out = land_changer_make(12.5, 4.5, 5, 2, 1, 0, 9, 1.5, 1, 0.25, 0);"), 1.0);
     ASSERT_EQ(world->Entities().size(), 1u);
     const auto* c = static_cast<const CLandChanger*>(world->Entities()[0]);
@@ -328,7 +328,7 @@ TEST_F(LandChangerTest, TheCommandsMessages) {
     EXPECT_EQ(Boxes()[0], "QEL Parsing Error|QEL land_changer_make: No Action World Specified.");
 
     // A registry without the type: the world cannot make one.
-    ActionWorld = world.get();
+    g_ActionWorld = world.get();
     ClearMessageBoxJournal();
     ClassRegistry& registry = GetClassRegistry();
     CClassRegistration* held = registry[kLandChangerClassId];

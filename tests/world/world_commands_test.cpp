@@ -41,10 +41,10 @@ protected:
         SetFolder("path_particle", data + "particles/");
         SetFolder("path_texture", data + "textures/");
         world.NewLevel(16, 16);
-        ActionWorld = &world;
+        g_ActionWorld = &world;
     }
     void TearDown() override {
-        ActionWorld = nullptr;
+        g_ActionWorld = nullptr;
         GlobalVars().Remove("path_particle");
         GlobalVars().Remove("path_texture");
     }
@@ -67,7 +67,7 @@ TEST(WorldCommands, RegisteredTogetherInOrder) {
 
 TEST(WorldCommands, WithoutAWorldEachFails) {
     SetMessageBoxLogMode(true);
-    ASSERT_EQ(ActionWorld, nullptr);
+    ASSERT_EQ(g_ActionWorld, nullptr);
     const char* const calls[][2] = {
         {"run_event(\"x\")", "QEL run_event: No Kest World Specified."},
         {"load_event(\"x\")", "QEL load_event: No Kest World Specified."},
@@ -230,14 +230,14 @@ TEST(ScriptCallWorld, TheInterpreterHandsEachCallTheActionWorldOfItsMoment) {
         return table.RunScriptText("see_world();", binder);
     };
     CKestWorld world;
-    ASSERT_EQ(ActionWorld, nullptr);
+    ASSERT_EQ(g_ActionWorld, nullptr);
     g_seenWorld = &world;
     ASSERT_TRUE(run());
     EXPECT_EQ(g_seenWorld, nullptr);
-    ActionWorld = &world;
+    g_ActionWorld = &world;
     ASSERT_TRUE(run());
     EXPECT_EQ(WorldOfScript(g_seenWorld), &world);
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
     EXPECT_TRUE(MessageBoxJournal().empty());
 }
 
@@ -245,7 +245,7 @@ TEST(ScriptCallWorld, ACommandActsOnTheWorldItsCallCarries) {
     SetMessageBoxLogMode(true);
     ClearMessageBoxJournal();
     CKestWorld world, other;
-    ActionWorld = &other;
+    g_ActionWorld = &other;
     const auto& registry = ScriptCommandRegistry();
     std::size_t at = 0;
     while (at < registry.size() && registry[at].name != "run_event") ++at;
@@ -257,13 +257,13 @@ TEST(ScriptCallWorld, ACommandActsOnTheWorldItsCallCarries) {
     EXPECT_EQ(registry[at].handler(&ctx), 1);
     EXPECT_EQ(world.PendingEvent(), "#prompt hello");
     EXPECT_EQ(other.PendingEvent(), "");
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
     // A call without a world has the command's message, whatever the
     // action world.
-    ActionWorld = &other;
+    g_ActionWorld = &other;
     ctx.world = nullptr;
     EXPECT_EQ(registry[at].handler(&ctx), -1);
     EXPECT_EQ(cmdtest::FirstBox(), "QEL Parsing Error|QEL run_event: No Kest World Specified.");
     EXPECT_EQ(other.PendingEvent(), "");
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
 }

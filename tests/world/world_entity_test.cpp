@@ -161,22 +161,22 @@ TEST_F(EntityTest, TheWorldDeletesItsEntitiesWhileTheirTypeListsStillStand) {
             e->journalDeath = true;
         }
         world->CreateObject(PlainEntity::kId);
-        ActionWorld = world.get();
+        g_ActionWorld = world.get();
         EntityJournal().clear();
     }
     EXPECT_EQ(EntityJournal(), (Journal{"dies in its list", "dies in its list", "dies in its list"}));
     EXPECT_EQ(LiveEntities(), live);
-    EXPECT_EQ(ActionWorld, nullptr);
+    EXPECT_EQ(g_ActionWorld, nullptr);
 
     // A world that is not the action world leaves it alone. The screenFX_*
     // commands act on the screen effects of their call's world, the action
     // world of the moment, none without one.
     CKestWorld kept;
-    ActionWorld = &kept;
+    g_ActionWorld = &kept;
     { CKestWorld other; }
-    EXPECT_EQ(ActionWorld, &kept);
+    EXPECT_EQ(g_ActionWorld, &kept);
     EXPECT_EQ(WorldScreenEffects(CurrentScriptWorld()), &kept.ScreenEffects());
-    ActionWorld = nullptr;
+    g_ActionWorld = nullptr;
     EXPECT_EQ(WorldScreenEffects(CurrentScriptWorld()), nullptr);
 }
 

@@ -139,7 +139,7 @@ void EmitEvery(CKestWorld& world, float& due, float dt, float every, bool on, co
 // Runs a script text as the level's script would. Its commands act on the
 // action world, so it runs only while that is the scene's world.
 void RunOnActionWorld(const CKestWorld& world, const char* source) {
-    if (ActionWorld != &world) return;
+    if (g_ActionWorld != &world) return;
     CScriptInstance script;
     std::istringstream text(source);
     script.Run(text); // a failing command has shown its box
@@ -343,7 +343,7 @@ void CIntroScene::Update(float dt) {
     Greet();
     // The regions' actions act on the action world: they are placed once
     // this world is it, as a level's are when the level starts.
-    if (!m_regionsPlaced && ActionWorld == &m_world) PlaceRegions();
+    if (!m_regionsPlaced && g_ActionWorld == &m_world) PlaceRegions();
     m_universe.Update(dt);
     m_world.ApplyTimeOfDay(m_world.Clock().time);
     MoveCrate(dt);
