@@ -8,7 +8,9 @@
 #include "platform/binstream.h"
 
 #include <cmath>
+#include <algorithm>
 #include <initializer_list>
+#include <limits>
 #include <istream>
 #include <ostream>
 
@@ -33,6 +35,25 @@ float WrapAngle(double a) {
     if (w < 0.0) w += kTwoPi;
     const float heading = static_cast<float>(w);
     return heading >= 0.0f && heading < kTwoPiF ? heading : 0.0f;
+}
+
+// The farthest from 0 a corner may lie: a little short of the largest
+// float, so that the rounding of a turn's products and sums never carries a
+// corner past it.
+constexpr double kFarthestCorner = 0.999 * static_cast<double>(std::numeric_limits<float>::max());
+
+// Whether the outline's corners stay finite floats at every heading it may
+// be turned to. A turn about the centre keeps each corner at its distance
+// from it, which is at most the distance of the farthest corner of the
+// outline's box; that circle must lie within float range beside the
+// centre, and so must the outline's width across it.
+bool FitsAtEveryHeading(const CCollisionPolygon& p) {
+    const double cx = p.cx, cy = p.cy;
+    const double dx = std::max(std::fabs(p.minX - cx), std::fabs(p.maxX - cx));
+    const double dy = std::max(std::fabs(p.minY - cy), std::fabs(p.maxY - cy));
+    const double reach = std::hypot(dx, dy);
+    return std::fabs(cx) + reach <= kFarthestCorner && std::fabs(cy) + reach <= kFarthestCorner &&
+           2.0 * reach <= kFarthestCorner;
 }
 
 // The turn from one kept heading to another, the short way round.
@@ -166,14 +187,19 @@ void CWorldObject::SetZ(float newZ) {
 void CWorldObject::Rotate(float angle) { TurnTo(WrapAngle(static_cast<double>(rotation) + angle)); }
 
 void CWorldObject::TurnTo(float heading) {
+    // An outline so far out or so large that a turn could carry a corner
+    // past the largest float keeps its heading (no record loads one; a
+    // script may move one that far).
+    CWorldObjectPolygon* polygon = PolygonShape();
+    if (polygon && heading != rotation && !FitsAtEveryHeading(*polygon)) return;
     MarkMoved();
     // The outline follows the heading kept, not the angle asked for: a turn
     // of many whole turns, or one the heading's precision swallows, would
     // leave the two apart, and a record's outline is rebuilt from its heading.
     const float turn = HeadingChange(rotation, heading);
     rotation = heading;
-    if (CWorldObjectPolygon* p = PolygonShape()) {
-        p->Rotate(turn);
+    if (polygon) {
+        polygon->Rotate(turn);
         if (turn != 0.0f) m_recordSizeHolds = false;
     }
 }
@@ -448,7 +474,9 @@ bool CWorldObject::OutlineFits(float x, float y, float heading, float size) cons
         return false;
     for (const CCollisionEdge& e : trial.edges)
         if (!finite({e.x0, e.y0, e.x1, e.y1})) return false;
-    return true;
+    // The object turns as it plays (its spin, a script): it must fit at
+    // every heading, not only at the record's.
+    return FitsAtEveryHeading(trial);
 }
 
 CWorldObject* WorldObjectOwning(CCollisionShape* shape) {

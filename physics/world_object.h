@@ -60,7 +60,8 @@ public:
     void SetPosition(float x, float y);
     void SetZ(float z);
     // Turns the heading, kept in [0, 2 pi) (wrapped in double), and a
-    // polygon by the change of the heading kept.
+    // polygon by the change of the heading kept; a polygon that a turn could
+    // carry past the float range keeps both.
     void Rotate(float angle);
     void ScaleBody(float factor);
     // Refuses masses that are not finite and positive (the old one stays).
@@ -138,9 +139,10 @@ private:
     float SavedSize() const { return m_recordSizeHolds ? m_recordSize : GetSize(); }
     // Whether the shape, turned to `heading` and scaled to `size` about its
     // centre and put at (x, y) as Load does it, keeps finite bounds, size
-    // and scale.
+    // and scale, and a polygon's corners stay finite at every heading.
     bool OutlineFits(float x, float y, float heading, float size) const;
-    // Keeps a heading already in [0, 2 pi) and turns a polygon by the change.
+    // Keeps a heading already in [0, 2 pi) and turns a polygon by the change
+    // (neither, for a polygon that does not fit at every heading).
     void TurnTo(float heading);
     void ForgetShape() { shape = nullptr; kind = 0; }
     void MarkMoved();

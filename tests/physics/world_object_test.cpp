@@ -113,6 +113,31 @@ TEST(WorldObject, AnOutlineTurnsByTheChangeOfTheKeptHeading) {
     }
 }
 
+// An outline a turn would carry past the largest float keeps its heading
+// and its corners: a box 2e38 wide, moved out to 2e38 (a script may move
+// one that far), stands, while a smaller one there turns.
+TEST(WorldObject, AnOutlineATurnWouldCarryPastTheFloatRangeKeepsItsHeading) {
+    for (const float half : {1.0e38f, 1.0e37f}) {
+        SCOPED_TRACE(half);
+        CWorldObject o;
+        o.MakePolygon({0, 0}, BoxPoints(-half, -half, half, half));
+        o.SetPosition(2.0e38f, 0.0f);
+        o.spin = 1.0f;
+        o.Update(0.8f);
+        o.Rotate(kPiF / 4);
+        const CWorldObjectPolygon& p = *o.PolygonShape();
+        for (float v : {p.minX, p.maxX, p.minY, p.maxY}) EXPECT_TRUE(std::isfinite(v)) << v;
+        for (const CCollisionEdge& e : p.edges)
+            for (float v : {e.x0, e.y0, e.x1, e.y1}) EXPECT_TRUE(std::isfinite(v)) << v;
+        if (half == 1.0e38f) {
+            EXPECT_EQ(o.rotation, 0.0f);
+            EXPECT_FLOAT_EQ(o.GetSize(), 2.0e38f);
+        } else {
+            EXPECT_NEAR(o.rotation, 0.8f + kPiF / 4, 1e-5f);
+        }
+    }
+}
+
 TEST(WorldObject, SpinAndAngularFriction) {
     CWorldObject o;
     o.MakeCircle(0, 0, 1);
@@ -621,6 +646,17 @@ TEST(WorldObjectRecord, ShortOrCorruptRecordsChangeNothing) {
         {"corners far from the centre, moved far", 2.0e31f, 3.0e38f, [] {
              auto o = std::make_unique<CWorldObject>();
              o->MakePolygon({0, 0}, BoxPoints(1.0e38f, 0, 1.0e38f + 2.0e31f, 2));
+             return o;
+         }},
+        // Within range as it stands, beyond it once turned an eighth.
+        {"a square 3e38 wide", 3.0e38f, 0.0f, [] {
+             auto o = std::make_unique<CWorldObject>();
+             o->MakePolygon({0, 0}, BoxPoints(-1, -1, 1, 1));
+             return o;
+         }},
+        {"a square 2.4e38 wide at 2e38", 2.4e38f, 2.0e38f, [] {
+             auto o = std::make_unique<CWorldObject>();
+             o->MakePolygon({0, 0}, BoxPoints(-1, -1, 1, 1));
              return o;
          }},
     };
