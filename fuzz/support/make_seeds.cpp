@@ -271,6 +271,7 @@ void SaveSets() {
     Seed("file_set", "pair.swap", header + "a.lvl\nlump.sav\n");
     Seed("file_set", "one.swap", header + "lump.sav\n");
     Seed("file_set", "gone.swap", header + "b.lvl\nlump.sav\n");
+    Seed("file_set", "replace.swap", header + "a.lvl\nlump.sav\n\nb.lvl\n");
 }
 
 // Item records: a gem set up from its file, aged and lit, and a pebble with

@@ -94,11 +94,14 @@ TEST_F(FileSetTest, TheFolderIsMadeAndOnlyPlainNamesAreTaken) {
     EXPECT_EQ(error, ENOTDIR);
 }
 
-// A list the layer did not write finishes nothing: its parts go with it.
+// A list the layer did not write (a set replacing one of its own files or
+// its list among them) finishes nothing: its parts go with it.
 // A part that cannot take its place fails the finish and keeps the list for
 // the next one.
 TEST_F(FileSetTest, AStrangeListFinishesNothingAndAStuckPartFailsTheFinish) {
-    for (const char* list : {"", "kest file set 1\n", "kest file set 2\nlump.sav\n", "kest file set 1\n../x\n"}) {
+    for (const char* list : {"", "kest file set 1\n", "kest file set 2\nlump.sav\n", "kest file set 1\n../x\n",
+                             "kest file set 1\nlump.sav\n\nlump.sav\n", "kest file set 1\nlump.sav\n\nsaving.swap\n",
+                             "kest file set 1\nlump.sav\n\nx\n\ny\n"}) {
         SCOPED_TRACE(list);
         TempDir::PutFiles(folder, {{"lump.sav", "old"}, {"lump.sav.part", "new"}, {kFileSetJournal, list}});
         EXPECT_TRUE(PlatformFinishFileSet(folder));
@@ -115,4 +118,75 @@ TEST_F(FileSetTest, AStrangeListFinishesNothingAndAStuckPartFailsTheFinish) {
     EXPECT_TRUE(PlatformFinishFileSet(folder));
     EXPECT_TRUE(TempDir::FilesIn(folder) == (SetFiles{{"a.lvl", "new"}}));
     EXPECT_TRUE(PlatformFinishFileSet(dir.File("nowhere/"))) << "no folder, nothing to finish";
+}
+
+// A set that replaces the folder's other files (a new game's first save over
+// an earlier game's): killed or with the disk failing at each step, the
+// next start finds the old files all there, or the new set alone.
+TEST_F(FileSetTest, ASetReplacingTheOtherFilesIsFoundOldOrNewWhole) {
+    const SetFiles before = {
+        {"a.lvl", "old level"}, {"b.lvl", "a level the old game left"}, {"lump.sav", "old lump"}, {"notes", "x"}};
+    const std::vector<FileSetEntry> newSet = {{"a.lvl", "new level"}, {"lump.sav", "new lump"}};
+    const SetFiles after = {{"a.lvl", "new level"}, {"lump.sav", "new lump"}};
+    TempDir::PutFiles(folder, before);
+    PlatformSetFileFaults({FileFaultPlan::kFailOnce, -1, 0, folder}); // counts only
+    ASSERT_TRUE(PlatformReplaceFolderFiles(folder, newSet));
+    const long steps = PlatformFileSteps();
+    PlatformClearFileFaults();
+    EXPECT_TRUE(TempDir::FilesIn(folder) == after);
+
+    for (const FileFaultPlan::Mode mode : {FileFaultPlan::kKill, FileFaultPlan::kFailOnce}) {
+        int oldFound = 0, newFound = 0;
+        for (long step = 0; step <= steps; ++step) {
+            SCOPED_TRACE((mode == FileFaultPlan::kKill ? "killed at step " : "disk failing at step ") +
+                         std::to_string(step));
+            TempDir::PutFiles(folder, before);
+            PlatformSetFileFaults({mode, step, ENOSPC, folder});
+            const bool saved = PlatformReplaceFolderFiles(folder, newSet);
+            PlatformClearFileFaults();
+            if (mode == FileFaultPlan::kFailOnce && !saved) {
+                EXPECT_TRUE(TempDir::FilesIn(folder) == before) << "the old files byte for byte";
+            }
+            ASSERT_TRUE(PlatformFinishFileSet(folder)); // the next start
+            const SetFiles found = TempDir::FilesIn(folder);
+            EXPECT_TRUE(found == before || found == after);
+            oldFound += found == before;
+            newFound += found == after;
+        }
+        EXPECT_GT(oldFound, 4);
+        EXPECT_GT(newFound, 1);
+    }
+
+    // A folder in the folder is none of the set's.
+    TempDir::PutFiles(folder, before);
+    dir.Write("game/kept/inside", "kept");
+    ASSERT_TRUE(PlatformReplaceFolderFiles(folder, newSet));
+    EXPECT_EQ(TempDir::Read(folder + "kept/inside"), "kept");
+    EXPECT_EQ(TempDir::Read(folder + "lump.sav"), "new lump");
+    EXPECT_FALSE(std::filesystem::exists(folder + "b.lvl"));
+}
+
+// A set whose list is in place but that cannot be finished (a read-only
+// disk) reads as it was saved: a name it puts in place from its part, a
+// name it replaces as gone, any other file as it is.
+TEST_F(FileSetTest, AnUnfinishedSetReadsFromItsParts) {
+    TempDir::PutFiles(folder, {{"a.lvl", "old level"},
+                               {"a.lvl.part", "new level"},
+                               {"lump.sav", "new lump"}, // put in place already
+                               {"b.lvl", "replaced"},
+                               {"c.lvl", "no part of the set"},
+                               {kFileSetJournal, "kest file set 1\na.lvl\nlump.sav\n\nb.lvl\n"}});
+    PlatformSetFileFaults({FileFaultPlan::kFailFrom, 0, EROFS, folder});
+    int error = 0;
+    EXPECT_FALSE(PlatformFinishFileSet(folder, &error));
+    EXPECT_EQ(error, EROFS);
+    EXPECT_EQ(PlatformSavedFilePath(folder + "a.lvl"), folder + "a.lvl.part");
+    EXPECT_EQ(PlatformSavedFilePath(folder + "lump.sav"), folder + "lump.sav");
+    EXPECT_EQ(PlatformSavedFilePath(folder + "b.lvl"), "");
+    EXPECT_EQ(PlatformSavedFilePath(folder + "c.lvl"), folder + "c.lvl");
+    PlatformClearFileFaults();
+    ASSERT_TRUE(PlatformFinishFileSet(folder)); // the disk writable again
+    EXPECT_TRUE(TempDir::FilesIn(folder) ==
+                (SetFiles{{"a.lvl", "new level"}, {"lump.sav", "new lump"}, {"c.lvl", "no part of the set"}}));
+    EXPECT_EQ(PlatformSavedFilePath(folder + "a.lvl"), folder + "a.lvl");
 }
