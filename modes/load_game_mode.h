@@ -16,14 +16,18 @@
 class CApplication;
 
 // "Load": pushes a start-level mode that resumes the dialog's selected game,
-// if the row is a folder holding a save; a row that is a loose file or a
-// folder without lump.sav says so in a box instead.
+// if the row is a folder holding a save; a row that is a loose file, a
+// folder without lump.sav or one whose name the path gate refuses (a
+// control character) says so in a box instead.
 class CLoadSavedGameButton : public CMenuButton {
 public:
     static constexpr const char* kCaption = "Load Game";
     static constexpr const char* kNotAFolderText = " is not a saved game: it is a file lying in the saves folder.";
     static constexpr const char* kNoSaveText =
         " holds no saved game: its folder has no lump.sav. A game left before its first save has none.";
+    static constexpr const char* kBadNameText =
+        " cannot be loaded: its folder's name holds a character no game's name may hold (shown as ?). "
+        "Rename the folder to load it.";
 
     void OnClick() override;
 
@@ -34,12 +38,16 @@ class CLoadGameMode : public CFrontEndScreen {
 public:
     static constexpr const char* kTitle = "Select A Game";
     static constexpr float kDialogHeight = 250.0f;
+    // The first words of the box shown when the saves folder cannot be
+    // listed (a file where it should be, or it cannot be made).
+    static constexpr const char* kNotListedText = "The saved games cannot be listed: ";
 
     explicit CLoadGameMode(CApplication* application);
 
     // Finishes or undoes any save cut off in a saved game's folder (making
-    // the saves folder when it is missing), lists the saved games and lays
-    // the widgets out from the window's height.
+    // the saves folder when it is missing; one that is no folder, or cannot
+    // be made, is said so in a box and nothing is listed), lists the saved
+    // games and lays the widgets out from the window's height.
     bool Enter() override;
     bool Leave() override;
 

@@ -19,6 +19,17 @@ constexpr float kButtonWidth = 75.0f;
 constexpr float kButtonHeight = 25.0f;
 constexpr float kButtonGap = 10.0f; // below the buttons
 
+// An entry's name as its row shows it: cut before its last "." unless
+// extensions are shown (a leading "." starts a name, no extension), and a
+// control character, which the font draws as nothing, as "?".
+std::string ShownName(std::string name, bool showExtensions) {
+    const std::size_t dot = name.rfind('.');
+    if (!showExtensions && dot != std::string::npos && dot > 0) name.erase(dot);
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return name;
+}
+
 std::string DateText(const SYSTEMTIME& t) {
     char text[40];
     std::snprintf(text, sizeof text, "%d/%d/%d", t.wMonth, t.wDay, t.wYear);
@@ -114,6 +125,12 @@ std::string CSaveLoadDialog::GetSelectedName() const {
     return fileList.GetCell(0, fileList.selectedRow);
 }
 
+std::string CSaveLoadDialog::SelectedEntryName() const {
+    if (fileList.selectedRow < 0 || fileList.selectedRow >= fileList.RowCount()) return std::string();
+    const int entry = fileList.Row(fileList.selectedRow).tag;
+    return entry >= 0 && static_cast<std::size_t>(entry) < m_entries.size() ? m_entries[entry] : std::string();
+}
+
 bool CSaveLoadDialog::HitTest(const MouseState& mouse, float ox, float oy) {
     DispatchMouse(mouse, ox, oy);
     return true;
@@ -125,11 +142,10 @@ bool CSaveLoadDialog::Refill() {
     if (!CFileHandler::FindFiles(entries, m_folder, m_extensions, m_findFlags)) return false;
     for (const FileRecord& entry : entries) {
         const int row = fileList.RowCount();
-        fileList.AddRow(std::to_string(row), 0, kRowHeight);
-        std::string name = entry.name;
-        const std::size_t dot = name.rfind('.');
-        if (!showExtensions && dot != std::string::npos) name.erase(dot);
-        fileList.SetCell(0, row, name);
+        // The tag finds the entry's whole name whatever order a sort leaves.
+        fileList.AddRow(std::to_string(row), static_cast<int>(m_entries.size()), kRowHeight);
+        m_entries.push_back(entry.name);
+        fileList.SetCell(0, row, ShownName(entry.name, showExtensions));
         fileList.SetCell(1, row, DateText(entry.time));
     }
     return true;

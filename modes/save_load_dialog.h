@@ -17,6 +17,7 @@
 #include "shell/gui/gui_window.h"
 
 #include <string>
+#include <vector>
 
 // A text button that raises its clicked flag when clicked, or when its
 // shortcut key is newly pressed during its own update (so only while it is
@@ -46,13 +47,18 @@ public:
     void ShowButtons(bool show);
     // The "Filename" cell of the selected row; empty when none is selected.
     std::string GetSelectedName() const;
+    // The whole name of the entry of the selected row, as the folder holds
+    // it (the cell shows it cut and made printable); empty when none is
+    // selected.
+    std::string SelectedEntryName() const;
 
     // Passes the event to the window's own dispatch, then reports it taken
     // wherever the pointer is.
     bool HitTest(const MouseState& mouse, float ox, float oy) override;
 
     // Appends a row for each entry of the folder, in the order the search
-    // gives them: the name (cut before its last "." unless showExtensions)
+    // gives them: the name (cut before its last "." unless showExtensions,
+    // a name's leading "." being none; a control character shown as "?")
     // and the last-write date as month/day/year. False, the list unchanged,
     // when no folder is set or it cannot be listed (the search's box).
     bool Refill();
@@ -71,4 +77,5 @@ private:
     std::string m_folder;
     std::string m_extensions; // blank-separated, without dots; empty lists every file
     int m_findFlags = 1;      // the search's flags: 1 no "." and "..", 2 folders too
+    std::vector<std::string> m_entries; // every row's entry name, by the row's tag
 };

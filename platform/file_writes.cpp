@@ -246,6 +246,7 @@ FileErrorWords PlatformFileErrorWords(int error) {
                 "Make the folder writable, or copy the game to a folder you may write to and play it from there."};
     case ENOTDIR:
     case EEXIST: return {"a file stands where a folder of that path should be", "Move or rename that file."};
+    case ENOENT: return {"a folder of that path is missing", "Make the folder, or install the game again."};
     case EISDIR: return {"a folder stands where a file should be", "Move or rename that folder."};
     case ENAMETOOLONG: return {"the path is too long", "Move the game to a folder with a shorter path."};
     case EIO: return {"the disk reported an error", "Check the disk."};

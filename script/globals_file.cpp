@@ -1,6 +1,7 @@
 #include "script/globals_file.h"
 
 #include "platform/atomic_save.h"
+#include "platform/file_writes.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "script/internal/qel_run.h"
@@ -214,13 +215,24 @@ bool GlobalVarTable::LoadGlobalVars(const std::string& path) {
 bool GlobalVarTable::SaveGlobalVars(const std::string& path) const {
     // Written whole to a temporary file first: a failure part way keeps the
     // old file as it was.
-    bool ok = AtomicSave(NormalizeSlashes(path), [this](std::ostream& out) {
-        CLockGuard guard(m_lock);
-        for (const GlobalVar& v : m_records) v.WriteAddVarLine(out);
-        return static_cast<bool>(out);
-    });
-    if (!ok)
-        ShowMessageBox("Could Not Create: " + path, "CFileHandler::CreateFile( ) Error",
-                       MB_OK | MB_ICONWARNING);
+    int error = 0;
+    bool ok = AtomicSave(
+        NormalizeSlashes(path),
+        [this](std::ostream& out) {
+            CLockGuard guard(m_lock);
+            for (const GlobalVar& v : m_records) v.WriteAddVarLine(out);
+            return static_cast<bool>(out);
+        },
+        &error);
+    if (!ok) {
+        // Why, in words the player can act on (a full or read-only disk).
+        std::string why;
+        if (error != 0) {
+            const FileErrorWords words = PlatformFileErrorWords(error);
+            why = "\nThe settings could not be saved because " + words.why + "." +
+                  (words.advice.empty() ? "" : " " + words.advice) + "\nAny file of that name is as it was.";
+        }
+        ShowMessageBox("Could Not Create: " + path + why, "CFileHandler::CreateFile( ) Error", MB_OK | MB_ICONWARNING);
+    }
     return ok;
 }

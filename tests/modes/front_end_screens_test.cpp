@@ -9,6 +9,7 @@
 #include "modes/start_level_mode.h"
 
 #include "app/application.h"
+#include "platform/file_writes.h"
 #include "platform/msgbox.h"
 #include "script/global_var.h"
 #include "script/globals_file.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -293,6 +295,60 @@ TEST_F(FrontEndScreensTest, TheLoadScreenMakesAMissingSavesFolder) {
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }
 
+// Rows for folders no new game could name: a leading dot shown whole (no
+// blank row), a dot inside cut as any name's, a control character shown as
+// "?". Load takes the folder's own name: those loads, and one the path gate
+// refuses says why. A save cut off on a read-only disk, its files waiting
+// as parts, counts as a save.
+TEST_F(FrontEndScreensTest, TheLoadScreenShowsEveryRowAndLoadsByTheFolderItself) {
+    for (const char* name : {".hidden", "a.b", "a\x01" "b"})
+        temp.Write(std::string("saves/") + name + "/lump.sav", "a save");
+    temp.Write("saves/Cut/lump.sav.part", "the new save");
+    temp.Write("saves/Cut/saving.swap", "kest file set 1\nlump.sav\n");
+    PlatformSetFileFaults({FileFaultPlan::kFailFrom, 0, EROFS, saves});
+    CLoadGameMode* mode = Open<CLoadGameMode>();
+    CSaveLoadDialog& dialog = mode->dialog;
+    std::set<std::string> rows;
+    for (int r = 0; r < dialog.fileList.RowCount(); ++r) rows.insert(dialog.fileList.GetCell(0, r));
+    EXPECT_EQ(rows, (std::set<std::string>{".hidden", "a", "a?b", "Cut"}));
+    dialog.fileList.SortRowsByColumn(0, true); // rows sorted still load their own folders
+    const auto select = [&](const std::string& shown) {
+        for (int r = 0; r < dialog.fileList.RowCount(); ++r)
+            if (dialog.fileList.GetCell(0, r) == shown) dialog.fileList.selectedRow = r;
+    };
+    for (const auto& [shown, folder] : std::vector<std::pair<std::string, std::string>>{
+             {".hidden", ".hidden"}, {"a", "a.b"}, {"Cut", "Cut"}}) {
+        SCOPED_TRACE(folder);
+        select(shown);
+        EXPECT_EQ(dialog.SelectedEntryName(), folder);
+        mode->loadButton.OnClick();
+        ASSERT_NE(PendingStart(), nullptr);
+        EXPECT_EQ(PendingStart()->GameName(), folder);
+    }
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
+    select("a?b");
+    mode->loadButton.OnClick();
+    ASSERT_NE(PendingStart(), nullptr);
+    EXPECT_EQ(PendingStart()->GameName(), "Cut") << "nothing new filed";
+    ASSERT_EQ(MessageBoxJournal().size(), 1u);
+    EXPECT_EQ(MessageBoxJournal()[0].text, std::string("a?b") + CLoadSavedGameButton::kBadNameText);
+    PlatformClearFileFaults();
+}
+
+// A file where the saves folder should be: one box says so in words, and
+// nothing is listed (it used to say "Invalid Directory").
+TEST_F(FrontEndScreensTest, AFileWhereTheSavesFolderShouldBeIsSaidAsSuch) {
+    temp.Write("saves", "a file");
+    CLoadGameMode* mode = Open<CLoadGameMode>();
+    EXPECT_EQ(mode->dialog.fileList.RowCount(), 0);
+    ASSERT_EQ(MessageBoxJournal().size(), 1u);
+    EXPECT_EQ(MessageBoxJournal()[0].caption, CLoadSavedGameButton::kCaption);
+    EXPECT_EQ(MessageBoxJournal()[0].text, std::string(CLoadGameMode::kNotListedText) +
+                                               "a file stands where the saves folder should be:\n  " + temp.Path() +
+                                               "saves\nMove or rename that file.");
+    EXPECT_EQ(TempDir::Read(temp.Path() + "saves"), "a file");
+}
+
 // The options screen: five labels with their boxes after them (no column),
 // the terrain-detail label and slider, Back; the options read at Enter.
 TEST_F(FrontEndScreensTest, TheOptionsScreenShowsTheOptionsWhereTheyBelong) {
@@ -366,6 +422,31 @@ TEST_F(FrontEndScreensTest, LeavingTheOptionsWritesThemBackAndSavesTheGlobals) {
     }
     EXPECT_EQ(TempDir::Read(startUp), "add_var( \"gfx_shadows\", \"int\", 7 );\n");
     EXPECT_TRUE(MessageBoxJournal().empty());
+}
+
+// Leaving the options on a full or read-only disk says why the file could
+// not be written, once, and what to do; the old file stays.
+TEST_F(FrontEndScreensTest, LeavingTheOptionsOnADiskThatCannotTakeThemSaysWhy) {
+    const std::string file = temp.Write("kest_globals_test.qel", "the old options");
+    const std::pair<int, const char*> faults[] = {
+        {ENOSPC, "the disk is full. Free some space on the disk."},
+        {EROFS, "the disk is read-only. Copy the game to a disk that can be written to and play it from there."},
+    };
+    for (const auto& [error, why] : faults) {
+        SCOPED_TRACE(why);
+        ClearMessageBoxJournal();
+        COptionsMode* mode = Open<COptionsMode>();
+        PlatformSetFileFaults({FileFaultPlan::kFailFrom, 0, error, temp.Path()});
+        mode->backButton.OnClick();
+        ASSERT_TRUE(app.Update(0.0f));
+        PlatformClearFileFaults();
+        ASSERT_EQ(MessageBoxJournal().size(), 1u);
+        EXPECT_EQ(MessageBoxJournal()[0].text, "Could Not Create: " + file +
+                                                   "\nThe settings could not be saved because " + why +
+                                                   "\nAny file of that name is as it was.");
+        EXPECT_EQ(TempDir::Read(file), "the old options");
+        ClearQuitRequest();
+    }
 }
 
 // A missing option is reported once as the screen opens and neither shown

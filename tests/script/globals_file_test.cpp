@@ -140,7 +140,10 @@ TEST(SaveGlobalVars, AMissingFolderShowsTheCreateBoxAndMakesNoFolder) {
     EXPECT_FALSE(t.SaveGlobalVars(path));
     EXPECT_FALSE(std::filesystem::exists(dir.File("no_folder")));
     ASSERT_EQ(MessageBoxJournal().size(), 1u);
-    EXPECT_EQ(MessageBoxJournal()[0].text, "Could Not Create: " + path);
+    EXPECT_EQ(MessageBoxJournal()[0].text, "Could Not Create: " + path +
+                                               "\nThe settings could not be saved because a folder of that path is "
+                                               "missing. Make the folder, or install the game again.\nAny file of "
+                                               "that name is as it was.");
     EXPECT_EQ(MessageBoxJournal()[0].caption, "CFileHandler::CreateFile( ) Error");
 }
 
