@@ -11,7 +11,6 @@
 #include "script/global_var.h"
 #include "script/script_runtime.h"
 #include "script/script_work.h"
-#include "shell/file_handler.h"
 #include "shell/keyboard.h"
 #include "shell/mode_stack.h"
 #include "shell/screen.h"
@@ -89,11 +88,12 @@ std::string SaveFolderBlockedText(const std::string& gameName) {
     return "";
 }
 
-void CPlayingGameMode::MakeEmptySaveFolder() const {
+void CPlayingGameMode::BeginNewSave() const {
     // A copy of the game without its saves folder makes it here; a folder
-    // that cannot be made shows when the game is saved.
+    // that cannot be made shows when the game is saved. An earlier game's
+    // save there stays until this game's first save replaces it.
     PlatformMakeFolders(m_saveFolder);
-    CFileHandler::CreateDirectory(m_saveFolder, true);
+    World()->BeginNewGameIn(m_saveFolder);
 }
 
 void CPlayingGameMode::SaveOnLeaving(CKestWorld& world) {
@@ -101,9 +101,11 @@ void CPlayingGameMode::SaveOnLeaving(CKestWorld& world) {
         std::string fault;
         if (world.WriteSaveGame(m_saveFolder, "", &fault) || fault.empty()) return;
         // The player decides: leaving loses what was played since the last
-        // save; No tries again (a disk made free or writable meanwhile).
+        // save (or all of it, when there is none); No tries again (a disk
+        // made free or writable meanwhile).
         PlatformShowCursorNested(true);
-        const int answer = ShowMessageBox(SaveFailureText(m_saveFolder, fault) + "\n\n" + kLeaveUnsavedText,
+        const char* question = world.HasSaveIn(m_saveFolder) ? kLeaveUnsavedText : kLeaveNeverSavedText;
+        const int answer = ShowMessageBox(SaveFailureText(m_saveFolder, fault) + "\n\n" + question,
                                           kSaveFailedCaption, MB_YESNO | MB_ICONWARNING);
         PlatformShowCursorNested(false);
         if (answer != IDNO) return;
@@ -151,7 +153,7 @@ bool CPlayingGameMode::StartNewGame() {
         EndUnplayed(kNewGameFailedText + fault);
         return true;
     }
-    MakeEmptySaveFolder();
+    BeginNewSave();
     m_player->Profile().cName = m_gameName;
 
     world.StartCameraOn(kPlayerName);
@@ -171,11 +173,11 @@ bool CPlayingGameMode::ResumeGame() {
         else fault = PlayerFault(*m_player, true, boxes);
     }
     if (!fault.empty()) {
-        // The program ends (the main loop's box says why); the save on disk
-        // stays as it is.
+        // The game ends unplayed, one box saying why, and the screen the
+        // game was chosen on shows again; the save on disk stays as it is.
         m_player = nullptr;
-        NoteStepFailure(kSaveFailedText + m_gameName + ".\n" + fault);
-        return false;
+        EndUnplayed(kSaveFailedText + m_gameName + ".\n" + fault);
+        return true;
     }
     m_player->Profile().cName = m_gameName;
     return true;
@@ -200,7 +202,7 @@ bool CPlayingGameMode::FollowSession() {
     }
     if (!m_begun && LivingPlayer(*World())) {
         m_begun = true;
-        MakeEmptySaveFolder();
+        BeginNewSave();
     }
     return true;
 }

@@ -3,11 +3,13 @@
 //
 // Entering builds the game's save folder (the saves root, curr_directory
 // then path_save, with the game's name as a folder under it). A new game
-// empties that folder, queues the global script "main" (not for a level's
+// begins a save of its own there (an earlier game's save stays until the new
+// game's first save replaces it whole), queues the global script "main" (not for a level's
 // test play in the editor, which plays that level alone), makes the player
 // (the world's character of creation value 0 from the character file
 // "player", named after the game), points the world's camera at it and
-// queues the level's on-load script; a resumed game reads the save instead.
+// queues the level's on-load script; a resumed game reads the save instead,
+// and one that does not load ends unplayed with one box saying why.
 // A player that does not read whole (its character file or its model
 // fails) never plays: the readers' boxes are gathered into one that names
 // what failed.
@@ -73,11 +75,12 @@ public:
     static constexpr int kEscapeKey = VK_ESCAPE;
     // The key that opens the character screen.
     static constexpr int kCharacterScreenKey = 'C';
-    // The game the level editor's test play starts: its folder is emptied at
-    // every test, so no player's game takes the name.
+    // The game the level editor's test play starts: every test begins it
+    // anew (its first save replaces the folder's files), so no player's game
+    // takes the name.
     static constexpr const char* kEditorGameName = "Level Editor";
-    // The game of the level editor's client test, likewise emptied at every
-    // test and refused to players: a host's test play on this machine keeps
+    // The game of the level editor's client test, likewise begun anew at
+    // every test and refused to players: a host's test play on this machine keeps
     // "Level Editor".
     static constexpr const char* kJoinedEditorGameName = "Level Editor Client";
     // A game name that leaves the saves root (or names no folder in it).
@@ -85,6 +88,10 @@ public:
     // The question after a failed save on leaving, under what failed.
     static constexpr const char* kLeaveUnsavedText =
         "Leave without saving? Yes leaves the game, and what was played since the last save is lost; "
+        "No tries to save again.";
+    // The same for a game that has no save yet.
+    static constexpr const char* kLeaveNeverSavedText =
+        "Leave without saving? No save of this game exists yet: Yes leaves the game, and what was played is lost; "
         "No tries to save again.";
     // The scripts' step at the end of Enter, so queued scripts start before
     // the first frame.
@@ -97,8 +104,8 @@ public:
     static constexpr std::size_t kHeapReserveStep = std::size_t{1} << 20;
 
     // A game that cannot be played: its player cannot be read (new game) or
-    // its save cannot be loaded. The first line of the box; the file and
-    // what failed follow.
+    // its save cannot be loaded (resumed game, or a load a script asked
+    // for). The first line of the box; the file and what failed follow.
     static constexpr const char* kGameErrorCaption = "Game Loading Error";
     static constexpr const char* kNewGameFailedText = "The new game cannot start.\n";
     static constexpr const char* kSaveFailedText = "Could not load the saved game ";
@@ -107,18 +114,18 @@ public:
     static constexpr const char* kSessionEndedText = "DPlay Session Terminated.";
     static constexpr const char* kJoinFailedText = "Failed Joining DPlay Session.";
 
-    // joined: a joined game (see above); its save folder is emptied as a new
-    // game's.
+    // joined: a joined game (see above); it begins its save as a new game
+    // does.
     CPlayingGameMode(CWorldUniverse* universe, std::string gameName, bool newGame, bool joined = false);
     // A mode that entered and was never left leaves PlayingModeList here
     // (no other mode with it).
     ~CPlayingGameMode() override;
 
-    // False when the game name leaves the saves root (after its box), when
-    // the player cannot be made (new game), or when the save cannot be read
-    // or holds no living player (resumed game; the main loop's box names
-    // the file and what failed). A new game whose player's file or model
-    // fails shows one box saying so and is popped unplayed (true).
+    // False when the game name leaves the saves root (after its box) or
+    // when the player cannot be made (new game). A new game whose player's
+    // file or model fails, and a resumed game whose save cannot be read or
+    // holds no living player, show one box naming the file and what failed
+    // and are popped unplayed (true).
     bool Enter() override;
     // Writes the save, unless Enter did not finish or a requested load
     // failed (the save on disk is the good one); a save that fails asks
@@ -160,16 +167,17 @@ private:
     // the box when the name is refused. A file where the folder should be
     // ends the game unplayed (true, after the box).
     bool BuildSaveFolder();
-    // Makes the save folder (and the folders above it) and empties it.
-    void MakeEmptySaveFolder() const;
+    // Makes the save folder (and the folders above it) and has the world
+    // begin the new game's save there (CKestWorld::BeginNewGameIn).
+    void BeginNewSave() const;
     // The save on leaving: until it is written or the player chooses to
     // leave without it, each failure asks (kLeaveUnsavedText).
     void SaveOnLeaving(CKestWorld& world);
     // A new game whose player cannot be read drops it and ends unplayed
     // (true); false when no player can be made.
     bool StartNewGame();
-    // False, the main loop's box told why (NoteStepFailure), when the save
-    // cannot be read or its player cannot play.
+    // A save that cannot be read, or whose player cannot play, ends the
+    // game unplayed (EndUnplayed) and leaves the save as it is.
     bool ResumeGame();
     // The game ends before it is played: one box with the message, no save
     // on leaving, the pop filed.

@@ -130,7 +130,11 @@ int GameResetLevel(ScriptCallContext* ctx) {
     if (!mode) return Fail("QEL game_reset_level: No Playing Game Mode Specified."), -1;
     std::string path;
     if (!LevelPath("game_reset_level", mode->SaveFolder(), ctx->args[0].AsString(), path)) return -1;
-    ctx->result.SetNumber(CFileHandler::DeleteFile(path) ? 1.0 : 0.0);
+    // A new game that has not saved yet has no level there: what lies there
+    // is an earlier game's, kept whole until the new game's first save.
+    const CKestWorld* world = CallWorld(ctx);
+    const bool ours = !world || world->HasSaveIn(mode->SaveFolder());
+    ctx->result.SetNumber(ours && CFileHandler::DeleteFile(path) ? 1.0 : 0.0);
     return 1;
 }
 

@@ -149,7 +149,9 @@ public:
     // disk's reason, or the record that could not be written).
     bool WriteLevel(const std::string& folder);
     // Replaces the world's level by the stored level of that name: folder's
-    // copy when the folder is given and has one, else path_level's. False
+    // copy when the folder is given and has one (as its saved set has it,
+    // PlatformSavedFilePath; none while a new game there has no save,
+    // BeginNewGameIn), else path_level's. False
     // without a message when it is found nowhere or its name is refused; a
     // saved copy that is there but cannot be read says why (the shipped
     // level is not read in its place), a level needing resources the
@@ -204,21 +206,37 @@ public:
     // why ("the disk is full. Free some space on the disk.") when a record
     // or the disk fails, the old save as it was.
     bool WriteSaveGame(const std::string& folder, const std::string& nextLevel, std::string* fault = nullptr);
-    // Finishes or undoes a save cut off in folder, then reads lump.sav from
+    // Finishes or undoes a save cut off in folder (one that cannot be
+    // finished, on a read-only disk, is read as it was saved: its waiting
+    // parts in place), then reads lump.sav from
     // it, the level it names (the folder's copy, else path_level's), the
     // clock (its light applied at once), a new player from its record and the
     // other records; a save made at a level change queues the level's on-load
     // script once more. A lump.sav that names the level file saved with it
     // is refused when the folder's file is another. False at the first
-    // failure (the world as far as the read came) or an empty folder; fault,
+    // failure (the world as far as the read came), an empty folder or one a
+    // new game has not saved into yet (BeginNewGameIn); fault,
     // when given, then names the file and what of it failed. The reader
     // shows no box of its own (the level and character readers do).
     bool ReadSaveGame(const std::string& folder, std::string* fault = nullptr);
     // Tells the player that the game could not be saved into folder
-    // (SaveFailureText, kSaveFailedPlayGoesOn) in a box, unless this failure is the one the last
-    // box told and no save has worked since: a save point passed again and
-    // again on a full disk says it once.
+    // (SaveFailureText, then kSaveFailedPlayGoesOn, or kSaveFailedNoSaveYet
+    // while the game has none) in a box, unless this failure is the one the
+    // last box told and no save has worked since: a save point passed again
+    // and again on a full disk says it once.
     void ReportSaveFailure(const std::string& folder, const std::string& fault);
+    // A new game begins saving into folder. What the folder holds (an
+    // earlier game's save) stays there untouched but is no longer this
+    // game's: ReadSaveGame refuses the folder ("no save of this game exists
+    // yet"), ReadLevel reads no level from it, until the game's first save is
+    // whole; that save replaces every file of the folder as one with its own
+    // pair (only a folder inside path_save that holds none of the game's
+    // data; another keeps its other files), so a save cut off leaves the old
+    // game or the new one.
+    void BeginNewGameIn(const std::string& folder);
+    // False from BeginNewGameIn(folder) until that game's first save is
+    // whole; true for any other folder.
+    bool HasSaveIn(const std::string& folder) const;
 
     // ---- spawn points, the player's start positions
 
@@ -564,33 +582,36 @@ private:
     // The update's steps that a dialogue holds still, and the graphics
     // switches from their globals (kest_world_frame.cpp).
     void StepWorld(float dt);
-    // The pending level change: with the wipe flag, the save folder emptied
-    // (EmptySaveFolder), the indicators cleared, the script runtime reset
+    // The pending level change: with the wipe flag, a new game begun in the
+    // save folder (BeginNewGameIn), the indicators cleared, the script runtime reset
     // and the global script "main" queued; the player written into memory;
     // the autosave (save folder set, no wipe, the player written and alive;
     // a failure told as ReportSaveFailure tells it); the next level read (unchecked); the time of
     // day applied; the player made and read back when the world then has no
     // living player; the pending level and save folder emptied.
     void ChangeLevel();
-    // Empties the save folder only when it lies strictly inside path_save
-    // (no link followed) and holds neither the working folder nor a data
-    // folder (any other path_* folder); false otherwise, nothing touched.
-    bool EmptySaveFolder();
+    // Whether a new game's first save may remove the other files of folder:
+    // only when it lies strictly inside path_save (no link followed) and
+    // holds neither the working folder nor a data folder (any other path_*
+    // folder).
+    static bool SaveFolderMayBeEmptied(const std::string& folder);
     void UpdateGraphicsSwitches();
     void DrawObstacleOutlines();
 
     bool m_switchReported[3] = {};
     std::string m_reportedSaveFault; // the failed save the last box told of
+    std::string m_newGameFolder;     // BeginNewGameIn's, until its first save is whole
     std::unique_ptr<CConvexVolume> m_viewVolume; // the camera's, rebuilt at every draw
 };
 
 // A failed save in words a player can act on: where the game could not be
 // saved and why (WriteSaveGame's fault). The boxes that tell it are
 // captioned kSaveFailedCaption; the one of play (ReportSaveFailure) adds
-// kSaveFailedPlayGoesOn on a line of its own.
+// kSaveFailedPlayGoesOn (kSaveFailedNoSaveYet) on a line of its own.
 std::string SaveFailureText(const std::string& folder, const std::string& fault);
 constexpr const char* kSaveFailedCaption = "Game Not Saved";
 constexpr const char* kSaveFailedPlayGoesOn = "Play goes on; the last good save stays as it was.";
+constexpr const char* kSaveFailedNoSaveYet = "Play goes on; no save of this game exists yet.";
 
 // The action world: set by the start-level mode and the level editor, none
 // before; a world clears it when it goes. Each script call is handed the

@@ -11,7 +11,6 @@
 #include "script/game_folders.h"
 #include "script/global_var.h"
 #include "script/script_runtime.h"
-#include "shell/file_handler.h"
 #include "shell/mouse.h"
 #include "world/internal/world_parts.h"
 
@@ -31,20 +30,20 @@ void StoreTiming(const char* name, double ms) {
 
 } // namespace
 
-bool CKestWorld::EmptySaveFolder() {
+bool CKestWorld::SaveFolderMayBeEmptied(const std::string& folder) {
     // The folder comes from a game's name: only a folder inside the saves
     // root, holding no data of the game, is ever emptied.
     const std::string* root = GlobalVars().GetType("path_save") == GVT_STRING ? GetGlobalVarString("path_save")
                                                                                 : nullptr;
-    if (!root || !PlatformFolderSafeToEmpty(*root, m_saveFolder, GameDataFolders())) return false;
-    return CFileHandler::CreateDirectory(m_saveFolder, true);
+    return root && PlatformFolderSafeToEmpty(*root, folder, GameDataFolders());
 }
 
 void CKestWorld::ChangeLevel() {
     if (m_wipe) {
-        // A game begun anew: what the old one's scripts put over the view
+        // A game begun anew: its save replaces the old one's when it is first
+        // made, and what the old one's scripts put over the view
         // (indicators, floating texts, screen effects) goes with them.
-        EmptySaveFolder();
+        BeginNewGameIn(m_saveFolder);
         m_indicators->Clear();
         m_floatingTexts->Clear();
         m_screenEffects->Clear();

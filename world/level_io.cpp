@@ -6,6 +6,7 @@
 #include "physics/world_object.h"
 #include "platform/atomic_save.h"
 #include "platform/binstream.h"
+#include "platform/file_set.h"
 #include "platform/file_writes.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -131,11 +132,14 @@ bool CKestWorld::WriteLevel(const std::string& folder) {
 bool CKestWorld::ReadLevel(const std::string& name, const std::string& folder) {
     // The level's files and scripts are read at once, whichever frame asks.
     CScriptWorkExempt loading;
-    // The folder's copy first, then the level folder's; found nowhere is the
-    // caller's to report.
+    // The folder's copy first (as its saved set has it; a new game that has
+    // not saved yet has none there), then the level folder's; found nowhere
+    // is the caller's to report.
     std::string bytes, path;
     bool found = false;
-    if (!folder.empty() && LevelPath(folder, name, path) && PlatformPathKind(path) != PathKind::kNone) {
+    if (!folder.empty() && HasSaveIn(folder) && LevelPath(folder, name, path)) path = PlatformSavedFilePath(path);
+    else path.clear();
+    if (PlatformPathKind(path) != PathKind::kNone) {
         // A saved copy that is there but cannot be read is no reason to play
         // the level as shipped: the next save would write over its state.
         int error = 0;

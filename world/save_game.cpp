@@ -62,6 +62,13 @@ std::string Sentence(const FileErrorWords& words) {
     return words.why + "." + (words.advice.empty() ? "" : " " + words.advice);
 }
 
+// A save folder as BeginNewGameIn and HasSaveIn compare it.
+std::string FolderKey(const std::string& folder) {
+    std::string key = NormalizeSlashes(folder);
+    if (!key.empty() && key.back() != '/') key += '/';
+    return key;
+}
+
 } // namespace
 
 std::uint64_t SaveGamePairHash(const char* bytes, std::size_t size) {
@@ -154,18 +161,32 @@ bool CKestWorld::WriteSaveGame(const std::string& folder, const std::string& nex
     if (!bin::WriteBytes(out, pair.data(), pair.size()))
         return failed("the record of the level saved with it could not be written.");
 
+    // A new game's first save replaces what an earlier game left there, as
+    // one with its own pair.
     int error = 0;
-    if (!PlatformSaveFileSet(folder, {{levelFile, std::move(level)}, {kSaveGameFileName, out.str()}}, &error))
-        return failed(Sentence(PlatformFileErrorWords(error)));
+    std::vector<FileSetEntry> files = {{levelFile, std::move(level)}, {kSaveGameFileName, out.str()}};
+    const bool first = !HasSaveIn(folder);
+    const bool saved = first && SaveFolderMayBeEmptied(folder) ? PlatformReplaceFolderFiles(folder, files, &error)
+                                                               : PlatformSaveFileSet(folder, files, &error);
+    if (!saved) return failed(Sentence(PlatformFileErrorWords(error)));
+    if (first) m_newGameFolder.clear();
     m_reportedSaveFault.clear();
     return true;
+}
+
+void CKestWorld::BeginNewGameIn(const std::string& folder) {
+    if (!folder.empty()) m_newGameFolder = FolderKey(folder);
+}
+
+bool CKestWorld::HasSaveIn(const std::string& folder) const {
+    return m_newGameFolder.empty() || FolderKey(folder) != m_newGameFolder;
 }
 
 void CKestWorld::ReportSaveFailure(const std::string& folder, const std::string& fault) {
     if (fault.empty() || fault == m_reportedSaveFault) return;
     m_reportedSaveFault = fault;
-    ShowMessageBox(SaveFailureText(folder, fault) + "\n" + kSaveFailedPlayGoesOn, kSaveFailedCaption,
-                   MB_OK | MB_ICONWARNING);
+    const char* after = HasSaveIn(folder) ? kSaveFailedPlayGoesOn : kSaveFailedNoSaveYet;
+    ShowMessageBox(SaveFailureText(folder, fault) + "\n" + after, kSaveFailedCaption, MB_OK | MB_ICONWARNING);
 }
 
 bool CKestWorld::ReadSaveGame(const std::string& folder, std::string* fault) {
@@ -175,13 +196,15 @@ bool CKestWorld::ReadSaveGame(const std::string& folder, std::string* fault) {
     };
     std::string path, lump;
     if (folder.empty()) return failed("no save folder.");
-    // A save cut off before is finished (or its leftovers removed) first.
+    // What an earlier game left in a new game's folder is not this game's.
+    if (!HasSaveIn(folder)) return failed("no save of this game exists yet.");
+    // A save cut off before is finished (or its leftovers removed) first;
+    // one that cannot be (a read-only disk) is read as it was saved, its
+    // files from their waiting parts.
     int error = 0;
-    if (!PlatformFinishFileSet(folder, &error))
-        return failed("the save before it was cut off and could not be finished: " +
-                      Sentence(PlatformFileErrorWords(error)));
+    PlatformFinishFileSet(folder);
     RemoveEarlierTemporaries(folder);
-    if (!ResolvePath(folder, kSaveGameFileName, path) || !PlatformReadFile(path, lump))
+    if (!ResolvePath(folder, kSaveGameFileName, path) || !PlatformReadFile(PlatformSavedFilePath(path), lump))
         return failed("the file could not be read.");
 
     SaveGamePair pair;
@@ -192,6 +215,7 @@ bool CKestWorld::ReadSaveGame(const std::string& folder, std::string* fault) {
         std::string levelPath, levelBytes;
         if (!ResolvePath(folder, pair.level + kLevelFileExtension, levelPath))
             return failed("the record of the level saved with it is damaged.");
+        levelPath = PlatformSavedFilePath(levelPath);
         if (PlatformPathKind(levelPath) != PathKind::kNone) {
             if (!PlatformReadFile(levelPath, levelBytes, kMaxReadFileBytes, &error))
                 return failed("its level file " + levelPath + " cannot be read: " + PlatformReadErrorWords(error) +

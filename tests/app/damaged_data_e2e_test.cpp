@@ -1,8 +1,9 @@
 // The real program on damaged or missing data, as a player would meet it: a
 // cut character file or a missing model of the player ends a new game
-// before it is played, and a cut saved game ends the program, each with one
-// box that names the file and what failed. Nothing half-read plays, and no
-// save is written or changed.
+// before it is played, and a saved game that cannot be loaded returns to
+// the load screen, each with one box that names the file and what failed;
+// a save cut off on a disk now read-only loads as it was saved. Nothing
+// half-read plays, and no save is written or changed.
 #include "tests/common/source_dir.h"
 #include "tests/common/temp_dir.h"
 #include "tests/app/e2e_support.h"
@@ -34,6 +35,18 @@ int PlayButtonPixels(const std::vector<std::uint8_t>& rgb) {
         for (int x = 25; x < 90; ++x) {
             const std::uint8_t* p = PixelAt(rgb, x, y);
             n += p[0] > 180 && p[1] > 180 && p[2] > 180;
+        }
+    return n;
+}
+
+// The load screen's dialog, white from (20, 145) to (520, 395): its light
+// pixels (over the game, the ground has none so light).
+int LoadDialogPixels(const std::vector<std::uint8_t>& rgb) {
+    int n = 0;
+    for (int y = 150; y < 390; ++y)
+        for (int x = 25; x < 515; ++x) {
+            const std::uint8_t* p = PixelAt(rgb, x, y);
+            n += p[0] > 235 && p[1] > 235 && p[2] > 235;
         }
     return n;
 }
@@ -121,28 +134,71 @@ TEST(DamagedData, ANewGameWhosePlayerCannotBeReadReturnsToTheMenuWithOneBox) {
     }
 }
 
-// A saved game cut in half, chosen in Load Game: the program ends with the
-// main loop's own line and, under it, the game, the file and the record that
-// failed (it used to say only "MainUpdate Failed."). The save stays as it
-// was.
-TEST(DamagedData, AHalfSaveEndsTheProgramNamingTheFileAndWhatFailed) {
+// A saved game that cannot be loaded, chosen in Load Game: cut in half, or
+// its level saved as a folder. One box names the game, the file and what
+// failed, and the load screen comes back (it used to end the program with
+// "MainUpdate Failed."). The save stays as it was.
+TEST(DamagedData, ASaveThatCannotBeLoadedReturnsToTheLoadScreenSayingWhy) {
+    const struct {
+        const char* what;
+        std::string file; // in the save folder, replaced by `bytes`, or by a folder when empty
+        bool cut;
+        std::string fault;
+    } cases[] = {
+        {"cut in half", "lump.sav", true, "lump.sav: the player's record is cut short or damaged.\n"},
+        {"its level a folder", "demo.lvl", false, "lump.sav: its level file "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string saved = GameFolder(dir) + "Data/saves/boom";
+        std::filesystem::copy(BinaryPath("tests/skill_games/boom"), saved);
+        const std::string bytes = TempDir::Read(saved + "/" + c.file);
+        ASSERT_GT(bytes.size(), 100u);
+        std::filesystem::remove(saved + "/" + c.file);
+        if (c.cut) dir.Write("game/Data/saves/boom/" + c.file, bytes.substr(0, bytes.size() / 2));
+        else dir.Write("game/Data/saves/boom/" + c.file + "/inside", "a folder where the level should be");
+        const TempDir::Files before = TempDir::FilesIn(saved);
+        // Space skips the intro and the splash; Load Game, the only saved game, Load.
+        dir.Write("input.txt", SkipToMenu() + LoadFirstGame(kMenuFrame));
+        const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=30", "KEST_FIXED_DT=0.05", ShotsAt({26}, dir),
+                                     "KEST_INPUT=" + dir.File("input.txt")},
+                                    dir);
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_NE(run.errors.find("MessageBox [Game Loading Error] Could not load the saved game boom.\\n" + saved +
+                                  "/" + c.fault),
+                  std::string::npos)
+            << run.errors;
+        EXPECT_EQ(Occurrences(run.errors, "MessageBox"), 1) << run.errors;
+        EXPECT_EQ(run.errors.find("MainUpdate Failed."), std::string::npos) << run.errors;
+        EXPECT_TRUE(TempDir::FilesIn(saved) == before) << "the save untouched";
+        const std::vector<std::uint8_t> rgb = ShotAt(26, dir);
+        ASSERT_FALSE(rgb.empty()) << "the program went on";
+        EXPECT_GT(LoadDialogPixels(rgb), 60000) << "the load screen again";
+    }
+}
+
+// A save cut off once its list of files was in place, on a disk that is
+// read-only since: the finish can put nothing in place, and the game loads
+// from the saved parts where they lie (it used to end the program). Nothing
+// on the disk changes.
+TEST(DamagedData, ASaveCutOffOnAReadOnlyDiskLoadsFromItsParts) {
     TempDir dir;
     const std::string saved = GameFolder(dir) + "Data/saves/boom";
     std::filesystem::copy(BinaryPath("tests/skill_games/boom"), saved);
-    const std::string lump = TempDir::Read(saved + "/lump.sav");
-    ASSERT_GT(lump.size(), 100u);
-    const std::string half = lump.substr(0, lump.size() / 2);
-    dir.Write("game/Data/saves/boom/lump.sav", half);
-    // Space skips the intro and the splash; Load Game, the only saved game, Load.
+    for (const char* file : {"lump.sav", "demo.lvl"})
+        std::filesystem::rename(saved + "/" + file, saved + "/" + file + ".part");
+    dir.Write("game/Data/saves/boom/saving.swap", "kest file set 1\ndemo.lvl\nlump.sav\n");
+    const TempDir::Files before = TempDir::FilesIn(saved);
     dir.Write("input.txt", SkipToMenu() + LoadFirstGame(kMenuFrame));
-    const GameRun run =
-        RunGame({"KEST_QUIT_AFTER_FRAMES=30", "KEST_FIXED_DT=0.05", "KEST_INPUT=" + dir.File("input.txt")}, dir);
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=30", "KEST_FIXED_DT=0.05", ShotsAt({26}, dir),
+                                 "KEST_WRITE_FAULT=EROFS:Data/saves", "KEST_INPUT=" + dir.File("input.txt")},
+                                dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_NE(run.errors.find("MessageBox [MAIN LOOP ERROR] MainUpdate Failed.\\nCould not load the saved game "
-                              "boom.\\n" +
-                              saved + "/lump.sav: the player's record is cut short or damaged.\n"),
-              std::string::npos)
-        << run.errors;
-    EXPECT_EQ(Occurrences(run.errors, "MessageBox"), 1) << run.errors;
-    EXPECT_EQ(TempDir::Read(saved + "/lump.sav"), half) << "the save untouched";
+    EXPECT_EQ(run.errors.find("Game Loading Error"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("MainUpdate Failed."), std::string::npos) << run.errors;
+    EXPECT_TRUE(TempDir::FilesIn(saved) == before) << "nothing written on the read-only disk";
+    const std::vector<std::uint8_t> rgb = ShotAt(26, dir);
+    ASSERT_FALSE(rgb.empty());
+    EXPECT_LT(LoadDialogPixels(rgb), 1000) << "the game, not the load screen";
 }

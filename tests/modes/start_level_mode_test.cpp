@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,8 @@ TEST_F(StartLevelModeTest, ANewGameStartsEmptyWithThePlayerTheCameraTheHudAndThe
 
     EXPECT_EQ(playing->SaveFolder(), SaveFolder("Abc"));
     EXPECT_TRUE(std::filesystem::is_directory(SaveFolder("Abc")));
-    EXPECT_FALSE(Exists(stale)) << "a new game's folder starts empty";
+    EXPECT_FALSE(world.HasSaveIn(SaveFolder("Abc"))) << "a new game has no save";
+    EXPECT_TRUE(Exists(stale)) << "kept until the new game's first save";
 
     CCharacter* player = playing->Player();
     ASSERT_NE(player, nullptr);
@@ -106,6 +108,11 @@ TEST_F(StartLevelModeTest, ANewGameStartsEmptyWithThePlayerTheCameraTheHudAndThe
     EXPECT_EQ(world.Camera().lookMode, CCameraController::kLookFollow);
     EXPECT_EQ(world.Camera().FollowedCharacter(), player);
     EXPECT_TRUE(hud.visible);
+
+    // Its first save replaces the earlier game's files.
+    ASSERT_EQ(cmdtest::RunForOut("*out = game_save();"), 1.0);
+    EXPECT_FALSE(Exists(stale));
+    EXPECT_EQ(TempDir::FilesIn(SaveFolder("Abc")).size(), 2u);
 }
 
 // Escape asks "Are you sure you want to quit?": No goes on with the cursor
@@ -166,8 +173,8 @@ TEST_F(StartLevelModeTest, AResumedGameReadsItsSaveWherePlayWasLeft) {
     SetStat(*player, "money", 7.0);
     ASSERT_TRUE(MainUpdate(kStep));
     const float x = player->GetX(), y = player->GetY();
-    const std::string keep = temp.Write("saves/Wren/notes.txt", "kept");
     MainEndModes(); // the window closes: the save is written
+    const std::string keep = temp.Write("saves/Wren/notes.txt", "kept");
 
     *GetGlobalVarString("sp_start_level") = "nowhere"; // a resumed game reads no start level
     playing = StartGame("Wren", false);
@@ -188,9 +195,8 @@ TEST_F(StartLevelModeTest, AResumedGameReadsItsSaveWherePlayWasLeft) {
     ASSERT_TRUE(Frame());
 }
 
-// Every failed Enter fails the update, the program's end (a save that does
-// not load says why); the modes left at shut-down write nothing and leave
-// the cursor as it was. A game name that
+// Every failed Enter fails the update, the program's end; the modes left at
+// shut-down write nothing and leave the cursor as it was. A game name that
 // would leave the saves root is refused before any folder is touched.
 TEST_F(StartLevelModeTest, AFailedEnterFailsTheUpdateAndWritesNothing) {
     const std::string outside = temp.Write("outside/keep.txt", "kept");
@@ -203,7 +209,6 @@ TEST_F(StartLevelModeTest, AFailedEnterFailsTheUpdateAndWritesNothing) {
         bool playingOnTop;
     } cases[] = {
         {"Abc", true, "nowhere", "Level Loading Errror!", "Failed Loading Starting Level: nowhere", false},
-        {"Nobody", false, "demo", nullptr, "", true}, // no save: the reader's box
         {"../outside", true, "demo", "Kest", "Invalid Game Name: ../outside", true},
         {"..\\outside", false, "demo", "Kest", "Invalid Game Name: ..\\outside", true},
         {"a/../../outside", true, "demo", "Kest", "Invalid Game Name: a/../../outside", true},
@@ -217,11 +222,7 @@ TEST_F(StartLevelModeTest, AFailedEnterFailsTheUpdateAndWritesNothing) {
         *GetGlobalVarString("sp_start_level") = c.startLevel;
         FileStartLevel(c.name, c.newGame);
         EXPECT_FALSE(MainUpdate(kStep));
-        // What the main loop's box says under its own line: why a save was
-        // not loaded.
-        EXPECT_EQ(TakeStepFailure(), c.name == "Nobody" ? "Could not load the saved game Nobody.\n" +
-                                                              SaveFolder("Nobody") + "lump.sav: the file could not be read."
-                                                        : "");
+        EXPECT_EQ(TakeStepFailure(), "");
         if (c.caption) {
             ASSERT_FALSE(MessageBoxJournal().empty());
             EXPECT_EQ(MessageBoxJournal().back().caption, c.caption);
@@ -234,6 +235,103 @@ TEST_F(StartLevelModeTest, AFailedEnterFailsTheUpdateAndWritesNothing) {
         EXPECT_EQ(TempDir::Read(outside), "kept");
         EXPECT_TRUE(std::filesystem::is_empty(savesRoot)) << "no folder made, no save written";
     }
+}
+
+// A saved game that cannot be loaded (none there, its level saved as a
+// folder, a level file that is not the one saved with it, a record cut
+// short) ends unplayed: one box names the game, the file and what failed,
+// the screen it was chosen on comes back at the next update, and the save
+// stays as it was, nothing written.
+TEST_F(StartLevelModeTest, ASaveThatCannotBeLoadedEndsUnplayedWithItsReason) {
+    CPlayingGameMode* playing = StartGame("Abc", true);
+    ASSERT_NE(playing, nullptr);
+    ASSERT_TRUE(Frame());
+    ASSERT_EQ(cmdtest::RunForOut("*out = game_save();"), 1.0);
+    MainEndModes();
+    const TempDir::Files good = TempDir::FilesIn(SaveFolder("Abc"));
+    const std::string lump = SaveFolder("Abc") + "lump.sav";
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        std::string fault; // after "<folder>lump.sav: "
+    } cases[] = {
+        {"no save", [&] { std::filesystem::remove_all(SaveFolder("Abc")); }, "the file could not be read."},
+        {"its level a folder",
+         [&] {
+             std::filesystem::remove(SaveFolder("Abc") + "demo.lvl");
+             temp.Write("saves/Abc/demo.lvl/inside", "a folder where the level should be");
+         },
+         "its level file " + SaveFolder("Abc") + "demo.lvl cannot be read: it is not a file."},
+        {"another level file",
+         [&] { temp.Write("saves/Abc/demo.lvl", good.at("demo.lvl").substr(0, 100)); },
+         "its level file demo.lvl is not the one saved with it."},
+        {"cut short",
+         [&] { temp.Write("saves/Abc/lump.sav", good.at("lump.sav").substr(0, 40)); },
+         "the player's record is cut short or damaged."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir::PutFiles(SaveFolder("Abc"), good);
+        c.spoil();
+        const bool saved = Exists(SaveFolder("Abc"));
+        const TempDir::Files spoilt = saved ? TempDir::FilesIn(SaveFolder("Abc")) : TempDir::Files{};
+        ClearMessageBoxJournal();
+        FileStartLevel("Abc", false);
+        ASSERT_TRUE(MainUpdate(kStep)) << "not the program's end";
+        EXPECT_EQ(TakeStepFailure(), "");
+        EXPECT_EQ(TheApplication().Top(), start) << "the playing mode is gone";
+        EXPECT_TRUE(PlayingModeList().empty());
+        ASSERT_EQ(MessageBoxJournal().size(), 1u) << MessageBoxJournal().back().text;
+        EXPECT_EQ(MessageBoxJournal()[0].caption, CPlayingGameMode::kGameErrorCaption);
+        const std::string head = "Could not load the saved game Abc.\n" + lump + ": " + c.fault;
+        EXPECT_EQ(MessageBoxJournal()[0].text.substr(0, head.size()), head) << MessageBoxJournal()[0].text;
+        EXPECT_EQ(PlatformCursorDisplayCount(), cursorAtStart);
+        ASSERT_TRUE(MainUpdate(kStep)); // the start-level mode goes too
+        EXPECT_EQ(TheApplication().Count(), 0);
+        EXPECT_EQ(Exists(SaveFolder("Abc")), saved) << "no folder made";
+        if (saved) {
+            EXPECT_TRUE(TempDir::FilesIn(SaveFolder("Abc")) == spoilt) << "the save as it was";
+        }
+        ClearQuitRequest();
+    }
+}
+
+// A new game over a saved game of the same name keeps that save until the
+// new game's first save is whole: on a full disk the box says no save of
+// this game exists yet, the quit asks as much, and leaving without saving
+// leaves the earlier game byte for byte.
+TEST_F(StartLevelModeTest, ANewGameOverASaveKeepsItUntilItsFirstSaveIsWhole) {
+    CPlayingGameMode* playing = StartGame("Abc", true);
+    ASSERT_NE(playing, nullptr);
+    ASSERT_TRUE(Frame());
+    ASSERT_EQ(cmdtest::RunForOut("*out = game_save();"), 1.0);
+    MainEndModes();
+    temp.Write("saves/Abc/cave.lvl", "the earlier game's copy of another level");
+    const TempDir::Files before = TempDir::FilesIn(SaveFolder("Abc"));
+
+    playing = StartGame("Abc", true);
+    ASSERT_NE(playing, nullptr);
+    ASSERT_TRUE(Frame());
+    PlatformSetFileFaults({FileFaultPlan::kFailFrom, 0, ENOSPC, SaveFolder("Abc")});
+    ClearMessageBoxJournal();
+    EXPECT_EQ(cmdtest::RunForOut("*out = game_save();"), 0.0);
+    const std::string fault =
+        SaveFailureText(SaveFolder("Abc"), "the disk is full. Free some space on the disk.");
+    EXPECT_EQ(cmdtest::Boxes(), std::vector<std::string>{std::string(kSaveFailedCaption) + "|" + fault + "\n" +
+                                                         kSaveFailedNoSaveYet});
+    EXPECT_TRUE(TempDir::FilesIn(SaveFolder("Abc")) == before);
+
+    ClearMessageBoxJournal();
+    QueueMessageBoxAnswers({IDYES, IDYES});
+    PressKey(CPlayingGameMode::kEscapeKey);
+    ASSERT_TRUE(MainUpdate(kStep));
+    ReleaseKeys();
+    PlatformClearFileFaults();
+    EXPECT_EQ(TheApplication().Top(), start) << "the game is left";
+    ASSERT_EQ(MessageBoxJournal().size(), 2u);
+    EXPECT_EQ(MessageBoxJournal()[1].text, fault + "\n\n" + CPlayingGameMode::kLeaveNeverSavedText);
+    EXPECT_TRUE(TempDir::FilesIn(SaveFolder("Abc")) == before) << "the earlier game byte for byte";
+    ASSERT_TRUE(MainUpdate(kStep));
 }
 
 // A new game whose player's file is cut short, or names a model that does

@@ -351,14 +351,18 @@ TEST_F(WorldFrameTest, AFailedReadKeepsTheOldLevelWithOnePlayer) {
     EXPECT_EQ(Players(world), 1);
 }
 
-// The wipe empties the save folder without an autosave, clears what the
-// old game's scripts put over the view (indicators, floating texts, screen
-// effects), resets the script runtime and queues "main"; the player is
-// still carried over.
-TEST_F(WorldFrameTest, AWipeEmptiesTheSaveFolderAndStartsTheScriptsAfresh) {
+// The wipe begins a new game without an autosave: the old game's files stay
+// in the save folder, unread (the next level is the shipped one, not the
+// folder's copy), until the new game's first save replaces them all. It
+// clears what the old game's scripts put over the view (indicators,
+// floating texts, screen effects), resets the script runtime and queues
+// "main"; the player is still carried over.
+TEST_F(WorldFrameTest, AWipeBeginsANewGameAndStartsTheScriptsAfresh) {
     CKestWorld world;
     ASSERT_NE(StartGame(world), nullptr);
-    dir.Write("saves/game/old.lvl", "old");
+    ASSERT_TRUE(world.WriteSaveGame(Game(), ""));
+    dir.Write("saves/game/next.lvl", "the old game's copy of next");
+    const TempDir::Files old = TempDir::FilesIn(Game());
     world.Indicators().MakePositionIndicator("spot", 0.0f, 0.0f, {}, ColorRGBA(), true, 1.0f, nullptr);
     world.FloatingTexts().Add({.text = "The pond is full", .size = 20.0f, .lifetime = 4.0f});
     ASSERT_TRUE(world.ScreenEffects().MakeEffect("bars", "letter box", ""));
@@ -366,8 +370,8 @@ TEST_F(WorldFrameTest, AWipeEmptiesTheSaveFolderAndStartsTheScriptsAfresh) {
     world.RequestLevelChange("next", Game(), true);
     world.Update(0.02f);
 
-    EXPECT_TRUE(std::filesystem::is_directory(Game()));
-    EXPECT_TRUE(std::filesystem::is_empty(Game()));
+    EXPECT_TRUE(TempDir::FilesIn(Game()) == old) << "kept, no autosave";
+    EXPECT_FALSE(world.HasSaveIn(Game()));
     EXPECT_TRUE(world.Indicators().Indicators().empty());
     EXPECT_TRUE(world.FloatingTexts().Texts().empty());
     EXPECT_EQ(world.ScreenEffects().FindEffect("bars"), nullptr);
@@ -376,12 +380,21 @@ TEST_F(WorldFrameTest, AWipeEmptiesTheSaveFolderAndStartsTheScriptsAfresh) {
     EXPECT_EQ(TheScriptRuntime().loadQueue, (Strings{"main", "wake"}));
     EXPECT_EQ(world.LevelName(), "next");
     EXPECT_EQ(Players(world), 1);
+
+    ClearMessageBoxJournal();
+    ASSERT_TRUE(world.WriteSaveGame(Game(), ""));
+    EXPECT_TRUE(MessageBoxJournal().empty());
+    EXPECT_TRUE(world.HasSaveIn(Game()));
+    const TempDir::Files saved = TempDir::FilesIn(Game());
+    EXPECT_EQ(saved.size(), 2u) << "the old game's files gone with the first save";
+    EXPECT_NE(saved.at("next.lvl"), old.at("next.lvl"));
+    EXPECT_EQ(saved.count("here.lvl"), 0u);
 }
 
-// The wipe empties nothing outside the saves root, the root itself, a
-// folder reached through a link or one holding the game's data; the change
-// goes on all the same.
-TEST_F(WorldFrameTest, AWipeEmptiesOnlyAFolderInsideTheSavesRoot) {
+// A new game's first save removes nothing outside the saves root, from the
+// root itself, a folder reached through a link or one holding the game's
+// data: it saves there beside what lies there.
+TEST_F(WorldFrameTest, AFirstSaveReplacesOnlyAFolderInsideTheSavesRoot) {
     dir.Write("saves/kept.txt", "k");
     dir.Write("outside/kept.txt", "k");
     dir.Write("saves/data/levels/kept.txt", "k");
@@ -399,16 +412,14 @@ TEST_F(WorldFrameTest, AWipeEmptiesOnlyAFolderInsideTheSavesRoot) {
         {saves + "data/", saves + "data/levels/kept.txt"},
     };
     levelfx::SetStringVar("path_level", saves + "data/levels/");
-    CKestWorld next;
-    BuildLevel(next, "next");
-    ASSERT_TRUE(next.WriteLevel(""));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
         CKestWorld world;
-        world.NewLevel("here", 3, 2);
+        ASSERT_NE(StartGame(world), nullptr);
         world.RequestLevelChange("next", c.folder, true);
         world.Update(0.02f);
         EXPECT_EQ(world.LevelName(), "next");
+        ASSERT_TRUE(world.WriteSaveGame(c.folder, ""));
         EXPECT_TRUE(std::filesystem::exists(c.kept));
     }
 }
