@@ -321,8 +321,9 @@ std::unique_ptr<MusicDecoder> OpenMusicDecoder(const std::string& path, int outp
         if (!PlatformReadFile(path, file)) return nullptr;
         std::vector<std::uint8_t> bytes(file.begin(), file.end());
         if (!LooksLikeStandardMidi(bytes.data(), bytes.size()) || outputRate <= 0) return nullptr;
-        // A piece of more tracks than the player reads plays them merged.
-        bytes = MergeExtraMidiTracks(std::move(bytes));
+        // Merged tracks and statuses written out where the player would
+        // misread the piece.
+        bytes = RewriteMidiForPlayer(std::move(bytes));
         if (!PlayerAccepts(bytes, outputRate)) return nullptr;
         return std::make_unique<MidiMusic>(std::move(bytes), outputRate);
     }

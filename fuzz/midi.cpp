@@ -1,6 +1,6 @@
 // Standard MIDI files: the file check that decides what the synthesizer is
-// handed, the merging of tracks beyond what its player reads (the merged
-// file passes the check again), then
+// handed, the rewriting of what its player would misread (the rewritten
+// file passes the check again and needs no more rewriting), then
 // the music decoder (the synthesizer's player) for a few blocks.
 #include "fuzz/support/fuzz_support.h"
 
@@ -12,8 +12,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FuzzInput input;
     if (!LooksLikeStandardMidi(data, size)) return 0;
-    const std::vector<std::uint8_t> merged = MergeExtraMidiTracks(std::vector<std::uint8_t>(data, data + size));
-    FUZZ_CHECK(LooksLikeStandardMidi(merged.data(), merged.size()));
+    const std::vector<std::uint8_t> rewritten = RewriteMidiForPlayer(std::vector<std::uint8_t>(data, data + size));
+    FUZZ_CHECK(LooksLikeStandardMidi(rewritten.data(), rewritten.size()));
+    FUZZ_CHECK(RewriteMidiForPlayer(rewritten) == rewritten);
     std::unique_ptr<MusicDecoder> music = OpenMusicDecoder(FuzzWriteFile("input.mid", data, size), 22050);
     if (!music) return 0;
     std::vector<std::uint8_t> block(4096);

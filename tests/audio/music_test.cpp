@@ -357,7 +357,7 @@ TEST(MidiFileCheck, TracksBeyondWhatThePlayerReadsAreMergedIntoItsLast) {
     const std::string file = MidiOfTracks(bodies);
     const auto bytes = [](const std::string& b) { return std::vector<std::uint8_t>(b.begin(), b.end()); };
 
-    const std::vector<std::uint8_t> merged = MergeExtraMidiTracks(bytes(file));
+    const std::vector<std::uint8_t> merged = RewriteMidiForPlayer(bytes(file));
     ASSERT_TRUE(LooksLikeStandardMidi(merged.data(), merged.size()));
     EXPECT_EQ(merged[10], 0);
     EXPECT_EQ(merged[11], 127);
@@ -379,7 +379,66 @@ TEST(MidiFileCheck, TracksBeyondWhatThePlayerReadsAreMergedIntoItsLast) {
     // A file the player reads whole is handed on as it is.
     bodies.resize(127);
     const std::string fits = MidiOfTracks(bodies);
-    EXPECT_EQ(MergeExtraMidiTracks(bytes(fits)), bytes(fits));
+    EXPECT_EQ(RewriteMidiForPlayer(bytes(fits)), bytes(fits));
+}
+
+// A running status carried on past a meta or system-exclusive event: the
+// notes after it are the channel message's before it, as the widely used
+// readers take them, and the player is handed the track with its statuses
+// written out. A track whose running status runs only between channel
+// messages, and a file of such tracks, are handed on as they are; data with
+// no channel status before it is refused still.
+TEST(MidiFileCheck, ARunningStatusCarriedPastAMetaOrSystemEventIsWrittenOut) {
+    const auto bytes = [](const std::string& b) { return std::vector<std::uint8_t>(b.begin(), b.end()); };
+    const auto check = [](const std::string& b) {
+        return LooksLikeStandardMidi(reinterpret_cast<const std::uint8_t*>(b.data()), b.size());
+    };
+    const std::string carried = VarLength(0) + std::string("\x90\x45\x64", 3) + VarLength(0) +
+                                std::string("\xFF\x01\x00", 3) + VarLength(10) + std::string("\x47\x64", 2) +
+                                VarLength(0) + std::string("\xF0\x01\xF7", 3) + VarLength(470) +
+                                std::string("\x45\x00", 2) + VarLength(0) + std::string("\xC1\x05", 2) +
+                                VarLength(0) + std::string("\x06", 1);
+    const std::string plain = VarLength(0) + std::string("\x91\x40\x64", 3) + VarLength(5) + std::string("\x40\x00", 2);
+    const std::string file = MidiOfTracks({carried, plain});
+    ASSERT_TRUE(check(file));
+
+    const std::vector<std::uint8_t> rewritten = RewriteMidiForPlayer(bytes(file));
+    ASSERT_TRUE(LooksLikeStandardMidi(rewritten.data(), rewritten.size()));
+    const std::vector<std::string> tracks = TracksOf(rewritten);
+    ASSERT_EQ(tracks.size(), 2u);
+    const std::string expected = VarLength(0) + std::string("\x90\x45\x64", 3) + VarLength(0) +
+                                 std::string("\xFF\x01\x00", 3) + VarLength(10) + std::string("\x90\x47\x64", 3) +
+                                 VarLength(0) + std::string("\xF0\x01\xF7", 3) + VarLength(470) +
+                                 std::string("\x90\x45\x00", 3) + VarLength(0) + std::string("\xC1\x05", 2) +
+                                 VarLength(0) + std::string("\xC1\x06", 2) + VarLength(0) +
+                                 std::string("\xFF\x2F\x00", 3);
+    EXPECT_EQ(tracks[0], expected);
+    EXPECT_EQ(tracks[1], TracksOf(bytes(file))[1]);
+    EXPECT_EQ(rewritten.size(), file.size() + 3) << "the header and the plain track as they were";
+    EXPECT_EQ(RewriteMidiForPlayer(rewritten), rewritten);
+    EXPECT_EQ(RewriteMidiForPlayer(bytes(MidiOfTracks({plain}))), bytes(MidiOfTracks({plain})));
+
+    // Data after a meta event with no channel message before it.
+    EXPECT_FALSE(check(MidiOfTracks({VarLength(0) + std::string("\xFF\x01\x00", 3) + VarLength(0) +
+                                     std::string("\x45\x64", 2)})));
+}
+
+// Such a piece plays: A4, then E5 and the end of both by running status
+// after an empty text event.
+TEST_F(Music, APieceCarryingARunningStatusPastATextEventPlaysItsNotes) {
+    const std::string body = std::string("\x00\xC0\x00", 3) + VarLength(0) + std::string("\x90\x45\x64", 3) +
+                             VarLength(0) + std::string("\xFF\x01\x00", 3) + VarLength(0) +
+                             std::string("\x4C\x64", 2) + VarLength(480) + std::string("\x45\x00", 2) +
+                             VarLength(0) + std::string("\x4C\x00", 2);
+    const std::int16_t id = manager.LoadMusic(File("text.mid", MidiOfTracks({body})), true);
+    ASSERT_NE(Engine().GetSegment(id), nullptr);
+    manager.PlayMusic(id, 0, false, 0.0f);
+    const Samples s = Run(0.4);
+    EXPECT_GT(ToneStrength(s, 440.0, rate), 10 * ToneStrength(s, 1000.0, rate));
+    EXPECT_GT(ToneStrength(s, 659.26, rate), 10 * ToneStrength(s, 1000.0, rate));
+    Run(1.5);
+    EXPECT_FALSE(manager.IsMusicPlaying(id)) << "both notes ended";
+    EXPECT_TRUE(MessageBoxJournal().empty());
 }
 
 TEST_F(Music, APieceOfMoreTracksThanTheSynthesizerReadsStillPlays) {
