@@ -192,6 +192,8 @@ NetTransportSettings CDPlayUniverse::TransportSettings(bool listen, const NetAdd
     settings.listen = listen;
     settings.address = address;
     settings.maxPeers = listen ? kHostConnections : 1;
+    settings.maxHalfOpen = kMaxHalfOpenConnections;
+    settings.maxHalfOpenPerAddress = kMaxHalfOpenPerAddress;
     settings.channels = 2;
     settings.maxPacketSize = std::max(kMaxMessageSize, SessionPacket::kConnectHeader + SessionPacket::kMaxConnectData);
     settings.maxWaitingBytes = kMaxIncomingBytes;

@@ -22,13 +22,17 @@
 // packet, sends replication data before it is admitted, or sends no connect
 // packet within connectDataTimeoutMs, or is the oldest of more than
 // kMaxPendingConnections waiting; so silent or hostile connections that come
-// back as soon as they are dropped never hold the places a player needs. What peers send wrong is counted and logged (CPeerFaultLog), never
-// shown in a box, which would stop the host's frame. The sender of a message
-// is the transport's connection, never a field of the packet. Empty and
-// oversized packets are ignored; a handler's incoming queue is bounded, and
-// while it is full the transport keeps the rest (acknowledging nothing more,
-// so the sender slows down) until the next frame drains it. Each frame reads
-// the transport's socket until it is empty, within the transport's bound.
+// back as soon as they are dropped never hold the places a player needs.
+// Connections whose handshake never completes never reach the session: the
+// transport bounds the places they hold, per address and in all, and keeps
+// the rest for completed ones. What peers send wrong is counted and logged
+// (CPeerFaultLog), never shown in a box, which would stop the host's frame.
+// The sender of a message is the transport's connection, never a field of
+// the packet. Empty and oversized packets are ignored; a handler's incoming
+// queue is bounded, and while it is full the transport keeps the rest
+// (acknowledging nothing more, so the sender slows down) until the next
+// frame drains it. Each frame reads the transport's socket until it is
+// empty, within the transport's bound.
 //
 // Updates a newer one replaces (NetMessage::replaceable) travel unreliable
 // and sequenced, Creates and Deletes reliable and in order with them. The
@@ -125,6 +129,12 @@ public:
     // and says nothing ages out first.
     static constexpr int kHostConnections = 64;
     static constexpr int kMaxPendingConnections = 16;
+    // Before any of that, while a connection's handshake is not complete,
+    // the transport holds those of one address to kMaxHalfOpenPerAddress
+    // and all of them to kMaxHalfOpenConnections, the newest displacing the
+    // oldest: the other places stay for completed connections.
+    static constexpr int kMaxHalfOpenConnections = kHostConnections / 2;
+    static constexpr int kMaxHalfOpenPerAddress = 16;
 
     explicit CDPlayUniverse(const NetGuid& applicationId);
     ~CDPlayUniverse() override;

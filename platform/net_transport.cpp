@@ -105,6 +105,7 @@ public:
         if (m_settings.receiveBufferBytes > 0)
             enet_socket_set_option(m_host->socket, ENET_SOCKOPT_RCVBUF, m_settings.receiveBufferBytes);
         m_bound = listen ? FromEnet(m_host->address) : NetAddress{};
+        m_halfOpen.assign(m_host->peerCount, HalfOpen{});
         return true;
     }
 
@@ -256,6 +257,13 @@ private:
         NetAddress from;
         std::vector<std::uint8_t> bytes;
     };
+    // The connect a place was last given to.
+    struct HalfOpen {
+        enet_uint32 connectId = 0;
+        enet_uint32 host = 0;
+        enet_uint16 port = 0;
+        std::uint64_t order = 0;
+    };
 
     void HoldAllResendWaits() {
         for (const auto& [id, peer] : m_peers) HoldResendWaits(peer);
@@ -274,16 +282,97 @@ private:
 
     // Counts every datagram read and keeps one of ours (bounded in size and
     // count); true when it was ours, kept or dropped, so ENet never reads it.
+    // Before ENet reads a connect, room is made for it.
     bool Intercepted(const ENetAddress& from, const enet_uint8* data, size_t size) {
         ++m_readThisTime;
         ++m_datagramsRead;
         const std::string& prefix = m_settings.datagramPrefix;
-        if (prefix.empty()) return false;
-        if (size < prefix.size() || std::memcmp(data, prefix.data(), prefix.size()) != 0) return false;
+        const bool ours = !prefix.empty() && size >= prefix.size() && std::memcmp(data, prefix.data(), prefix.size()) == 0;
+        if (!ours) {
+            enet_uint32 connectId = 0;
+            if (ReadConnect(data, size, connectId)) MakeRoomForConnect(from, connectId);
+            return false;
+        }
         if (size <= static_cast<size_t>(m_settings.maxDatagramSize) &&
             m_datagrams.size() < static_cast<size_t>(m_settings.maxPendingDatagrams))
             m_datagrams.push_back({FromEnet(from), std::vector<std::uint8_t>(data, data + size)});
         return true;
+    }
+
+    // Whether a datagram is a connect ENet would take up: addressed to no
+    // connection (the protocol's highest peer id), uncompressed (this host
+    // has no decompressor) and opening with a whole CONNECT command of a
+    // channel count ENet accepts; its connection id as ENet keeps it.
+    static bool ReadConnect(const enet_uint8* data, size_t size, enet_uint32& connectId) {
+        enet_uint16 header = 0;
+        if (size < sizeof header) return false;
+        std::memcpy(&header, data, sizeof header);
+        header = ENET_NET_TO_HOST_16(header);
+        const auto peerId =
+            static_cast<enet_uint16>(header & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
+        if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID || (header & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED)) return false;
+        const size_t at = (header & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : sizeof(enet_uint16);
+        ENetProtocolConnect connect;
+        if (size < at + sizeof connect) return false;
+        std::memcpy(&connect, data + at, sizeof connect);
+        if ((connect.header.command & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT) return false;
+        const enet_uint32 channels = ENET_NET_TO_HOST_32(connect.channelCount);
+        if (channels < ENET_PROTOCOL_MINIMUM_CHANNEL_COUNT || channels > ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT) return false;
+        connectId = connect.connectID;
+        return true;
+    }
+
+    // Before ENet takes up a connect: past the bounds on connections whose
+    // handshake is not complete, the oldest of the sender's address, or of
+    // all, gives its place up. ENet gives the connect the first free place,
+    // which is noted as this connect's with the order it came in.
+    void MakeRoomForConnect(const ENetAddress& from, enet_uint32 connectId) {
+        const int maxHalfOpen = m_settings.maxHalfOpen > 0 ? m_settings.maxHalfOpen : m_settings.maxPeers;
+        int halfOpen = 0, ofAddress = 0;
+        bool placeFree = false;
+        ENetPeer* oldest = nullptr;
+        ENetPeer* oldestOfAddress = nullptr;
+        for (size_t i = 0; i < m_host->peerCount; ++i) {
+            ENetPeer* peer = &m_host->peers[i];
+            if (peer->state == ENET_PEER_STATE_DISCONNECTED) {
+                placeFree = true;
+                continue;
+            }
+            if (peer->state == ENET_PEER_STATE_CONNECTING) continue;
+            // The same connect again (its answer was lost): ENet answers it
+            // from the place it holds.
+            if (peer->address.host == from.host && peer->address.port == from.port && peer->connectID == connectId)
+                return;
+            if (peer->state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) continue;
+            ++halfOpen;
+            if (!oldest || Since(*peer) < Since(*oldest)) oldest = peer;
+            if (peer->address.host != from.host) continue;
+            ++ofAddress;
+            if (!oldestOfAddress || Since(*peer) < Since(*oldestOfAddress)) oldestOfAddress = peer;
+        }
+        ENetPeer* displaced = nullptr;
+        if (ofAddress >= m_settings.maxHalfOpenPerAddress)
+            displaced = oldestOfAddress;
+        else if (halfOpen >= maxHalfOpen || !placeFree)
+            displaced = oldest;
+        if (displaced) {
+            enet_peer_reset(displaced);
+            placeFree = true;
+        }
+        if (!placeFree) return;
+        for (size_t i = 0; i < m_host->peerCount; ++i) {
+            if (m_host->peers[i].state != ENET_PEER_STATE_DISCONNECTED) continue;
+            m_halfOpen[i] = HalfOpen{connectId, from.host, from.port, ++m_connectsTaken};
+            break;
+        }
+    }
+
+    // When a connection whose handshake is not complete came, in the order
+    // of connects; 0 (the oldest) for one not noted.
+    std::uint64_t Since(const ENetPeer& peer) const {
+        const HalfOpen& noted = m_halfOpen[static_cast<size_t>(&peer - m_host->peers)];
+        const bool same = noted.connectId == peer.connectID && noted.host == peer.address.host && noted.port == peer.address.port;
+        return same ? noted.order : 0;
     }
 
     // One ENet event as ours; false when it is to be skipped.
@@ -377,6 +466,8 @@ private:
     ENetPacket* m_current = nullptr;
     Datagram m_currentDatagram;
     std::deque<Datagram> m_datagrams;
+    std::vector<HalfOpen> m_halfOpen; // by place
+    std::uint64_t m_connectsTaken = 0;
     int m_readThisTime = 0; // datagrams read since Service last answered false
     std::uint64_t m_datagramsRead = 0;
 };

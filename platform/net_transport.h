@@ -10,8 +10,9 @@
 // crowding the connections' datagrams out of the system's buffer.
 // Connections are named by ids the transport hands out from 1 upward and
 // never reuses, so a stale id names no connection. Received bytes are outside
-// input: the transport bounds their sizes and the datagrams it keeps, the
-// session checks their contents.
+// input: the transport bounds their sizes and the datagrams it keeps, and
+// the places connections hold before their handshake completes (the
+// session never hears of those); the session checks their contents.
 //
 // The transports' clock is the system's, or one a test sets
 // (PlatformSetNetClock): the connections' retransmissions and timeouts then
@@ -77,6 +78,19 @@ struct NetTransportSettings {
     // A connection that hears nothing back is dropped after between these.
     std::uint32_t timeoutMinimumMs = 5000;
     std::uint32_t timeoutMaximumMs = 30000;
+    // Connections someone else started whose handshake is not complete (the
+    // host has answered their connect and waits for the acknowledgement):
+    // those of one address (its host, whatever its port) hold at most
+    // maxHalfOpenPerAddress places, all of them together at most maxHalfOpen
+    // (0: every place). A connect past either bound, or one that finds no
+    // place free, takes the place of the oldest such connection, of its
+    // address or of all; the one it displaces hears nothing. So connects
+    // whose handshake is never completed, however many and from however
+    // many sockets, hold a bounded share of the places and never those of
+    // completed connections, while an honest peer, which completes its
+    // handshake within a round trip, is the newest when it comes.
+    int maxHalfOpen = 0;
+    int maxHalfOpenPerAddress = 16;
     // Datagrams starting with this prefix are Datagram events; all others
     // belong to the connection protocol. Empty: no datagrams.
     std::string datagramPrefix;

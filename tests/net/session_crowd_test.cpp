@@ -1,7 +1,8 @@
 // Crowds and floods at a host, over real sockets on 127.0.0.1 and stepped
 // on the frame clock (link_fixtures.h): a dozen silent connections that
 // come back as soon as they are given up never keep a player from joining
-// within five seconds, and 60,000 datagrams a second from peers that never
+// within five seconds, connects whose handshake is never completed never
+// keep one out for two, and 60,000 datagrams a second from peers that never
 // joined leave the honest session whole.
 #include "link_fixtures.h"
 
@@ -70,6 +71,71 @@ private:
     bool m_connected = false;
 };
 
+// A peer that starts connections and never completes one: it sends ENet
+// connects of fresh connection ids from each of its sockets in turn, spread
+// evenly over each period of the frame clock, and never answers the host.
+// One socket sits on 127.0.0.1; more sit on addresses of their own,
+// 127.0.0.2 upward.
+class CHalfOpener {
+public:
+    CHalfOpener(int port, int sockets, int connectsPerPeriod, std::uint32_t periodMs, std::uint32_t startMs)
+        : m_connects(connectsPerPeriod), m_periodMs(periodMs), m_startMs(startMs) {
+        m_to.sin_family = AF_INET;
+        m_to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_to.sin_port = htons(static_cast<std::uint16_t>(port));
+        for (int i = 0; i < sockets; ++i) {
+            const int s = socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in at{};
+            at.sin_family = AF_INET;
+            at.sin_addr.s_addr = htonl(INADDR_LOOPBACK + static_cast<std::uint32_t>(sockets == 1 ? 0 : 2 + i));
+            if (s >= 0 && bind(s, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0) m_sockets.push_back(s);
+            else if (s >= 0) close(s);
+        }
+    }
+    ~CHalfOpener() {
+        for (int s : m_sockets) close(s);
+    }
+    CHalfOpener(const CHalfOpener&) = delete;
+    CHalfOpener& operator=(const CHalfOpener&) = delete;
+
+    bool Ok(int sockets) const { return static_cast<int>(m_sockets.size()) == sockets; }
+    void Step(std::uint32_t nowMs) {
+        const std::uint64_t due = static_cast<std::uint64_t>(nowMs - m_startMs) * m_connects / m_periodMs;
+        for (; sent < due; ++sent) {
+            struct {
+                ENetProtocolHeader header;
+                ENetProtocolConnect connect;
+            } __attribute__((packed)) d{};
+            d.header.peerID = htons(static_cast<std::uint16_t>(static_cast<int>(ENET_PROTOCOL_MAXIMUM_PEER_ID) |
+                                                               static_cast<int>(ENET_PROTOCOL_HEADER_FLAG_SENT_TIME)));
+            d.header.sentTime = htons(static_cast<std::uint16_t>(nowMs));
+            d.connect.header.command = static_cast<std::uint8_t>(static_cast<int>(ENET_PROTOCOL_COMMAND_CONNECT) |
+                                                                 static_cast<int>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE));
+            d.connect.header.channelID = 0xFF;
+            d.connect.header.reliableSequenceNumber = htons(1);
+            d.connect.incomingSessionID = 0xFF;
+            d.connect.outgoingSessionID = 0xFF;
+            d.connect.mtu = htonl(1392);
+            d.connect.windowSize = htonl(65536);
+            d.connect.channelCount = htonl(2);
+            d.connect.packetThrottleInterval = htonl(5000);
+            d.connect.packetThrottleAcceleration = htonl(2);
+            d.connect.packetThrottleDeceleration = htonl(2);
+            d.connect.connectID = static_cast<std::uint32_t>(sent + 1);
+            const int s = m_sockets[sent % m_sockets.size()];
+            sendto(s, &d, sizeof d, 0, reinterpret_cast<const sockaddr*>(&m_to), sizeof m_to);
+        }
+    }
+    std::uint64_t sent = 0;
+
+private:
+    std::vector<int> m_sockets;
+    sockaddr_in m_to{};
+    std::uint64_t m_connects;
+    std::uint64_t m_periodMs;
+    std::uint32_t m_startMs;
+};
+
 // No box from the session or its handlers: a box would stop the host.
 int SessionBoxes() {
     int boxes = 0;
@@ -116,6 +182,47 @@ TEST_F(SessionCrowdTest, SilentPeersThatComeBackAtOnceNeverKeepAPlayerOutForFive
     EXPECT_TRUE(player.IsActive());
     EXPECT_GT(comebacks, 12 * 10) << "the crowd kept coming back";
     EXPECT_EQ(SessionBoxes(), 0);
+}
+
+// 64 connects every ten seconds whose handshake is never completed, from
+// one socket or from 64 addresses: each holds a place until the host gives
+// its answer up (some 15.6 s), so together they would hold every place the
+// host has. A player who joins after twenty seconds of it is in within two
+// seconds of frames.
+TEST_F(SessionCrowdTest, ConnectsThatNeverCompleteTheirHandshakeNeverKeepAPlayerOutForTwoSeconds) {
+    constexpr float kDt = 0.02f;
+    for (const int sockets : {1, 64}) {
+        SCOPED_TRACE(std::to_string(sockets) + " sockets");
+        TestWorldUniverse host, player;
+        host.SetOptions(SessionOptions{});
+        player.SetOptions(SessionOptions{});
+        host.GetWorld().NewLevel("field", 20, 20);
+        host.GetWorld().AddSpawnPoint(5.0f, 5.0f);
+        ASSERT_TRUE(host.Host("127.0.0.1", 0, "field"));
+        CHalfOpener opener(host.BoundAddress().port, sockets, 64, 10000, ClockMs());
+        ASSERT_TRUE(opener.Ok(sockets));
+        auto frame = [&] {
+            Now() += kDt;
+            ClockMs() += 20;
+            opener.Step(ClockMs());
+            host.Update(kDt);
+            player.Update(kDt);
+        };
+        for (int i = 0; i < 1000; ++i) frame();
+        player.GetWorld().NewLevel("field", 20, 20);
+        ASSERT_TRUE(player.Join("127.0.0.1", host.BoundAddress().port));
+        int frames = 0;
+        while (frames < 2500 && player.IsActive() && !(player.GetHandler(0) && host.GetWorld().Characters().size() == 1)) {
+            frame();
+            ++frames;
+        }
+        std::printf("[ half-open ] %d sockets sent %llu connects; the player %s after %.2f s of frames\n", sockets,
+                    static_cast<unsigned long long>(opener.sent), player.GetHandler(0) ? "joined" : "gave up",
+                    static_cast<float>(frames) * kDt);
+        EXPECT_TRUE(player.GetHandler(0));
+        EXPECT_LE(static_cast<float>(frames) * kDt, 2.0f);
+        EXPECT_EQ(SessionBoxes(), 0);
+    }
 }
 
 // The system's receive buffer must hold a frame of the flood for any host
