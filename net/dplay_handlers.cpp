@@ -65,6 +65,7 @@ void CDPlayUniverse::ServerMessageHandler(const NetEvent& event) {
             }
             Peer peer;
             peer.connectedMs = m_transport->NowMs();
+            peer.address = event.from.host;
             m_peers.emplace_back(event.peer, peer);
         }
         break;
@@ -129,14 +130,14 @@ void CDPlayUniverse::OnCreatePlayer(NetPeerId id, Peer& peer) {
     peer.player = true;
     peer.playerId = playerId;
     peer.slot = slot;
-    m_playerEvents.push_back({true, playerId, slot, 0});
+    m_playerEvents.push_back({true, playerId, slot, 0, peer.address});
     const std::vector<std::uint8_t> welcome = SessionPacket::BuildWelcome(static_cast<std::uint32_t>(playerId));
     m_transport->Send(id, 1, welcome.data(), static_cast<int>(welcome.size()));
 }
 
 void CDPlayUniverse::OnDestroyPlayer(const Peer& peer, std::uint32_t reason) {
     CLockGuard guard(m_playerLock);
-    m_playerEvents.push_back({false, peer.playerId, peer.slot, reason});
+    m_playerEvents.push_back({false, peer.playerId, peer.slot, reason, peer.address});
     m_players[peer.slot].used = false;
     m_slotPeers[peer.slot] = SlotPeer{};
 }

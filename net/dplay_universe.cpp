@@ -40,6 +40,7 @@ void CDPlayUniverse::Update(float dt) {
     if (m_object == Object::Server) {
         RunPlayerEvents();
         m_peerFaults.Flush(FaultClock());
+        FlushAddressFaults();
     }
     if (m_object == Object::Client) {
         EndOverflowedSession();
@@ -73,13 +74,56 @@ void CDPlayUniverse::RunPlayerEvents() {
         m_playerEvents.pop_front();
         if (event.joined) {
             AddHandler(event.slot);
+            TakeAddressFaults(event.slot, event.address);
             m_players[event.slot].playerId = event.playerId;
             OnPlayerJoined(event.playerId);
         } else {
+            KeepAddressFaults(event.slot, event.address);
             RemoveHandler(event.slot);
             OnPlayerLeft(event.playerId);
         }
     }
+}
+
+void CDPlayUniverse::TakeAddressFaults(int slot, std::uint32_t address) {
+    CViewHandler* handler = GetHandler(slot);
+    if (!handler) return;
+    auto it = std::find_if(m_addressFaults.begin(), m_addressFaults.end(),
+                           [&](const AddressFaults& a) { return a.address == address; });
+    if (it == m_addressFaults.end()) {
+        if (m_addressFaults.size() >= kMaxFaultAddresses) {
+            // The address joined least recently, none of its players here.
+            auto oldest = m_addressFaults.end();
+            for (auto a = m_addressFaults.begin(); a != m_addressFaults.end(); ++a)
+                if (!a->joined && (oldest == m_addressFaults.end() || a->lastJoin < oldest->lastJoin)) oldest = a;
+            if (oldest == m_addressFaults.end()) return;
+            m_addressFaults.erase(oldest);
+        }
+        AddressFaults fresh;
+        fresh.address = address;
+        fresh.log = handler->Faults();
+        m_addressFaults.push_back(std::move(fresh));
+        it = m_addressFaults.end() - 1;
+    }
+    it->joined = true;
+    it->lastJoin = ++m_joins;
+    handler->Faults() = it->log;
+}
+
+void CDPlayUniverse::KeepAddressFaults(int slot, std::uint32_t address) {
+    // A reset has removed the handler already: its last faults go with it.
+    CViewHandler* handler = GetHandler(slot);
+    for (AddressFaults& a : m_addressFaults) {
+        if (a.address != address) continue;
+        if (handler) a.log = handler->Faults();
+        a.joined = false;
+    }
+}
+
+void CDPlayUniverse::FlushAddressFaults() {
+    const float now = ViewHandlerNow();
+    for (AddressFaults& a : m_addressFaults)
+        if (!a.joined) a.log.Flush(now);
 }
 
 void CDPlayUniverse::RunTermination() {

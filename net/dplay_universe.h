@@ -26,7 +26,9 @@
 // Connections whose handshake never completes never reach the session: the
 // transport bounds the places they hold, per address and in all, and keeps
 // the rest for completed ones. What peers send wrong is counted and logged
-// (CPeerFaultLog), never shown in a box, which would stop the host's frame.
+// (CPeerFaultLog), never shown in a box, which would stop the host's frame;
+// a player's log is kept by its address (its host), so a peer that leaves
+// and joins again goes on under the same limit of a line a second a kind.
 // The sender of a message is the transport's connection, never a field of
 // the packet. Empty and oversized packets are ignored; a handler's incoming
 // queue is bounded, and while it is full the transport keeps the rest
@@ -72,6 +74,7 @@ struct PlayerEvent {
     int playerId = 0;
     int slot = 0;
     std::uint32_t reason = 0; // a left player's disconnect code
+    std::uint32_t address = 0; // the player's address (its host, network order)
 };
 
 struct PlayerSlot {
@@ -135,6 +138,9 @@ public:
     // oldest: the other places stay for completed connections.
     static constexpr int kMaxHalfOpenConnections = kHostConnections / 2;
     static constexpr int kMaxHalfOpenPerAddress = 16;
+    // The addresses whose players' fault logs the host keeps after they
+    // leave, the least recently joined given up first.
+    static constexpr std::size_t kMaxFaultAddresses = 256;
 
     explicit CDPlayUniverse(const NetGuid& applicationId);
     ~CDPlayUniverse() override;
@@ -218,6 +224,15 @@ private:
         std::uint32_t connectedMs = 0;
         int playerId = 0;
         int slot = -1;
+        std::uint32_t address = 0;   // the other end's host
+    };
+    // What the players of one address sent wrong, kept while none of them
+    // is joined.
+    struct AddressFaults {
+        std::uint32_t address = 0;
+        CPeerFaultLog log{"View Handler Error", ""};
+        std::uint64_t lastJoin = 0;
+        bool joined = false;
     };
     struct SlotPeer {
         NetPeerId peer = kNoNetPeer;
@@ -233,6 +248,11 @@ private:
     bool IncomingRoomLeft() const;
     bool Deliver(const std::uint8_t* data, int size, int slot);
     void RunPlayerEvents();
+    // A joining player's handler takes its address's log; a leaving one's
+    // gives it back. Logs of addresses with no player joined are flushed.
+    void TakeAddressFaults(int slot, std::uint32_t address);
+    void KeepAddressFaults(int slot, std::uint32_t address);
+    void FlushAddressFaults();
     void RunTermination();
     void EndOverflowedSession();
     float FaultClock() const;
@@ -291,6 +311,8 @@ private:
     mutable CLock m_playerLock;
 
     CPeerFaultLog m_peerFaults{"CDPlayUniverse Error", ""};
+    std::vector<AddressFaults> m_addressFaults;
+    std::uint64_t m_joins = 0;
 
     ConnectionRecord m_records[kPlayerSlots];
     Incoming m_incoming[kPlayerSlots];

@@ -200,6 +200,12 @@ std::string MessageGathering::TakeText() {
     return text;
 }
 
+std::vector<MessageBoxRecord> MessageGathering::Take() {
+    std::vector<MessageBoxRecord> held;
+    held.swap(m_held);
+    return held;
+}
+
 void SetMessageBoxLogMode(bool log) {
     Sink& s = TheSink();
     std::lock_guard<std::recursive_mutex> guard(s.lock);

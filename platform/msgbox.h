@@ -58,6 +58,8 @@ public:
     // The held boxes as "caption: text", one after another on lines of
     // their own, and forgets them.
     std::string TakeText();
+    // The held boxes, oldest first, and forgets them.
+    std::vector<MessageBoxRecord> Take();
 
 private:
     friend int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags);

@@ -390,6 +390,7 @@ private:
             SetThrottle(e.peer);
             event.kind = NetEventKind::Connect;
             event.peer = it->second;
+            event.from = FromEnet(e.peer->address);
             return true;
         }
         case ENET_EVENT_TYPE_DISCONNECT: {

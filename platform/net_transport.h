@@ -61,7 +61,7 @@ struct NetEvent {
     const std::uint8_t* data = nullptr; // Receive, Datagram: valid until the next Service
     int size = 0;
     std::uint32_t code = 0;             // Disconnect: the other side's code, 0 after a timeout
-    NetAddress from;                    // Datagram: its sender
+    NetAddress from;                    // Datagram: its sender; Connect: the other end
 };
 
 struct NetTransportSettings {

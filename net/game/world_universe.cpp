@@ -4,9 +4,11 @@
 #include "net/game/character_net_proxy.h"
 #include "objects/obstacles/obstacle.h"
 #include "objects/obstacles/obstacle_net_view.h"
+#include "platform/msgbox.h"
 #include "world/replication/view_handler.h"
 #include "world/world_entity.h"
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -24,9 +26,30 @@ CWorldUniverse::CWorldUniverse(DirectSoundManager* audio)
 CWorldUniverse::~CWorldUniverse() { Close(); }
 
 void CWorldUniverse::Update(float dt) {
+    std::optional<MessageGathering> gathering;
+    if (HasClientObject() && IsActive()) gathering.emplace();
     CDPlayUniverse::Update(dt);
     if (m_sharedOnly) DropUnsharedObjects();
     m_world.Update(dt);
+    if (gathering) {
+        const std::vector<MessageBoxRecord> boxes = gathering->Take();
+        gathering.reset();
+        TellHostFaults(boxes);
+    }
+    m_hostFaults.Flush(ViewHandlerNow());
+}
+
+void CWorldUniverse::TellHostFaults(const std::vector<MessageBoxRecord>& boxes) {
+    for (const MessageBoxRecord& box : boxes) {
+        if (m_toldFaults.count(box.text)) {
+            m_hostFaults.Note(box.text, ViewHandlerNow());
+        } else if (m_toldFaults.size() < kMaxToldFaults) {
+            m_toldFaults.insert(box.text);
+            ShowMessageBox(box.text, box.caption, box.flags);
+        } else {
+            m_hostFaults.Note("Further faults of the host's data, of kinds not shown.", ViewHandlerNow());
+        }
+    }
 }
 
 CKestWorld* CWorldUniverse::ContextWorld() const {
@@ -46,7 +69,7 @@ void CWorldUniverse::OnPlayerLeft(int playerId) {
     if (CKestWorld* world = ContextWorld()) world->DeleteCharacterOfView(playerId);
 }
 
-void CWorldUniverse::OnSessionTerminated(const std::vector<std::uint8_t>&) {}
+void CWorldUniverse::OnSessionTerminated(const std::vector<std::uint8_t>&) { m_toldFaults.clear(); }
 
 bool CWorldUniverse::HostWorld(const std::string& address, int port, const std::string& sessionName) {
     m_sharedOnly = false;
@@ -62,6 +85,7 @@ bool CWorldUniverse::HostWorld(const std::string& address, int port, const std::
 
 bool CWorldUniverse::JoinWorld(const std::string& address, int port) {
     UnregisterAllViewables();
+    m_toldFaults.clear();
     m_sharedOnly = Join(address, port);
     return m_sharedOnly;
 }

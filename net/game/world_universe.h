@@ -21,9 +21,17 @@
 // (SetSessionFigure); a client dresses each character the host shares as the
 // character file the host made it from (DressReplica), so the elder is the
 // elder on both ends. Without a figure or a file they stay bare, as the
-// probes want them. A client that cannot load a file the host names shows
-// the loader's box once and leaves later characters of that file bare; once
-// kMaxMissingLooks files have failed it tries no new one.
+// probes want them. A client that cannot load a file the host names leaves
+// later characters of that file bare; once kMaxMissingLooks files have failed
+// it tries no new one.
+//
+// On a client the world is what the host shares, so what goes wrong in a
+// frame comes from the host's data: files it names that this game lacks,
+// characters it shares bare. A box at each would let the host stop this
+// end's frame at will, so the boxes of the client's update (session and
+// world) are gathered and each kind (its text) is shown once a session;
+// the rest are counted in a log (HostFaults), a line a second a kind at
+// most, as a host logs what its peers send wrong.
 //
 // Ownership: the world is a member, living exactly as long as the session
 // object; destruction closes the session, then the world goes (its objects
@@ -33,12 +41,14 @@
 
 #include "net/dplay_universe.h"
 #include "world/kest_world.h"
+#include "world/replication/peer_faults.h"
 
 #include <set>
 #include <string>
 
 class CCharacter;
 class DirectSoundManager;
+struct MessageBoxRecord;
 
 class CWorldUniverse : public CDPlayUniverse {
 public:
@@ -92,6 +102,11 @@ public:
     // this many, the host is naming files this game does not have, and the
     // client tries no new one.
     static constexpr std::size_t kMaxMissingLooks = 256;
+    // The kinds of fault a client shows in a session at most; faults of
+    // further kinds are only counted.
+    static constexpr std::size_t kMaxToldFaults = 64;
+    // What a client counted of the host's data beyond the first of each kind.
+    const CPeerFaultLog& HostFaults() const { return m_hostFaults; }
 
 protected:
     // A character for the player; player 0 (the local player) also gets the
@@ -99,17 +114,22 @@ protected:
     void OnPlayerJoined(int playerId) override;
     // Deletes the first character the player owns, if any.
     void OnPlayerLeft(int playerId) override;
-    // Nothing: the session has already been reset.
+    // The next session shows each kind of the host's faults again.
     void OnSessionTerminated(const std::vector<std::uint8_t>& terminationData) override;
 
 private:
     // The world registered as this registry's world context.
     CKestWorld* ContextWorld() const;
+    // The boxes gathered in a client's update: a kind not shown yet this
+    // session is shown, the rest counted.
+    void TellHostFaults(const std::vector<MessageBoxRecord>& boxes);
 
     DirectSoundManager* const m_audio; // not owned
     CKestWorld m_world;
     std::string m_figure;
     bool m_sharedOnly = false; // joined through JoinWorld
-    // Files a client could not load (a box each, once).
+    // Files a client could not load (tried once each).
     std::set<std::string> m_missingLooks;
+    std::set<std::string> m_toldFaults; // the kinds shown this session
+    CPeerFaultLog m_hostFaults{"Host Data Error", "the host"};
 };

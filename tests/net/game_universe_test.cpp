@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,24 +223,36 @@ TEST_F(GameUniverseTest, AClientKeepsWhatTheHostSharesDressedWithItsOwnAsThePlay
     EXPECT_EQ(missingBoxes(), 1) << "a file that failed is not tried again";
 }
 
-// A host that names missing file after missing file: the client shows the
-// loader's box for each of the first kMaxMissingLooks it cannot load, and
-// past that tries no new file (and shows no box), however many follow.
-TEST_F(GameUniverseTest, AClientStopsTryingFilesOnceTheHostHasNamedItsFillOfMissingOnes) {
+// A host that shares 400 characters, each named as a file this game lacks:
+// the client shows each kind of fault once a session (the missing file,
+// each value a bare character's frame reads) however many characters it
+// hits, counts the rest in its log, and past kMaxMissingLooks tries no new
+// file.
+TEST_F(GameUniverseTest, AHostNamingFileAfterMissingFileRaisesEachKindOfBoxOnce) {
     auto net = std::make_shared<FakeNet>();
     TestWorldUniverse client;
     JoinAsPlayer5(client, net);
-    Receive(client, net, Create(0, {0, 0, 0, 0, 0}));
     ClearMessageBoxJournal();
-    const int names = static_cast<int>(CWorldUniverse::kMaxMissingLooks) + 50;
-    for (int i = 0; i < names; ++i) {
+    constexpr int kNames = 400;
+    for (int i = 0; i < kNames; ++i) {
         const std::string name = "missing" + std::to_string(i);
-        Receive(client, net, Update(0, Cat({{0x08, static_cast<std::uint8_t>(name.size())}, Bytes8(name)})));
+        // Each at a place of its own on the field, a unit from the next.
+        const auto x = static_cast<std::uint16_t>(50 + 100 * (i % 20));
+        const auto y = static_cast<std::uint16_t>(50 + 100 * (i / 20));
+        const Bytes place = {0x01, static_cast<std::uint8_t>(x & 0xFF), static_cast<std::uint8_t>(x >> 8),
+                             static_cast<std::uint8_t>(y & 0xFF), static_cast<std::uint8_t>(y >> 8), 0, 0, 0, 0};
+        net->Queue(NetEventKind::Receive, 1, 0,
+                   Create(i, Cat({{0, 0, 0, 0, static_cast<std::uint8_t>(name.size())}, Bytes8(name), place})));
     }
-    std::vector<std::string> named;
-    for (const MessageBoxRecord& box : MessageBoxJournal())
-        for (int i = 0; i < names; ++i)
-            if (box.caption.find("missing" + std::to_string(i) + ".npc") != std::string::npos) named.push_back(box.caption);
-    EXPECT_EQ(named.size(), CWorldUniverse::kMaxMissingLooks);
-    EXPECT_EQ(client.GetWorld().Characters().size(), 1u);
+    client.Update(0.02f);
+    client.Update(0.02f);
+    ASSERT_EQ(client.GetWorld().Characters().size(), static_cast<std::size_t>(kNames));
+    std::map<std::string, int> shown;
+    for (const MessageBoxRecord& box : MessageBoxJournal()) ++shown[box.text];
+    for (const auto& [text, times] : shown) EXPECT_EQ(times, 1) << text;
+    EXPECT_EQ(shown.count("Could Not Open File."), 1u);
+    EXPECT_LE(MessageBoxJournal().size(), 4u);
+    EXPECT_EQ(client.HostFaults().Count("Could Not Open File."), static_cast<int>(CWorldUniverse::kMaxMissingLooks) - 1)
+        << "each file tried once, and none past the bound";
+    EXPECT_TRUE(client.IsActive());
 }

@@ -2,6 +2,7 @@
 // error box, a failed reset, connection rules and enumeration answers.
 #include "tests/net/session_fixtures.h"
 
+#include <cstdio>
 #include <random>
 
 namespace {
@@ -159,6 +160,46 @@ TEST_F(SessionTest, ConnectionsWithoutAValidFirstControlPacketGetNoSlot) {
     for (const auto& b : bad) EXPECT_GE(host.PeerFaults().Count(b.fault), 1) << b.fault;
     EXPECT_EQ(host.PeerFaults().Count("Refused a connection that sent no connect packet in time."), 1);
     EXPECT_EQ(host.PeerFaults().Total(), static_cast<int>(std::size(bad)) + 1);
+}
+
+// A peer that joins, sends a message the host refuses and leaves, a hundred
+// times in 7.8 s, each time from a new port: the log of its faults goes on
+// from one join to the next, a line a second and not one a join. Another
+// address has a log of its own.
+TEST_F(SessionTest, APeerThatKeepsJoiningIsLoggedALineASecondByItsAddress) {
+    auto net = std::make_shared<FakeNet>();
+    TestSession host;
+    ASSERT_TRUE(host.HostOn(std::make_unique<FakeTransport>(net), "fake"));
+    ClearLogJournal();
+    const auto lines = [] {
+        int n = 0;
+        for (const MessageBoxRecord& line : LogJournal()) n += line.caption == "View Handler Error";
+        return n;
+    };
+    NetPeerId peer = 1;
+    const auto visit = [&](const char* address, int port) {
+        NetAddress from;
+        ASSERT_TRUE(PlatformResolveNetAddress(address, static_cast<std::uint16_t>(port), from));
+        net->Queue(NetEventKind::Connect, peer, 0, {}, 0, from);
+        net->Queue(NetEventKind::Receive, peer, 1, SessionPacket::BuildConnect(kTestApplication, {}));
+        host.Update(0.0f);
+        ASSERT_TRUE(host.GetHandler(0));
+        net->Queue(NetEventKind::Receive, peer, 0, {0, 1, 2}); // an update of no view
+        net->Queue(NetEventKind::Disconnect, peer);
+        Now() += 0.078f;
+        net->now += 78;
+        host.Update(0.078f);
+        ASSERT_FALSE(host.GetHandler(0));
+        ++peer;
+    };
+    for (int i = 0; i < 100; ++i) visit("10.0.0.7", 4000 + i);
+    std::printf("[ rejoins ] 100 joins and leaves in 7.8 s: %d lines\n", lines());
+    EXPECT_LE(lines(), 9) << "one at once, then one a second at most";
+    EXPECT_GE(lines(), 7) << "the faults of the joins between are still counted";
+    const int before = lines();
+    visit("10.0.0.8", 4000);
+    EXPECT_EQ(lines(), before + 1) << "another address is told at once";
+    EXPECT_TRUE(MessageBoxJournal().empty());
 }
 
 TEST_F(SessionTest, TheSenderIsTheConnectionAndEmptyOrOversizedMessagesAreIgnored) {

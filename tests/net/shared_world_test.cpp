@@ -2,7 +2,8 @@
 // host shares arrives as the host has it, an honest client's heartbeat that
 // races the Delete of its character raises nothing on the host, and a host
 // that shares more than a game holds ends the client's session with a
-// message instead of making tens of thousands of characters.
+// message instead of making tens of thousands of characters (and shows each
+// kind of fault its bare characters raise once).
 #include "link_fixtures.h"
 
 #include "world/world_clock.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
 namespace {
@@ -120,6 +122,9 @@ TEST_F(SharedWorldTest, AClientEndsTheSessionWhenTheHostSharesMoreThanAGameHolds
     EXPECT_EQ(client.GetWorld().Characters().size(), 100u);
     EXPECT_EQ(CaptionCount("CDPlayUniverse Error"), 1);
     const std::vector<std::string> boxes = charfx::Boxes();
+    // The bare characters' faults: each kind once, not a box a character.
+    EXPECT_EQ(std::set<std::string>(boxes.begin(), boxes.end()).size(), boxes.size());
+    EXPECT_LE(boxes.size(), 4u);
     EXPECT_NE(std::find(boxes.begin(), boxes.end(),
                         "CDPlayUniverse Error|The host shared more than 100 objects, more than a game holds; "
                         "the session was ended."),

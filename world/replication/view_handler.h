@@ -98,6 +98,10 @@ public:
     int OutgoingCount() const { return static_cast<int>(m_outgoing.size()); }
     // Received messages refused, shown, logged or not.
     int RejectedMessages() const { return m_rejected; }
+    // The server's log of what this handler's peer sent wrong. The session
+    // hands it on from one connection of an address to the next, so a peer
+    // that leaves and joins again goes on under the same line a second.
+    CPeerFaultLog& Faults() { return m_faults; }
     // Updates dropped because they named a view this handler had deleted.
     int LateUpdates() const { return m_lateUpdates; }
     // The views the handler holds.
