@@ -30,18 +30,23 @@
 //       X Y" for each obstacle the session made; leaves and exits 0.
 // A probe that cannot go on exits 1.
 //
-// Pacing: neither end runs by the wall clock. A frame is 0.02 s on the
-// view handlers' clock, whatever it takes. Once the client's heartbeats
-// flow, the two ends keep step by what they hear: a heartbeat comes every
-// three client frames, and the host's character carries the number of the
-// host's frame in its light (the light byte is that number modulo 256), so
-// an update comes every three host frames; neither end steps more than
-// kLead frames beyond the other's last known frame. Waiting, an end
-// services the session alone (its clock and world standing) and gives the
-// processor away for a millisecond. Only a failsafe of two minutes ends a
-// probe whose peer never answers; the client then prints "gave up" and
-// what it was waiting for. The characters are bare, as the session makes
-// them.
+// Pacing: a frame is 0.02 s of the world's time, whatever it takes, and no
+// end counts what it hears, so a lost datagram never stops either: the link
+// may lose what travels unreliable (updates, heartbeats), as a real one
+// does. The host steps by its own clock, a frame every 0.02 s of it, from
+// the joining player's first heartbeat on, and holds while it has heard
+// nothing from the player for kQuietMs (a joining end that stalls); its
+// character carries the number of the host's frame in its light (the light
+// byte is that number modulo 256). The joining end steps by what it hears:
+// never more than kLead frames beyond the host's frame in the last update
+// it got. The view handlers' clock is the host's frames on the host and the
+// wall clock on the joining end, so its heartbeats go on while it waits.
+// Waiting, an end services the session alone (its world standing) and gives
+// the processor away for a millisecond. The joining end leaves with a
+// disconnect the host acknowledges, so the host hears it go on a lossy link
+// too. Only a failsafe of two minutes ends a probe whose peer never
+// answers; the client then prints "gave up" and what it was waiting for.
+// The characters are bare, as the session makes them.
 #include "characters/character.h"
 #include "net/game/character_net_proxy.h"
 #include "net/game/world_universe.h"
@@ -56,6 +61,7 @@
 #include "world/level_descriptions.h"
 #include "world/replication/view_handler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -67,7 +73,13 @@
 namespace {
 
 constexpr float kDt = 0.02f;
+constexpr double kFrameMs = 20.0;
 constexpr int kLead = 3;
+constexpr double kQuietMs = 500.0;
+// How far behind its own clock the host may fall (a stall) and still catch
+// up frame by frame at once.
+constexpr double kCatchUpMs = 100.0;
+constexpr double kLeaveMs = 3000.0;
 constexpr double kFailsafeMs = 120000.0;
 // The host's character goes once round a circle of radius 1.5 about (4, 4)
 // in 100 frames, from (5.5, 4) back to it; the character of owner 7 stands
@@ -83,9 +95,11 @@ constexpr int kFollowFrames = 150;
 constexpr float kCloseEnough = 0.25f;
 constexpr float kSlowEnough = 1.0f;
 
-// The view handlers' clock: 0.02 s a stepped frame. It starts past the
-// handlers' first rescan, so their views are scheduled from the first frame.
+// The view handlers' clock: the host's adds 0.02 s a stepped frame, the
+// joining end's follows the wall clock. It starts past the handlers' first
+// rescan, so their views are scheduled from the first frame.
 float g_now = 1.0f;
+double g_startMs = 0.0;
 
 std::string Hex(const void* data, int size) {
     static const char digits[] = "0123456789abcdef";
@@ -109,21 +123,29 @@ std::string Point(float x, float y) {
     return text;
 }
 
-// The session's own transport, printing what passes through it and
-// counting the replication messages sent and received.
+// The session's own transport, printing what passes through it, counting
+// the replication messages sent and received and noting when the last was
+// heard; it ends its connection gracefully when the probe leaves.
 class CPrintingTransport final : public CNetTransport {
 public:
-    CPrintingTransport(std::unique_ptr<CNetTransport> inner, int& sent, int& received)
-        : m_inner(std::move(inner)), m_sent(sent), m_received(received) {}
+    CPrintingTransport(std::unique_ptr<CNetTransport> inner, int& sent, int& received, double& heardMs)
+        : m_inner(std::move(inner)), m_sent(sent), m_received(received), m_heardMs(heardMs) {}
     bool Service(NetEvent& event) override {
         if (!m_inner->Service(event)) return false;
         if (event.kind == NetEventKind::Receive) {
             Line("received ch" + std::to_string(event.channel) + " " + Hex(event.data, event.size));
-            if (event.channel == 0) ++m_received;
+            if (event.channel == 0) {
+                ++m_received;
+                m_heardMs = PlatformMilliseconds();
+            }
         }
         return true;
     }
-    NetPeerId Connect(const NetAddress& address) override { return m_inner->Connect(address); }
+    NetPeerId Connect(const NetAddress& address) override { return m_joined = m_inner->Connect(address); }
+    // A disconnect sent until the other end acknowledges it.
+    void Leave() {
+        if (m_joined != kNoNetPeer) m_inner->Disconnect(m_joined, 0);
+    }
     bool Send(NetPeerId peer, int channel, const void* data, int size, NetDelivery delivery) override {
         Line("sent ch" + std::to_string(channel) + " " + Hex(data, size));
         if (channel == 0) ++m_sent;
@@ -146,7 +168,13 @@ private:
     std::unique_ptr<CNetTransport> m_inner;
     int& m_sent;
     int& m_received;
+    double& m_heardMs;
+    NetPeerId m_joined = kNoNetPeer;
 };
+
+double g_failsafeAt = 0.0;
+
+bool TimeLeft() { return PlatformMilliseconds() < g_failsafeAt; }
 
 class CProbeUniverse : public CWorldUniverse {
 public:
@@ -162,26 +190,43 @@ public:
         NetAddress where;
         if (!PlatformResolveNetAddress("127.0.0.1", 0, where)) return false;
         auto inner = PlatformCreateNetTransport(TransportSettings(true, where));
-        return inner && HostOn(std::make_unique<CPrintingTransport>(std::move(inner), sent, received), "Tarrowmere");
+        if (!inner) return false;
+        auto printing = std::make_unique<CPrintingTransport>(std::move(inner), sent, received, heardMs);
+        return HostOn(std::move(printing), "Tarrowmere");
     }
     bool JoinPrinting(int port) {
         NetAddress where;
         if (port < 1 || port > 0xFFFF || !PlatformResolveNetAddress("127.0.0.1", static_cast<std::uint16_t>(port), where))
             return false;
         auto inner = PlatformCreateNetTransport(TransportSettings(false, NetAddress{}));
-        return inner && JoinOn(std::make_unique<CPrintingTransport>(std::move(inner), sent, received), where, {});
+        if (!inner) return false;
+        auto printing = std::make_unique<CPrintingTransport>(std::move(inner), sent, received, heardMs);
+        m_printing = printing.get();
+        m_wallClock = true;
+        return JoinOn(std::move(printing), where, {});
     }
     void JoinLocalPlayer() { CWorldUniverse::OnPlayerJoined(0); }
+    // Ends the joined session gracefully: until the host acknowledged the
+    // disconnect, or kLeaveMs passed (its acknowledgement was lost, and the
+    // host, gone already, sends none again), then closes it.
+    void Leave() {
+        if (m_printing) m_printing->Leave();
+        const double until = PlatformMilliseconds() + kLeaveMs;
+        while (IsActive() && PlatformMilliseconds() < until) Hold();
+        m_printing = nullptr;
+        Close();
+    }
 
     // A stepped frame: the clock on, the session and the world.
     void Step() {
-        g_now += kDt;
+        g_now = m_wallClock ? WallClock() : g_now + kDt;
         Update(kDt);
         ++frames;
     }
-    // A held frame: the session alone, the clock and the world standing; then
-    // the processor goes to the other end for a moment.
+    // A held frame: the session alone, the world standing (the joining end's
+    // clock runs on); then the processor goes to the other end for a moment.
     void Hold() {
+        if (m_wallClock) g_now = WallClock();
         CDPlayUniverse::Update(kDt);
         PlatformSleep(1);
     }
@@ -190,6 +235,7 @@ public:
     int left = 0;
     int sent = 0;     // replication messages sent
     int received = 0; // replication messages received
+    double heardMs = 0.0; // when the last was received
     int frames = 0;   // stepped
 
 protected:
@@ -205,11 +251,13 @@ protected:
         left = id;
         CWorldUniverse::OnPlayerLeft(id);
     }
+
+private:
+    static float WallClock() { return 1.0f + static_cast<float>((PlatformMilliseconds() - g_startMs) / 1000.0); }
+
+    CPrintingTransport* m_printing = nullptr; // the session's transport, while it joins
+    bool m_wallClock = false;
 };
-
-double g_failsafeAt = 0.0;
-
-bool TimeLeft() { return PlatformMilliseconds() < g_failsafeAt; }
 
 CCharacter* CharacterOf(CKestWorld& world, int owner) {
     for (CWorldCharacter* c : world.Characters())
@@ -252,8 +300,6 @@ int HostMain(CProbeUniverse& universe) {
         if (!TimeLeft()) return 1;
         universe.Hold();
     }
-    // The first heartbeat counts: the client has stepped at least one frame.
-    const int fromHeard = universe.received - 1;
     doomed->TakeDamage(50.0f, kDamageBlunt);
     Line("struck " + std::to_string(kDoomedOwner));
     CWorldObject& obstacle = world.Obstacles().front()->WorldObject();
@@ -262,13 +308,16 @@ int HostMain(CProbeUniverse& universe) {
 
     const float step = 2.0f * 3.14159265f / static_cast<float>(kCircleFrames);
     int frame = 0;
+    double due = PlatformMilliseconds();
     while (!universe.left) {
         if (!TimeLeft()) return 1;
-        // A heartbeat every three client frames.
-        if (frame >= 3 * (universe.received - fromHeard) + kLead) {
+        const double now = PlatformMilliseconds();
+        if (now - universe.heardMs > kQuietMs) due = now; // the player is silent: the clock stands
+        if (now < due || now - universe.heardMs > kQuietMs) {
             universe.Hold();
             continue;
         }
+        due = std::max(due + kFrameMs, now - kCatchUpMs);
         if (frame < kCircleFrames) {
             const float a = step * static_cast<float>(frame);
             mine->SetPosition(kCentreX + kRadius * std::cos(a), kCentreY + kRadius * std::sin(a));
@@ -328,16 +377,15 @@ int JoinMain(CProbeUniverse& universe, int port) {
         lastByte = byte;
         return hostFrame;
     };
-    // Free until the first heartbeat went (the handler takes up the new
-    // views at its next rescan), in step with the host's frames from then on.
-    int fromFrame = -1;
-    auto mayStep = [&] {
-        if (fromFrame < 0) {
-            if (universe.sent == 0) return true;
-            fromFrame = universe.frames;
-        }
-        return universe.frames - fromFrame < hostFrameNow() + kLead;
-    };
+    // Until the first heartbeat went (the handler takes up the new views at
+    // its next rescan) it holds; from then on it keeps step with the host's
+    // frames, which the host starts once a heartbeat reached it.
+    while (universe.sent == 0) {
+        if (!TimeLeft()) return 1;
+        universe.Hold();
+    }
+    const int fromFrame = universe.frames;
+    auto mayStep = [&] { return universe.frames - fromFrame < hostFrameNow() + kLead; };
     std::set<int> seen;
     for (CWorldCharacter* c : world.Characters()) seen.insert(c->CreationValue());
     Vec2 target = host->Replica().Position();
@@ -402,7 +450,7 @@ int JoinMain(CProbeUniverse& universe, int port) {
     Line("seen" + owners);
     Line("characters" + Owners(world));
     for (CObstacle* o : SessionObstacles(universe)) Line("obstacle " + Point(o->GetX(), o->GetY()));
-    universe.Close();
+    universe.Leave();
     return 0;
 }
 
@@ -411,7 +459,8 @@ int JoinMain(CProbeUniverse& universe, int port) {
 int main(int argc, char** argv) {
     SetMessageBoxLogMode(true);
     SetViewHandlerClock([] { return g_now; });
-    g_failsafeAt = PlatformMilliseconds() + kFailsafeMs;
+    g_startMs = PlatformMilliseconds();
+    g_failsafeAt = g_startMs + kFailsafeMs;
     CreateGlobalLock(); // as the program entry makes it, for the globals file
     GlobalVars().LoadGlobalVars("Data/global_vars/kest_globals.qel");
     // The frame timings the collision world stores, as the program's start-up adds them.
