@@ -10,11 +10,13 @@
 
 #include "script/script_runtime.h"
 #include "script/script_work.h"
+#include "tests/common/source_dir.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -105,5 +107,43 @@ void BM_AWaitingScript(benchmark::State& state) {
     StepFrames(state);
 }
 BENCHMARK(BM_AWaitingScript)->Unit(benchmark::kMicrosecond);
+
+// Loading a global script (MakeGlobalScript: the file read, its entries
+// parsed, each sequence's header run), by the shape of its text: the
+// bundled game's main script, one of headers only, one of short
+// operations, one of a single long operation. Reports the time a byte and
+// a header, the two things a load is charged by.
+void BM_LoadingAScript(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    std::string text;
+    switch (kind) {
+    case 0: {
+        std::ifstream main(SourcePath("Data/scripts/main.gus"), std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(main), std::istreambuf_iterator<char>());
+        break;
+    }
+    case 1:
+        for (int i = 0; i < 4000; ++i) text += "#sequence \"s" + std::to_string(i) + "\";\n# nop();\n";
+        break;
+    case 2:
+        text = "#sequence \"s\";\n";
+        for (int i = 0; i < 20000; ++i) text += "# avar(\"n\", add(avar(\"n\"), 1)); wait(0.01);\n";
+        break;
+    case 3:
+        text = "#sequence \"s\";\n# " + std::string(1 << 20, 'x') + ";\n";
+        break;
+    }
+    ResetScriptRuntime();
+    std::ofstream(Folder() + "load.gus", std::ios::binary) << text;
+    benchglobals::SetFolder("path_script", Folder());
+    std::size_t headers = 0;
+    for (std::size_t at = text.find("#sequence"); at != std::string::npos; at = text.find("#sequence", at + 1)) ++headers;
+    for (auto _ : state) benchmark::DoNotOptimize(MakeGlobalScript("load"));
+    state.counters["bytes"] = static_cast<double>(text.size());
+    state.counters["headers"] = static_cast<double>(headers);
+    state.counters["ns/byte"] = benchmark::Counter(static_cast<double>(text.size()) * 1e-9 * state.iterations(),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadingAScript)->ArgName("kind")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "platform/read_file.h"
 #include "script/script_work.h"
 
+#include <istream>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -45,13 +47,16 @@ bool CDedParser::Parse(std::istream& in) {
     return true;
 }
 
+// Reads as the description's rules put it, a byte at a time, but hands the
+// runs of bytes between the marker's and the separator's first bytes to the
+// stream whole (ignore, getline): a script of a megabyte is read in a few
+// milliseconds instead of a frame's worth of them each ten kilobytes.
 bool CDedParser::ReadEntry(std::istream& in, std::string& name, std::string& text) {
     // The marker: everything before it is skipped.
     for (;;) {
         if (in.eof()) return false;
-        const int c = in.get();
-        if (c == std::char_traits<char>::eof()) return false;
-        if (c != static_cast<unsigned char>(m_entryMarker[0])) continue;
+        in.ignore(std::numeric_limits<std::streamsize>::max(), std::char_traits<char>::to_int_type(m_entryMarker[0]));
+        if (in.eof() || in.fail()) return false;
         const std::streampos after = in.tellg();
         if (Follows(in, m_entryMarker, 1)) break;
         in.seekg(after);
@@ -69,13 +74,14 @@ bool CDedParser::ReadEntry(std::istream& in, std::string& name, std::string& tex
     }
     // The text, up to the separator (the separator stays in the stream).
     text.clear();
+    std::string run;
     for (;;) {
-        const int c = in.get();
-        if (c == std::char_traits<char>::eof()) return true;
-        if (c != static_cast<unsigned char>(m_separator[0])) {
-            text += static_cast<char>(c);
-            continue;
-        }
+        // The bytes up to the separator's first one, which is read too; at
+        // the end of the stream the text runs to it.
+        std::getline(in, run, m_separator[0]);
+        if (text.empty()) text.swap(run);
+        else text += run;
+        if (in.eof() || in.fail()) return true;
         const std::streampos after = in.tellg();
         if (Follows(in, m_separator, 1)) {
             in.seekg(after - static_cast<std::streamoff>(1));
@@ -83,7 +89,7 @@ bool CDedParser::ReadEntry(std::istream& in, std::string& name, std::string& tex
         }
         in.seekg(after);
         in.clear();
-        text += static_cast<char>(c);
+        text += m_separator[0];
     }
 }
 

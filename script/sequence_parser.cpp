@@ -25,7 +25,10 @@ bool CSequenceParser::Parse(std::istream& in) {
 
 void CSequenceParser::FilePending() {
     if (m_runner->Sequences().empty()) m_runner->Stack().push_back(m_sequence);
-    m_runner->Sequences()[m_sequence.name] = m_sequence;
+    CSequence& filed = m_runner->Sequences()[m_sequence.name];
+    filed.operations = std::move(m_sequence.operations);
+    filed.step = m_sequence.step;
+    filed.name = m_sequence.name;
     // The name stays: a header that sets none reuses it (and conflicts).
     m_sequence.operations.clear();
 }

@@ -27,6 +27,78 @@ public:
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
+// The entry reader as the description's rules put it, a byte at a time: the
+// reference the parser's bulk reads must match.
+bool NameByte(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }
+
+bool FollowsByBytes(std::istream& in, const std::string& text) {
+    for (std::size_t i = 1; i < text.size(); ++i)
+        if (in.get() != static_cast<unsigned char>(text[i])) return false;
+    return true;
+}
+
+bool ReadEntryByBytes(std::istream& in, const std::string& marker, const std::string& separator, std::string& name,
+                      std::string& text) {
+    for (;;) {
+        if (in.eof()) return false;
+        const int c = in.get();
+        if (c == std::char_traits<char>::eof()) return false;
+        if (c != static_cast<unsigned char>(marker[0])) continue;
+        const std::streampos after = in.tellg();
+        if (FollowsByBytes(in, marker)) break;
+        in.seekg(after);
+    }
+    name.clear();
+    for (;;) {
+        const int c = in.get();
+        if (c == std::char_traits<char>::eof()) return false;
+        if (!NameByte(c)) {
+            in.unget();
+            break;
+        }
+        name += static_cast<char>(c);
+    }
+    text.clear();
+    for (;;) {
+        const int c = in.get();
+        if (c == std::char_traits<char>::eof()) return true;
+        if (c != static_cast<unsigned char>(separator[0])) {
+            text += static_cast<char>(c);
+            continue;
+        }
+        const std::streampos after = in.tellg();
+        if (FollowsByBytes(in, separator)) {
+            in.seekg(after - static_cast<std::streamoff>(1));
+            return true;
+        }
+        in.seekg(after);
+        in.clear();
+        text += static_cast<char>(c);
+    }
+}
+
+// Switches its markers after each entry as the character and region parsers
+// do, through the marker pairs given.
+class Switcher : public CDedParser {
+public:
+    using Markers = std::vector<std::pair<std::string, std::string>>;
+    explicit Switcher(Markers markers) : m_markers(std::move(markers)) { Use(0); }
+    Entries entries;
+    bool HandleEntry(const std::string& name, const std::string& text) override {
+        entries.emplace_back(name, text);
+        Use(entries.size());
+        return true;
+    }
+    void Use(std::size_t i) {
+        m_entryMarker = m_markers[i % m_markers.size()].first;
+        m_separator = m_markers[i % m_markers.size()].second;
+    }
+    const Markers& MarkerPairs() const { return m_markers; }
+
+private:
+    Markers m_markers;
+};
+
 }  // namespace
 
 TEST(DedParser, SplitsEntries) {
@@ -53,6 +125,39 @@ TEST(DedParser, SplitsEntries) {
         std::istringstream in(row.text);
         EXPECT_TRUE(c.Parse(in));
         EXPECT_EQ(c.entries, row.expected);
+    }
+}
+
+TEST(DedParser, ReadsWhatAByteByByteReaderReads) {
+    // Random texts of the bytes that matter (markers, line feeds, name and
+    // other bytes, a NUL, a high byte), under the plain markers and under
+    // the character and region parsers' switching ones: the entries are
+    // those of the reader that takes a byte at a time.
+    const Switcher::Markers kinds[] = {
+        {{"#", "\n#"}},
+        {{"\n##", "\n##"}, {"#", "\n#"}},
+        {{"\n#", "\n#"}, {"#", "\n##"}, {"\n##", "\n#"}},
+    };
+    const char bytes[] = {'#', '#', '\n', '\n', 'a', 'Z', '_', '7', ' ', '\r', '(', '\0', '\xe9'};
+    unsigned seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(next() % 40, ' ');
+        for (char& c : text) c = bytes[next() % sizeof bytes];
+        for (const Switcher::Markers& markers : kinds) {
+            Switcher parser(markers);
+            std::istringstream in(text);
+            ASSERT_TRUE(parser.Parse(in));
+            Entries expected;
+            std::istringstream ref(text);
+            std::string name, body;
+            for (std::size_t i = 0;; ++i) {
+                const auto& [marker, separator] = markers[i % markers.size()];
+                if (!ReadEntryByBytes(ref, marker, separator, name, body)) break;
+                expected.emplace_back(name, body);
+            }
+            ASSERT_EQ(parser.entries, expected) << "text: " << ::testing::PrintToString(text);
+        }
     }
 }
 
