@@ -40,10 +40,16 @@ bool ScriptArgumentsLent(ScriptHandler handler) {
 
 void ReportScriptError(const std::string& text) {
     // In play a script repeating its fault every step would raise a box a
-    // step: each fault is shown once (script/script_work.h).
-    if (!ShowScriptErrorOnce(text)) return;
-    ShowMessageBox(text, "QEL Parsing Error", MB_OK | MB_ICONWARNING);
+    // step: each fault is shown once, and only the first few dozen
+    // (script/script_work.h).
+    switch (ShowScriptErrorOnce(text)) {
+    case ScriptErrorShowing::Show: ShowScriptErrorBox(text); break;
+    case ScriptErrorShowing::SayNoMore: ShowScriptErrorBox(kScriptErrorsNotShown); break;
+    case ScriptErrorShowing::Hide: break;
+    }
 }
+
+void ShowScriptErrorBox(const std::string& text) { ShowMessageBox(text, "QEL Parsing Error", MB_OK | MB_ICONWARNING); }
 
 std::string ScriptKindNames(std::uint32_t mask) {
     static const struct {

@@ -110,8 +110,12 @@ bool RunDataFile(const std::string& folderVar, const std::string& name, Property
                  bool* stoppedUnread = nullptr, CommandTable* ownTable = nullptr);
 
 // Shows a script fault in the "QEL Parsing Error" box; in play, a fault
-// already shown is not shown again (script/script_work.h).
+// already shown is not shown again, nor any past the first few dozen
+// (script/script_work.h).
 void ReportScriptError(const std::string& text);
+// The box itself, for the reports that keep their own count of showing
+// (the spent budget's, once a reset).
+void ShowScriptErrorBox(const std::string& text);
 
 // "Number Or A String" for mask 6: the kind names of a mask, in code order.
 std::string ScriptKindNames(std::uint32_t mask);

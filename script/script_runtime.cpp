@@ -100,6 +100,7 @@ void StepScriptRuntime(float dt) {
         if (!ScriptFrameCanStartRun()) break;
         {
             CScriptInstance instance;
+            instance.SetSourceName("Timer " + name);
             std::istringstream in(timer.code);
             instance.Run(in);
         }

@@ -15,6 +15,8 @@ struct ScriptWorkMeter {
     bool spent = false;
     // Hashes of the error texts shown: a text may be megabytes long.
     std::unordered_set<std::size_t> shown;
+    bool moreNotShown = false; // kScriptErrorsNotShown has been said
+    bool workTold = false;     // the spent budget has been said
 };
 
 // Kept beyond the end of the program's static objects: scripts may run in
@@ -24,9 +26,10 @@ ScriptWorkMeter& Meter() {
     return *meter;
 }
 
-// Beyond this many different texts the errors are shown again: a script that
-// makes new texts without end is told of as often as it makes them.
-constexpr std::size_t kMostShownErrors = 4096;
+// In play, the different error texts shown before the rest are not: each
+// box stops the game until it is answered, and a script whose error text
+// changes each time (a growing name) would raise one a call.
+constexpr std::size_t kMostShownErrors = 32;
 
 } // namespace
 
@@ -55,7 +58,11 @@ bool ChargeScriptWork(std::size_t bytes) {
     }
     if (!m.spent) {
         m.spent = true;
-        ReportScriptError("QEL: Too Much Script Work In One Frame.");
+        // Said once until the runtime is reset, whatever else was shown.
+        if (!m.workTold) {
+            m.workTold = true;
+            ShowScriptErrorBox("QEL: Too Much Script Work In One Frame.");
+        }
     }
     return false;
 }
@@ -87,11 +94,23 @@ void SetScriptFrameBudget(std::size_t bytes) {
     if (m.done > m.budget) m.done = m.budget;
 }
 
-bool ShowScriptErrorOnce(const std::string& text) {
+ScriptErrorShowing ShowScriptErrorOnce(const std::string& text) {
     ScriptWorkMeter& m = Meter();
-    if (!ScriptFrameOpen()) return true;
-    if (m.shown.size() >= kMostShownErrors) return true;
-    return m.shown.insert(std::hash<std::string>{}(text)).second;
+    if (!ScriptFrameOpen()) return ScriptErrorShowing::Show;
+    const std::size_t hash = std::hash<std::string>{}(text);
+    if (m.shown.count(hash)) return ScriptErrorShowing::Hide;
+    if (m.shown.size() < kMostShownErrors) {
+        m.shown.insert(hash);
+        return ScriptErrorShowing::Show;
+    }
+    if (m.moreNotShown) return ScriptErrorShowing::Hide;
+    m.moreNotShown = true;
+    return ScriptErrorShowing::SayNoMore;
 }
 
-void ForgetShownScriptErrors() { Meter().shown.clear(); }
+void ForgetShownScriptErrors() {
+    ScriptWorkMeter& m = Meter();
+    m.shown.clear();
+    m.moreNotShown = false;
+    m.workTold = false;
+}

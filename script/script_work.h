@@ -15,7 +15,9 @@
 // read in the middle of a frame runs every file of it at once).
 //
 // The same frame shows a script error once: a text shown before since the
-// script runtime was last reset is not shown again while a frame is open.
+// script runtime was last reset is not shown again while a frame is open,
+// and past a few dozen different texts none is: the first past them is
+// replaced by kScriptErrorsNotShown. The spent budget is said once too.
 #pragma once
 
 #include "script/qel_value.h"
@@ -88,7 +90,13 @@ std::size_t ScriptFrameBudget();
 void SetScriptFrameBudget(std::size_t bytes);
 
 // Whether a script error of that text is to be shown: always outside a
-// frame; inside one only the first time since ForgetShownScriptErrors.
-bool ShowScriptErrorOnce(const std::string& text);
-// The script runtime's reset forgets which errors were shown.
+// frame; inside one only the first time since ForgetShownScriptErrors, and
+// only while fewer than a few dozen different texts have been shown. The
+// first text past them is told of as SayNoMore: show kScriptErrorsNotShown
+// in its place; every later one is hidden.
+enum class ScriptErrorShowing { Show, Hide, SayNoMore };
+ScriptErrorShowing ShowScriptErrorOnce(const std::string& text);
+inline constexpr const char* kScriptErrorsNotShown = "QEL: Too Many Script Errors. Further Ones Are Not Shown.";
+// The script runtime's reset forgets which errors were shown, and that the
+// budget's message and kScriptErrorsNotShown were.
 void ForgetShownScriptErrors();

@@ -161,13 +161,15 @@ CSequenceRunner::CSequenceRunner(CSequenceWaitState* wait) : m_wait(wait) {}
 // The copy is not the commands' context: only binding makes a runner that.
 CSequenceRunner::CSequenceRunner(const CSequenceRunner& other, CSequenceWaitState* wait)
     : m_wait(wait), m_stack(other.m_stack), m_sequences(other.m_sequences), m_lvars(other.m_lvars),
-      m_loopReported(other.m_loopReported) {}
+      m_sourceName(other.m_sourceName), m_stepsUnheld(other.m_stepsUnheld), m_loopReported(other.m_loopReported) {}
 
 void CSequenceRunner::CopyRunnerState(const CSequenceRunner& other) {
     if (this == &other) return;
     m_stack = other.m_stack;
     m_sequences = other.m_sequences;
     m_lvars = other.m_lvars;
+    m_sourceName = other.m_sourceName;
+    m_stepsUnheld = other.m_stepsUnheld;
     m_loopReported = other.m_loopReported;
 }
 
@@ -183,23 +185,34 @@ int CSequenceRunner::CanStep() const {
 }
 
 void CSequenceRunner::Run(float dt) {
-    int steps = 0;
     bool runaway = false;
     for (;;) {
-        // A frame whose scripts have done their work, or have too little
-        // left to start an operation, stops here as at the cap of steps: the
-        // sequence goes on in the next frame.
-        if (m_stack.empty() || CanStep() < 0 || !ScriptFrameCanStartRun()) break;
-        if (steps++ >= kMaxSequenceSteps) {
-            runaway = true;
+        // Held by a wait (or with nothing to step), the runner has come to
+        // rest: its count of steps starts again.
+        if (m_stack.empty() || CanStep() < 0) {
+            m_stepsUnheld = 0;
             break;
         }
         CSequence& top = m_stack.back();
         // A sequence without operations has nothing to step into.
-        if (top.operations.empty()) break;
+        if (top.operations.empty()) {
+            m_stepsUnheld = 0;
+            break;
+        }
         // Off either end (run past its last operation, or entered from
         // outside a step), a sequence starts again at its first operation.
         if (top.step < 0 || static_cast<std::size_t>(top.step) >= top.operations.size()) top.step = 0;
+        // A frame whose scripts have done their work, or have too little
+        // left to start an operation, stops here as at the cap of steps: the
+        // sequence goes on in the next frame, its steps still counted, so
+        // that a loop the budget cuts short is told of as one the cap stops.
+        if (!ScriptFrameCanStartRun()) break;
+        if (m_stepsUnheld >= kMaxSequenceSteps) {
+            m_stepsUnheld = 0;
+            runaway = true;
+            break;
+        }
+        ++m_stepsUnheld;
         const std::string operation = top.operations[static_cast<std::size_t>(top.step)];
         ExecuteOperation(operation);
         // The operation may have pushed, jumped or popped: step the frame on
@@ -214,9 +227,18 @@ void CSequenceRunner::Run(float dt) {
     if (m_wait->mode != SEQ_WAIT_NONE) m_wait->remaining -= dt;
 }
 
+std::string CSequenceRunner::OperationSource() const {
+    if (m_stack.empty()) return m_sourceName;
+    const CSequence& top = m_stack.back();
+    if (top.step < 0 || static_cast<std::size_t>(top.step) >= top.operations.size()) return m_sourceName;
+    return m_sourceName + ", Sequence " + top.name + ", Operation " + std::to_string(top.step);
+}
+
 bool CSequenceRunner::ExecuteOperation(const std::string& text) {
     CSequenceRunner* const outer = g_context;
     CScriptInstance instance;
+    // A statement that does not read is told of by where it stands.
+    instance.SetSourceName(OperationSource());
     m_wait->Reset();
     BindCommands(instance);
     std::istringstream in(text);

@@ -27,7 +27,8 @@ struct CSequence {
 };
 
 // Operations executed by one Run call at most; more means a sequence loops
-// without a wait.
+// without a wait. Runs the frame's budget of work cut short count on: the
+// cap is on the steps since the runner last came to rest.
 constexpr int kMaxSequenceSteps = 300;
 
 class CSequenceRunner {
@@ -45,7 +46,8 @@ public:
     // the wait's time run down by dt. Owners call it once a frame.
     virtual void Run(float dt);
     // Reads the sequences from a description text; false after a reported
-    // error. name is what the error boxes call the text.
+    // error. name is what the error boxes call the text, and an operation
+    // that does not read (with its sequence and place).
     virtual bool LoadSequences(const std::string& text, const std::string& name);
     // The runner record of saved games: the stack's names and steps, the
     // wait and the lvars. Operation texts come from the description again.
@@ -63,6 +65,10 @@ public:
     // Runs one operation text in a fresh script instance with this runner's
     // commands; the wait is reset first. True when the text was run.
     bool ExecuteOperation(const std::string& text);
+    // What "Error In" names for the operation on top: the description's name,
+    // the sequence and the operation's place in it (from 0, as seq_jump
+    // counts).
+    std::string OperationSource() const;
     // Drops the sequence table.
     void ClearSequences() { m_sequences.clear(); }
 
@@ -88,6 +94,8 @@ private:
     std::vector<CSequence> m_stack;               // first: the base sequence; last: the top
     std::map<std::string, CSequence> m_sequences; // byte-wise name order
     GlobalVarTable m_lvars;
+    std::string m_sourceName;    // the description's name (LoadSequences)
+    int m_stepsUnheld = 0;       // operations since a wait last held the runner
     bool m_loopReported = false; // "Infinite Loop Suspected" has been shown
 };
 

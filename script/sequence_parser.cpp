@@ -9,6 +9,8 @@ bool CSequenceRunner::LoadSequences(const std::string& text, const std::string& 
     // commands (header texts may use them) and clears its wait.
     ExecuteOperation(std::string());
     ForgetLoopWarning();
+    m_sourceName = name;
+    m_stepsUnheld = 0;
     CSequenceParser parser(this);
     parser.SetFileName(name);
     std::istringstream in(text);
@@ -39,6 +41,7 @@ bool CSequenceParser::HandleEntry(const std::string& entryName, const std::strin
     if (name == "sequence") {
         if (m_pending) FilePending();
         CScriptInstance instance;
+        instance.SetSourceName(FileName());
         std::istringstream in("*s=" + text);
         instance.RunBindingString(in, &m_sequence.name, "s");
         if (m_runner->Sequences().count(m_sequence.name)) {

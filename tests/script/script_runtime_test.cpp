@@ -163,6 +163,21 @@ TEST_F(Runtime, AScriptWhoseDescriptionFailsIsNotStarted) {
     EXPECT_EQ(Boxes(), Strings{"Global Var Error|path_script does not exist or is of the incorrect type."});
 }
 
+TEST_F(Runtime, AStatementThatDoesNotReadIsNamedByWhereItStands) {
+    // "Error In " named nothing for a global script's operations, headers
+    // and timers: the player was told of an error and not where.
+    Gus("road", "#sequence \"start\";\n# wait(0.01);\n# note(1); this is not qel\n# wait(100);\n");
+    Gus("sign", "#sequence ;\n# wait(100);\n");
+    QueueGlobalScriptLoad("road");
+    QueueGlobalScriptLoad("sign");
+    Run("timer_make(\"clock\", 0.01, \"note(2); nor this\");");
+    UpdateScriptRuntime(0.02f);
+    UpdateScriptRuntime(0.02f);
+    EXPECT_EQ(Notes(), (Strings{"2", "1"}));
+    EXPECT_EQ(Boxes(), (Strings{"QEL Parsing Error|Error In Timer clock", "QEL Parsing Error|Error In sign",
+                                "QEL Parsing Error|Error In road, Sequence start, Operation 1"}));
+}
+
 TEST_F(Runtime, ResetForgetsEverythingButTheScaleAndTheAudio) {
     RecordingAudio audio;
     SetScriptAudio(&audio);

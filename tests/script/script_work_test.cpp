@@ -163,6 +163,65 @@ TEST_F(ScriptWork, InPlayAFaultIsShownOnceUntilTheRuntimeIsReset) {
     EXPECT_EQ(Boxes(), (Strings{fault, fault, fault}));
 }
 
+TEST_F(ScriptWork, PastAFewDozenDifferentFaultsInPlayOneBoxSaysNoMoreAreShown) {
+    // A fault whose text changes at every step (a sequence's name counted
+    // up): each new text raised a box, and past 4,096 of them every fault
+    // did again, the spent budget's with them (15,511 boxes in 600 frames).
+    Gus("count", "#sequence \"s\";\n# seq_jump(num_to_str(avar(\"n\", add(avar(\"n\"), 1)))); wait(0.01);\n");
+    QueueGlobalScriptLoad("count");
+    for (int frame = 0; frame < 100; ++frame) {
+        UpdateScriptRuntime(0.02f);
+        // The budget spent in some frames past the limit too.
+        if (frame % 10 == 5) {
+            const CScriptFrame spent;
+            EXPECT_FALSE(ChargeScriptWork(SIZE_MAX));
+        }
+    }
+    Strings expected;
+    for (int n = 1; n <= 6; ++n) expected.push_back("QEL Parsing Error|QEL seq_jump: Unknown Sequence:\n" + std::to_string(n));
+    expected.push_back(kWorkBox);
+    for (int n = 7; n <= 32; ++n) expected.push_back("QEL Parsing Error|QEL seq_jump: Unknown Sequence:\n" + std::to_string(n));
+    expected.push_back("QEL Parsing Error|QEL: Too Many Script Errors. Further Ones Are Not Shown.");
+    EXPECT_EQ(Boxes(), expected);
+
+    // A reset starts the count again, and the budget's message with it.
+    ResetScriptRuntime();
+    ClearMessageBoxJournal();
+    QueueGlobalScriptLoad("count");
+    UpdateScriptRuntime(0.02f);
+    {
+        const CScriptFrame spent;
+        EXPECT_FALSE(ChargeScriptWork(SIZE_MAX));
+    }
+    EXPECT_EQ(Boxes(), (Strings{"QEL Parsing Error|QEL seq_jump: Unknown Sequence:\n1", kWorkBox}));
+}
+
+TEST_F(ScriptWork, ALoopTheBudgetCutsShortIsToldOfAsOneTheCapStops) {
+    // A sequence jumping to itself without a wait stopped at the budget
+    // some hundred steps a frame, never reaching the cap of 300 steps a
+    // Run, and the frame, never refused, said nothing: the loop ran silent.
+    // Its steps count on from frame to frame until a wait holds it.
+    SetScriptFrameBudget(40 * (kScriptRunStartWork + 2 * kScriptCallWork));
+    const struct {
+        const char* what;
+        std::string gus;
+        int told;
+    } cases[] = {
+        {"a loop", "#sequence \"s\";\n# seq_jump(\"s\");\n", 1},
+        {"steps with a wait between", "#sequence \"s\";\n# nop();\n# nop();\n# nop(); wait(0.01);\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetScriptRuntime();
+        ClearMessageBoxJournal();
+        Gus("loop", c.gus);
+        QueueGlobalScriptLoad("loop");
+        for (int frame = 0; frame < 20; ++frame) UpdateScriptRuntime(0.02f);
+        const Strings boxes = Boxes();
+        EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "Script Error|Infinite Loop Suspected"), c.told);
+    }
+}
+
 TEST_F(ScriptWork, AScriptsVariablesAndTimersHoldAtMostOneValuesSizeLimit) {
     // New names made without end, each with a long text: the avars, a
     // runner's lvars and the timers each stop at the size limit of one value

@@ -131,7 +131,9 @@ TEST_F(Sequences, FaultyCommandsReportChangeNothingAndTheSequenceGoesOn) {
         {"wait(1, 2, 3);", "QEL wait: Requires 1 To 2 Args."},
         {"lvar(3);", "QEL lvar: Arg 1 Must Be A String."},
         {"lvar(\"v\", {1});", "QEL lvar: Arg 2 Must Be A Number Or A String."},
-        {"this is not qel", "QEL Parsing Error|Error In "},
+        // Where the operation stands: the description, the sequence and
+        // the operation's place, counted as seq_jump counts.
+        {"this is not qel", "QEL Parsing Error|Error In test, Sequence a, Operation 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.op);
@@ -206,10 +208,10 @@ TEST_F(Sequences, DescriptionsFillTheTableAndTheBaseFrame) {
     Load("");
     EXPECT_TRUE(runner.Sequences().empty());
     EXPECT_TRUE(runner.Stack().empty());
-    // A first header whose text does not read (the run says so) names the
-    // sequence "".
+    // A first header whose text does not read (the run says so, naming the
+    // description) names the sequence "".
     EXPECT_TRUE(runner.LoadSequences("#sequence ;\n# note(1);\n", "test"));
-    EXPECT_EQ(Boxes(), Strings{"QEL Parsing Error|Error In "});
+    EXPECT_EQ(Boxes(), Strings{"QEL Parsing Error|Error In test"});
     EXPECT_EQ(TopName(), "");
 }
 
