@@ -23,6 +23,13 @@ bool PlatformIsRegularFile(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool PlatformRegularFileSize(const std::string& path, std::uint64_t& size) {
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return false;
+    size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
 bool PlatformReadFile(const std::string& path, std::string& out, std::size_t maxBytes, int* error) {
     out.clear();
     const auto failed = [error](int why) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The default cap: far above any file the game reads whole.
@@ -22,3 +23,7 @@ bool PlatformReadFile(const std::string& path, std::string& out, std::size_t max
 std::string PlatformReadErrorWords(int error);
 // Whether the path names a regular file (after following links).
 bool PlatformIsRegularFile(const std::string& path);
+// The size of the regular file the path names (after following links);
+// false for anything else, size then untouched. For a reader that weighs a
+// file before it reads it.
+bool PlatformRegularFileSize(const std::string& path, std::uint64_t& size);

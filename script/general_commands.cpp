@@ -333,6 +333,11 @@ int ScriptLoad(ScriptCallContext* ctx) {
     // Only the name is checked now; the file is read at the next step.
     std::string path;
     if (!ScriptFilePath("script_load", "path_script", name + ".gus", "Failed Loading Script: ", path)) return -1;
+    // A name not queued yet pays for opening its file and making its script
+    // at the next step: a script queueing new names without end queues a
+    // frame's work of them, and no more than the steps can load. A name
+    // queued already is loaded once.
+    if (!GlobalScriptLoadQueued(name) && !ChargeScriptWork(kScriptLoadWork)) return -1;
     QueueGlobalScriptLoad(name);
     ctx->result.SetNumber(1.0);
     return 1;

@@ -6,6 +6,9 @@
 #include "script/script_instance.h"
 #include "script/script_work.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <utility>
@@ -35,6 +38,64 @@ void StopAllMusic(ScriptRuntime& rt) {
         }
     }
     rt.music.clear();
+}
+
+// The global script file of that name: path_script + name + ".gus"; false
+// when the variable is missing (after its box) or the name is refused.
+bool GlobalScriptFile(const std::string& name, std::string& path) {
+    const std::string* folder = GlobalVars().GetGlobalVarString("path_script");
+    return folder && ResolvePath(*folder, name + ".gus", path);
+}
+
+std::shared_ptr<CGlobalScript> GlobalScriptFromText(const std::string& text, const std::string& name) {
+    auto script = std::make_shared<CGlobalScript>();
+    if (!script->LoadSequences(text, name)) return nullptr;
+    return script;
+}
+
+// LoadGlobalScriptNow for a queued name, its file's load counted first
+// (GlobalScriptTextWork; kScriptLoadWork was paid when a script queued it).
+// False, with nothing done, when the frame has too little work left for it:
+// it waits for the next step. A file too large for any frame is refused once
+// said; the script of that name stops all the same, as after a load that
+// fails.
+bool StartQueuedScript(const std::string& name) {
+    // Loading outside play (or in a level read meanwhile) weighs nothing.
+    if (!ScriptFrameOpen()) {
+        LoadGlobalScriptNow(name);
+        return true;
+    }
+    std::string path;
+    std::uint64_t size = 0;
+    if (!GlobalScriptFile(name, path) || !PlatformRegularFileSize(path, size)) {
+        KillGlobalScriptNow(name);
+        return true;
+    }
+    const std::size_t budget = ScriptFrameBudget(), left = ScriptFrameWorkLeft();
+    const auto tooLarge = [&] {
+        KillGlobalScriptNow(name);
+        ReportScriptError("Script Larger Than A Frame Can Load: " + path + ".");
+        return true;
+    };
+    if (size > budget / kScriptLoadByteWork) return tooLarge();
+    if (size * kScriptLoadByteWork > left) return false;
+    std::string text;
+    int error = 0;
+    if (!PlatformReadFile(path, text, static_cast<std::size_t>(size), &error)) {
+        if (error == EFBIG) return false; // it grew since: weighed again next step
+        KillGlobalScriptNow(name);
+        return true;
+    }
+    const std::size_t work = GlobalScriptTextWork(text);
+    if (work > budget) return tooLarge();
+    if (work > left) return false;
+    ChargeScriptWork(work);
+    KillGlobalScriptNow(name);
+    // Counted whole above: the making runs nothing else that counts.
+    const CScriptWorkExempt counted;
+    if (std::shared_ptr<CGlobalScript> script = GlobalScriptFromText(text, name))
+        TheScriptRuntime().scripts[name] = std::move(script);
+    return true;
 }
 
 } // namespace
@@ -137,11 +198,21 @@ void StepScriptRuntime(float dt) {
         }
     }
 
-    // 5. Start queued scripts. Names queued while these load wait for the
-    // next step.
+    // 5. Start queued scripts, each once the frame has the work left to
+    // load its file; the first it has not waits for the next step, and those
+    // after it with it, ahead of the names queued while these load.
     std::vector<std::string> loads;
     loads.swap(rt.loadQueue);
-    for (const std::string& name : loads) LoadGlobalScriptNow(name);
+    rt.queuedLoads.clear();
+    std::size_t started = 0;
+    while (started < loads.size() && StartQueuedScript(loads[started])) ++started;
+    if (started < loads.size()) {
+        std::vector<std::string> meanwhile;
+        meanwhile.swap(rt.loadQueue);
+        rt.queuedLoads.clear();
+        for (std::size_t i = started; i < loads.size(); ++i) QueueGlobalScriptLoad(loads[i]);
+        for (const std::string& name : meanwhile) QueueGlobalScriptLoad(name);
+    }
 
     // 6. Run every script once, in name order.
     std::vector<std::string> names;
@@ -168,9 +239,12 @@ std::size_t ScriptTimerFiringWork(const std::string& code) {
 }
 
 bool QueueGlobalScriptLoad(const std::string& name) {
-    TheScriptRuntime().loadQueue.push_back(name);
+    ScriptRuntime& rt = TheScriptRuntime();
+    if (rt.queuedLoads.insert(name).second) rt.loadQueue.push_back(name);
     return true;
 }
+
+bool GlobalScriptLoadQueued(const std::string& name) { return TheScriptRuntime().queuedLoads.count(name) != 0; }
 
 bool QueueGlobalScriptKill(const std::string& name) {
     TheScriptRuntime().killQueue.push_back(name);
@@ -189,21 +263,16 @@ void ResetScriptRuntime() {
     rt.scripts.clear();
     scripts.clear();
     rt.loadQueue.clear();
+    rt.queuedLoads.clear();
     rt.killQueue.clear();
 }
 
 std::shared_ptr<CGlobalScript> MakeGlobalScript(const std::string& name) {
-    const std::string* folder = GlobalVars().GetGlobalVarString("path_script");
-    std::string path;
-    if (!folder || !ResolvePath(*folder, name + ".gus", path)) return nullptr;
+    std::string path, text;
     // A name that leads to a folder, or a file that fails to read, is a
     // file that does not open.
-    std::string text;
-    if (!PlatformReadFile(path, text)) return nullptr;
-
-    auto script = std::make_shared<CGlobalScript>();
-    if (!script->LoadSequences(text, name)) return nullptr;
-    return script;
+    if (!GlobalScriptFile(name, path) || !PlatformReadFile(path, text)) return nullptr;
+    return GlobalScriptFromText(text, name);
 }
 
 bool LoadGlobalScriptNow(const std::string& name) {
@@ -212,6 +281,29 @@ bool LoadGlobalScriptNow(const std::string& name) {
     if (!script) return false;
     TheScriptRuntime().scripts[name] = std::move(script);
     return true;
+}
+
+std::size_t GlobalScriptTextWork(const std::string& text) {
+    // Entries begin at the first "#" and at each "#" after a line feed; a
+    // header is one whose name is "sequence" in any case (counted by its
+    // first letters: a longer name fails the load sooner).
+    std::size_t entries = 0, headers = 0;
+    for (std::size_t mark = text.find('#'); mark != std::string::npos;) {
+        ++entries;
+        static constexpr char kHeader[] = "sequence";
+        std::size_t i = 0;
+        while (i + 1 < sizeof kHeader && mark + 1 + i < text.size() &&
+               (text[mark + 1 + i] | 0x20) == kHeader[i])
+            ++i;
+        if (i + 1 == sizeof kHeader) ++headers;
+        const std::size_t next = text.find("\n#", mark + 1);
+        mark = next == std::string::npos ? next : next + 1;
+    }
+    const std::size_t most = std::numeric_limits<std::size_t>::max();
+    if (text.size() > most / 4 / kScriptLoadByteWork || entries > most / 4 / kScriptLoadEntryWork ||
+        headers > most / 4 / kScriptRunStartWork)
+        return most;
+    return text.size() * kScriptLoadByteWork + entries * kScriptLoadEntryWork + headers * kScriptRunStartWork;
 }
 
 bool KillGlobalScriptNow(const std::string& name) {

@@ -11,6 +11,7 @@
 #include "audio/sound_resource.h"
 #include "script/global_var.h"
 #include "script/script_audio.h"
+#include "script/script_work.h"
 #include "script/sequence.h"
 
 #include <cstddef>
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class CommandTable;
@@ -33,6 +35,18 @@ struct ScriptTimer {
 // whose firing and the start of its run pass a frame's budget is refused
 // when it is made.
 std::size_t ScriptTimerFiringWork(const std::string& code);
+
+// The work of starting a global script from its file, counted as a step
+// starts a queued one: the file opened and an empty script made
+// (kScriptLoadWork, which script_load pays when it queues a name not queued
+// yet), then the text, by what its reading costs: its bytes, its entries
+// and a run for each sequence's header (bench/script_frame.cpp measures
+// them). A script whose text passes a whole frame's budget is never started
+// from the queue ("Script Larger Than A Frame Can Load").
+constexpr std::size_t kScriptLoadWork = 2 * kScriptRunWork;
+constexpr std::size_t kScriptLoadByteWork = 4;
+constexpr std::size_t kScriptLoadEntryWork = 8192;
+std::size_t GlobalScriptTextWork(const std::string& text);
 
 // A sound started by sound_play. The source goes before the voice (members
 // die in reverse order), which stops the sound.
@@ -60,7 +74,8 @@ struct ScriptRuntime {
     // Shared so that a script stays alive through its own Run even if
     // something in that Run resets the runtime.
     std::map<std::string, std::shared_ptr<CGlobalScript>> scripts;
-    std::vector<std::string> loadQueue;
+    std::vector<std::string> loadQueue;          // each name once
+    std::unordered_set<std::string> queuedLoads; // the names in loadQueue
     std::vector<std::string> killQueue;
     std::map<double, std::unique_ptr<ScriptSound>> sounds; // by handle, in [0, 1)
     std::map<std::int16_t, float> music;                    // id to seconds watched
@@ -71,6 +86,7 @@ struct ScriptRuntime {
 };
 
 // The one runtime, made on first use and kept to the end of the process.
+// The load queue and its set change only through the functions below.
 ScriptRuntime& TheScriptRuntime();
 
 // One frame: nothing unless dt > 0; then a step with dt times the time scale.
@@ -79,8 +95,10 @@ void StepScriptRuntime(float dt);
 void SetScriptTimeScale(float scale);
 float GetScriptTimeScale();
 
-// Queued for the next step; always true.
+// Queued for the next step, unless it is queued already (loading a script
+// twice in a row starts it as loading it once does); always true.
 bool QueueGlobalScriptLoad(const std::string& name);
+bool GlobalScriptLoadQueued(const std::string& name);
 bool QueueGlobalScriptKill(const std::string& name);
 
 // Stops and forgets every avar, timer, sound, music, script and queued
