@@ -47,6 +47,8 @@ void ReadText(benchmark::State& state, const std::string& setup, const std::stri
     state.counters["statements/s"] =
         benchmark::Counter(static_cast<double>(statements) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
+    state.counters["ns/byte"] = benchmark::Counter(static_cast<double>(text.size()) * 1e-9 * state.iterations(),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_AddVarCalls(benchmark::State& state) {
@@ -100,7 +102,31 @@ void BM_Nested(benchmark::State& state) {
 }
 BENCHMARK(BM_Nested)
     ->ArgNames({"depth", "kind"})
-    ->ArgsProduct({{1, 2, 4, 8, 16, 32}, {0, 1, 2, 3}})
+    ->ArgsProduct({{1, 2, 4, 8, 16, 32, 128, 255}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
+
+// One long statement of `count` repeats of a piece: a list of numbers, of
+// empty lists, of short texts, a call with that many arguments, one long
+// text. Reading must cost no more than the length of the text says.
+void BM_LongStatement(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const int count = 100000;
+    std::string text;
+    const auto repeat = [&](const std::string& open, const std::string& piece, const std::string& close) {
+        text = open;
+        for (int i = 0; i < count; ++i) text += (i ? "," : "") + piece;
+        text += close;
+    };
+    switch (kind) {
+    case 0: repeat("var l = {", "1", "};"); break;
+    case 1: repeat("var l = {", "{}", "};"); break;
+    case 2: repeat("var l = {", "\"ab\"", "};"); break;
+    case 3: repeat("wrap(", "1", ");"); break;
+    case 4: text = "var s = \"" + std::string(static_cast<std::size_t>(count) * 10, 'x') + "\";"; break;
+    case 5: repeat("var l = {", "p0", "};"); break;
+    }
+    ReadText(state, "var p0 = 1;", text, 1);
+}
+BENCHMARK(BM_LongStatement)->ArgName("kind")->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -67,6 +67,21 @@ void BM_StatementsWithoutAWait(benchmark::State& state) {
 }
 BENCHMARK(BM_StatementsWithoutAWait)->Unit(benchmark::kMillisecond);
 
+void BM_EmptyOperationsWithoutAWait(benchmark::State& state) {
+    Start("empty", "#sequence \"s\";\n# nop();\n", 3);
+    StepFrames(state);
+}
+BENCHMARK(BM_EmptyOperationsWithoutAWait)->Unit(benchmark::kMillisecond);
+
+// One operation of a long text that reads as little (a line comment, one
+// statement): its copies and the characters read, a byte of it at a time.
+void BM_ALongOperation(benchmark::State& state) {
+    const std::string op = "# // " + std::string(std::size_t(1) << 20, 'x') + "\n nop(); wait(0.001);\n";
+    Start("long", "#sequence \"s\";\n" + op, 0);
+    StepFrames(state);
+}
+BENCHMARK(BM_ALongOperation)->Unit(benchmark::kMillisecond);
+
 void BM_TimerFiringALongText(benchmark::State& state) {
     std::string code;
     for (int i = 0; i < 20000; ++i) code += "nop(1, 2, 3);";

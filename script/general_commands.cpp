@@ -148,8 +148,8 @@ int TimerMake(ScriptCallContext* ctx) {
     }
     // A timer whose firing, and the start of its run, no frame has the work
     // for would stay due for ever.
-    const std::size_t budget = ScriptFrameBudget();
-    if (budget < kScriptRunStartWork || ScriptTimerFiringWork(code) > budget - kScriptRunStartWork) {
+    const std::size_t budget = ScriptFrameBudget(), start = ScriptRunStartWork(code.size());
+    if (budget < start || ScriptTimerFiringWork(code) > budget - start) {
         ReportScriptError("QEL timer_make: Code Larger Than A Frame Can Fire.");
         return -1;
     }

@@ -257,9 +257,15 @@ int ReferenceReader::ReadSteps(ScriptStream& s) {
 int ValueReader::Read(ScriptStream& s) {
     m_value.Clear();
     m_lent = ScriptRef();
+    m_bytes = m_listBytes = 0;
     NestingGuard guard(s, m_nested);
     if (!guard || m_scope.Empty()) return -1;
     if (ReadBranches(s) < 0) return -1;
+    // A list read from its text has counted itself within the room.
+    if (m_listBytes) {
+        m_bytes = m_listBytes;
+        return 1;
+    }
     // What a command returned, or a string it built, was not counted before.
     if (Fits(s, m_value)) return 1;
     m_value.Clear();
@@ -267,8 +273,7 @@ int ValueReader::Read(ScriptStream& s) {
 }
 
 bool ValueReader::Fits(ScriptStream& s, const ScriptValue& value) {
-    std::size_t bytes = 0;
-    return WithinRoom(s, value, m_room, bytes);
+    return WithinRoom(s, value, m_room, m_bytes);
 }
 
 // The branches of a value that its first character leaves open. A branch
@@ -349,8 +354,12 @@ int ValueReader::ReadBranches(ScriptStream& s) {
         r.SetRoom(m_room);
         r.SetLend(m_lend);
         if ((open & SK_VECTOR) && ReadSequence(s, r) == 1) {
-            if (r.Lent().Get()) m_lent = r.Lent();
-            else m_value.SetData(r.TakeElements().release(), SK_VECTOR).SetOwnsData(true);
+            if (r.Lent().Get()) {
+                m_lent = r.Lent();
+            } else {
+                m_value.SetData(r.TakeElements().release(), SK_VECTOR).SetOwnsData(true);
+                m_listBytes = r.Bytes();
+            }
             return 1;
         }
         if (!any) return -1;
@@ -454,6 +463,7 @@ int VectorExprReader::Read(ScriptStream& s) {
     NestingGuard guard(s, m_nested);
     if (!guard || m_scope.Empty()) return -1;
     m_lent = ScriptRef();
+    m_bytes = 0;
     {
         ReferenceReader r(m_scope, SK_VECTOR);
         if (ReadSequence(s, r) == 1 && r.Target()) {
@@ -461,15 +471,23 @@ int VectorExprReader::Read(ScriptStream& s) {
                 m_lent = r.TargetRef();
                 return 1;
             }
-            if (!CopyFits(s, *r.Target(), m_room)) return -1;
+            std::size_t bytes = 0;
+            if (!WithinRoom(s, *r.Target(), m_room, bytes) || !ChargeScriptWork(ScriptCopyWork(*r.Target(), bytes)))
+                return -1;
             m_elements = std::make_unique<ScriptVector>(*r.Target()->VectorData());
+            m_bytes = bytes;
             return 1;
         }
     }
     {
         LiteralMatcher open("{"), close("}");
         if (ReadSequence(s, open, close) == 1) {
+            if (ScriptEmptyListBytes() > m_room) {
+                ReportValueTooLarge(s);
+                return -1;
+            }
             m_elements = std::make_unique<ScriptVector>();
+            m_bytes = ScriptEmptyListBytes();
             return 1;
         }
     }
@@ -485,11 +503,15 @@ int VectorExprReader::Read(ScriptStream& s) {
     for (;;) {
         ValueReader element(m_scope, SK_NONE, true);
         element.SetRoom(m_room - bytes);
-        if (ReadSequence(s, element) < 0) {
+        // The element's record made is counted as a copy of it would be (a
+        // list's with its storage); what it holds was counted as it was read.
+        if (ReadSequence(s, element) < 0 ||
+            !ChargeScriptWork(ScriptCopyWork(element.Value(), element.Value().Is(SK_VECTOR) ? ScriptEmptyListBytes()
+                                                                                             : sizeof(ScriptValue)))) {
             m_elements.reset();
             return -1;
         }
-        bytes += ScriptValueBytes(element.Value());
+        bytes += element.Bytes();
         if (!m_elements) m_elements = std::make_unique<ScriptVector>();
         m_elements->push_back(std::move(element.Value()));
         LiteralMatcher comma(",");
@@ -498,7 +520,9 @@ int VectorExprReader::Read(ScriptStream& s) {
             continue;
         }
         LiteralMatcher close("}");
-        return ReadSequence(s, close);
+        if (ReadSequence(s, close) < 0) return -1;
+        m_bytes = bytes;
+        return 1;
     }
 }
 

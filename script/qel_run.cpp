@@ -84,8 +84,9 @@ bool CommandTable::RunScriptText(std::string text, PropertyBinder& properties, c
     RegisterPerRunCommands(*this);
 
     // A frame out of work reads none of the text: the run ends as one that
-    // stops at its first statement.
-    if (!ChargeScriptWork(kScriptRunWork)) {
+    // stops at its first statement. The text is counted whole, however
+    // little of it reads: it has been copied whole.
+    if (!ChargeScriptWork(ScriptRunWork(text.size()))) {
         m_lastRunFailed = true;
         properties.WriteBackAll();
         m_entries.clear();

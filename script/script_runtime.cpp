@@ -150,15 +150,15 @@ void StepScriptRuntime(float dt) {
     for (auto& [name, timer] : rt.timers) {
         if (timer.running == 1) timer.time -= dt;
         const std::size_t work = ScriptTimerFiringWork(timer.code), left = ScriptFrameWorkLeft();
-        if (timer.time < 0.0f && left >= kScriptRunStartWork && work <= left - kScriptRunStartWork &&
-            ChargeScriptWork(work))
+        const std::size_t start = ScriptRunStartWork(timer.code.size());
+        if (timer.time < 0.0f && left >= start && work <= left - start && ChargeScriptWork(work))
             due.emplace_back(name, timer);
     }
 
     // 2. Fire them. A timer whose code gave it time again stays; one the
     // frame has too little work left to start stays due.
     for (const auto& [name, timer] : due) {
-        if (!ScriptFrameCanStartRun()) break;
+        if (!ScriptFrameCanStartRun(timer.code.size())) break;
         {
             CScriptInstance instance;
             instance.SetSourceName("Timer " + name);

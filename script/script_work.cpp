@@ -80,8 +80,16 @@ std::size_t ScriptFrameWorkLeft() {
     return m.spent ? 0 : m.budget - m.done;
 }
 
-bool ScriptFrameCanStartRun() {
-    return !ScriptFrameSpent() && ScriptFrameWorkLeft() >= kScriptRunStartWork;
+std::size_t ScriptRunWork(std::size_t textLength) {
+    constexpr std::size_t most = SIZE_MAX - kScriptRunStartWork;
+    if (textLength > most / kScriptTextByteWork) return most;
+    return kScriptRunWork + textLength * kScriptTextByteWork;
+}
+
+std::size_t ScriptRunStartWork(std::size_t textLength) { return ScriptRunWork(textLength) + kScriptStatementWork; }
+
+bool ScriptFrameCanStartRun(std::size_t textLength) {
+    return !ScriptFrameSpent() && ScriptFrameWorkLeft() >= ScriptRunStartWork(textLength);
 }
 
 std::size_t ScriptFrameWorkDone() { return Meter().done; }

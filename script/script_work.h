@@ -3,8 +3,9 @@
 // string copy megabytes three hundred times a frame.
 //
 // Work is counted in bytes: every value a script copies or builds counts its
-// bytes before it is made, and every statement read and every command
-// performed counts a fixed amount, about what copying that many bytes costs.
+// bytes before it is made, every statement read and every command performed
+// counts a fixed amount, about what copying that many bytes costs, and a
+// run's text counts its length before any of it is read.
 // While a frame is open (CScriptFrame: the playing mode opens one around its
 // update, a step of the script runtime one of its own when none is open),
 // work past the frame's budget is refused: the statement asking for it
@@ -33,9 +34,17 @@ constexpr std::size_t kScriptRunWork = std::size_t(64) << 10;
 constexpr std::size_t kScriptStatementWork = 4096;
 constexpr std::size_t kScriptCallWork = 2048;
 constexpr std::size_t kScriptFrameWork = std::size_t(8) << 20;
-// The work a run takes before its first statement runs: its table bound and
-// that statement read.
+// What a byte of a run's text counts, taken before any of it is read: the
+// copies made of the text and its characters read (a megabyte of an
+// operation that reads as little costs 2 ms, bench/script_frame.cpp). A
+// long statement costs its length, however little of it reads.
+constexpr std::size_t kScriptTextByteWork = 16;
+// The work a run takes before its first statement runs: its table bound, its
+// text, and that statement read (for an empty text, and for one of a length).
 constexpr std::size_t kScriptRunStartWork = kScriptRunWork + kScriptStatementWork;
+std::size_t ScriptRunStartWork(std::size_t textLength);
+// The run's own share of that: its table and its text.
+std::size_t ScriptRunWork(std::size_t textLength);
 
 // The work of copying a value of that many bytes (ScriptValueBytes): a
 // text's bytes, a list's or container's three times theirs (each element is
@@ -76,11 +85,11 @@ bool ScriptFrameSpent();
 // frame and while exempt, 0 once the frame is spent. For work that may wait
 // for the next frame without ending anything (a due timer).
 std::size_t ScriptFrameWorkLeft();
-// Whether the open frame has the work left to start a run and read its
-// first statement (true outside a frame). A sequence's operation or a timer
-// started without it would be refused before anything of it ran, and count
-// as run; they wait for the next frame instead.
-bool ScriptFrameCanStartRun();
+// Whether the open frame has the work left to start a run of a text of that
+// length and read its first statement (true outside a frame). A sequence's
+// operation or a timer started without it would be refused before anything
+// of it ran, and count as run; they wait for the next frame instead.
+bool ScriptFrameCanStartRun(std::size_t textLength = 0);
 bool ScriptFrameOpen();
 // The work counted since the outermost frame opened (it stays readable after
 // the frame has closed, until the next one opens).

@@ -202,11 +202,21 @@ void CSequenceRunner::Run(float dt) {
         // Off either end (run past its last operation, or entered from
         // outside a step), a sequence starts again at its first operation.
         if (top.step < 0 || static_cast<std::size_t>(top.step) >= top.operations.size()) top.step = 0;
+        const std::size_t length = top.operations[static_cast<std::size_t>(top.step)].size();
         // A frame whose scripts have done their work, or have too little
-        // left to start an operation, stops here as at the cap of steps: the
+        // left to start the operation, stops here as at the cap of steps: the
         // sequence goes on in the next frame, its steps still counted, so
         // that a loop the budget cuts short is told of as one the cap stops.
-        if (!ScriptFrameCanStartRun()) break;
+        if (!ScriptFrameCanStartRun(length)) {
+            // One that no frame could start is refused (the frame says so)
+            // and stepped past, as an operation that does not read.
+            if (!ScriptFrameSpent() && ScriptRunStartWork(length) > ScriptFrameBudget() &&
+                !ChargeScriptWork(ScriptRunStartWork(length))) {
+                ++m_stepsUnheld;
+                ++top.step;
+            }
+            break;
+        }
         if (m_stepsUnheld >= kMaxSequenceSteps) {
             m_stepsUnheld = 0;
             runaway = true;

@@ -65,6 +65,10 @@ public:
         : ConstructReader(scope, nested), m_expected(expected), m_room(ScriptValueLimit()) {}
     int Read(ScriptStream& s) override;
     ScriptValue& Value() { return m_value; }
+    // The bytes of the value read (ScriptValueBytes), as its reading counted
+    // them: a list gives the count its elements added up, so that a list
+    // nested in lists is counted once, not again at every level around it.
+    std::size_t Bytes() const { return m_bytes; }
     void SetRoom(std::size_t bytes) { m_room = bytes; }
     void SetLend(bool lend) { m_lend = lend; }
     const ScriptRef& Lent() const { return m_lent; }
@@ -77,6 +81,8 @@ private:
     ScriptRef m_lent;
     std::uint32_t m_expected;
     std::size_t m_room;
+    std::size_t m_bytes = 0;
+    std::size_t m_listBytes = 0; // a list read from its text: its bytes, 0 otherwise
     bool m_lend = false;
 };
 
@@ -121,12 +127,15 @@ private:
 };
 
 // The list is made only once one has been read (an empty list already
-// costs storage), and handed over whole.
+// costs storage), and handed over whole. Each element a list of text makes
+// counts its record as work (script/script_work.h), as a copy would.
 class VectorExprReader final : public ConstructReader {
 public:
     using ConstructReader::ConstructReader;
     int Read(ScriptStream& s) override;
     std::unique_ptr<ScriptVector> TakeElements() { return std::move(m_elements); }
+    // The bytes of the list made (ScriptValueBytes).
+    std::size_t Bytes() const { return m_bytes; }
     // As ValueReader::SetRoom, for the list as a value.
     void SetRoom(std::size_t bytes) { m_room = bytes; }
     // As ValueReader's: a list variable is read as itself, no elements made.
@@ -136,6 +145,7 @@ public:
 private:
     std::unique_ptr<ScriptVector> m_elements;
     ScriptRef m_lent;
+    std::size_t m_bytes = 0;
     std::size_t m_room = ScriptValueLimit();
     bool m_lend = false;
 };
