@@ -2,10 +2,12 @@
 // member assignments into a Container, assignments through Pointer
 // variables, and expressions nested 1 to 32 deep. Reading must grow linearly with the text and not exponentially
 // with nesting. Reports statements per second.
+#include "script/internal/qel_builtins.h"
 #include "script/internal/qel_program.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -128,5 +130,33 @@ void BM_LongStatement(benchmark::State& state) {
     ReadText(state, "var p0 = 1;", text, 1);
 }
 BENCHMARK(BM_LongStatement)->ArgName("kind")->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+// push_back refused, line after line, for a list already at the size
+// limit: a list of numbers doubled onto itself, then pushed onto itself 40
+// times more. What a refusal costs is the counting of the list.
+void BM_RefusedPushBack(benchmark::State& state) {
+    const bool ontoItself = state.range(0) != 0;
+    std::string setup = "var l = {1, 2, 3, 4, 5, 6, 7, 8};";
+    for (int i = 0; i < 24; ++i) setup += "push_back(&l, l);";
+    setup += "var v = l;";
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += ontoItself ? "push_back(&l, l);" : "push_back(&l, 1);";
+    std::unique_ptr<CommandTable> table;
+    for (auto _ : state) {
+        state.PauseTiming();
+        table = std::make_unique<CommandTable>(); // the last one freed untimed
+        RegisterPerRunCommands(*table);
+        {
+            ScriptStream s(setup);
+            ProgramReader(&table->Entries()).Read(s);
+        }
+        ScriptStream stream(text);
+        state.ResumeTiming();
+        ProgramReader(&table->Entries()).Read(stream);
+    }
+    state.counters["refusals/s"] =
+        benchmark::Counter(40.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RefusedPushBack)->ArgName("onto_itself")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/msgbox.h"
 #include "script/script_work.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -173,6 +174,21 @@ int NopCommand(ScriptCallContext* ctx) {
     return 1;
 }
 
+// ScriptValueBytes of a value as work: counted no further than `room` or
+// than the frame's work left allows, and charged for the values visited.
+// False, the frame spent, when the frame had not the work for it; bytes is
+// then unknown. Past room, bytes is only known to exceed it.
+bool CountScriptBytes(const ScriptValue& value, std::size_t room, std::size_t& bytes) {
+    const std::size_t most = ScriptFrameWorkLeft() / kScriptCountWork;
+    std::size_t visited = 0;
+    bytes = ScriptValueBytes(value, room, most, visited);
+    if (visited > most) {
+        ChargeScriptWork(SIZE_MAX); // refused: the frame is spent and says so
+        return false;
+    }
+    return ChargeScriptWork(visited * kScriptCountWork);
+}
+
 // How data files fill list properties: each is published as a Pointer to
 // an empty Vector. Lent its value (LendScriptArguments), it checks the size
 // the list would reach before it copies anything.
@@ -194,8 +210,22 @@ int PushBackCommand(ScriptCallContext* ctx) {
     }
     const ScriptValue& value = CallArg(ctx, 1);
     const std::size_t limit = ScriptValueLimit();
-    const std::size_t bytes = ScriptValueBytes(value, limit);
-    if (ScriptValueBytes(*target, limit) + bytes > limit) {
+    // The sizes are counted no further than the push could still fit, a list
+    // pushed onto itself once, and the counting is work: a push refused for
+    // a list at the limit counted it whole, twice (60 ms a refusal in the
+    // fuzzing build).
+    std::size_t bytes = 0;
+    bool fits = false;
+    if (&value == target) {
+        if (!CountScriptBytes(value, limit / 2, bytes)) return -1;
+        fits = bytes <= limit / 2;
+    } else {
+        std::size_t held = 0;
+        fits = CountScriptBytes(value, limit, bytes) && bytes <= limit &&
+               CountScriptBytes(*target, limit - bytes, held) && held <= limit - bytes;
+        if (ScriptFrameSpent()) return -1;
+    }
+    if (!fits) {
         ReportScriptError("QEL push_back: List Larger Than The Size Limit.");
         return -1;
     }

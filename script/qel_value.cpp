@@ -336,24 +336,34 @@ constexpr std::size_t kListBytes = sizeof(ScriptVector) + kListBufferBytes + 8 *
 // A member's tree node beside its name and value: the links and colour.
 constexpr std::size_t kMemberNodeBytes = sizeof(ScriptContainer::value_type) + 4 * sizeof(void*);
 
-// Adds the value's bytes to total, stopping once it passes stop.
-void AddValueBytes(const ScriptValue& value, std::size_t stop, std::size_t& total) {
-    total += sizeof(ScriptValue);
-    if (total > stop) return;
+// Adds the value's bytes to total and the values visited to visits,
+// stopping once either passes its stop.
+struct ByteCount {
+    std::size_t total = 0;
+    std::size_t visits = 0;
+    std::size_t stop;
+    std::size_t stopVisits;
+    bool Done() const { return total > stop || visits > stopVisits; }
+};
+
+void AddValueBytes(const ScriptValue& value, ByteCount& count) {
+    count.total += sizeof(ScriptValue);
+    ++count.visits;
+    if (count.Done()) return;
     if (const std::string* s = value.StringData()) {
-        total += ScriptStringBytes(s->size()) - sizeof(ScriptValue);
+        count.total += ScriptStringBytes(s->size()) - sizeof(ScriptValue);
     } else if (const ScriptVector* v = value.VectorData()) {
-        total += kListBytes;
+        count.total += kListBytes;
         for (const ScriptValue& e : *v) {
-            AddValueBytes(e, stop, total);
-            if (total > stop) return;
+            AddValueBytes(e, count);
+            if (count.Done()) return;
         }
     } else if (const ScriptContainer* c = value.ContainerData()) {
-        total += sizeof(ScriptContainer);
+        count.total += sizeof(ScriptContainer);
         for (const auto& [name, entry] : *c) {
-            total += kMemberNodeBytes - sizeof(ScriptValue) + 2 * name.size();
-            AddValueBytes(entry.value, stop, total);
-            if (total > stop) return;
+            count.total += kMemberNodeBytes - sizeof(ScriptValue) + 2 * name.size();
+            AddValueBytes(entry.value, count);
+            if (count.Done()) return;
         }
     }
 }
@@ -369,9 +379,16 @@ std::size_t ScriptStringBytes(std::size_t length) { return sizeof(ScriptValue) +
 std::size_t ScriptEmptyListBytes() { return sizeof(ScriptValue) + kListBytes; }
 
 std::size_t ScriptValueBytes(const ScriptValue& value, std::size_t stop) {
-    std::size_t total = 0;
-    AddValueBytes(value, stop, total);
-    return total;
+    ByteCount count{0, 0, stop, SIZE_MAX};
+    AddValueBytes(value, count);
+    return count.total;
+}
+
+std::size_t ScriptValueBytes(const ScriptValue& value, std::size_t stop, std::size_t stopVisits, std::size_t& visited) {
+    ByteCount count{0, 0, stop, stopVisits};
+    AddValueBytes(value, count);
+    visited = count.visits;
+    return count.total;
 }
 
 float ScriptNumberToFloat(double number) {

@@ -240,6 +240,10 @@ void SetScriptValueLimit(std::size_t bytes);
 // Pointers lead to. Counting stops once the total passes `stop`, so the
 // answer is then only known to exceed it.
 std::size_t ScriptValueBytes(const ScriptValue& value, std::size_t stop = SIZE_MAX);
+// The same, counting the values visited (the value, its elements and
+// members, theirs) in `visited` and stopping as well once they pass
+// `stopVisits`: the work of the count is the values it visits.
+std::size_t ScriptValueBytes(const ScriptValue& value, std::size_t stop, std::size_t stopVisits, std::size_t& visited);
 // ScriptValueBytes of a String of that length, and of an empty list, from which a list read element by
 // element counts up.
 std::size_t ScriptStringBytes(std::size_t length);

@@ -46,6 +46,12 @@ std::size_t ScriptRunStartWork(std::size_t textLength);
 // The run's own share of that: its table and its text.
 std::size_t ScriptRunWork(std::size_t textLength);
 
+// What counting a value's size costs for each value it visits
+// (ScriptValueBytes walks a list's elements): a refused push_back counts
+// the list it would not grow, some 11 ms for 32 MB of numbers, a million
+// of them (bench/qel_read.cpp).
+constexpr std::size_t kScriptCountWork = 64;
+
 // The work of copying a value of that many bytes (ScriptValueBytes): a
 // text's bytes, a list's or container's three times theirs (each element is
 // allocated on its own).

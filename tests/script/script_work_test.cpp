@@ -101,7 +101,8 @@ TEST_F(ScriptWork, PushBackAndAddCheckEverySizeBeforeTheyCopy) {
     // for it, or joined to itself, line after line: each line copied the
     // value and only then refused it (40 pushes of a 32 MB list took 7.7 to
     // 9.5 s). Counted in a frame without a budget, the work is now the
-    // making of the value and the lines themselves.
+    // making of the value, the lines themselves and the counting of sizes,
+    // a few values visited for a text, every element for a list.
     constexpr std::size_t kLimit = 1 << 20;
     SetScriptValueLimit(kLimit);
     SetScriptFrameBudget(SIZE_MAX);
@@ -113,13 +114,14 @@ TEST_F(ScriptWork, PushBackAndAddCheckEverySizeBeforeTheyCopy) {
         std::string start;
         std::string line;
         const char* box;
+        std::size_t visits; // values a refusal counts, at most
     } cases[] = {
         {"a long list pushed", "var v = " + list + "; var l = {v};", "push_back(&l, v);",
-         "QEL push_back: List Larger Than The Size Limit."},
+         "QEL push_back: List Larger Than The Size Limit.", 2 * 9002},
         {"a long text pushed", "var v = \"" + std::string(kLimit * 3 / 4, 'x') + "\"; var l = {v};",
-         "push_back(&l, v);", "QEL push_back: List Larger Than The Size Limit."},
+         "push_back(&l, v);", "QEL push_back: List Larger Than The Size Limit.", 3},
         {"a long text joined to itself", "var v = \"" + std::string(kLimit * 3 / 4, 'x') + "\";",
-         "add(v, v);", "QEL +: Result Larger Than The Size Limit."},
+         "add(v, v);", "QEL +: Result Larger Than The Size Limit.", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,10 +136,58 @@ TEST_F(ScriptWork, PushBackAndAddCheckEverySizeBeforeTheyCopy) {
         Run(text + "note(\"after\");");
         // The run makes the value again, then reads the forty lines.
         const std::size_t lines = ScriptFrameWorkDone() - 2 * start;
-        EXPECT_LT(lines, kLimit / 2);
+        EXPECT_LT(lines, kLimit / 2 + 40 * c.visits * kScriptCountWork);
         EXPECT_EQ(Notes(), Strings{"after"}); // each line is refused, and the run goes on
         EXPECT_EQ(Boxes(), Strings{std::string("QEL Parsing Error|") + c.box}); // once in a frame
     }
+}
+
+TEST_F(ScriptWork, ARefusedPushCountsTheListOnceAndAsWork) {
+    // A push refused for a list at the size limit counted the list whole,
+    // the value and the list both, and in play for nothing (60 ms a
+    // refusal in the fuzzing build): now it counts no further than the
+    // push could fit, a list pushed onto itself once, and pays for it.
+    constexpr std::size_t kLimit = 1 << 20;
+    SetScriptValueLimit(kLimit);
+    SetScriptFrameBudget(SIZE_MAX);
+    std::string setup = "var l = {1, 2, 3, 4, 5, 6, 7, 8};";
+    for (int i = 0; i < 16; ++i) setup += "push_back(&l, l);";
+    std::size_t work[2] = {};
+    const char* lines[2] = {"push_back(&l, l);", "push_back(&l, 1);"};
+    for (int k = 0; k < 2; ++k) {
+        const CScriptFrame frame;
+        Run(setup);
+        const std::size_t start = ScriptFrameWorkDone();
+        std::string text = setup;
+        for (int i = 0; i < 20; ++i) text += lines[k];
+        ClearMessageBoxJournal();
+        ForgetShownScriptErrors();
+        Run(text);
+        work[k] = ScriptFrameWorkDone() - 2 * start - ScriptRunWork(text.size()) + ScriptRunWork(setup.size());
+        EXPECT_EQ(Boxes(), Strings{"QEL Parsing Error|QEL push_back: List Larger Than The Size Limit."});
+    }
+    // Some nine thousand values visited a refusal, half as many for the
+    // list onto itself as for a number onto the list.
+    EXPECT_GT(work[1], 20 * 5000 * kScriptCountWork);
+    EXPECT_LT(work[0], work[1] * 6 / 10);
+    EXPECT_GT(work[0], work[1] * 4 / 10);
+
+    // In play a frame counts as far as its work goes, then stops its runs.
+    SetScriptFrameBudget(kScriptFrameWork);
+    ClearMessageBoxJournal();
+    ForgetShownScriptErrors();
+    Notes().clear();
+    {
+        const CScriptFrame frame;
+        std::string text = setup;
+        for (int i = 0; i < 20; ++i) text += "push_back(&l, l);";
+        Run(text + "note(\"after\");");
+        EXPECT_LE(ScriptFrameWorkDone(), ScriptFrameBudget());
+    }
+    EXPECT_EQ(Notes(), Strings{});
+    const Strings boxes = Boxes();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), kWorkBox), 1);
+    SetScriptValueLimit(kScriptValueLimit);
 }
 
 TEST_F(ScriptWork, ValuesLentToTheCommandsThatGrowThemAreCopiesAllTheSame) {
