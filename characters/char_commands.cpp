@@ -324,6 +324,7 @@ int CharClone(ScriptCallContext* ctx) {
 
 int CharMake(ScriptCallContext* ctx) {
     if (CheckCharCommandArgs(ctx, "char_make", 3, 5, kMake) < 0) return -1;
+    if (!RoomForWorldObject(CallWorld(ctx)->Characters().size(), "char_make")) return -1;
     ctx->result.SetNumber(0.0);
     auto* c = dynamic_cast<CCharacter*>(CallWorld(ctx)->MakeCharacter(0));
     if (!c) return 1;

@@ -14,6 +14,7 @@
 #include "script/command_registry.h"
 #include "script/qel_command_table.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -40,6 +41,18 @@ T* RequireActionWorld(T* subject, const std::string& command, MissingWorld wordi
     if (!subject) ReportMissingWorld(command, wording);
     return subject;
 }
+
+// The objects of one kind a world may hold (its obstacles, its characters,
+// its other entities: items, lights, effects) before scripts may make no
+// more of that kind: a script making objects every step filled the world
+// until a frame took seconds and the game 680 MB. The world's own (a level
+// read) are not bounded.
+constexpr std::size_t kMostWorldObjects = 1024;
+
+// Whether a command may make one more object in a world already holding
+// `held` of its kind; when not, reports "QEL " + command + ": Too Many
+// Objects In The World." through ReportScriptError.
+bool RoomForWorldObject(std::size_t held, const std::string& command);
 
 // Enters a family's commands in the registry, in table order.
 struct ScriptCommandFamily {

@@ -32,6 +32,7 @@ namespace {
 
 template <typename T>
 T* CreateInWorld(CKestWorld& world, const ClassId& id, const char* command, const char* what) {
+    if (!RoomForWorldObject(world.Entities().size(), command)) return nullptr;
     auto* made = dynamic_cast<T*>(world.CreateObject(id));
     if (!made) ReportScriptError(std::string("QEL ") + command + ": Error Creating " + what + " Object.");
     return made;

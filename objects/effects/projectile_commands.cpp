@@ -18,7 +18,7 @@ constexpr std::uint32_t kProjectileMakeArgs[] = {SK_NUMBER, SK_NUMBER, SK_NUMBER
 int ProjectileMake(ScriptCallContext* ctx) {
     if (CheckScriptArgs(ctx, "projectile_make", 10, 12, kProjectileMakeArgs) < 0) return -1;
     CKestWorld* world = RequireActionWorld(CallWorld(ctx), "projectile_make", MissingWorld::Action);
-    if (!world) return -1;
+    if (!world || !RoomForWorldObject(world->Entities().size(), "projectile_make")) return -1;
     auto* projectile = dynamic_cast<CProjectile*>(world->CreateObject(kProjectileClassId));
     if (!projectile) {
         ReportScriptError("QEL projectile_make: Error Creating Projectile Object.");

@@ -121,7 +121,7 @@ int LightColor(ScriptCallContext* ctx) {
 // range and softness; without them the light stays, made as far as that.
 int LightMake(ScriptCallContext* ctx) {
     CKestWorld* world = CheckLights(ctx, "light_make", 8, 10);
-    if (!world) return -1;
+    if (!world || !RoomForWorldObject(world->Entities().size(), "light_make")) return -1;
     auto* light = dynamic_cast<CLightObject*>(world->CreateObject(kLightObjectClassId));
     if (!light) {
         ctx->result.SetNumber(0.0);

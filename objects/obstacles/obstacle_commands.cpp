@@ -128,7 +128,7 @@ int ObsMake(ScriptCallContext* ctx) {
                                         SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER, SK_NUMBER};
     if (CheckScriptArgs(ctx, "obs_make", 6, 12, kMasks) < 0) return -1;
     CKestWorld* world = RequireActionWorld(CallWorld(ctx), "obs_make", MissingWorld::Kest);
-    if (!world) return -1;
+    if (!world || !RoomForWorldObject(world->Obstacles().size(), "obs_make")) return -1;
     const std::string descName = ctx->args[0].AsString();
     const CObstacleDesc* desc = ObstacleDescRegistry::Find(descName);
     if (!desc) {

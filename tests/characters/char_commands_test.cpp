@@ -7,6 +7,7 @@
 
 #include "characters/skill.h"
 #include "physics/rigid_body.h"
+#include "script/command_family.h"
 #include "script/command_registry.h"
 #include "terrain/terrain.h"
 #include "tests/script/command_fixtures.h"
@@ -379,6 +380,15 @@ TEST_F(CharCommands, MakePlacesOnTheGroundNamesAndHides) {
     hidden->SetName("Tom");
     EXPECT_DOUBLE_EQ(Out("char_get_x(\"Tom\")"), 3.0);
     EXPECT_EQ(cmdtest::Boxes(), Strings{});
+
+    // A world holding the most characters scripts may fill it with refuses
+    // the next.
+    while (world.Characters().size() < kMostWorldObjects) world.MakeCharacter(0);
+    ClearMessageBoxJournal();
+    cmdtest::RunForOut("char_make(\"wanderer\", 1, 2);");
+    EXPECT_EQ(cmdtest::Boxes(), Strings{"QEL Parsing Error|QEL char_make: Too Many Objects In The World."});
+    EXPECT_EQ(world.Characters().size(), kMostWorldObjects);
+    while (world.Characters().size() > before + 3) world.DeleteObject(world.Characters().back());
 
     // A file that does not load: the character stays with its defaults, named
     // for the script, its record naming no file, so it reads back.

@@ -5,6 +5,7 @@
 
 #include "physics/collision_world.h"
 #include "physics/rigid_body.h"
+#include "script/command_family.h"
 #include "script/command_registry.h"
 #include "tests/objects/obstacle_fixtures_world.h"
 #include "tests/script/command_fixtures.h"
@@ -208,3 +209,16 @@ TEST_F(ObstacleCommands, FaultsShowTheirMessagesAndChangeNothing) {
     }
     EXPECT_TRUE(world->Obstacles().empty());
 }
+
+TEST_F(ObstacleCommands, ScriptsMakeObstaclesUntilTheWorldHoldsTheMost) {
+    // obs_make every step made obstacles without end, until a frame took
+    // seconds. A world holding the most refuses the next, and says so.
+    for (std::size_t i = world->Obstacles().size(); i + 1 < kMostWorldObjects; ++i) Make("rock", 2.0f + i % 30, 2.0f + i / 30);
+    EXPECT_EQ(RunObstacleQel("obs_make(\"rock\", \"last\", 3, 4, 0, 0)"), 1);
+    ASSERT_EQ(world->Obstacles().size(), kMostWorldObjects);
+    ClearMessageBoxJournal();
+    EXPECT_EQ(RunObstacleQel("obs_make(\"rock\", \"more\", 3, 4, 0, 0)"), 99);
+    EXPECT_EQ(cmdtest::FirstBox(), "QEL Parsing Error|QEL obs_make: Too Many Objects In The World.");
+    EXPECT_EQ(world->Obstacles().size(), kMostWorldObjects);
+}
+

@@ -10,6 +10,7 @@
 #include "platform/binstream.h"
 #include "platform/msgbox.h"
 #include "scene/model_library.h"
+#include "script/command_family.h"
 #include "script/command_registry.h"
 #include "script/global_var.h"
 #include "script/script_instance.h"
@@ -519,3 +520,26 @@ TEST_F(PhysicalItem, ItemMakeAnswersAndReportsAsScriptsExpect) {
     EXPECT_NE(ItemBoxes()[0].find("QEL item_make: No Kest World Specified."), std::string::npos) << ItemBoxes()[0];
     EXPECT_EQ(Items(), 1);
 }
+
+TEST_F(PhysicalItem, ScriptsFillAWorldWithEntitiesUpToTheMostAndNoFurther) {
+    // item_make every step made items without end: the frame climbed to
+    // seconds within a second of play, the game to 680 MB. Past the most a
+    // world may hold, every command making an entity is refused.
+    Item("gem", "#general\n*rad = 0.25;\n");
+    std::string fill;
+    for (std::size_t i = world.Entities().size(); i < kMostWorldObjects; ++i)
+        fill += "item_make(\"gem\", " + std::to_string(i % 30 + 5) + ", " + std::to_string(i / 30 + 2) + ");";
+    Run(fill);
+    ASSERT_EQ(world.Entities().size(), kMostWorldObjects);
+    EXPECT_EQ(ItemBoxes(), Strings{});
+    for (const char* call : {"item_make(\"gem\", 1, 1)", "projectile_make(1, 1, 1, 0, 0, 0, 0, 0, 0, 1)",
+                             "explosion_make(1, 1, 2, 1, 0)", "vortex_make(1, 1, 2, 1, 1, 1, 1, 1)",
+                             "push_circle_make(1, 1, 2, 0, 0, 1)", "light_make(\"l\", 1, 1, 2, 1, 1, 1, 0)"}) {
+        ClearMessageBoxJournal();
+        Run(std::string(call) + ";");
+        const std::string command = std::string(call).substr(0, std::string(call).find('('));
+        EXPECT_EQ(ItemBoxes(), Strings{"QEL Parsing Error|QEL " + command + ": Too Many Objects In The World."});
+        EXPECT_EQ(world.Entities().size(), kMostWorldObjects);
+    }
+}
+
