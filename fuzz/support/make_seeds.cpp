@@ -117,12 +117,23 @@ void Texts(const std::filesystem::path& repo) {
          "avar(\"gold\", 5); timer_make(\"t\", 0.5, \"avar(\\\"gold\\\", add(avar(\\\"gold\\\"), 1));\");\n"
          "timer_make(\"p\", 1, \"nop();\"); timer_stop(\"p\"); var x = if(less(1, 2), \"yes\", \"no\");\n");
     Seed("qel", "errors.qel", "var a = 1; a = \"b\"; sqrt(-1); div(1, 0); var = 3;\n");
+    // Lists nested in lists, a list pushed onto itself until it is refused,
+    // and a script queued to load twice: the counting of sizes and loads.
+    Seed("qel", "growing.qel",
+         "var l = {1, {2, {3, {4, {}}}}}; push_back(&l, l); push_back(&l, l); push_back(&l, 1);\n"
+         "script_load(\"s\"); script_load(\"s\"); var d = add(1, add(1, add(1, 1)));\n");
     SeedFile("globals_file", "kest_globals.qel", repo / "Data/global_vars/kest_globals.qel");
     Seed("globals_file", "every_type.qel",
          "add_var( \"b\", \"bool\", 1 );\nadd_var( \"c\", \"char\", -3 );\nadd_var( \"f\", \"float\", 1e39 );\n"
          "add_var( \"d\", 0.333333 );\nadd_var( \"s\", \"string\", \"a\\\"b\\\\c\" );\nadd_var( \"u\", \"unsigned int\", -1 );\n");
     Seed("sequences", "patrol.gus", kFuzzPatrolGus);
     Seed("sequences", "loops.gus", "#sequence \"a\";\n# seq_jump(\"b\");\n#sequence \"b\";\n# seq_jump(\"a\", 0);\n");
+    // An operation nested past the limit, one long one, headers of any case.
+    std::string deep = "1";
+    for (int i = 0; i < 300; ++i) deep = "add(1, " + deep + ")";
+    Seed("sequences", "deep.gus",
+         "#SEQUENCE \"a\";\n# avar(\"n\", " + deep + ");\n# // " + std::string(2000, 'x') +
+             "\n nop(); wait(0.1);\n#Sequence \"b\";\n# seq_jump(\"a\", 1);\n");
     Seed("events", "talk.ded",
          "#prompt \"start\";\n#text \"Hello.\";\n#action avar(\"met\", 1);\n#response \"more\";\n#text \"More?\";\n"
          "#response\n#text \"Hidden.\";\n#guard 0;\n#prompt \"more\";\n#text \"There is more.\";\n#response\n#text \"Bye.\";\n");

@@ -1,7 +1,8 @@
 // A runaway script in the real program: three lines that double a string,
 // started by the new game's own script. The old program took some 40 s a
 // frame over it and raised 600 boxes a frame; the game now plays on, each
-// frame's scripts stopped at their budget of work, with one box for the lot.
+// frame's scripts stopped at their budget of work, with one box for the lot
+// and one for the loop, which jumps back without a wait.
 #include "tests/app/e2e_support.h"
 #include "tests/common/source_dir.h"
 #include "tests/common/temp_dir.h"
@@ -26,12 +27,13 @@ void ScriptsThatStartTheDoubling(const TempDir& dir) {
 
 } // namespace
 
-TEST(RunawayScript, TheGamePlaysOnWithOneBoxForIt) {
+TEST(RunawayScript, TheGamePlaysOnWithOneBoxForTheWorkAndOneForTheLoop) {
     TempDir dir;
     ScriptsThatStartTheDoubling(dir);
     const GameRun run = RunGame(
         {"KEST_QUIT_AFTER_FRAMES=" + std::to_string(kGameStart + 20), "KEST_FIXED_DT=0.05", MenuGameInput(dir)}, dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(Occurrences(run.errors, "QEL: Too Much Script Work In One Frame."), 1) << run.errors;
-    EXPECT_EQ(Occurrences(run.errors, "MessageBox"), 1) << run.errors;
+    EXPECT_EQ(Occurrences(run.errors, "Infinite Loop Suspected"), 1) << run.errors;
+    EXPECT_EQ(Occurrences(run.errors, "MessageBox"), 2) << run.errors;
 }
