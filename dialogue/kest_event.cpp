@@ -9,7 +9,8 @@
 namespace {
 
 // Each evaluation fails when its text stops at a statement that cannot be
-// read (the script language has shown "Error In" by then).
+// read (the script language has shown "Error In" and the event's file name
+// by then).
 bool Succeeded(const CScriptInstance& script, bool ran) { return ran && !script.LastRunFailed(); }
 
 // "*str = ..." into out.
@@ -66,6 +67,7 @@ bool CKestEvent::EnterPrompt(int i) {
 
     const EventPrompt& prompt = m_prompts[static_cast<std::size_t>(i)];
     CScriptInstance script;
+    script.SetSourceName(m_fileName);
     if (!EvaluateString(script, prompt.text, m_shown.text)) return fail();
     if (!RunAction(script, prompt.action)) return fail();
     for (std::size_t j = 0; j < prompt.responses.size(); ++j) {
@@ -87,6 +89,7 @@ bool CKestEvent::GoToPrompt(const ShownResponse& offered) {
     const std::string target = offered.nextPrompt;
     for (std::size_t k = 0; k < m_prompts.size(); ++k) {
         CScriptInstance script;
+        script.SetSourceName(m_fileName);
         std::string name;
         if (!EvaluateString(script, m_prompts[k].name, name)) return false;
         if (name == target) return EnterPrompt(static_cast<int>(k));
@@ -104,6 +107,7 @@ bool CKestEvent::ChooseResponse(int offeredIndex) {
         return false;
 
     CScriptInstance script;
+    script.SetSourceName(m_fileName);
     if (!RunAction(script, prompt.responses[static_cast<std::size_t>(offered.responseIndex)].action)) return false;
     if (!offered.nextPrompt.empty()) return GoToPrompt(offered);
     m_finished = true;

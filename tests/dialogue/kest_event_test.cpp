@@ -271,7 +271,7 @@ TEST(EventRuntime, FailedEvaluations) {
         EXPECT_FALSE(event.Start());
         EXPECT_TRUE(event.Finished());
         EXPECT_EQ(event.Shown().text, "a"); // as far as it got
-        EXPECT_EQ(Boxes(), std::vector<std::string>{"QEL Parsing Error|Error In "});
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"QEL Parsing Error|Error In from_stream"});
     }
     {
         SCOPED_TRACE("a guard fails after one response was offered");
@@ -305,5 +305,17 @@ TEST(EventRuntime, FailedEvaluations) {
         EXPECT_FALSE(event.Finished());
         EXPECT_EQ(event.Shown().text, "here");
         EXPECT_EQ(Texts(event), (std::vector<std::string>{"act", "go"}));
+    }
+    {
+        SCOPED_TRACE("an event read from a file names it");
+        TempDir dir;
+        const std::string path =
+            dir.Write("talk.ded", std::string("#prompt \"p\";\n#response\n#text \"act\";\n#action ") + kBroken + "\n");
+        CKestEvent event;
+        ASSERT_TRUE(event.LoadFile(path));
+        ASSERT_TRUE(event.Start());
+        ClearMessageBoxJournal();
+        EXPECT_FALSE(event.ChooseResponse(0));
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"QEL Parsing Error|Error In " + path});
     }
 }
