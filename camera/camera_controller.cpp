@@ -71,20 +71,25 @@ void HeldAngles(const CFloatKeyCurve& fov, const CFloatKeyCurve& tilt, float& fo
 }
 
 // Limits the bounds' shift (sx, sy) of a follow view so that the followed
-// point p stays kTargetMargin inside the view: on the ground band from the
-// far edge to the near one, and within the view's width along its own row.
-// A character at the level's rim, outside the bounds, is still seen.
+// point p stays in the middle of the window: seen from the eye (eyeY, dz
+// above p) along the tilt, within kMiddleOfWindow of the half window's
+// height from its centre, and as far from its centre across. A character
+// at the level's rim is shown with ground past the bounds beside it rather
+// than at the window's edge.
 void KeepInView(const Vec3& p, float eyeY, float dz, float tiltR, float fovR, float& sx, float& sy) {
-    constexpr float m = CCameraController::kTargetMargin;
-    const float yFar = eyeY - std::tan(tiltR + 0.5f * fovR) * dz;
-    const float yNear = eyeY - std::tan(tiltR - 0.5f * fovR) * dz;
-    const float syLeast = p.y + m - yNear;
-    const float syMost = p.y - m - yFar;
-    if (syLeast <= syMost) sy = std::max(syLeast, std::min(sy, syMost));
-    // The half width of the view at the point's depth along the view axis.
+    constexpr float k = CCameraController::kMiddleOfWindow;
+    const float halfTan = std::tan(0.5f * fovR);
+    // The point's angle from straight down, towards -y, lies within a of the
+    // view's axis.
+    const float a = std::atan(k * halfTan);
+    const float syLeast = p.y + std::tan(tiltR - a) * dz - eyeY;
+    const float syMost = p.y + std::tan(tiltR + a) * dz - eyeY; // tilt + a stays below kTiltMargin
+    sy = std::max(syLeast, std::min(sy, syMost));
+    // Across: the half width of the view at the point's depth along the
+    // view's axis.
     const float depth = dz * std::cos(tiltR) + (eyeY + sy - p.y) * std::sin(tiltR);
-    const float reach = GetScreenAspect() * std::tan(0.5f * fovR) * depth - m;
-    if (reach > 0.0f) sx = std::max(-reach, std::min(sx, reach));
+    const float reach = k * GetScreenAspect() * halfTan * depth;
+    sx = reach > 0.0f ? std::max(-reach, std::min(sx, reach)) : 0.0f;
 }
 
 } // namespace

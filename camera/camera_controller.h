@@ -94,8 +94,10 @@ public:
     // of it), and its greatest distance from the follow point.
     static constexpr float kGroundClearance = 2.0f;
     static constexpr float kFarthestFromTarget = 40.0f;
-    // How far inside the view's edges the bounds leave a followed character.
-    static constexpr float kTargetMargin = 2.0f;
+    // How far from the window's centre the bounds may put a followed
+    // character, as a share of the half window (its height and its width):
+    // the character stays inside the middle three fifths of the window.
+    static constexpr float kMiddleOfWindow = 0.55f;
 
     CCameraController() = default;
     // Leaves the follower list it is in (the base does).
@@ -141,7 +143,7 @@ public:
     // The follow point of the eye: above the followed character (found by
     // name in the action world when needed), on its +y side, with the
     // visible ground kept inside the bounds as far as the character stays
-    // kTargetMargin inside the view. Tilt or field of view at or
+    // in the middle of the window (kMiddleOfWindow). Tilt or field of view at or
     // below 0 are replaced by cam_tilt / cam_fov (else 23 and 45 degrees).
     Vec3 ComputeFollowEye();
     // Where the view is drawn from: the eye track's point held in the

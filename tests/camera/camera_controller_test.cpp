@@ -141,7 +141,7 @@ TEST_F(CameraControllerTest, TheFollowPointStandsAboveTheCharacterOnItsPlusYSide
     }
 }
 
-TEST_F(CameraControllerTest, TheViewStaysInsideTheBoundsAsFarAsItKeepsTheCharacterInView) {
+TEST_F(CameraControllerTest, TheViewStaysInsideTheBoundsAsFarAsItKeepsTheCharacterInTheMiddle) {
     Follow();
     struct Case {
         float x, y;
@@ -149,16 +149,18 @@ TEST_F(CameraControllerTest, TheViewStaysInsideTheBoundsAsFarAsItKeepsTheCharact
         Vec3 expected;
     } cases[] = {
         {40.0f, 30.0f, {100, 100}, {40.0f, 36.707642f, 13.071068f}},   // well inside: not moved
-        // Pushed up from the minimum: in y the whole way, which leaves the
-        // character kTargetMargin inside the far edge; in x only so far that
-        // it stays that far inside the view's side (8.77 would put it at the edge).
-        {2.0f, 2.0f, {100, 100}, {9.083824f, 13.301215f, 13.071068f}},
+        // Pushed up from the minimum only so far that the character stands
+        // kMiddleOfWindow of the half window above the centre (the whole way,
+        // 13.30, would put it 65 pixels under the window's top), and across
+        // only so far that it stands as far left of the centre (8.77 would
+        // put it at the window's side).
+        {2.0f, 2.0f, {100, 100}, {6.775073f, 11.438926f, 13.071068f}},
         // Pushed down from the maximum, but only until the character stands
-        // kTargetMargin inside the near edge and the side.
-        {98.0f, 99.0f, {100, 100}, {92.898715f, 101.114069f, 13.071068f}},
+        // as far below and right of the centre.
+        {98.0f, 99.0f, {100, 100}, {94.06702f, 101.343864f, 13.071068f}},
         {5.0f, 5.0f, {10, 10}, {5.0f, 11.707642f, 13.071068f}}, // wider and deeper than the bounds: centred
         // A character outside bounds smaller than the view is still seen.
-        {30.0f, 20.0f, {10, 10}, {24.898715f, 22.114069f, 13.071068f}},
+        {30.0f, 20.0f, {10, 10}, {26.06702f, 22.343864f, 13.071068f}},
     };
     // The view is measured from the ground the character stands on: on
     // ground 20 high the same view, 20 higher.
@@ -174,15 +176,18 @@ TEST_F(CameraControllerTest, TheViewStaysInsideTheBoundsAsFarAsItKeepsTheCharact
 TEST_F(CameraControllerTest, AFollowViewOutOfRangeIsHeldWhereItStaysFinite) {
     Follow();
     // A tilt of 90 and more, a field of view of 180 and more: the curves keep
-    // them, the follow view works with 169 and 89 - 169 / 2 (its far edge
-    // 6.6 below the minimum, pushed up by that).
+    // them, the follow view works with 169 and 89 - 169 / 2. Its follow
+    // point, midway between the near and far edges, would show the
+    // character at 0.82 of the half window above the centre (and the far
+    // edge 6.6 below the minimum asks for 6.6 more): it is held at
+    // kMiddleOfWindow, 22.65 back.
     for (const float tilt : {90.0f, 200.0f})
         for (const float fov : {180.0f, 400.0f}) {
             camera.tilt.Clear();
             camera.tilt.AddKey(tilt, 0.0f);
             camera.fieldOfView.Clear();
             camera.fieldOfView.AddKey(fov, 0.0f);
-            EXPECT_VEC3_NEAR(camera.ComputeFollowEye(), 50.0f, 84.870430f, 3.481445f, 1e-2f);
+            EXPECT_VEC3_NEAR(camera.ComputeFollowEye(), 50.0f, 55.584321f, 3.481445f, 1e-2f);
             camera.Update(0.1f);
             const Vec3 eye = camera.eye.Evaluate();
             EXPECT_TRUE(std::isfinite(eye.x) && std::isfinite(eye.y) && std::isfinite(eye.z));

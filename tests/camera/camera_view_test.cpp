@@ -1,11 +1,13 @@
 // The camera's view in GL: ApplyView's matrices (the x axis mirrored) and
-// ScreenToWorldRay picking the ground through them, the shaken eye, and the
-// sound listener it places through OpenAL's null device.
+// ScreenToWorldRay picking the ground through them, the followed character
+// kept in the middle of the window at the bounds' rims, the shaken eye, and
+// the sound listener it places through OpenAL's null device.
 #include "camera/camera_controller.h"
 
 #include "audio/internal/sound_device.h"
 #include "audio/sound_manager.h"
 #include "core/math_constants.h"
+#include "physics/world_object.h"
 #include "platform/gl.h"
 #include "platform/random.h"
 #include "shell/screen.h"
@@ -16,8 +18,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
+
+// A figure the camera follows: a body on the ground plane, named "player".
+class CFollowedFigure : public CCameraSubject {
+public:
+    CFollowedFigure() { body.MakeCircle(0.0f, 0.0f, 0.35f); }
+    const std::string& CharacterName() const override { return name; }
+    CWorldObject& WorldObject() override { return body; }
+
+    std::string name = "player";
+    CWorldObject body;
+};
 
 class CameraViewTest : public GLTest {
 protected:
@@ -65,6 +79,62 @@ TEST_F(CameraViewTest, ApplyViewAndScreenToWorldRayAgreeWithXMirrored) {
     EXPECT_GT(camera.ScreenToWorldRay(700, 300).x, 11.0f);
     EXPECT_LT(camera.ScreenToWorldRay(100, 300).x, 9.0f);
     EXPECT_LT(camera.ScreenToWorldRay(400, 200).y, 14.0f);
+}
+
+// The bounds of a level 48 by 48 (the playing mode's), and a figure walked
+// to its rims and corners: wherever it stands, under the game's view or the
+// closing's lower, steeper one, the follow view shows it in the middle three
+// fifths of the window, ground past the level's rim beside it.
+TEST_F(CameraViewTest, TheFollowedFigureStaysInTheMiddleOfTheWindowAtTheBoundsRims) {
+    CFollowedFigure figure;
+    CCameraController camera;
+    camera.positionMode = CCameraController::kPositionFollow;
+    camera.lookMode = CCameraController::kLookFollow;
+    camera.followName = "player";
+    camera.boundsMin = {0.0f, 0.0f};
+    camera.boundsMax = {46.0f, 46.0f};
+    ASSERT_TRUE(camera.SetFollowedCharacter(&figure));
+    camera.fieldOfView.AddKey(45.0f, 0.0f);
+    const struct {
+        float tilt, height;
+    } views[] = {{23.0f, 10.0f}, {12.0f, 8.0f}};
+    const Vec2 places[] = {{24.0f, 24.0f}, {24.0f, 1.85f}, {24.0f, 0.0f}, {24.0f, 46.0f}, {0.5f, 24.0f},
+                           {47.5f, 24.0f}, {0.5f, 0.5f},   {47.5f, 47.5f}, {3.0f, 44.0f}};
+    for (const auto& v : views) {
+        camera.tilt.Clear();
+        camera.tilt.AddKey(v.tilt, 0.0f);
+        camera.viewHeight.Clear();
+        camera.viewHeight.AddKey(v.height, 0.0f);
+        for (const Vec2& at : places) {
+            for (const float ground : {0.0f, 20.0f}) {
+                figure.body.SetPosition(at.x, at.y);
+                figure.body.SetZ(ground);
+                camera.SnapToCharacter();
+                camera.ApplyView();
+                const auto shown = testgl::ToWindow(at.x, at.y, ground);
+                EXPECT_GT(shown[0], 800.0 / 5.0) << v.tilt << " at " << at.x << "," << at.y;
+                EXPECT_LT(shown[0], 800.0 * 4.0 / 5.0) << v.tilt << " at " << at.x << "," << at.y;
+                EXPECT_GT(shown[1], 600.0 / 5.0) << v.tilt << " at " << at.x << "," << at.y;
+                EXPECT_LT(shown[1], 600.0 * 4.0 / 5.0) << v.tilt << " at " << at.x << "," << at.y;
+            }
+        }
+    }
+    // Well inside the level the bounds do not move the view: the figure
+    // stands a little above the window's middle, where the tilt puts it (the
+    // follow point midway between the near and far edges of the ground).
+    figure.body.SetPosition(24.0f, 24.0f);
+    figure.body.SetZ(0.0f);
+    camera.tilt.Clear();
+    camera.tilt.AddKey(23.0f, 0.0f);
+    camera.viewHeight.Clear();
+    camera.viewHeight.AddKey(10.0f, 0.0f);
+    camera.SnapToCharacter();
+    camera.ApplyView();
+    const auto middle = testgl::ToWindow(24.0, 24.0, 0.0);
+    EXPECT_NEAR(middle[0], 400.0, 0.5);
+    const double d = kDegreesToRadiansRough;
+    const double seen = std::atan(0.5 * (std::tan(0.5 * d) + std::tan(45.5 * d))) - 23.0 * d;
+    EXPECT_NEAR(middle[1], 300.0 - 300.0 * std::tan(seen) / std::tan(22.5 * d), 0.5);
 }
 
 TEST_F(CameraViewTest, ARayAlongTheGroundAnswersItsNearPoint) {
