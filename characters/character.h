@@ -205,6 +205,10 @@ public:
     // Scales a wanted move by speed, mass, air and ground, and adds it to
     // the body's forces.
     void ScaleMoveBySpeed(Vec2& move);
+    // Stands still where it is: a walk to a point or a move in a direction
+    // ends and the body stops on the ground (set down somewhere else, or
+    // come to whom it talks to). Keys still held move it at its next update.
+    void Halt();
     CParticleHandle EmitParticles(const std::string& particleName);
     CGroundDecal* MakeLeakDecal(const std::string& textureName, float width, float height);
     // The override colour from a packed script colour (red in the low byte,

@@ -27,6 +27,12 @@ bool CCharacter::SetSkill(int index, const std::string& descName) {
 
 // ---- movement and effects
 
+void CCharacter::Halt() {
+    m_steering.mode = SteeringState::kMoveDirection;
+    m_steering.move = Vec2{0.0f, 0.0f};
+    if (CRigidBody* body = Body()) body->velocity = Vec2{0.0f, 0.0f};
+}
+
 void CCharacter::ScaleMoveBySpeed(Vec2& move) {
     const float speed = static_cast<float>(m_attributes.Get("speed").Value());
     CRigidBody* body = Body();

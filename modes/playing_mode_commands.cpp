@@ -4,6 +4,7 @@
 // nothing changed. Level names from scripts become paths under the save
 // folder and the level folder, so a name the path resolver refuses is
 // reported as an invalid level name.
+#include "characters/character.h"
 #include "modes/hud_stats.h"
 #include "modes/playing_mode_list.h"
 #include "physics/world_object.h"
@@ -83,6 +84,9 @@ int MovePlayer(ScriptCallContext* ctx, const std::string& command, bool wipe) {
     }
     body.SetPosition(static_cast<float>(ctx->args[1].AsNumber()), static_cast<float>(ctx->args[2].AsNumber()));
     body.SetZ(0.0f);
+    // Set down somewhere else, the player does not walk on towards where a
+    // click sent it before (nor carry that walk into another level).
+    if (auto* character = dynamic_cast<CCharacter*>(player)) character->Halt();
     ctx->result.SetNumber(1.0);
     return 1;
 }

@@ -3,7 +3,6 @@
 #include "characters/casters.h"
 #include "characters/character.h"
 #include "physics/collision_world.h"
-#include "physics/rigid_body.h"
 #include "script/global_var.h"
 #include "world/kest_world.h"
 
@@ -80,8 +79,5 @@ void CInteractProbe::OnTouch(CCollisionShape* other) {
     // Whoever's skill made the probe, the one stopped is the player.
     CKestWorld* world = World();
     auto* player = world ? dynamic_cast<CCharacter*>(world->FindCharacter("player")) : nullptr;
-    if (!player) return;
-    player->Steering().mode = SteeringState::kMoveDirection;
-    player->Steering().move = Vec2{0.0f, 0.0f};
-    if (CRigidBody* body = player->Body()) body->velocity = Vec2{0.0f, 0.0f};
+    if (player) player->Halt();
 }

@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "characters/character.h"
+#include "physics/rigid_body.h"
 #include "platform/msgbox.h"
 #include "script/command_registry.h"
 #include "script/global_var.h"
@@ -162,13 +163,29 @@ TEST_F(PlayingModeCommandsTest, LevelNamesThePathResolverRefusesAreInvalid) {
 
 TEST_F(PlayingModeCommandsTest, TeleportMovesThePlayerAndQueuesAnotherLevelOnly) {
     Enter();
+    // The player walks towards a point a right click chose, under way.
+    const auto walkOn = [this] {
+        player->Steering().mode = SteeringState::kWalkToPoint;
+        player->Steering().move = {12.0f, 13.0f};
+        player->Body()->velocity = {2.0f, 3.0f};
+    };
+    const auto expectStanding = [this](const char* call) {
+        EXPECT_EQ(player->Steering().mode, SteeringState::kMoveDirection) << call;
+        EXPECT_EQ(player->Steering().move, Vec2()) << call;
+        EXPECT_EQ(player->Body()->velocity, Vec2()) << call;
+    };
+    ASSERT_NE(player->Body(), nullptr);
+    walkOn();
     // The current level: only the move (the third argument is the world y).
+    // Set down there, the player stands: it does not walk back to the point.
     EXPECT_EQ(Run("teleport_player(\"meadow\", 7, 8)"), std::make_pair(1.0, std::string()));
     EXPECT_EQ(player->GetX(), 7.0f);
     EXPECT_EQ(player->GetY(), 8.0f);
     EXPECT_EQ(player->GetZ(), 0.0f);
     EXPECT_TRUE(world.PendingLevel().empty());
     EXPECT_TRUE(player->shape->collides);
+    expectStanding("teleport_player");
+    walkOn();
 
     // Another level: queued without the wipe, the player out of the queries.
     EXPECT_EQ(Run("teleport_player(\"cave\", 2, 5)").first, 1.0);
@@ -180,9 +197,12 @@ TEST_F(PlayingModeCommandsTest, TeleportMovesThePlayerAndQueuesAnotherLevelOnly)
 
     // repaint queues even the current level, with the wipe.
     world.RequestLevelChange("", "", false);
+    expectStanding("teleport_player to another level");
+    walkOn();
     EXPECT_EQ(Run("repaint(\"meadow\", 4, 4)").first, 1.0);
     EXPECT_EQ(world.PendingLevel(), "meadow");
     EXPECT_TRUE(world.PendingWipe());
+    expectStanding("repaint");
 }
 
 TEST_F(PlayingModeCommandsTest, SaveLoadQuitResetAndHudDoTheirPart) {
