@@ -130,9 +130,29 @@ void CDialogueWindow::Rebuild() {
         m_panel.contentHeight = y + button->height;
         y += button->height;
     }
+    MoveTheSplit();
     const double visible = m_panel.GetClientHeight() - m_panel.GetTopInset();
     const double range = static_cast<double>(m_panel.contentHeight) - visible;
     m_panel.vScroll = std::min(m_panel.vScroll, range < 0.0 ? 0.0 : range);
+}
+
+void CDialogueWindow::MoveTheSplit() {
+    if (!m_laidOut) return;
+    m_textBox.height = m_textHeight;
+    m_panel.y = kInset + m_textBox.y + m_textBox.height;
+    m_panel.height = m_panelBottom - m_panel.y;
+    // What each shows of its content, less what it holds: above 0 room to
+    // spare, below 0 what is cut off.
+    const float textRoom = m_textBox.GetClientHeight() - m_textBox.GetTopInset() - m_textBox.contentHeight;
+    const float panelRoom = m_panel.GetClientHeight() - m_panel.GetTopInset() - m_panel.contentHeight;
+    float down = 0.0f; // how far the line between them moves down
+    if (textRoom < 0.0f && panelRoom > 0.0f) down = std::min(-textRoom, panelRoom);
+    if (panelRoom < 0.0f && textRoom > 0.0f) down = -std::min(-panelRoom, textRoom);
+    m_textBox.height += down;
+    m_panel.y += down;
+    m_panel.height -= down;
+    const double range = static_cast<double>(m_textBox.contentHeight) - (m_textBox.GetClientHeight() - m_textBox.GetTopInset());
+    m_textBox.vScroll = std::min(m_textBox.vScroll, range < 0.0 ? 0.0 : range);
 }
 
 void CDialogueWindow::SetState(int state) {
@@ -157,6 +177,9 @@ void CDialogueWindow::SetState(int state) {
     m_panel.height = clientHeight - m_panel.y - kInset;
     m_panel.framed = m_panel.filled = true;
     m_panel.hasTitleBar = false;
+    m_laidOut = true;
+    m_textHeight = m_textBox.height;
+    m_panelBottom = m_panel.y + m_panel.height;
     Rebuild();
 }
 

@@ -63,6 +63,9 @@ public:
     // The shown prompt's text in the text box and its speaker in the title,
     // one button per offered response stacked in the panel by its reflowed
     // text height, and the panel's scroll offset held within its new range.
+    // Once laid out, text or answers that their box would show only in
+    // part take the room the other box leaves free, so that both show
+    // whole where they fit together.
     void Rebuild();
     // State 0, the dialogue layout: title bar, frame and background; the
     // text box over the upper half of the client area and the panel below
@@ -84,10 +87,19 @@ public:
     int selectedResponse = 0; // index into the offered responses
 
 private:
+    // The text box and the panel as SetState lays them out, the line
+    // between them moved as far as the one cut off needs and the other
+    // leaves free.
+    void MoveTheSplit();
+
     CKestEvent m_event;
     CTextBoxWindow m_textBox;
     CGuiWindow m_panel;
     std::vector<CResponseButton*> m_buttons; // owned, in offered order
+    // The layout of SetState: the text box's height and the panel's bottom.
+    bool m_laidOut = false;
+    float m_textHeight = 0.0f;
+    float m_panelBottom = 0.0f;
 };
 
 // Centres the widget between left and right: x = (left + right - width) / 2.

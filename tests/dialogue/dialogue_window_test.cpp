@@ -74,8 +74,7 @@ TEST(DialogueWindow, LaysOutTheTextBoxThePanelAndStackedButtons) {
     Shown s("#prompt \"p\";\n#text \"Hello there.\";\n"
             "#response\n#text \"Short.\";\n"
             "#response\n#text \"A longer answer that wraps onto a second line of the button, as answers do "
-            "when wanderers talk.\";\n"
-            "#response\n#text \"Third.\";\n");
+            "when wanderers talk.\";\n");
     const CDialogueWindow& w = s.window;
     EXPECT_TRUE(w.hasTitleBar && w.framed && w.filled);
     EXPECT_EQ(w.TextBox().text, "Hello there.");
@@ -87,7 +86,7 @@ TEST(DialogueWindow, LaysOutTheTextBoxThePanelAndStackedButtons) {
     EXPECT_FLOAT_EQ(w.Panel().height, 263.0f - w.Panel().y - 10.0f);
     EXPECT_TRUE(w.Panel().framed && w.Panel().filled && !w.Panel().hasTitleBar);
 
-    ASSERT_EQ(w.Buttons().size(), 3u);
+    ASSERT_EQ(w.Buttons().size(), 2u);
     float y = 0.0f;
     for (const CResponseButton* b : w.Buttons()) {
         EXPECT_FLOAT_EQ(b->width, 712.0f);
@@ -99,6 +98,47 @@ TEST(DialogueWindow, LaysOutTheTextBoxThePanelAndStackedButtons) {
     EXPECT_FLOAT_EQ(w.Buttons()[0]->height, 3.0f + 20.0f + 3.0f + 0.1f); // one line
     EXPECT_EQ(w.Buttons()[1]->Lines().size(), 2u);
     EXPECT_FLOAT_EQ(w.Panel().contentHeight, y);
+}
+
+// Four answers under a prompt of three lines (the shrine's farewell): the
+// panel would show the fourth only in part, beside a scroll bar, so it takes
+// the room the text leaves free; every answer and the whole text show, and
+// the panel's bottom stays. A text too long for its half takes room from
+// the answers likewise.
+TEST(DialogueWindow, AnswersTakeTheRoomTheTextLeavesSoNoneIsCut) {
+    std::string text = "#prompt \"p\";\n#text \"The lamps burn along the road behind you under the dusk. Tarrowmere "
+                       "sleeps safe tonight, Tobrin. Behind you the stones of the road fall still.\";\n";
+    for (const char* answer : {"The end.", "Take me home.", "Walk again.", "Leave."})
+        text += std::string("#response\n#text \"") + answer + "\";\n";
+    Shown s(text);
+    const CDialogueWindow& w = s.window;
+    CGuiWindow& panel = const_cast<CGuiWindow&>(w.Panel());
+    const CTextBoxWindow& box = w.TextBox();
+    ASSERT_EQ(w.Buttons().size(), 4u);
+    EXPECT_FALSE(panel.VerticalBarAttached());
+    EXPECT_LE(panel.contentHeight, panel.GetClientHeight() - panel.GetTopInset());
+    EXPECT_EQ(box.Lines().size(), 3u);
+    EXPECT_LE(box.contentHeight, box.GetClientHeight() - box.GetTopInset());
+    EXPECT_LT(box.height, 263.0f * 0.495f);
+    EXPECT_FLOAT_EQ(panel.y, 10.0f + box.y + box.height);
+    EXPECT_FLOAT_EQ(panel.y + panel.height, 263.0f - 10.0f);
+
+    // Answers that fit leave the halves as they are.
+    Shown one;
+    EXPECT_FLOAT_EQ(one.window.TextBox().height, 263.0f * 0.495f);
+
+    // A long prompt with one answer (the elder's teaching): the text takes
+    // the room the answer leaves, and shows whole without scrolling.
+    std::string teaching = "#prompt \"p\";\n#text \"";
+    for (int i = 0; i < 6; ++i) teaching += "Paint on the ground in one stroke, each shape as the elder shows it. ";
+    teaching += "\";\n#response\n#text \"I will try.\";\n";
+    Shown taught(teaching);
+    const CTextBoxWindow& said = taught.window.TextBox();
+    EXPECT_GE(said.Lines().size(), 6u);
+    EXPECT_LE(said.contentHeight, said.GetClientHeight() - said.GetTopInset());
+    const CGuiWindow& answers = taught.window.Panel();
+    EXPECT_LE(answers.contentHeight, answers.GetClientHeight() - answers.GetTopInset());
+    EXPECT_FLOAT_EQ(answers.y + answers.height, 263.0f - 10.0f);
 }
 
 // More answers than the panel shows scroll; a rebuild with fewer pulls the
