@@ -116,7 +116,7 @@ public:
     static std::int32_t SchemeFromText(const std::string& text);
 
     std::string name;
-    std::string helpMessage;            // stored, never shown
+    std::string helpMessage;            // the HUD shows it while the skill is in hand
     float activeLightLeak = 0.0f;       // stored, never spent
     float activeHealthLeak = 0.0f;      // health per second while active
     float continuousLightLeak = 0.0f;   // stored, never spent

@@ -3,6 +3,7 @@
 #include "modes/hud_stats.h"
 
 #include "characters/character.h"
+#include "characters/skill.h"
 #include "shell/screen.h"
 
 #include <algorithm>
@@ -47,11 +48,16 @@ CHudStats::CHudStats() {
 }
 
 void CHudStats::ReadStats(CCharacter& character) {
-    const double health = character.Attributes().Get("health").Value();
+    const double most = character.Attributes().Get("health").Value();
     const double paintMax = character.Attributes().Get("paint max").Value();
-    healthFraction = Fraction(health - character.HurtTotal(), health);
+    healthFraction = Fraction(most - character.HurtTotal(), most);
     paintFraction = Fraction(character.Brush().grasper.paintLevel, paintMax);
     money = ToInt(character.Attributes().Get("money").Value());
+    health = std::max(ToInt(std::ceil(most - character.HurtTotal())), 0);
+    healthMost = ToInt(most);
+    const CSkill* skill = character.Kit().SkillAt(character.Kit().SelectedSkill());
+    const CSkillDesc* desc = skill ? skill->Desc() : nullptr;
+    rightButton = desc ? desc->helpMessage : std::string();
     const double h = paintMax * kHeightPerPaint;
     height = std::isfinite(h) && h > 0.0 ? static_cast<float>(h) : 0.0f;
 }
@@ -78,6 +84,8 @@ void CHudStats::Update(float dt) {
         x = std::max(x - kSlideSpeed * dt, kHiddenX);
     }
 }
+
+float CHudStats::Shown() const { return std::clamp(1.0f - x / kHiddenX, 0.0f, 1.0f); }
 
 CHudStats::Rect CHudStats::GaugeRect() const {
     const float b = FrameInset();

@@ -1,9 +1,12 @@
 // The HUD stat panel of a running game: a small framed window at the bottom
 // left of the screen that shows the player's paint as a vertical gauge
-// (whose height grows with the paint capacity), the player's money as a
-// shadowed "$:%d" line, and blinks its background red while the player's
-// health is below 90 %. It slides out to the left when hidden and back in
-// when shown, at 150 units a second.
+// (whose height grows with the paint capacity) named "Paint" over its top,
+// the player's money as a shadowed "$:%d" line with the health left under
+// it ("Health:72/100"), what the right button does with the skill in hand
+// (its description's help text) beside the gauge's foot, and blinks its
+// background red while the player's health is below 90 %. It slides out to
+// the left when hidden and back in when shown, at 150 units a second; its
+// lines fade with the slide, so that none shows past the window's edge.
 //
 // Ownership: the playing mode owns the panel as a member, adds it to its
 // widget root while it is entered and feeds it from the player every frame;
@@ -14,6 +17,8 @@
 
 #include "shell/gui/gui_window.h"
 
+#include <string>
+
 class CCharacter;
 
 class CHudStats : public CGuiWindow {
@@ -21,8 +26,13 @@ public:
     static constexpr float kWidth = 30.0f;
     // Height per unit of paint capacity (100 capacity: 34 high).
     static constexpr float kHeightPerPaint = 0.34f;
-    // The money line stands this far above the panel's bottom edge.
+    // The money line stands this far above the panel's bottom edge, the
+    // health line one line of font set 0 under it.
     static constexpr float kMoneyLineRise = 340.0f;
+    static constexpr float kLineHeight = 34.0f;
+    // A line of font set 1: the gauge's name stands one over the panel's
+    // top, the right button's line in the last beside the gauge.
+    static constexpr float kSmallLineHeight = 18.0f;
     static constexpr float kSlideSpeed = 150.0f;
     // Hidden, the panel slides to this x.
     static constexpr float kHiddenX = -4.0f * kWidth;
@@ -39,19 +49,25 @@ public:
     // 30 × 34, framed, filled, no title bar, client clipped.
     CHudStats();
 
-    // Copies the character's health and paint fractions, its money and the
-    // panel height its paint capacity gives. A "health" or "paint max" of 0
-    // or less, or not a number, gives a fraction of 0, and the height is
-    // never below 0; the money is held to the int range before it is
-    // truncated.
+    // Copies the character's health and paint fractions, its money, its
+    // health left (rounded up, never below 0) and "health", the help text
+    // of the skill selected in its kit (empty without one) and the panel
+    // height its paint capacity gives. A "health" or "paint max" of 0 or
+    // less, or not a number, gives a fraction of 0, and the height is never
+    // below 0; the money and the health are held to the int range before
+    // they are truncated.
     void ReadStats(CCharacter& character);
 
     // The window's update, the low-health blink, the bottom edge kept on the
     // screen's, then the slide towards visible.
     void Update(float dt) override;
-    // The window, the paint gauge, then the money line in font set 0,
+    // The window, the paint gauge, then the money and health lines in font
+    // set 0 and the gauge's name and the right button's line in set 1,
     // shadow first (hud_stats_draw.cpp).
     void Draw() override;
+    // How far the panel stands in: 1 at x = 0, 0 hidden at kHiddenX. Its
+    // lines are drawn at this opacity.
+    float Shown() const;
 
     // The gauge's rectangle in the panel's own frame.
     struct Rect {
@@ -62,6 +78,9 @@ public:
     float healthFraction = 1.0f;
     float paintFraction = 0.0f;
     int money = 0;
+    int health = 0;     // left
+    int healthMost = 0; // the "health" attribute
+    std::string rightButton; // the selected skill's help text
     bool flashOn = false;
     float flashTimer = 0.0f;
     bool visible = true; // the slide's target

@@ -212,7 +212,9 @@ void CPlayingGameMode::SettleLook() const {
 }
 
 void CPlayingGameMode::PlaceClock() const {
-    World()->ShowClock(GetScreenWidth(), GetScreenHeight());
+    // The clock is the HUD's too: it sinks out of sight as the panel slides
+    // out (a script's cut scene hides both), and comes back with it.
+    World()->ShowClock(GetScreenWidth(), GetScreenHeight(), 1.0f - m_hud.Shown());
 }
 
 bool CPlayingGameMode::Enter() {

@@ -156,7 +156,8 @@ public:
 
 private:
     CKestWorld* World() const;
-    // The clock at the bottom centre of the screen, among the world's widgets.
+    // The clock at the bottom centre of the screen, among the world's
+    // widgets, sunk below the window's edge as far as the HUD is slid out.
     void PlaceClock() const;
     // The world as just made or read looks as its time and its lights say
     // from the first frame drawn, before its first step (which a dialogue

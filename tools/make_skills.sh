@@ -1,6 +1,8 @@
 #!/bin/sh
 # Writes the skill descriptions, Data/skills/<type>.qel, which the game reads
-# at start-up, one for each skill type it knows. A description sets how its
+# at start-up, one for each skill type it knows. Its help text is the line
+# the HUD shows beside the paint gauge while the skill is in hand (keep it
+# short: the line ends before the clock). A description sets how its
 # skill switches on ("toggle", "hold", "timed" or "custom"), how long it
 # stays on, what it costs and leaks, which light brackets allow it, and the
 # attribute modifiers it applies. Each file is replaced only once it is
@@ -21,7 +23,7 @@ write() {
 }
 
 write interact "a right click acts on the character or region under the pointer; one probe per press" <<'EOF2'
-*help_message = "Right click a character or a place to talk to it or look at it.";
+*help_message = "Right click: walk, talk, look";
 *activation_scheme = "hold";
 EOF2
 
@@ -29,7 +31,7 @@ EOF2
 # falls from 8 at 16 a second, and its blast grows to 3.5 across half a
 # second, then hurts what it covers by 25 and throws it outward.
 write boom "a right click drops a bomb on the point under the pointer" <<'EOF2'
-*help_message = "Right click the ground to drop a bomb there.";
+*help_message = "Right click: drop a bomb";
 *activation_scheme = "hold";
 *damage = 25; *boom_rad = 3.5; *grow_time = 0.5;
 *start_height = 8; *fall_speed = 16; *mass = 400;
@@ -39,7 +41,7 @@ EOF2
 # 8 a second, 30 a second fast, within 0.25 radians either way, each living
 # 0.8 s and hurting what it strikes by 4.
 write doofus "holding the right button sprays shots towards the pointer" <<'EOF2'
-*help_message = "Hold the right button to spray shots towards the pointer.";
+*help_message = "Hold right button: spray";
 *activation_scheme = "hold";
 *damage = 4; *speed = 30; *rof = 8; *spread = 0.5; *natural_life = 0.8;
 EOF2
@@ -48,7 +50,7 @@ EOF2
 # most every half second while the button is held): its light reaches 8
 # across from 6 above it, soft at the edge. It calls up no demon.
 write flare "a right click throws a glowing flare toward the point under the pointer" <<'EOF2'
-*help_message = "Right click the ground to throw a glowing flare there.";
+*help_message = "Right click: throw a flare";
 *activation_scheme = "timed"; *active_time = 0.5;
 *flare_rad = 8; *flare_height = 6; *flare_softness = 2;
 *flare_model = "flare"; *flare_demon = 0;

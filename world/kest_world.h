@@ -406,8 +406,8 @@ public:
     // showing its time.
     void SettleLook();
     // The clock among the widgets, centred at the bottom of a screen of
-    // that size.
-    void ShowClock(int screenWidth, int screenHeight);
+    // that size; lowered by a share of its height (0 to 1: out of sight).
+    void ShowClock(int screenWidth, int screenHeight, float lowered = 0.0f);
     // Play ends: the world stops playing, the indicators and screen effects
     // are cleared and the clock leaves the widgets.
     void LeavePlay();

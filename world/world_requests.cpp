@@ -5,6 +5,8 @@
 #include "terrain/paint_items.h"
 #include "world/internal/world_parts.h"
 
+#include <algorithm>
+
 void CKestWorld::AddStroke(CShape& stroke) {
     if (stroke.owner != m_strokes.get()) m_strokes->Add(&stroke);
 }
@@ -88,9 +90,9 @@ void CKestWorld::SettleLook() {
     m_clock->Refresh();
 }
 
-void CKestWorld::ShowClock(int screenWidth, int screenHeight) {
+void CKestWorld::ShowClock(int screenWidth, int screenHeight, float lowered) {
     m_clock->x = (static_cast<float>(screenWidth) - m_clock->width) * 0.5f;
-    m_clock->y = static_cast<float>(screenHeight) - m_clock->height;
+    m_clock->y = static_cast<float>(screenHeight) - m_clock->height * (1.0f - std::clamp(lowered, 0.0f, 1.0f));
     if (!m_widgets->Contains(m_clock.get())) m_widgets->AddChild(m_clock.get());
 }
 

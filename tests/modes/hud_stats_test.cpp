@@ -1,8 +1,9 @@
 // The HUD stat panel on its own with a character: what it reads, its blink,
-// its bottom edge, its slide, and its gauge and money line by pixels.
+// its bottom edge, its slide, and its gauge and lines by pixels.
 #include "modes/hud_stats.h"
 
 #include "characters/character.h"
+#include "characters/skill.h"
 #include "platform/gl.h"
 #include "platform/msgbox.h"
 #include "render/texture_manager.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <limits>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -73,7 +75,7 @@ TEST_F(HudStatsTest, ANewPanelIsTheSmallFramedWindow) {
 
 // Bad stats give a fraction of 0 and no negative height; the money is held
 // to the int range before it is truncated.
-TEST_F(HudStatsTest, ReadStatsCopiesFractionsMoneyAndHeight) {
+TEST_F(HudStatsTest, ReadStatsCopiesFractionsMoneyHealthAndHeight) {
     struct Case {
         double health;
         float hurt;
@@ -83,13 +85,15 @@ TEST_F(HudStatsTest, ReadStatsCopiesFractionsMoneyAndHeight) {
         float healthFraction, paintFraction;
         int money_;
         float height;
+        int left, most;
     } cases[] = {
-        {100, 25, 100, 50, 12.9, 0.75f, 0.5f, 12, 34.0f},
-        {200, 0, 1000, 1000, -3.7, 1.0f, 1.0f, -3, 340.0f},
-        {0, 5, 0, 10, 1e20, 0.0f, 0.0f, INT_MAX, 0.0f},
-        {-10, 0, -50, 10, -1e20, 0.0f, 0.0f, INT_MIN, 0.0f},
-        {kNoNumber, 0, kNoNumber, 10, kNoNumber, 0.0f, 0.0f, 0, 0.0f},
-        {kInfinite, 0, kInfinite, 10, kInfinite, 0.0f, 0.0f, INT_MAX, 0.0f},
+        {100, 25, 100, 50, 12.9, 0.75f, 0.5f, 12, 34.0f, 75, 100},
+        {100, 24.2f, 100, 50, 0, 0.758f, 0.5f, 0, 34.0f, 76, 100}, // a part of a point left counts
+        {200, 0, 1000, 1000, -3.7, 1.0f, 1.0f, -3, 340.0f, 200, 200},
+        {0, 5, 0, 10, 1e20, 0.0f, 0.0f, INT_MAX, 0.0f, 0, 0},
+        {-10, 0, -50, 10, -1e20, 0.0f, 0.0f, INT_MIN, 0.0f, 0, -10},
+        {kNoNumber, 0, kNoNumber, 10, kNoNumber, 0.0f, 0.0f, 0, 0.0f, 0, 0},
+        {kInfinite, 0, kInfinite, 10, kInfinite, 0.0f, 0.0f, INT_MAX, 0.0f, INT_MAX, INT_MAX},
     };
     for (const Case& k : cases) {
         CCharacter c;
@@ -102,8 +106,36 @@ TEST_F(HudStatsTest, ReadStatsCopiesFractionsMoneyAndHeight) {
         EXPECT_FLOAT_EQ(hud.paintFraction, k.paintFraction);
         EXPECT_EQ(hud.money, k.money_);
         EXPECT_FLOAT_EQ(hud.height, k.height);
+        EXPECT_EQ(hud.health, k.left);
+        EXPECT_EQ(hud.healthMost, k.most);
     }
     EXPECT_TRUE(MessageBoxJournal().empty());
+}
+
+// The right button's line is the help text of the skill in hand: the
+// talking skill a new character holds, the bombs once slot 1 is selected,
+// nothing from an empty slot.
+TEST_F(HudStatsTest, TheRightButtonsLineIsTheHelpOfTheSelectedSkill) {
+    CSkillDesc* talk = FindSkillDesc("interact");
+    CSkillDesc* bombs = FindSkillDesc("boom");
+    ASSERT_TRUE(talk && bombs);
+    const std::string oldTalk = talk->helpMessage, oldBombs = bombs->helpMessage;
+    talk->helpMessage = "Right click: talk";
+    bombs->helpMessage = "Right click: drop a bomb";
+    CCharacter c;
+    ASSERT_TRUE(c.Kit().SetSlotCount(3));
+    ASSERT_TRUE(c.SetSkill(1, "boom"));
+    CHudStats hud;
+    hud.ReadStats(c);
+    EXPECT_EQ(hud.rightButton, "Right click: talk");
+    c.Kit().SelectSkill(1);
+    hud.ReadStats(c);
+    EXPECT_EQ(hud.rightButton, "Right click: drop a bomb");
+    c.Kit().SelectSkill(2);
+    hud.ReadStats(c);
+    EXPECT_EQ(hud.rightButton, "");
+    talk->helpMessage = oldTalk;
+    bombs->helpMessage = oldBombs;
 }
 
 TEST_F(HudStatsTest, BelowNinetyPercentTheBackgroundBlinksEveryFifthOfASecond) {
@@ -183,15 +215,15 @@ protected:
         }
     }
 
-    // The panel at (100, 500) over a grey screen.
-    void Draw(CHudStats& hud) {
+    // The panel at (x, 500) over a grey screen.
+    void Draw(CHudStats& hud, float x = 100.0f) {
         testgl::ResetForPixels();
         glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         CWidgetContainer root;
-        hud.x = 100.0f;
+        hud.x = x;
         hud.y = 500.0f;
         root.AddChild(&hud);
         root.Draw();
@@ -233,9 +265,9 @@ TEST_F(HudStatsDrawTest, TheMoneyLineStands340AboveTheBottomEdgeWithItsShadow) {
     Draw(hud);
     // "$:47" in set 0 from (100, 534 − 340): white text, the black shadow one
     // pixel right and down (under the text or beside it), nothing elsewhere
-    // in the rows around it.
+    // in the rows around it down to the health line's.
     int white = 0, dark = 0, shadowed = 0;
-    for (int row = 180; row < 240; ++row) {
+    for (int row = 180; row < 228; ++row) {
         for (int col = 90; col < 170; ++col) {
             const auto p = testgl::ReadPixel(col, row);
             const bool inLine = row >= 194 && row <= 194 + 33 && col >= 100 && col <= 100 + 4 * 14;
@@ -254,6 +286,42 @@ TEST_F(HudStatsDrawTest, TheMoneyLineStands340AboveTheBottomEdgeWithItsShadow) {
     EXPECT_GT(white, 40);
     EXPECT_GT(dark, 10);
     EXPECT_GE(shadowed, white * 95 / 100);
+}
+
+// Bright pixels in the window's rectangle [x0, x1) × [y0, y1), rows counted
+// from the top of the 600 rows, read at once.
+int BrightIn(int x0, int y0, int x1, int y1) {
+    const int w = x1 - x0, h = y1 - y0;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(x0, 600 - y1, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    int n = 0;
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        n += Bright({rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]});
+    return n;
+}
+
+// Under the money line the health left of the most ("Health:72/100", 13
+// characters of set 0), "Paint" in set 1 over the gauge's top, and the right
+// button's line in set 1 beside the gauge's foot, clear of the clock at the
+// bottom centre. Slid out of the window, the panel shows none of them.
+TEST_F(HudStatsDrawTest, HealthPaintAndTheRightButtonAreNamedAndLeaveWithThePanel) {
+    CHudStats hud;
+    hud.health = 72;
+    hud.healthMost = 100;
+    hud.rightButton = "Right click: drop a bomb";
+    Draw(hud);
+    EXPECT_GT(BrightIn(100, 228, 100 + 13 * 14, 262), 150) << "the health line";
+    EXPECT_EQ(BrightIn(100 + 13 * 14 + 2, 228, 400, 262), 0) << "nothing past it";
+    EXPECT_GT(BrightIn(100, 482, 100 + 5 * 9, 500), 30) << "Paint";
+    EXPECT_GT(BrightIn(139, 516, 139 + 24 * 9, 534), 60) << "the right button";
+    EXPECT_EQ(BrightIn(139 + 24 * 9 + 2, 516, 800, 534), 0) << "nothing past it";
+
+    // Hidden: at x = -120 the health line would reach 70 pixels into the
+    // window, the right button's line 250.
+    Draw(hud, CHudStats::kHiddenX);
+    EXPECT_EQ(BrightIn(0, 0, 400, 600), 0);
 }
 
 } // namespace
