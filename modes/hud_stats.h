@@ -1,7 +1,7 @@
 // The HUD stat panel of a running game: a small framed window at the bottom
 // left of the screen that shows the player's paint as a vertical gauge
 // (whose height grows with the paint capacity) named "Paint" over its top,
-// the player's money as a shadowed "$:%d" line with the health left under
+// the player's money as a shadowed "$:%d" line with the health left over
 // it ("Health:72/100"), what the right button does with the skill in hand
 // (its description's help text) beside the gauge's foot, and blinks its
 // background red while the player's health is below 90 %. It slides out to
@@ -27,7 +27,8 @@ public:
     // Height per unit of paint capacity (100 capacity: 34 high).
     static constexpr float kHeightPerPaint = 0.34f;
     // The money line stands this far above the panel's bottom edge, the
-    // health line one line of font set 0 under it.
+    // health line one line of font set 0 over it (under it, it stood over
+    // the title of a dialogue).
     static constexpr float kMoneyLineRise = 340.0f;
     static constexpr float kLineHeight = 34.0f;
     // A line of font set 1: the gauge's name stands one over the panel's

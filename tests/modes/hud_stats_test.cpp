@@ -265,9 +265,9 @@ TEST_F(HudStatsDrawTest, TheMoneyLineStands340AboveTheBottomEdgeWithItsShadow) {
     Draw(hud);
     // "$:47" in set 0 from (100, 534 − 340): white text, the black shadow one
     // pixel right and down (under the text or beside it), nothing elsewhere
-    // in the rows around it down to the health line's.
+    // in the rows around it below the health line's.
     int white = 0, dark = 0, shadowed = 0;
-    for (int row = 180; row < 228; ++row) {
+    for (int row = 193; row < 240; ++row) {
         for (int col = 90; col < 170; ++col) {
             const auto p = testgl::ReadPixel(col, row);
             const bool inLine = row >= 194 && row <= 194 + 33 && col >= 100 && col <= 100 + 4 * 14;
@@ -302,7 +302,7 @@ int BrightIn(int x0, int y0, int x1, int y1) {
     return n;
 }
 
-// Under the money line the health left of the most ("Health:72/100", 13
+// Over the money line the health left of the most ("Health:72/100", 13
 // characters of set 0), "Paint" in set 1 over the gauge's top, and the right
 // button's line in set 1 beside the gauge's foot, clear of the clock at the
 // bottom centre. Slid out of the window, the panel shows none of them.
@@ -312,8 +312,8 @@ TEST_F(HudStatsDrawTest, HealthPaintAndTheRightButtonAreNamedAndLeaveWithThePane
     hud.healthMost = 100;
     hud.rightButton = "Right click: drop a bomb";
     Draw(hud);
-    EXPECT_GT(BrightIn(100, 228, 100 + 13 * 14, 262), 150) << "the health line";
-    EXPECT_EQ(BrightIn(100 + 13 * 14 + 2, 228, 400, 262), 0) << "nothing past it";
+    EXPECT_GT(BrightIn(100, 160, 100 + 13 * 14, 194), 150) << "the health line";
+    EXPECT_EQ(BrightIn(100 + 13 * 14 + 2, 160, 400, 194), 0) << "nothing past it";
     EXPECT_GT(BrightIn(100, 482, 100 + 5 * 9, 500), 30) << "Paint";
     EXPECT_GT(BrightIn(139, 516, 139 + 24 * 9, 534), 60) << "the right button";
     EXPECT_EQ(BrightIn(139 + 24 * 9 + 2, 516, 800, 534), 0) << "nothing past it";
