@@ -49,7 +49,10 @@ write() {
 # needs no turn of its own (model_rot 0). Each of the player's spells names
 # its shape and what it does over the stroke for a moment ("Circle: blast"),
 # so the player learns the spells; a stroke that is no spell (a fail or a
-# scribble) fizzles there: "Fizzle" and a grey puff. When the hero dies,
+# scribble) fizzles there: "Fizzle" and a grey puff. Every spell but the
+# line tells the road's script what it was and where (tools/make_scripts.sh:
+# "spiral", "misread", "spell_x" and "spell_y"), so that the sluice knows a
+# spiral's shove and tells a stroke read as another shape. When the hero dies,
 # its death script fades the music of play (the level's script keeps its id
 # in the runtime variable "music_explore"), plays the lament and, three
 # seconds later, takes the player back to the game's last save.
@@ -151,10 +154,12 @@ write player "the figure the player plays, a painter in a red tunic" <<'NPC'
 #base 40.0;
 
 #on_spell_circle
+avar("spiral", 0); avar("misread", 1); avar("spell_x", *x); avar("spell_y", *y);
 floating_text_make("Circle: blast", *x, *y, add(get_land_height(*x, *y), 1.5), 0, 0, 0.6, 20, colorRGB(1, 0.85, 0.4), 1.6, 0.1, 0.6, 1);
 explosion_make(*x, *y, mult(*rad, 1.5), 0.6, 15, 0, 2, "player");
 
 #on_spell_star
+avar("spiral", 0); avar("misread", 1); avar("spell_x", *x); avar("spell_y", *y);
 floating_text_make("Star: whirlwind", *x, *y, add(get_land_height(*x, *y), 1.5), 0, 0, 0.6, 20, colorRGB(0.6, 0.9, 1), 1.6, 0.1, 0.6, 1);
 var c = *corners;
 var dx = sub(c[0], *x);
@@ -162,6 +167,7 @@ var dy = sub(c[1], *y);
 vortex_make(*x, *y, sqrt(add(mult(dx, dx), mult(dy, dy))), 0.5, 1.5, 15, 1, 5);
 
 #on_spell_line
+avar("spiral", 0);
 var mx = div(add(*x1, *x2), 2);
 var my = div(add(*y1, *y2), 2);
 floating_text_make("Line: bolt", mx, my, add(get_land_height(mx, my), 1.5), 0, 0, 0.6, 20, colorRGB(1, 0.6, 0.4), 1.6, 0.1, 0.6, 1);
@@ -172,6 +178,7 @@ var s = div(20, sqrt(add(mult(dx, dx), mult(dy, dy), 0.0001)));
 projectile_make(*x1, *y1, z, mult(dx, s), mult(dy, s), 0, 0, 0, 0, 20);
 
 #on_spell_spiral
+avar("spiral", 1); avar("misread", 0);
 floating_text_make("Spiral: shove", *x_in, *y_in, add(get_land_height(*x_in, *y_in), 1.5), 0, 0, 0.6, 20, colorRGB(0.7, 1, 0.6), 1.6, 0.1, 0.6, 1);
 var dx = sub(*x_out, *x_in);
 var dy = sub(*y_out, *y_in);
@@ -179,6 +186,7 @@ var s = div(500, sqrt(add(mult(dx, dx), mult(dy, dy), 0.0001)));
 push_circle_make(*x_in, *y_in, *rad, mult(dx, s), mult(dy, s), 50);
 
 #on_spell_fail
+avar("spiral", 0); avar("misread", 1); avar("spell_x", *x_end); avar("spell_y", *y_end);
 var z = add(get_land_height(*x_end, *y_end), 0.4);
 floating_text_make("Fizzle", *x_end, *y_end, add(z, 1), 0, 0, 0.4, 18, colorRGB(0.75, 0.75, 0.75), 1.2, 0.05, 0.6, 1);
 particle_make("dust_small", *x_end, *y_end, z, 0, 0, 1);
@@ -186,6 +194,7 @@ particle_make("dust_small", *x_end, *y_end, z, 0.6, 0, 0.8);
 particle_make("dust_small", *x_end, *y_end, z, -0.6, 0, 0.8);
 
 #on_spell_scribble
+avar("spiral", 0); avar("misread", 1); avar("spell_x", *x); avar("spell_y", *y);
 var z = add(get_land_height(*x, *y), 0.4);
 floating_text_make("Fizzle", *x, *y, add(z, 1), 0, 0, 0.4, 18, colorRGB(0.75, 0.75, 0.75), 1.2, 0.05, 0.6, 1);
 particle_make("dust_small", *x, *y, z, 0, 0, 1);
@@ -281,7 +290,7 @@ write elder "the village elder in a plum robe, who greets travellers" <<'NPC'
 #response
 #text if(avar("finished"), "Good night, elder.", if(avar("gift"), "I am on my way.", "Not today."));
 #prompt "learn";
-#text "<color=602050><b>The elder:</b></color> Hold the left button and paint on the ground: a circle bursts, a line flies as a bolt, a spiral shoves, a star whirls. Take my bombs for the rocks of the high pass; you will hold them there. The road north leads past the old gate to the shrine.";
+#text "<color=602050><b>The elder:</b></color> Hold the left button and paint each shape on the ground in one stroke: a round circle bursts; a straight line flies as a bolt; a spiral wound out more than twice round, half the window wide, shoves what lies at its heart toward its end; a five-pointed star closed where it began, each line a third of the window long, whirls. Take my bombs for the rocks of the high pass; you will hold them there. The road north leads past the old gate to the shrine.";
 #response
 #text "I will try.";
 #action

@@ -32,8 +32,15 @@
 # waymark regions to raise "reached" (tools/make_regions.sh) or for what
 # the stage asks to be done:
 # - the sluice: a stone tumbles into the sluice gate ("sluice_stone"), and
-#   the pusher west of the road goes home; once a painted spiral has shoved
-#   it 1.2 from where it fell, a land changer cuts the ditch between the
+#   the pusher west of the road goes home; the hints say how the spiral is
+#   painted as the recogniser takes it (at least 50 points of the brush,
+#   25 of path, winding twice round: more than twice round, half the
+#   window wide). The player's spell scripts keep in "spiral" whether the
+#   last spell was a spiral, and a circle, a star or a stroke that fizzled
+#   raises "misread" with its place in "spell_x" and "spell_y": one within 5
+#   of the stone is told it was no spiral, and a stone shoved off by
+#   anything but a spiral tumbles back into the gate. Once a painted spiral
+#   has shoved it 1.2 from where it fell, a land changer cuts the ditch between the
 #   spring and the dry basin west of the road (tools/make_demo_level.cpp
 #   digs both), so the spring fills the pond (pond.gus watches the basin
 #   fill); the gate is shoved open and swung aside with a puff of steam,
@@ -68,9 +75,13 @@
 # (char_kill), sends the shrine's guard to his post beside it and turns the
 # wisp into a warm spot light over the shrine; its answers ("shrine_ways",
 # which the shrine examined offers again) end the road there, take the
-# hero home to the village (teleport_player on the same level), start the
+# hero home to the village (teleport_player on the same level, under the
+# player's own view at once, where the closing's low, steep one showed the
+# village's figures from above as if they lay flat), start the
 # road afresh (repaint: the level read anew, the saved game and the scripts'
-# state wiped, main.gus from its start) or leave the game (game_quit). Half
+# state wiped, main.gus from its start; the hero carried over with the money
+# and health of a new game) or save and leave the game
+# (game_quit). The HUD slides out for the closing. Half
 # a second after the farewell the letter box and the wash go, the camera
 # follows the hero again under the player's own settings (cam_tilt,
 # cam_play_screen_height), the HUD shows and the talking skill is in hand:
@@ -181,16 +192,27 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # wait(0.25);
 # seq_jump(if(geq(avar("reached"), 2), "jammed", "sluice"));
 #sequence "jammed";
-# indicator_kill("way", 0.3); obs_make("rock", "sluice_stone", 26.6, 14.4, add(get_land_height(26.6, 14.4), 4), 0); particle_make("rock_dust_01", 26.6, 14.4, add(get_land_height(26.6, 14.4), 2), 0, 0, -2); indicator_pos_make("way", 0.5, 0.4, 26.6, 14.4, add(get_land_height(26.6, 14.4), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); char_control_jump("pusher", "script", "#sequence \"home\";\n# move_to(15, 19); rotate_to(90); wait(1000);\n", 1); wait(1);
+# indicator_kill("way", 0.3); avar("spiral", 0); avar("misread", 0); obs_make("rock", "sluice_stone", 26.6, 14.4, add(get_land_height(26.6, 14.4), 4), 0); particle_make("rock_dust_01", 26.6, 14.4, add(get_land_height(26.6, 14.4), 2), 0, 0, -2); indicator_pos_make("way", 0.5, 0.4, 26.6, 14.4, add(get_land_height(26.6, 14.4), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); char_control_jump("pusher", "script", "#sequence \"home\";\n# move_to(15, 19); rotate_to(90); wait(1000);\n", 1); wait(1);
 # sound_play("stone_thud.wav", 26.6, 14.4, get_land_height(26.6, 14.4)); wait(0.5);
 # seq_push("hint_wait");
 # HINT("A stone tumbled into the sluice gate: shove it clear with a spiral"); wait(2);
 # seq_push("hint_wait");
-# HINT("Paint it from the stone outward, ending where it should roll"); wait(2.5);
+# HINT("From the stone outward, more than twice round, half the window wide"); wait(2.5);
 # seq_jump("jam");
 #sequence "jam";
 # wait(0.25);
-# seq_jump(if(greater(add(mult(sub(obs_get_x("sluice_stone"), 26.6), sub(obs_get_x("sluice_stone"), 26.6)), mult(sub(obs_get_y("sluice_stone"), 14.4), sub(obs_get_y("sluice_stone"), 14.4))), 1.44), "flood", "jam"));
+# seq_jump(if(greater(add(mult(sub(obs_get_x("sluice_stone"), 26.6), sub(obs_get_x("sluice_stone"), 26.6)), mult(sub(obs_get_y("sluice_stone"), 14.4), sub(obs_get_y("sluice_stone"), 14.4))), 1.44), if(avar("spiral"), "flood", "jam_back"), if(and(avar("misread"), less(add(mult(sub(avar("spell_x"), 26.6), sub(avar("spell_x"), 26.6)), mult(sub(avar("spell_y"), 14.4), sub(avar("spell_y"), 14.4))), 25)), "misread", "jam")));
+#sequence "misread";
+# avar("misread", 0);
+# seq_push("hint_wait");
+# HINT("Not a spiral: wind it more than twice round, half the window wide"); wait(2);
+# seq_jump("jam");
+#sequence "jam_back";
+# obs_kill("sluice_stone"); obs_make("rock", "sluice_stone", 26.6, 14.4, add(get_land_height(26.6, 14.4), 4), 0); particle_make("rock_dust_01", 26.6, 14.4, add(get_land_height(26.6, 14.4), 2), 0, 0, -2); wait(1);
+# sound_play("stone_thud.wav", 26.6, 14.4, get_land_height(26.6, 14.4));
+# seq_push("hint_wait");
+# HINT("The stone rolls back into the gate: only a spiral shoves it clear"); wait(2);
+# seq_jump("jam");
 #sequence "flood";
 # indicator_kill("way", 0.3); land_changer_make(12, 11, 1, 2, 0, 0, 17.8, 19.4, 1, 0, 1); script_load("pond"); camera_shake(0.3, 1); obs_move("sluice_gate", 0.3, 0.6); obs_rotate("sluice_gate", -40); avar("spring", sound_play("splash_small.wav", 12, 11, add(get_land_height(12, 11), 0.5), 6, 1, 0.5));
 # seq_push("hint_wait");
@@ -270,7 +292,7 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # wait(0.25);
 # seq_jump(if(geq(avar("reached"), 5), "the_end", "shrine"));
 #sequence "the_end";
-# indicator_kill("way", 0.5); avar("shrine_ways", "#response\n#text \"Take me home to the village.\";\n#action\nteleport_player(\"demo\", 24, 25.5);\n#response\n#text \"Walk the road again.\";\n#action\nrepaint(\"demo\", 24, 24);\n#response\n#text \"Leave Tarrowmere.\";\n#action\ngame_quit();\n"); screenFX_make("glow", "wash", "*color = colorRGB(1, 0.8, 0.5); *variance = 0.1; *additive = 1;"); screenFX_fade("glow", 0, 0.15); screenFX_make("bars", "letter box", "*size = 0.12;"); screenFX_fade("bars", 0, 1); screenFX_move("bars", 1); camera_set_tilt(12, 2); camera_set_view_height(8, 2); music_stop(avar("music_explore"), 2); music_play("victory.mid"); timer_stop("road"); avar("road_seconds", sub(sub(3600, timer_get("road")), mod(sub(3600, timer_get("road")), 1))); avar("road_time", add(num_to_str(div(sub(avar("road_seconds"), mod(avar("road_seconds"), 60)), 60)), " minutes and ", num_to_str(mod(avar("road_seconds"), 60)), " seconds")); avar("gems", char_item_total("player", "Gem")); char_item_kill("player", "Gem", avar("gems")); avar("stilled", add(char_kill("rockling"), char_kill("jumper"), char_kill("roller"), char_kill("pusher"), char_kill("shooter"), char_kill("skirmisher"))); run_event(add("#prompt \"shrine\";\n#text \"<color=602050><b>The shrine:</b></color> The lamps burn along the road behind you under the dusk. Tarrowmere sleeps safe tonight, ", char_get_c_name("player"), ".", if(avar("gems"), " You lay the gem you found on the road at the shrine's feet, and it glows.", ""), if(avar("stilled"), " Behind you the stones of the road fall still.", ""), " (The road took you ", avar("road_time"), "; it is past ", num_to_str(sub(div(sub(time_get(), mod(time_get(), 60)), 60), 12)), " in the evening.)\";\n#response\n#text \"The end.\";\n", avar("shrine_ways"))); timer_kill("road"); char_control_jump("guard", "script", "#sequence \"post\";\n# move_to(26.5, 4.6); rotate_to(180); wait(1000);\n", 1); script_kill("wisp"); timer_kill("flicker"); light_move_to("wisp", 24, 2.8); light_height("wisp", 27); light_color("wisp", 0.8, 0.62, 0.4); light_range("wisp", 12); light_soft("wisp", 8); light_shadows("wisp", 1); avar("finished", 1); game_save(); wait(0.5);
+# indicator_kill("way", 0.5); HUD_set_visible(0); avar("shrine_ways", "#response\n#text \"Take me home to the village.\";\n#action\ncamera_set_tilt(gvar(\"cam_tilt\"), 0); camera_set_view_height(gvar(\"cam_play_screen_height\"), 0); teleport_player(\"demo\", 24, 25.5);\n#response\n#text \"Walk the road again.\";\n#action\nchar_set_attribute(\"player\", \"money\", 0); char_heal(\"player\", char_get_attribute(\"player\", \"health\")); repaint(\"demo\", 24, 24);\n#response\n#text \"Save and leave the game.\";\n#action\ngame_quit();\n"); screenFX_make("glow", "wash", "*color = colorRGB(1, 0.8, 0.5); *variance = 0.1; *additive = 1;"); screenFX_fade("glow", 0, 0.15); screenFX_make("bars", "letter box", "*size = 0.12;"); screenFX_fade("bars", 0, 1); screenFX_move("bars", 1); camera_set_tilt(12, 2); camera_set_view_height(8, 2); music_stop(avar("music_explore"), 2); music_play("victory.mid"); timer_stop("road"); avar("road_seconds", sub(sub(3600, timer_get("road")), mod(sub(3600, timer_get("road")), 1))); avar("road_time", add(num_to_str(div(sub(avar("road_seconds"), mod(avar("road_seconds"), 60)), 60)), " minutes and ", num_to_str(mod(avar("road_seconds"), 60)), " seconds")); avar("gems", char_item_total("player", "Gem")); char_item_kill("player", "Gem", avar("gems")); avar("stilled", add(char_kill("rockling"), char_kill("jumper"), char_kill("roller"), char_kill("pusher"), char_kill("shooter"), char_kill("skirmisher"))); run_event(add("#prompt \"shrine\";\n#text \"<color=602050><b>The shrine:</b></color> The lamps burn along the road behind you under the dusk. Tarrowmere sleeps safe tonight, ", char_get_c_name("player"), ".", if(avar("gems"), " You lay the gem you found on the road at the shrine's feet, and it glows.", ""), if(avar("stilled"), " Behind you the stones of the road fall still.", ""), " (The road took you ", avar("road_time"), "; it is past ", num_to_str(sub(div(sub(time_get(), mod(time_get(), 60)), 60), 12)), " in the evening.)\";\n#response\n#text \"The end.\";\n", avar("shrine_ways"))); timer_kill("road"); char_control_jump("guard", "script", "#sequence \"post\";\n# move_to(26.5, 4.6); rotate_to(180); wait(1000);\n", 1); script_kill("wisp"); timer_kill("flicker"); light_move_to("wisp", 24, 2.8); light_height("wisp", 27); light_color("wisp", 0.8, 0.62, 0.4); light_range("wisp", 12); light_soft("wisp", 8); light_shadows("wisp", 1); avar("finished", 1); game_save(); wait(0.5);
 # screenFX_kill("bars", 0.6); screenFX_kill("glow", 1); camera_set_tilt(gvar("cam_tilt"), 1); camera_set_view_height(gvar("cam_play_screen_height"), 1); camera_set_look_mode("follow"); camera_set_pos_mode("follow"); HUD_set_visible(1); char_set_skill("player", 0, "interact"); camera_snap_to_char(); seq_jump("done");
 #sequence "done";
 # kill_this(); wait(1);

@@ -161,6 +161,18 @@ std::vector<Vec2> StarPath(Vec2 centre, float r) {
 }
 
 // Whether a floating text of that wording shows in the world.
+// An Archimedean spiral of 3.5 turns painted from its middle outward: it
+// ends on the far side of the middle from where it started, -x of it.
+std::vector<Vec2> SpiralPath(Vec2 centre, float pitch) {
+    std::vector<Vec2> points;
+    for (int i = 0; i <= 140; ++i) {
+        const float a = 7.0f * kPiF * static_cast<float>(i) / 140.0f;
+        const float r = pitch * a / kTwoPiF;
+        points.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+    }
+    return points;
+}
+
 bool Shows(const CKestWorld& world, const std::string& text) {
     const auto& texts = world.FloatingTexts().Texts();
     return std::any_of(texts.begin(), texts.end(), [&](const FloatingText& t) { return t.text == text; });
@@ -213,18 +225,6 @@ TEST_F(DemoPlayTest, ThePlayersSpellsAreCastByPaintingTheirShapes) {
     EXPECT_TRUE(Shows(*world, "Star: whirlwind"));
     EXPECT_FALSE(Shows(*world, "Fizzle"));
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
-}
-
-// An Archimedean spiral of 3.5 turns painted from its middle outward: it
-// ends on the far side of the middle from where it started, -x of it.
-std::vector<Vec2> SpiralPath(Vec2 centre, float pitch) {
-    std::vector<Vec2> points;
-    for (int i = 0; i <= 140; ++i) {
-        const float a = 7.0f * kPiF * static_cast<float>(i) / 140.0f;
-        const float r = pitch * a / kTwoPiF;
-        points.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
-    }
-    return points;
 }
 
 // A stroke that is no spell fizzles where it is painted: a dab of a few
@@ -379,8 +379,11 @@ INSTANTIATE_TEST_SUITE_P(Marksmen, DemoMarksmanTest, ::testing::Values("skirmish
 // The road's sluice and lamp walk, the hunters standing still: the elder's
 // gift hands the hero the bombs in slot 1, the talking skill kept in hand.
 // At the sluice a stone tumbles into its gate, and while it lies there the
-// dry basin west of the road stays dry and the gate shut; shoved 1.2 clear
-// (as a painted spiral would), the ditch is cut and the spring runs into
+// dry basin west of the road stays dry and the gate shut. A blast painted
+// over it throws it off, but it tumbles back into the gate, and the hints
+// say it was no spiral (measured before: the blast cleared the sluice, so
+// the spiral the road teaches was never needed). Shoved 1.2 clear by a
+// painted spiral, the ditch is cut and the spring runs into
 // the basin, the gate swings aside, the spring's spray comes to slot 2 and
 // the brush is filled (with the ridge of the shrine's hollow over the
 // basin's rim the spring ran in and drained away: 0.01 of water where 10
@@ -426,8 +429,40 @@ TEST_F(DemoPlayTest, TheSluiceJammedAndShovedClearFillsThePondAndDuskFallsOnTheL
     EXPECT_LT(gateMoved(), 0.1f) << "the gate shut";
     EXPECT_EQ(skillIn(2), "");
 
-    stone[0]->WorldObject().SetPosition(28.6f, 14.4f);
-    walkTo(15.0f, 80);
+    // South of the stone, out of the way of both shoves.
+    player->SetPosition(24.5f, 17.5f);
+    player->Brush().grasper.paintLevel = player->Brush().grasper.paintMax;
+    const Vec2 jammedAt{26.6f, 14.4f};
+    Paint(CirclePath({jammedAt.x, jammedAt.y - 1.4f}, 1.4f)); // north of it: the gate east of it is spared
+    EXPECT_TRUE(Shows(*world, "Circle: blast"));
+    bool thrown = false;
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(Update());
+        thrown = thrown || std::hypot(stone[0]->WorldObject().GetX() - jammedAt.x,
+                                      stone[0]->WorldObject().GetY() - jammedAt.y) > 1.2f;
+        if (thrown) break;
+    }
+    ASSERT_TRUE(thrown) << "the blast throws the stone off";
+    bool toldBack = false, toldNoSpiral = false;
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(Update());
+        toldBack = toldBack || Shows(*world, "The stone rolls back into the gate: only a spiral shoves it clear");
+        toldNoSpiral = toldNoSpiral || Shows(*world, "Not a spiral: wind it more than twice round, half the window wide");
+    }
+    EXPECT_TRUE(toldBack);
+    EXPECT_TRUE(toldNoSpiral);
+    stone.clear();
+    world->FindObstaclesByType(stone, "sluice_stone");
+    ASSERT_EQ(stone.size(), 1u);
+    EXPECT_LT(std::hypot(stone[0]->WorldObject().GetX() - jammedAt.x, stone[0]->WorldObject().GetY() - jammedAt.y),
+              0.5f)
+        << "back in the gate";
+    EXPECT_EQ(Water(12, 22), 0.0) << "the basin still dry";
+
+    // The spiral the hints teach, painted from the stone outward.
+    Paint(SpiralPath(jammedAt, 0.9f));
+    EXPECT_TRUE(Shows(*world, "Spiral: shove"));
+    for (int i = 0; i < 80; ++i) ASSERT_TRUE(Update());
     // Measured: 10 of the spring in the basin 80 updates after the sluice
     // opened, the spring as full as before.
     EXPECT_GT(Water(12, 22), 3.0) << "the spring running into the basin: " << Water(12, 22);

@@ -12,6 +12,7 @@
 #include "dialogue/kest_event.h"
 #include "objects/lights/light_object.h"
 #include "world/kest_world.h"
+#include "world/world_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +54,11 @@ const char* const kRoadFoes[] = {"rockling", "jumper", "roller", "pusher", "shoo
 // stones fell still (no foe of the road stands after it) and how long the
 // road took from the elder's gift; the wisp stops leading and hangs over
 // the shrine, a shadowed spot light; and the guard, woken as the hero came,
-// is sent to his post by the shrine (and does not follow the hero home). Taken home, the hero hears the elder
+// is sent to his post by the shrine (and does not follow the hero home);
+// the HUD and its clock leave the letter box's bars. Taken home under the
+// player's own view, the hero hears the elder
 // read the road's time back as praise, and the praise follows the time the
-// closing kept.
+// closing kept. Walked again, the road starts as a new game does.
 TEST_F(RoadClosingTest, TheShrineClosesTheRoadAndTheElderReadsItsTimeBack) {
     WalkToTheLampWalk();
     ASSERT_FALSE(HasFatalFailure());
@@ -106,6 +109,11 @@ TEST_F(RoadClosingTest, TheShrineClosesTheRoadAndTheElderReadsItsTimeBack) {
         EXPECT_EQ(e.light.spotExponent, 8.0f) << when;
     };
     overTheShrine("at the closing");
+    // The HUD and its clock are out of the letter box's bars (frames with
+    // no click: the farewell stays).
+    g_Mouse.prevLeft = 0;
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(Frame());
+    EXPECT_GE(world->Clock().y, 600.0f) << "the clock under the window's bottom edge";
 
     // Taken home to the village; the guard goes to his post meanwhile.
     const std::vector<ShownResponse>& ways = world->Dialogue().Event().Shown().responses;
@@ -117,6 +125,11 @@ TEST_F(RoadClosingTest, TheShrineClosesTheRoadAndTheElderReadsItsTimeBack) {
     player = Find("player");
     ASSERT_NE(player, nullptr);
     EXPECT_NEAR(player->GetY(), 25.5f, 0.5f) << "home";
+    // Under the player's own view at once, not the closing's low, steep one
+    // (tilt 12 from straight down), from which the village's figures
+    // looked as if they lay flat.
+    EXPECT_EQ(world->Camera().tilt.Evaluate(), 23.0f);
+    EXPECT_EQ(world->Camera().viewHeight.Evaluate(), 10.0f);
     guard = Find("guard");
     ASSERT_NE(guard, nullptr);
     EXPECT_TRUE(StepUntil([&] { return DistanceTo(*guard, kPost.x, kPost.y) < kNearThePost; }, 300))
@@ -146,6 +159,25 @@ TEST_F(RoadClosingTest, TheShrineClosesTheRoadAndTheElderReadsItsTimeBack) {
     Run("avar(\"road_seconds\", 600);");
     const std::string slow = askTheElder();
     EXPECT_NE(slow.find(roadTime + " from my door. Slow and sure"), std::string::npos) << slow;
+
+    // The shrine's ways offered again: walked afresh, the road starts with
+    // the money and the health of a new game (measured before: the hero's
+    // $50 and hurt came along).
+    Run("char_set_attribute(\"player\", \"money\", 50);");
+    player->Vitals().hurtTotal = 30.0f;
+    Run("run_event(add(\"#prompt \\\"again\\\";\\n#text \\\"Where now?\\\";\\n\", avar(\"shrine_ways\")));");
+    g_Mouse.prevLeft = 0;
+    ASSERT_TRUE(Frame()); // the ways shown
+    ASSERT_TRUE(world->DialogueHolds());
+    ASSERT_EQ(world->Dialogue().Event().Shown().responses.size(), 3u);
+    ASSERT_EQ(world->Dialogue().Event().Shown().responses[1].text, "Walk the road again.");
+    world->Dialogue().selectedResponse = 1;
+    Steps(3);
+    player = Find("player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->Attributes().Get("money").Value(), 0.0);
+    EXPECT_EQ(player->HurtTotal(), 0.0f);
+    EXPECT_NEAR(player->GetY(), 24.0f, 0.5f) << "at the road's start";
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 

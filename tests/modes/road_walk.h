@@ -91,6 +91,7 @@ protected:
             },
             200));
         Steps(20);
+        Run("avar(\"spiral\", 1);"); // a spiral's shove, which the spell's script marks
         stone[0]->WorldObject().SetPosition(28.6f, 14.4f);
         SetDown(24.0f, 15.0f, 60);
         SetDown(24.0f, 11.0f, 10); // dusk, once the sluice's hints have shown
