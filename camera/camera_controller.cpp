@@ -71,23 +71,28 @@ void HeldAngles(const CFloatKeyCurve& fov, const CFloatKeyCurve& tilt, float& fo
 }
 
 // Limits the bounds' shift (sx, sy) of a follow view so that the followed
-// point p stays in the middle of the window: seen from the eye (eyeY, dz
-// above p) along the tilt, within kMiddleOfWindow of the half window's
-// height from its centre, and as far from its centre across. A character
-// at the level's rim is shown with ground past the bounds beside it rather
-// than at the window's edge.
-void KeepInView(const Vec3& p, float eyeY, float dz, float tiltR, float fovR, float& sx, float& sy) {
+// figure, from its feet at p to its head `tall` above them, stays in the
+// middle of the window: seen from the eye (eyeY, dz above p) along the
+// tilt, within kMiddleOfWindow of the half window's height from its centre,
+// and as far from its centre across. A character at the level's rim is
+// shown with what lies past the bounds beside it (past the level's rim,
+// nothing) rather than at the window's edge.
+void KeepInView(const Vec3& p, float tall, float eyeY, float dz, float tiltR, float fovR, float& sx, float& sy) {
     constexpr float k = CCameraController::kMiddleOfWindow;
     const float halfTan = std::tan(0.5f * fovR);
-    // The point's angle from straight down, towards -y, lies within a of the
-    // view's axis.
+    // A point's angle from straight down, towards -y, lies within a of the
+    // view's axis. The head counts while the eye stands well above it.
     const float a = std::atan(k * halfTan);
-    const float syLeast = p.y + std::tan(tiltR - a) * dz - eyeY;
-    const float syMost = p.y + std::tan(tiltR + a) * dz - eyeY; // tilt + a stays below kTiltMargin
-    sy = std::max(syLeast, std::min(sy, syMost));
-    // Across: the half width of the view at the point's depth along the
-    // view's axis.
-    const float depth = dz * std::cos(tiltR) + (eyeY + sy - p.y) * std::sin(tiltR);
+    const float headBelowEye = dz - (std::isfinite(tall) && tall > 0.0f ? tall : 0.0f);
+    const float top = headBelowEye > 0.5f * dz ? headBelowEye : dz;
+    const float low = std::tan(tiltR - a), high = std::tan(tiltR + a); // tilt + a stays below kTiltMargin
+    const float syLeast = p.y + std::max(low * dz, low * top) - eyeY;
+    const float syMost = p.y + std::min(high * dz, high * top) - eyeY;
+    if (syLeast <= syMost) sy = std::max(syLeast, std::min(sy, syMost));
+    else sy = 0.5f * (syLeast + syMost);
+    // Across: the half width of the view at the depth along the view's axis
+    // of the nearer of feet and head.
+    const float depth = top * std::cos(tiltR) + (eyeY + sy - p.y) * std::sin(tiltR);
     const float reach = k * GetScreenAspect() * halfTan * depth;
     sx = reach > 0.0f ? std::max(-reach, std::min(sx, reach)) : 0.0f;
 }
@@ -279,7 +284,10 @@ Vec3 CCameraController::ComputeFollowEye() {
     if (yHigh > boundsMax.y) sy += boundsMax.y - yHigh;
     if (xHigh - xLow > boundsMax.x) sx = 0.5f * boundsMax.x - p.x;
     if (yHigh - yLow > boundsMax.y) sy = 0.5f * boundsMax.y - p.y;
-    if (character) KeepInView(p, at.y, dz, tiltR, fovR, sx, sy);
+    if (character) {
+        const CCollisionShape* body = character->WorldObject().shape;
+        KeepInView(p, body ? body->height : 0.0f, at.y, dz, tiltR, fovR, sx, sy);
+    }
     return {p.x + sx, at.y + sy, at.z};
 }
 

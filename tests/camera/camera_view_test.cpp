@@ -22,10 +22,15 @@
 
 namespace {
 
-// A figure the camera follows: a body on the ground plane, named "player".
+// A figure the camera follows: a body on the ground plane, 1.8 tall, named
+// "player".
 class CFollowedFigure : public CCameraSubject {
 public:
-    CFollowedFigure() { body.MakeCircle(0.0f, 0.0f, 0.35f); }
+    CFollowedFigure() {
+        body.MakeCircle(0.0f, 0.0f, 0.35f);
+        body.shape->height = kTall;
+    }
+    static constexpr float kTall = 1.8f;
     const std::string& CharacterName() const override { return name; }
     CWorldObject& WorldObject() override { return body; }
 
@@ -83,8 +88,10 @@ TEST_F(CameraViewTest, ApplyViewAndScreenToWorldRayAgreeWithXMirrored) {
 
 // The bounds of a level 48 by 48 (the playing mode's), and a figure walked
 // to its rims and corners: wherever it stands, under the game's view or the
-// closing's lower, steeper one, the follow view shows it in the middle three
-// fifths of the window, ground past the level's rim beside it.
+// closing's lower, steeper one, the follow view shows it, feet and head, in
+// the middle three fifths of the window, what lies past the level's rim
+// beside it (measured before: at the north rim its feet 65 pixels under the
+// window's top, its head above it).
 TEST_F(CameraViewTest, TheFollowedFigureStaysInTheMiddleOfTheWindowAtTheBoundsRims) {
     CFollowedFigure figure;
     CCameraController camera;
@@ -111,11 +118,16 @@ TEST_F(CameraViewTest, TheFollowedFigureStaysInTheMiddleOfTheWindowAtTheBoundsRi
                 figure.body.SetZ(ground);
                 camera.SnapToCharacter();
                 camera.ApplyView();
-                const auto shown = testgl::ToWindow(at.x, at.y, ground);
-                EXPECT_GT(shown[0], 800.0 / 5.0) << v.tilt << " at " << at.x << "," << at.y;
-                EXPECT_LT(shown[0], 800.0 * 4.0 / 5.0) << v.tilt << " at " << at.x << "," << at.y;
-                EXPECT_GT(shown[1], 600.0 / 5.0) << v.tilt << " at " << at.x << "," << at.y;
-                EXPECT_LT(shown[1], 600.0 * 4.0 / 5.0) << v.tilt << " at " << at.x << "," << at.y;
+                for (const float up : {0.0f, CFollowedFigure::kTall}) {
+                    const auto shown = testgl::ToWindow(at.x, at.y, ground + up);
+                    const std::string where =
+                        std::to_string(v.tilt) + " at " + std::to_string(at.x) + "," + std::to_string(at.y) + " +" +
+                        std::to_string(up);
+                    EXPECT_GT(shown[0], 800.0 / 5.0) << where;
+                    EXPECT_LT(shown[0], 800.0 * 4.0 / 5.0) << where;
+                    EXPECT_GT(shown[1], 600.0 / 5.0) << where;
+                    EXPECT_LT(shown[1], 600.0 * 4.0 / 5.0) << where;
+                }
             }
         }
     }
