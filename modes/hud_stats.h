@@ -26,13 +26,13 @@ public:
     static constexpr float kWidth = 30.0f;
     // Height per unit of paint capacity (100 capacity: 34 high).
     static constexpr float kHeightPerPaint = 0.34f;
-    // The money line stands this far above the panel's bottom edge, the
-    // health line one line of font set 0 over it (under it, it stood over
-    // the title of a dialogue).
+    // The money line stands this far above the panel's bottom edge.
     static constexpr float kMoneyLineRise = 340.0f;
-    static constexpr float kLineHeight = 34.0f;
-    // A line of font set 1: the gauge's name stands one over the panel's
-    // top, the right button's line in the last beside the gauge.
+    // A line of font set 1: the health line stands one over the money line
+    // (under it, it lay over the title of a dialogue; in set 0 it reached
+    // into the middle of the window, where the camera keeps the hero), the
+    // gauge's name one over the panel's top, the right button's line in the
+    // last beside the gauge.
     static constexpr float kSmallLineHeight = 18.0f;
     static constexpr float kSlideSpeed = 150.0f;
     // Hidden, the panel slides to this x.
@@ -62,9 +62,9 @@ public:
     // The window's update, the low-health blink, the bottom edge kept on the
     // screen's, then the slide towards visible.
     void Update(float dt) override;
-    // The window, the paint gauge, then the money and health lines in font
-    // set 0 and the gauge's name and the right button's line in set 1,
-    // shadow first (hud_stats_draw.cpp).
+    // The window, the paint gauge, then the money line in font set 0 and
+    // the health line, the gauge's name and the right button's line in set
+    // 1, shadow first (hud_stats_draw.cpp).
     void Draw() override;
     // How far the panel stands in: 1 at x = 0, 0 hidden at kHiddenX. Its
     // lines are drawn at this opacity.

@@ -30,12 +30,12 @@ void CHudStats::Draw() {
     const float line = height - kMoneyLineRise;
     ApplyColor(shadow);
     DrawTextF(1.0f, line + 1.0f, 0, "$:%d", money);
-    DrawTextF(1.0f, line - kLineHeight + 1.0f, 0, "Health:%d/%d", health, healthMost);
+    DrawTextF(1.0f, line - kSmallLineHeight + 1.0f, 1, "Health:%d/%d", health, healthMost);
     DrawString(1.0f, -kSmallLineHeight + 1.0f, 1, "Paint");
     DrawString(width + kSmallLineHeight * 0.5f + 1.0f, height - kSmallLineHeight + 1.0f, 1, rightButton.c_str());
     ApplyColor(text);
     DrawTextF(0.0f, line, 0, "$:%d", money);
-    DrawTextF(0.0f, line - kLineHeight, 0, "Health:%d/%d", health, healthMost);
+    DrawTextF(0.0f, line - kSmallLineHeight, 1, "Health:%d/%d", health, healthMost);
     DrawString(0.0f, -kSmallLineHeight, 1, "Paint");
     DrawString(width + kSmallLineHeight * 0.5f, height - kSmallLineHeight, 1, rightButton.c_str());
 }

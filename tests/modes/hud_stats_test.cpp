@@ -267,7 +267,7 @@ TEST_F(HudStatsDrawTest, TheMoneyLineStands340AboveTheBottomEdgeWithItsShadow) {
     // pixel right and down (under the text or beside it), nothing elsewhere
     // in the rows around it below the health line's.
     int white = 0, dark = 0, shadowed = 0;
-    for (int row = 193; row < 240; ++row) {
+    for (int row = 194; row < 240; ++row) {
         for (int col = 90; col < 170; ++col) {
             const auto p = testgl::ReadPixel(col, row);
             const bool inLine = row >= 194 && row <= 194 + 33 && col >= 100 && col <= 100 + 4 * 14;
@@ -303,23 +303,24 @@ int BrightIn(int x0, int y0, int x1, int y1) {
 }
 
 // Over the money line the health left of the most ("Health:72/100", 13
-// characters of set 0), "Paint" in set 1 over the gauge's top, and the right
-// button's line in set 1 beside the gauge's foot, clear of the clock at the
-// bottom centre. Slid out of the window, the panel shows none of them.
+// characters of set 1, clear of the middle of the window), "Paint" in set 1
+// over the gauge's top, and the right button's line in set 1 beside the
+// gauge's foot, clear of the clock at the bottom centre. Slid out of the
+// window, the panel shows none of them.
 TEST_F(HudStatsDrawTest, HealthPaintAndTheRightButtonAreNamedAndLeaveWithThePanel) {
     CHudStats hud;
     hud.health = 72;
     hud.healthMost = 100;
     hud.rightButton = "Right click: drop a bomb";
     Draw(hud);
-    EXPECT_GT(BrightIn(100, 160, 100 + 13 * 14, 194), 150) << "the health line";
-    EXPECT_EQ(BrightIn(100 + 13 * 14 + 2, 160, 400, 194), 0) << "nothing past it";
+    EXPECT_GT(BrightIn(100, 176, 100 + 13 * 9, 194), 60) << "the health line";
+    EXPECT_EQ(BrightIn(100 + 13 * 9 + 2, 176, 400, 194), 0) << "nothing past it";
     EXPECT_GT(BrightIn(100, 482, 100 + 5 * 9, 500), 30) << "Paint";
     EXPECT_GT(BrightIn(139, 516, 139 + 24 * 9, 534), 60) << "the right button";
     EXPECT_EQ(BrightIn(139 + 24 * 9 + 2, 516, 800, 534), 0) << "nothing past it";
 
-    // Hidden: at x = -120 the health line would reach 70 pixels into the
-    // window, the right button's line 250.
+    // Hidden: at x = -120 the right button's line would reach 250 pixels
+    // into the window.
     Draw(hud, CHudStats::kHiddenX);
     EXPECT_EQ(BrightIn(0, 0, 400, 600), 0);
 }
