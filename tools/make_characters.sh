@@ -290,7 +290,7 @@ write elder "the village elder in a plum robe, who greets travellers" <<'NPC'
 #response
 #text if(avar("finished"), "Good night, elder.", if(avar("gift"), "I am on my way.", "Not today."));
 #prompt "learn";
-#text "<color=602050><b>The elder:</b></color> Hold the left button and paint each shape on the ground in one stroke: a round circle bursts; a straight line flies as a bolt; a spiral wound out more than twice round, half the window wide, shoves what lies at its heart toward its end; a five-pointed star closed where it began, each line a third of the window long, whirls. Take my bombs for the rocks of the high pass; you will hold them there. The road north leads past the old gate to the shrine.";
+#text "<color=602050><b>The elder:</b></color> Hold the left button and paint each shape on the ground in one stroke: a round circle bursts; a straight line flies as a bolt; a spiral wound out three times round, half the window wide, shoves what lies at its heart toward its end; a five-pointed star closed where it began, each line a third of the window long, whirls. Take my bombs for the rocks of the high pass; you will hold them there. The road north leads past the old gate to the shrine.";
 #response
 #text "I will try.";
 #action

@@ -34,8 +34,9 @@
 # - the sluice: a stone tumbles into the sluice gate ("sluice_stone"), and
 #   the pusher west of the road goes home; the hints say how the spiral is
 #   painted as the recogniser takes it (at least 50 points of the brush,
-#   25 of path, winding twice round: more than twice round, half the
-#   window wide). The player's spell scripts keep in "spiral" whether the
+#   25 of path, whose rays from its start cross it twice each on the
+#   mean; the smoothing of the stroke's first points takes some half a
+#   turn of that: three times round, half the window wide). The player's spell scripts keep in "spiral" whether the
 #   last spell was a spiral, and a circle, a star or a stroke that fizzled
 #   raises "misread" with its place in "spell_x" and "spell_y": one within 5
 #   of the stone is told it was no spiral, and a stone shoved off by
@@ -197,7 +198,7 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # seq_push("hint_wait");
 # HINT("A stone tumbled into the sluice gate: shove it clear with a spiral"); wait(2);
 # seq_push("hint_wait");
-# HINT("From the stone outward, more than twice round, half the window wide"); wait(2.5);
+# HINT("From the stone outward, three times round, half the window wide"); wait(2.5);
 # seq_jump("jam");
 #sequence "jam";
 # wait(0.25);
@@ -205,7 +206,7 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 #sequence "misread";
 # avar("misread", 0);
 # seq_push("hint_wait");
-# HINT("Not a spiral: wind it more than twice round, half the window wide"); wait(2);
+# HINT("Not a spiral: wind it three times round, half the window wide"); wait(2);
 # seq_jump("jam");
 #sequence "jam_back";
 # obs_kill("sluice_stone"); obs_make("rock", "sluice_stone", 26.6, 14.4, add(get_land_height(26.6, 14.4), 4), 0); particle_make("rock_dust_01", 26.6, 14.4, add(get_land_height(26.6, 14.4), 2), 0, 0, -2); wait(1);

@@ -250,4 +250,60 @@ TEST_F(ShapeRecogniseTest, ATracedCircleCastsTheCircleSpell) {
     EXPECT_NEAR(Probes()[0][2], 2.0, 0.1);
 }
 
+// The shapes as the elder and the road's hints teach them, traced by the
+// brush and resampled every 0.5 (the game's spell_add_point_dist), the view
+// some 16 wide where the hero stands: a spiral wound out three times round,
+// half the window wide, reads as a spiral, and a five-pointed star closed
+// where it began, each line a third of the window long, as a star. The
+// spirals a first try paints, two turns a third of the window wide (35
+// points), or "twice round" half the window wide (its rays cross it 1.4
+// times on the mean, the stroke's start smoothed), read as circles: the
+// words must say how big and how often round.
+TEST_F(ShapeRecogniseTest, TheShapesAsTheRoadTeachesThemReadAsThoseShapes) {
+    AddGlobalVar("spell_add_point_dist", GVT_FLOAT, false);
+    *static_cast<float*>(GetGlobalVar("spell_add_point_dist", GVT_FLOAT)) = 0.5f;
+    const auto spiral = [](float turns, float across) {
+        std::vector<Vec2> path;
+        for (int i = 0; i <= 400; ++i) {
+            const float f = static_cast<float>(i) / 400.0f;
+            const float a = kTwoPiF * turns * f;
+            path.push_back({10.0f + 0.5f * across * f * std::cos(a), 10.0f + 0.5f * across * f * std::sin(a)});
+        }
+        return path;
+    };
+    std::vector<Vec2> star;
+    const float tip = (16.0f / 3.0f) / (2.0f * std::sin(0.4f * kPiF)); // each line a third of 16
+    for (int k = 0; k <= 5; ++k) {
+        const Vec2 from{10.0f + tip * std::cos(0.8f * kPiF * k), 10.0f + tip * std::sin(0.8f * kPiF * k)};
+        const Vec2 to{10.0f + tip * std::cos(0.8f * kPiF * (k + 1)), 10.0f + tip * std::sin(0.8f * kPiF * (k + 1))};
+        for (int i = 0; i < 40 && k < 5; ++i) {
+            const float t = static_cast<float>(i) / 40.0f;
+            star.push_back({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        }
+        if (k == 5) star.push_back(from);
+    }
+    const SpellMap spells{{"circle", "shapetest_probe(1);"}, {"fail", "shapetest_probe(2);"},
+                          {"line", "shapetest_probe(3);"},   {"scribble", "shapetest_probe(4);"},
+                          {"spiral", "shapetest_probe(5);"}, {"star", "shapetest_probe(6);"}};
+    const struct {
+        const char* what;
+        std::vector<Vec2> path;
+        double read;
+    } cases[] = {
+        {"the spiral taught", spiral(3.0f, 8.0f), 5},
+        {"the star taught", star, 6},
+        {"a first try's spiral", spiral(2.0f, 5.4f), 1},
+        {"a spiral twice round", spiral(2.0f, 8.0f), 1},
+    };
+    for (const auto& c : cases) {
+        Probes().clear();
+        CShape stroke;
+        for (const Vec2& p : c.path) stroke.AddPoint(p.x, p.y);
+        ShapeRecognise(stroke, world, spells);
+        ASSERT_EQ(Probes().size(), 1u) << c.what;
+        EXPECT_EQ(Probes()[0][0], c.read) << c.what << ", " << stroke.points.size() << " points";
+    }
+    GlobalVars().Remove("spell_add_point_dist");
+}
+
 } // namespace

@@ -447,7 +447,7 @@ TEST_F(DemoPlayTest, TheSluiceJammedAndShovedClearFillsThePondAndDuskFallsOnTheL
     for (int i = 0; i < 200; ++i) {
         ASSERT_TRUE(Update());
         toldBack = toldBack || Shows(*world, "The stone rolls back into the gate: only a spiral shoves it clear");
-        toldNoSpiral = toldNoSpiral || Shows(*world, "Not a spiral: wind it more than twice round, half the window wide");
+        toldNoSpiral = toldNoSpiral || Shows(*world, "Not a spiral: wind it three times round, half the window wide");
     }
     EXPECT_TRUE(toldBack);
     EXPECT_TRUE(toldNoSpiral);

@@ -52,7 +52,7 @@ const char* const kRoadWords[] = {
     "The road runs north: follow the gold marker",
     "The old gate",
     "A stone tumbled into the sluice gate: shove it clear with a spiral",
-    "From the stone outward, more than twice round, half the window wide",
+    "From the stone outward, three times round, half the window wide",
     "The sluice",
     "The sluice opens: the spring runs into the pond",
     "The spring's spray is yours: hold the right button to spray",
