@@ -99,7 +99,7 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
     EXPECT_NE(world.Dialogue().TextBox().text.find("Welcome to Tarrowmere"), std::string::npos);
     g_Mouse.prevLeft = 1;
     ASSERT_TRUE(MainUpdate(kStep));
-    EXPECT_NE(world.Dialogue().TextBox().text.find("paint on the ground"), std::string::npos);
+    EXPECT_NE(world.Dialogue().TextBox().text.find("paint each shape on the ground"), std::string::npos);
     ASSERT_TRUE(MainUpdate(kStep));
     g_Mouse.prevLeft = 0;
     EXPECT_FALSE(world.DialogueHolds());
