@@ -1,9 +1,11 @@
 #include "app/program.h"
 
+#include "app/automation_control.h"
 #include "app/file_choices.h"
 #include "app/hooks.h"
 #include "app/main_window.h"
 #include "core/frame_timer.h"
+#include "physics/damage_source.h"
 #include "platform/automation.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
@@ -73,6 +75,8 @@ LoopPass MakeFrame(FrameLoop& loop) {
     if (!automation.screenshot.empty() && QuitRequested()) SaveBackBufferPNG(automation.screenshot);
     for (const AutomationSettings::Shot& shot : automation.shots)
         if (shot.frame == loop.framesMade) SaveBackBufferPNG(shot.path);
+    if (loop.control)
+        if (const std::string picture = loop.control->TakePicturePath(); !picture.empty()) SaveBackBufferPNG(picture);
     PlatformSwapBuffers();
 
     if (g_Keyboard.Pressed(VK_F11)) {
@@ -103,26 +107,34 @@ LoopPass MakeFrame(FrameLoop& loop) {
     return LoopPass::Frame;
 }
 
-void FeedScriptedInput(FrameLoop& loop) {
+void FeedInputEvent(const AutomationSettings::InputEvent& e) {
     using Event = AutomationSettings::InputEvent;
-    const std::vector<Event>& events = Automation().input;
-    for (; loop.inputFed < events.size() && events[loop.inputFed].frame <= loop.framesMade; ++loop.inputFed) {
-        const Event& e = events[loop.inputFed];
-        switch (e.kind) {
-        case Event::KeyDown: PlatformFeedKey(e.a, true); break;
-        case Event::KeyUp: PlatformFeedKey(e.a, false); break;
-        case Event::Move: PlatformFeedPointer(e.a, e.b); break;
-        case Event::ButtonDown: PlatformFeedButton(e.a, true); break;
-        case Event::ButtonUp: PlatformFeedButton(e.a, false); break;
-        case Event::ButtonDouble: PlatformFeedButton(e.a, true, true); break;
-        }
+    switch (e.kind) {
+    case Event::KeyDown: PlatformFeedKey(e.a, true); break;
+    case Event::KeyUp: PlatformFeedKey(e.a, false); break;
+    case Event::Move: PlatformFeedPointer(e.a, e.b); break;
+    case Event::ButtonDown: PlatformFeedButton(e.a, true); break;
+    case Event::ButtonUp: PlatformFeedButton(e.a, false); break;
+    case Event::ButtonDouble: PlatformFeedButton(e.a, true, true); break;
     }
+}
+
+void FeedScriptedInput(FrameLoop& loop) {
+    const std::vector<AutomationSettings::InputEvent>& events = Automation().input;
+    for (; loop.inputFed < events.size() && events[loop.inputFed].frame <= loop.framesMade; ++loop.inputFed)
+        FeedInputEvent(events[loop.inputFed]);
 }
 
 LoopPass RunLoopPass(FrameLoop& loop) {
     FeedScriptedInput(loop);
     PlatformMessage msg;
-    if (!PlatformPeekMessage(msg)) return MakeFrame(loop);
+    if (!PlatformPeekMessage(msg)) {
+        if (loop.control && !loop.control->FrameDue(loop.framesMade)) {
+            loop.control->Serve(loop.framesMade);
+            return LoopPass::Message;
+        }
+        return MakeFrame(loop);
+    }
     if (msg.message == WM_QUIT) {
         RequestQuit();
         loop.exitCode = static_cast<std::int64_t>(msg.wParam);
@@ -135,10 +147,18 @@ LoopPass RunLoopPass(FrameLoop& loop) {
 int WinMain() {
     InitScreenLock();
     CreateGlobalLock();
-    // A scripted run takes its input from the script alone.
-    PlatformSetInputScripted(Automation().inputScripted);
+    // A scripted or steered run takes its input from the script or the run alone.
+    const bool steered = !Automation().controlPath.empty();
+    PlatformSetInputScripted(Automation().inputScripted || steered);
 
     if (!MainDataPresent()) {
+        DeleteGlobalLock();
+        DeleteScreenLock();
+        return 0;
+    }
+    // The steering run is there before anything is shown.
+    CAutomationControl control;
+    if (steered && !control.Start(Automation().controlPath)) {
         DeleteGlobalLock();
         DeleteScreenLock();
         return 0;
@@ -151,6 +171,10 @@ int WinMain() {
     }
 
     FrameLoop loop;
+    if (steered) {
+        KeepDamageRecords(true);
+        loop.control = &control;
+    }
     while (!QuitRequested())
         if (RunLoopPass(loop) == LoopPass::EndNow) return 0;
 

@@ -2,8 +2,12 @@
 // per pass, the F11 switch, and the orderly shut-down.
 #pragma once
 
+#include "platform/automation.h"
+
 #include <cstddef>
 #include <cstdint>
+
+class CAutomationControl;
 
 // The program entry, called by main(). Returns the quit message's exit code,
 // or 0 when start-up or a full-screen switch fails.
@@ -23,6 +27,7 @@ struct FrameLoop {
     long long framesMade = 0;
     std::int64_t exitCode = 0;      // the quit message's code
     std::size_t inputFed = 0;       // scripted input events fed so far (KEST_INPUT)
+    CAutomationControl* control = nullptr; // the steering run's (KEST_CONTROL), not owned; null: none
 };
 
 enum class LoopPass {
@@ -34,7 +39,11 @@ enum class LoopPass {
 // Feeds the scripted input events (KEST_INPUT) due once framesMade frames
 // are made and not fed yet, as the window's own events.
 void FeedScriptedInput(FrameLoop& loop);
-// Feeds what is due, then handles one waiting message, or else makes one frame.
+// Feeds one such event now.
+void FeedInputEvent(const AutomationSettings::InputEvent& event);
+// Feeds what is due, then handles one waiting message, or else makes one
+// frame; with a steering run, one only once the run asked for it (it is
+// served first, a pass of its own).
 LoopPass RunLoopPass(FrameLoop& loop);
 // One frame: time step, clear, draw, update, swap, the F11 switch, input.
 LoopPass MakeFrame(FrameLoop& loop);

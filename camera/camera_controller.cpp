@@ -340,6 +340,17 @@ Vec2 CCameraController::ScreenToWorldRay(int x, int y, float height) const {
     return {nearAt.x + t * d.x, nearAt.y + t * d.y};
 }
 
+bool CCameraController::WindowPoint(const Vec3& p, Vec2& at) const {
+    const float* m = viewProjectionMatrix.m;
+    const float cx = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+    const float cy = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+    const float cw = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+    if (!(cw > 0.0f)) return false;
+    const float w = static_cast<float>(GetScreenWidth()), h = static_cast<float>(GetScreenHeight());
+    at = {(cx / cw + 1.0f) * 0.5f * w, h - (cy / cw + 1.0f) * 0.5f * h};
+    return std::isfinite(at.x) && std::isfinite(at.y);
+}
+
 void CCameraController::SetFollowName(const std::string& name) {
     if (name != followName) arrived = 0;
     followName = name;

@@ -132,6 +132,11 @@ public:
     // last ApplyView. A ray parallel to the ground answers the pixel's point
     // on the near plane.
     Vec2 ScreenToWorldRay(int x, int y, float height = 0.0f) const;
+    // The other way: the window pixel where the world point shows, from the
+    // top left, by the matrices of the last ApplyView (the picture last
+    // drawn). False when the point lies behind the eye or in its plane. A
+    // point that shows may still lie outside the window.
+    bool WindowPoint(const Vec3& point, Vec2& at) const;
     // A different name clears arrived; the character is looked up at the
     // next follow computation.
     void SetFollowName(const std::string& name);

@@ -136,6 +136,20 @@ CharacterViewFactory g_viewFactory = nullptr;
 
 void SetCharacterViewFactory(CharacterViewFactory factory) { g_viewFactory = factory; }
 
+void CCharacter::Report(CharacterReport& out) {
+    out.name = m_name;
+    out.position = {GetX(), GetY(), GetZ()};
+    out.height = shape ? shape->height : 0.0f;
+    CStat* health = m_attributes.Find("health");
+    out.health = health ? health->Value() : 0.0;
+    out.hurt = m_vitals.hurtTotal;
+    out.dead = dead || m_vitals.deathState != 0;
+    out.awake = m_active != 0;
+    out.control = m_controllers.empty() ? std::string() : m_controllers.back()->name;
+    out.damage = std::move(m_damageRecords);
+    m_damageRecords.clear();
+}
+
 std::unique_ptr<CViewBase> CCharacter::MakeView() { return g_viewFactory ? g_viewFactory(*this) : nullptr; }
 
 void CCharacter::DrawOutline(float eyeX, float eyeY, float eyeZ) { m_model.DrawOutline(eyeX, eyeY, eyeZ); }

@@ -242,7 +242,8 @@ public:
     // CDamageReceiver (character_damage.cpp). TakeDamage divides by "res",
     // shows the number, lets the brush's paint soak the hit, runs the
     // on-damage script, bleeds, and kills the character when its health is
-    // used up; it answers the damage taken. Heal lowers the hurt total, never
+    // used up; it answers the damage taken. While damage records are kept
+    // it records the hit, as shown, with its marked source. Heal lowers the hurt total, never
     // below 0, and answers the amount given.
     float TakeDamage(float amount, DamageType kind) override;
     float Heal(float amount) override;
@@ -266,6 +267,7 @@ public:
     const std::string& CharacterName() const override { return m_name; }
     int CreationValue() const override { return m_creationValue; }
     void SetActive(bool on) override { m_active = on ? 1 : 0; }
+
     THandleList<THandleListMember>& OwnerList() override { return m_attached; }
     double HealthValue() override { return m_attributes.Get("health").Value(); }
     float HurtTotal() const override { return m_vitals.hurtTotal; }
@@ -273,6 +275,7 @@ public:
     void UpdateBrush(float dt, CKestWorld& world) override { m_brush.Update(dt, world); }
     CModelInstance* BrushModel() override { return &m_brush.grasper; }
     std::int16_t DeathState() const override { return m_vitals.deathState; }
+    void Report(CharacterReport& out) override;
 
     bool IsPlayer() const { return m_name == "player"; }
     bool IsDead() const { return dead; }
@@ -363,6 +366,11 @@ private:
     THandleList<THandleListMember> m_attached;
 
     Matrix4 m_worldMatrix;
+
+    // The hits taken since they were last taken away, while damage records
+    // are kept (character_damage.cpp).
+    std::vector<DamageRecord> m_damageRecords;
+    void RecordHit(float amount);
 
     // The bookkeeping after the actions (character_update.cpp).
     void Regenerate(float dt);

@@ -4,6 +4,7 @@
 
 #include "core/math_constants.h"
 #include "physics/collision_world.h"
+#include "physics/damage_source.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
 #include "script/global_var.h"
@@ -143,6 +144,7 @@ float CCharacter::TakeDamage(float amount, DamageType kind) {
     float d = static_cast<float>(amount / res);
     if (!(d > 0.0001f)) return 0.0f;
 
+    if (DamageRecordsKept()) RecordHit(d);
     ShowDamageNumber(*this, d);
     d = SoakWithPaint(m_brush.grasper, d);
     m_vitals.hurtTotal += d;
@@ -150,6 +152,17 @@ float CCharacter::TakeDamage(float amount, DamageType kind) {
     if (!m_vitals.damageParticles.empty() && d > 0.0f) SpillBlood(*this, d);
     if (m_attributes.Get("health").Value() - m_vitals.hurtTotal <= 0.0 && m_vitals.deathState == 0) Die(*this, d);
     return d;
+}
+
+void CCharacter::RecordHit(float amount) {
+    DamageRecord record;
+    record.amount = amount;
+    const Vec3* marked = MarkedDamageSource();
+    record.sourceMarked = marked != nullptr;
+    record.from = marked ? *marked : Vec3{GetX(), GetY(), GetZ() + (shape ? 0.5f * shape->height : 0.0f)};
+    const CKestWorld* world = GetWorld();
+    record.sourceInView = world && world->InView(record.from);
+    m_damageRecords.push_back(record);
 }
 
 float CCharacter::Heal(float amount) {

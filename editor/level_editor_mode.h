@@ -27,6 +27,7 @@
 
 class CLevelEditorMode : public CGameMode {
 public:
+    const char* Name() const override { return "level editor"; }
     // The game name of test play.
     static constexpr const char* kTestGameName = "Level Editor";
     // The port of the session network test play hosts and joins, unless

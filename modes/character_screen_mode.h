@@ -31,6 +31,7 @@ class CCharacter;
 
 class CCharacterScreenMode : public CGameMode {
 public:
+    const char* Name() const override { return "character screen"; }
     static constexpr int kCloseKey = VK_ESCAPE;
     static constexpr float kTextBoxInset = 20.0f;
     static constexpr float kTextBoxHeight = 60.0f;

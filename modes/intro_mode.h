@@ -108,6 +108,7 @@ private:
 
 class CIntroMode : public CGameMode {
 public:
+    const char* Name() const override { return "intro"; }
     static constexpr float kLength = 5.0f;
 
     CIntroMode() = default;

@@ -36,6 +36,7 @@ public:
 
 class CLoadGameMode : public CFrontEndScreen {
 public:
+    const char* Name() const override { return "load game"; }
     static constexpr const char* kTitle = "Select A Game";
     static constexpr float kDialogHeight = 250.0f;
     // The first words of the box shown when the saves folder cannot be

@@ -40,6 +40,7 @@ public:
 
 class CMainMenuMode : public CFrontEndScreen {
 public:
+    const char* Name() const override { return "main menu"; }
     static constexpr const char* kBanner = "Tarrowmere v0.92e";
 
     explicit CMainMenuMode(CApplication* application);

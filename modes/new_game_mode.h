@@ -37,6 +37,7 @@ public:
 
 class CNewGameMode : public CFrontEndScreen {
 public:
+    const char* Name() const override { return "new game"; }
     static constexpr int kNameChars = 20;
     static constexpr const char* kDefaultName = "Tobrin";
     static constexpr const char* kNameCutText = "A name holds at most 20 letters.";

@@ -23,6 +23,7 @@ class CApplication;
 
 class COptionsMode : public CFrontEndScreen {
 public:
+    const char* Name() const override { return "options"; }
     static constexpr int kSwitches = 5;
     // The integer globals the switches edit, in their order, then the level's.
     static constexpr const char* kSwitchVars[kSwitches] = {"gfx_shadows", "gfx_highlights", "gfx_outlines",

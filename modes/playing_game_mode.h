@@ -64,6 +64,7 @@ std::string SaveFolderBlockedText(const std::string& gameName);
 
 class CPlayingGameMode : public CGameMode, public CPlayingModeLink {
 public:
+    const char* Name() const override { return "playing"; }
     // The character file and name of the player, and the global script
     // every new game queues.
     static constexpr const char* kPlayerFile = "player";
@@ -149,6 +150,9 @@ public:
 
     // The living player as of the last update (or Enter), or null.
     CCharacter* Player() const { return m_player; }
+    // The world of the game, the session object's; null without one.
+    CKestWorld* GameWorld() const { return World(); }
+    const CHudStats& Hud() const { return m_hud; }
     const std::string& GameName() const { return m_gameName; }
     bool NewGame() const { return m_newGame; }
     bool Joined() const { return m_joined; }

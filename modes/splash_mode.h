@@ -62,6 +62,7 @@ private:
 
 class CSplashMode : public CGameMode {
 public:
+    const char* Name() const override { return "splash"; }
     CSplashMode() = default;
 
     // Loads the sequence with the application's audio manager.

@@ -20,6 +20,7 @@
 
 class CStartLevelMode : public CGameMode {
 public:
+    const char* Name() const override { return "start level"; }
     // The caption and text of the box shown when the start level fails.
     static constexpr const char* kFailCaption = "Level Loading Errror!";
     static constexpr const char* kFailText = "Failed Loading Starting Level: ";

@@ -43,6 +43,7 @@ AutomationSettings FromEnvironment() {
     if (const char* v = std::getenv("KEST_AUDIO_FILE")) s.audioFile = v;
     if (const char* v = std::getenv("KEST_PRESS_KEYS")) s.keyPresses = ParseKeyPresses(v);
     if (const char* v = std::getenv("KEST_RIGHT_CLICKS")) s.rightClicks = ParseClicks(v);
+    if (const char* v = std::getenv("KEST_CONTROL")) s.controlPath = v;
     if (const char* v = std::getenv("KEST_INPUT")) {
         s.inputScripted = true;
         std::string text;
@@ -209,6 +210,16 @@ std::vector<AutomationSettings::InputEvent> ParseInputScript(const std::string& 
     }
     std::stable_sort(events.begin(), events.end(), [](const Event& l, const Event& r) { return l.frame < r.frame; });
     return events;
+}
+
+bool ParseInputEvent(const std::string& text, AutomationSettings::InputEvent& event) {
+    // One line of a script at frame 0; a "#" or a line feed in it would make
+    // it another line, or none.
+    if (text.find_first_of("#\n\r") != std::string::npos) return false;
+    const std::vector<AutomationSettings::InputEvent> events = ParseInputScript("0 " + text, nullptr);
+    if (events.size() != 1) return false;
+    event = events[0];
+    return true;
 }
 
 namespace {

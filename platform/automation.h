@@ -25,6 +25,11 @@
 //                              can disturb the run
 //   KEST_WRITE_FAULT=ERROR:folder  the file layer's writes inside folder fail
 //                              with ERROR (platform/file_writes.h)
+//   KEST_CONTROL=socket        a run steers the program through the Unix
+//                              socket it listens on (platform/control_channel.h):
+//                              between frames the program answers what it is
+//                              asked, takes input events and makes the frames
+//                              it is told to, and waits for the run otherwise
 #pragma once
 
 #include <cstdint>
@@ -62,6 +67,7 @@ struct AutomationSettings {
     };
     bool inputScripted = false; // KEST_INPUT is set: only the script gives input
     std::vector<InputEvent> input;
+    std::string controlPath;    // KEST_CONTROL; empty: no run steers the program
 };
 
 // Reads a KEST_PRESS_KEYS list; entries that do not read are skipped.
@@ -85,6 +91,9 @@ std::vector<AutomationSettings::Shot> ParseShots(const std::string& text);
 // N is the number of frames made before the event is fed. Lines that do not
 // read are skipped and their numbers, from 1, added to badLines.
 std::vector<AutomationSettings::InputEvent> ParseInputScript(const std::string& text, std::vector<int>* badLines);
+// Reads one event of such a script without its frame number ("keydown W",
+// "move 400 300"); false when it does not read.
+bool ParseInputEvent(const std::string& text, AutomationSettings::InputEvent& event);
 
 // Read from the environment once. A KEST_INPUT file that cannot be read or
 // has lines that do not read is reported in a box.

@@ -22,6 +22,9 @@ public:
     // Once a frame while on top: Draw first, then Update.
     virtual bool Draw() { return true; }
     virtual bool Update(float) { return true; }
+    // What the mode is, in a word or two ("main menu", "playing"), for a
+    // run steering the program from outside; empty unless a mode says.
+    virtual const char* Name() const { return ""; }
 
     // The mode's widgets, linked in as members; a child of the GUI root
     // exactly while the mode is on top.

@@ -80,6 +80,7 @@ class CWorldObstacle;
 class SceneRenderer;
 class TObjectList;
 struct FloatingText;
+struct WorldReport;
 struct ScriptCallContext;
 template <typename T> class THandleList;
 class DirectSoundManager;
@@ -481,6 +482,19 @@ public:
     bool SpawnPointsShown() const { return m_showSpawnPoints; }
     bool ObstacleOutlinesShown() const { return m_showObstacleOutlines; }
     bool LightIconsShown() const { return m_showLightIcons; }
+
+    // ---- what a run steering the program is told (world_report.cpp)
+
+    // The window pixel where the world point shows, by the camera's last
+    // view (CCameraController::WindowPoint); false behind the eye.
+    bool WindowPoint(const Vec3& point, Vec2& at) const;
+    // Whether the point shows inside the window.
+    bool InView(const Vec3& point) const;
+    // The camera, every character (each giving up the hits it took since
+    // the last report), the dialogue shown, the floating texts on the
+    // screen and the markers of the indicators not going
+    // (world/world_report.h). Nothing else changes.
+    void Report(WorldReport& report);
 
     // ---- the world's parts, for the tests, benchmarks and tools that look
     // into one part or step it without the world's update; the engine's

@@ -5,7 +5,8 @@
 // holds characters through this interface: the parts it links into its
 // terrain, collision world, scene renderer, light sprites, pushable list and
 // replication registry, its record in level files, the few values its lookups read (name, dead flag,
-// creation value, active flag), what indicators need (the owner list their
+// creation value, active flag), what a run steering the program is told of
+// it, what indicators need (the owner list their
 // markers join and the health their tint reads), its brush (its fade, which
 // dialogues drive, and its step, which the world frame runs) and its death
 // state, which saving reads. A character is what a camera follows
@@ -22,6 +23,7 @@
 
 #include "camera/camera_controller.h"
 #include "core/handle_list.h"
+#include "world/world_report.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -71,6 +73,11 @@ public:
     virtual CModelInstance* BrushModel() = 0;
     // 0 while alive and in no death sequence; a saved game refuses any other.
     virtual std::int16_t DeathState() const = 0;
+    // What a run steering the program is told of it (world/world_report.h):
+    // its name, place, health, whether its top controller runs and which
+    // that is, and the hits it took since the last report (forgotten then).
+    // Reading it changes nothing else: a missing stat is not made.
+    virtual void Report(CharacterReport& out) = 0;
     // The character's record in level and save files; Load reads one over
     // this character (false leaves it partly loaded).
     virtual bool Save(std::ostream& out) = 0;

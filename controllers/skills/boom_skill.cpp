@@ -5,6 +5,7 @@
 #include "characters/character.h"
 #include "physics/collision_world.h"
 #include "physics/damage_receiver.h"
+#include "physics/damage_source.h"
 #include "physics/rigid_body.h"
 #include "script/property_binder.h"
 #include "world/kest_world.h"
@@ -163,7 +164,10 @@ void CBombBlast::StepCircle(float dt) {
 void CBombBlast::OnTouch(CCollisionShape* other) {
     if (!other || (bomb && other == bomb->shape)) return;
     if (damage > 0.0f && (other->categoryFlags & kCategoryDamageable)) {
-        if (CDamageReceiver* receiver = FindDamageReceiver(other)) receiver->TakeDamage(damage, 0);
+        if (CDamageReceiver* receiver = FindDamageReceiver(other)) {
+            const CDamageSourceMark from({x, y, DiscHeight()});
+            receiver->TakeDamage(damage, 0);
+        }
     }
     auto* circle = dynamic_cast<CCollisionCircle*>(other);
     if (!circle || !other->body) return;

@@ -5,6 +5,7 @@
 #include "characters/character.h"
 #include "physics/collision_world.h"
 #include "physics/damage_receiver.h"
+#include "physics/damage_source.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
 #include "script/property_binder.h"
@@ -123,6 +124,7 @@ void CDoofus::OnCollide(CCollisionShape* other) {
             const Vec2 v = body ? body->velocity : Vec2{};
             const float length = std::sqrt(v.x * v.x + v.y * v.y);
             const Vec3 direction = length > 0.0f ? Vec3{v.x / length, v.y / length, 0.0f} : Vec3{1.0f, 0.0f, 0.0f};
+            const CDamageSourceMark from(head);
             receiver->Damage(damage, 0, direction);
         }
     }

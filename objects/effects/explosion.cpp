@@ -7,6 +7,7 @@
 #include "core/math_constants.h"
 #include "physics/collision_world.h"
 #include "physics/damage_receiver.h"
+#include "physics/damage_source.h"
 #include "physics/rigid_body.h"
 #include "platform/binstream.h"
 #include "platform/random.h"
@@ -156,6 +157,7 @@ void CExplosion::OnTouch(CCollisionShape* other) {
     if (!(duration > -2.0f && duration < 0.0f)) return;
     CDamageReceiver* receiver = FindDamageReceiver(other);
     if (!receiver) return;
+    const CDamageSourceMark from({GetX(), GetY(), GetZ()});
     receiver->TakeDamage(damage, kDamageHeat);
     if (stunTime > 0.0f) {
         if (CCharacter* character = CharacterFromWorldObject(other))

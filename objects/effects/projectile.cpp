@@ -3,6 +3,7 @@
 #include "effects/particle_system.h"
 #include "physics/collision_world.h"
 #include "physics/damage_receiver.h"
+#include "physics/damage_source.h"
 #include "platform/binstream.h"
 #include "platform/random.h"
 #include "scene/pushable.h"
@@ -56,6 +57,7 @@ bool CProjectile::Load(std::istream& in) {
 
 void CProjectile::Launch(const ProjectileLaunch& launch) {
     position = launch.position;
+    origin = launch.position;
     velocity = launch.velocity;
     acceleration = launch.acceleration;
     life = launch.life;
@@ -100,8 +102,10 @@ void CProjectile::LayTrail(const Vec3& from, const Vec3& d) {
 }
 
 void CProjectile::Hit(CPushable& target, const Vec3& at) {
-    if (CDamageReceiver* receiver = target.GetDamageReceiver())
+    if (CDamageReceiver* receiver = target.GetDamageReceiver()) {
+        const CDamageSourceMark from(origin);
         receiver->Damage(damage, kDamagePiercing, UnitOr1(velocity));
+    }
     CKestWorld* world = World();
     for (int i = 0; i < kImpactParticles; ++i) {
         CParticleHandle handle = world->MakeParticle(impactParticle);

@@ -69,6 +69,8 @@ public:
     std::string trailParticle = "laser_01";
     std::string impactParticle = "fire_01";
     const CPushable* shooter = nullptr;
+    // Where it was launched from: the source of the hit it deals.
+    Vec3 origin;
 
 protected:
     // The flight step: move, lay the trail, hit the nearest pushable on the

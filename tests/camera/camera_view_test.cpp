@@ -1,7 +1,8 @@
-// The camera's view in GL: ApplyView's matrices (the x axis mirrored) and
-// ScreenToWorldRay picking the ground through them, the followed character
-// kept in the middle of the window at the bounds' rims, the shaken eye, and
-// the sound listener it places through OpenAL's null device.
+// The camera's view in GL: ApplyView's matrices (the x axis mirrored),
+// ScreenToWorldRay picking the ground through them and WindowPoint the way
+// back, the followed character kept in the middle of the window at the
+// bounds' rims, the shaken eye, and the sound listener it places through
+// OpenAL's null device.
 #include "camera/camera_controller.h"
 
 #include "audio/internal/sound_device.h"
@@ -51,7 +52,7 @@ protected:
 
 } // namespace
 
-TEST_F(CameraViewTest, ApplyViewAndScreenToWorldRayAgreeWithXMirrored) {
+TEST_F(CameraViewTest, ApplyViewScreenToWorldRayAndWindowPointAgreeWithXMirrored) {
     CCameraController camera;
     // Looking down towards -y, as the follow view does.
     AimCamera(camera, {10.0f, 20.0f, 15.0f}, {10.0f, 14.0f, 0.0f}, 45.0f);
@@ -76,7 +77,14 @@ TEST_F(CameraViewTest, ApplyViewAndScreenToWorldRayAgreeWithXMirrored) {
             const auto back = testgl::ToWindow(ground.x, ground.y, 0.0);
             EXPECT_NEAR(back[0], x, 0.02) << x << "," << y;
             EXPECT_NEAR(back[1], y, 0.02) << x << "," << y;
+            // WindowPoint is the same way back, by the stored matrices.
+            Vec2 window;
+            ASSERT_TRUE(camera.WindowPoint({ground.x, ground.y, 0.0f}, window)) << x << "," << y;
+            EXPECT_NEAR(window.x, x, 0.02) << x << "," << y;
+            EXPECT_NEAR(window.y, y, 0.02) << x << "," << y;
         }
+    Vec2 behind;
+    EXPECT_FALSE(camera.WindowPoint({10.0f, 26.0f, 30.0f}, behind)) << "behind the eye";
     const Vec2 centre = camera.ScreenToWorldRay(400, 300);
     EXPECT_NEAR(centre.x, 10.0f, 1e-3f);
     EXPECT_NEAR(centre.y, 14.0f, 1e-3f);

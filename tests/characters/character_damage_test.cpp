@@ -1,12 +1,16 @@
 // Damage, healing and pushes: TakeDamage as a table (resistance, the
 // floating number, paint soaking, a script changing the outcome, bleeding
-// with its leak decals, death and its pop, a second lethal hit), Heal beyond
-// the hurt total, and Push within and beyond its limit.
+// with its leak decals, death and its pop, a second lethal hit), the record
+// of each hit kept for a steering run, Heal beyond the hurt total, and Push
+// within and beyond its limit.
 #include "character_fixtures.h"
 
+#include "camera/camera_controller.h"
 #include "physics/collision_world.h"
+#include "physics/damage_source.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
+#include "shell/screen.h"
 #include "terrain/terrain.h"
 #include "world/floating_text.h"
 #include "world/kest_world.h"
@@ -193,6 +197,67 @@ TEST_F(DamageTest, DeathComesOnceWithItsPop) {
     EXPECT_FLOAT_EQ(c->Body()->verticalVelocity, 23.0f);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("ch_pop_mult"), std::string::npos);
+}
+
+// While records are kept, each hit is recorded as shown (after the
+// resistance, before the paint soaks it) with the source its dealer marked,
+// the innermost mark standing, or the character's own middle without one,
+// and whether that point showed in the window by the camera's last view;
+// the report gives them up once. Off, nothing is kept.
+TEST_F(DamageTest, WhileKeptEachHitIsRecordedWithWhereItsSourceStoodAndWhetherItShowed) {
+    SetScreenSize(800, 600);
+    // A view that shows x and y from 0 to 8.
+    Matrix4& view = m_world.Camera().viewProjectionMatrix;
+    view = Matrix4();
+    view.m[0] = view.m[5] = 0.25f;
+    view.m[12] = view.m[13] = -1.0f;
+    view.m[15] = 1.0f;
+    SetAttribute("res", 2.0);
+    c->Brush().grasper.paintLevel = 100.0f;
+
+    c->TakeDamage(5.0f, kDamageBlunt);
+    CharacterReport report;
+    c->Report(report);
+    EXPECT_TRUE(report.damage.empty()) << "not kept while off";
+
+    KeepDamageRecords(true);
+    {
+        const CDamageSourceMark from({20.0f, 4.0f, 1.0f});
+        c->TakeDamage(6.0f, kDamagePiercing);
+    }
+    {
+        const CDamageSourceMark from({5.0f, 6.0f, 1.0f});
+        { const CDamageSourceMark inner({30.0f, 4.0f, 0.0f}); }
+        c->TakeDamage(8.0f, kDamageHeat);
+    }
+    c->TakeDamage(4.0f, kDamageBlunt);
+    c->TakeDamage(0.0f, kDamageBlunt); // no hit
+    KeepDamageRecords(false);
+    EXPECT_EQ(MarkedDamageSource(), nullptr);
+
+    c->Report(report);
+    ASSERT_EQ(report.damage.size(), 3u);
+    const struct {
+        float amount;
+        bool marked;
+        Vec3 from;
+        bool inView;
+    } expected[] = {{3.0f, true, {20.0f, 4.0f, 1.0f}, false},
+                    {4.0f, true, {5.0f, 6.0f, 1.0f}, true},
+                    {2.0f, false, {4.0f, 4.0f, c->GetZ() + 1.0f}, true}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const DamageRecord& r = report.damage[i];
+        EXPECT_EQ(r.amount, expected[i].amount) << i;
+        EXPECT_EQ(r.sourceMarked, expected[i].marked) << i;
+        EXPECT_EQ(r.from.x, expected[i].from.x) << i;
+        EXPECT_EQ(r.from.y, expected[i].from.y) << i;
+        EXPECT_EQ(r.from.z, expected[i].from.z) << i;
+        EXPECT_EQ(r.sourceInView, expected[i].inView) << i;
+    }
+    EXPECT_EQ(c->Brush().grasper.paintLevel, 100.0f - 5.0f / 2.0f - 9.0f) << "the paint soaked them as before";
+    c->Report(report);
+    EXPECT_TRUE(report.damage.empty()) << "given up once";
+    SetScreenSize(0, 0);
 }
 
 TEST_F(DamageTest, HealNeverGoesBelowNoHurt) {

@@ -127,3 +127,19 @@ TEST(Automation, AnInputScriptReadsEventsByFrameAndNamesTheLinesThatDoNotRead) {
     }
     EXPECT_TRUE(ParseInputScript("", nullptr).empty());
 }
+
+// A steering run's event is a script line without its frame; what would be
+// another line, a comment or a second event does not read.
+TEST(Automation, OneEventReadsWithoutItsFrame) {
+    using Event = AutomationSettings::InputEvent;
+    Event e;
+    ASSERT_TRUE(ParseInputEvent("move 400 300", e));
+    EXPECT_EQ(e.kind, Event::Move);
+    EXPECT_EQ(e.a, 400);
+    EXPECT_EQ(e.b, 300);
+    ASSERT_TRUE(ParseInputEvent(" keydown W", e));
+    EXPECT_EQ(e.kind, Event::KeyDown);
+    EXPECT_EQ(e.a, 'W');
+    for (const char* bad : {"", "5 keydown W", "keydown W\n6 keyup W", "keydown # W", "fly away", "move 1"})
+        EXPECT_FALSE(ParseInputEvent(bad, e)) << bad;
+}

@@ -1,0 +1,88 @@
+// What a run steering the program is told of the world (world/world_report.h),
+// and where a world point shows in the window, by the camera's last view.
+#include "world/kest_world.h"
+
+#include "shell/screen.h"
+#include "world/internal/world_parts.h"
+#include "world/world_report.h"
+
+namespace {
+
+// The middle of a character: half its height above its base.
+Vec3 MiddleOf(const CharacterReport& c) {
+    return {c.position.x, c.position.y, c.position.z + 0.5f * (c.height > 0.0f ? c.height : 0.0f)};
+}
+
+bool InWindow(const Vec2& at) {
+    return at.x >= 0.0f && at.y >= 0.0f && at.x <= static_cast<float>(GetScreenWidth()) &&
+           at.y <= static_cast<float>(GetScreenHeight());
+}
+
+// Each offered answer and the window pixel of its button's middle.
+void ReportAnswers(const CDialogueWindow& dialogue, std::vector<AnswerReport>& out) {
+    const CGuiWindow& panel = dialogue.Panel();
+    const float left = panel.GetScreenX(panel.FrameInset());
+    const float top = panel.GetScreenY(panel.GetTopInset());
+    const float right = panel.GetScreenX(panel.GetClientWidth() -
+                                         (panel.VerticalBarAttached() ? CGuiWindow::kScrollBarThickness : 0.0f));
+    const float bottom = panel.GetScreenY(panel.GetClientHeight() -
+                                          (panel.HorizontalBarAttached() ? CGuiWindow::kScrollBarThickness : 0.0f));
+    for (const CResponseButton* button : dialogue.Buttons()) {
+        AnswerReport answer;
+        answer.text = button->text;
+        answer.window = {button->GetScreenX(0.5f * button->width), button->GetScreenY(0.5f * button->height)};
+        answer.inPanel = answer.window.x > left && answer.window.x < right && answer.window.y > top &&
+                         answer.window.y < bottom;
+        out.push_back(answer);
+    }
+}
+
+} // namespace
+
+bool CKestWorld::WindowPoint(const Vec3& point, Vec2& at) const { return m_camera->WindowPoint(point, at); }
+
+bool CKestWorld::InView(const Vec3& point) const {
+    Vec2 at;
+    return WindowPoint(point, at) && InWindow(at);
+}
+
+void CKestWorld::Report(WorldReport& report) {
+    report = WorldReport();
+    report.eye = m_camera->ViewEye();
+    report.look = report.eye + m_camera->lookVector * m_camera->lookDistance;
+
+    for (CWorldCharacter* character : m_characters) {
+        CharacterReport c;
+        character->Report(c);
+        c.shows = WindowPoint(MiddleOf(c), c.window);
+        c.inView = c.shows && InWindow(c.window);
+        report.characters.push_back(std::move(c));
+    }
+
+    report.dialogue = DialogueHolds();
+    if (report.dialogue) {
+        report.speaker = m_dialogue->Title() ? m_dialogue->Title() : "";
+        report.prompt = m_dialogue->Event().Shown().text;
+        ReportAnswers(*m_dialogue, report.answers);
+    }
+
+    const float w = static_cast<float>(GetScreenWidth()), h = static_cast<float>(GetScreenHeight());
+    for (const FloatingText& text : m_floatingTexts->Texts()) {
+        FloatingText placed = text; // placing sets fields the next draw sets again
+        if (!placed.Place(m_camera->viewProjectionMatrix, w, h)) continue;
+        report.texts.push_back({text.text, {placed.drawX + placed.halfWidth, placed.drawY + placed.halfHeight}});
+    }
+
+    for (const CIndicator& indicator : m_indicators->Indicators()) {
+        if (indicator.fadeRate < 0.0f) continue; // going
+        std::vector<Vec3> points;
+        if (indicator.positionFlag) points.push_back(indicator.position);
+        for (const CIndicatorMarker& marker : indicator.markers)
+            if (!indicator.positionFlag && marker.Character()) points.push_back(marker.worldPoint);
+        for (const Vec3& point : points) {
+            MarkerReport marker{indicator.name, point, false, {}};
+            marker.inView = WindowPoint(point, marker.window) && InWindow(marker.window);
+            report.markers.push_back(marker);
+        }
+    }
+}

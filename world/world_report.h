@@ -1,0 +1,67 @@
+// What a run steering the program from outside (KEST_CONTROL) is told of
+// the world between frames, as the player would see it: where the camera
+// stands, every character (where, how hurt, awake or not, whether it shows
+// in the window and where), the dialogue shown with each answer's place in
+// the window, the texts floating over the scene and the markers, each with
+// its window pixel by the camera's last view, and the hits each character
+// took since the last report with where their sources stood.
+//
+// CKestWorld::Report fills it (world/world_report.cpp); each character fills
+// its own entry (CWorldCharacter::Report). The report owns copies only:
+// nothing in it points into the world.
+#pragma once
+
+#include "core/vector.h"
+#include "physics/damage_source.h"
+
+#include <string>
+#include <vector>
+
+struct CharacterReport {
+    std::string name;
+    Vec3 position;        // the centre of its base
+    float height = 0.0f;  // of its shape
+    double health = 0.0;  // its "health" stat, 0 without one
+    float hurt = 0.0f;    // the damage it has taken
+    bool dead = false;    // dead or dying
+    bool awake = false;   // its top controller runs
+    std::string control;  // that controller's kind; empty with none
+    bool inView = false;  // its middle (half its height up) shows in the window
+    bool shows = false;   // the middle lies before the eye: window holds its pixel
+    Vec2 window;
+    std::vector<DamageRecord> damage;
+};
+
+// One offered answer of the dialogue, and the window pixel of its middle;
+// inPanel: that pixel lies inside the answer panel's visible part.
+struct AnswerReport {
+    std::string text;
+    Vec2 window;
+    bool inPanel = false;
+};
+
+// A text floating over the scene, and the window pixel of its middle.
+struct TextReport {
+    std::string text;
+    Vec2 window;
+};
+
+// A marker (an indicator's arrow) over a world point.
+struct MarkerReport {
+    std::string name;   // its indicator's
+    Vec3 position;
+    bool inView = false;
+    Vec2 window;
+};
+
+struct WorldReport {
+    Vec3 eye;   // where the camera's view is drawn from
+    Vec3 look;  // the point it looks at
+    std::vector<CharacterReport> characters;
+    bool dialogue = false;   // a dialogue holds the world
+    std::string speaker;
+    std::string prompt;      // as written, its mark-up kept
+    std::vector<AnswerReport> answers;
+    std::vector<TextReport> texts;
+    std::vector<MarkerReport> markers;
+};
