@@ -28,7 +28,7 @@ void PlayLines(const PlayReport& play, std::string& out) {
     out += std::string("hud shown ") + Flag(play.hudShown) + " health " + FormatNumber(play.health) + " paint " +
            FormatNumber(play.paint) + " money " + std::to_string(play.money) + " skill " + Quoted(play.skill) + "\n";
     const WorldReport& w = play.world;
-    out += "camera eye " + Point(w.eye) + " look " + Point(w.look) + "\n";
+    out += "camera eye " + Point(w.eye) + " look " + Point(w.look) + " follows " + Quoted(w.follows) + "\n";
     for (const CharacterReport& c : w.characters) {
         out += "character " + Quoted(c.name) + " at " + Point(c.position) + " height " + FormatNumber(c.height) +
                " health " + FormatNumber(c.health) + " hurt " + FormatNumber(c.hurt) + " dead " + Flag(c.dead) +
@@ -46,8 +46,8 @@ void PlayLines(const PlayReport& play, std::string& out) {
     }
     for (const TextReport& t : w.texts) out += "text " + Quoted(t.text) + " window " + Pixel(t.window) + "\n";
     for (const MarkerReport& m : w.markers)
-        out += "marker " + Quoted(m.name) + " at " + Point(m.position) + " view " + Flag(m.inView) + " window " +
-               Pixel(m.window) + "\n";
+        out += "marker " + Quoted(m.name) + " on " + Quoted(m.character) + " at " + Point(m.position) + " view " +
+               Flag(m.inView) + " window " + Pixel(m.window) + "\n";
 }
 
 } // namespace

@@ -7,18 +7,19 @@
 // and while a game is played (modes/play_report.h):
 //   game "NAME"
 //   hud shown 0|1 health F paint F money N skill "KIND"
-//   camera eye X Y Z look X Y Z
+//   camera eye X Y Z look X Y Z follows "NAME"   (NAME empty: held free)
 //   character "NAME" at X Y Z height H health H hurt H dead 0|1 awake 0|1
 //             control "KIND" view 0|1 shows 0|1 window PX PY
 //   damage "NAME" amount A from X Y Z marked 0|1 view 0|1
 //   dialogue "SPEAKER" "PROMPT"
 //   answer "TEXT" window PX PY panel 0|1
 //   text "TEXT" window PX PY
-//   marker "NAME" at X Y Z view 0|1 window PX PY
+//   marker "NAME" on "CHARACTER" at X Y Z view 0|1 window PX PY
 // one character line for each character of the world, a damage line for
 // each hit one took since the last ask, the dialogue and its answers while
 // one holds the world, a text line for each floating text on the screen
-// and a marker line for each indicator's marker (see world/world_report.h).
+// and a marker line for each indicator's marker, on the character it marks
+// ("" for a point; see world/world_report.h).
 #pragma once
 
 #include <string>

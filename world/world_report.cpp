@@ -50,6 +50,7 @@ void CKestWorld::Report(WorldReport& report) {
     report = WorldReport();
     report.eye = m_camera->ViewEye();
     report.look = report.eye + m_camera->lookVector * m_camera->lookDistance;
+    if (m_camera->positionMode == CCameraController::kPositionFollow) report.follows = m_camera->followName;
 
     for (CWorldCharacter* character : m_characters) {
         CharacterReport c;
@@ -75,13 +76,13 @@ void CKestWorld::Report(WorldReport& report) {
 
     for (const CIndicator& indicator : m_indicators->Indicators()) {
         if (indicator.fadeRate < 0.0f) continue; // going
-        std::vector<Vec3> points;
-        if (indicator.positionFlag) points.push_back(indicator.position);
+        std::vector<MarkerReport> marked;
+        if (indicator.positionFlag) marked.push_back({indicator.name, "", indicator.position, false, {}});
         for (const CIndicatorMarker& marker : indicator.markers)
-            if (!indicator.positionFlag && marker.Character()) points.push_back(marker.worldPoint);
-        for (const Vec3& point : points) {
-            MarkerReport marker{indicator.name, point, false, {}};
-            marker.inView = WindowPoint(point, marker.window) && InWindow(marker.window);
+            if (!indicator.positionFlag && marker.Character())
+                marked.push_back({indicator.name, marker.Character()->CharacterName(), marker.worldPoint, false, {}});
+        for (MarkerReport& marker : marked) {
+            marker.inView = WindowPoint(marker.position, marker.window) && InWindow(marker.window);
             report.markers.push_back(marker);
         }
     }

@@ -1,6 +1,6 @@
 // What a run steering the program from outside (KEST_CONTROL) is told of
 // the world between frames, as the player would see it: where the camera
-// stands, every character (where, how hurt, awake or not, whether it shows
+// stands and whom it follows, every character (where, how hurt, awake or not, whether it shows
 // in the window and where), the dialogue shown with each answer's place in
 // the window, the texts floating over the scene and the markers, each with
 // its window pixel by the camera's last view, and the hits each character
@@ -46,17 +46,19 @@ struct TextReport {
     Vec2 window;
 };
 
-// A marker (an indicator's arrow) over a world point.
+// A marker (an indicator's arrow) over a world point, or over a character.
 struct MarkerReport {
-    std::string name;   // its indicator's
+    std::string name;      // its indicator's
+    std::string character; // the character it marks; empty for a point
     Vec3 position;
     bool inView = false;
     Vec2 window;
 };
 
 struct WorldReport {
-    Vec3 eye;   // where the camera's view is drawn from
-    Vec3 look;  // the point it looks at
+    Vec3 eye;            // where the camera's view is drawn from
+    Vec3 look;           // the point it looks at
+    std::string follows; // the name of whom it follows; empty while it is held free
     std::vector<CharacterReport> characters;
     bool dialogue = false;   // a dialogue holds the world
     std::string speaker;

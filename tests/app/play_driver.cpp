@@ -13,6 +13,10 @@ namespace {
 constexpr double kLeg = 3.0;
 // The window's pixels a clicked point keeps from its edges.
 constexpr double kClickMargin = 12.0;
+// A right click near the hero also looks for a character within a unit of
+// the clicked point and talks to it (the talking skill's probe): a walk's
+// point keeps this far from every other character.
+constexpr double kClearOfOthers = 1.6;
 // The frames the left button rests before the pointer moves on: the brush
 // comes down to the ground.
 constexpr int kBrushDown = 8;
@@ -74,7 +78,8 @@ void PlayDriver::Check() {
                                " from " + Where(d.from) + ", out of view" +
                                (hero ? " (the hero at " + Where(hero->at) + ")" : std::string()));
     }
-    const bool inHand = s.inGame && s.mode == "playing" && !s.dialogue && hero && !hero->dead;
+    const bool inHand =
+        s.inGame && s.mode == "playing" && !s.dialogue && s.follows == "player" && hero && !hero->dead;
     if (!m_watching || !inHand) {
         CloseStretch();
         return;
@@ -209,6 +214,15 @@ bool PlayDriver::TalkTo(const std::string& name) {
         m_why = "no hero at frame " + std::to_string(Frame());
         return false;
     }
+    // Once the view has come to rest (after a change of place the camera
+    // catches up), or else walked up to.
+    Point3 eye = m_state.eye;
+    for (int still = 0; !m_state.Find(name)->view && still < kStillFrames;) {
+        if (!Step()) return false;
+        still = std::hypot(m_state.eye.x - eye.x, m_state.eye.y - eye.y) < 0.01 ? still + 1 : 0;
+        eye = m_state.eye;
+    }
+    c = m_state.Find(name);
     if (!c->view && !WalkTo({c->at.x, c->at.y}, 2.5)) return false;
     c = m_state.Find(name);
     if (!InWindow(c->window, Quote(name)) || !RightClick(c->window)) return false;
@@ -233,43 +247,83 @@ bool PlayDriver::TalkTo(const std::string& name) {
     return m_state.dialogue;
 }
 
+std::optional<Pixel> PlayDriver::Pointer(Point2 p) {
+    const GameCharacter* hero = m_state.Hero();
+    if (!hero) return std::nullopt;
+    return m_game.Window({p.x, p.y, hero->at.z});
+}
+
+bool PlayDriver::NextLeg(Point2 hero, double heroLevel, Point2 target, Point2& via, Pixel& at) {
+    const double d = GroundDistance(hero, target);
+    const Point2 dir{(target.x - hero.x) / d, (target.y - hero.y) / d};
+    const auto clear = [this](Point2 p) {
+        for (const GameCharacter& c : m_state.characters)
+            if (c.name != "player" && !c.dead && GroundDistance(p, {c.at.x, c.at.y}) < kClearOfOthers) return false;
+        return true;
+    };
+    for (double share : {1.0, 0.75, 0.5, 0.25})
+        for (double side : {0.0, 0.8, -0.8}) {
+            const double leg = std::min(d, kLeg) * share;
+            via = {hero.x + dir.x * leg - dir.y * side, hero.y + dir.y * leg + dir.x * side};
+            if (!clear(via)) continue;
+            // A right click walks to the ground under the pointer at the
+            // hero's own level.
+            const std::optional<Pixel> pixel = m_game.Window({via.x, via.y, heroLevel});
+            if (pixel && pixel->x >= kClickMargin && pixel->x <= 800.0 - kClickMargin && pixel->y >= kClickMargin &&
+                pixel->y <= 600.0 - kClickMargin) {
+                at = *pixel;
+                return true;
+            }
+        }
+    return false;
+}
+
 bool PlayDriver::WalkTo(Point2 target, double near) {
     const std::string skill = m_state.skill;
-    if ((!skill.empty() && skill != "interact") || near < kArrived) return WalkByKeys(target, near);
-    for (;;) {
-        Point2 hero;
-        if (!HeroAt(hero)) {
+    if (!skill.empty() && skill != "interact") return WalkByKeys(target, near);
+    double best = 1e9;
+    for (int idle = 0;;) {
+        const GameCharacter* hero = m_state.Hero();
+        if (!hero) {
             m_why = "no hero at frame " + std::to_string(Frame());
             return false;
         }
-        const double d = GroundDistance(hero, target);
+        Point2 at{hero->at.x, hero->at.y};
+        const double d = GroundDistance(at, target);
         if (d <= near) return true;
-        // The leg's point, nearer while it would not show in the window.
-        double leg = std::min(d, kLeg);
-        std::optional<Pixel> at;
-        Point2 via;
-        for (;; leg *= 0.5) {
-            via = {hero.x + (target.x - hero.x) * leg / d, hero.y + (target.y - hero.y) * leg / d};
-            at = m_game.Window(via.x, via.y);
-            if (at && InWindow(*at, "the walk's point " + Where(via))) break;
-            if (leg < 0.5) return false;
+        // The last stretch by the keys where no click would do: beside a
+        // character, or nearer than a walk by click ends.
+        if (near < kArrived && d < kLeg) return WalkByKeys(target, near);
+        if (d < best - 0.05) {
+            best = d;
+            idle = 0;
+        } else if (++idle == 3) {
+            m_why = "the walk to " + Where(target) + " stuck at " + Where(at) + ", " + Number(d) + " from it (frame " +
+                    std::to_string(Frame()) + ")";
+            return false;
         }
-        if (!RightClick(*at)) return false;
-        const double arrive = leg < d ? kArrived : near;
-        double best = 1e9;
-        for (int since = 0;; ++since) {
-            if (!HeroAt(hero)) break;
-            const double dv = GroundDistance(hero, via);
-            if (dv <= arrive) break;
-            if (dv < best - 0.02) {
-                best = dv;
-                since = 0;
+        Point2 via;
+        Pixel pixel;
+        if (!NextLeg(at, hero->at.z, target, via, pixel)) return WalkByKeys(target, near);
+        if (!RightClick(pixel)) return false;
+        // The leg ends once the hero is there, or has stopped.
+        Point2 last = at;
+        for (int still = 0; still < kStillFrames;) {
+            if (m_state.dialogue) {
+                // The click's probe found something to look at: its one
+                // answer taken, the rest of the way goes by the keys.
+                const std::string offered = Offered(m_state);
+                if (m_state.answers.size() != 1 || !Choose(m_state.answers[0].text)) {
+                    m_why = "a dialogue opened on the walk to " + Where(target) + ": " + offered;
+                    return false;
+                }
+                m_notes.push_back("frame " + std::to_string(Frame()) + ": a click on the walk to " + Where(target) +
+                                  " opened " + offered);
+                return WalkByKeys(target, near);
             }
-            if (since == kStuckFrames) {
-                m_why = "the walk to " + Where(target) + " stuck at " + Where(hero) + ", " + Number(dv) +
-                        " from its point " + Where(via) + " (frame " + std::to_string(Frame()) + ")";
-                return false;
-            }
+            if (!HeroAt(at) || GroundDistance(at, via) <= (GroundDistance(via, target) > 0.01 ? kArrived : near)) break;
+            still = GroundDistance(at, last) < 0.01 ? still + 1 : 0;
+            last = at;
             if (!Step()) return false;
         }
     }
@@ -296,6 +350,10 @@ bool PlayDriver::WalkByKeys(Point2 target, double near) {
             arrived = true;
             break;
         }
+        if (m_state.dialogue) {
+            m_why = "a dialogue opened on the walk by keys to " + Where(target) + ": " + Offered(m_state);
+            break;
+        }
         if (d < best - 0.02) {
             best = d;
             since = 0;
@@ -317,7 +375,7 @@ bool PlayDriver::WalkByKeys(Point2 target, double near) {
 
 bool PlayDriver::Paint(const std::vector<Point2>& points) {
     const auto move = [&](Point2 p) {
-        const std::optional<Pixel> at = m_game.Window(p.x, p.y);
+        const std::optional<Pixel> at = Pointer(p);
         if (!at || !InWindow(*at, "the stroke's point " + Where(p))) return false;
         const Spot s = at->Rounded();
         return Feed("move " + std::to_string(s.x) + " " + std::to_string(s.y));
@@ -338,7 +396,7 @@ bool PlayDriver::UseAt(Point2 at) {
     }
     const double dx = at.x - hero.x, dy = at.y - hero.y;
     const std::string key = std::fabs(dx) > std::fabs(dy) ? (dx > 0 ? "A" : "D") : (dy > 0 ? "W" : "S");
-    const std::optional<Pixel> pixel = m_game.Window(at.x, at.y);
+    const std::optional<Pixel> pixel = Pointer(at);
     if (!pixel || !InWindow(*pixel, "the point " + Where(at))) return false;
     const Spot s = pixel->Rounded();
     return Feed("keydown " + key) && Feed("move " + std::to_string(s.x) + " " + std::to_string(s.y)) &&

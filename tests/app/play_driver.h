@@ -8,8 +8,9 @@
 // Every frame a step makes is asked and, once watched, checked as a
 // first-time player would judge it: the hero stands inside the middle
 // three fifths of the window (x 160..640, y 120..480 of 800 × 600) while
-// the player has the hero in hand (a game played, no dialogue over it), and
-// nothing out of view hurts the hero. What breaks a check is kept as a
+// the player has the hero in hand (a game played, no dialogue over it, the
+// camera following the hero rather than held for a scene), and nothing out
+// of view hurts the hero. What breaks a check is kept as a
 // fault naming the frames and what the game answered; a step that cannot
 // finish says why (Why). The driver serves any run of a new game or a
 // loaded save.
@@ -21,6 +22,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,9 @@ public:
     static constexpr double kArrived = 0.7;
     // A walk that comes no nearer over this many frames is stuck.
     static constexpr int kStuckFrames = 40;
+    // A walk's leg ends once the hero has stood still this many frames.
+    static constexpr int kStillFrames = 4;
+
 
     explicit PlayDriver(SteeredGame& game);
 
@@ -52,6 +57,11 @@ public:
     bool Running() const { return m_game.Steering(); }
     // The last step's reason for failing.
     const std::string& Why() const { return m_why; }
+    // A step of the caller's fails for this reason: Why says it; false.
+    bool Fail(const std::string& why) {
+        m_why = why + " (frame " + std::to_string(Frame()) + ")";
+        return false;
+    }
     // The game steered, for what the steps do not say (its window points,
     // input of its own).
     SteeredGame& Game() { return m_game; }
@@ -60,10 +70,15 @@ public:
 
     void Watch(bool on);
     bool Watching() const { return m_watching; }
-    // What broke the checks, a line a stretch of frames.
+    // What broke the checks, a line a stretch of frames; a stretch still
+    // going is told once it ends, or at once by CloseStretch.
     const std::vector<std::string>& Faults() const { return m_faults; }
+    void CloseStretch();
     // Every hit the hero took since the driver started, as the game told it.
     const std::vector<GameDamage>& HeroDamage() const { return m_heroDamage; }
+    // What a step met and went past that a player would notice (a dialogue
+    // a walk's click opened), a line each.
+    const std::vector<std::string>& Notes() const { return m_notes; }
 
     // ---- steps; each answers whether it finished
 
@@ -97,11 +112,14 @@ public:
     // chooses the answer holding `part`.
     bool Answer(const std::string& prompt, const std::string& part, int most = 200);
     // Right clicks the character of the name where it shows until a
-    // dialogue opens (walking up to it first when it does not show).
+    // dialogue opens (once the camera has come to rest, walking up to it
+    // first when it does not show).
     bool TalkTo(const std::string& name);
-    // Walks the hero to the ground point, in legs that each lie in view:
-    // by right click, or by the keys while the right button holds a skill
-    // other than talking (it would be used); until within `near`, or stuck.
+    // Walks the hero to the ground point, in legs that each lie in view: by
+    // right click on points clear of the other characters (a click beside
+    // one talks to it), else by the keys, as it goes all the way while the
+    // right button holds a skill other than talking (it would be used);
+    // until within `near`, or stuck (three legs that bring it no nearer).
     bool WalkTo(Point2 target, double near = kArrived);
     // A stroke painted through world points on the ground: the left button
     // goes down on the first and rests while the brush comes down, then the
@@ -114,14 +132,21 @@ public:
 
     // Where the hero stands (its base), or nowhere.
     bool HeroAt(Point2& at) const;
+    // The window pixel to put the pointer on for a ground point: the game
+    // takes the point under the pointer at the hero's own level (a walk's
+    // target, a stroke's point, where a skill is used). None without a hero
+    // or behind the eye.
+    std::optional<Pixel> Pointer(Point2 p);
 
 private:
     bool Feed(const std::string& event);
     // A pixel of the window? Else Why says what.
     bool InWindow(const Pixel& at, const std::string& what);
     void Check();
-    void CloseStretch();
     bool WalkByKeys(Point2 target, double near);
+    // The next leg's point from the hero towards the target, clear of the
+    // other characters, and its pixel in the window; false when none.
+    bool NextLeg(Point2 hero, double heroLevel, Point2 target, Point2& via, Pixel& at);
 
     SteeredGame& m_game;
     GameState m_state;
@@ -129,6 +154,7 @@ private:
     bool m_watching = false;
     std::vector<std::string> m_faults;
     std::vector<GameDamage> m_heroDamage;
+    std::vector<std::string> m_notes;
     // The stretch of frames with the hero out of the middle being told.
     long long m_outSince = -1, m_outLast = -1;
     std::string m_outFirst;

@@ -138,6 +138,7 @@ GameState ReadState(const std::vector<std::string>& lines) {
         } else if (kind == "camera") {
             s.eye = f.At("eye");
             s.look = f.At("look");
+            s.follows = f.After("follows");
         } else if (kind == "character") {
             GameCharacter c;
             c.name = f.Word(1);
@@ -169,7 +170,7 @@ GameState ReadState(const std::vector<std::string>& lines) {
         } else if (kind == "text") {
             s.texts.push_back({f.Word(1), f.Window()});
         } else if (kind == "marker") {
-            s.markers.push_back({f.Word(1), f.At("at"), f.Flag("view"), f.Window()});
+            s.markers.push_back({f.Word(1), f.After("on"), f.At("at"), f.Flag("view"), f.Window()});
         } else {
             s.unread.push_back(line);
             continue;

@@ -51,6 +51,7 @@ struct GameText {
 };
 struct GameMarker {
     std::string name;
+    std::string on; // the character it marks; empty for a point
     Point3 at;
     bool view = false;
     Pixel window;
@@ -66,6 +67,7 @@ struct GameState {
     int money = 0;
     std::string skill;
     Point3 eye, look;
+    std::string follows; // whom the camera follows; empty while held free
     std::vector<GameCharacter> characters;
     std::vector<GameDamage> damage;
     bool dialogue = false;

@@ -91,6 +91,7 @@ TEST(SteeredGame, AnswersWhatTheGameShowsAndTakesItsInput) {
         // The camera looks down at the hero from above and south of him.
         EXPECT_GT(s.eye.z, hero->at.z + 3.0);
         EXPECT_GT(s.eye.y, hero->at.y);
+        EXPECT_EQ(s.follows, "player");
         const GameCharacter* elder = s.Find("elder");
         ASSERT_TRUE(elder);
         EXPECT_TRUE(elder->awake && !elder->dead && elder->health > 0.0);
@@ -125,6 +126,7 @@ TEST(SteeredGame, AnswersWhatTheGameShowsAndTakesItsInput) {
     const GameMarker* way = d.State().Marker("way");
     const GameCharacter* elder = d.State().Find("elder");
     ASSERT_TRUE(way && elder);
+    EXPECT_EQ(way->on, "elder");
     EXPECT_NEAR(way->at.x, elder->at.x, 0.01);
     EXPECT_NEAR(way->at.y, elder->at.y, 0.01);
     EXPECT_TRUE(way->view);
