@@ -8,8 +8,9 @@
 //                          fed as the window's own event before the next
 //                          frame's messages are read; an empty answer
 //   window X Y [Z]         where the game's world point shows in the
-//                          window, by the camera's last view ("at PX PY",
-//                          or "behind"); without Z the ground's point there
+//                          window of the frame drawn next, where a click
+//                          fed now lands ("at PX PY", or "behind");
+//                          without Z the ground's point there
 //   frames N               N frames are made, then "frame COUNT" answers
 //                          (COUNT frames made since the program started)
 //   picture FILE           the next frame made is written to FILE as a PNG,

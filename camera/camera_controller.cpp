@@ -7,6 +7,7 @@
 #include "render/convex_volume.h"
 #include "scene/view_volume.h"
 #include "script/global_var.h"
+#include "shell/camera.h"
 #include "shell/screen.h"
 #include "terrain/terrain.h"
 
@@ -341,7 +342,11 @@ Vec2 CCameraController::ScreenToWorldRay(int x, int y, float height) const {
 }
 
 bool CCameraController::WindowPoint(const Vec3& p, Vec2& at) const {
-    const float* m = viewProjectionMatrix.m;
+    return ProjectToWindow(viewProjectionMatrix, p, at);
+}
+
+bool CCameraController::ProjectToWindow(const Matrix4& viewProjection, const Vec3& p, Vec2& at) {
+    const float* m = viewProjection.m;
     const float cx = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
     const float cy = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
     const float cw = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
@@ -349,6 +354,22 @@ bool CCameraController::WindowPoint(const Vec3& p, Vec2& at) const {
     const float w = static_cast<float>(GetScreenWidth()), h = static_cast<float>(GetScreenHeight());
     at = {(cx / cw + 1.0f) * 0.5f * w, h - (cy / cw + 1.0f) * 0.5f * h};
     return std::isfinite(at.x) && std::isfinite(at.y);
+}
+
+void CCameraController::DescribeView(CCamera3D& camera, const Vec3& at) const {
+    camera.eye = at;
+    camera.up = upVector;
+    camera.targetAbsolute = 0;
+    camera.target = lookVector;
+    camera.fov = fieldOfView.Evaluate();
+    camera.nearClip = 1.0;
+    camera.farClip = farDistance;
+}
+
+Matrix4 CCameraController::NextViewProjection() const {
+    CCamera3D camera;
+    DescribeView(camera, ViewEye());
+    return MultiplyMatrix4(camera.ProjectionMatrix(), camera.ViewMatrix());
 }
 
 void CCameraController::SetFollowName(const std::string& name) {

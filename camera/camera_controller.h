@@ -45,6 +45,7 @@
 #include <ostream>
 #include <string>
 
+class CCamera3D;
 class CCameraController;
 class CCameraSubject;
 class CScriptWorld;
@@ -137,6 +138,15 @@ public:
     // drawn). False when the point lies behind the eye or in its plane. A
     // point that shows may still lie outside the window.
     bool WindowPoint(const Vec3& point, Vec2& at) const;
+    // The projection × view the next frame is drawn with, the camera as it
+    // stands now (ApplyView's, without the shake), worked out without GL.
+    // Between an update and the next draw the last view is a step behind:
+    // what a report between frames tells, and where a click fed then lands,
+    // go by this one.
+    Matrix4 NextViewProjection() const;
+    // Where the world point shows in the window by a projection × view,
+    // from the top left; false behind the eye or in its plane.
+    static bool ProjectToWindow(const Matrix4& viewProjection, const Vec3& point, Vec2& at);
     // A different name clears arrived; the character is looked up at the
     // next follow computation.
     void SetFollowName(const std::string& name);
@@ -192,6 +202,8 @@ public:
     const CTerrain* ground = nullptr;           // not owned: the world's terrain
 
 private:
+    // The view as ApplyView loads it, from the eye given.
+    void DescribeView(CCamera3D& camera, const Vec3& at) const;
     void UpdatePosition(float dt);
     // Keys of the eye track that are not finite become the follow point (or
     // the last view eye), tangents 0.

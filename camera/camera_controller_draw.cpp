@@ -20,13 +20,7 @@ void CCameraController::ApplyView() {
     }
 
     if (std::unique_ptr<CCamera3D> camera{CreateCamera3D()}) {
-        camera->eye = at;
-        camera->up = upVector;
-        camera->targetAbsolute = 0;
-        camera->target = lookVector;
-        camera->fov = fieldOfView.Evaluate();
-        camera->nearClip = 1.0;
-        camera->farClip = farDistance;
+        DescribeView(*camera, at);
         camera->Apply();
         camera->Refresh();
         glGetFloatv(GL_PROJECTION_MATRIX, projectionMatrix.m);

@@ -10,6 +10,7 @@
 #include "script/script_instance.h"
 #include "world/kest_world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -140,6 +141,12 @@ void CCharacter::Report(CharacterReport& out) {
     out.name = m_name;
     out.position = {GetX(), GetY(), GetZ()};
     out.height = shape ? shape->height : 0.0f;
+    // The model's matrix as the next draw takes it: a character's update
+    // marks it for renewal from the body, so a body moved since (set down
+    // by a command) is drawn at the old place until the next update.
+    const float* m = WorldMatrix().m;
+    const float up = 0.5f * std::max(out.height, 0.0f);
+    out.drawnMiddle = {m[8] * up + m[12], m[9] * up + m[13], m[10] * up + m[14]};
     CStat* health = m_attributes.Find("health");
     out.health = health ? health->Value() : 0.0;
     out.hurt = m_vitals.hurtTotal;

@@ -3,7 +3,7 @@
 // health and paint as its gauges have them, the money, whether it shows)
 // and the skill in the hero's hand, over what the world tells
 // (world/world_report.h); and where a world point of the game shows in the
-// window, by the camera's last view.
+// window of the frame drawn next.
 //
 // The current playing mode (the last of PlayingModeList) answers; before a
 // game is entered, or once it is left, there is none. The report owns

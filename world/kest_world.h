@@ -485,10 +485,12 @@ public:
 
     // ---- what a run steering the program is told (world_report.cpp)
 
-    // The window pixel where the world point shows, by the camera's last
-    // view (CCameraController::WindowPoint); false behind the eye.
+    // The window pixel where the world point shows in the frame drawn next,
+    // by the camera as it stands (CCameraController::NextViewProjection):
+    // where a click fed now lands; false behind the eye.
     bool WindowPoint(const Vec3& point, Vec2& at) const;
-    // Whether the point shows inside the window.
+    // Whether the point shows inside the window of the frame last drawn,
+    // which the player sees now.
     bool InView(const Vec3& point) const;
     // The camera, every character (each giving up the hits it took since
     // the last report), the dialogue shown, the floating texts on the

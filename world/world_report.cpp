@@ -1,5 +1,6 @@
 // What a run steering the program is told of the world (world/world_report.h),
-// and where a world point shows in the window, by the camera's last view.
+// and where a world point shows in the window: in the frame drawn next for
+// the run, in the frame last drawn for a hit's source (the player saw that).
 #include "world/kest_world.h"
 
 #include "shell/screen.h"
@@ -7,11 +8,6 @@
 #include "world/world_report.h"
 
 namespace {
-
-// The middle of a character: half its height above its base.
-Vec3 MiddleOf(const CharacterReport& c) {
-    return {c.position.x, c.position.y, c.position.z + 0.5f * (c.height > 0.0f ? c.height : 0.0f)};
-}
 
 bool InWindow(const Vec2& at) {
     return at.x >= 0.0f && at.y >= 0.0f && at.x <= static_cast<float>(GetScreenWidth()) &&
@@ -39,15 +35,21 @@ void ReportAnswers(const CDialogueWindow& dialogue, std::vector<AnswerReport>& o
 
 } // namespace
 
-bool CKestWorld::WindowPoint(const Vec3& point, Vec2& at) const { return m_camera->WindowPoint(point, at); }
+bool CKestWorld::WindowPoint(const Vec3& point, Vec2& at) const {
+    return CCameraController::ProjectToWindow(m_camera->NextViewProjection(), point, at);
+}
 
 bool CKestWorld::InView(const Vec3& point) const {
     Vec2 at;
-    return WindowPoint(point, at) && InWindow(at);
+    return m_camera->WindowPoint(point, at) && InWindow(at);
 }
 
 void CKestWorld::Report(WorldReport& report) {
     report = WorldReport();
+    const Matrix4 next = m_camera->NextViewProjection();
+    const auto project = [&next](const Vec3& point, Vec2& at) {
+        return CCameraController::ProjectToWindow(next, point, at);
+    };
     report.eye = m_camera->ViewEye();
     report.look = report.eye + m_camera->lookVector * m_camera->lookDistance;
     if (m_camera->positionMode == CCameraController::kPositionFollow) report.follows = m_camera->followName;
@@ -55,7 +57,7 @@ void CKestWorld::Report(WorldReport& report) {
     for (CWorldCharacter* character : m_characters) {
         CharacterReport c;
         character->Report(c);
-        c.shows = WindowPoint(MiddleOf(c), c.window);
+        c.shows = project(c.drawnMiddle, c.window);
         c.inView = c.shows && InWindow(c.window);
         report.characters.push_back(std::move(c));
     }
@@ -70,7 +72,7 @@ void CKestWorld::Report(WorldReport& report) {
     const float w = static_cast<float>(GetScreenWidth()), h = static_cast<float>(GetScreenHeight());
     for (const FloatingText& text : m_floatingTexts->Texts()) {
         FloatingText placed = text; // placing sets fields the next draw sets again
-        if (!placed.Place(m_camera->viewProjectionMatrix, w, h)) continue;
+        if (!placed.Place(next, w, h)) continue;
         report.texts.push_back({text.text, {placed.drawX + placed.halfWidth, placed.drawY + placed.halfHeight}});
     }
 
@@ -82,7 +84,7 @@ void CKestWorld::Report(WorldReport& report) {
             if (!indicator.positionFlag && marker.Character())
                 marked.push_back({indicator.name, marker.Character()->CharacterName(), marker.worldPoint, false, {}});
         for (MarkerReport& marker : marked) {
-            marker.inView = WindowPoint(marker.position, marker.window) && InWindow(marker.window);
+            marker.inView = project(marker.position, marker.window) && InWindow(marker.window);
             report.markers.push_back(marker);
         }
     }

@@ -3,8 +3,9 @@
 // stands and whom it follows, every character (where, how hurt, awake or not, whether it shows
 // in the window and where), the dialogue shown with each answer's place in
 // the window, the texts floating over the scene and the markers, each with
-// its window pixel by the camera's last view, and the hits each character
-// took since the last report with where their sources stood.
+// its window pixel in the frame drawn next (the camera as it stands, each
+// character where that frame draws it), and the hits each character took
+// since the last report with where their sources stood.
 //
 // CKestWorld::Report fills it (world/world_report.cpp); each character fills
 // its own entry (CWorldCharacter::Report). The report owns copies only:
@@ -20,13 +21,15 @@
 struct CharacterReport {
     std::string name;
     Vec3 position;        // the centre of its base
+    Vec3 drawnMiddle;     // half its height up, where the next frame draws it (a
+                          // body set down elsewhere is drawn there from its next update)
     float height = 0.0f;  // of its shape
     double health = 0.0;  // its "health" stat, 0 without one
     float hurt = 0.0f;    // the damage it has taken
     bool dead = false;    // dead or dying
     bool awake = false;   // its top controller runs
     std::string control;  // that controller's kind; empty with none
-    bool inView = false;  // its middle (half its height up) shows in the window
+    bool inView = false;  // its drawn middle shows in the window
     bool shows = false;   // the middle lies before the eye: window holds its pixel
     Vec2 window;
     std::vector<DamageRecord> damage;
