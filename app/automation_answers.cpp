@@ -2,6 +2,7 @@
 
 #include "modes/play_report.h"
 #include "shell/game_mode.h"
+#include "shell/gui/button.h"
 #include "shell/mode_stack.h"
 
 #include <charconv>
@@ -67,6 +68,13 @@ std::string StateAnswer(long long framesMade, const CModeStack& stack) {
     std::string out = "frame " + std::to_string(framesMade) + "\n";
     const CGameMode* top = stack.Top();
     out += std::string("mode ") + (top ? top->Name() : "") + "\n";
+    if (top) {
+        for (const DrawNode* n = top->widgetRoot.drawn.head; n; n = n->next)
+            if (const auto* button = dynamic_cast<const CTextButton*>(n->payload))
+                out += "button " + Quoted(button->Label()) + " window " +
+                       Pixel({button->GetScreenX(0.5f * button->width), button->GetScreenY(0.5f * button->height)}) +
+                       "\n";
+    }
     PlayReport play;
     if (ReportPlay(play)) PlayLines(play, out);
     return out;

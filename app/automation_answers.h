@@ -4,6 +4,9 @@
 // double quotes, with \" \\ and \n inside. In this order:
 //   frame COUNT                     frames made since the program started
 //   mode NAME                       the top mode's name (shell/game_mode.h)
+//   button "LABEL" window PX PY     each text button of the top mode's own
+//                                   widgets (the front end's column) and
+//                                   the window pixel of its middle
 // and while a game is played (modes/play_report.h):
 //   game "NAME"
 //   hud shown 0|1 health F paint F money N skill "KIND"

@@ -136,6 +136,16 @@ bool PlayDriver::Click(const Pixel& at) {
            Feed("buttonup left") && Step();
 }
 
+bool PlayDriver::ClickButton(const std::string& label) {
+    const GameButton* button = m_state.Button(label);
+    if (!button) {
+        m_why = "no button " + Quote(label) + " on the screen \"" + m_state.mode + "\" (frame " +
+                std::to_string(Frame()) + ")";
+        return false;
+    }
+    return InWindow(button->window, "the button " + Quote(label)) && Click(button->window);
+}
+
 bool PlayDriver::RightClick(const Pixel& at) {
     const Spot s = at.Rounded();
     return Feed("move " + std::to_string(s.x) + " " + std::to_string(s.y)) && Feed("buttondown right") && Step() &&
@@ -185,15 +195,15 @@ bool Playing(const GameState& s) { return s.mode == "playing" && s.inGame; }
 } // namespace
 
 bool PlayDriver::NewGame() {
-    return Click(kNewGameButton) &&
+    return ClickButton("New Game") &&
            WaitUntil([](const GameState& s) { return s.mode == "new game"; }, 100, "the new-game screen") &&
-           Click(kPlayButton) && WaitUntil(Playing, 100, "the new game");
+           ClickButton("Play") && WaitUntil(Playing, 100, "the new game");
 }
 
 bool PlayDriver::LoadFirstGame() {
-    return Click(kLoadGameButton) &&
+    return ClickButton("Load Game") &&
            WaitUntil([](const GameState& s) { return s.mode == "load game"; }, 100, "the load screen") &&
-           Click(kFirstSavedGame) && Click(kLoadButton) && WaitUntil(Playing, 100, "the loaded game");
+           Click(kFirstSavedGame) && ClickButton("Load") && WaitUntil(Playing, 100, "the loaded game");
 }
 
 bool PlayDriver::HeroAt(Point2& at) const {

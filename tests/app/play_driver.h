@@ -99,6 +99,9 @@ public:
     // up a frame later.
     bool Click(const Pixel& at);
     bool Click(const Spot& at) { return Click(Pixel{double(at.x), double(at.y)}); }
+    // The top screen's button of the label clicked where the game says it
+    // shows.
+    bool ClickButton(const std::string& label);
     // The same with the right button.
     bool RightClick(const Pixel& at);
     // A key (as KEST_INPUT names it) down, a frame, and up again.

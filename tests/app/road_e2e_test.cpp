@@ -6,7 +6,7 @@
 // the hero; tests/app/play_driver.h). One road serves the four: "The end."
 // and "Walk the road again." in turn, then the game's own save at the
 // shrine, loaded from the front end, for "Take me home to the village."
-// and "Leave Tarrowmere.". And the road's order: the hero walked north
+// and "Save and leave the game.". And the road's order: the hero walked north
 // from the elder's gift, W held, does not reach the shrine's stage.
 #include "tests/app/e2e_support.h"
 #include "tests/app/heard.h"
@@ -133,20 +133,27 @@ bool StepTo(PlayDriver& d, long long frame) {
     return true;
 }
 
-// Escape, the quit question answered Yes (the logged box's own answer),
-// the game left and saved, then Back on each screen behind it up to the
-// main menu.
-bool LeaveToMainMenu(PlayDriver& d) {
-    if (!d.Press("Esc") ||
-        !d.WaitUntil([](const GameState& s) { return s.mode != "playing"; }, 20, "the game left"))
-        return false;
+// Whether a screen of the front end shows: its buttons (the screen that
+// started the game stays a frame after it, showing none).
+bool FrontEndShows(const GameState& s) { return !s.inGame && !s.buttons.empty(); }
+
+// Back on each front-end screen up to the main menu.
+bool BackToMainMenu(PlayDriver& d) {
+    if (!d.WaitUntil(FrontEndShows, 20, "the front end")) return false;
     for (int screens = 0; screens < 4 && d.State().mode != "main menu"; ++screens) {
         const std::string mode = d.State().mode;
-        if (!d.Click(kQuitButton) ||
-            !d.WaitUntil([&](const GameState& s) { return s.mode != mode; }, 20, "the screen behind " + mode))
+        if (!d.ClickButton("Back") ||
+            !d.WaitUntil([&](const GameState& s) { return s.mode != mode && FrontEndShows(s); }, 20,
+                         "the screen behind " + mode))
             return false;
     }
-    return d.State().mode == "main menu";
+    return d.State().mode == "main menu" || d.Fail("the main menu did not come back");
+}
+
+// Escape, the quit question answered Yes (the logged box's own answer),
+// the game left and saved, then back to the main menu.
+bool LeaveToMainMenu(PlayDriver& d) {
+    return d.Press("Esc") && BackToMainMenu(d);
 }
 
 void CopyFolder(const std::string& from, const std::string& to) {
@@ -185,8 +192,9 @@ std::string MemorySetting() {
 // road again.": the money and health of a new game, the elder's gift to be
 // had again, and 600 frames; the shrine's save loaded from the front end and "Take me
 // home to the village.": the elder's talk about the road opens, and 600
-// frames; the save loaded again and "Leave Tarrowmere.": the program ends
-// with exit code 0 after the save. The hero inside the window's middle
+// frames; the save loaded again and "Save and leave the game.": the game
+// saved, whole and finished, and the front end shown, from which the
+// player quits the program, exit code 0. The hero inside the window's middle
 // three fifths and nothing out of view hurting it, every frame in hand.
 TEST(Road, ANewGameIsPlayedToEachOfTheShrinesAnswers) {
     TempDir dir;
@@ -300,10 +308,12 @@ TEST(Road, ANewGameIsPlayedToEachOfTheShrinesAnswers) {
         ASSERT_TRUE(LeaveToMainMenu(d)) << d.Why();
     }
 
-    // The shrine's save, loaded again: "Leave Tarrowmere." ends the
-    // program after the save.
+    // The shrine's save, loaded again: "Save and leave the game." saves and
+    // goes back to the front end; the save, loaded from there, answers at
+    // the shrine as it did, and the player leaves the program by the front
+    // end's Back and Quit.
     {
-        SCOPED_TRACE("Leave Tarrowmere.");
+        SCOPED_TRACE("Save and leave the game.");
         CopyFolder(dir.File("shrine_save"), saves + "Tobrin");
         const auto restored = std::filesystem::last_write_time(saves + "Tobrin/lump.sav");
         ASSERT_TRUE(d.LoadFirstGame()) << d.Why();
@@ -311,13 +321,24 @@ TEST(Road, ANewGameIsPlayedToEachOfTheShrinesAnswers) {
         heldAtLoads[1] = ResidentKb(game.Pid());
         ASSERT_TRUE(d.Choose(kLeave)) << d.Why();
         const long long chosen = d.Frame();
-        const bool ended = !d.WaitUntil([](const GameState&) { return false; }, kAfterAnswer, "the program's end");
-        EXPECT_TRUE(ended && !d.Running()) << "the program still runs " << kAfterAnswer << " frames after frame "
-                                           << chosen << ", mode \"" << d.State().mode << "\"";
-        const GameRun run = game.Finish();
-        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        ASSERT_TRUE(d.WaitUntil(FrontEndShows, 20, "the front end")) << d.Why();
+        EXPECT_EQ(d.State().mode, "load game") << "the screen the game was loaded from, frame " << chosen;
         EXPECT_GT(std::filesystem::last_write_time(saves + "Tobrin/lump.sav"), restored) << "saved as it was left";
         EXPECT_EQ(Occurrences(TempDir::Read(saves + "Tobrin/lump.sav"), "finished"), 1);
+        // The save is whole: it loads and plays on at the shrine, finished.
+        ASSERT_TRUE(BackToMainMenu(d)) << d.Why();
+        ASSERT_TRUE(d.LoadFirstGame()) << d.Why();
+        ASSERT_TRUE(ShrineAnswers(d)) << d.Why();
+        EXPECT_TRUE(d.State().AnswerHolding(kHome) && d.State().AnswerHolding(kAgain));
+        ASSERT_TRUE(d.Choose(kLeave)) << d.Why();
+        ASSERT_TRUE(BackToMainMenu(d)) << d.Why();
+        const long long quit = d.Frame();
+        static_cast<void>(d.ClickButton("Quit")); // the program may end within the click
+        const bool ended = !d.WaitUntil([](const GameState&) { return false; }, 20, "the program's end");
+        EXPECT_TRUE(ended && !d.Running()) << "the program still runs 20 frames after Quit at frame " << quit
+                                           << ", mode \"" << d.State().mode << "\"";
+        const GameRun run = game.Finish();
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
         // The boxes are the two quit questions of the games left by Escape.
         EXPECT_EQ(Occurrences(run.errors, "MessageBox"), 2) << run.errors;
     }

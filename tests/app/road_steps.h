@@ -17,7 +17,7 @@
 inline constexpr const char* kTheEnd = "The end.";
 inline constexpr const char* kHome = "Take me home to the village.";
 inline constexpr const char* kAgain = "Walk the road again.";
-inline constexpr const char* kLeave = "Leave Tarrowmere.";
+inline constexpr const char* kLeave = "Save and leave the game.";
 
 // The frames at which the road reached its stages (-1: not reached).
 struct RoadFrames {

@@ -111,6 +111,12 @@ bool GameState::ShowsText(const std::string& part) const {
     return false;
 }
 
+const GameButton* GameState::Button(const std::string& label) const {
+    for (const GameButton& b : buttons)
+        if (b.label == label) return &b;
+    return nullptr;
+}
+
 const GameMarker* GameState::Marker(const std::string& name) const {
     for (const GameMarker& m : markers)
         if (m.name == name) return &m;
@@ -126,6 +132,8 @@ GameState ReadState(const std::vector<std::string>& lines) {
             s.frame = std::stoll(f.Word(1));
         } else if (kind == "mode") {
             s.mode = line.size() > 5 ? line.substr(5) : std::string();
+        } else if (kind == "button") {
+            s.buttons.push_back({f.Word(1), f.Window()});
         } else if (kind == "game") {
             s.inGame = true;
             s.game = f.Word(1);

@@ -45,6 +45,11 @@ struct GameAnswer {
     Pixel window;
     bool panel = false;
 };
+// A text button of the top screen (the front end's column).
+struct GameButton {
+    std::string label;
+    Pixel window;
+};
 struct GameText {
     std::string text;
     Pixel window;
@@ -60,6 +65,7 @@ struct GameMarker {
 struct GameState {
     long long frame = -1;
     std::string mode;
+    std::vector<GameButton> buttons;
     bool inGame = false; // a game is played
     std::string game;
     bool hudShown = false;
@@ -84,6 +90,8 @@ struct GameState {
     const GameAnswer* AnswerHolding(const std::string& part) const;
     // Whether a floating text holds `part`.
     bool ShowsText(const std::string& part) const;
+    // The top screen's button of the label, or null.
+    const GameButton* Button(const std::string& label) const;
     // The first marker of the name, or null.
     const GameMarker* Marker(const std::string& name) const;
 };
