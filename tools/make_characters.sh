@@ -52,10 +52,19 @@ write() {
 # scribble) fizzles there: "Fizzle" and a grey puff. Every spell but the
 # line tells the road's script what it was and where (tools/make_scripts.sh:
 # "spiral", "misread", "spell_x" and "spell_y"), so that the sluice knows a
-# spiral's shove and tells a stroke read as another shape. When the hero dies,
-# its death script fades the music of play (the level's script keeps its id
-# in the runtime variable "music_explore"), plays the lament and, three
-# seconds later, takes the player back to the game's last save.
+# spiral's shove and tells a stroke read as another shape. A circle's blast
+# throws flames and fine dust (fire_01, dust_small), not the lingering
+# puffs of dust_01, which hid a fight at dusk behind smoke; a spiral's shove
+# leaves no swirl of its own on the ground (its seventh argument), for its
+# swirl, nine tenths of the spiral across, smeared half the window and,
+# where a tile of the ground was painted anew, ended in a hard edge: the
+# brush's stroke swirls the ground enough. When the hero dies, its death
+# script fades the music of play (the level's script keeps its id in the
+# runtime variable "music_explore"), plays the lament ("music_fall") and,
+# three seconds later, fades it out over a second and a half and, half a
+# second after, takes the player back to the game's last save, where the
+# level's script starts the music of play again: a load stops every piece,
+# and the lament cut off there broke off mid-note.
 write player "the figure the player plays, a painter in a red tunic" <<'NPC'
 #general
 *name = "player";
@@ -156,7 +165,7 @@ write player "the figure the player plays, a painter in a red tunic" <<'NPC'
 #on_spell_circle
 avar("spiral", 0); avar("misread", 1); avar("spell_x", *x); avar("spell_y", *y);
 floating_text_make("Circle: blast", *x, *y, add(get_land_height(*x, *y), 1.5), 0, 0, 0.6, 20, colorRGB(1, 0.85, 0.4), 1.6, 0.1, 0.6, 1);
-explosion_make(*x, *y, mult(*rad, 1.5), 0.6, 15, 0, 2, "player");
+explosion_make(*x, *y, mult(*rad, 1.5), 0.6, 15, 0, 2, "player", "fire_01", "dust_small");
 
 #on_spell_star
 avar("spiral", 0); avar("misread", 1); avar("spell_x", *x); avar("spell_y", *y);
@@ -183,7 +192,7 @@ floating_text_make("Spiral: shove", *x_in, *y_in, add(get_land_height(*x_in, *y_
 var dx = sub(*x_out, *x_in);
 var dy = sub(*y_out, *y_in);
 var s = div(500, sqrt(add(mult(dx, dx), mult(dy, dy), 0.0001)));
-push_circle_make(*x_in, *y_in, *rad, mult(dx, s), mult(dy, s), 50);
+push_circle_make(*x_in, *y_in, *rad, mult(dx, s), mult(dy, s), 50, 1);
 
 #on_spell_fail
 avar("spiral", 0); avar("misread", 1); avar("spell_x", *x_end); avar("spell_y", *y_end);
@@ -203,8 +212,8 @@ particle_make("dust_small", *x, *y, z, 0, -0.6, 0.8);
 
 #on_death
 music_stop(avar("music_explore"), 1);
-music_play("defeat.mid");
-timer_make("taken_back", 3, "game_load();");
+avar("music_fall", music_play("defeat.mid"));
+timer_make("taken_back", 3, "music_stop(avar(\"music_fall\"), 1.5); timer_make(\"back_to_save\", 2, \"game_load();\");");
 
 #control "human";
 ##begin
@@ -494,8 +503,9 @@ write patroller "a villager in a russet tunic who walks a beat" <<'NPC'
 ##end
 NPC
 
-# A skirmisher of the wilds under the "range faction" controller: it keeps 8
-# to 15 from the nearest of the player's faction, rim to rim, jukes while in
+# A skirmisher of the wilds under the "range faction" controller: it keeps
+# 2.5 to 4.5 from the nearest of the player's faction, rim to rim, inside
+# the view that follows the player (some 6.5 each way), jukes while in
 # range, and from there every 2 s fires a bolt at its target: a projectile
 # from just before its chest towards the target's middle, at 15 a second.
 write skirmisher "a raider in a dark red tunic who keeps its distance and shoots" <<'NPC'
@@ -549,7 +559,7 @@ write skirmisher "a raider in a dark red tunic who keeps its distance and shoots
 #control "range faction";
 ##begin
 *faction = "player";
-*min_dist = 8; *max_dist = 15;
+*min_dist = 2.5; *max_dist = 4.5;
 *aggressive = 0; *juke = 1;
 *avoid_faction = "monster"; *avoid_dist = 2;
 *predict_dist = 20; *predict_weight = 0.5;

@@ -24,6 +24,7 @@
 // Exits 1 when the level could not be written cleanly (any box shown).
 #include "characters/character.h"
 #include "items/item_desc.h"
+#include "objects/obstacles/obstacle.h"
 #include "objects/obstacles/obstacle_desc.h"
 #include "objects/physical_items/physical_item.h"
 #include "objects/regions/region.h"
@@ -68,13 +69,18 @@ constexpr float kSpawnY = 24.0f;
 // The characters standing in the demo level: their character file under
 // path_character, where they stand, the level of the light each shines on
 // the ground about it (0: none; the shipped start level would light the
-// level at half strength through every character), and how near the player must come before the
-// character wakes (0: awake from the start). A sleeper lies in wait under
-// the "wait for faction" controller, which pushes the controller its file
-// names, with the file's own parameters, once the player comes within that
-// range or the sleeper is hurt: the road's encounters come one after
-// another as the player walks north. Add a row to show a new character in
-// the game.
+// level at half strength through every character), and how near the player
+// must come before the character wakes (kAwake: awake from the start;
+// kAsleep: asleep until the road's script wakes it). One that wakes by
+// range lies in wait under the "wait for faction" controller, which pushes
+// the controller its file names, with the file's own parameters, once the
+// player comes within that range or it is hurt. The road's foes sleep
+// ("do nothing") until their stage of the road comes (tools/make_scripts.sh
+// pushes the controller their file names): none wakes before its stage,
+// whoever comes near or hurts it, so the road's encounters come one after
+// another in its order. Add a row to show a new character in the game.
+constexpr float kAwake = 0.0f;
+constexpr float kAsleep = -1.0f;
 struct PlacedCharacter {
     const char* npc;
     float x, y;
@@ -87,28 +93,36 @@ struct PlacedCharacter {
 constexpr const char* kSunScript = "light_make(\"sun\", 25, 30, 30, 1, 0.95, 0.85, 0);";
 
 constexpr PlacedCharacter kCharacters[] = {
-    {"elder", 26.0f, 26.0f, 0.0f, 0.0f},
-    {"patroller", 15.0f, 28.0f, 0.0f, 0.0f}, // walks 6 east and back in the village
-    {"pusher", 15.0f, 19.0f, 0.0f, 9.5f},    // west of the old gate: shoves the rocks below at the player
-    {"jumper", 30.0f, 13.5f, 0.0f, 4.0f},    // east of the sluice: hops after the player
-    {"roller", 31.5f, 11.0f, 0.0f, 5.0f},    // east of the lamp walk: circles the player and rolls into it
-    {"skirmisher", 35.0f, 10.0f, 0.0f, 3.0f}, // east of the high pass, woken by the rockfall: keeps 8 to 15 from the player
-    {"guard", 29.5f, 2.5f, 0.0f, 0.0f},      // by the shrine: its file's own watch wakes it within 6
+    {"elder", 26.0f, 26.0f, 0.0f, kAwake},
+    {"patroller", 15.0f, 28.0f, 0.0f, kAwake}, // walks 6 east and back in the village
+    {"pusher", 15.0f, 19.0f, 0.0f, kAsleep},   // west of the old gate: from the elder's gift it shoves the rocks below at the player
+    {"jumper", 30.0f, 13.5f, 0.0f, kAsleep},   // east of the sluice: the lamp walk's stones hop after the player
+    {"roller", 31.5f, 11.0f, 0.0f, kAsleep},   // east of the lamp walk: circles the player and rolls into it
+    {"skirmisher", 35.0f, 10.0f, 0.0f, kAsleep}, // east of the high pass, woken by the rockfall: keeps in sight of the player and shoots
+    {"guard", 29.5f, 2.5f, 0.0f, kAwake},     // by the shrine: its file's own watch wakes it within 6
 };
-// The loose obstacles lying in the demo level: their obstacle description
-// and where they lie. The rocks between the pusher and the road by the old
-// gate are what it shoves at the player.
+// The obstacles lying in the demo level: their obstacle description, where
+// they lie and the name the road's script knows them by ("" for none). The
+// rocks between the pusher and the road by the old gate are what it shoves
+// at the player.
 struct PlacedObstacle {
     const char* description;
     float x, y;
+    const char* name;
 };
 constexpr PlacedObstacle kObstacles[] = {
-    {"rock", 18.0f, 19.5f},
-    {"rock", 17.5f, 18.0f},
-    {"rock", 18.5f, 20.8f},
+    {"rock", 18.0f, 19.5f, ""},
+    {"rock", 17.5f, 18.0f, ""},
+    {"rock", 18.5f, 20.8f, ""},
     // The lamp walk's posts, either side of the road, their lamps out.
-    {"dark_lamp_post", 21.5f, 9.0f},
-    {"dark_lamp_post", 26.5f, 9.0f},
+    {"dark_lamp_post", 21.5f, 9.0f, ""},
+    {"dark_lamp_post", 26.5f, 9.0f, ""},
+    // An old rockfall closes the high pass, the one way into the shrine's
+    // hollow, wall to wall, until the road comes to it: the pass's rockfall
+    // smashes it where its own boulders land (tools/make_scripts.sh).
+    {"old_boulder", 22.7f, 5.5f, "old_rock"},
+    {"old_boulder", 24.0f, 5.3f, "old_rock"},
+    {"old_boulder", 25.3f, 5.6f, "old_rock"},
 };
 
 // The items lying in the demo level from the start, which the player picks
@@ -279,13 +293,18 @@ bool Place(CKestWorld& world, const PlacedCharacter& placed) {
     if (placed.light > 0.0f) emitter.SetLevel(placed.light);
     else emitter.glowLevel = emitter.maximum;
     // A sleeper waits under "wait for faction", which pushes the file's
-    // controller with the file's own parameters (file 1, no name) on waking.
-    if (placed.wake > 0.0f) {
+    // controller with the file's own parameters (file 1, no name) on waking,
+    // or under "do nothing" till the road's script pushes it.
+    if (placed.wake != kAwake) {
         const std::deque<CControlCommand> queued = character->CommandQueue();
         character->DropControlCommands();
         for (const CControlCommand& command : queued) {
             if (command.op != CControlCommand::Push) {
                 character->QueueControl(command.op, command.name, command.parameters, command.flag);
+                continue;
+            }
+            if (placed.wake == kAsleep) {
+                character->QueueControl(CControlCommand::Push, "do nothing", "", 0);
                 continue;
             }
             std::ostringstream wait;
@@ -401,7 +420,10 @@ bool WriteDemoLevel(const std::string& folder, const std::string& skillGames) {
         if (!Place(world, placed)) return false;
     for (const PlacedObstacle& placed : kObstacles) {
         const CObstacleDesc* description = ObstacleDescRegistry::Find(placed.description);
-        if (!description || !world.MakeObstacle(placed.x, placed.y, description->index)) return false;
+        auto* made = description ? dynamic_cast<CObstacle*>(world.MakeObstacle(placed.x, placed.y, description->index))
+                                 : nullptr;
+        if (!made) return false;
+        made->SetTypeName(placed.name);
     }
     if (!PlaceRegions(world)) return false;
     for (const PlacedItem& placed : kItems) {

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Writes the game's obstacle descriptions, Data/obstacles/<name>.qel: a small
-# movable rock, a boulder no one shoves, a heavy crate, a lamp post that hoards light and one whose
+# movable rock, a boulder no one shoves, one that nothing breaks, a heavy crate, a lamp post that hoards light and one whose
 # lamp is out until it has gathered some. Each draws
 # with a bundled model from tools/make_models.sh, which carries the
 # animations its keys ask for ("damage" while life is above 0, "idle" for
@@ -43,15 +43,18 @@ write rock "a boulder that rolls when pushed and breaks into pebbles and dust" <
 *vis_res_model_scale = 1.0;
 EOF
 
-# The rockfall of the demo level's high pass: a boulder too heavy for anyone
-# to shove, which only a blast breaks (two bombs, or a few bolts or painted
-# blasts), into pebbles and dust. It may still fall where a script drops it.
+# The rocks of the demo level's high pass once its rockfall has shaken
+# them: a boulder wedged where it lies, which no one shoves (not mobile, and
+# a mass like the solid regions' of the ridge's walls: against a lighter
+# body, fixed or not, the collision world lets one who keeps pressing creep
+# in), and which only a blast breaks (two bombs, or a few bolts or painted
+# blasts), into pebbles and dust. Its circle reaches the rim of the rock it
+# shows: three in a row across the pass meet, with no gap to squeeze into.
 write boulder "a great boulder that no one shoves and only a blast breaks" <<'EOF'
-*shape = "circle"; *rad = 0.6;
+*shape = "circle"; *rad = 0.7;
 *random_rot = 1; *height = 1.0;
-*is_physical = 1; *is_mobile = 1;
-*mass = 3000.0; *elasticity = 0.1; *hardness = 3.0;
-*drag = 2.0; *s_fric = 4.0; *k_fric = 2.0; *stretchiness = 0.2;
+*is_physical = 1; *is_mobile = 0;
+*mass = 100000000000.0; *elasticity = 0.1; *hardness = 3.0;
 *life = 45.0;
 *col_dam_ignore = 40.0; *col_dam_cap = 200.0;
 *deb_types = { "item", "particle" };
@@ -61,6 +64,19 @@ write boulder "a great boulder that no one shoves and only a blast breaks" <<'EO
 *deb_life_ls = { 15.0, 5.0 }; *deb_life_hs = { 25.0, 10.0 };
 *deb_speed_ls = { 2.0, 1.0 }; *deb_speed_hs = { 4.0, 3.0 };
 *anim_type = "damage";
+*vis_res_model = "rock";
+*vis_res_model_scale = 1.3;
+EOF
+
+# The old rockfall that chokes the demo level's high pass until the road
+# comes to it: the same boulder, sunk fast in the ground, which nothing
+# breaks (no life). The pass's own rockfall shakes it loose
+# (tools/make_scripts.sh): boulders that a blast breaks take its place.
+write old_boulder "a boulder of an old rockfall, sunk fast in the ground, which nothing shifts or breaks" <<'EOF'
+*shape = "circle"; *rad = 0.7;
+*random_rot = 1; *height = 1.0;
+*is_physical = 1; *is_mobile = 0;
+*mass = 100000000000.0; *elasticity = 0.1; *hardness = 3.0;
 *vis_res_model = "rock";
 *vis_res_model_scale = 1.3;
 EOF

@@ -80,10 +80,11 @@ DRD
 
 # The waymarks of the demo level's road, one a stage of its adventure: the
 # player stepping in raises the action variable "reached" to the mark's
-# number (never lowers it), which the new game's main script waits on
-# (tools/make_scripts.sh), and is met by a burst of particles and, but at
-# the high pass, where the rockfall speaks for itself, the place's name over
-# the mark's centre.
+# number (never lowers it), the furthest mark come to, and is met by a
+# burst of particles and, but at the high pass, where the rockfall speaks
+# for itself, the place's name over the mark's centre. The new game's main
+# script (tools/make_scripts.sh) opens each stage in the road's order,
+# once the one before is done, as the hero comes as far north as its mark.
 # waymark <name> <number> <what it is> <shown name or ""> <particle>
 waymark() {
     {
@@ -115,14 +116,15 @@ waymark shrine 5 "the shrine at the road's end" "The shrine" sparkle_01 <<'DRD'
 run_event(if(avar("finished"), add("#prompt \"again\";\n#text \"<color=602050><b>The shrine:</b></color> The stone glows warm under your hand. Where now?\";\n", avar("shrine_ways"), "#response\n#text \"Stay a while.\";\n"), "#prompt \"stone\";\n#text \"<color=602050><b>The shrine:</b></color> An old stone, cold to the touch.\";\n#response\n#text \"On.\";\n"));
 DRD
 
-# The embers of the old kiln beside the demo level's start: every second the
-# player stands in them they burn it (45, what the brush's paint does not
-# soak) and flare up. Three or four seconds of it kill a hero.
+# The embers of the old kiln beside the demo level's start, which glow and
+# flicker where they lie (embers.gus): every second the player stands in
+# them they burn it (15, what the brush's paint does not soak) and flare
+# up. A step in stings; some seven seconds of it kill a hero.
 write embers "the old kiln's embers, which burn whoever stands in them" <<'DRD'
 #char_over
 "player";
 #action
-char_damage("player", 45);
+char_damage("player", 15);
 var h = add(get_land_height(this_x(), this_y()), 0.3);
 particle_make("fire_01", this_x(), this_y(), h, 0.5, 0, 1.5, 3);
 particle_make("fire_01", this_x(), this_y(), h, -0.5, 0, 1.5, -3);

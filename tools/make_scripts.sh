@@ -19,18 +19,23 @@
 # the clock to nine in the morning, tops the player's tonics up to two,
 # hands the player the skills it starts with (the talking skill, "interact",
 # in slot 0 and in hand, the others taken away: char_set_skill with an empty
-# name) and scorches the old kiln's embers onto the ground; three seconds in
-# (the demo level's opening over) it saves the game (the hero's death
-# script loads the last save), greets the player with the bundled event
-# "welcome", an indicator over the elder, and hints that a right click on
-# him walks up and talks. The elder's gift (his event sets "gift"; his bombs
-# go to slot 1, the talking skill stays in hand) lays the road's coins, a
-# purse north of the old gate and a crate, the sluice's gate, starts the
-# timer "road" (counting down from an hour, so the time the road took is an
-# hour less what it holds), moves the indicator to the old gate and saves.
-# Then each stage waits, polling four times a second, for the road's
-# waymark regions to raise "reached" (tools/make_regions.sh) or for what
-# the stage asks to be done:
+# name), scorches the old kiln's embers onto the ground and sets them
+# glowing (embers.gus), starts the road's hint (hints.gus, HINT below) and
+# the timer "road" (counting down from an hour, so the time the road took
+# from New Game is an hour less what it holds); three seconds in (the demo
+# level's opening over) it greets the player with the bundled event
+# "welcome" and an indicator over the elder, hints that a right click on
+# him walks up and talks and saves the game (the hero's death script loads
+# the last save). The elder's gift (his event sets "gift"; his bombs go to
+# slot 1, the talking skill stays in hand) lays the road's coins, a purse
+# north of the old gate and a crate, the sluice's gate, sets the pusher
+# west of the old gate watching for the hero (asleep till then, as every
+# foe of the road is till its stage: tools/make_demo_level.cpp), moves the
+# indicator to the old gate and saves. Then each stage, in the road's
+# order, waits, polling four times a second, for the hero to come as far
+# north as its waymark (the regions of tools/make_regions.sh name the
+# places) or for what the stage asks to be done; an old rockfall closes
+# the high pass, the one way into the shrine's hollow, until its stage:
 # - the sluice: a stone tumbles into the sluice gate ("sluice_stone"), and
 #   the pusher west of the road goes home; the hints say how the spiral is
 #   painted as the recogniser takes it (at least 50 points of the brush,
@@ -54,24 +59,28 @@
 #   lies on the road and a marksman stands in the dark to the east; the
 #   pouch picked up (its item sets "flares") puts the flares in hand, and
 #   the marksman wakes, marked, until bolts painted at him fell him;
+#   once he is down the road says what the colours of the numbers that
+#   rise from the hurt mean;
 # - the stones: the hopping stone and the rolling boulder east of the road
-#   come at the hero, marked, the spray in hand, until both are broken
-#   (a painted circle bursts round the hero, sparing it); then the wisp
-#   (wisp.gus) leads on, the indicator to the high pass, and the game saves;
+#   wake and come at the hero, marked, the spray in hand, until both are
+#   broken (a painted circle bursts round the hero, sparing it); then the
+#   wisp (wisp.gus) leads on, the indicator to the high pass, and the game
+#   saves;
 # - the high pass (the hero between the ridges that close the shrine's
-#   hollow, or past them): the rockfall stuns the hero a moment and drops
-#   three boulders ("pass_rock") across the pass under a short, light sway
-#   ("Falling rocks!" over the hero), wakes the skirmisher east of the pass
-#   and, once the sway is gone, two rocklings ("The rocks stir!"); the bombs
-#   come to hand, and once the boulders are broken the talking skill is
-#   handed back, the indicator moves to the shrine and the game saves.
-# Hints to the player stand at the top of the window (HINT below), each
-# waiting for a free line. At the shrine the closing draws a letter box over
+#   hollow, or past them in the hollow): the rockfall stuns the hero a
+#   moment and shakes the old rockfall ("old_rock") loose into boulders
+#   that a blast breaks ("pass_rock") under a short, light sway ("Falling
+#   rocks!" over the hero) and, once the sway is gone, wakes two rocklings
+#   ("The rocks stir!") and the skirmisher east of the pass, marked; the
+#   bombs come to hand, and once the boulders are broken the talking skill
+#   is handed back, the indicator moves to the shrine and the game saves.
+# Each stage's hint stands at the top of the window till the next (HINT
+# below). At the shrine the closing draws a letter box over
 # a warm wash of light, lowers and tilts the camera toward the shrine, fades
 # the music of play for the fanfare (victory.mid, played once), shows the
 # farewell (an event made with run_event, naming the player by its second
-# name, how long the road took, kept in "road_time" and "road_seconds" for
-# the elder, and the hour), takes the gem of the road the hero carries and
+# name, how long the road took, "1 minute and 5 seconds" or "45 seconds",
+# kept in "road_time" and "road_seconds" for the elder, and the hour), takes the gem of the road the hero carries and
 # lays it on the shrine, stills the road's stones and hunters still about
 # (char_kill), sends the shrine's guard to his post beside it and turns the
 # wisp into a warm spot light over the shrine; its answers ("shrine_ways",
@@ -87,7 +96,13 @@
 # follows the hero again under the player's own settings (cam_tilt,
 # cam_play_screen_height), the HUD shows and the talking skill is in hand:
 # whatever the answer, the screen is one of play. It sets
-# "finished" and saves. wisp.gus, started at dusk, makes the light "wisp"
+# "finished", saves and clears the hint. hints.gus shows the road's hint
+# (the runtime variable "hint") every quarter second as a floating text
+# of 0.3 s, drawn twice for a heavier outline over the clover, with a
+# pause of 0.3 s between one hint and the next, so no two stand at once;
+# a dialogue holds it as it holds the world. embers.gus keeps the old
+# kiln's embers flickering with flames and a wisp of smoke where they lie,
+# so a player sees them before stepping in. wisp.gus, started at dusk, makes the light "wisp"
 # (one, whatever a loaded game held) at the north end of the lamp walk, a
 # step ahead of the hero: a spot light pointing down, without shadows,
 # which lights a pool of radius about 2 round itself while the dusk stays
@@ -122,25 +137,29 @@ set -eu
 out=Data/scripts
 mkdir -p "$out"
 
-# A hint to the player, HINT("text") in a script: the text centred across
-# the top of the window, clear of the letter box's bar, for four and a half
-# seconds, on the first of two lines that no other hint holds (the timers
-# "hint0" and "hint1" run while a line is held; a dialogue holds their time
-# as it holds the world's). The main script calls its sequence "hint_wait"
-# (seq_push) before each hint, which waits while both lines are held, so no
-# hint prints over another. A floating text's width is its characters'
-# cells ((characters - 1) × 13.5 / 24 + 1 cells of 18 pixels).
+# A hint to the player, HINT("text") in a script: what to do now, the road's
+# one line of it. It becomes the runtime variable "hint" (saved with the
+# game, so a game loaded says again what to do), and hints.gus keeps it
+# centred across the top of the window, clear of the letter box's bar,
+# until the next hint takes its place (HINT("") clears it). "hint_half" is
+# its half width for the centring: a floating text's width is its
+# characters' cells ((characters - 1) × 13.5 / 24 + 1 cells of 20 pixels).
+# A hint that tells what happened stands at least two and a half seconds
+# before another may take its place: the main script calls its sequence
+# "hint_wait" (seq_push) before a hint that could come close behind such a
+# one, which waits while the timer "hint_new" runs (a dialogue holds its
+# time as it holds the world's); a hint whose deed is done gives way at
+# once.
 hints() {
     awk '{
         out = ""
         while (match($0, /HINT\("[^"]*"\)/)) {
             call = substr($0, RSTART, RLENGTH)
             text = substr(call, 7, length(call) - 8)
-            half = ((length(text) - 1) * 13.5 / 24 + 1) * 18 / 2
+            half = length(text) ? ((length(text) - 1) * 13.5 / 24 + 1) * 20 / 2 : 0
             out = out substr($0, 1, RSTART - 1) \
-                "avar(\"hint_line\", if(greater(timer_get(\"hint0\"), 0), 1, 0)); " \
-                sprintf("floating_text_make(\"%s\", sub(div(get_window_width(), 2), %d), add(92, mult(30, avar(\"hint_line\"))), 0, 0, 0, 0, 18, colorRGB(1, 0.93, 0.75), 4.5, 0.3, 1, 0); ", text, half) \
-                "timer_make(add(\"hint\", num_to_str(avar(\"hint_line\"))), 4.5, \"nop();\")"
+                sprintf("avar(\"hint\", \"%s\"); avar(\"hint_half\", %d); ", text, half) \
+                "timer_make(\"hint_new\", 2.5, \"nop();\")"
             $0 = substr($0, RSTART + RLENGTH)
         }
         print out $0
@@ -173,25 +192,23 @@ QEL
 
 write main "the script of every new game: the demo level's road" gus <<'GUS'
 #sequence "main";
-# time_set(540); avar("road_time", ""); char_item_make("player", "tonic", if(less(char_item_total("player", "Tonic"), 2), sub(2, char_item_total("player", "Tonic")), 0)); char_set_skill("player", 1, ""); char_set_skill("player", 2, ""); char_set_skill("player", 3, ""); char_set_skill("player", 0, "interact"); decal_texture_make("decal_scorch.tga", 37.5, 37.5, 4, 4); wait(3);
-# game_save(); load_event("welcome"); indicator_char_make("way", 0.5, 0.3, "elder", 0, colorRGB(1, 0.85, 0.3), 1, 1, 30); wait(0.6);
-# seq_push("hint_wait");
-# HINT("Right click the elder: the hero walks up and talks"); seq_jump("gift");
+# time_set(540); avar("road_time", ""); char_item_make("player", "tonic", if(less(char_item_total("player", "Tonic"), 2), sub(2, char_item_total("player", "Tonic")), 0)); char_set_skill("player", 1, ""); char_set_skill("player", 2, ""); char_set_skill("player", 3, ""); char_set_skill("player", 0, "interact"); decal_texture_make("decal_scorch.tga", 37.5, 37.5, 4, 4); script_load("embers"); avar("shrine_ways", ""); avar("hint", ""); avar("hint_half", 0); script_load("hints"); timer_make("road", 3600, "nop();"); wait(3);
+# load_event("welcome"); indicator_char_make("way", 0.5, 0.3, "elder", 0, colorRGB(1, 0.85, 0.3), 1, 1, 30); wait(0.6);
+# HINT("Right click the elder: the hero walks up and talks"); game_save(); seq_jump("gift");
 #sequence "gift";
 # wait(0.25);
 # seq_jump(if(avar("gift"), "road", "gift"));
 #sequence "road";
-# indicator_kill("way", 0.3); indicator_pos_make("way", 0.5, 0.4, 24, 19, add(get_land_height(24, 19), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); item_make("coin", 23.5, 21); item_make("coin", 24.5, 21); item_make("coin", 25.5, 21); item_make("coin", 23.5, 8.6); item_make("coin", 24.5, 8.6); item_make("coin", 25.5, 8.6); item_make("purse", 23.8, 17); obs_make("crate", "sluice_gate", 27.6, 15, 0, 0); timer_make("road", 3600, "nop();"); game_save();
-# seq_push("hint_wait");
-# HINT("The road runs north: follow the gold marker"); seq_jump("gate");
+# indicator_kill("way", 0.3); indicator_pos_make("way", 0.5, 0.4, 24, 19, add(get_land_height(24, 19), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); item_make("coin", 23.5, 21); item_make("coin", 24.5, 21); item_make("coin", 25.5, 21); item_make("coin", 23.5, 8.6); item_make("coin", 24.5, 8.6); item_make("coin", 25.5, 8.6); item_make("purse", 23.8, 17); obs_make("crate", "sluice_gate", 27.6, 15, 0, 0); char_control_jump("pusher", "wait for faction", "*faction = \"player\"; *range = 9.5; *control = \"pusher\"; *file = 1;", 1);
+# HINT("The road runs north: follow the gold marker"); game_save(); seq_jump("gate");
 #sequence "gate";
 # wait(0.25);
-# seq_jump(if(geq(avar("reached"), 1), "gate_passed", "gate"));
+# seq_jump(if(less(char_get_y("player"), 19.5), "gate_passed", "gate"));
 #sequence "gate_passed";
 # indicator_kill("way", 0.3); indicator_pos_make("way", 0.5, 0.4, 24, 15, add(get_land_height(24, 15), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); seq_jump("sluice");
 #sequence "sluice";
 # wait(0.25);
-# seq_jump(if(geq(avar("reached"), 2), "jammed", "sluice"));
+# seq_jump(if(less(char_get_y("player"), 16), "jammed", "sluice"));
 #sequence "jammed";
 # indicator_kill("way", 0.3); avar("spiral", 0); avar("misread", 0); obs_make("rock", "sluice_stone", 26.6, 14.4, add(get_land_height(26.6, 14.4), 4), 0); particle_make("rock_dust_01", 26.6, 14.4, add(get_land_height(26.6, 14.4), 2), 0, 0, -2); indicator_pos_make("way", 0.5, 0.4, 26.6, 14.4, add(get_land_height(26.6, 14.4), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); char_control_jump("pusher", "script", "#sequence \"home\";\n# move_to(15, 19); rotate_to(90); wait(1000);\n", 1); wait(1);
 # sound_play("stone_thud.wav", 26.6, 14.4, get_land_height(26.6, 14.4)); wait(0.5);
@@ -218,37 +235,39 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # indicator_kill("way", 0.3); land_changer_make(12, 11, 1, 2, 0, 0, 17.8, 19.4, 1, 0, 1); script_load("pond"); camera_shake(0.3, 1); obs_move("sluice_gate", 0.3, 0.6); obs_rotate("sluice_gate", -40); avar("spring", sound_play("splash_small.wav", 12, 11, add(get_land_height(12, 11), 0.5), 6, 1, 0.5));
 # seq_push("hint_wait");
 # HINT("The sluice opens: the spring runs into the pond"); wait(1);
-# obs_move_to("sluice_gate", 28.4, 16.4); obs_rotate_to("sluice_gate", -90); particle_make("steam_01", obs_get_x("sluice_gate"), obs_get_y("sluice_gate"), add(get_land_height(obs_get_x("sluice_gate"), obs_get_y("sluice_gate")), 1), 0, 0, 1.5, 4); char_set_skill("player", 2, "doofus"); char_set_paint("player", char_get_attribute("player", "paint max")); indicator_pos_make("way", 0.5, 0.4, 24, 11, add(get_land_height(24, 11), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); game_save(); wait(1);
+# obs_move_to("sluice_gate", 28.4, 16.4); obs_rotate_to("sluice_gate", -90); particle_make("steam_01", obs_get_x("sluice_gate"), obs_get_y("sluice_gate"), add(get_land_height(obs_get_x("sluice_gate"), obs_get_y("sluice_gate")), 1), 0, 0, 1.5, 4); char_set_skill("player", 2, "doofus"); char_set_paint("player", char_get_attribute("player", "paint max")); indicator_pos_make("way", 0.5, 0.4, 24, 11, add(get_land_height(24, 11), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); wait(1);
 # seq_push("hint_wait");
-# HINT("The spring's spray is yours: hold the right button to spray"); seq_jump("dusk");
+# HINT("The spring's spray is yours: hold the right button to spray"); game_save(); seq_jump("dusk");
 #sequence "dusk";
 # wait(0.25);
-# seq_jump(if(geq(avar("reached"), 3), "nightfall", "dusk"));
+# seq_jump(if(less(char_get_y("player"), 11.5), "nightfall", "dusk"));
 #sequence "nightfall";
 # indicator_kill("way", 0.3); sound_stop(avar("spring")); time_set(1140); time_set_rate(60); light_set_ambient(colorRGB(0.42, 0.36, 0.5)); light_color("sun", 0.65, 0.5, 0.5); wait(0.6);
 # light_set_ambient(colorRGB(0.2, 0.17, 0.3)); light_color("sun", 0.35, 0.26, 0.38); wait(0.6);
 # light_set_ambient(colorRGB(0.08, 0.07, 0.14)); light_color("sun", 0.12, 0.1, 0.2); item_make("flare_pouch", 24, 9.8); char_make("shooter", 29.5, 9.8); char_activate("shooter", 0); indicator_pos_make("way", 0.5, 0.4, 24, 9.8, add(get_land_height(24, 9.8), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30);
 # seq_push("hint_wait");
-# HINT("Dusk falls on the lamp walk, and its lamps are out"); seq_jump("pouch");
+# HINT("Dusk falls on the lamp walk, and its lamps are out");
+# seq_push("hint_wait");
+# HINT("A pouch lies on the road ahead: walk over it to take it"); seq_jump("pouch");
 #sequence "pouch";
 # wait(0.25);
 # seq_jump(if(avar("flares"), "flares", "pouch"));
 #sequence "flares";
 # indicator_kill("way", 0.3);
-# seq_push("hint_wait");
-# HINT("Flares: a right click throws one. The dark lamps drink its light"); wait(5.2);
+# HINT("Flares: a right click throws one. The dark lamps drink its light"); wait(3);
 # seq_jump(if(geq(char_get_attribute("shooter", "health"), 0), "marksman", "marksman_down"));
 #sequence "marksman";
 # seq_push("hint_wait");
 # HINT("A marksman shoots from the dark to the east"); char_activate("shooter", 1); indicator_char_make("foe", 0.5, 0.3, "shooter", 0, colorRGB(1, 0.4, 0.3), 1, 1, 30); wait(2.5);
 # seq_push("hint_wait");
-# HINT("Light him with a flare, then paint a line at him: a bolt"); wait(4.6);
+# HINT("Light him with a flare, then paint a line at him: a bolt"); wait(1);
 # seq_jump("marksman_fight");
 #sequence "marksman_fight";
 # wait(0.25);
 # seq_jump(if(geq(char_get_attribute("shooter", "health"), 0), "marksman_fight", "marksman_down"));
 #sequence "marksman_down";
 # indicator_kill("foe", 0.3);
+# HINT("Numbers show the harm: green, life to spare; red, nearly spent");
 # seq_jump(if(or(geq(char_get_attribute("jumper", "health"), 0), geq(char_get_attribute("roller", "health"), 0)), "stones", "stilled"));
 #sequence "stones";
 # char_set_skill("player", 2, "doofus");
@@ -256,54 +275,71 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # HINT("Stones stir east of the road! Hold the right button: the spring's spray");
 # wait(1.5);
 # seq_push("hint_wait");
-# HINT("Or paint a circle round you with the left button: it bursts, sparing you");
-# char_control_jump("jumper", "jumper", "*faction = \"player\"; *jumps = 100000; *vel = 9; *speed_mult = 0.8;", 1); char_control_jump("roller", "roller", "*faction = \"player\"; *attack_freq = 0.5; *hardness = 4; *impulse = 10; *time = 0.6;", 1); indicator_char_make("foe", 0.5, 0.3, "jumper", 0, colorRGB(1, 0.4, 0.3), 1, 1, 30); indicator_char_make("foe2", 0.5, 0.3, "roller", 0, colorRGB(1, 0.4, 0.3), 1, 1, 30); wait(4.6);
+# HINT("Spray them, or paint a circle round you: it bursts, sparing you");
+# char_control_jump("jumper", "jumper"); char_control_jump("roller", "roller"); indicator_char_make("foe", 0.5, 0.3, "jumper", 0, colorRGB(1, 0.4, 0.3), 1, 1, 30); indicator_char_make("foe2", 0.5, 0.3, "roller", 0, colorRGB(1, 0.4, 0.3), 1, 1, 30); wait(1);
 # seq_jump("stones_fight");
 #sequence "stones_fight";
 # wait(0.25);
 # indicator_kill("foe", if(geq(char_get_attribute("jumper", "health"), 0), -1, 0.3)); indicator_kill("foe2", if(geq(char_get_attribute("roller", "health"), 0), -1, 0.3)); seq_jump(if(or(geq(char_get_attribute("jumper", "health"), 0), geq(char_get_attribute("roller", "health"), 0)), "stones_fight", "stilled"));
 #sequence "stilled";
 # indicator_kill("foe", 0.3); indicator_kill("foe2", 0.3); script_load("wisp");
-# seq_push("hint_wait");
 # HINT("The stones lie still. A wisp of light leads on to the high pass");
-# indicator_pos_make("way", 0.5, 0.4, 24, 7.7, add(get_land_height(24, 7.7), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); game_save(); wait(4.6);
+# indicator_pos_make("way", 0.5, 0.4, 24, 7.7, add(get_land_height(24, 7.7), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); game_save(); wait(2.5);
 # seq_jump("pass");
 #sequence "pass";
 # wait(0.25);
-# seq_jump(if(less(char_get_y("player"), 5.8), "pass_clear", if(and(and(greater(char_get_x("player"), 19.5), less(char_get_x("player"), 28.5)), less(char_get_y("player"), 8.3)), "rockfall", "pass")));
+# seq_jump(if(and(and(greater(char_get_x("player"), 19.5), less(char_get_x("player"), 35.5)), less(char_get_y("player"), 5.8)), "pass_clear", if(and(and(greater(char_get_x("player"), 19.5), less(char_get_x("player"), 28.5)), less(char_get_y("player"), 8.3)), "rockfall", "pass")));
 #sequence "rockfall";
-# indicator_kill("way", 0.3); char_control_push("player", "stun", "*time = 1.5;", 1); char_damage("skirmisher", 1); char_control_push("skirmisher", "do nothing", "", 1); camera_set_rel_look(0, -4, -9.4, 0, 0, -6, -8.5, 0.6); camera_set_look_mode("relative"); camera_set_accel(40); camera_set_drag(2); char_set_vel("player", 0, 0, 3); char_override_color("player", colorRGB(1, 0.55, 0.45)); char_set_paint("player", mult(char_get_paint("player"), 0.5)); timer_stop("flicker"); camera_shake(0.5, 1); sound_play("stone_thud.wav", char_get_x("player"), char_get_y("player"), char_get_z("player")); particle_make("rock_dust_01", 22.7, 5.5, add(get_land_height(22.7, 5.5), 2), 0, 0, -2); particle_make("rock_dust_01", 24, 5.3, add(get_land_height(24, 5.3), 2), 0, 0, -2); particle_make("rock_dust_01", 25.3, 5.6, add(get_land_height(25.3, 5.6), 2), 0, 0, -2); obs_make("boulder", "pass_rock", 22.7, 5.5, add(get_land_height(22.7, 5.5), 5), rand(360)); obs_make("boulder", "pass_rock", 24, 5.3, add(get_land_height(24, 5.3), 6), rand(360)); obs_make("boulder", "pass_rock", 25.3, 5.6, add(get_land_height(25.3, 5.6), 5.5), rand(360)); screenFX_make("sway", "woozy"); screenFX_fade("sway", 0.3, 0.35); floating_text_make("Falling rocks!", char_get_x("player"), char_get_y("player"), add(char_get_z("player"), 2.5), 0, 0, 0.3, 22, colorRGB(1, 0.6, 0.4), 2, 0.1, 0.5, 1); wait(1.2);
+# indicator_kill("way", 0.3); char_control_push("player", "stun", "*time = 1.5;", 1); obs_kill("old_rock"); camera_set_rel_look(0, -4, -9.4, 0, 0, -6, -8.5, 0.6); camera_set_look_mode("relative"); camera_set_accel(40); camera_set_drag(2); char_set_vel("player", 0, 0, 3); char_override_color("player", colorRGB(1, 0.55, 0.45)); char_set_paint("player", mult(char_get_paint("player"), 0.5)); timer_stop("flicker"); camera_shake(0.5, 1); sound_play("stone_thud.wav", char_get_x("player"), char_get_y("player"), char_get_z("player")); particle_make("rock_dust_01", 22.7, 5.5, add(get_land_height(22.7, 5.5), 2), 0, 0, -2); particle_make("rock_dust_01", 24, 5.3, add(get_land_height(24, 5.3), 2), 0, 0, -2); particle_make("rock_dust_01", 25.3, 5.6, add(get_land_height(25.3, 5.6), 2), 0, 0, -2); obs_make("boulder", "pass_rock", 22.7, 5.5, 0, rand(360)); obs_make("boulder", "pass_rock", 24, 5.3, 0, rand(360)); obs_make("boulder", "pass_rock", 25.3, 5.6, 0, rand(360)); screenFX_make("sway", "woozy"); screenFX_fade("sway", 0.3, 0.35); floating_text_make("Falling rocks!", char_get_x("player"), char_get_y("player"), add(char_get_z("player"), 2.5), 0, 0, 0.3, 22, colorRGB(1, 0.6, 0.4), 2, 0.1, 0.5, 1); wait(1.2);
 # screenFX_kill("sway", 0.5); wait(1.1);
 # char_make("rockling", 21, 8.1); char_clone("rockling", 27, 8.1); char_activate("rockling", 0); particle_make("rock_dust_01", 21, 8.1, add(get_land_height(21, 8.1), 0.5), 0, 0, 1.5); particle_make("rock_dust_01", 27, 8.1, add(get_land_height(27, 8.1), 0.5), 0, 0, 1.5); floating_text_make("The rocks stir!", 24, 9, add(get_land_height(24, 9), 2.5), 0, 0, 0.3, 20, colorRGB(0.85, 0.8, 0.7), 2, 0.1, 0.5, 1); camera_set_rel_look(0, -4, -9.4, 0.5); camera_set_accel(gvar("cam_accel")); camera_set_drag(gvar("cam_drag")); char_override_color("player"); wait(2);
-# char_activate("rockling", 1); char_control_pop("skirmisher"); timer_start("flicker"); camera_set_look_mode("follow"); char_set_skill("player", 1, "boom"); indicator_pos_make("way", 0.5, 0.4, 24, 5.5, add(get_land_height(24, 5.5), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30);
+# char_activate("rockling", 1); char_control_jump("skirmisher", "range faction"); indicator_char_make("foe", 0.5, 0.3, "skirmisher", 0, colorRGB(1, 0.4, 0.3), 1, 1, 30); timer_start("flicker"); camera_set_look_mode("follow"); char_set_skill("player", 1, "boom"); indicator_pos_make("way", 0.5, 0.4, 24, 5.5, add(get_land_height(24, 5.5), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30);
 # seq_push("hint_wait");
-# HINT("Rocks choke the pass. Right click drops a bomb: stand back"); wait(2.5);
+# HINT("With the bombs in hand, walk with W, A, S and D"); wait(2.5);
 # seq_push("hint_wait");
-# HINT("With the bombs in hand, walk with W, A, S and D"); wait(4.6);
+# HINT("Rocks choke the pass. Right click drops a bomb on them: stand back"); wait(1);
 # seq_jump("choked");
 #sequence "choked";
 # wait(0.25);
-# seq_jump(if(less(obs_total("pass_rock"), 1), "pass_clear", "choked"));
+# indicator_kill("foe", if(geq(char_get_attribute("skirmisher", "health"), 0), -1, 0.3)); seq_jump(if(less(obs_total("pass_rock"), 1), "pass_clear", "choked"));
 #sequence "pass_clear";
 # indicator_kill("way", 0.3); char_set_skill("player", 0, "interact");
-# seq_push("hint_wait");
 # HINT("The pass is open. The shrine lies beyond");
 # indicator_pos_make("way", 0.5, 0.4, 24, 3, add(get_land_height(24, 3), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); game_save(); seq_jump("shrine");
 #sequence "shrine";
 # wait(0.25);
-# seq_jump(if(geq(avar("reached"), 5), "the_end", "shrine"));
+# seq_jump(if(and(and(greater(char_get_x("player"), 21), less(char_get_x("player"), 27)), less(char_get_y("player"), 4)), "the_end", "shrine"));
 #sequence "the_end";
-# indicator_kill("way", 0.5); HUD_set_visible(0); avar("shrine_ways", "#response\n#text \"Take me home to the village.\";\n#action\ncamera_set_tilt(gvar(\"cam_tilt\"), 0); camera_set_view_height(gvar(\"cam_play_screen_height\"), 0); teleport_player(\"demo\", 24, 25.5);\n#response\n#text \"Walk the road again.\";\n#action\nchar_set_attribute(\"player\", \"money\", 0); char_heal(\"player\", char_get_attribute(\"player\", \"health\")); repaint(\"demo\", 24, 24);\n#response\n#text \"Save and leave the game.\";\n#action\ngame_quit();\n"); screenFX_make("glow", "wash", "*color = colorRGB(1, 0.8, 0.5); *variance = 0.1; *additive = 1;"); screenFX_fade("glow", 0, 0.15); screenFX_make("bars", "letter box", "*size = 0.12;"); screenFX_fade("bars", 0, 1); screenFX_move("bars", 1); camera_set_tilt(12, 2); camera_set_view_height(8, 2); music_stop(avar("music_explore"), 2); music_play("victory.mid"); timer_stop("road"); avar("road_seconds", sub(sub(3600, timer_get("road")), mod(sub(3600, timer_get("road")), 1))); avar("road_time", add(num_to_str(div(sub(avar("road_seconds"), mod(avar("road_seconds"), 60)), 60)), " minutes and ", num_to_str(mod(avar("road_seconds"), 60)), " seconds")); avar("gems", char_item_total("player", "Gem")); char_item_kill("player", "Gem", avar("gems")); avar("stilled", add(char_kill("rockling"), char_kill("jumper"), char_kill("roller"), char_kill("pusher"), char_kill("shooter"), char_kill("skirmisher"))); run_event(add("#prompt \"shrine\";\n#text \"<color=602050><b>The shrine:</b></color> The lamps burn along the road behind you under the dusk. Tarrowmere sleeps safe tonight, ", char_get_c_name("player"), ".", if(avar("gems"), " You lay the gem you found on the road at the shrine's feet, and it glows.", ""), if(avar("stilled"), " Behind you the stones of the road fall still.", ""), " (The road took you ", avar("road_time"), "; it is past ", num_to_str(sub(div(sub(time_get(), mod(time_get(), 60)), 60), 12)), " in the evening.)\";\n#response\n#text \"The end.\";\n", avar("shrine_ways"))); timer_kill("road"); char_control_jump("guard", "script", "#sequence \"post\";\n# move_to(26.5, 4.6); rotate_to(180); wait(1000);\n", 1); script_kill("wisp"); timer_kill("flicker"); light_move_to("wisp", 24, 2.8); light_height("wisp", 27); light_color("wisp", 0.8, 0.62, 0.4); light_range("wisp", 12); light_soft("wisp", 8); light_shadows("wisp", 1); avar("finished", 1); game_save(); wait(0.5);
+# indicator_kill("way", 0.5); HUD_set_visible(0); avar("shrine_ways", "#response\n#text \"Take me home to the village.\";\n#action\ncamera_set_tilt(gvar(\"cam_tilt\"), 0); camera_set_view_height(gvar(\"cam_play_screen_height\"), 0); teleport_player(\"demo\", 24, 25.5);\n#response\n#text \"Walk the road again.\";\n#action\nchar_set_attribute(\"player\", \"money\", 0); char_heal(\"player\", char_get_attribute(\"player\", \"health\")); repaint(\"demo\", 24, 24);\n#response\n#text \"Save and leave the game.\";\n#action\ngame_quit();\n"); screenFX_make("glow", "wash", "*color = colorRGB(1, 0.8, 0.5); *variance = 0.1; *additive = 1;"); screenFX_fade("glow", 0, 0.15); screenFX_make("bars", "letter box", "*size = 0.12;"); screenFX_fade("bars", 0, 1); screenFX_move("bars", 1); camera_set_tilt(12, 2); camera_set_view_height(8, 2); music_stop(avar("music_explore"), 2); music_play("victory.mid"); timer_stop("road"); avar("road_seconds", sub(sub(3600, timer_get("road")), mod(sub(3600, timer_get("road")), 1))); avar("road_minutes", div(sub(avar("road_seconds"), mod(avar("road_seconds"), 60)), 60)); avar("road_time", add(if(greater(avar("road_minutes"), 0.5), add(num_to_str(avar("road_minutes")), if(less(avar("road_minutes"), 1.5), " minute and ", " minutes and ")), ""), num_to_str(mod(avar("road_seconds"), 60)), if(and(greater(mod(avar("road_seconds"), 60), 0.5), less(mod(avar("road_seconds"), 60), 1.5)), " second", " seconds"))); avar("gems", char_item_total("player", "Gem")); char_item_kill("player", "Gem", avar("gems")); avar("stilled", add(char_kill("rockling"), char_kill("jumper"), char_kill("roller"), char_kill("pusher"), char_kill("shooter"), char_kill("skirmisher"))); run_event(add("#prompt \"shrine\";\n#text \"<color=602050><b>The shrine:</b></color> The lamps burn along the road behind you under the dusk. Tarrowmere sleeps safe tonight, ", char_get_c_name("player"), ".", if(avar("gems"), " You lay the gem you found on the road at the shrine's feet, and it glows.", ""), if(avar("stilled"), " Behind you the stones of the road fall still.", ""), " (The road took you ", avar("road_time"), "; it is past ", num_to_str(sub(div(sub(time_get(), mod(time_get(), 60)), 60), 12)), " in the evening.)\";\n#response\n#text \"The end.\";\n", avar("shrine_ways"))); timer_kill("road"); char_control_jump("guard", "script", "#sequence \"post\";\n# move_to(26.5, 4.6); rotate_to(180); wait(1000);\n", 1); script_kill("wisp"); timer_kill("flicker"); light_move_to("wisp", 24, 2.8); light_height("wisp", 27); light_color("wisp", 0.8, 0.62, 0.4); light_range("wisp", 12); light_soft("wisp", 8); light_shadows("wisp", 1); avar("finished", 1); game_save(); wait(0.5);
 # screenFX_kill("bars", 0.6); screenFX_kill("glow", 1); camera_set_tilt(gvar("cam_tilt"), 1); camera_set_view_height(gvar("cam_play_screen_height"), 1); camera_set_look_mode("follow"); camera_set_pos_mode("follow"); HUD_set_visible(1); char_set_skill("player", 0, "interact"); camera_snap_to_char(); seq_jump("done");
 #sequence "done";
-# kill_this(); wait(1);
+# HINT(""); kill_this(); wait(1);
 #sequence "hint_wait";
-# seq_jump(if(and(greater(timer_get("hint0"), 0), greater(timer_get("hint1"), 0)), "hint_busy", "hint_free"));
+# seq_jump(if(greater(timer_get("hint_new"), 0), "hint_busy", "hint_free"));
 #sequence "hint_busy";
 # wait(0.2);
 # seq_jump("hint_wait");
 #sequence "hint_free";
 # seq_pop();
+GUS
+
+write hints "the road's hint, kept at the top of the window" gus <<'GUS'
+#sequence "hints";
+# lvar("shown", ""); seq_jump("hint");
+#sequence "hint";
+# seq_jump(if(eq(avar("hint"), lvar("shown")), "show", "change"));
+#sequence "change";
+# lvar("shown", avar("hint")); wait(0.3);
+# seq_jump("show");
+#sequence "show";
+# floating_text_make(avar("hint"), sub(div(get_window_width(), 2), avar("hint_half")), 92, 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); floating_text_make(avar("hint"), sub(div(get_window_width(), 2), avar("hint_half")), 92, 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); wait(0.25);
+# seq_jump("hint");
+GUS
+
+write embers "the old kiln's embers, flickering where they lie" gus <<'GUS'
+#sequence "embers";
+# particle_make("fire_01", rand(38.8, 36.2), rand(38.8, 36.2), add(get_land_height(37.5, 37.5), 0.2), 0, 0, 0.8); particle_make("fire_01", rand(38.8, 36.2), rand(38.8, 36.2), add(get_land_height(37.5, 37.5), 0.2), 0, 0, 0.6); wait(0.2);
+# particle_make("dust_small", rand(38.5, 36.5), rand(38.5, 36.5), add(get_land_height(37.5, 37.5), 0.6), 0, 0, 0.7); wait(0.2);
 GUS
 
 write wisp "the wisp of the lamp walk, which leads the hero to the high pass at dusk" gus <<'GUS'

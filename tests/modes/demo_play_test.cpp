@@ -13,6 +13,7 @@
 
 #include "app/application.h"
 #include "app/hooks.h"
+#include "audio/sound_manager.h"
 #include "characters/character.h"
 #include "characters/skill.h"
 #include "controllers/skills/internal/flare_skill.h"
@@ -28,6 +29,7 @@
 #include "shell/mouse.h"
 #include "shell/screen.h"
 #include "tests/common/gl_window.h"
+#include "tests/script/command_fixtures.h"
 #include "world/class_id.h"
 #include "world/floating_text.h"
 #include "world/kest_world.h"
@@ -229,9 +231,17 @@ TEST_F(DemoPlayTest, ThePlayersSpellsAreCastByPaintingTheirShapes) {
 
 // A stroke that is no spell fizzles where it is painted: a dab of a few
 // points (the fail shape) and a tight scribble each show "Fizzle" with a
-// puff of dust, and cast nothing.
+// puff of dust there (the kiln's embers smoke elsewhere all the while), and
+// cast nothing.
 TEST_F(DemoPlayTest, AStrokeThatIsNoSpellFizzles) {
     QuietAllBut("");
+    const auto ParticlesNear = [&](Vec2 p) {
+        int n = 0;
+        const THandleList<CParticle>& all = world->ParticleSystem().Particles();
+        for (int i = 0; i < all.Count(); ++i)
+            n += std::hypot(all[i]->position.x - p.x, all[i]->position.y - p.y) < 2.0f;
+        return n;
+    };
     for (int i = 0; i < 120; ++i) ASSERT_TRUE(Update()); // the welcome answered, paint in the brush
     const Vec2 at{player->GetX() + 1.5f, player->GetY() + 3.0f};
     std::vector<Vec2> scribble;
@@ -242,10 +252,10 @@ TEST_F(DemoPlayTest, AStrokeThatIsNoSpellFizzles) {
     const std::vector<std::vector<Vec2>> strokes = {{at, {at.x + 0.1f, at.y}}, scribble};
     for (const std::vector<Vec2>& stroke : strokes) {
         ASSERT_GT(player->Brush().grasper.paintLevel, 50.0f);
-        const int particles = world->ParticleSystem().Particles().Count();
+        const int particles = ParticlesNear(at);
         Paint(stroke);
         EXPECT_TRUE(Shows(*world, "Fizzle")) << stroke.size() << " points";
-        EXPECT_GT(world->ParticleSystem().Particles().Count(), particles) << "a puff";
+        EXPECT_GT(ParticlesNear(at), particles) << "a puff";
         for (int i = 0; i < 40; ++i) ASSERT_TRUE(Update()); // the text gone again
         EXPECT_FALSE(Shows(*world, "Fizzle"));
     }
@@ -292,28 +302,28 @@ struct HarmMeter {
     float taken = 0.0f;
 };
 
-// The level's hunters lie in wait along the road: each starts under "wait
-// for faction" and sleeps on while the player stands at the spawn (four
-// seconds, the welcome answered). Set down east of the road between the
-// sluice and the lamp walk, the player wakes the stone east of the sluice
-// and the boulder east of the lamp walk, each under the controller its file
-// names (the road's script wakes them so when the stones' stage comes);
-// within twenty seconds the boulder has rolled at the player as a ball and
-// circles again, the stone has hopped up to it, and the player has taken
-// harm.
-TEST_F(DemoPlayTest, TheHuntersOfTheRoadWakeAsThePlayerComesAndGoAfterIt) {
+// The level's hunters sleep along the road: each starts under "do nothing"
+// and sleeps on with the player beside it, until the road's script wakes it
+// at its stage. Set down east of the road between the sluice and the lamp
+// walk and the stones woken as the road's script wakes them, each under the
+// controller its file names, within twenty seconds the boulder has rolled
+// at the player as a ball and circles again, the stone has hopped up to it,
+// and the player has taken harm.
+TEST_F(DemoPlayTest, TheHuntersOfTheRoadSleepTillWokenAndThenGoAfterThePlayer) {
     // The marksman is not among them: the road's script sets him down at dusk.
-    const std::pair<const char*, const char*> hunters[] = {
-        {"roller", "roller"}, {"jumper", "jumper"}, {"pusher", "pusher"}, {"skirmisher", "range faction"}};
-    for (const auto& [name, controller] : hunters) {
+    for (const char* name : {"roller", "jumper", "pusher", "skirmisher"}) {
         const CCharacter* c = Find(name);
         ASSERT_NE(c, nullptr) << name;
         ASSERT_EQ(c->Controllers().size(), 1u) << name;
-        EXPECT_EQ(c->Controllers()[0]->name, "wait for faction") << name;
+        EXPECT_EQ(c->Controllers()[0]->name, "do nothing") << name;
     }
     for (int i = 0; i < 80; ++i) ASSERT_TRUE(Update());
-    for (const auto& [name, controller] : hunters)
-        EXPECT_EQ(Find(name)->Controllers().size(), 1u) << name << " woke with the player at the spawn";
+    player->SetPosition(28.0f, 12.5f);
+    player->SetZ(world->GroundHeight(28.0f, 12.5f));
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(Update());
+    for (const char* name : {"roller", "jumper"})
+        EXPECT_EQ(Find(name)->Controllers().back()->name, "do nothing") << name << " woke with the player beside it";
+    cmdtest::RunForOut("char_control_jump(\"jumper\", \"jumper\"); char_control_jump(\"roller\", \"roller\"); *out = 0;");
 
     player->SetPosition(28.0f, 12.5f);
     player->SetZ(world->GroundHeight(28.0f, 12.5f));
@@ -330,7 +340,7 @@ TEST_F(DemoPlayTest, TheHuntersOfTheRoadWakeAsThePlayerComesAndGoAfterIt) {
         // Looked up each time: a character that dies is deleted.
         if (const CCharacter* jumper = Find("jumper")) {
             const std::vector<CController*>& stack = jumper->Controllers();
-            jumperWoke = jumperWoke || (stack.size() == 2 && stack[1]->name == "jumper");
+            jumperWoke = jumperWoke || (!stack.empty() && stack.back()->name == "jumper");
             jumperNearest = std::min(jumperNearest, apart(jumper));
             jumperHighest =
                 std::max(jumperHighest, jumper->GetZ() - world->GroundHeight(jumper->GetX(), jumper->GetY()));
@@ -575,9 +585,11 @@ TEST_F(DemoPlayTest, TheFlareGameThrowsAFlareThatLiesLitWhereItLands) {
 
 
 // The hero's death: the death sequence plays and its death script, after
-// three seconds of the lament, loads the game's last save, which a new game
-// writes as it welcomes the player: the hero stands again where it was
-// then, whole, and no box is shown.
+// three seconds of the lament, fades it out and then loads the game's last
+// save, which a new game writes as it welcomes the player: the hero stands
+// again where it was then, whole, the music of play sounds again, and no
+// box is shown. The lament has ended before the load, which stops every
+// piece (measured before: it was still playing when the load broke it off).
 TEST_F(DemoPlayTest, TheHerosDeathTakesThePlayerBackToTheLastSave) {
     QuietAllBut("");
     for (int i = 0; i < 80; ++i) ASSERT_TRUE(Update()); // the first save written, the welcome answered
@@ -588,16 +600,30 @@ TEST_F(DemoPlayTest, TheHerosDeathTakesThePlayerBackToTheLastSave) {
     // A blow just past what the brush's paint and the health take.
     player->TakeDamage(player->Brush().grasper.paintLevel + whole + 1.0f, kDamagePiercing);
     ASSERT_NE(player->Vitals().deathState, 0);
+    DirectSoundManager* audio = GetApplicationAudio();
+    ASSERT_NE(audio, nullptr);
+    const auto playing = [&](const char* music) {
+        return audio->IsMusicPlaying(static_cast<std::int16_t>(cmdtest::RunForOut(std::string("*out = avar(\"") + music + "\");")));
+    };
     CCharacter* back = nullptr;
+    int lament = 0, lastLament = -1;
     for (int i = 0; i < 200 && !back; ++i) {
         ASSERT_TRUE(Update());
+        if (playing("music_fall")) {
+            ++lament;
+            lastLament = i;
+        }
         auto* hero = dynamic_cast<CCharacter*>(world->FindCharacter("player"));
         if (hero && hero->Vitals().deathState == 0 && !hero->IsDead()) back = hero;
+        if (back) EXPECT_LT(lastLament, i - 5) << "the lament still sounding at the load";
     }
+    EXPECT_GT(lament, 60) << "frames of the lament";
     ASSERT_NE(back, nullptr) << "the hero back"
                              << (MessageBoxJournal().empty() ? "" : ": " + MessageBoxJournal()[0].text);
     EXPECT_NEAR(back->GetX(), start.x, 0.5f);
     EXPECT_NEAR(back->GetY(), start.y, 0.5f);
     EXPECT_EQ(back->GetRemainingHealth(), whole);
+    Update();
+    EXPECT_TRUE(playing("music_explore")) << "the music of play again";
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }

@@ -44,6 +44,15 @@ protected:
 constexpr Vec2 kPost{26.5f, 4.6f};
 constexpr float kNearThePost = 0.8f;
 
+// The road's time as the farewell words it: the minutes only when there
+// are any, each count with its own number.
+std::string Worded(int whole) {
+    const int minutes = whole / 60, seconds = whole % 60;
+    const std::string lead =
+        minutes ? std::to_string(minutes) + (minutes == 1 ? " minute and " : " minutes and ") : std::string();
+    return lead + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
 // The road's foes that the closing stills, wherever they are.
 const char* const kRoadFoes[] = {"rockling", "jumper", "roller", "pusher", "shooter", "skirmisher"};
 
@@ -52,7 +61,7 @@ const char* const kRoadFoes[] = {"rockling", "jumper", "roller", "pusher", "shoo
 // standing (the road hurried past the high pass). The farewell names the
 // player, lays the gem on the shrine (it leaves the hero's pack), says the
 // stones fell still (no foe of the road stands after it) and how long the
-// road took from the elder's gift; the wisp stops leading and hangs over
+// road took from New Game; the wisp stops leading and hangs over
 // the shrine, a shadowed spot light; and the guard, woken as the hero came,
 // is sent to his post by the shrine (and does not follow the hero home);
 // the HUD and its clock leave the letter box's bars. Taken home under the
@@ -71,7 +80,7 @@ TEST_F(RoadClosingTest, TheShrineClosesTheRoadAndTheElderReadsItsTimeBack) {
     ASSERT_NE(guard, nullptr);
     ASSERT_GT(DistanceTo(*guard, kPost.x, kPost.y), 3.0f) << "the guard away from his post";
 
-    // The road's time so far, on the clock the elder's gift started.
+    // The road's time so far, on the clock New Game started.
     const double walked = 3600.0 - Value("timer_get(\"road\")");
     const int walkedAt = frame;
     SetDown(24.0f, 3.0f, 1); // at the shrine, past the high pass
@@ -79,10 +88,9 @@ TEST_F(RoadClosingTest, TheShrineClosesTheRoadAndTheElderReadsItsTimeBack) {
     const double seconds = Value("avar(\"road_seconds\")");
     // Kept at most a poll of the road's script (a quarter second) before the
     // farewell showed.
-    EXPECT_NEAR(seconds, walked + (frame - walkedAt) * kStep, 0.5) << "the road's time from the gift to the shrine";
+    EXPECT_NEAR(seconds, walked + (frame - walkedAt) * kStep, 0.5) << "the road's time from New Game to the shrine";
     const int whole = static_cast<int>(seconds);
-    const std::string roadTime =
-        std::to_string(whole / 60) + " minutes and " + std::to_string(whole % 60) + " seconds";
+    const std::string roadTime = Worded(whole);
 
     const std::string farewell = Said();
     EXPECT_NE(farewell.find("Tarrowmere sleeps safe tonight, " + player->Profile().cName + "."), std::string::npos)
@@ -178,6 +186,25 @@ TEST_F(RoadClosingTest, TheShrineClosesTheRoadAndTheElderReadsItsTimeBack) {
     EXPECT_EQ(player->Attributes().Get("money").Value(), 0.0);
     EXPECT_EQ(player->HurtTotal(), 0.0f);
     EXPECT_NEAR(player->GetY(), 24.0f, 0.5f) << "at the road's start";
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}
+
+// The road's clock runs from New Game, before the elder's gift, and the
+// farewell words what it kept as a player reads it (measured before: the
+// clock started at the gift, and 75 s read "1 minutes and 15 seconds").
+TEST_F(RoadClosingTest, TheFarewellWordsTheRoadsTimeFromNewGame) {
+    Steps(2);
+    EXPECT_GT(Value("timer_get(\"road\")"), 3590.0) << "the road's clock running before the gift";
+    WalkToTheLampWalk();
+    ASSERT_FALSE(HasFatalFailure());
+    PutDownTheLampWalksFoes();
+    ASSERT_FALSE(HasFatalFailure());
+    SetDown(24.0f, 3.0f, 1); // at the shrine
+    ASSERT_TRUE(StepUntil(
+        [&] { return Value("eq(avar(\"hint\"), \"The pass is open. The shrine lies beyond\")") == 1.0; }, 400));
+    Run("timer_set(\"road\", 3525);"); // 75 s on the road, a poll before the farewell
+    ASSERT_TRUE(StepUntil([&] { return Says("sleeps safe tonight"); }, 400)) << "the closing";
+    EXPECT_TRUE(Says("(The road took you 1 minute and 15 seconds;")) << Said();
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 

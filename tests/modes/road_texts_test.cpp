@@ -83,6 +83,8 @@ protected:
         for (std::size_t i = 0; i < shown.size(); ++i)
             for (std::size_t j = i + 1; j < shown.size(); ++j) {
                 const Shown &a = shown[i], &b = shown[j];
+                // The hint is drawn twice over itself for a heavier outline.
+                if (a.text == b.text && a.x0 == b.x0 && a.y0 == b.y0) continue;
                 if (a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1)
                     overlaps.push_back("frame " + std::to_string(frame) + ": \"" + a.text + "\" over \"" + b.text + "\"");
             }
@@ -150,6 +152,52 @@ TEST_F(RoadSwayTest, TheRockfallsWordsAndTheRocklingsAreLegible) {
     EXPECT_EQ(seen.size(), 2u) << "\"Falling rocks!\" and \"The rocks stir!\" shown";
     EXPECT_GT(rocklingFrames, 60) << "the rocklings";
     EXPECT_TRUE(faults.empty()) << faults.size() << " frames, the first " << faults.front();
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}
+
+// The road's hint stands at the top of the window as long as what it asks
+// is not done, goes once it is, and a game loaded from the road's save says
+// again what to do: the elder's hint from the welcome to the talk, the
+// road's first after it, and again once the save made then is loaded
+// (measured before: the elder's hint gone 4.5 s after the welcome and
+// standing over the road's first after the talk; no hint after a load).
+class RoadHintStandsTest : public RoadTextsTest {
+protected:
+    void Look() override {
+        shown.clear();
+        for (const Shown& t : ShownTexts())
+            if (!t.world) shown.insert(t.text);
+    }
+    bool Shows(const char* text) const { return shown.count(text) == 1; }
+    std::set<std::string> shown;
+};
+
+TEST_F(RoadHintStandsTest, TheHintStandsTillItsDeedIsDoneAndComesBackWithALoadedGame) {
+    const char* const elderHint = "Right click the elder: the hero walks up and talks";
+    const char* const roadHint = "The road runs north: follow the gold marker";
+    Steps(80); // the welcome answered
+    ASSERT_TRUE(StepUntil([&] { return Shows(elderHint); }, 40)) << "the elder's hint";
+    int standing = 0;
+    for (int i = 0; i < 300 && !HasFatalFailure(); ++i) {
+        Step();
+        standing += Shows(elderHint) ? 1 : 0;
+    }
+    EXPECT_EQ(standing, 300) << "frames of 300 that showed the elder's hint while he waited";
+
+    CCharacter* elder = Find("elder");
+    ASSERT_NE(elder, nullptr);
+    ASSERT_TRUE(elder->Interact());
+    Steps(4); // asked to teach, the gift taken
+    ASSERT_TRUE(StepUntil([&] { return !world->DialogueHolds(); }, 40));
+    EXPECT_TRUE(StepUntil([&] { return !Shows(elderHint); }, 20)) << "the elder's hint gone after the talk";
+    EXPECT_TRUE(StepUntil([&] { return Shows(roadHint); }, 40)) << "the road's first hint";
+    Steps(20); // the road's save written
+    SetDown(30.0f, 28.0f, 60);                                  // elsewhere, the hint standing
+    Run("avar(\"hint\", \"\"); avar(\"hint_half\", 0);"); // and forgotten, as the game goes on
+    Steps(10);
+    ASSERT_FALSE(Shows(roadHint));
+    Run("game_load();");
+    EXPECT_TRUE(StepUntil([&] { return Shows(roadHint); }, 40)) << "the road's first hint in the game loaded";
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 

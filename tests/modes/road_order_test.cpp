@@ -1,0 +1,100 @@
+// The demo road's stages come in its order, played in the game's own process
+// on the bundled data and scripts as the program runs them (RoadWalkFixture,
+// road_walk.h): a player who holds W from the elder's gift walks past the
+// old gate, the sluice and the lamp walk but never through the high pass
+// into the shrine's hollow, and nothing of a later stage happens on the way;
+// the pass stays shut, wherever the player presses against it, until its
+// own stage, and again until its rocks are broken.
+#include "tests/modes/road_walk.h"
+
+#include "platform/keys.h"
+#include "shell/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class RoadOrderTest : public RoadWalkFixture {
+protected:
+    // The welcome answered and the elder asked to teach: his gift.
+    void TakeTheGift() {
+        Steps(80);
+        CCharacter* elder = Find("elder");
+        ASSERT_NE(elder, nullptr);
+        ASSERT_TRUE(elder->Interact());
+        Steps(10);
+        ASSERT_EQ(Value("avar(\"gift\")"), 1.0) << "the gift";
+    }
+    // n frames with the keys held (as the letters' virtual keys), the
+    // northmost the hero came.
+    float Hold(const char* keys, int n) {
+        float northmost = player->GetY();
+        for (int i = 0; i < n && !HasFatalFailure(); ++i) {
+            std::memset(g_Keyboard.current, 0, sizeof g_Keyboard.current);
+            for (const char* k = keys; *k; ++k) g_Keyboard.current[static_cast<unsigned char>(*k)] = 1;
+            Step();
+            northmost = std::min(northmost, player->GetY());
+        }
+        std::memset(g_Keyboard.current, 0, sizeof g_Keyboard.current);
+        return northmost;
+    }
+    // The hero pressed north against the pass from (x, 7.2), straight and
+    // slanting either way: the northmost it came.
+    float PressAgainstThePass(float x) {
+        float northmost = 100.0f;
+        for (const char* keys : {"W", "WA", "WD"}) {
+            SetDown(x, 7.2f, 1);
+            northmost = std::min(northmost, Hold(keys, 50));
+        }
+        return northmost;
+    }
+    // Where the hollow begins: its rocks lie about y 5.5, the hero's rim 0.35.
+    static constexpr float kHollow = 5.0f;
+    static constexpr float kDusk = 1140.0f; // the clock's minutes at the lamp walk's dusk
+};
+
+// Held from the gift, W walks the hero north up the road (measured before:
+// into the shrine 150 frames after the gift, the farewell drawn there before
+// the stone had jammed the sluice): the old rockfall in the high pass stops
+// it, the sluice's stone comes as it passes the sluice, and no dusk falls,
+// for the sluice is not open.
+TEST_F(RoadOrderTest, HoldingWFromTheGiftNeverReachesTheShrine) {
+    TakeTheGift();
+    ASSERT_FALSE(HasFatalFailure());
+    const float northmost = Hold("W", 600);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_LT(northmost, 8.0f) << "the hero came up to the high pass";
+    EXPECT_GT(northmost, kHollow) << "the hero went through the high pass";
+    EXPECT_EQ(Value("avar(\"finished\")"), 0.0) << "the shrine's farewell";
+    EXPECT_EQ(Value("obs_total(\"sluice_stone\")"), 1.0) << "the sluice's stage came on the way";
+    EXPECT_LT(Value("time_get()"), kDusk) << "dusk before the sluice is open";
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}
+
+// Pressed against it at any point of its width, straight or slanting, the
+// pass lets no one through before its stage, nor once the rockfall has come
+// until its rocks are bombed.
+TEST_F(RoadOrderTest, ThePassHoldsUntilItsRocksAreBroken) {
+    TakeTheGift();
+    ASSERT_FALSE(HasFatalFailure());
+    for (float x = 21.8f; x <= 26.3f; x += 0.5f) EXPECT_GT(PressAgainstThePass(x), kHollow) << "before its stage, at " << x;
+
+    WalkToTheLampWalk();
+    ASSERT_FALSE(HasFatalFailure());
+    PutDownTheLampWalksFoes();
+    ASSERT_FALSE(HasFatalFailure());
+    SetDown(24.0f, 7.8f, 1);
+    ASSERT_TRUE(StepUntil([&] { return Alive("rockling"); }, 600)) << "the rockfall";
+    Steps(60); // the rocklings woken
+    Run("char_kill(\"rockling\");");
+    ASSERT_GE(Value("obs_total(\"pass_rock\")"), 1.0);
+    for (float x = 21.8f; x <= 26.3f; x += 0.5f)
+        EXPECT_GT(PressAgainstThePass(x), kHollow) << "after the rockfall, at " << x;
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}
+
+} // namespace
