@@ -229,19 +229,20 @@ TEST_F(DemoPlayTest, ThePlayersSpellsAreCastByPaintingTheirShapes) {
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 
+// The particles within 2 of a ground point.
+int ParticlesNear(const CKestWorld& world, Vec2 p) {
+    int n = 0;
+    const THandleList<CParticle>& all = world.ParticleSystem().Particles();
+    for (int i = 0; i < all.Count(); ++i) n += std::hypot(all[i]->position.x - p.x, all[i]->position.y - p.y) < 2.0f;
+    return n;
+}
+
 // A stroke that is no spell fizzles where it is painted: a dab of a few
 // points (the fail shape) and a tight scribble each show "Fizzle" with a
 // puff of dust there (the kiln's embers smoke elsewhere all the while), and
 // cast nothing.
 TEST_F(DemoPlayTest, AStrokeThatIsNoSpellFizzles) {
     QuietAllBut("");
-    const auto ParticlesNear = [&](Vec2 p) {
-        int n = 0;
-        const THandleList<CParticle>& all = world->ParticleSystem().Particles();
-        for (int i = 0; i < all.Count(); ++i)
-            n += std::hypot(all[i]->position.x - p.x, all[i]->position.y - p.y) < 2.0f;
-        return n;
-    };
     for (int i = 0; i < 120; ++i) ASSERT_TRUE(Update()); // the welcome answered, paint in the brush
     const Vec2 at{player->GetX() + 1.5f, player->GetY() + 3.0f};
     std::vector<Vec2> scribble;
@@ -252,10 +253,10 @@ TEST_F(DemoPlayTest, AStrokeThatIsNoSpellFizzles) {
     const std::vector<std::vector<Vec2>> strokes = {{at, {at.x + 0.1f, at.y}}, scribble};
     for (const std::vector<Vec2>& stroke : strokes) {
         ASSERT_GT(player->Brush().grasper.paintLevel, 50.0f);
-        const int particles = ParticlesNear(at);
+        const int particles = ParticlesNear(*world, at);
         Paint(stroke);
         EXPECT_TRUE(Shows(*world, "Fizzle")) << stroke.size() << " points";
-        EXPECT_GT(ParticlesNear(at), particles) << "a puff";
+        EXPECT_GT(ParticlesNear(*world, at), particles) << "a puff";
         for (int i = 0; i < 40; ++i) ASSERT_TRUE(Update()); // the text gone again
         EXPECT_FALSE(Shows(*world, "Fizzle"));
     }
@@ -580,6 +581,33 @@ TEST_F(DemoPlayTest, TheFlareGameThrowsAFlareThatLiesLitWhereItLands) {
     EXPECT_GT(flare->GetX(), 1.0f) << "on the level";
     EXPECT_NEAR(flare->GetY(), from.y, 1.0f);
     EXPECT_EQ(flare->emitter.light.owner, &game.Scene().lightManager);
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}
+
+
+// The old kiln's embers show where they lie before the hero comes near
+// (flames and smoke over them with the hero at the spawn), and a hero who
+// stands in them is burnt but has time to step out: three seconds in them
+// cost a hero with no paint 45 of 100 (measured before: nothing over them
+// till the hero stood in them, and 45 a second, dead in some three).
+TEST_F(DemoPlayTest, TheKilnsEmbersShowAndBurnWithoutKillingAtATouch) {
+    QuietAllBut("");
+    const Vec2 kiln{37.5f, 37.5f};
+    int shown = 0;
+    for (int i = 0; i < 80; ++i) {
+        ASSERT_TRUE(Update());
+        shown += ParticlesNear(*world, kiln) > 0;
+    }
+    EXPECT_GT(shown, 60) << "frames of 80 with the embers showing";
+    const float whole = player->GetRemainingHealth();
+    player->SetPosition(kiln.x, kiln.y);
+    player->SetZ(world->GroundHeight(kiln.x, kiln.y));
+    for (int i = 0; i < 60; ++i) {
+        player->Brush().grasper.paintLevel = 0.0f;
+        ASSERT_TRUE(Update());
+    }
+    EXPECT_FALSE(player->IsDead());
+    EXPECT_NEAR(whole - player->GetRemainingHealth(), 45.0f, 15.1f) << "burnt in three seconds";
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 
