@@ -426,7 +426,8 @@ TEST_F(WaitForFactionTest, RemainingHealthIsTheStatLessTheHurtAndWarnsOfAMissing
 namespace {
 
 // The bundled guard stands until the player comes within 6 of it, then
-// closes in under "range faction"; the bundled skirmisher keeps 8 to 15.
+// closes in under "range faction"; the bundled skirmisher keeps 2.5 to 4.5,
+// inside the view that follows the player.
 TEST_F(WaitForFactionTest, TheBundledGuardWakesWhenThePlayerComesNear) {
     const InSourceDir root; // the figure's texture is a Data/ path
     ASSERT_TRUE(root.Ok());
@@ -443,8 +444,8 @@ TEST_F(WaitForFactionTest, TheBundledGuardWakesWhenThePlayerComesNear) {
     EXPECT_EQ(skirmisher.CommandQueue()[0].name, "range faction");
     CRangeFactionController range(&skirmisher);
     ASSERT_TRUE(range.ParseParameters(skirmisher.Profile().localControlText, "local"));
-    EXPECT_EQ(range.minDist, 64.0f);
-    EXPECT_EQ(range.maxDist, 225.0f);
+    EXPECT_EQ(range.minDist, 6.25f);
+    EXPECT_EQ(range.maxDist, 20.25f);
     EXPECT_EQ(range.factionMask, static_cast<std::uint32_t>(GetFactionBits("player")));
     EXPECT_NE(range.action.find("*wait = 2;"), std::string::npos);
     CCharacter* player = Make("player", 30.0f, 20.0f);
