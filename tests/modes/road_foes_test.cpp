@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -105,15 +105,22 @@ TEST_F(RoadFoesTest, NoFoeWakesBeforeItsStage) {
 // skirmisher's once the rockfall has woken it, the hero standing at the
 // flare pouch and then below the pass's rocks (measured before: the
 // skirmisher, woken by the stray bolt and keeping 8 to 15 from the hero,
-// fired its shots from beyond the window's edge).
+// fired its shots from beyond the window's edge), each firing every 2 s.
 class RoadShotsTest : public RoadFoesTest {
 protected:
     RoadShotsTest() { awake = {"skirmisher"}; }
+    // A shot is new when the last frame held none at its address from its
+    // muzzle: a spent shot's memory is soon given to the next one.
     void Look() override {
         const TObjectList* shots = world->GetTypeList(kProjectileClassId);
+        std::map<const CProjectile*, Vec3> now;
         for (int i = 0; shots && i < shots->Count(); ++i) {
             const CProjectile* shot = shots->As<CProjectile>(i);
-            if (!seen.insert(shot).second || shot->damage <= 0.0f) continue;
+            now[shot] = shot->origin;
+            const auto before = last.find(shot);
+            const bool known = before != last.end() && before->second.x == shot->origin.x &&
+                               before->second.y == shot->origin.y && before->second.z == shot->origin.z;
+            if (known || shot->damage <= 0.0f) continue;
             ++fired;
             const Vec3& p = shot->position;
             float x = 0.0f, y = 0.0f;
@@ -122,8 +129,9 @@ protected:
                                  std::to_string(p.y) + "), the window's (" + std::to_string(x) + ", " +
                                  std::to_string(y) + ")");
         }
+        last = std::move(now);
     }
-    std::set<const CProjectile*> seen;
+    std::map<const CProjectile*, Vec3> last;
     int fired = 0;
     std::vector<std::string> unseen;
 };
@@ -140,15 +148,17 @@ TEST_F(RoadShotsTest, EveryShotAtTheHeroStartsInTheWindow) {
         << "the marksman woken";
     Run("char_damage(\"skirmisher\", 1);"); // a stray bolt of the fight
     SetDown(24.0f, 9.8f, 200);
+    // One shot every 2 s: 5 in the 10 s.
     const int marksman = fired;
-    EXPECT_GT(marksman, 0) << "the marksman's shots";
+    EXPECT_GE(marksman, 4) << "the marksman's shots";
     Run("char_kill(\"shooter\"); char_kill(\"jumper\"); char_kill(\"roller\");");
     SetDown(24.0f, 7.8f, 1);
     ASSERT_TRUE(StepUntil([&] { return Alive("rockling"); }, 600)) << "the rockfall";
     Steps(80);
     Run("char_kill(\"rockling\");");
     SetDown(24.0f, 8.0f, 300);
-    EXPECT_GT(fired - marksman, 0) << "the skirmisher's shots";
+    // Some 5 s to come into range, then one every 2 s.
+    EXPECT_GE(fired - marksman, 4) << "the skirmisher's shots";
     EXPECT_TRUE(unseen.empty()) << unseen.size() << " of " << fired << " shots from outside the window, the first "
                                 << unseen.front();
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
