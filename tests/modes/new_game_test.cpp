@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -134,11 +133,9 @@ TEST_F(NewGameTest, PlaysTheDemoLevelTalksToTheElderAndSavesAndRestoresTheGame) 
 // drawing: the behaviours need none), the welcome answered when it shows:
 // the patroller walks 6 east of where it stands in the village and back.
 // The player set down on the road at the lamp walk, east of the posts,
-// wakes the skirmisher of the high pass, which closes to 8 to 15 from the
-// player and holds there while the player stands (the boulder of the lamp
-// walk, woken too, shoves the player about now and then), and the guard by
-// the shrine sleeps until the player comes within 6 of it (walked there, or
-// shoved there), then closes in.
+// leaves the skirmisher of the high pass asleep (it keeps its range once
+// the road's rockfall wakes it: road_foes_test.cpp), and the guard by the
+// shrine sleeps until the player comes within 6 of it, then closes in.
 TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlayer) {
     CPlayingGameMode* playing = StartNewGame();
     ASSERT_NE(playing, nullptr);
@@ -160,50 +157,19 @@ TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlay
     const float home = patroller->GetX();
     float farthest = home;
     int backAt = -1;
-    // The hunters shove the player (and the skirmisher) about now and then,
-    // and the skirmisher needs a moment to get back into its range: whenever
-    // the player has stood still for the last two seconds, the skirmisher
-    // is in its range or heading back into it.
-    std::vector<Vec2> trail;
-    bool closedIn = false;
-    int heldChecks = 0;
-    float lastApart = 0.0f;
     int wokeAt = -1;
     float nearestToGuard = 1e9f;
-    // Watched until the patroller is back and the skirmisher has held its
-    // range for long enough (the two need not end together: the footsteps
-    // draw on the random source, and the hunters' shoves with it).
-    for (int i = 0; i < 800 && (backAt < 0 || heldChecks <= 50); ++i) { // up to 40 s
+    for (int i = 0; i < 800 && backAt < 0; ++i) { // up to 40 s
         ASSERT_TRUE(update());
-        // The hunters may shove the player up to the guard: it wakes then,
-        // and only then.
         if (guard->Controllers().size() > 1 && wokeAt < 0) wokeAt = i;
         if (wokeAt < 0) nearestToGuard = std::min(nearestToGuard, std::hypot(guard->GetX() - player->GetX(), guard->GetY() - player->GetY()));
         farthest = std::max(farthest, patroller->GetX());
         if (backAt < 0 && farthest > home + 5.5f && std::fabs(patroller->GetX() - home) < 0.4f) backAt = i;
-        trail.push_back(player->GetPosition2D());
-        const float apart = std::hypot(skirmisher->GetX() - player->GetX(), skirmisher->GetY() - player->GetY()) -
-                            0.5f * (skirmisher->GetSize() + player->GetSize());
-        const float before = lastApart;
-        lastApart = apart;
-        closedIn = closedIn || apart < 15.0f;
-        if (!closedIn || trail.size() < 40) continue;
-        bool still = true;
-        for (std::size_t k = trail.size() - 40; k < trail.size(); ++k)
-            still = still && std::hypot(trail[k].x - trail.back().x, trail[k].y - trail.back().y) < 0.05f;
-        if (!still) continue;
-        if (apart > 7.0f && apart < 16.0f) ++heldChecks;
-        if (apart <= 7.0f) {
-            EXPECT_GE(apart, before) << "update " << i << ": too close, and closing";
-        }
-        if (apart >= 16.0f) {
-            EXPECT_LE(apart, before) << "update " << i << ": too far, and leaving";
-        }
     }
     EXPECT_GT(farthest, home + 5.5f);
     EXPECT_GT(backAt, 0) << "at " << patroller->GetX() << " from " << home;
-    EXPECT_TRUE(closedIn) << "the skirmisher closed in";
-    EXPECT_GT(heldChecks, 50) << "the skirmisher held its range while the player stood";
+    ASSERT_FALSE(skirmisher->Controllers().empty());
+    EXPECT_EQ(skirmisher->Controllers().back()->name, "do nothing") << "the skirmisher before the rockfall";
     EXPECT_EQ(guard->Controllers()[0]->name, "wait for faction");
     if (wokeAt >= 0) { EXPECT_LT(nearestToGuard, 7.0f) << "woken at update " << wokeAt << " with the player away"; }
 
@@ -222,8 +188,9 @@ TEST_F(NewGameTest, TheDemoLevelsPatrollerWalksItsBeatAndItsGuardWakesForThePlay
 }
 
 // The pusher west of the old gate, with the rocks lying between it and the
-// road: it sleeps while the player stands at the spawn; the player set down
-// on the road at the gate wakes it, it gets behind a rock and shoves it at
+// road: it sleeps till the elder's gift and then keeps watch while the
+// player stands at the spawn; the player set down on the road at the gate
+// wakes it, it gets behind a rock and shoves it at
 // the player, and the rock comes to touch the player within half a minute,
 // the welcome answered when it shows. The player survives the rocks' blows.
 TEST_F(NewGameTest, TheDemoLevelsPusherShovesARockAtThePlayer) {
@@ -234,11 +201,21 @@ TEST_F(NewGameTest, TheDemoLevelsPusherShovesARockAtThePlayer) {
     ASSERT_NE(player, nullptr);
     auto* pusher = dynamic_cast<CCharacter*>(world.FindCharacter("pusher"));
     ASSERT_NE(pusher, nullptr);
+    const auto update = [&] {
+        g_Mouse.prevLeft = world.DialogueHolds() ? 1 : 0; // a click answers the dialogue
+        return MainUpdate(kStep);
+    };
     ASSERT_EQ(pusher->Controllers().size(), 1u);
-    EXPECT_EQ(pusher->Controllers()[0]->name, "wait for faction");
+    EXPECT_EQ(pusher->Controllers()[0]->name, "do nothing");
     EXPECT_GE(pusher->Model().FindAnimation("push"), 0) << "the figure's push stroke";
-    for (int i = 0; i < 40; ++i) ASSERT_TRUE(MainUpdate(kStep));
-    EXPECT_EQ(pusher->Controllers().size(), 1u) << "asleep with the player at the spawn";
+    for (int i = 0; i < 80; ++i) ASSERT_TRUE(update()); // the welcome answered
+    // The elder's gift sets the pusher watching.
+    auto* elder = dynamic_cast<CCharacter*>(world.FindCharacter("elder"));
+    ASSERT_NE(elder, nullptr);
+    ASSERT_TRUE(elder->Interact());
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(update());
+    ASSERT_EQ(pusher->Controllers().size(), 1u) << "asleep with the player at the spawn";
+    EXPECT_EQ(pusher->Controllers()[0]->name, "wait for faction");
     player->SetPosition(24.0f, 21.0f);
     player->SetZ(world.GroundHeight(24.0f, 21.0f));
     // The nearest rock's gap to the player, rim to rim; a broken rock is gone.
@@ -259,17 +236,13 @@ TEST_F(NewGameTest, TheDemoLevelsPusherShovesARockAtThePlayer) {
     EXPECT_GT(atStart, 4.0f);
     int touchedAt = -1;
     for (int i = 0; i < 600 && touchedAt < 0; ++i) { // up to 30 s
-        g_Mouse.prevLeft = world.DialogueHolds() ? 1 : 0;
-        ASSERT_TRUE(MainUpdate(kStep));
+        ASSERT_TRUE(update());
         if (nearestRock() < 0.15f) touchedAt = i;
     }
     ASSERT_EQ(pusher->Controllers().size(), 2u);
     EXPECT_EQ(pusher->Controllers()[1]->name, "pusher");
     EXPECT_GE(touchedAt, 0) << "the nearest rock stayed " << nearestRock() << " away";
-    for (int i = 0; i < 100; ++i) {
-        g_Mouse.prevLeft = world.DialogueHolds() ? 1 : 0;
-        ASSERT_TRUE(MainUpdate(kStep));
-    }
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(update());
     EXPECT_FALSE(player->IsDead());
     g_Mouse.prevLeft = 0;
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -105,7 +106,8 @@ TEST_F(RoadFoesTest, NoFoeWakesBeforeItsStage) {
 // skirmisher's once the rockfall has woken it, the hero standing at the
 // flare pouch and then below the pass's rocks (measured before: the
 // skirmisher, woken by the stray bolt and keeping 8 to 15 from the hero,
-// fired its shots from beyond the window's edge), each firing every 2 s.
+// fired its shots from beyond the window's edge), each firing every 2 s,
+// the skirmisher holding 2.5 to 4.5 from the hero while he stands.
 class RoadShotsTest : public RoadFoesTest {
 protected:
     RoadShotsTest() { awake = {"skirmisher"}; }
@@ -130,7 +132,38 @@ protected:
                                  std::to_string(y) + ")");
         }
         last = std::move(now);
+        if (watchRange) HoldsRange();
     }
+    // While the hero has stood still for the last two seconds, the
+    // skirmisher is in its range of 2.5 to 4.5, rim to rim, or heading back
+    // into it (it jukes and needs a moment to come back).
+    void HoldsRange() {
+        const CCharacter* skirmisher = Find("skirmisher");
+        if (!skirmisher || skirmisher->IsDead()) return;
+        trail.push_back(player->GetPosition2D());
+        const float apart = std::hypot(skirmisher->GetX() - player->GetX(), skirmisher->GetY() - player->GetY()) -
+                            0.5f * (skirmisher->GetSize() + player->GetSize());
+        const float before = lastApart;
+        lastApart = apart;
+        closedIn = closedIn || apart < 4.5f;
+        if (!closedIn || trail.size() < 40) return;
+        bool still = true;
+        for (std::size_t k = trail.size() - 40; k < trail.size(); ++k)
+            still = still && std::hypot(trail[k].x - trail.back().x, trail[k].y - trail.back().y) < 0.05f;
+        if (!still) return;
+        if (apart > 2.0f && apart < 5.0f) ++heldChecks;
+        if (apart <= 2.0f) {
+            EXPECT_GE(apart, before) << "frame " << frame << ": too close, and closing";
+        }
+        if (apart >= 5.0f) {
+            EXPECT_LE(apart, before) << "frame " << frame << ": too far, and leaving";
+        }
+    }
+    bool watchRange = false;
+    std::vector<Vec2> trail;
+    float lastApart = 0.0f;
+    bool closedIn = false;
+    int heldChecks = 0;
     std::map<const CProjectile*, Vec3> last;
     int fired = 0;
     std::vector<std::string> unseen;
@@ -156,9 +189,12 @@ TEST_F(RoadShotsTest, EveryShotAtTheHeroStartsInTheWindow) {
     ASSERT_TRUE(StepUntil([&] { return Alive("rockling"); }, 600)) << "the rockfall";
     Steps(80);
     Run("char_kill(\"rockling\");");
+    watchRange = true;
     SetDown(24.0f, 8.0f, 300);
     // Some 5 s to come into range, then one every 2 s.
     EXPECT_GE(fired - marksman, 4) << "the skirmisher's shots";
+    EXPECT_TRUE(closedIn) << "the skirmisher closed in";
+    EXPECT_GT(heldChecks, 50) << "the skirmisher held its range while the hero stood";
     EXPECT_TRUE(unseen.empty()) << unseen.size() << " of " << fired << " shots from outside the window, the first "
                                 << unseen.front();
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
