@@ -76,26 +76,49 @@ TEST(Adventure, RightClicksInTheVillageWalkAndTalkAndHurtNobody) {
     EXPECT_EQ(Occurrences(lump, std::string("\0gem\0", 5)), 1) << "the gem carried";
 }
 
+// The gold marker over the elder, in the middle of the window round the
+// hero, and pinned to the window's top left edge (sampled).
+struct ElderMarker {
+    int middle = 0, topLeft = 0;
+};
+ElderMarker MarkerPixels(const std::vector<std::uint8_t>& rgb) {
+    const auto gold = [](const std::uint8_t* p) { return p[0] > 220 && p[1] > 170 && p[2] < 90; };
+    ElderMarker m;
+    for (int y = 200; y < 340; y += 2)
+        for (int x = 320; x < 500; x += 2) m.middle += gold(PixelAt(rgb, x, y));
+    for (int y = 0; y < 60; y += 2)
+        for (int x = 60; x < 200; x += 2) m.topLeft += gold(PixelAt(rgb, x, y));
+    return m;
+}
+
 // After the welcome the hero walks east, past the elder, then south-east
-// into the old kiln's embers and stands there: they burn it (frame 150) until it dies; the music of
-// play fades and the lament plays; three seconds later its death script
-// loads the game saved as the welcome showed, and the welcome shows again
-// with the hero back by the elder (frame 210). No box.
+// into the old kiln's embers and stands there: they burn it (frame 260),
+// the elder's marker pinned to the window's edge, until it dies (frame
+// 290); the music of play fades and the lament plays, and fades in its
+// turn; five seconds after the death its death script loads the game saved
+// once the welcome was answered, the hero back beside the elder under his
+// marker (frame 380). No box.
 TEST(Adventure, TheHeroDiesInTheEmbersAndIsTakenBackToTheLastSave) {
     TempDir dir;
     const std::string walk = Answer(44) + KeyDown(48, "D") + KeyDown(54, "S") + KeyUp(110, "S") + KeyUp(110, "D");
     const std::string wave = dir.File("heard.wav");
-    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=210", kFixedStepSetting, "KEST_AUDIO_FILE=" + wave,
-                                 ShotsAt({150, 210}, dir), MenuGameInput(dir, walk)},
+    const GameRun run = RunGame({"KEST_QUIT_AFTER_FRAMES=420", kFixedStepSetting, "KEST_AUDIO_FILE=" + wave,
+                                 ShotsAt({260, 320, 380}, dir), MenuGameInput(dir, walk)},
                                 dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
-    const std::vector<std::uint8_t> burning = ShotAt(150, dir), back = ShotAt(210, dir);
+    const std::vector<std::uint8_t> burning = ShotAt(260, dir), dead = ShotAt(320, dir), back = ShotAt(380, dir);
     ASSERT_EQ(burning.size(), 800u * 600u * 3u);
+    ASSERT_EQ(dead.size(), 800u * 600u * 3u);
     ASSERT_EQ(back.size(), 800u * 600u * 3u);
-    EXPECT_LT(DialoguePixels(burning), 100) << "burning in the embers";
-    EXPECT_GT(DialoguePixels(back), 1200) << "the welcome again, from the last save";
-    // The lament heard once the music of play has faded (1 s) after the death.
-    EXPECT_GT(Likeness(wave, "defeat.mid", 120, 200), 0.8);
-    EXPECT_LT(Likeness(wave, "victory.mid", 120, 200), 0.5) << "no fanfare";
+    EXPECT_GT(MarkerPixels(burning).topLeft, 100) << "burning in the embers, away from the elder";
+    EXPECT_GT(MarkerPixels(dead).topLeft, 100) << "fallen in the embers";
+    EXPECT_EQ(MarkerPixels(back).topLeft, 0) << "back from the last save";
+    EXPECT_GT(MarkerPixels(back).middle, 150) << "back beside the elder";
+    EXPECT_LT(DialoguePixels(back), 100) << "the welcome was answered before the save";
+    // The lament heard once the music of play has faded (1 s) after the
+    // death, and faded out by the time the game is back.
+    EXPECT_GT(Likeness(wave, "defeat.mid", 260, 340), 0.8);
+    EXPECT_LT(Likeness(wave, "victory.mid", 260, 340), 0.5) << "no fanfare";
+    EXPECT_LT(Likeness(wave, "defeat.mid", 360, 420), 0.5) << "the lament faded out before the load";
 }

@@ -363,8 +363,9 @@ TEST_F(DemoPlayTest, TheHuntersOfTheRoadSleepTillWokenAndThenGoAfterThePlayer) {
 
 // The skirmisher's bolts, every other character standing still: the player
 // set down east of the lamp walk, near the skirmisher's post below the
-// ridge, wakes it, bolts fly and the player takes their harm. (The marksman
-// is set down by the road's script at dusk.)
+// ridge, leaves it asleep; woken as the road's rockfall wakes it, bolts fly
+// and the player takes their harm. (The marksman is set down by the road's
+// script at dusk.)
 class DemoMarksmanTest : public DemoPlayTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(DemoMarksmanTest, BoltsStrikeThePlayer) {
@@ -372,6 +373,9 @@ TEST_P(DemoMarksmanTest, BoltsStrikeThePlayer) {
     QuietAllBut(GetParam());
     player->SetPosition(33.0f, 11.0f);
     player->SetZ(world->GroundHeight(33.0f, 11.0f));
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(Update());
+    EXPECT_EQ(Count(kProjectileClassId), 0) << "asleep till its stage";
+    cmdtest::RunForOut(std::string("char_control_jump(\"") + GetParam() + "\", \"range faction\"); *out = 0;");
     HarmMeter harm(*player);
     bool flew = false;
     for (int i = 0; i < 400 && harm.taken < 4.0f; ++i) { // up to 20 s
