@@ -3,6 +3,9 @@
 // for a few frames: through the front end, its input scripted (KEST_INPUT).
 #include "core/math_constants.h"
 #include "tests/app/e2e_support.h"
+#include "tests/app/play_driver.h"
+#include "tests/app/road_steps.h"
+#include "tests/app/steered_game.h"
 #include "tests/common/png_read.h"
 #include "tests/common/temp_dir.h"
 #include "tests/common/source_dir.h"
@@ -289,44 +292,54 @@ TEST(Tarrowmere, EscapeAnsweredYesSavesTheGameAndTheSameInputSavesTheSameGame) {
     EXPECT_TRUE(saved[0][1] == saved[1][1]) << "the saved levels differ";
 }
 
-// The demo level's pusher lies in wait west of the old gate behind three
-// loose rocks, pale on the grass. The welcome answered, the hero walks north
-// up the road towards the gate (W held for 20 frames) and stands: as it
-// stops, no rock lies where it stands at the middle of the view; in the
-// next four seconds the pusher, woken, walks behind one and shoves it into
-// the hero, and the rock shows there (the most of the frames taken every
-// half second from two seconds on).
+// The demo level's pusher lies west of the old gate behind three loose
+// rocks, pale on the grass, asleep till the elder's gift sets it watching.
+// The welcome answered and the gift taken, the hero walks north up the road
+// to the gate and stands: as it stops, no rock lies where it stands at the
+// middle of the view; in the next four seconds the pusher, woken, walks
+// behind one and shoves it into the hero, and the rock shows there (the
+// most of the frames taken every half second from two seconds on).
 TEST(Tarrowmere, ThePusherShovesARockAtThePlayer) {
     TempDir dir;
-    constexpr int w = kWelcomed;
-    const int stopped = kGameStart + w + 22;
-    std::vector<int> shots = {stopped};
-    for (int n = 40; n <= 90; n += 10) shots.push_back(stopped + n);
-    const GameRun run =
-        RunGame({"KEST_QUIT_AFTER_FRAMES=" + std::to_string(shots.back()), "KEST_FIXED_DT=0.05", ShotsAt(shots, dir),
-                 MenuGameInput(dir, AnswerWelcome() + HoldKey(kGameStart + w + 1, "W", kGameStart + w + 21))},
-                dir);
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
+    SteeredGame game(dir, {"KEST_FIXED_DT=0.05"});
+    ASSERT_TRUE(game.Steering()) << TempDir::Read(dir.File("stderr.txt"));
+    PlayDriver d(game);
+    ASSERT_TRUE(d.ToMainMenu()) << d.Why();
+    ASSERT_TRUE(d.NewGame()) << d.Why();
+    ASSERT_TRUE(Welcome(d)) << d.Why();
+    const GameCharacter* pusher = d.State().Find("pusher");
+    ASSERT_NE(pusher, nullptr);
+    EXPECT_EQ(pusher->control, "do nothing") << "asleep before the gift";
+    ASSERT_TRUE(ElderGift(d)) << d.Why();
+    ASSERT_TRUE(d.WalkTo({24.0, 21.0})) << d.Why();
     std::vector<int> rock;
-    for (int shot : shots) {
-        const std::vector<std::uint8_t> rgb = ShotAt(shot, dir);
-        ASSERT_EQ(rgb.size(), 800u * 600u * 3u) << shot;
-        int n = 0;
+    for (int n = 0; n <= 90; n += n == 0 ? 40 : 10) {
+        ASSERT_TRUE(d.Step(n == 0 ? 0 : (n == 40 ? 39 : 9))) << d.Why();
+        const std::string shot = dir.File("pusher" + std::to_string(n) + ".png");
+        ASSERT_TRUE(game.Picture(shot));
+        ASSERT_TRUE(d.Step()) << d.Why();
+        const std::vector<std::uint8_t> rgb = ReadScreenshot(shot);
+        ASSERT_EQ(rgb.size(), 800u * 600u * 3u) << n;
+        int pale = 0;
         for (int y = 120; y < 300; ++y)
             for (int x = 300; x < 500; ++x) {
                 const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 800 + x) * 3];
                 const int r = p[0], g = p[1], b = p[2];
-                n += r > 150 && g > 150 && b > 110 && std::abs(r - g) < 25 && r - b > 5 && r - b < 70;
+                pale += r > 150 && g > 150 && b > 110 && std::abs(r - g) < 25 && r - b > 5 && r - b < 70;
             }
-        rock.push_back(n);
+        rock.push_back(pale);
     }
-    // Measured: none as the hero stops; 525 and 1,028 two and four seconds
-    // later, the rock rolling about the hero in between.
+    pusher = d.State().Find("pusher");
+    ASSERT_NE(pusher, nullptr);
+    EXPECT_EQ(pusher->control, "pusher") << "woken by the hero at the gate";
+    // Measured: 1 as the hero stops; 874 to 1,355 from two seconds on, the
+    // rock rolling about the hero in between.
     EXPECT_LT(rock[0], 100) << "no rock by the hero as it stops";
     EXPECT_GT(*std::max_element(rock.begin() + 1, rock.end()), 400) << "a rock shoved up to the hero";
+    const GameRun run = game.Finish();
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("MessageBox"), std::string::npos) << run.errors;
 }
-
 // The saved game "flare" the build writes for the tests (the hero carries
 // the flare skill in slot 3, selected), put in the run's saves root and
 // loaded through Load Game: with the pointer over the ground
