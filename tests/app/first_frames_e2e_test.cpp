@@ -18,7 +18,8 @@ namespace {
 
 // The morning, a save as a dialogue shows, the dialogue answered, then the
 // night and the hero's death. The hero's own death script reads the save
-// back 3 s after it has fallen; should it not, this script does.
+// back 5 s after it has fallen (the lament and its fade; the fall itself
+// takes some 5 s more); should it not, this script does.
 constexpr const char* kMainScript =
     "main: the first frames test's new game.\n\n"
     "#sequence \"main\";\n"
@@ -58,8 +59,8 @@ constexpr int kFirst = 2;        // the first frame drawn of the game
 constexpr int kWelcome = 16;     // the dialogue shows, the save written
 constexpr int kAnswer = 20;      // it is answered
 constexpr int kDead = 100;       // the hero has fallen at night
-constexpr int kBack = 250;       // read back, the dialogue holding the world again
-constexpr int kEnd = 262;
+constexpr int kBack = 300;       // read back (from about 258), the dialogue holding the world again
+constexpr int kEnd = 312;
 
 } // namespace
 
