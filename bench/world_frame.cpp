@@ -13,7 +13,8 @@
 // overlays, the player's brush, the camera). It should stay well under
 // 2 ms. BM_WorldFrame is a steady frame, the update and then
 // CKestWorld::Draw at 800x600 ended by glFinish, through a camera held above
-// the fighting half; 40 frames a second is 25 ms. Both need a GL window (the
+// the fighting half; 40 frames a second is 25 ms. It runs twice: for 3 s,
+// and for exactly 40 frames (scripts/frame_work.sh busy counts their work). Both need a GL window (the
 // figure's and the particles' textures): run under scripts/headless.sh with
 // LP_NUM_THREADS=2.
 #include "bench/character_fixture.h"
@@ -206,5 +207,8 @@ void BM_WorldFrame(benchmark::State& state) {
     state.counters["particles"] = static_cast<double>(w.world.ParticleSystem().Particles().Count());
 }
 BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+// The same frames, exactly 40 of them after the 10 unmeasured: the frames
+// scripts/frame_work.sh busy counts the GL work of, the same on any machine.
+BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/gl.h"
 #include "render/frame_clear.h"
+#include "render/frame_probe.h"
 #include "render/frame_submit.h"
 #include "render/geometry.h"
 #include "scene/internal/outline_worker.h"
@@ -92,6 +93,7 @@ void SceneRenderer::Draw() {
     BlendedPass(rs);
     CloseFrame(ambientWasOn, savedMaxLights);
     DrawOverlays();
+    MarkFramePass("after the scene");
 }
 
 Matrix4 SceneRenderer::SetUpFrame() {
@@ -209,6 +211,7 @@ Vec3 SceneRenderer::HighlightPoint() const {
 }
 
 void SceneRenderer::PaintHighlightMaps() {
+    MarkFramePass("highlight maps");
     m_highlightMaps.assign(m_lights.size(), nullptr);
     m_packedHighlight = nullptr;
     if (!highlightsEnabled) return;

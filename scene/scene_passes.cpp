@@ -8,6 +8,7 @@
 #include "core/kest_assert.h"
 #include "platform/gl.h"
 #include "render/color_material.h"
+#include "render/frame_probe.h"
 #include "render/frame_submit.h"
 #include "render/geometry.h"
 #include "render/texture_manager.h"
@@ -99,6 +100,7 @@ void Scissor(const WindowBox& box) {
 void SceneRenderer::AllowLitDepthPass(bool allowed) { g_litDepthPass = allowed; }
 
 void SceneRenderer::AmbientPass(CRenderState& rs) {
+    MarkFramePass("depth");
     glEnable(GL_DEPTH_TEST);
     glLoadMatrixf(viewMatrix.m);
     if (!m_together || !g_litDepthPass) {
@@ -226,6 +228,7 @@ void SceneRenderer::LightPass(CRenderState& rs, CLight& light, CConvexVolume& ne
 void SceneRenderer::ShadowPass(const CLight& light, const CConvexVolume& nearPyramid,
                                const RenderableList& visible, const RenderableList& offScreen) {
     if (!light.castsShadows) return;
+    MarkFramePass("shadow volumes");
     lightManager.SetLighting(false);
     glShadeModel(GL_FLAT);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -294,6 +297,7 @@ void SceneRenderer::ClipBelow(float floor) {
 }
 
 void SceneRenderer::LitPass(CRenderState& rs, const CLight& light, const RenderableList& list) {
+    MarkFramePass("lit");
     glShadeModel(GL_SMOOTH);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthFunc(GL_EQUAL);
@@ -314,6 +318,7 @@ void SceneRenderer::FoldShadowCounts(unsigned bit, std::size_t index) {
     // the counts lie in are gone over.
     ShadowBoxes(1u << index, m_boxes);
     if (m_boxes.empty()) return;
+    MarkFramePass("shadow folds");
     lightManager.SetLighting(false);
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
     glDisable(GL_TEXTURE_2D);
@@ -360,6 +365,7 @@ void SceneRenderer::TogetherPass(CRenderState& rs, bool depthPass) {
     const int firstClass = depthPass || !g_litDepthPass ? 0 : 1;
     const int classes = depthPass ? 1 : 1 << shadowedCount;
     if (firstClass >= classes) return;
+    MarkFramePass(depthPass ? "ground lit" : "ground in shadow");
     const CRenderState outside = rs;
     const bool ambientWasOn = lightManager.AmbientOn();
     GLint depthFunc = GL_LEQUAL;
@@ -435,6 +441,7 @@ void SceneRenderer::TogetherPass(CRenderState& rs, bool depthPass) {
 }
 
 void SceneRenderer::NonOpaquePass(CRenderState& rs, bool ambientWasOn) {
+    MarkFramePass("non-opaque");
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -451,6 +458,7 @@ void SceneRenderer::NonOpaquePass(CRenderState& rs, bool ambientWasOn) {
 }
 
 void SceneRenderer::OutlinePass() {
+    MarkFramePass("outlines");
     BindTexture(GetTexture(kStrokeTexture));
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (const RenderableList* list : {&m_opaque, &m_nonOpaque}) {
@@ -466,6 +474,7 @@ void SceneRenderer::OutlinePass() {
 }
 
 void SceneRenderer::BlendedPass(CRenderState& rs) {
+    MarkFramePass("blended");
     lightManager.SetLighting(true);
     // A pixel whose alpha comes out 0 leaves the frame as it was under both
     // blend functions of the pass, (source alpha, one minus source alpha)
@@ -556,6 +565,7 @@ void SceneRenderer::CloseFrame(bool ambientWasOn, int savedMaxLights) {
 }
 
 void SceneRenderer::DrawOverlays() {
+    MarkFramePass("overlays");
     for (CSceneOverlay* overlay : m_overlays) {
         glPushMatrix();
         overlay->Draw();

@@ -9,12 +9,9 @@
 #
 #   scripts/frame_times.sh [walk|paint] [frames]
 #
-# walk: the hero walks a square around the start with W, D, S and A, a side
-# every 60 frames, timed from 200 frames after the level's load (the welcome dialogue is
-# answered by then). paint: the same walk, timed from 8 s into the game,
-# when the brush has paint again and the left button starts painting
-# strokes in a ring around the hero, released and pressed again every 40
-# frames. LP_NUM_THREADS (llvmpipe's rasteriser threads) is 2 unless set
+# walk and paint are the walks of scripts/walk_input.sh: the hero walks a
+# square around the start, and in paint also paints strokes in a ring
+# around it. LP_NUM_THREADS (llvmpipe's rasteriser threads) is 2 unless set
 # (LP_NUM_THREADS=default leaves the driver its own count, one a core);
 # KEST_SCREENSHOT, when set, keeps the last frame. KEST_BUILD names the
 # build folder to run (default build/release; a copy of one keeps a build to
@@ -29,56 +26,12 @@ binary=$build/tarrowmere
 preload=$build/bench/libkest_swap_times.so
 [ -x "$binary" ] && [ -f "$preload" ] || { echo "build the release preset first" >&2; exit 1; }
 
-work=$(mktemp -d /tmp/kest_frame_times_XXXXXX)
+. "$root/scripts/walk_input.sh"
+work=$(walk_folder "$root")
 trap 'rm -rf "$work"' EXIT INT TERM
-mkdir -p "$work/Data/saves"
-for entry in "$root"/Data/*; do
-  [ "$(basename "$entry")" = saves ] || ln -s "$entry" "$work/Data/"
-done
-
-start=12            # the game's first frame (the load)
-answer=$((start + 190)) # the welcome's answer, 3 s into the game
-first=$((start + 200))
-paint=$((start + 480)) # the brush has paint again 8 s into the game
-[ "$scenario" = paint ] && first=$paint
+first=$(walk_first "$scenario")
 last=$((first + frames))
-{
-  # The intro and the splash skipped, New Game, then Play.
-  printf '1 keydown Space\n3 keyup Space\n5 keydown Space\n7 keyup Space\n'
-  printf '8 move 60 265\n8 buttondown left\n9 buttonup left\n'
-  printf '11 move 45 415\n11 buttondown left\n12 buttonup left\n'
-  # The hero walks a square around the start, a side every 60 frames: W
-  # (north), D (east), S, A.
-  printf '%d move 400 200\n' $((start + 8))
-  n=$((start + 8))
-  k=0
-  while [ $n -lt $last ]; do
-    key=$(echo W D S A | cut -d' ' -f$((k % 4 + 1)))
-    printf '%d keydown %s\n%d keyup %s\n' $n $key $((n + 60)) $key
-    n=$((n + 60))
-    k=$((k + 1))
-  done
-  # "Onward." answers the welcome dialogue, which holds the world.
-  printf '%d move 200 470\n%d buttondown left\n%d buttonup left\n%d move 400 200\n' \
-    $answer $answer $((answer + 1)) $((answer + 2))
-  if [ "$scenario" = paint ]; then
-    n=$paint
-    k=0
-    while [ $n -lt $last ]; do
-      # Strokes around the hero: a pointer sweeping a ring below the middle.
-      i=0
-      printf '%d buttondown left\n' $n
-      while [ $i -lt 36 ]; do
-        awk -v f=$((n + i)) -v a=$(( (i * 10 + k * 37) % 360 )) \
-          'BEGIN { r = a * 3.14159265 / 180; printf "%d move %d %d\n", f, 400 + 120 * cos(r), 330 + 80 * sin(r) }'
-        i=$((i + 1))
-      done
-      printf '%d buttonup left\n' $((n + 36))
-      n=$((n + 40))
-      k=$((k + 1))
-    done
-  fi
-} > "$work/input.txt"
+walk_input "$scenario" "$last" > "$work/input.txt"
 
 threads=${LP_NUM_THREADS:-2}
 if [ "$threads" = default ]; then unset LP_NUM_THREADS; else export LP_NUM_THREADS="$threads"; fi

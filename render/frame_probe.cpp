@@ -1,0 +1,5 @@
+#include "render/frame_probe.h"
+
+extern "C" {
+FramePassListener g_FramePassListener = nullptr;
+}
