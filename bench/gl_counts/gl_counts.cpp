@@ -21,6 +21,9 @@
 // (the query figures -1 where the driver offers no pipeline statistics),
 // and one for each GL function called in a frame
 //   C frame name count
+// KEST_GL_SHOTS="frame:file.ppm,..." also keeps those frames' pictures as
+// drawn (the window's back buffer as the frame ends), to compare a change's
+// pictures byte for byte in any of the three.
 // scripts/frame_work.sh preloads it into build/release/tarrowmere or the
 // busy scene's benchmark and sums the frames; the game knows nothing of it.
 #include <SDL.h>
@@ -185,9 +188,51 @@ void Listen() {
     }
 }
 
+// The frame's picture into a binary PPM, top row first, where KEST_GL_SHOTS
+// asks for it.
+void KeepPicture(int frame) {
+    const char* shots = std::getenv("KEST_GL_SHOTS");
+    if (!shots) return;
+    const std::string list = shots;
+    const std::string key = std::to_string(frame) + ":";
+    std::size_t at = 0;
+    while (at < list.size()) {
+        std::size_t end = list.find(',', at);
+        if (end == std::string::npos) end = list.size();
+        const std::string entry = list.substr(at, end - at);
+        at = end + 1;
+        if (entry.compare(0, key.size(), key) != 0) continue;
+        using ViewportFn = void (*)(GLenum, GLint*);
+        using ReadFn = void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
+        using StoreFn = void (*)(GLenum, GLint);
+        const auto getIntegers = reinterpret_cast<ViewportFn>(dlsym(RTLD_NEXT, "glGetIntegerv"));
+        const auto read = reinterpret_cast<ReadFn>(dlsym(RTLD_NEXT, "glReadPixels"));
+        const auto store = reinterpret_cast<StoreFn>(dlsym(RTLD_NEXT, "glPixelStorei"));
+        if (!getIntegers || !read || !store) return;
+        GLint viewport[4] = {};
+        getIntegers(GL_VIEWPORT, viewport);
+        const int w = viewport[2], h = viewport[3];
+        if (w <= 0 || h <= 0) return;
+        GLint alignment = 4;
+        getIntegers(GL_PACK_ALIGNMENT, &alignment);
+        store(GL_PACK_ALIGNMENT, 1);
+        std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+        read(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        store(GL_PACK_ALIGNMENT, alignment);
+        if (std::FILE* out = std::fopen(entry.substr(key.size()).c_str(), "wb")) {
+            std::fprintf(out, "P6\n%d %d\n255\n", w, h);
+            for (int y = h - 1; y >= 0; --y)
+                std::fwrite(pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 3, 1,
+                            static_cast<std::size_t>(w) * 3, out);
+            std::fclose(out);
+        }
+    }
+}
+
 void EndFrame() {
     Counter& c = Count();
     EndPass();
+    KeepPicture(c.frame);
     char line[512];
     for (Pass& pass : c.passes) {
         for (std::size_t q = 0; q < kQueries; ++q) {
