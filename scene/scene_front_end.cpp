@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -55,6 +56,62 @@ WindowBox PixelsInside(const float window[4]) {
     };
     const int width = GetScreenWidth(), height = GetScreenHeight();
     return {edge(window[0], width), edge(window[1], height), edge(window[2], width), edge(window[3], height)};
+}
+
+// Where a view volume (planes and corners as BuildViewVolume makes them)
+// meets the vertical wall on which coordinate `across` (0: x, 1: y) is `at`
+// and the other runs from `from` to `to`: the lowest height and the stretch
+// of the wall it meets it over (none where it does not meet the wall). The
+// volume's cut with the wall's plane is a polygon whose corners are where
+// the volume's edges cross the plane; within the wall, the lowest point and
+// the stretch's ends are such a corner or lie on the wall's two end lines.
+struct WallSeen {
+    bool meets = false;
+    float lowest = std::numeric_limits<float>::infinity();
+    float first = std::numeric_limits<float>::infinity();
+    float last = -std::numeric_limits<float>::infinity();
+    void Add(float along, float z) {
+        meets = true;
+        lowest = std::min(lowest, z);
+        first = std::min(first, along);
+        last = std::max(last, along);
+    }
+};
+
+WallSeen SeenOnWall(const CConvexVolume& volume, int across, float at, float from, float to) {
+    const auto coordinate = [](const Vec3& p, int axis) { return axis == 0 ? p.x : p.y; };
+    WallSeen seen;
+    // A box's edges join the corners one bit apart.
+    for (std::size_t a = 0; a < 8; ++a) {
+        for (const std::size_t bit : {1u, 2u, 4u}) {
+            if ((a & bit) != 0) continue;
+            const Vec3& p = volume.corners[a];
+            const Vec3& q = volume.corners[a | bit];
+            const float dp = coordinate(p, across) - at, dq = coordinate(q, across) - at;
+            if ((dp > 0.0f && dq > 0.0f) || (dp < 0.0f && dq < 0.0f)) continue;
+            // An edge in the plane brings both its ends.
+            const Vec3 crossing = dp == dq ? p : p + (q - p) * (dp / (dp - dq));
+            for (const Vec3& c : {crossing, dp == dq ? q : crossing}) {
+                const float along = coordinate(c, 1 - across);
+                if (along >= from && along <= to) seen.Add(along, c.z);
+            }
+        }
+    }
+    // Each end line is vertical; each plane keeps it above or below a
+    // height, normals pointing inside.
+    for (const float end : {from, to}) {
+        const float x = across == 0 ? at : end, y = across == 0 ? end : at;
+        float bottom = -std::numeric_limits<float>::infinity(), top = std::numeric_limits<float>::infinity();
+        for (std::size_t i = 0; i < volume.normals.size(); ++i) {
+            const Vec3& n = volume.normals[i];
+            const float rest = n.x * x + n.y * y + volume.distances[i];
+            if (n.z > 0.0f) bottom = std::max(bottom, -rest / n.z);
+            else if (n.z < 0.0f) top = std::min(top, -rest / n.z);
+            else if (rest < 0.0f) bottom = std::numeric_limits<float>::infinity();
+        }
+        if (bottom <= top) seen.Add(end, bottom);
+    }
+    return seen;
 }
 
 } // namespace
@@ -284,14 +341,17 @@ CRenderable* SceneRenderer::GroundUnderView() {
     const Vec3& farNormal = m_viewVolume.normals[kFarPlane];
     const float farDistance = m_viewVolume.distances[kFarPlane];
     for (CRenderable* r : m_opaque) {
-        const Vec3 lo = r->WorldBoxMin(), hi = r->WorldBoxMax();
+        Vec3 lo = r->WorldBoxMin(), hi = r->WorldBoxMax();
+        // The ground's surface may rise out of its box.
+        float lowest = 0.0f, highest = 0.0f;
+        if (r->GroundHeightsWithin(lo.x, lo.y, hi.x, hi.y, lowest, highest))
+            lo.z = std::min(lo.z, lowest), hi.z = std::max(hi.z, highest);
         // The box's corner farthest behind the plane.
         const Vec3 back{farNormal.x >= 0.0f ? lo.x : hi.x, farNormal.y >= 0.0f ? lo.y : hi.y,
                         farNormal.z >= 0.0f ? lo.z : hi.z};
         if (!(farNormal.Dot(back) + farDistance >= 0.0f)) return nullptr;
     }
-    // The near plane, where the lines of sight start, lies above the ground
-    // under it.
+    // The near plane's rectangle, where the lines of sight start.
     Vec3 nearMin = m_viewVolume.corners[0], nearMax = nearMin;
     for (std::size_t k = 1; k < 4; ++k) {
         const Vec3& c = m_viewVolume.corners[k];
@@ -299,15 +359,49 @@ CRenderable* SceneRenderer::GroundUnderView() {
         nearMax.Set(std::max(nearMax.x, c.x), std::max(nearMax.y, c.y), std::max(nearMax.z, c.z));
     }
     for (CRenderable* r : m_opaque) {
-        float lowest = 0.0f, highest = 0.0f;
-        if (!r->GroundHeightsWithin(nearMin.x, nearMin.y, nearMax.x, nearMax.y, lowest, highest)) continue;
-        if (!(highest < nearMin.z)) return nullptr;
-        // And the whole ground is drawn where it meets the view.
+        // The ground is drawn over the whole of its box's ground plane.
         const Vec3 lo = r->WorldBoxMin(), hi = r->WorldBoxMax();
-        if (!r->GroundHeightsWithin(lo.x, lo.y, hi.x, hi.y, lowest, highest)) return nullptr;
+        float lowest = 0.0f, highest = 0.0f;
+        if (!r->GroundHeightsWithin(lo.x, lo.y, hi.x, hi.y, lowest, highest)) continue;
+        // The lines of sight starting over the ground start above it.
+        const float x0 = std::max(nearMin.x, lo.x), y0 = std::max(nearMin.y, lo.y);
+        const float x1 = std::min(nearMax.x, hi.x), y1 = std::min(nearMax.y, hi.y);
+        if (x0 <= x1 && y0 <= y1 &&
+            (!r->GroundHeightsWithin(x0, y0, x1, y1, lowest, highest) || !(highest < nearMin.z)))
+            return nullptr;
+        // Those starting beside it come over its edges above it, where they
+        // come at all: they never reach under it but through it.
+        if (!ViewEntersAbove(r, nearMin, nearMax, lo, hi)) return nullptr;
         return r;
     }
     return nullptr;
+}
+
+bool SceneRenderer::ViewEntersAbove(CRenderable* ground, const Vec3& nearMin, const Vec3& nearMax, const Vec3& lo,
+                                    const Vec3& hi) {
+    // The four walls standing on the ground's edges: along x at y = lo.y
+    // and y = hi.y, along y at x = lo.x and x = hi.x. A line of sight comes
+    // in through a wall only from a start on its outer side.
+    struct Wall {
+        int across; // the coordinate fixed on the wall: 0 x, 1 y
+        float at, from, to;
+        bool startsOutside;
+    } walls[] = {{1, lo.y, lo.x, hi.x, nearMin.y < lo.y},
+                 {1, hi.y, lo.x, hi.x, nearMax.y > hi.y},
+                 {0, lo.x, lo.y, hi.y, nearMin.x < lo.x},
+                 {0, hi.x, lo.y, hi.y, nearMax.x > hi.x}};
+    for (const Wall& w : walls) {
+        if (!w.startsOutside) continue;
+        const WallSeen seen = SeenOnWall(m_viewVolume, w.across, w.at, w.from, w.to);
+        if (!seen.meets) continue;
+        // The ground along the stretch of its edge the view meets.
+        float lowest = 0.0f, highest = 0.0f;
+        const bool heights = w.across == 0
+                                 ? ground->GroundHeightsWithin(w.at, seen.first, w.at, seen.last, lowest, highest)
+                                 : ground->GroundHeightsWithin(seen.first, w.at, seen.last, w.at, lowest, highest);
+        if (!heights || !(seen.lowest > highest + kVolumeFloorGap)) return false;
+    }
+    return true;
 }
 
 float SceneRenderer::VolumeFloor(CRenderable* r, const Vec3& from) {

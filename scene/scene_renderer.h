@@ -139,10 +139,17 @@ private:
     // -infinity (nothing cut) when a member reaches down without end. Also
     // finds the ground each volume may be cut closer under (m_cutGround).
     float ShadowVolumeFloor();
-    // The frame's ground, when every line of sight starts above it and
-    // everything drawn lies before the far plane: a line of sight that goes
-    // under the ground then meets it first, where it is drawn.
+    // The frame's ground, when every line of sight starts above it, or
+    // beside it and comes over its edges above it, and everything drawn
+    // lies before the far plane: a line of sight that goes under the ground
+    // then meets it first, where it is drawn.
     CRenderable* GroundUnderView();
+    // Whether the view volume meets each wall standing on an edge of the
+    // ground's box (lo, hi) that lines of sight from the near plane's
+    // rectangle (nearMin, nearMax) can come in through only above the
+    // ground along that edge.
+    bool ViewEntersAbove(CRenderable* ground, const Vec3& nearMin, const Vec3& nearMax, const Vec3& lo,
+                         const Vec3& hi);
     // The height a depth-pass volume of r from a light at `from` is cut off
     // at: just under the lowest ground beneath the volume down to the
     // frame's shadow floor, where that lies higher; what is cut off then lies

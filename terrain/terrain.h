@@ -241,8 +241,9 @@ public:
     // rectangle (x0, y0)-(x1, y1), world units: no point of the ground as
     // drawn there lies outside them. False where the rectangle is not all
     // over the chunk grid, a chunk it reaches has no mesh yet, or the mesh of
-    // a chunk it reaches leaves the box the chunk is marked visible by (the
-    // chunk might then not be drawn where its ground shows).
+    // a chunk it reaches that is not marked visible leaves the box the chunk
+    // is marked by (the chunk might then not be drawn where its ground
+    // shows; one marked visible is drawn).
     bool GroundHeightsWithin(float x0, float y0, float x1, float y1, float& lowest, float& highest) const;
     void DrawGround(const CRenderState& state);
     // Whether DrawGround can take the render state's lights together: the

@@ -279,8 +279,11 @@ bool CTerrain::GroundHeightsWithin(float x0, float y0, float x1, float y1, float
     if (!(x0 >= 0.0f && y0 >= 0.0f && x1 <= static_cast<float>(m_chunkColumns) * size &&
           y1 <= static_cast<float>(m_chunkRows) * size))
         return false;
-    const int c0 = std::max(0, TruncToInt(x0 / size)), c1 = std::min(m_chunkColumns - 1, TruncToInt(x1 / size));
-    const int r0 = std::max(0, TruncToInt(y0 / size)), r1 = std::min(m_chunkRows - 1, TruncToInt(y1 / size));
+    // A rectangle on the grid's far edge lies in the last chunk.
+    const int c0 = std::clamp(TruncToInt(x0 / size), 0, m_chunkColumns - 1);
+    const int c1 = std::min(m_chunkColumns - 1, TruncToInt(x1 / size));
+    const int r0 = std::clamp(TruncToInt(y0 / size), 0, m_chunkRows - 1);
+    const int r1 = std::min(m_chunkRows - 1, TruncToInt(y1 / size));
     lowest = std::numeric_limits<float>::max();
     highest = -std::numeric_limits<float>::max();
     for (int r = r0; r <= r1; ++r) {
@@ -308,10 +311,13 @@ bool CTerrain::GroundHeightsWithin(float x0, float y0, float x1, float y1, float
                     lowest = std::min(lowest, z);
                     highest = std::max(highest, z);
                 }
-            // The whole mesh lies in the box the chunk is marked visible by.
-            Vec3 min = p.front(), max = min;
-            BoundsOfPoints(p, min, max);
-            if (!(min.z >= 0.0f && max.z <= kMarkBoxTop + kMarkBoxSlack)) return false;
+            // The chunk is drawn wherever its ground shows: it is marked
+            // visible, or its whole mesh lies in the box it is marked by.
+            if (!chunk.visible) {
+                Vec3 min = p.front(), max = min;
+                BoundsOfPoints(p, min, max);
+                if (!(min.z >= 0.0f && max.z <= kMarkBoxTop + kMarkBoxSlack)) return false;
+            }
         }
     }
     return lowest <= highest;

@@ -92,6 +92,29 @@ protected:
     // `cut`) against the one with nothing cut (`lowest` claiming to reach
     // down without end): how many pixels differ. `lowest` counts the ground
     // queries of the cut frame alone.
+    // Ground from -30 to 30 each way rising eastward by 0.2 a unit (from 0
+    // to 12), the ground the others stand on, and three boxes over it.
+    MeshRenderable* AddSlopeAndBoxes() {
+        scenefx::Mesh slope;
+        constexpr int kSide = 60; // cells of 1
+        for (int j = 0; j <= kSide; ++j)
+            for (int i = 0; i <= kSide; ++i)
+                slope.v.push_back(
+                    {static_cast<float>(i - 30), static_cast<float>(j - 30), 0.2f * static_cast<float>(i)});
+        for (int j = 0; j < kSide; ++j)
+            for (int i = 0; i < kSide; ++i) {
+                const int a = j * (kSide + 1) + i, b = a + 1, c = a + kSide + 2, d = a + kSide + 1;
+                slope.tris.push_back({a, c, b});
+                slope.tris.push_back({a, d, c});
+            }
+        MeshRenderable* ground = Add(std::move(slope), {});
+        ground->castsShadow = false;
+        ground->ground = true;
+        AddBox({4, 0, 7.3f}, 0.5f);
+        AddBox({-6, 2, 5.5f}, 0.7f);
+        AddBox({0, -3, 9}, 0.5f);
+        return ground;
+    }
     int CutAgainstWhole(MeshRenderable* lowest, Vec3 light, Vec3 eye, Vec3 target, readback::Image& cut) {
         lowest->lowestVisible = -std::numeric_limits<float>::infinity();
         const readback::Image whole = Shot(light, eye, target);
@@ -296,23 +319,7 @@ TEST_F(SceneDrawTest, ShadowVolumesCutUnderTheLowestSurfaceShadeAsWholeOnes) {
 // on a shadow's edge. A ground that claims to lie a unit higher than it
 // does is cut into: the comparison does see the cut.
 TEST_F(SceneDrawTest, ShadowVolumesCutUnderTheGroundBeneathEachShadeAsWholeOnes) {
-    scenefx::Mesh slope;
-    constexpr int kSide = 60; // cells of 1 from -30 to 30
-    for (int j = 0; j <= kSide; ++j)
-        for (int i = 0; i <= kSide; ++i)
-            slope.v.push_back({static_cast<float>(i - 30), static_cast<float>(j - 30), 0.2f * static_cast<float>(i)});
-    for (int j = 0; j < kSide; ++j)
-        for (int i = 0; i < kSide; ++i) {
-            const int a = j * (kSide + 1) + i, b = a + 1, c = a + kSide + 2, d = a + kSide + 1;
-            slope.tris.push_back({a, c, b});
-            slope.tris.push_back({a, d, c});
-        }
-    MeshRenderable* ground = Add(std::move(slope), {});
-    ground->castsShadow = false;
-    ground->ground = true;
-    AddBox({4, 0, 7.3f}, 0.5f);
-    AddBox({-6, 2, 5.5f}, 0.7f);
-    AddBox({0, -3, 9}, 0.5f);
+    MeshRenderable* ground = AddSlopeAndBoxes();
     struct Case {
         Vec3 light, eye, target;
     } cases[] = {
@@ -338,6 +345,39 @@ TEST_F(SceneDrawTest, ShadowVolumesCutUnderTheGroundBeneathEachShadeAsWholeOnes)
     ground->lowestVisible.reset();
     ground->groundClaim = 1.0f;
     EXPECT_GT(Differ(Shot(light, eye, target), uncut), 100);
+}
+
+// Seen from beside the ground, as the busy scene's camera sees its level
+// (10 beyond its south edge, 20 above the ground there, looking at ground 24
+// ahead), the volumes are cut under the ground beneath each as well: every
+// line of sight comes in over the edge above the ground. The frame shades
+// as with whole volumes but for ties on a shadow's edge, and a ground
+// claiming to lie 3 higher is cut into. From beside and below the
+// edge, where lines of sight come in under the ground, nothing is cut
+// under it: the claim changes no pixel.
+TEST_F(SceneDrawTest, ShadowVolumesSeenFromBesideTheGroundAreCutUnderItWhereSightComesInAbove) {
+    MeshRenderable* ground = AddSlopeAndBoxes();
+    const Vec3 light{0.5f, -0.5f, 14};
+    struct Case {
+        const char* what;
+        Vec3 eye, target;
+        bool cutUnderGround;
+    } cases[] = {
+        {"from above beside the south edge", {2, -40, 26.4f}, {2, -16, 6.4f}, true},
+        {"from above beside the west edge", {-40, 0, 20}, {-16, 0, 2.8f}, true},
+        {"from below the south edge's ground", {20, -40, 4}, {0, 0, 6}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        readback::Image cut;
+        EXPECT_LE(CutAgainstWhole(ground, light, c.eye, c.target, cut), 2);
+        EXPECT_GT(Shadowed(cut), 400); // the shadows are there to compare
+        ground->groundClaim = 3.0f;
+        const int claimed = Differ(Shot(light, c.eye, c.target), cut);
+        ground->groundClaim = 0.0f;
+        if (c.cutUnderGround) EXPECT_GT(claimed, 100);
+        else EXPECT_EQ(claimed, 0);
+    }
 }
 
 // The first shadowed light counts in the stencil the frame's clear left

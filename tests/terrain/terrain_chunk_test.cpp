@@ -199,9 +199,10 @@ TEST_F(TerrainTest, LowestVisibleGroundIsThatOfTheTrianglesThatCanShow) {
 
 // The scene cuts each shadow volume off under the ground beneath it: the
 // lowest and highest vertices of the mesh over a rectangle, across chunks
-// and into a pit; none before the chunks are built, for a rectangle
-// reaching past the grid, or where a chunk's mesh rises out of the box its
-// chunk is marked visible by.
+// and into a pit, and along the grid's far edges; none before the chunks
+// are built, for a rectangle reaching past the grid, or where a chunk whose
+// mesh rises out of the box its chunk is marked visible by is not marked
+// visible (it might not be drawn where its ground shows).
 TEST_F(TerrainTest, GroundHeightsWithinAreThoseOfTheMeshOverTheRectangle) {
     CTerrain& t = MakeTerrain(64, 64, 1.0f, 10000.0f); // the ground at 20
     for (int i = 0; i < 5; ++i)
@@ -221,6 +222,8 @@ TEST_F(TerrainTest, GroundHeightsWithinAreThoseOfTheMeshOverTheRectangle) {
         {"across four chunks", 10, 10, 30, 30, true, 20, 20},
         {"over the pit", 36, 1, 44, 8, true, 5, 20},
         {"a point", 20, 20, 20, 20, true, 20, 20},
+        {"along the north edge", 10, 64, 30, 64, true, 20, 20},
+        {"along the east edge", 64, 36, 64, 44, true, 20, 20},
         {"past the east edge", 60, 10, 64.5f, 20, false, 0, 0},
         {"past the south edge", 10, -0.5f, 20, 20, false, 0, 0},
         {"upside down", 12, 12, 8, 8, false, 0, 0},
@@ -239,9 +242,15 @@ TEST_F(TerrainTest, GroundHeightsWithinAreThoseOfTheMeshOverTheRectangle) {
         for (int j = 0; j < 3; ++j) Access::SetGround(t, 23 + i, 23 + j, 15000.0f);
     t.SetPaintTiles(4 * 255, 4 * 255, 256);
     t.BuildChunks();
+    t.MarkVisibleChunks(Below(10.0f, 10.0f)); // the hill's chunk is not marked
     EXPECT_FALSE(t.GroundHeightsWithin(20, 20, 21, 21, lowest, highest));
     EXPECT_FALSE(t.GroundHeightsWithin(10, 10, 30, 30, lowest, highest));
     EXPECT_TRUE(t.GroundHeightsWithin(8, 8, 12, 12, lowest, highest));
+    // Marked, it is drawn wherever it shows.
+    t.MarkVisibleChunks(PlaneSet{});
+    ASSERT_TRUE(t.GroundHeightsWithin(10, 10, 30, 30, lowest, highest));
+    EXPECT_FLOAT_EQ(lowest, 20.0f);
+    EXPECT_FLOAT_EQ(highest, 30.0f);
 }
 
 TEST_F(TerrainTest, VisibilityMarksOfEmptyGridsReturn) {
