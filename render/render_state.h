@@ -1,6 +1,7 @@
 // What a renderable's Draw is told about how to draw: blending, texturing,
 // scales or replacements for each material colour, a replacement texture,
-// the current light's highlight texture and the camera's view matrix. The
+// the current light's highlight texture, the camera's view matrix and which
+// triangles GL can show. The
 // defaults draw a model with its own colours and textures, alpha blended,
 // without the highlight pass. The record owns none of its textures.
 #pragma once
@@ -41,6 +42,20 @@ struct LightsTogether {
     int box[4] = {};
 };
 
+// The triangles of a draw that GL can show, where the scene knows how it
+// culls: the matrix from the member's own coordinates to clip space (the
+// projection times the modelview the draw runs under), the window's half
+// size in pixels, and the winding in the window GL keeps. A model then
+// sends only the triangles that wind that way, or too nearly edge-on to
+// tell (what GL culls draws no pixel), and keeps its choice for the frame.
+struct ShownFaces {
+    bool known = false;  // false: every triangle is sent
+    int keptWinding = 0; // 1: counter-clockwise in the window, -1: clockwise, 0: both
+    Matrix4 toClip;
+    float halfWidth = 0.0f, halfHeight = 0.0f;
+    unsigned long long frame = 0; // the scene's frame count: a choice serves one frame
+};
+
 struct CRenderState {
     bool additive = false;      // blend (SRC_ALPHA, ONE) unless the model sets its own
     bool textured = true;       // materials bind their textures
@@ -61,4 +76,5 @@ struct CRenderState {
     CTexture* highlightTexture = nullptr; // laid on with sphere-map coordinates
     Matrix4 viewMatrix;                   // all zero until whoever draws fills it
     LightsTogether together;              // step None outside the scene's passes that use it
+    ShownFaces faces;                     // unknown outside the scene's passes that cull
 };

@@ -25,6 +25,7 @@ class CModelInstance;
 class CTexture;
 class DisplayListHolder;
 class ShadowVolumeRecord;
+class ShownTriangles;
 struct CRenderState;
 
 class CModelMaterial {
@@ -85,7 +86,10 @@ public:
     // change and from the instance's display lists once they stand still,
     // with the sphere-mapped highlight pass during a light's pass.
     void Draw(CModelInstance* instance, const CRenderState& state);
-    void DrawRunsFromArrays(const CVertexList& vertices, std::int32_t skin, const CRenderState& state);
+    // From the arrays: the shown triangles of each run where given, else
+    // all of them.
+    void DrawRunsFromArrays(const CVertexList& vertices, std::int32_t skin, const CRenderState& state,
+                            const ShownTriangles* shown = nullptr);
     void DrawRunsFromLists(DisplayListHolder& holder, std::int32_t skin, const CRenderState& state);
     // Generates runCount lists, one per run (skin 0's runs first), each the
     // run's triangles from these vertices; the rebuild of an instance's holder.

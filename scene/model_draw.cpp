@@ -100,6 +100,10 @@ void CModelDesc::Draw(CModelInstance* instance, const CRenderState& state) {
     const bool setBlend = !instance->keepBlendFunc;
     if (setBlend) glBlendFunc(GL_SRC_ALPHA, state.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
 
+    // From the arrays, the culling passes send only what GL can show.
+    const bool fromArrays = instance->warmupFrames > 0;
+    const ShownTriangles* shown = fromArrays ? instance->ShownFor(state.faces) : nullptr;
+
     // Layers of several skins add up over a black pre-pass that lays down
     // the depth and darkens what lies behind.
     const bool layered = layers.size() >= 2 && !state.additive;
@@ -110,8 +114,15 @@ void CModelDesc::Draw(CModelInstance* instance, const CRenderState& state) {
         glColor4f(0.0f, 0.0f, 0.0f, state.alphaScale);
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, instance->vertices.positions.data());
-        glDrawRangeElements(GL_TRIANGLES, lowestIndex, highestIndex, 3 * TriangleCount(), GL_UNSIGNED_INT,
-                            indices.data());
+        if (shown) {
+            const ShownTriangles::Run& all = shown->All();
+            if (all.count > 0)
+                glDrawRangeElements(GL_TRIANGLES, all.lowest, all.highest, static_cast<GLsizei>(3 * all.count),
+                                    GL_UNSIGNED_INT, shown->Indices().data() + 3 * static_cast<std::size_t>(all.first));
+        } else {
+            glDrawRangeElements(GL_TRIANGLES, lowestIndex, highestIndex, 3 * TriangleCount(), GL_UNSIGNED_INT,
+                                indices.data());
+        }
         glDisableClientState(GL_VERTEX_ARRAY);
         glEnable(GL_LIGHTING);
         glEnable(GL_COLOR_MATERIAL);
@@ -122,8 +133,8 @@ void CModelDesc::Draw(CModelInstance* instance, const CRenderState& state) {
     for (std::size_t i = 0; i < layers.size(); ++i) {
         SetSphereMapCoordinates(instance->sphereMap);
         layerState.alphaScale = layers[i].weight * state.alphaScale;
-        if (instance->warmupFrames > 0) {
-            DrawRunsFromArrays(instance->vertices, layers[i].skin, layerState);
+        if (fromArrays) {
+            DrawRunsFromArrays(instance->vertices, layers[i].skin, layerState, shown);
             instance->listHolder.DeleteLists();
         } else {
             DrawRunsFromLists(instance->listHolder, layers[i].skin, layerState);
@@ -136,9 +147,21 @@ void CModelDesc::Draw(CModelInstance* instance, const CRenderState& state) {
     glDepthFunc(GL_LEQUAL);
 }
 
-void CModelDesc::DrawRunsFromArrays(const CVertexList& vertices, std::int32_t skin, const CRenderState& state) {
+void CModelDesc::DrawRunsFromArrays(const CVertexList& vertices, std::int32_t skin, const CRenderState& state,
+                                    const ShownTriangles* shown) {
     const ClientArrays arrays(vertices, texCoords);
-    DrawSkinPasses(skin, state, [this, skin](std::size_t r) { DrawRunInRange(skin, r); });
+    if (!shown) {
+        DrawSkinPasses(skin, state, [this, skin](std::size_t r) { DrawRunInRange(skin, r); });
+        return;
+    }
+    const std::vector<ShownTriangles::Run>& runs = shown->RunsOf(static_cast<std::size_t>(skin));
+    const std::uint32_t* from = shown->Indices().data();
+    DrawSkinPasses(skin, state, [&runs, from](std::size_t r) {
+        const ShownTriangles::Run& run = runs[r];
+        if (run.count > 0)
+            glDrawRangeElements(GL_TRIANGLES, run.lowest, run.highest, static_cast<GLsizei>(3 * run.count),
+                                GL_UNSIGNED_INT, from + 3 * static_cast<std::size_t>(run.first));
+    });
 }
 
 void CModelDesc::DrawRunsFromLists(DisplayListHolder& holder, std::int32_t skin, const CRenderState& state) {

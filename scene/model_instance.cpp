@@ -134,3 +134,8 @@ bool CModelInstance::SetAnimationTime(std::int32_t index, float time, bool norma
     animationStates[static_cast<std::size_t>(index)].position = std::clamp(time, 0.0f, 1.0f);
     return true;
 }
+
+const ShownTriangles* CModelInstance::ShownFor(const ShownFaces& faces) {
+    if (!desc || !m_shown.Update(*desc, vertices.positions, faces)) return nullptr;
+    return &m_shown;
+}

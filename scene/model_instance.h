@@ -11,12 +11,14 @@
 // draw layers). Animation is evaluated only for instances drawn within the
 // last two updates. The instance owns its display lists (compiled from its
 // vertices once they stand still, rebuilt by the display-list registry after
-// the window is made again), its cached shadow volumes and its last outline.
+// the window is made again), its cached shadow volumes, its last outline
+// and the triangles its frame's culling passes send.
 // Window thread only, but for an outline queued with the scene's outline
 // worker, which that worker's thread makes while the frame is drawn.
 #pragma once
 
 #include "scene/renderable.h"
+#include "scene/shown_triangles.h"
 #include "scene/silhouette.h"
 #include "scene/vertex_list.h"
 #include "shell/display_list.h"
@@ -101,6 +103,11 @@ public:
     // start); −1 without a description or when none is met.
     float SegmentDistance(const Vec3& start, const Vec3& offset);
 
+    // The triangles GL can show under faces, chosen once a frame from the
+    // present vertices; none where faces does not say (send them all).
+    const ShownTriangles* ShownFor(const ShownFaces& faces);
+    const ShownTriangles& ShownTrianglesOfFrame() const { return m_shown; }
+
     // Multiplies every vertex of the copy by newScale / scale, marks the
     // geometry changed and keeps newScale as the scale.
     void SetScale(float newScale);
@@ -147,6 +154,7 @@ private:
     void MakeOutline(const Vec3& eye, const Vec3& boxMin, const Vec3& boxMax);
 
     OutlineCache m_outline; // the last outline drawn and what it was made from
+    ShownTriangles m_shown; // the triangles the frame's culling passes send
     // What the queued outline is made for, and its job (-1: none queued).
     Vec3 m_queuedEye;
     Vec3 m_queuedBoxMin;

@@ -120,6 +120,10 @@ void SceneRenderer::Draw() {
     if (m_warmUpPending) WarmUp();
     CRenderState rs;
     rs.viewMatrix = viewMatrix;
+    // Each frame of every scene counts anew: a model's choice of triangles
+    // serves one frame.
+    static unsigned long long frames = 0;
+    rs.faces.frame = ++frames;
     // The ambient pass must not count in the stencil either.
     m_stencilClear = TakeClearStencil() && glIsEnabled(GL_STENCIL_TEST) == GL_FALSE;
     const Matrix4 viewProjection = SetUpFrame();

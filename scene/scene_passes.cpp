@@ -44,11 +44,17 @@ void MultiplyWorld(CRenderable* r) { glMultMatrixf(r->WorldMatrix().m); }
 // Tests compare the frame with the member taking the lights together
 // laying its depth alone in the depth pass.
 bool g_litDepthPass = true;
+// Tests compare the frame with every triangle sent.
+bool g_shownFaces = true;
 
-// The member in its own frame, at the step of its lights-together draws.
-void DrawOne(CRenderState& rs, CRenderable* r, LightsTogether::Step step = LightsTogether::Step::None) {
+// The member in its own frame, at the step of its lights-together draws;
+// where the pass culls, with the matrix from its own coordinates to clip
+// space (viewProjection: the frame's projection times view).
+void DrawOne(CRenderState& rs, CRenderable* r, const Matrix4& viewProjection,
+             LightsTogether::Step step = LightsTogether::Step::None) {
     glPushMatrix();
     MultiplyWorld(r);
+    if (rs.faces.known) rs.faces.toClip = MultiplyMatrix4(viewProjection, r->WorldMatrix());
     rs.together.step = step;
     r->Draw(&rs);
     rs.together.step = LightsTogether::Step::None;
@@ -57,10 +63,10 @@ void DrawOne(CRenderState& rs, CRenderable* r, LightsTogether::Step step = Light
 
 // Each member in its own frame; the first handed to the driver on its own
 // when asked. depthOnly, when in the list, draws its depth alone.
-void DrawEach(CRenderState& rs, const std::vector<CRenderable*>& list, bool submitFirst = false,
-              const CRenderable* depthOnly = nullptr) {
+void DrawEach(CRenderState& rs, const std::vector<CRenderable*>& list, const Matrix4& viewProjection,
+              bool submitFirst = false, const CRenderable* depthOnly = nullptr) {
     for (CRenderable* r : list) {
-        DrawOne(rs, r, r == depthOnly ? LightsTogether::Step::Depth : LightsTogether::Step::None);
+        DrawOne(rs, r, viewProjection, r == depthOnly ? LightsTogether::Step::Depth : LightsTogether::Step::None);
         if (submitFirst) SubmitDrawnCommands();
         submitFirst = false;
     }
@@ -99,6 +105,8 @@ void Scissor(const WindowBox& box) {
 
 void SceneRenderer::AllowLitDepthPass(bool allowed) { g_litDepthPass = allowed; }
 
+void SceneRenderer::AllowShownFaces(bool allowed) { g_shownFaces = allowed; }
+
 void SceneRenderer::AmbientPass(CRenderState& rs) {
     MarkFramePass("depth");
     glEnable(GL_DEPTH_TEST);
@@ -120,11 +128,12 @@ void SceneRenderer::AmbientPass(CRenderState& rs) {
     // into a texture makes the software renderer finish what it was given).
     const int saved = lightManager.maxLights;
     AmbientAndEmissionOnly(lightManager, rs, 10000.0f);
-    DrawOne(rs, m_together, LightsTogether::Step::Prepare);
+    DrawOne(rs, m_together, m_viewProjection, LightsTogether::Step::Prepare);
+    ReadCulling(rs);
     bool others = false;
     for (CRenderable* r : m_opaque) {
         if (r == m_together) continue;
-        DrawOne(rs, r);
+        DrawOne(rs, r, m_viewProjection);
         others = true;
     }
     lightManager.maxLights = saved;
@@ -135,8 +144,26 @@ void SceneRenderer::AmbientPass(CRenderState& rs) {
 void SceneRenderer::DrawList(CRenderState& rs, const RenderableList& list, bool submitFirst) {
     const int saved = lightManager.maxLights;
     AmbientAndEmissionOnly(lightManager, rs, 10000.0f);
-    DrawEach(rs, list, submitFirst, m_together);
+    ReadCulling(rs);
+    DrawEach(rs, list, m_viewProjection, submitFirst, m_together);
     lightManager.maxLights = saved;
+}
+
+void SceneRenderer::ReadCulling(CRenderState& rs) const {
+    ShownFaces& faces = rs.faces;
+    // The warm-up's members draw as if in view, wherever they are.
+    faces.known = !m_warming && g_shownFaces;
+    faces.keptWinding = 0;
+    if (!faces.known || glIsEnabled(GL_CULL_FACE) == GL_FALSE) return;
+    GLint mode = GL_BACK, front = GL_CCW;
+    glGetIntegerv(GL_CULL_FACE_MODE, &mode);
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    const int frontWinding = front == GL_CW ? -1 : 1;
+    faces.keptWinding = mode == GL_BACK ? frontWinding : mode == GL_FRONT ? -frontWinding : 0;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    faces.halfWidth = static_cast<float>(viewport[2]) * 0.5f;
+    faces.halfHeight = static_cast<float>(viewport[3]) * 0.5f;
 }
 
 void SceneRenderer::LightPasses(CRenderState& rs) {
@@ -306,7 +333,8 @@ void SceneRenderer::LitPass(CRenderState& rs, const CLight& light, const Rendera
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     lightManager.SetLighting(true);
     if (!lightManager.SelectSingleLight(light, kOrigin, kSingleLightRadius)) return;
-    DrawEach(rs, list);
+    ReadCulling(rs);
+    DrawEach(rs, list, m_viewProjection);
 }
 
 void SceneRenderer::FoldShadowCounts(unsigned bit, std::size_t index) {
@@ -427,7 +455,7 @@ void SceneRenderer::TogetherPass(CRenderState& rs, bool depthPass) {
             together.box[3] = box.y1;
             if (set == 0) glDisable(GL_SCISSOR_TEST);
             else Scissor(box);
-            DrawOne(rs, m_together, LightsTogether::Step::Lit);
+            DrawOne(rs, m_together, m_viewProjection, LightsTogether::Step::Lit);
         }
     }
     glDisable(GL_SCISSOR_TEST);

@@ -78,6 +78,9 @@ public:
     // laying its depth alone in the depth pass and lit after the lights'
     // shadows, in no shadow as in each.
     static void AllowLitDepthPass(bool allowed);
+    // Tests compare the frame with every triangle of each model sent to the
+    // culling passes.
+    static void AllowShownFaces(bool allowed);
 
     const std::vector<CRenderable*>& Renderables() const { return m_renderables; }
     const std::vector<CBlendedRenderable*>& Blended() const { return m_blended; }
@@ -186,6 +189,9 @@ private:
     void WarmUp();
     void WarmUpPasses(const std::vector<CLight*>& lights, bool together);
 
+    // Which triangles GL shows in the draws to come (rs.faces): the winding
+    // the culling keeps, and the viewport; none known while warming up.
+    void ReadCulling(CRenderState& rs) const;
     // Only the ambient term and emission: every GL light off. submitFirst
     // hands the first member's draws to the driver before the rest are made.
     void DrawList(CRenderState& rs, const RenderableList& list, bool submitFirst = false);

@@ -1,0 +1,101 @@
+#include "scene/shown_triangles.h"
+
+#include "render/render_state.h"
+#include "scene/model_desc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// A corner's clip-space w below this (relative to its x and y) lies too
+// near the eye plane, or behind it, for its place in the window to be
+// worked out as the driver does: its triangles are sent.
+constexpr float kNearestW = 1.0e-4f;
+// How far (pixels) the driver's corners may lie from those worked out
+// here: it snaps them to a grid of 1/256 pixel, after its own product of
+// the matrices; a triangle whose doubled area is within this times its
+// edges' lengths of 0 is sent whichever way it seems to wind.
+constexpr float kCornerDoubt = 1.0f / 16.0f;
+constexpr float kAreaDoubt = 1.0e-2f;
+
+} // namespace
+
+bool ShownTriangles::Serves(const ShownFaces& faces) const {
+    return m_made && m_frame == faces.frame && m_winding == faces.keptWinding &&
+           std::memcmp(m_toClip.m, faces.toClip.m, sizeof m_toClip.m) == 0;
+}
+
+ShownTriangles::Run ShownTriangles::Append(const std::vector<std::uint32_t>& indices, std::size_t from,
+                                           std::size_t to) {
+    Run run;
+    run.first = static_cast<std::uint32_t>(m_indices.size() / 3);
+    run.lowest = std::numeric_limits<std::uint32_t>::max();
+    for (std::size_t t = from; t < to; ++t) {
+        if (!m_shown[t]) continue;
+        const std::uint32_t* corner = indices.data() + 3 * t;
+        m_indices.insert(m_indices.end(), corner, corner + 3);
+        run.lowest = std::min({run.lowest, corner[0], corner[1], corner[2]});
+        run.highest = std::max({run.highest, corner[0], corner[1], corner[2]});
+        ++run.count;
+    }
+    if (run.count == 0) run.lowest = 0;
+    return run;
+}
+
+bool ShownTriangles::Update(const CModelDesc& desc, const std::vector<Vec3>& positions, const ShownFaces& faces) {
+    if (!faces.known || faces.keptWinding == 0) return false;
+    if (Serves(faces) && m_desc == &desc) return true;
+    m_made = true;
+    m_frame = faces.frame;
+    m_winding = faces.keptWinding;
+    m_toClip = faces.toClip;
+    m_desc = &desc;
+
+    // Each corner's place in the window, from its middle.
+    const float* m = faces.toClip.m;
+    const std::size_t vertices = positions.size();
+    m_window.resize(2 * vertices);
+    m_before.resize(vertices);
+    for (std::size_t i = 0; i < vertices; ++i) {
+        const Vec3& p = positions[i];
+        const float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+        const float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+        const float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        const bool before = w > kNearestW * (1.0f + std::fabs(x) + std::fabs(y));
+        m_before[i] = before ? 1 : 0;
+        m_window[2 * i] = before ? x / w * faces.halfWidth : 0.0f;
+        m_window[2 * i + 1] = before ? y / w * faces.halfHeight : 0.0f;
+    }
+    const std::vector<std::uint32_t>& indices = desc.indices;
+    const std::size_t triangles = indices.size() / 3;
+    m_shown.assign(triangles, 1);
+    const float winding = static_cast<float>(faces.keptWinding);
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const std::uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
+        if (a >= vertices || b >= vertices || c >= vertices || !m_before[a] || !m_before[b] || !m_before[c])
+            continue;
+        const float ax = m_window[2 * a], ay = m_window[2 * a + 1];
+        const float bx = m_window[2 * b] - ax, by = m_window[2 * b + 1] - ay;
+        const float cx = m_window[2 * c] - ax, cy = m_window[2 * c + 1] - ay;
+        const float area = bx * cy - by * cx; // twice the area, counter-clockwise above 0
+        const float edges = std::fabs(bx) + std::fabs(by) + std::fabs(cx) + std::fabs(cy) +
+                            std::fabs(cx - bx) + std::fabs(cy - by);
+        if (winding * area < -(kCornerDoubt * edges + kAreaDoubt)) m_shown[t] = 0;
+    }
+
+    m_indices.clear();
+    m_all = Append(indices, 0, triangles);
+    m_runs.assign(desc.runStarts.size(), {});
+    for (std::size_t s = 0; s < desc.runStarts.size(); ++s) {
+        const std::vector<std::int32_t>& starts = desc.runStarts[s];
+        for (std::size_t r = 0; r < starts.size(); ++r) {
+            const std::size_t from = static_cast<std::size_t>(starts[r]);
+            const std::size_t to = r + 1 < starts.size() ? static_cast<std::size_t>(starts[r + 1]) : triangles;
+            m_runs[s].push_back(Append(indices, from, to));
+        }
+    }
+    return true;
+}

@@ -1,0 +1,131 @@
+// The culling passes send a model only the triangles GL can show: the
+// bundled figure, walking, in a crowd on a floor under a shadowing light,
+// comes out the same, pixel for pixel, as with every triangle sent, from
+// high above, from low beside it, from so close that figures reach past the
+// window and behind the eye, and with culling off; and from above fewer
+// than two thirds of its triangles go out.
+#include "scene/model_desc.h"
+#include "scene/model_instance.h"
+#include "scene/scene_renderer.h"
+#include "tests/common/source_dir.h"
+#include "tests/scene/scene_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The figure placed and turned in the world, as a character places its
+// model.
+class PlacedFigure : public CModelInstance {
+public:
+    PlacedFigure(Vec3 at, float turn) : m_at(at), m_turn(turn) {}
+    const float* ComputeWorldMatrix(float* m) override {
+        for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+        m[0] = m[5] = std::cos(m_turn);
+        m[1] = std::sin(m_turn);
+        m[4] = -m[1];
+        m[12] = m_at.x;
+        m[13] = m_at.y;
+        m[14] = m_at.z;
+        return m;
+    }
+
+private:
+    Vec3 m_at;
+    float m_turn;
+};
+
+class ShownTrianglesTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        ASSERT_EQ(chdir(SourceDir()), 0); // the figure's textures
+        std::ifstream in("Data/models/figure.dam", std::ios::binary);
+        desc.name = "figure";
+        ASSERT_TRUE(desc.Read(in));
+        scenefx::ResetGameState();
+        renderer.lightManager.SetAmbient({0.3f, 0.3f, 0.3f}, 0.0f);
+        floor = std::make_unique<scenefx::MeshRenderable>(scenefx::FloorMesh(12.0f), Vec3{});
+        floor->castsShadow = false;
+        renderer.AddRenderable(floor.get());
+        for (int i = 0; i < 12; ++i) {
+            const Vec3 at{static_cast<float>(i % 4) * 2.0f - 3.0f, static_cast<float>(i / 4) * 2.5f - 2.5f, 0.0f};
+            figures.push_back(std::make_unique<PlacedFigure>(at, 0.5f * static_cast<float>(i)));
+            CModelInstance& figure = *figures.back();
+            ASSERT_TRUE(desc.Attach(&figure));
+            figure.SetAnimationByName("walk", 1.0f, 0.0f);
+            figure.Update(0.3f);
+            renderer.AddRenderable(&figure);
+        }
+        sun.position = {2.0f, -3.0f, 9.0f};
+        renderer.lightManager.Add(&sun);
+    }
+    void TearDown() override {
+        SceneRenderer::AllowShownFaces(true);
+        for (auto& figure : figures) desc.Detach(figure.get());
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    // The window after a frame from eye towards target, culling as the
+    // game does or not at all.
+    readback::Image Frame(Vec3 eye, Vec3 target, bool shownOnly, bool culling = true) {
+        SceneRenderer::AllowShownFaces(shownOnly);
+        scenefx::ResetGameState();
+        if (!culling) glDisable(GL_CULL_FACE);
+        scenefx::ApplyCamera(renderer, eye, target);
+        renderer.Draw();
+        return readback::Screen(0, 0, 800, 600);
+    }
+    static int Differ(const readback::Image& a, const readback::Image& b) {
+        int n = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) n += a.At(x, y) != b.At(x, y);
+        return n;
+    }
+
+    CModelDesc desc;
+    SceneRenderer renderer;
+    std::unique_ptr<scenefx::MeshRenderable> floor;
+    std::vector<std::unique_ptr<PlacedFigure>> figures;
+    CLight sun;
+};
+
+} // namespace
+
+TEST_F(ShownTrianglesTest, CullingPassesSendOnlyWhatGLShowsForTheSamePicture) {
+    struct Case {
+        const char* what;
+        Vec3 eye, target;
+        bool culling;
+    } cases[] = {
+        {"from high above", {1, -14, 12}, {0, 0, 0.8f}, true},
+        {"from low beside the crowd", {-9, -1, 1}, {0, 0, 1}, true},
+        {"from among the figures", {-2, -3.2f, 1.2f}, {0, 0, 1}, true},
+        {"with culling off", {1, -14, 12}, {0, 0, 0.8f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const readback::Image all = Frame(c.eye, c.target, false, c.culling);
+        const readback::Image shown = Frame(c.eye, c.target, true, c.culling);
+        EXPECT_EQ(Differ(shown, all), 0);
+        int lit = 0; // the figures are there to compare
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) lit += shown.At(x, y)[0] > shown.At(x, y)[1] + 40;
+        EXPECT_GT(lit, 300);
+    }
+
+    // From above, each figure's choice leaves out its back.
+    Frame({1, -14, 12}, {0, 0, 0.8f}, true);
+    for (const auto& figure : figures) {
+        const ShownTriangles::Run& all = figure->ShownTrianglesOfFrame().All();
+        EXPECT_GT(all.count, 0u);
+        EXPECT_LT(all.count, static_cast<std::uint32_t>(desc.TriangleCount()) * 2 / 3);
+    }
+}
