@@ -106,7 +106,7 @@ void CLight::DrawSpecularMap(const SpecularGlint& glint, CTexture* texture) cons
 void DrawSpecularGlints(CTexture* texture, const SpecularGlint* glints, const ColorRGBA* colours, int count,
                         bool packed) {
     if (!texture) return;
-    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
     // Left set afterwards; every other user of the service sets both itself.
     g_TexFX.SetPreserveScreen(true);
     g_TexFX.SetDrawTargetFirst(true);
@@ -128,14 +128,17 @@ void DrawSpecularGlints(CTexture* texture, const SpecularGlint* glints, const Co
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-    const float W = static_cast<float>(texture->width), H = static_cast<float>(texture->height);
-    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-    glBegin(GL_QUADS);
-    glVertex2f(0.0f, H);
-    glVertex2f(W, H);
-    glVertex2f(W, 0.0f);
-    glVertex2f(0.0f, 0.0f);
-    glEnd();
+    // Every texel black and opaque, as a black opaque square blended over
+    // them would leave it, but cleared: the rasteriser shades no pixel.
+    const float W = static_cast<float>(texture->width);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glColor4f(0.0f, 0.0f, 0.0f, 1.0f); // the current colour the square left
 
     for (int i = 0; i < count && (!packed || i < 3); ++i) {
         // Each channel blends with its own component and the source alpha
