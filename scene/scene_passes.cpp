@@ -16,6 +16,7 @@
 #include "scene/internal/outline_worker.h"
 #include "scene/internal/scene_frame.h"
 #include "scene/internal/spot_scissor.h"
+#include "scene/silhouette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -489,8 +490,25 @@ void SceneRenderer::OutlinePass() {
     MarkFramePass("outlines");
     BindTexture(GetTexture(kStrokeTexture));
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // A stroke pixel whose alpha comes out 0 leaves the frame as it was
+    // (the pass writes neither depth nor stencil): the rasteriser skips
+    // blending and storing the clear parts of the stroke texture.
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.0f);
+    // The models' strokes go out with the client arrays set once for each
+    // run of them; any other member draws with the arrays as they were.
+    // The front end listed the models in the order drawn here.
+    std::size_t nextModel = 0;
+    bool strokes = false;
     for (const RenderableList* list : {&m_opaque, &m_nonOpaque}) {
         for (CRenderable* r : *list) {
+            const bool model = nextModel < m_outlineModels.size() && m_outlineModels[nextModel].second == r;
+            if (model) ++nextModel;
+            if (model != strokes) {
+                if (model) BeginOutlineStrokes();
+                else EndOutlineStrokes();
+                strokes = model;
+            }
             const Vec3 e = ToLocal(r, m_eye);
             glPushMatrix();
             MultiplyWorld(r);
@@ -498,6 +516,8 @@ void SceneRenderer::OutlinePass() {
             glPopMatrix();
         }
     }
+    if (strokes) EndOutlineStrokes();
+    glDisable(GL_ALPHA_TEST);
     OutlineWorker().Finish();
 }
 

@@ -278,7 +278,8 @@ private:
     std::vector<CLight*> m_lights;
     std::vector<CTexture*> m_highlightMaps; // one for each of m_lights, or none
     CTexture* m_packedHighlight = nullptr;  // them all in one, for the member taking lights together, or none
-    // The models of the members in view, with their members, to outline.
+    // The models of the members in view, with their members, to outline,
+    // in the order the outline pass draws them.
     std::vector<std::pair<CModelInstance*, CRenderable*>> m_outlineModels;
     // The models of the visible casters, with their members.
     std::vector<std::pair<CModelInstance*, CRenderable*>> m_volumeModels;

@@ -132,8 +132,19 @@ void BuildOutlineStrokes(const std::vector<Vec3>& positions, const std::vector<V
                          std::vector<OutlineCorner>& corners);
 
 // Draws the strokes' corners as one batch of textured quads; the caller
-// binds the stroke texture and sets blending.
+// binds the stroke texture and sets blending. Leaves the client arrays as
+// it found them, and the current colour and texture coordinates those of
+// the last corner.
 void DrawOutlineStrokes(const std::vector<OutlineCorner>& corners);
+// The outline pass's strokes: from BeginOutlineStrokes to EndOutlineStrokes
+// the client arrays are set for strokes once (texture coordinates, colours
+// and places on, the rest off), and DrawOutlineStrokes hands each model's
+// corners with their pointers and one draw; EndOutlineStrokes puts the
+// client arrays back and leaves the current colour and coordinates those
+// of the last corner drawn. Whatever else draws in between leaves the
+// client arrays as it found them. Window thread; no nesting.
+void BeginOutlineStrokes();
+void EndOutlineStrokes();
 
 // A model instance's outline as last made, and what it was made from: the
 // instance's vertices (to see them change, however they were changed), its

@@ -98,24 +98,59 @@ void ShadowVolumeRecord::Rebuild(unsigned& first, int& count) {
     glEndList();
 }
 
-void DrawOutlineStrokes(const std::vector<OutlineCorner>& corners) {
-    if (corners.empty()) return;
+namespace {
+
+// Within the outline pass: the client arrays are set for strokes, and the
+// last corner drawn.
+bool g_strokeBatch = false;
+bool g_strokeDrawn = false;
+OutlineCorner g_lastCorner;
+
+void SetStrokeArrays() {
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     for (const GLenum unused : {GL_NORMAL_ARRAY, GL_INDEX_ARRAY, GL_EDGE_FLAG_ARRAY, GL_FOG_COORD_ARRAY,
                                 GL_SECONDARY_COLOR_ARRAY})
         glDisableClientState(unused);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(OutlineCorner), &corners[0].s);
-    glColorPointer(4, GL_FLOAT, sizeof(OutlineCorner), &corners[0].r);
-    glVertexPointer(3, GL_FLOAT, sizeof(OutlineCorner), &corners[0].x);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(corners.size()));
-    glPopClientAttrib();
-    // The current colour and coordinates as the last corner left them.
-    const OutlineCorner& last = corners.back();
+}
+
+// The current colour and coordinates as the last corner left them.
+void LeaveLastCorner(const OutlineCorner& last) {
     glColor4f(last.r, last.g, last.b, last.a);
     glTexCoord2f(last.s, last.t);
+}
+
+} // namespace
+
+void DrawOutlineStrokes(const std::vector<OutlineCorner>& corners) {
+    if (corners.empty()) return;
+    const bool batch = g_strokeBatch;
+    if (!batch) SetStrokeArrays();
+    glTexCoordPointer(2, GL_FLOAT, sizeof(OutlineCorner), &corners[0].s);
+    glColorPointer(4, GL_FLOAT, sizeof(OutlineCorner), &corners[0].r);
+    glVertexPointer(3, GL_FLOAT, sizeof(OutlineCorner), &corners[0].x);
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(corners.size()));
+    if (batch) {
+        g_strokeDrawn = true;
+        g_lastCorner = corners.back();
+        return;
+    }
+    glPopClientAttrib();
+    LeaveLastCorner(corners.back());
+}
+
+void BeginOutlineStrokes() {
+    SetStrokeArrays();
+    g_strokeBatch = true;
+    g_strokeDrawn = false;
+}
+
+void EndOutlineStrokes() {
+    g_strokeBatch = false;
+    glPopClientAttrib();
+    if (g_strokeDrawn) LeaveLastCorner(g_lastCorner);
 }
 
 namespace {

@@ -1,0 +1,112 @@
+// The scene's outline pass: the models' strokes, handed over with the
+// client arrays set once for each run of them, and between them a member
+// drawing its outline from vertex arrays of its own (as the ground draws
+// its rim), which comes out in its own colour whatever arrays the strokes
+// had on.
+#include "platform/gl.h"
+#include "scene/pushable.h"
+#include "scene/scene_renderer.h"
+#include "tests/scene/mesh_fixtures.h"
+#include "tests/scene/scene_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A cube model that is its own pushable, as a character is.
+class PushableCube : public meshfx::PlacedInstance, public CPushable {
+public:
+    void Push(float, float, float, float, float, float) override {}
+    CModelInstance* GetModelInstance() override { return this; }
+    CRenderable* GetRenderable() override { return this; }
+    CDamageReceiver* GetDamageReceiver() override { return nullptr; }
+};
+
+// Draws nothing but its outline: a black square from a vertex array alone,
+// untextured and unblended, the client arrays and state put back after.
+class InkSquare : public CRenderable {
+public:
+    void Draw(CRenderState*) override {}
+    void DrawOutline(float, float, float) override {
+        static const GLfloat square[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT);
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_BLEND);
+        glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, square);
+        glDrawArrays(GL_QUADS, 0, 4);
+        glPopClientAttrib();
+        glPopAttrib();
+    }
+    void DrawShadowVolume(float, float, float, bool) override {}
+    const float* ComputeWorldMatrix(float* m) override {
+        for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+        m[14] = 2.5f;
+        return m;
+    }
+    void ComputeLocalBounds(Vec3* min, Vec3* max) override {
+        min->Set(-1, -1, 0);
+        max->Set(1, 1, 0);
+    }
+    bool HitSegment(const Vec3*, const Vec3*) override { return false; }
+};
+
+class OutlinePassTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        ASSERT_TRUE(meshfx::ReadModel(desc, meshfx::ModelOf(meshfx::Cube(0.6f))));
+        renderer.lightsEnabled = false;
+        renderer.highlightsEnabled = false;
+        renderer.lightManager.SetAmbient({0.5f, 0.5f, 0.5f}, 0.0f);
+        for (int i = 0; i < 4; ++i) {
+            cubes.push_back(std::make_unique<PushableCube>());
+            ASSERT_TRUE(desc.Attach(cubes.back().get()));
+            cubes.back()->offset = {static_cast<float>(i) * 2.0f - 3.0f, 0.0f, 0.0f};
+            cubes.back()->worldMatrixDirty = cubes.back()->worldBoxDirty = true;
+            renderer.AddRenderable(cubes.back().get());
+            if (i == 1) renderer.AddRenderable(&ink);
+        }
+    }
+    void TearDown() override {
+        for (auto& cube : cubes) desc.Detach(cube.get());
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    readback::Image Frame(bool outlines) {
+        renderer.outlinesEnabled = outlines;
+        scenefx::ResetGameState();
+        c = scenefx::ApplyCamera(renderer, {0.5f, -9, 6}, {0, 0, 0.5f});
+        renderer.Draw();
+        return readback::Screen(0, 0, 800, 600);
+    }
+
+    CModelDesc desc;
+    std::vector<std::unique_ptr<PushableCube>> cubes;
+    InkSquare ink;
+    SceneRenderer renderer;
+    Matrix4 c;
+};
+
+} // namespace
+
+TEST_F(OutlinePassTest, StrokesAndAMemberDrawingFromItsOwnArraysEachComeOutAsDrawn) {
+    const readback::Image plain = Frame(false);
+    const readback::Image outlined = Frame(true);
+    int stroked = 0; // the cubes' strokes are there
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) stroked += plain.At(x, y) != outlined.At(x, y);
+    EXPECT_GT(stroked, 500);
+    // The square's middle and corners, inside its edges, are black.
+    for (const Vec3 p : {Vec3{0, 0, 2.5f}, Vec3{-0.8f, -0.8f, 2.5f}, Vec3{0.8f, 0.8f, 2.5f}}) {
+        const auto px = scenefx::ToPixel(c, p);
+        const readback::RGBA colour = outlined.At(px[0], 599 - px[1]);
+        EXPECT_EQ(colour[0], 0);
+        EXPECT_EQ(colour[1], 0);
+        EXPECT_EQ(colour[2], 0);
+    }
+}
