@@ -8,3 +8,17 @@ void SetColorMaterialTerm(unsigned face, unsigned term, const ColorRGBA& colour)
     GLfloat current[4];
     glGetFloatv(GL_CURRENT_COLOR, current);
 }
+
+void SetColorMaterialTerms(unsigned face, const ColorMaterialTerm* terms, int count) {
+    if (count <= 0) return;
+    const ColorMaterialTerm& last = terms[count - 1];
+    glColorMaterial(face, last.term);
+    for (int i = 0; i + 1 < count; ++i) {
+        const ColorRGBA& c = terms[i].colour;
+        const GLfloat v[4] = {c.r, c.g, c.b, c.a};
+        glMaterialfv(face, terms[i].term, v);
+    }
+    glColor4f(last.colour.r, last.colour.g, last.colour.b, last.colour.a);
+    GLfloat current[4];
+    glGetFloatv(GL_CURRENT_COLOR, current);
+}

@@ -11,3 +11,15 @@
 
 // face and term are GL enums (GL_FRONT_AND_BACK, GL_AMBIENT, ...).
 void SetColorMaterialTerm(unsigned face, unsigned term, const ColorRGBA& colour);
+
+// Several different terms in one go, leaving GL as SetColorMaterialTerm for
+// each in turn would: every term's colour, the colour material on the last
+// term and the current colour the last term's. The last goes through the
+// colour material, switched to it first, the others are set as material
+// colours (they are not the term the colour material follows then), and
+// one read-back hands the colour over.
+struct ColorMaterialTerm {
+    unsigned term;
+    ColorRGBA colour;
+};
+void SetColorMaterialTerms(unsigned face, const ColorMaterialTerm* terms, int count);

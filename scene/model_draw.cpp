@@ -59,13 +59,16 @@ void CModelMaterial::Apply(bool highlightPass, const CRenderState& state) const 
     } else {
         glDisable(GL_TEXTURE_2D);
     }
+    // The ambient, emission and diffuse terms the state sets, in that order.
+    ColorMaterialTerm terms[3];
+    int count = 0;
     if (state.ambientScale >= 0.0f) {
         ColorRGBA c = TermColor(state.overrideAmbient, state.ambientColor, ambient, state.ambientScale);
-        SetColorMaterialTerm(GL_FRONT_AND_BACK, GL_AMBIENT, c.Set(c.r, c.g, c.b, 1.0f));
+        terms[count++] = {GL_AMBIENT, c.Set(c.r, c.g, c.b, 1.0f)};
     }
     if (state.emissionScale >= 0.0f) {
         ColorRGBA c = TermColor(state.overrideEmission, state.emissionColor, emissive, state.emissionScale);
-        SetColorMaterialTerm(GL_FRONT_AND_BACK, GL_EMISSION, c.Set(c.r, c.g, c.b, 1.0f));
+        terms[count++] = {GL_EMISSION, c.Set(c.r, c.g, c.b, 1.0f)};
     }
     const bool overridden = highlightPass ? state.overrideSpecular : state.overrideDiffuse;
     const ColorRGBA& override = highlightPass ? state.specularColor : state.diffuseColor;
@@ -74,8 +77,9 @@ void CModelMaterial::Apply(bool highlightPass, const CRenderState& state) const 
     if (scale >= 0.0f) {
         ColorRGBA c = TermColor(overridden, override, own, scale);
         c.a *= state.alphaScale;
-        SetColorMaterialTerm(GL_FRONT_AND_BACK, GL_DIFFUSE, c);
+        terms[count++] = {GL_DIFFUSE, c};
     }
+    SetColorMaterialTerms(GL_FRONT_AND_BACK, terms, count);
 }
 
 void CModelDesc::DrawRun(std::int32_t skin, std::size_t run) const {
@@ -130,6 +134,9 @@ void CModelDesc::Draw(CModelInstance* instance, const CRenderState& state) {
     }
 
     CRenderState layerState = state;
+    // Whether any pass turned sphere-map coordinates on: the draw leaves
+    // them off.
+    const bool shinePass = state.highlightTexture && state.specularScale > 0.0f;
     for (std::size_t i = 0; i < layers.size(); ++i) {
         SetSphereMapCoordinates(instance->sphereMap);
         layerState.alphaScale = layers[i].weight * state.alphaScale;
@@ -140,9 +147,9 @@ void CModelDesc::Draw(CModelInstance* instance, const CRenderState& state) {
             DrawRunsFromLists(instance->listHolder, layers[i].skin, layerState);
         }
         // Later layers only touch the pixels of the first.
-        if (i == 0) glDepthFunc(GL_EQUAL);
+        if (i == 0 && layers.size() > 1) glDepthFunc(GL_EQUAL);
     }
-    SetSphereMapCoordinates(false);
+    if (instance->sphereMap || shinePass) SetSphereMapCoordinates(false);
     if (layered && setBlend) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthFunc(GL_LEQUAL);
 }

@@ -272,6 +272,11 @@ void SceneRenderer::ShadowPass(const CLight& light, const CConvexVolume& nearPyr
         m_clipFloor = std::numeric_limits<float>::quiet_NaN();
         ClipBelow(m_shadowFloor);
     }
+    // The models' volumes go out with the state of their draws set once for
+    // each run; any other member draws its own from the state a volume's
+    // draw leaves.
+    BeginShadowVolumes();
+    m_clipOn = -1;
     // A light outside the view can throw the shadows of off-screen casters
     // that meet its hull with the view into it.
     if (!PointInsidePlanes(light.position, m_viewVolume)) {
@@ -285,6 +290,7 @@ void SceneRenderer::ShadowPass(const CLight& light, const CConvexVolume& nearPyr
         DrawShadowVolumeOf(r, light, nearPyramid, cut);
         if (++sent % kVolumesPerSubmit == 0) SubmitDrawnCommands();
     }
+    EndShadowVolumes();
     glDisable(GL_CLIP_PLANE0);
     if (sent % kVolumesPerSubmit != 0) SubmitDrawnCommands();
 }
@@ -297,14 +303,20 @@ void SceneRenderer::DrawShadowVolumeOf(CRenderable* r, const CLight& light, cons
     const bool noCaps = !BoxMeets(r, nearPyramid);
     const float floor = cut && noCaps ? VolumeFloor(r, light.position) : m_shadowFloor;
     if (m_countingFor) AddShadowBox(*m_countingFor, r, light.position, cut && noCaps, floor);
+    // Another member's volume is drawn from the state a model's leaves.
+    if (!ModelOf(r)) {
+        BreakShadowVolumes();
+        m_clipOn = -1;
+    }
     // Warming up, a volume is counted both ways.
     for (const bool withoutCaps : {noCaps, !noCaps}) {
         if (withoutCaps != noCaps && !m_warming) break;
-        if (cut && withoutCaps) {
-            ClipBelow(withoutCaps == noCaps ? floor : m_shadowFloor);
-            glEnable(GL_CLIP_PLANE0);
-        } else {
-            glDisable(GL_CLIP_PLANE0);
+        const bool clip = cut && withoutCaps;
+        if (clip) ClipBelow(withoutCaps == noCaps ? floor : m_shadowFloor);
+        if (m_clipOn != (clip ? 1 : 0)) {
+            if (clip) glEnable(GL_CLIP_PLANE0);
+            else glDisable(GL_CLIP_PLANE0);
+            m_clipOn = clip ? 1 : 0;
         }
         glPushMatrix();
         MultiplyWorld(r);

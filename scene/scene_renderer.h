@@ -241,6 +241,7 @@ private:
     float m_shadowFloor = 0.0f;
     CRenderable* m_cutGround = nullptr; // GroundUnderView's answer for the frame, or none
     float m_clipFloor = 0.0f;           // the height the clip plane was last set at
+    int m_clipOn = -1;                  // the clip plane is on (1), off (0), or unknown (-1)
     // The stencil holds 0 at every pixel: the frame's clear left it so
     // (render/frame_clear.h) and no light's volumes have counted since.
     bool m_stencilClear = false;

@@ -105,6 +105,17 @@ void BuildShadowVolumeFromSilhouette(const std::vector<std::uint32_t>& indices,
 void DrawShadowVolumeGeometry(const ShadowVolumeRecord& record);
 // Tests compare the two ways: false keeps to the two culled draws.
 void AllowTwoSidedStencil(bool allowed);
+// A shadow pass's run of model volumes: from BeginShadowVolumes to
+// EndShadowVolumes, where the context counts both sides in one draw, the
+// state of that draw is set once for each caps mode in a row, and
+// DrawShadowVolumeGeometry hands each volume with its pointers and draws
+// alone; EndShadowVolumes leaves the state the last volume's draw would
+// have. BreakShadowVolumes leaves it so too, before anything else draws
+// (a display list of a volume, another member's volume) in the run.
+// Window thread; no nesting.
+void BeginShadowVolumes();
+void EndShadowVolumes();
+void BreakShadowVolumes();
 
 // One corner of an outline stroke as GL takes it, interleaved: texture
 // coordinates, colour and place.

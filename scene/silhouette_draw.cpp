@@ -43,30 +43,78 @@ void SendVolume(const ShadowVolumeRecord& record) {
     }
 }
 
+// Within a shadow pass's run of model volumes: the state set for the
+// two-sided draw of volumes of one caps mode, or none set yet (-1).
+bool g_volumeBatch = false;
+int g_batchMode = -1; // 1: without caps, 0: with caps
+PFNGLSTENCILOPSEPARATEPROC g_batchSeparate = nullptr;
+
+// The stencil counts of each side for one draw of both.
+void SetTwoSidedCounts(PFNGLSTENCILOPSEPARATEPROC separate, bool noCapsNeeded) {
+    if (noCapsNeeded) {
+        separate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+        separate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+    } else {
+        separate(GL_FRONT, GL_KEEP, GL_DECR_WRAP, GL_KEEP);
+        separate(GL_BACK, GL_KEEP, GL_INCR_WRAP, GL_KEEP);
+    }
+}
+
+// What a two-sided draw of a volume leaves: culling on, the one-sided
+// count of its mode's second side, no vertex array.
+void LeaveTwoSidedState(bool noCapsNeeded) {
+    glEnable(GL_CULL_FACE);
+    if (noCapsNeeded) glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+    else glStencilOp(GL_KEEP, GL_DECR, GL_KEEP);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
 } // namespace
 
 void AllowTwoSidedStencil(bool allowed) { g_twoSidedAllowed = allowed; }
 
+void BeginShadowVolumes() {
+    g_batchSeparate = StencilOpSeparate();
+    g_volumeBatch = g_batchSeparate != nullptr;
+    g_batchMode = -1;
+}
+
+void EndShadowVolumes() {
+    if (g_volumeBatch && g_batchMode >= 0) LeaveTwoSidedState(g_batchMode == 1);
+    g_volumeBatch = false;
+    g_batchMode = -1;
+}
+
+void BreakShadowVolumes() {
+    if (g_volumeBatch && g_batchMode >= 0) LeaveTwoSidedState(g_batchMode == 1);
+    g_batchMode = -1;
+}
+
 void DrawShadowVolumeGeometry(const ShadowVolumeRecord& record) {
+    if (g_volumeBatch) {
+        const int mode = record.noCapsNeeded ? 1 : 0;
+        if (mode != g_batchMode) {
+            if (g_batchMode < 0) {
+                glEnableClientState(GL_VERTEX_ARRAY);
+                glFrontFace(GL_CCW);
+                glDisable(GL_CULL_FACE);
+            }
+            SetTwoSidedCounts(g_batchSeparate, record.noCapsNeeded);
+            g_batchMode = mode;
+        }
+        SendVolume(record);
+        return;
+    }
     glEnableClientState(GL_VERTEX_ARRAY);
     if (const PFNGLSTENCILOPSEPARATEPROC separate = StencilOpSeparate()) {
         // Both sides in one draw, each with its own count: the rasteriser
         // fills the volume once instead of twice. The counts of the two
         // sides interleave, so they wrap rather than stop at 0 and 255.
         glFrontFace(GL_CCW);
-        if (record.noCapsNeeded) {
-            separate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
-            separate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
-        } else {
-            separate(GL_FRONT, GL_KEEP, GL_DECR_WRAP, GL_KEEP);
-            separate(GL_BACK, GL_KEEP, GL_INCR_WRAP, GL_KEEP);
-        }
+        SetTwoSidedCounts(separate, record.noCapsNeeded);
         glDisable(GL_CULL_FACE);
         SendVolume(record);
-        glEnable(GL_CULL_FACE);
-        if (record.noCapsNeeded) glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-        else glStencilOp(GL_KEEP, GL_DECR, GL_KEEP);
-        glDisableClientState(GL_VERTEX_ARRAY);
+        LeaveTwoSidedState(record.noCapsNeeded);
         return;
     }
     if (record.noCapsNeeded) {
@@ -93,9 +141,13 @@ void ShadowVolumeRecord::Rebuild(unsigned& first, int& count) {
     first = glGenLists(1);
     count = first ? 1 : 0;
     if (!first) return;
+    // The list holds the whole draw, state and all.
+    const bool batch = g_volumeBatch;
+    g_volumeBatch = false;
     glNewList(first, GL_COMPILE);
     DrawShadowVolumeGeometry(*this);
     glEndList();
+    g_volumeBatch = batch;
 }
 
 namespace {
@@ -278,7 +330,10 @@ void CModelInstance::DrawShadowVolume(float lx, float ly, float lz, bool noCapsN
         // compiles again after the window is made anew.
         g_DisplayListRegistry.Add(record.get());
         if (!record->firstList) record->Rebuild(record->firstList, record->listCount);
-        if (record->firstList) glCallList(record->firstList);
+        if (record->firstList) {
+            BreakShadowVolumes();
+            glCallList(record->firstList);
+        }
         record->used = true;
         return;
     }

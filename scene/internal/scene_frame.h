@@ -9,6 +9,7 @@
 #include "core/vector.h"
 #include "render/geometry.h"
 #include "scene/light.h"
+#include "scene/pushable.h"
 #include "scene/renderable.h"
 
 namespace {
@@ -26,6 +27,14 @@ inline bool BoxMeets(CRenderable* r, const PlaneSet& planes) {
 inline Vec3 ToLocal(CRenderable* r, const Vec3& p) {
     Vec3 local;
     return TransformPoint(local, r->InverseWorldMatrix(), p);
+}
+
+// The model a member shows, where it is a pushable showing one (a
+// character, an obstacle, an item): its draws, outline and volumes are
+// the model's.
+inline CModelInstance* ModelOf(CRenderable* r) {
+    auto* pushable = dynamic_cast<CPushable*>(r);
+    return pushable ? pushable->GetModelInstance() : nullptr;
 }
 
 // A spot light culls and scissors by its volume, brought up to date first;

@@ -1,11 +1,14 @@
-// The scene's outline pass: the models' strokes, handed over with the
-// client arrays set once for each run of them, and between them a member
+// The scene's runs of models drawn with their state set once for the run:
+// in the outline pass the models' strokes, and between them a member
 // drawing its outline from vertex arrays of its own (as the ground draws
 // its rim), which comes out in its own colour whatever arrays the strokes
-// had on.
+// had on; in the shadow passes the models' volumes, kept in display lists
+// from their second frame, with another member's volume between them,
+// which count as each volume drawn with its own state does.
 #include "platform/gl.h"
 #include "scene/pushable.h"
 #include "scene/scene_renderer.h"
+#include "scene/silhouette.h"
 #include "tests/scene/mesh_fixtures.h"
 #include "tests/scene/scene_fixtures.h"
 
@@ -56,7 +59,7 @@ public:
     bool HitSegment(const Vec3*, const Vec3*) override { return false; }
 };
 
-class OutlinePassTest : public GLTest {
+class ModelRunsTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
@@ -74,6 +77,7 @@ protected:
         }
     }
     void TearDown() override {
+        AllowTwoSidedStencil(true);
         for (auto& cube : cubes) desc.Detach(cube.get());
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
@@ -94,7 +98,7 @@ protected:
 
 } // namespace
 
-TEST_F(OutlinePassTest, StrokesAndAMemberDrawingFromItsOwnArraysEachComeOutAsDrawn) {
+TEST_F(ModelRunsTest, StrokesAndAMemberDrawingFromItsOwnArraysEachComeOutAsDrawn) {
     const readback::Image plain = Frame(false);
     const readback::Image outlined = Frame(true);
     int stroked = 0; // the cubes' strokes are there
@@ -109,4 +113,41 @@ TEST_F(OutlinePassTest, StrokesAndAMemberDrawingFromItsOwnArraysEachComeOutAsDra
         EXPECT_EQ(colour[1], 0);
         EXPECT_EQ(colour[2], 0);
     }
+}
+
+TEST_F(ModelRunsTest, VolumesOfARunCountAsEachDrawnWithItsOwnState) {
+    scenefx::MeshRenderable floor(scenefx::FloorMesh(10.0f, -0.6f), {});
+    floor.castsShadow = false;
+    renderer.AddRenderable(&floor);
+    // A caster of another kind between the models.
+    renderer.RemoveRenderable(&ink);
+    renderer.RemoveRenderable(cubes[2].get());
+    scenefx::MeshRenderable box(scenefx::BoxMesh({-0.4f, -0.4f, -0.6f}, {0.4f, 0.4f, 0.2f}), {0, 2, 0});
+    box.mutualShadows = true; // counted in the cubes' shadow pass
+    renderer.AddRenderable(&box);
+    renderer.AddRenderable(cubes[2].get()); // a model after it
+    renderer.lightsEnabled = true;
+    CLight sun;
+    sun.position = {4.0f, 3.0f, 5.0f}; // the shadows fall towards the eye
+    renderer.lightManager.Add(&sun);
+    // Each frame with both sides counted in one draw (the run's state set
+    // once) against two culled draws a volume (each with its own): the
+    // first builds the cubes' volumes and draws them from their arrays, the
+    // later ones draw them kept, from display lists.
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        AllowTwoSidedStencil(true);
+        const readback::Image run = Frame(false);
+        AllowTwoSidedStencil(false);
+        const readback::Image own = Frame(false);
+        int differ = 0, shadowed = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                differ += own.At(x, y) != run.At(x, y);
+                shadowed += run.At(x, y)[0] == 127; // the floor under ambient alone
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(shadowed, 300); // the shadows are there to compare
+    }
+    renderer.lightManager.Remove(&sun);
 }
