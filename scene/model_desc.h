@@ -28,14 +28,28 @@ class ShadowVolumeRecord;
 class ShownTriangles;
 struct CRenderState;
 
+// What the materials applied in a row of a model's runs left in GL, where
+// nothing but those runs' draws came between: a material applied after
+// sends only what differs.
+struct MaterialsApplied {
+    bool known = false;
+    bool textured = false;
+    const CTexture* texture = nullptr;
+    int terms = 0;
+    unsigned term[3] = {};
+    ColorRGBA colour[3];
+};
+
 class CModelMaterial {
 public:
     // Texture and colour-material state of one material for a draw pass:
     // the base pass binds the material's texture (or the state's override)
     // and sends its colours, the highlight pass binds the state's highlight
     // texture and sends the specular colour as the diffuse term. A negative
-    // scale in the state leaves that colour-material term as it was.
-    void Apply(bool highlightPass, const CRenderState& state) const;
+    // scale in the state leaves that colour-material term as it was. With
+    // what the materials applied before it in the row left (updated), only
+    // what differs is sent.
+    void Apply(bool highlightPass, const CRenderState& state, MaterialsApplied* applied = nullptr) const;
     // True when the material takes part in the highlight pass: its specular
     // red, green and blue add up to at least 0.002, or the state overrides
     // the specular colour.

@@ -12,6 +12,8 @@
 #include "render/texture_manager.h"
 #include "shell/font.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr float kHighlightThreshold = 0.002f;
@@ -49,15 +51,18 @@ bool CModelMaterial::Shines(const CRenderState& state) const {
     return state.overrideSpecular || specular.r + specular.g + specular.b >= kHighlightThreshold;
 }
 
-void CModelMaterial::Apply(bool highlightPass, const CRenderState& state) const {
-    if (highlightPass) {
-        glEnable(GL_TEXTURE_2D);
-        BindTexture(state.highlightTexture);
-    } else if (state.textured || state.textureOverride) {
-        glEnable(GL_TEXTURE_2D);
-        BindTexture(state.textureOverride ? state.textureOverride : texture);
+void CModelMaterial::Apply(bool highlightPass, const CRenderState& state, MaterialsApplied* applied) const {
+    MaterialsApplied none;
+    MaterialsApplied& before = applied ? *applied : none;
+    const bool textured = highlightPass || state.textured || state.textureOverride;
+    const CTexture* bound = highlightPass         ? state.highlightTexture
+                            : state.textureOverride ? state.textureOverride
+                                                    : texture;
+    if (!textured) {
+        if (!before.known || before.textured) glDisable(GL_TEXTURE_2D);
     } else {
-        glDisable(GL_TEXTURE_2D);
+        if (!before.known || !before.textured) glEnable(GL_TEXTURE_2D);
+        if (!before.known || !before.textured || before.texture != bound) BindTexture(bound);
     }
     // The ambient, emission and diffuse terms the state sets, in that order.
     ColorMaterialTerm terms[3];
@@ -79,7 +84,19 @@ void CModelMaterial::Apply(bool highlightPass, const CRenderState& state) const 
         c.a *= state.alphaScale;
         terms[count++] = {GL_DIFFUSE, c};
     }
-    SetColorMaterialTerms(GL_FRONT_AND_BACK, terms, count);
+    bool same = before.known && before.terms == count;
+    for (int i = 0; same && i < count; ++i)
+        same = before.term[i] == terms[i].term &&
+               std::memcmp(&before.colour[i], &terms[i].colour, sizeof(ColorRGBA)) == 0;
+    if (!same) SetColorMaterialTerms(GL_FRONT_AND_BACK, terms, count);
+    before.known = true;
+    before.textured = textured;
+    before.texture = textured ? bound : nullptr;
+    before.terms = count;
+    for (int i = 0; i < count; ++i) {
+        before.term[i] = terms[i].term;
+        before.colour[i] = terms[i].colour;
+    }
 }
 
 void CModelDesc::DrawRun(std::int32_t skin, std::size_t run) const {
@@ -187,15 +204,17 @@ void CModelDesc::DrawSkinPasses(std::int32_t skin, const CRenderState& state, Dr
     const auto materialOf = [&](std::size_t r) -> const CModelMaterial& {
         return materials[static_cast<std::size_t>(runMaterials[s][r])];
     };
+    // Between the runs' materials only their draws go to GL.
+    MaterialsApplied applied;
     for (std::size_t r = 0; r < runStarts[s].size(); ++r) {
-        materialOf(r).Apply(false, state);
+        materialOf(r).Apply(false, state, &applied);
         drawRun(r);
     }
     if (!state.highlightTexture || !(state.specularScale > 0.0f)) return;
     SetSphereMapCoordinates(true);
     for (std::size_t r = 0; r < runStarts[s].size(); ++r) {
         if (!materialOf(r).Shines(state)) continue;
-        materialOf(r).Apply(true, state);
+        materialOf(r).Apply(true, state, &applied);
         drawRun(r);
     }
 }
