@@ -62,6 +62,15 @@ public:
     ColorRGBA emissive;
 };
 
+// A run of model members drawn one after another in a pass: from
+// BeginModelArrays to EndModelArrays the vertex, normal and texture
+// coordinate arrays stay on, and each model's draw from its arrays sets
+// their pointers alone, where it switched them on and off again itself;
+// EndModelArrays leaves them off, as each draw did. Only models draw in
+// between. Window thread; no nesting.
+void BeginModelArrays();
+void EndModelArrays();
+
 class CModelDesc {
 public:
     CModelDesc() = default;

@@ -26,26 +26,42 @@ ColorRGBA TermColor(bool overridden, const ColorRGBA& override, const ColorRGBA&
     return c.Set(own.r * scale, own.g * scale, own.b * scale, own.a);
 }
 
+// Within a run of models (BeginModelArrays): the three arrays are on.
+bool g_modelArrays = false;
+
+void SwitchModelArrays(bool on) {
+    for (const GLenum array : {GL_VERTEX_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_NORMAL_ARRAY}) {
+        if (on) glEnableClientState(array);
+        else glDisableClientState(array);
+    }
+}
+
 class ClientArrays {
 public:
     ClientArrays(const CVertexList& vertices, const std::vector<float>& texCoords) {
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
+        if (!g_modelArrays) SwitchModelArrays(true);
         glVertexPointer(3, GL_FLOAT, 0, vertices.positions.data());
         glNormalPointer(GL_FLOAT, 0, vertices.normals.data());
         glTexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
     }
     ~ClientArrays() {
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
+        if (!g_modelArrays) SwitchModelArrays(false);
     }
     ClientArrays(const ClientArrays&) = delete;
     ClientArrays& operator=(const ClientArrays&) = delete;
 };
 
 } // namespace
+
+void BeginModelArrays() {
+    SwitchModelArrays(true);
+    g_modelArrays = true;
+}
+
+void EndModelArrays() {
+    g_modelArrays = false;
+    SwitchModelArrays(false);
+}
 
 bool CModelMaterial::Shines(const CRenderState& state) const {
     return state.overrideSpecular || specular.r + specular.g + specular.b >= kHighlightThreshold;
@@ -133,7 +149,13 @@ void CModelDesc::Draw(CModelInstance* instance, const CRenderState& state) {
         glDisable(GL_COLOR_MATERIAL);
         if (setBlend) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glColor4f(0.0f, 0.0f, 0.0f, state.alphaScale);
-        glEnableClientState(GL_VERTEX_ARRAY);
+        // The vertex array alone.
+        if (g_modelArrays) {
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            glDisableClientState(GL_NORMAL_ARRAY);
+        } else {
+            glEnableClientState(GL_VERTEX_ARRAY);
+        }
         glVertexPointer(3, GL_FLOAT, 0, instance->vertices.positions.data());
         if (shown) {
             const ShownTriangles::Run& all = shown->All();
@@ -144,7 +166,12 @@ void CModelDesc::Draw(CModelInstance* instance, const CRenderState& state) {
             glDrawRangeElements(GL_TRIANGLES, lowestIndex, highestIndex, 3 * TriangleCount(), GL_UNSIGNED_INT,
                                 indices.data());
         }
-        glDisableClientState(GL_VERTEX_ARRAY);
+        if (g_modelArrays) {
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glEnableClientState(GL_NORMAL_ARRAY);
+        } else {
+            glDisableClientState(GL_VERTEX_ARRAY);
+        }
         glEnable(GL_LIGHTING);
         glEnable(GL_COLOR_MATERIAL);
         if (setBlend) glBlendFunc(GL_SRC_ALPHA, GL_ONE);

@@ -16,6 +16,7 @@
 #include "scene/internal/outline_worker.h"
 #include "scene/internal/scene_frame.h"
 #include "scene/internal/spot_scissor.h"
+#include "scene/model_desc.h"
 #include "scene/silhouette.h"
 
 #include <algorithm>
@@ -47,6 +48,8 @@ void MultiplyWorld(CRenderable* r) { glMultMatrixf(r->WorldMatrix().m); }
 bool g_litDepthPass = true;
 // Tests compare the frame with every triangle sent.
 bool g_shownFaces = true;
+// Tests compare the frame with each model switching its arrays itself.
+bool g_modelRuns = true;
 
 // The member in its own frame, at the step of its lights-together draws;
 // where the pass culls, with the matrix from its own coordinates to clip
@@ -62,11 +65,36 @@ void DrawOne(CRenderState& rs, CRenderable* r, const Matrix4& viewProjection,
     glPopMatrix();
 }
 
+// The members of a list that show a model draw with the model arrays on
+// for each run of them (BeginModelArrays); any other member with the
+// arrays as they were.
+class ModelArraysRun {
+public:
+    ModelArraysRun() = default;
+    ~ModelArraysRun() {
+        if (m_on) EndModelArrays();
+    }
+    ModelArraysRun(const ModelArraysRun&) = delete;
+    ModelArraysRun& operator=(const ModelArraysRun&) = delete;
+    void Before(CRenderable* r) {
+        const bool model = g_modelRuns && ModelOf(r) != nullptr;
+        if (model == m_on) return;
+        if (model) BeginModelArrays();
+        else EndModelArrays();
+        m_on = model;
+    }
+
+private:
+    bool m_on = false;
+};
+
 // Each member in its own frame; the first handed to the driver on its own
 // when asked. depthOnly, when in the list, draws its depth alone.
 void DrawEach(CRenderState& rs, const std::vector<CRenderable*>& list, const Matrix4& viewProjection,
               bool submitFirst = false, const CRenderable* depthOnly = nullptr) {
+    ModelArraysRun run;
     for (CRenderable* r : list) {
+        run.Before(r == depthOnly ? nullptr : r);
         DrawOne(rs, r, viewProjection, r == depthOnly ? LightsTogether::Step::Depth : LightsTogether::Step::None);
         if (submitFirst) SubmitDrawnCommands();
         submitFirst = false;
@@ -108,6 +136,8 @@ void SceneRenderer::AllowLitDepthPass(bool allowed) { g_litDepthPass = allowed; 
 
 void SceneRenderer::AllowShownFaces(bool allowed) { g_shownFaces = allowed; }
 
+void SceneRenderer::AllowModelRuns(bool allowed) { g_modelRuns = allowed; }
+
 void SceneRenderer::AmbientPass(CRenderState& rs) {
     MarkFramePass("depth");
     glEnable(GL_DEPTH_TEST);
@@ -132,10 +162,14 @@ void SceneRenderer::AmbientPass(CRenderState& rs) {
     DrawOne(rs, m_together, m_viewProjection, LightsTogether::Step::Prepare);
     ReadCulling(rs);
     bool others = false;
-    for (CRenderable* r : m_opaque) {
-        if (r == m_together) continue;
-        DrawOne(rs, r, m_viewProjection);
-        others = true;
+    {
+        ModelArraysRun run;
+        for (CRenderable* r : m_opaque) {
+            if (r == m_together) continue;
+            run.Before(r);
+            DrawOne(rs, r, m_viewProjection);
+            others = true;
+        }
     }
     lightManager.maxLights = saved;
     if (others) SubmitDrawnCommands();

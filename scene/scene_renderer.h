@@ -81,6 +81,9 @@ public:
     // Tests compare the frame with every triangle of each model sent to the
     // culling passes.
     static void AllowShownFaces(bool allowed);
+    // Tests compare the frame with each model switching its vertex arrays
+    // on and off itself.
+    static void AllowModelRuns(bool allowed);
 
     const std::vector<CRenderable*>& Renderables() const { return m_renderables; }
     const std::vector<CBlendedRenderable*>& Blended() const { return m_blended; }

@@ -1,5 +1,8 @@
 // The scene's runs of models drawn with their state set once for the run:
-// in the outline pass the models' strokes, and between them a member
+// in the lit passes the models' vertex arrays, with a model of two layers
+// (and its black pre-pass) among them and a member drawing from a vertex
+// array of its own between them, which come out as each model switching
+// its arrays itself; in the outline pass the models' strokes, and between them a member
 // drawing its outline from vertex arrays of its own (as the ground draws
 // its rim), which comes out in its own colour whatever arrays the strokes
 // had on; in the shadow passes the models' volumes, kept in display lists
@@ -28,11 +31,15 @@ public:
     CDamageReceiver* GetDamageReceiver() override { return nullptr; }
 };
 
-// Draws nothing but its outline: a black square from a vertex array alone,
-// untextured and unblended, the client arrays and state put back after.
+// Draws a black square from a vertex array alone, untextured and
+// unblended, the client arrays and state put back after: as its outline,
+// or as itself where asked.
 class InkSquare : public CRenderable {
 public:
-    void Draw(CRenderState*) override {}
+    void Draw(CRenderState*) override {
+        if (drawn) DrawOutline(0, 0, 0);
+    }
+    bool drawn = false;
     void DrawOutline(float, float, float) override {
         static const GLfloat square[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
         glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT);
@@ -78,6 +85,7 @@ protected:
     }
     void TearDown() override {
         AllowTwoSidedStencil(true);
+        SceneRenderer::AllowModelRuns(true);
         for (auto& cube : cubes) desc.Detach(cube.get());
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
@@ -97,6 +105,26 @@ protected:
 };
 
 } // namespace
+
+TEST_F(ModelRunsTest, ModelsOfARunDrawAsEachSwitchingItsOwnArrays) {
+    ink.drawn = true;
+    cubes[1]->layers = {{0, 0.6f}, {0, 0.4f}}; // two layers over a black pre-pass
+    CLight sun;
+    sun.position = {4.0f, 3.0f, 5.0f};
+    renderer.lightManager.Add(&sun);
+    renderer.lightsEnabled = true;
+    SceneRenderer::AllowModelRuns(false);
+    const readback::Image own = Frame(true);
+    SceneRenderer::AllowModelRuns(true);
+    const readback::Image run = Frame(true);
+    int differ = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) differ += own.At(x, y) != run.At(x, y);
+    EXPECT_EQ(differ, 0);
+    const auto px = scenefx::ToPixel(c, {0, 0, 2.5f});
+    EXPECT_EQ(run.At(px[0], 599 - px[1])[1], 0); // the square, black
+    renderer.lightManager.Remove(&sun);
+}
 
 TEST_F(ModelRunsTest, StrokesAndAMemberDrawingFromItsOwnArraysEachComeOutAsDrawn) {
     const readback::Image plain = Frame(false);
