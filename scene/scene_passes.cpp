@@ -41,7 +41,15 @@ constexpr std::size_t kMostShadowBoxes = 16;
 constexpr int kVolumesPerSubmit = 32;
 const std::vector<CRenderable*> kNoneIgnored;
 
-void MultiplyWorld(CRenderable* r) { glMultMatrixf(r->WorldMatrix().m); }
+// The member's frame, the view times its world matrix, made by GL from
+// the view loaded anew: the product a push of the view and the member's
+// matrix made, without a push and a pop around each member. A run of
+// members ends with the view loaded again (the lights and clip planes set
+// between runs take it).
+void MemberFrame(const Matrix4& view, CRenderable* r) {
+    glLoadMatrixf(view.m);
+    glMultMatrixf(r->WorldMatrix().m);
+}
 
 // Tests compare the frame with the member taking the lights together
 // laying its depth alone in the depth pass.
@@ -51,18 +59,17 @@ bool g_shownFaces = true;
 // Tests compare the frame with each model switching its arrays itself.
 bool g_modelRuns = true;
 
-// The member in its own frame, at the step of its lights-together draws;
+// The member in its own frame (MemberFrame: the caller loads the view
+// again after its last member), at the step of its lights-together draws;
 // where the pass culls, with the matrix from its own coordinates to clip
 // space (viewProjection: the frame's projection times view).
 void DrawOne(CRenderState& rs, CRenderable* r, const Matrix4& viewProjection,
              LightsTogether::Step step = LightsTogether::Step::None) {
-    glPushMatrix();
-    MultiplyWorld(r);
+    MemberFrame(rs.viewMatrix, r);
     if (rs.faces.known) rs.faces.toClip = MultiplyMatrix4(viewProjection, r->WorldMatrix());
     rs.together.step = step;
     r->Draw(&rs);
     rs.together.step = LightsTogether::Step::None;
-    glPopMatrix();
 }
 
 // The members of a list that show a model draw with the model arrays on
@@ -99,6 +106,7 @@ void DrawEach(CRenderState& rs, const std::vector<CRenderable*>& list, const Mat
         if (submitFirst) SubmitDrawnCommands();
         submitFirst = false;
     }
+    glLoadMatrixf(rs.viewMatrix.m);
 }
 
 // Lighting on with every GL light off (the maximum-light count left at 0),
@@ -160,6 +168,7 @@ void SceneRenderer::AmbientPass(CRenderState& rs) {
     const int saved = lightManager.maxLights;
     AmbientAndEmissionOnly(lightManager, rs, 10000.0f);
     DrawOne(rs, m_together, m_viewProjection, LightsTogether::Step::Prepare);
+    glLoadMatrixf(viewMatrix.m);
     ReadCulling(rs);
     bool others = false;
     {
@@ -171,6 +180,7 @@ void SceneRenderer::AmbientPass(CRenderState& rs) {
             others = true;
         }
     }
+    glLoadMatrixf(viewMatrix.m);
     lightManager.maxLights = saved;
     if (others) SubmitDrawnCommands();
     TogetherPass(rs, true);
@@ -325,6 +335,7 @@ void SceneRenderer::ShadowPass(const CLight& light, const CConvexVolume& nearPyr
         if (++sent % kVolumesPerSubmit == 0) SubmitDrawnCommands();
     }
     EndShadowVolumes();
+    glLoadMatrixf(viewMatrix.m);
     glDisable(GL_CLIP_PLANE0);
     if (sent % kVolumesPerSubmit != 0) SubmitDrawnCommands();
 }
@@ -352,11 +363,9 @@ void SceneRenderer::DrawShadowVolumeOf(CRenderable* r, const CLight& light, cons
             else glDisable(GL_CLIP_PLANE0);
             m_clipOn = clip ? 1 : 0;
         }
-        glPushMatrix();
-        MultiplyWorld(r);
+        MemberFrame(viewMatrix, r);
         const Vec3 q = ToLocal(r, light.position);
         r->DrawShadowVolume(q.x, q.y, q.z, withoutCaps);
-        glPopMatrix();
     }
 }
 
@@ -364,10 +373,9 @@ void SceneRenderer::ClipBelow(float floor) {
     if (floor == m_clipFloor) return;
     m_clipFloor = floor;
     const GLdouble above[4] = {0.0, 0.0, 1.0, -static_cast<GLdouble>(floor)};
-    glPushMatrix();
+    // Between members or before the first: each member loads its frame.
     glLoadMatrixf(viewMatrix.m);
     glClipPlane(GL_CLIP_PLANE0, above);
-    glPopMatrix();
 }
 
 void SceneRenderer::LitPass(CRenderState& rs, const CLight& light, const RenderableList& list) {
@@ -505,6 +513,7 @@ void SceneRenderer::TogetherPass(CRenderState& rs, bool depthPass) {
             DrawOne(rs, m_together, m_viewProjection, LightsTogether::Step::Lit);
         }
     }
+    glLoadMatrixf(viewMatrix.m);
     glDisable(GL_SCISSOR_TEST);
     // The light passes select their own lights; the depth pass had none.
     for (int i = depthPass ? 0 : 1; i < count; ++i) glDisable(GL_LIGHT0 + static_cast<GLenum>(i));
@@ -556,12 +565,11 @@ void SceneRenderer::OutlinePass() {
                 strokes = model;
             }
             const Vec3 e = ToLocal(r, m_eye);
-            glPushMatrix();
-            MultiplyWorld(r);
+            MemberFrame(viewMatrix, r);
             r->DrawOutline(e.x, e.y, e.z);
-            glPopMatrix();
         }
     }
+    glLoadMatrixf(viewMatrix.m);
     if (strokes) EndOutlineStrokes();
     glDisable(GL_ALPHA_TEST);
     OutlineWorker().Finish();
