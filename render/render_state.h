@@ -44,14 +44,17 @@ struct LightsTogether {
 
 // The triangles of a draw that GL can show, where the scene knows how it
 // culls: the matrix from the member's own coordinates to clip space (the
-// projection times the modelview the draw runs under), the window's half
-// size in pixels, and the winding in the window GL keeps. A model then
-// sends only the triangles that wind that way, or too nearly edge-on to
-// tell (what GL culls draws no pixel), and keeps its choice for the frame.
+// projection times the modelview the draw runs under), the viewport's
+// corner and half size in pixels, and the winding in the window GL keeps.
+// A model then sends only the triangles that wind that way, or too nearly
+// edge-on to tell (what GL culls draws no pixel), and that hold the middle
+// of a pixel of the viewport (one that holds none draws none either), and
+// keeps its choice for the frame.
 struct ShownFaces {
     bool known = false;  // false: every triangle is sent
     int keptWinding = 0; // 1: counter-clockwise in the window, -1: clockwise, 0: both
     Matrix4 toClip;
+    int left = 0, bottom = 0, width = 0, height = 0; // the viewport
     float halfWidth = 0.0f, halfHeight = 0.0f;
     unsigned long long frame = 0; // the scene's frame count: a choice serves one frame
 };

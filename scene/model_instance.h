@@ -70,6 +70,11 @@ public:
     // DRAWING ERROR: Model not linked to Desc." at the model's origin.
     void Draw(CRenderState* state) override;
     void DrawOutline(float eyeX, float eyeY, float eyeZ) override;
+    // The window the next outline queued or drawn goes to (the matrix from
+    // the instance's coordinates to clip space and the viewport): that
+    // outline sends only the strokes GL can draw a pixel of there. Taken by
+    // the next PrepareOutline or DrawOutline; without it every stroke goes.
+    void ViewOutlineIn(const ShownFaces& view);
     // Queues the outline DrawOutline(eye) will draw this frame with the
     // frame's outline worker (scene/internal/outline_worker.h), its box
     // taken now; nothing without a description or an outline weight.
@@ -107,6 +112,7 @@ public:
     // present vertices; none where faces does not say (send them all).
     const ShownTriangles* ShownFor(const ShownFaces& faces);
     const ShownTriangles& ShownTrianglesOfFrame() const { return m_shown; }
+    const OutlineCache& KeptOutline() const { return m_outline; }
 
     // Multiplies every vertex of the copy by newScale / scale, marks the
     // geometry changed and keeps newScale as the scale.
@@ -152,6 +158,10 @@ private:
 
     // Brings the outline's strokes up to date for this eye and world box.
     void MakeOutline(const Vec3& eye, const Vec3& boxMin, const Vec3& boxMax);
+    // The strokes of the outline GL can draw a pixel of in view kept, and
+    // the outline drawn: those, or every stroke for a view not known.
+    void KeepShownStrokes(const ShownFaces& view);
+    void DrawKeptOutline(const ShownFaces& view);
 
     OutlineCache m_outline; // the last outline drawn and what it was made from
     ShownTriangles m_shown; // the triangles the frame's culling passes send
@@ -159,6 +169,8 @@ private:
     Vec3 m_queuedEye;
     Vec3 m_queuedBoxMin;
     Vec3 m_queuedBoxMax;
+    ShownFaces m_queuedView;
+    ShownFaces m_outlineView; // for the next outline queued or drawn
     std::int32_t m_outlineJob = -1;
     // Shadow volumes queued with the worker and their jobs; a draw takes the
     // record out.

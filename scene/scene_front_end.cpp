@@ -160,6 +160,7 @@ void SceneRenderer::Draw() {
 Matrix4 SceneRenderer::SetUpFrame() {
     Matrix4 projection;
     glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
+    glGetIntegerv(GL_VIEWPORT, m_viewport);
     const Matrix4 viewProjection = MultiplyMatrix4(projection, viewMatrix);
     BuildViewVolume(m_viewVolume, viewProjection);
     m_eye = ViewVolumeApex(m_viewVolume);
@@ -252,7 +253,10 @@ void SceneRenderer::PrepareOutlines() {
     }
     // A few are made faster here than handed over.
     if (m_outlineModels.size() < kFewestOutlinesAhead) return;
-    for (const auto& [model, r] : m_outlineModels) model->PrepareOutline(ToLocal(r, m_eye));
+    for (const auto& [model, r] : m_outlineModels) {
+        model->ViewOutlineIn(OutlineView(r));
+        model->PrepareOutline(ToLocal(r, m_eye));
+    }
 }
 
 CRenderable* SceneRenderer::PickTogether() const {

@@ -17,6 +17,7 @@
 #include "scene/internal/scene_frame.h"
 #include "scene/internal/spot_scissor.h"
 #include "scene/model_desc.h"
+#include "scene/model_instance.h"
 #include "scene/silhouette.h"
 
 #include <algorithm>
@@ -207,8 +208,26 @@ void SceneRenderer::ReadCulling(CRenderState& rs) const {
     faces.keptWinding = mode == GL_BACK ? frontWinding : mode == GL_FRONT ? -frontWinding : 0;
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
+    faces.left = viewport[0];
+    faces.bottom = viewport[1];
+    faces.width = viewport[2];
+    faces.height = viewport[3];
     faces.halfWidth = static_cast<float>(viewport[2]) * 0.5f;
     faces.halfHeight = static_cast<float>(viewport[3]) * 0.5f;
+}
+
+ShownFaces SceneRenderer::OutlineView(CRenderable* r) const {
+    ShownFaces view;
+    view.known = !m_warming && g_shownFaces;
+    if (!view.known) return view;
+    view.toClip = MultiplyMatrix4(m_viewProjection, r->WorldMatrix());
+    view.left = m_viewport[0];
+    view.bottom = m_viewport[1];
+    view.width = m_viewport[2];
+    view.height = m_viewport[3];
+    view.halfWidth = static_cast<float>(m_viewport[2]) * 0.5f;
+    view.halfHeight = static_cast<float>(m_viewport[3]) * 0.5f;
+    return view;
 }
 
 void SceneRenderer::LightPasses(CRenderState& rs) {
@@ -558,7 +577,8 @@ void SceneRenderer::OutlinePass() {
     for (const RenderableList* list : {&m_opaque, &m_nonOpaque}) {
         for (CRenderable* r : *list) {
             const bool model = nextModel < m_outlineModels.size() && m_outlineModels[nextModel].second == r;
-            if (model) ++nextModel;
+            CModelInstance* outlined = model ? m_outlineModels[nextModel++].first : nullptr;
+            if (outlined) outlined->ViewOutlineIn(OutlineView(r));
             if (model != strokes) {
                 if (model) BeginOutlineStrokes();
                 else EndOutlineStrokes();
@@ -567,6 +587,8 @@ void SceneRenderer::OutlinePass() {
             const Vec3 e = ToLocal(r, m_eye);
             MemberFrame(viewMatrix, r);
             r->DrawOutline(e.x, e.y, e.z);
+            // Left to no other draw, where the member drew no outline.
+            if (outlined) outlined->ViewOutlineIn(ShownFaces{});
         }
     }
     glLoadMatrixf(viewMatrix.m);

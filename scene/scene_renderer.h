@@ -79,7 +79,7 @@ public:
     // shadows, in no shadow as in each.
     static void AllowLitDepthPass(bool allowed);
     // Tests compare the frame with every triangle of each model sent to the
-    // culling passes.
+    // culling passes, and every stroke of its outline.
     static void AllowShownFaces(bool allowed);
     // Tests compare the frame with each model switching its vertex arrays
     // on and off itself.
@@ -195,6 +195,9 @@ private:
     // Which triangles GL shows in the draws to come (rs.faces): the winding
     // the culling keeps, and the viewport; none known while warming up.
     void ReadCulling(CRenderState& rs) const;
+    // Where the member's outline goes in the window (the frame's viewport);
+    // none known while warming up.
+    ShownFaces OutlineView(CRenderable* r) const;
     // Only the ambient term and emission: every GL light off. submitFirst
     // hands the first member's draws to the driver before the rest are made.
     void DrawList(CRenderState& rs, const RenderableList& list, bool submitFirst = false);
@@ -278,6 +281,7 @@ private:
     unsigned m_countBits = ~0u; // the stencil bits the current light counts in
     TogetherLight* m_countingFor = nullptr; // the light whose volumes are being counted, for that member
     Matrix4 m_viewProjection;
+    int m_viewport[4] = {}; // the frame's, read as it starts
     std::vector<CBlendedRenderable*> m_visibleBlended;
     std::vector<CLight*> m_lights;
     std::vector<CTexture*> m_highlightMaps; // one for each of m_lights, or none

@@ -1,6 +1,7 @@
 #include "scene/shown_triangles.h"
 
 #include "render/render_state.h"
+#include "scene/internal/pixel_middles.h"
 #include "scene/model_desc.h"
 
 #include <algorithm>
@@ -10,21 +11,16 @@
 
 namespace {
 
-// A corner's clip-space w below this (relative to its x and y) lies too
-// near the eye plane, or behind it, for its place in the window to be
-// worked out as the driver does: its triangles are sent.
-constexpr float kNearestW = 1.0e-4f;
-// How far (pixels) the driver's corners may lie from those worked out
-// here: it snaps them to a grid of 1/256 pixel, after its own product of
-// the matrices; a triangle whose doubled area is within this times its
-// edges' lengths of 0 is sent whichever way it seems to wind.
-constexpr float kCornerDoubt = 1.0f / 16.0f;
+using pixel_middles::kCornerDoubt;
+// A triangle whose doubled area is within kCornerDoubt times its edges'
+// lengths, and this, of 0 is sent whichever way it seems to wind.
 constexpr float kAreaDoubt = 1.0e-2f;
 
 } // namespace
 
 bool ShownTriangles::Serves(const ShownFaces& faces) const {
-    return m_made && m_frame == faces.frame && m_winding == faces.keptWinding &&
+    return m_made && m_frame == faces.frame && m_winding == faces.keptWinding && m_left == faces.left &&
+           m_bottom == faces.bottom && m_width == faces.width && m_height == faces.height &&
            std::memcmp(m_toClip.m, faces.toClip.m, sizeof m_toClip.m) == 0;
 }
 
@@ -52,23 +48,18 @@ bool ShownTriangles::Update(const CModelDesc& desc, const std::vector<Vec3>& pos
     m_frame = faces.frame;
     m_winding = faces.keptWinding;
     m_toClip = faces.toClip;
+    m_left = faces.left;
+    m_bottom = faces.bottom;
+    m_width = faces.width;
+    m_height = faces.height;
     m_desc = &desc;
 
     // Each corner's place in the window, from its middle.
-    const float* m = faces.toClip.m;
     const std::size_t vertices = positions.size();
     m_window.resize(2 * vertices);
     m_before.resize(vertices);
-    for (std::size_t i = 0; i < vertices; ++i) {
-        const Vec3& p = positions[i];
-        const float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
-        const float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
-        const float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
-        const bool before = w > kNearestW * (1.0f + std::fabs(x) + std::fabs(y));
-        m_before[i] = before ? 1 : 0;
-        m_window[2 * i] = before ? x / w * faces.halfWidth : 0.0f;
-        m_window[2 * i + 1] = before ? y / w * faces.halfHeight : 0.0f;
-    }
+    for (std::size_t i = 0; i < vertices; ++i)
+        m_before[i] = pixel_middles::WindowPlace(faces, positions[i], m_window[2 * i], m_window[2 * i + 1]) ? 1 : 0;
     const std::vector<std::uint32_t>& indices = desc.indices;
     const std::size_t triangles = indices.size() / 3;
     m_shown.assign(triangles, 1);
@@ -83,7 +74,17 @@ bool ShownTriangles::Update(const CModelDesc& desc, const std::vector<Vec3>& pos
         const float area = bx * cy - by * cx; // twice the area, counter-clockwise above 0
         const float edges = std::fabs(bx) + std::fabs(by) + std::fabs(cx) + std::fabs(cy) +
                             std::fabs(cx - bx) + std::fabs(cy - by);
-        if (winding * area < -(kCornerDoubt * edges + kAreaDoubt)) m_shown[t] = 0;
+        if (winding * area < -(kCornerDoubt * edges + kAreaDoubt)) {
+            m_shown[t] = 0;
+            continue;
+        }
+        // A triangle whose box holds no pixel's middle covers none: GL
+        // draws a pixel where its middle lies inside.
+        const float x0 = ax, x1 = m_window[2 * b], x2 = m_window[2 * c];
+        const float y0 = ay, y1 = m_window[2 * b + 1], y2 = m_window[2 * c + 1];
+        if (!pixel_middles::BoxHoldsMiddle(faces, std::min({x0, x1, x2}), std::max({x0, x1, x2}),
+                                           std::min({y0, y1, y2}), std::max({y0, y1, y2})))
+            m_shown[t] = 0;
     }
 
     m_indices.clear();

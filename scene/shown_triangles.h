@@ -1,14 +1,17 @@
 // The triangles of a model that GL can show in a frame's view, chosen once
 // a frame for each model instance drawn from its vertex arrays: those that
 // wind in the window the way GL keeps (ShownFaces in the render state) or
-// lie too nearly edge-on, or too near the eye plane, to tell, with each
+// lie too nearly edge-on, or too near the eye plane, to tell, and whose
+// box in the window holds the middle of a pixel of the viewport, with each
 // skin's runs of them in the description's order. The passes that cull
-// send those alone: a triangle GL culls draws no pixel, so the picture is
-// the same, and the driver neither shades nor sets up the rest.
+// send those alone: a triangle GL culls, or one holding no pixel's middle,
+// draws no pixel, so the picture is the same, and the driver neither
+// shades nor sets up the rest.
 //
 // The instance owns its choice (CModelInstance::ShownFor); it serves while
-// the frame, the matrix and the winding are those it was made for (the
-// vertices stand still while a frame is drawn). Window thread only.
+// the frame, the matrix, the viewport and the winding are those it was
+// made for (the vertices stand still while a frame is drawn). Window
+// thread only.
 #pragma once
 
 #include "core/matrix.h"
@@ -52,6 +55,7 @@ private:
     unsigned long long m_frame = 0;
     int m_winding = 0;
     Matrix4 m_toClip;
+    int m_left = 0, m_bottom = 0, m_width = 0, m_height = 0; // the viewport
     const CModelDesc* m_desc = nullptr;
 
     std::vector<std::uint8_t> m_shown; // one a triangle

@@ -1,10 +1,12 @@
 #include "scene/silhouette.h"
 
+#include "scene/internal/pixel_middles.h"
 #include "scene/model_desc.h"
 #include "scene/model_instance.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -194,6 +196,26 @@ void BuildOutlineStrokes(const std::vector<Vec3>& positions, const std::vector<V
         out[1] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, wa, p1.x, p1.y, p1.z};
         out[2] = {1.0f, 0.0f, 1.0f, 1.0f, 1.0f, wa, p2.x, p2.y, p2.z};
         out[3] = {0.0f, 0.0f, 1.0f, 1.0f, 1.0f, wa, p3.x, p3.y, p3.z};
+    }
+}
+
+void KeepStrokesOnPixels(const std::vector<OutlineCorner>& corners, const ShownFaces& faces,
+                         std::vector<OutlineCorner>& shown) {
+    shown.clear();
+    for (std::size_t q = 0; q + 3 < corners.size(); q += 4) {
+        float x[4], y[4];
+        bool placed = true;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const OutlineCorner& c = corners[q + k];
+            placed = pixel_middles::WindowPlace(faces, {c.x, c.y, c.z}, x[k], y[k]) && placed;
+        }
+        if (placed && !pixel_middles::BoxHoldsMiddle(faces, std::min({x[0], x[1], x[2], x[3]}),
+                                                     std::max({x[0], x[1], x[2], x[3]}),
+                                                     std::min({y[0], y[1], y[2], y[3]}),
+                                                     std::max({y[0], y[1], y[2], y[3]})))
+            continue;
+        shown.insert(shown.end(), corners.begin() + static_cast<std::ptrdiff_t>(q),
+                     corners.begin() + static_cast<std::ptrdiff_t>(q + 4));
     }
 }
 

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "core/vector.h"
+#include "render/render_state.h"
 #include "shell/display_list.h"
 
 #include <cstdint>
@@ -142,11 +143,20 @@ void BuildOutlineStrokes(const std::vector<Vec3>& positions, const std::vector<V
                          const Vec3& eye, const Vec3& worldMin, const Vec3& worldMax,
                          std::vector<OutlineCorner>& corners);
 
+// The strokes of corners (four corners each) that GL can draw a pixel of
+// under faces (its matrix and viewport), into shown (cleared first): those
+// whose box in the window holds a pixel's middle of the viewport, or with a
+// corner too near or behind the eye plane to tell (scene/internal/
+// pixel_middles.h). A stroke holding no pixel's middle draws none.
+void KeepStrokesOnPixels(const std::vector<OutlineCorner>& corners, const ShownFaces& faces,
+                         std::vector<OutlineCorner>& shown);
+
 // Draws the strokes' corners as one batch of textured quads; the caller
 // binds the stroke texture and sets blending. Leaves the client arrays as
 // it found them, and the current colour and texture coordinates those of
-// the last corner.
-void DrawOutlineStrokes(const std::vector<OutlineCorner>& corners);
+// the last corner, or of `last` where given (the last corner of the strokes
+// these were chosen from); nothing at all for no corners and no last.
+void DrawOutlineStrokes(const std::vector<OutlineCorner>& corners, const OutlineCorner* last = nullptr);
 // The outline pass's strokes: from BeginOutlineStrokes to EndOutlineStrokes
 // the client arrays are set for strokes once (texture coordinates, colours
 // and places on, the rest off), and DrawOutlineStrokes hands each model's
@@ -159,10 +169,11 @@ void EndOutlineStrokes();
 
 // A model instance's outline as last made, and what it was made from: the
 // instance's vertices (to see them change, however they were changed), its
-// triangles' planes once the vertices stood still for a second outline, and
-// the strokes' corners for one eye, world box and outline weight. The
-// instance owns it; an outline drawn again with nothing changed sends the
-// kept corners, and one made anew is built into them.
+// triangles' planes once the vertices stood still for a second outline, the
+// strokes' corners for one eye, world box and outline weight, and those of
+// them that hold a pixel's middle in one view. The instance owns it; an
+// outline drawn again with nothing changed sends the kept corners, and one
+// made anew is built into them.
 struct OutlineCache {
     const void* desc = nullptr; // the description whose triangles were walked
     std::vector<Vec3> positions;
@@ -175,4 +186,10 @@ struct OutlineCache {
     Vec3 boxMax;
     float weight = 0.0f;
     std::vector<OutlineCorner> corners;
+    // The strokes of corners GL can draw a pixel of under shownFor's matrix
+    // and viewport (KeepStrokesOnPixels), while shownKept; corners made
+    // anew drop them.
+    bool shownKept = false;
+    ShownFaces shownFor;
+    std::vector<OutlineCorner> shown;
 };

@@ -176,21 +176,26 @@ void LeaveLastCorner(const OutlineCorner& last) {
 
 } // namespace
 
-void DrawOutlineStrokes(const std::vector<OutlineCorner>& corners) {
-    if (corners.empty()) return;
+void DrawOutlineStrokes(const std::vector<OutlineCorner>& corners, const OutlineCorner* last) {
+    if (!last) {
+        if (corners.empty()) return;
+        last = &corners.back();
+    }
     const bool batch = g_strokeBatch;
-    if (!batch) SetStrokeArrays();
-    glTexCoordPointer(2, GL_FLOAT, sizeof(OutlineCorner), &corners[0].s);
-    glColorPointer(4, GL_FLOAT, sizeof(OutlineCorner), &corners[0].r);
-    glVertexPointer(3, GL_FLOAT, sizeof(OutlineCorner), &corners[0].x);
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(corners.size()));
+    if (!corners.empty()) {
+        if (!batch) SetStrokeArrays();
+        glTexCoordPointer(2, GL_FLOAT, sizeof(OutlineCorner), &corners[0].s);
+        glColorPointer(4, GL_FLOAT, sizeof(OutlineCorner), &corners[0].r);
+        glVertexPointer(3, GL_FLOAT, sizeof(OutlineCorner), &corners[0].x);
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(corners.size()));
+        if (!batch) glPopClientAttrib();
+    }
     if (batch) {
         g_strokeDrawn = true;
-        g_lastCorner = corners.back();
+        g_lastCorner = *last;
         return;
     }
-    glPopClientAttrib();
-    LeaveLastCorner(corners.back());
+    LeaveLastCorner(*last);
 }
 
 void BeginOutlineStrokes() {
@@ -247,6 +252,7 @@ void CModelInstance::MakeOutline(const Vec3& eye, const Vec3& boxMin, const Vec3
     if (outlineWeight < 1.0f)
         for (float& w : weights) w *= outlineWeight;
     BuildOutlineStrokes(vertices.positions, vertices.normals, edges, weights, eye, boxMin, boxMax, kept.corners);
+    kept.shownKept = false;
     kept.eye = eye;
     kept.boxMin = boxMin;
     kept.boxMax = boxMax;
@@ -254,17 +260,55 @@ void CModelInstance::MakeOutline(const Vec3& eye, const Vec3& boxMin, const Vec3
     kept.strokesKept = true;
 }
 
+namespace {
+
+bool SameView(const ShownFaces& a, const ShownFaces& b) {
+    return a.known == b.known && a.left == b.left && a.bottom == b.bottom && a.width == b.width &&
+           a.height == b.height && a.halfWidth == b.halfWidth && a.halfHeight == b.halfHeight &&
+           std::memcmp(a.toClip.m, b.toClip.m, sizeof a.toClip.m) == 0;
+}
+
+} // namespace
+
+void CModelInstance::KeepShownStrokes(const ShownFaces& view) {
+    OutlineCache& kept = m_outline;
+    if (!view.known || (kept.shownKept && SameView(kept.shownFor, view))) return;
+    KeepStrokesOnPixels(kept.corners, view, kept.shown);
+    kept.shownFor = view;
+    kept.shownKept = true;
+}
+
+void CModelInstance::DrawKeptOutline(const ShownFaces& view) {
+    const OutlineCache& kept = m_outline;
+    if (!view.known || kept.corners.empty()) {
+        DrawOutlineStrokes(kept.corners);
+        return;
+    }
+    KeepShownStrokes(view);
+    DrawOutlineStrokes(kept.shown, &kept.corners.back());
+}
+
+void CModelInstance::ViewOutlineIn(const ShownFaces& view) { m_outlineView = view; }
+
 void CModelInstance::PrepareOutline(const Vec3& eye) {
+    const ShownFaces view = m_outlineView;
+    m_outlineView.known = false;
     if (!(outlineWeight > 0.0f) || !desc) return;
+    m_queuedView = view;
     m_queuedEye = eye;
     m_queuedBoxMin = WorldBoxMin();
     m_queuedBoxMax = WorldBoxMax();
     m_outlineJob = OutlineWorker().Queue(this);
 }
 
-void CModelInstance::MakeQueuedOutline() { MakeOutline(m_queuedEye, m_queuedBoxMin, m_queuedBoxMax); }
+void CModelInstance::MakeQueuedOutline() {
+    MakeOutline(m_queuedEye, m_queuedBoxMin, m_queuedBoxMax);
+    KeepShownStrokes(m_queuedView);
+}
 
 void CModelInstance::DrawOutline(float eyeX, float eyeY, float eyeZ) {
+    const ShownFaces view = m_outlineView;
+    m_outlineView.known = false;
     if (!(outlineWeight > 0.0f)) return;
     animateFrames = 2;
     if (!desc) return;
@@ -280,12 +324,12 @@ void CModelInstance::DrawOutline(float eyeX, float eyeY, float eyeZ) {
         if (kept.strokesKept && kept.desc == desc && SameBits(kept.eye, eye) && SameBits(kept.boxMin, boxMin) &&
             SameBits(kept.boxMax, boxMax) && kept.weight == outlineWeight &&
             SameBits(kept.positions, vertices.positions) && SameBits(kept.normals, vertices.normals)) {
-            DrawOutlineStrokes(kept.corners);
+            DrawKeptOutline(view);
             return;
         }
     }
     MakeOutline(eye, boxMin, boxMax);
-    DrawOutlineStrokes(kept.corners);
+    DrawKeptOutline(view);
 }
 
 namespace {

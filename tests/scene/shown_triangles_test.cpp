@@ -2,10 +2,14 @@
 // bundled figure, walking, in a crowd on a floor under a shadowing light,
 // comes out the same, pixel for pixel, as with every triangle sent, from
 // high above, from low beside it, from so close that figures reach past the
-// window and behind the eye, and with culling off; and from above fewer
-// than two thirds of its triangles go out.
+// window and behind the eye, from so far that most of its triangles hold
+// no pixel's middle, in a viewport off the window's corner, and with
+// culling off, outlines and all; from above fewer than two thirds of its
+// triangles go out, and from far off fewer than two fifths, and fewer
+// than nine tenths of its outline's strokes.
 #include "scene/model_desc.h"
 #include "scene/model_instance.h"
+#include "scene/pushable.h"
 #include "scene/scene_renderer.h"
 #include "tests/common/source_dir.h"
 #include "tests/scene/scene_fixtures.h"
@@ -22,10 +26,14 @@
 namespace {
 
 // The figure placed and turned in the world, as a character places its
-// model.
-class PlacedFigure : public CModelInstance {
+// model, and outlined as a character's model is.
+class PlacedFigure : public CModelInstance, public CPushable {
 public:
     PlacedFigure(Vec3 at, float turn) : m_at(at), m_turn(turn) {}
+    void Push(float, float, float, float, float, float) override {}
+    CModelInstance* GetModelInstance() override { return this; }
+    CRenderable* GetRenderable() override { return this; }
+    CDamageReceiver* GetDamageReceiver() override { return nullptr; }
     const float* ComputeWorldMatrix(float* m) override {
         for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
         m[0] = m[5] = std::cos(m_turn);
@@ -75,12 +83,14 @@ protected:
 
     // The window after a frame from eye towards target, culling as the
     // game does or not at all.
-    readback::Image Frame(Vec3 eye, Vec3 target, bool shownOnly, bool culling = true) {
+    readback::Image Frame(Vec3 eye, Vec3 target, bool shownOnly, bool culling = true, bool offCorner = false) {
         SceneRenderer::AllowShownFaces(shownOnly);
         scenefx::ResetGameState();
         if (!culling) glDisable(GL_CULL_FACE);
+        if (offCorner) glViewport(137, 61, 501, 399);
         scenefx::ApplyCamera(renderer, eye, target);
         renderer.Draw();
+        glViewport(0, 0, 800, 600);
         return readback::Screen(0, 0, 800, 600);
     }
     static int Differ(const readback::Image& a, const readback::Image& b) {
@@ -104,21 +114,35 @@ TEST_F(ShownTrianglesTest, CullingPassesSendOnlyWhatGLShowsForTheSamePicture) {
         const char* what;
         Vec3 eye, target;
         bool culling;
+        bool offCorner;
+        int lit; // at least this many pixels of the figures
     } cases[] = {
-        {"from high above", {1, -14, 12}, {0, 0, 0.8f}, true},
-        {"from low beside the crowd", {-9, -1, 1}, {0, 0, 1}, true},
-        {"from among the figures", {-2, -3.2f, 1.2f}, {0, 0, 1}, true},
-        {"with culling off", {1, -14, 12}, {0, 0, 0.8f}, false},
+        {"from high above", {1, -14, 12}, {0, 0, 0.8f}, true, false, 300},
+        {"from low beside the crowd", {-9, -1, 1}, {0, 0, 1}, true, false, 300},
+        {"from among the figures", {-2, -3.2f, 1.2f}, {0, 0, 1}, true, false, 300},
+        {"from far off", {6, -90, 70}, {0, 0, 0.8f}, true, false, 30},
+        {"in a viewport off the window's corner", {3, -40, 30}, {0, 0, 0.8f}, true, true, 60},
+        {"with culling off", {1, -14, 12}, {0, 0, 0.8f}, false, false, 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const readback::Image all = Frame(c.eye, c.target, false, c.culling);
-        const readback::Image shown = Frame(c.eye, c.target, true, c.culling);
+        const readback::Image all = Frame(c.eye, c.target, false, c.culling, c.offCorner);
+        const readback::Image shown = Frame(c.eye, c.target, true, c.culling, c.offCorner);
         EXPECT_EQ(Differ(shown, all), 0);
         int lit = 0; // the figures are there to compare
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 800; ++x) lit += shown.At(x, y)[0] > shown.At(x, y)[1] + 40;
-        EXPECT_GT(lit, 300);
+        EXPECT_GT(lit, c.lit);
+    }
+
+    // From far off many triangles and strokes hold no pixel's middle.
+    Frame({6, -90, 70}, {0, 0, 0.8f}, true);
+    for (const auto& figure : figures) {
+        EXPECT_LT(figure->ShownTrianglesOfFrame().All().count,
+                  static_cast<std::uint32_t>(desc.TriangleCount()) * 2 / 5);
+        const OutlineCache& outline = figure->KeptOutline();
+        EXPECT_GT(outline.shown.size(), 0u);
+        EXPECT_LT(outline.shown.size(), outline.corners.size() * 9 / 10);
     }
 
     // From above, each figure's choice leaves out its back.
