@@ -67,11 +67,12 @@ function(kest_source_units target per_unit generator)
   endforeach()
 endfunction()
 
-# kest_compile_database(<target>...): a build step that gives every source of
-# the build its own entry in compile_commands.json, where CMake names only the
-# generated unit of the files compiled together (cmake/compile_database.cmake),
-# and the test compile_database_lists_every_source, which finds each .cpp file
-# of the given targets there.
+# kest_compile_database(): a build step that gives every source of the build
+# its own entry in compile_commands.json, where CMake names only the
+# generated unit of the files compiled together
+# (cmake/compile_database.cmake), and the test
+# compile_database_lists_every_source, which finds each .cpp file of the
+# checkout there (those built by scripts too), the build folders aside.
 function(kest_compile_database)
   if(NOT CMAKE_EXPORT_COMPILE_COMMANDS)
     return()
@@ -88,17 +89,14 @@ function(kest_compile_database)
     VERBATIM)
   add_custom_target(compile_database ALL DEPENDS "${stamp}")
 
+  file(GLOB_RECURSE sources ${CMAKE_SOURCE_DIR}/*.cpp)
   set(expected "")
-  foreach(target IN LISTS ARGN)
-    get_target_property(dir ${target} SOURCE_DIR)
-    get_target_property(sources ${target} SOURCES)
-    foreach(source IN LISTS sources)
-      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${dir}" NORMALIZE OUTPUT_VARIABLE path)
-      cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" generated)
-      if(path MATCHES "\\.cpp$" AND NOT generated)
-        list(APPEND expected "${path}")
-      endif()
-    endforeach()
+  foreach(path IN LISTS sources)
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" generated)
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE relative)
+    if(NOT generated AND NOT relative MATCHES "^(build|\\.[^/]*)/")
+      list(APPEND expected "${path}")
+    endif()
   endforeach()
   list(REMOVE_DUPLICATES expected)
   list(JOIN expected "\n" content)
