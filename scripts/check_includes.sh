@@ -21,57 +21,92 @@ layers=$(sed -n 's/^[[:space:]]*kest_layer(\([^)]*\)).*/\1/p' CMakeLists.txt)
 drawonly=$(sed -n 's/^[[:space:]]*kest_layer(\([^[:space:])]*\).*#.*drawing only in \*_draw.*/\1/p' CMakeLists.txt)
 whitebox=$(sed -n 's/^[[:space:]]*kest_white_box(\([^)]*\)).*/\1/p' CMakeLists.txt)
 [ -n "$layers" ] || { echo "check_includes: no kest_layer lines in CMakeLists.txt" >&2; exit 2; }
+folders=$(printf '%s\n' "$layers" | awk '{print $1}')
 
 status=0
 
-# Every header of a layer opens with a comment saying what it is for.
-for dir in $(printf '%s\n' "$layers" | awk '{print $1}'); do
-  [ -d "$dir" ] && find "$dir" -name '*.h' -type f
-done | sort -u | while read -r header; do
-  head -n 1 "$header" | grep -q '^//' ||
-    echo "check_includes: $header:1: a header opens with a // comment: what it is for, who owns what, and why"
-done | grep . && status=1
+# The checks read the files in one process a check, never one a file:
+# starting a process costs more than reading the file. The engine's headers
+# and sources are found once, in name order.
+existing=""
+for dir in $folders; do
+  [ -d "$dir" ] && existing="$existing $dir"
+done
+engine_files=""
+if [ -n "$existing" ]; then
+  engine_files=$(find $existing -type f \( -name '*.h' -o -name '*.cpp' \) | sort -u)
+fi
+# An awk program: reads file names, one a line, and prints "<layer> <file>"
+# for each file of a layer (the longest layer folder it lies in), grouped by
+# layer in the order of CMakeLists.txt, each group in the order read. With
+# -v tests=1 a file of tests/<folder>/ but tests/common/ is grouped by that
+# folder, after the layers, the folders in the order met.
+in_layers='
+    BEGIN { n = nlayers = split(folders, f, "\n") }
+    {
+        best = 0
+        for (i = 1; i <= nlayers; ++i)
+            if (index($0, f[i] "/") == 1 && (!best || length(f[i]) > length(f[best]))) best = i
+        if (best) { group = f[best] }
+        else if (tests && match($0, /^tests\/[^\/.][^\/]*\//)) {
+            group = substr($0, 1, RLENGTH - 1)
+            if (group == "tests/common") next
+            if (!(group in met)) { met[group] = 1; f[++n] = group }
+        } else next
+        files[group] = files[group] group " " $0 "\n"
+    }
+    END { for (i = 1; i <= n; ++i) printf "%s", files[f[i]] }'
+
+# Every header of a layer opens with a comment saying what it is for (an
+# empty header does not).
+printf '%s\n' "$engine_files" | grep '\.h$' | xargs -r awk '
+    FNR == 1 { opens[FILENAME] = /^\/\// }
+    END {
+        for (i = 1; i < ARGC; ++i)
+            if (!opens[ARGV[i]])
+                print "check_includes: " ARGV[i] ":1: a header opens with a // comment: what it is for, who owns what, and why"
+    }' | grep . && status=1
 
 # Every layer has its row in CONVENTIONS.md's table of layers.
-for dir in $(printf '%s\n' "$layers" | awk '{print $1}'); do
-  grep -qF "| \`$dir/\` |" CONVENTIONS.md ||
-    echo "check_includes: CONVENTIONS.md: the layer $dir/ has no row in the table of layers: say what it holds"
-done | grep . && status=1
+awk -v folders="$folders" '
+    BEGIN {
+        n = split(folders, f, "\n")
+        while ((getline line < "CONVENTIONS.md") > 0)
+            for (i = 1; i <= n; ++i) if (index(line, "| `" f[i] "/` |")) row[i] = 1
+        for (i = 1; i <= n; ++i)
+            if (!row[i]) print "check_includes: CONVENTIONS.md: the layer " f[i] "/ has no row in the table of layers: say what it holds"
+    }' | grep . && status=1
 
 # In a drawing-only layer, GL (its headers, gl*/glu* calls outside comments)
 # stays in the *_draw files.
+drawing=""
 for dir in $drawonly; do
-  [ -d "$dir" ] && find "$dir" -type f \( -name '*.h' -o -name '*.cpp' \)
-done | sort -u | while read -r file; do
-  case "$file" in *_draw.cpp | *_draw.h) continue ;; esac
-  sed 's#//.*##' "$file" | grep -nE '<GL/|"platform/gl\.h"|(^|[^A-Za-z0-9_.>:])glu?[A-Z][A-Za-z0-9]*[[:space:]]*\(' |
-    sed "s#^\([0-9]*\):.*#check_includes: $file:\1: GL outside a *_draw file; this layer draws only in its *_draw.cpp files#"
-done | grep . && status=1
+  drawing="$drawing${drawing:+|}$dir"
+done
+[ -n "$drawing" ] && printf '%s\n' "$engine_files" | grep -E "^($drawing)/" | grep -vE '_draw\.(cpp|h)$' |
+  xargs -r awk '
+    { line = $0; sub(/\/\/.*/, "", line) }
+    line ~ /<GL\/|"platform\/gl\.h"|(^|[^A-Za-z0-9_.>:])glu?[A-Z][A-Za-z0-9]*[[:space:]]*\(/ {
+        print "check_includes: " FILENAME ":" FNR ": GL outside a *_draw file; this layer draws only in its *_draw.cpp files"
+    }' | grep . && status=1
 
 # The engine checks its invariants with KEST_ASSERT (core/kest_assert.h),
 # which reports through the message sink and follows the build's KEST_ASSERTS
 # setting; the C library's assert does neither.
-for dir in $(printf '%s\n' "$layers" | awk '{print $1}'); do
-  [ -d "$dir" ] && find "$dir" -type f \( -name '*.h' -o -name '*.cpp' \)
-done | sort -u | while read -r file; do
-  sed 's#//.*##' "$file" | grep -nE '<cassert>|<assert\.h>|(^|[^A-Za-z0-9_])assert[[:space:]]*\(' |
-    sed "s#^\([0-9]*\):.*#check_includes: $file:\1: the engine checks invariants with KEST_ASSERT (core/kest_assert.h), not assert#"
-done | grep . && status=1
+printf '%s\n' "$engine_files" | xargs -r awk '
+    { line = $0; sub(/\/\/.*/, "", line) }
+    line ~ /<cassert>|<assert\.h>|(^|[^A-Za-z0-9_])assert[[:space:]]*\(/ {
+        print "check_includes: " FILENAME ":" FNR ": the engine checks invariants with KEST_ASSERT (core/kest_assert.h), not assert"
+    }' | grep . && status=1
 
 # The files of a layer, and the test files of a folder, compile several to a
-# unit, so each file-scope name is defined in one of them only.
+# unit, so each file-scope name is defined in one of them only. A layer
+# nested in another (net/game in net) is a group of its own; the program's
+# main is compiled alone.
 {
-  for dir in $(printf '%s\n' "$layers" | awk '{print $1}'); do
-    [ -d "$dir" ] || continue
-    # A layer nested in this one (net/game in net) is a group of its own.
-    nested=$(printf '%s\n' "$layers" | awk -v d="$dir/" '{ if (index($1, d) == 1) printf " -o -path %s -prune", $1 }')
-    find "$dir" \( -false $nested \) -o -name '*.cpp' -type f -print | grep -v '^app/main\.cpp$' | sort | sed "s#^#$dir #"
-  done
-  for dir in tests/*/; do
-    dir=${dir%/}
-    [ "$dir" = tests/common ] || find "$dir" -name '*.cpp' -type f | sort | sed "s#^#$dir #"
-  done
-} | awk -f scripts/file_scope_names.awk || status=1
+  printf '%s\n' "$engine_files" | grep '\.cpp$' | grep -v '^app/main\.cpp$' || true
+  [ -d tests ] && find tests -mindepth 2 -name '*.cpp' -type f | sort
+} | awk -v folders="$folders" -v tests=1 "$in_layers" | awk -f scripts/file_scope_names.awk || status=1
 
 # The hubs' headers name the classes of their parts and include only what
 # their own declarations need (CONVENTIONS.md, "Public and private headers").
@@ -86,13 +121,16 @@ done
 # level editor's ground tools alone edit the ground cell by cell, and the
 # camera commands steer the camera themselves.
 parts='Dialogue|Clock|Scene|Pushables|LightSprites|CollisionWorld|ParticleSystem|Strokes|StrokeRenderer|Indicators|FloatingTexts|ScreenEffects|Widgets|Camera'
-for dir in $(printf '%s\n' "$layers" | awk '{print $1}'); do
-  case "$dir" in world | world/*) continue ;; esac
-  [ -d "$dir" ] || continue
-  case "$dir" in editor) pattern="(->|\.)($parts)\(\)" ;; *) pattern="(->|\.)($parts|EditTerrain)\(\)" ;; esac
-  find "$dir" -type f \( -name '*.h' -o -name '*.cpp' \) | sort | xargs grep -nHE "$pattern" /dev/null |
-    sed 's#^\([^:]*:[0-9]*\):.*#check_includes: \1: reaches a part of the world; ask a verb of CKestWorld (world/kest_world.h)#'
-done | grep . && status=1
+printf '%s\n' "$engine_files" | awk -v folders="$folders" "$in_layers" | awk -v parts="$parts" '
+    $1 == "world" || $1 ~ /^world\// { next }
+    {
+        pattern = "(->|\\.)(" parts ($1 == "editor" ? "" : "|EditTerrain") ")\\(\\)"
+        n = 0
+        while ((getline line < $2) > 0)
+            if (++n && line ~ pattern)
+                print "check_includes: " $2 ":" n ": reaches a part of the world; ask a verb of CKestWorld (world/kest_world.h)"
+        close($2)
+    }' | grep . && status=1
 
 # A script command acts on the world its call carries (CallWorld), never on
 # the g_ActionWorld variable.
@@ -104,9 +142,7 @@ find . \( -path ./build -o -path ./.git -o -path ./tests -o -path ./bench \) -pr
 
 # A variable a layer's header shares with other files is a global, named
 # g_ (CONVENTIONS.md, "Names and comments"); shared constants (extern const) are k.
-for dir in $(printf '%s\n' "$layers" | awk '{print $1}'); do
-  [ -d "$dir" ] && find "$dir" -type f -name '*.h'
-done | sort -u | xargs grep -nHE '^[[:space:]]*extern[[:space:]]' /dev/null |
+printf '%s\n' "$engine_files" | grep '\.h$' | xargs grep -nHE '^[[:space:]]*extern[[:space:]]' /dev/null |
   grep -vE '^[^:]*:[0-9]*:[[:space:]]*extern[[:space:]]+(const[[:space:]]|constexpr[[:space:]]|template[[:space:]]|"C")' |
   awk '{
       where = $0; sub(/:[^:]*$/, "", where)

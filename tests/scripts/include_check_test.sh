@@ -8,7 +8,8 @@
 # many includes, a part of the world reached from outside it, a command naming
 # g_ActionWorld, a shared variable not named g_, a private header included
 # from another layer or from a public header, a higher layer included. The
-# report must be exactly the one expected, line for line, and the exit 1.
+# report must be exactly the one expected, line for line (each fault once,
+# a nested layer's file too), and the exit 1.
 set -eu
 here=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
@@ -110,6 +111,7 @@ void Frame(CKestWorld& world) {
 }
 CPP
 printf 'void W(CKestWorld* w) { w->Camera(); }\n' > world/inside.cpp
+printf 'void S(CKestWorld* w) { w->Clock(); }\n' > net/game/clock_user.cpp
 
 # Commands act on the world of their call.
 cat > core/say_commands.cpp <<'CPP'
@@ -160,6 +162,7 @@ check_includes: core/checks.cpp:6: the engine checks invariants with KEST_ASSERT
 check_includes: core/helper_b.cpp:1: the function `Helper` is a file-scope name of core/helper_a.cpp:1 too; the files of core/ compile together, so rename one (or share it from a header)
 check_includes: tests/core/t_two.cpp:1: the variable `s_fixture` is a file-scope name of tests/core/t_one.cpp:1 too; the files of tests/core/ compile together, so rename one (or share it from a header)
 check_includes: world/kest_world.h includes 16 headers, at most 15; declare the classes it only names
+check_includes: net/game/clock_user.cpp:1: reaches a part of the world; ask a verb of CKestWorld (world/kest_world.h)
 check_includes: editor/tool.cpp:2: reaches a part of the world; ask a verb of CKestWorld (world/kest_world.h)
 check_includes: app/frame.cpp:2: reaches a part of the world; ask a verb of CKestWorld (world/kest_world.h)
 check_includes: app/frame.cpp:3: reaches a part of the world; ask a verb of CKestWorld (world/kest_world.h)
