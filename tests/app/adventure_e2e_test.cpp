@@ -48,9 +48,7 @@ TEST(Adventure, RightClicksInTheVillageWalkAndTalkAndHurtNobody) {
     SteeredGame game(dir, {"KEST_FIXED_DT=0.05"});
     ASSERT_TRUE(game.Steering()) << TempDir::Read(dir.File("stderr.txt"));
     PlayDriver d(game);
-    ASSERT_TRUE(d.ToMainMenu()) << d.Why();
-    ASSERT_TRUE(d.NewGame()) << d.Why();
-    ASSERT_TRUE(Welcome(d)) << d.Why();
+    ASSERT_TRUE(NewGameWelcomed(d)) << d.Why();
     ASSERT_TRUE(ElderGift(d)) << d.Why();
     Point2 gate;
     ASSERT_TRUE(NextWayMarker(d, {-100, -100}, gate, "the gold marker")) << d.Why();

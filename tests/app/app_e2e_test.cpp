@@ -304,9 +304,7 @@ TEST(Tarrowmere, ThePusherShovesARockAtThePlayer) {
     SteeredGame game(dir, {"KEST_FIXED_DT=0.05"});
     ASSERT_TRUE(game.Steering()) << TempDir::Read(dir.File("stderr.txt"));
     PlayDriver d(game);
-    ASSERT_TRUE(d.ToMainMenu()) << d.Why();
-    ASSERT_TRUE(d.NewGame()) << d.Why();
-    ASSERT_TRUE(Welcome(d)) << d.Why();
+    ASSERT_TRUE(NewGameWelcomed(d)) << d.Why();
     const GameCharacter* pusher = d.State().Find("pusher");
     ASSERT_NE(pusher, nullptr);
     EXPECT_EQ(pusher->control, "do nothing") << "asleep before the gift";

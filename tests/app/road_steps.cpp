@@ -182,6 +182,8 @@ bool Welcome(PlayDriver& d) {
            d.WaitUntil([](const GameState& s) { return !s.dialogue; }, 10, "the welcome's end");
 }
 
+bool NewGameWelcomed(PlayDriver& d) { return d.ToMainMenu() && d.NewGame() && Welcome(d); }
+
 bool ElderGift(PlayDriver& d) {
     return d.TalkTo("elder") && d.Choose("Teach me") &&
            d.WaitUntil([](const GameState& s) { return s.AnswerHolding("I will try") != nullptr; }, 20,

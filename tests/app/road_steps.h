@@ -28,6 +28,9 @@ struct RoadFrames {
 // The welcome's answer: from a new game's first frame to the welcome
 // answered.
 bool Welcome(PlayDriver& d);
+// From the program's start through the main menu's New Game to the welcome
+// answered: the opening every run that plays from the gift on shares.
+bool NewGameWelcomed(PlayDriver& d);
 // The elder talked to and his gift chosen, until the talk ends.
 bool ElderGift(PlayDriver& d);
 // From the gift to the shrine's closing, showing its answers.
