@@ -153,6 +153,15 @@ public:
     // 0.1 world units either side of the point.
     Vec3 NormalAt(float x, float y) const;
     Vec3 WaterNormalAt(float x, float y) const;
+    // The ground as its mesh shows it: GetHeight, but past the last sample
+    // of a row or a column (across the last cell, and over chunks reaching
+    // beyond a grid that is not square) the height of that last sample's
+    // line, so the level's far edges stand at their height rather than
+    // falling to 0. The normal is that surface's, as NormalAt takes it: the
+    // ground an object stands on, whose normal at the far rims is not the
+    // fall's wall (terrain/terrain_contact.h).
+    float MeshHeight(float x, float y) const;
+    Vec3 MeshNormalAt(float x, float y) const;
     std::uint16_t GetLandTypeAt(int col, int row) const;
     // The traction of the cell's land type; 1.0 outside or without one.
     float TractionAt(int col, int row) const;
@@ -381,13 +390,6 @@ private:
     // reached (right, next row, previous row, left of each in turn).
     template <typename Qualifies, typename OnCell>
     void CollectRegion(int start, Qualifies qualifies, OnCell add) const;
-    // The ground as its mesh shows it: GetHeight, but past the last sample
-    // of a row or a column (across the last cell, and over chunks reaching
-    // beyond a grid that is not square) the height of that last sample's
-    // line, so the level's far edges stand at their height rather than
-    // falling to 0. The normal is that surface's, as NormalAt takes it.
-    float MeshHeight(float x, float y) const;
-    Vec3 MeshNormalAt(float x, float y) const;
     // One chunk's mesh from the heights (step b to g of a chunk build).
     void BuildChunkMesh(CTerrainChunk& chunk, float x0, float y0);
     // One chunk's tile from the splats over it and half a chunk around.

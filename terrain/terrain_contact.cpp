@@ -218,7 +218,11 @@ GroundTouch Gather(const CTerrain& terrain, const CWorldObject& object) {
         t.m = t.body->mass;
     }
     t.ground = terrain.GetHeight(t.p.x, t.p.y);
-    t.n = terrain.NormalAt(t.p.x, t.p.y);
+    // The normal of the ground as its mesh shows it: at the level's far rims,
+    // where the centre is kept, the height falls to 0 across the last cell,
+    // and that fall's normal would be a wall turning back every move into
+    // the level.
+    t.n = terrain.MeshNormalAt(t.p.x, t.p.y);
     const Cell cell = CellUnder(terrain, t.p.x, t.p.y);
     t.land = LandTypeAt(terrain.GetLandTypeAt(cell.col, cell.row));
     t.depth = terrain.GetWaterDepth(t.p.x, t.p.y);

@@ -78,7 +78,9 @@ public:
     // the level dropped, as is any velocity that is not a number), and an
     // object left deeper than kDeepestBelowGround
     // under the ground (or at a height that is not a number) is lifted onto
-    // it, its fall stopped. A terrain without cells keeps nothing.
+    // it, its fall stopped. The ground's normal is the mesh's
+    // (CTerrain::MeshNormalAt), so an object at a rim walks back in. A
+    // terrain without cells keeps nothing.
     void HandleContact(float dt, CWorldObject* object, CDamageReceiver* receiver,
                        CCollisionProps* props);
     // How far below the ground an object may end a frame: a body rising out

@@ -264,6 +264,37 @@ TEST_F(ContactTest, AnObjectPushedOffTheTerrainIsPutBackOnItsNearestGround) {
     }
 }
 
+// An object resting at any rim of the level (the far rims are the last
+// samples, where the height falls to 0 across the last cell) walks back in
+// and along the rim as on the level ground it stands on: the fall beyond is
+// no wall turning its walk aside.
+TEST_F(ContactTest, AnObjectAtARimWalksBackInAndAlongIt) {
+    Ground(20.0f);
+    const struct {
+        float x, y, vx, vy;
+    } cases[] = {
+        {4.0f, 7.0f, 0.0f, -3.0f}, // the south rim, walking north
+        {4.0f, 7.0f, 3.0f, 0.0f},  // and along it
+        {7.0f, 4.0f, -3.0f, 0.0f}, // the east rim, walking west
+        {7.0f, 4.0f, 0.0f, 3.0f},  // and along it
+        {4.0f, 0.0f, 0.0f, 3.0f},  // the north rim, walking south
+        {0.0f, 4.0f, 3.0f, 0.0f},  // the west rim, walking east
+        {7.0f, 7.0f, -2.0f, -2.0f}, // the far corner
+    };
+    auto* circle = static_cast<CCollisionCircle*>(object.shape);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " going " << c.vx << ", " << c.vy);
+        circle->x = c.x;
+        circle->y = c.y;
+        Put(20.0f, {c.vx, c.vy, 0.0f}, false);
+        Contact();
+        EXPECT_EQ(Z(), 20.0f);
+        EXPECT_FALSE(Body().airborne);
+        EXPECT_FLOAT_EQ(Body().velocity.x, c.vx);
+        EXPECT_FLOAT_EQ(Body().velocity.y, c.vy);
+    }
+}
+
 // An object left deep under the ground, here by a hard landing on a cliff
 // (which bounces without snapping), or at a height that is no number, ends
 // the contact on the ground, its fall stopped; one within
