@@ -386,3 +386,45 @@ TEST(Road, HoldingWFromTheGiftDoesNotReachTheShrine) {
     const GameRun run = game.Finish();
     EXPECT_EQ(run.exitCode, 0) << run.errors;
 }
+
+// The level's rims are no trap: the hero walked from the village to the
+// south rim, then along it to the east rim and over to the west one, each
+// key held until he stands at the rim, walks back in with the opposite key.
+TEST(Road, TheHeroWalksBackInFromTheLevelsRims) {
+    TempDir dir;
+    std::filesystem::remove_all(GameFolder(dir) + "Data/saves/Tobrin");
+    SteeredGame game(dir, {"KEST_FIXED_DT=0.05"});
+    ASSERT_TRUE(game.Steering()) << TempDir::Read(dir.File("stderr.txt"));
+    PlayDriver d(game);
+    ASSERT_TRUE(NewGameWelcomed(d)) << d.Why();
+    constexpr int kStill = 10;  // frames the hero stands before he is at the rim
+    constexpr int kBack = 30;   // frames of the key back in
+    const struct {
+        const char* out;
+        const char* back;
+        double dx, dy; // the way out
+    } rims[] = {{"S", "W", 0.0, 1.0}, {"D", "A", 1.0, 0.0}, {"A", "D", -1.0, 0.0}};
+    for (const auto& rim : rims) {
+        SCOPED_TRACE(rim.out);
+        ASSERT_TRUE(game.Input(std::string("keydown ") + rim.out));
+        Point2 last{-1.0e9, -1.0e9};
+        int still = 0;
+        for (int i = 0; i < 600 && still < kStill; ++i) {
+            ASSERT_TRUE(d.Step()) << d.Why();
+            Point2 at;
+            ASSERT_TRUE(d.HeroAt(at));
+            still = GroundDistance(at, last) < 0.01 ? still + 1 : 0;
+            last = at;
+        }
+        ASSERT_TRUE(game.Input(std::string("keyup ") + rim.out));
+        ASSERT_EQ(still, kStill) << "the hero never came to a stand, at (" << last.x << ", " << last.y << ")";
+        ASSERT_TRUE(d.Hold(rim.back, kBack)) << d.Why();
+        Point2 in;
+        ASSERT_TRUE(d.HeroAt(in));
+        const double back = (last.x - in.x) * rim.dx + (last.y - in.y) * rim.dy;
+        EXPECT_GT(back, 2.0) << "at the rim (" << last.x << ", " << last.y << "), after " << kBack << " frames of "
+                             << rim.back << " at (" << in.x << ", " << in.y << ")";
+    }
+    const GameRun run = game.Finish();
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+}
