@@ -46,7 +46,9 @@ write() {
 }
 
 # The figure model faces -y, the way a character of rotation 0 faces, so it
-# needs no turn of its own (model_rot 0). Each of the player's spells names
+# needs no turn of its own (model_rot 0). The hero wears it in blue (the
+# hero model), which sets the player apart from the red figures of the road.
+# Each of the player's spells names
 # its shape and what it does over the stroke for a moment ("Circle: blast"),
 # so the player learns the spells; a stroke that is no spell (a fail or a
 # scribble) fizzles there: "Fizzle" and a grey puff. Every spell but the
@@ -65,7 +67,7 @@ write() {
 # second after, takes the player back to the game's last save, where the
 # level's script starts the music of play again: a load stops every piece,
 # and the lament cut off there broke off mid-note.
-write player "the figure the player plays, a painter in a red tunic" <<'NPC'
+write player "the figure the player plays, a painter in a blue tunic" <<'NPC'
 #general
 *name = "player";
 *faction = "player";
@@ -73,7 +75,7 @@ write player "the figure the player plays, a painter in a red tunic" <<'NPC'
 *rad = 0.35; *mass = 70.0; *elasticity = 0.1;
 *drag = 1.0; *friction = 8.0;
 *hardness = 2.0; *col_dam_ignore = 15.0; *col_dam_cap = 500.0;
-*model = "figure"; *model_scale = 1.0; *model_rot = 0.0;
+*model = "hero"; *model_scale = 1.0; *model_rot = 0.0;
 *grasper_model = "grasper";
 *bleed_rate = 5.0;
 *dam_part_vec = { "dust_small" };

@@ -1,11 +1,12 @@
 // Makes the game's bundled models under Data/models/: crate.dam, a textured
 // box of one material that sags and bulges as it is damaged ("damage"),
-// figure.dam, the hero, a character-sized figure of about a thousand
+// figure.dam, a character-sized figure of about a thousand
 // triangles with two skins and the animations "walk", "cast", "breathe" and
 // "look" (the last two for the character screen's view) and the moving and
 // fighting ones a character plays ("runf", "runb", "runl", "runr",
-// "attack", "shoot", and a pusher's "push"); elder.dam, the same figure
-// stooped in an elder's robe; the models of the bundled obstacles: rock.dam, a lumpy boulder that chips as it is damaged
+// "attack", "shoot", and a pusher's "push"), in the red tunic of the village
+// and the road's foes; hero.dam, the same figure in the hero's blue one;
+// elder.dam, the same figure stooped in an elder's robe; the models of the bundled obstacles: rock.dam, a lumpy boulder that chips as it is damaged
 // ("damage"), and lamp_post.dam, an iron post with a glowing lamp that sways
 // ("idle"), bends when hit ("damage") and sinks into the ground and rises
 // again ("hide", "unhide"), and grasper.dam, the paint brush a character's
@@ -811,9 +812,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    DamFile crate, figure, elder, rock, lampPost, grasper, gem, pebble, bomb, flare, demon;
+    DamFile crate, figure, hero, elder, rock, lampPost, grasper, gem, pebble, bomb, flare, demon;
     bool ok = MakeCrate(crate) && Write(folder + "crate.dam", crate);
     ok = MakeFigureModel(figure, "figure", "Data/textures/figure.tga", 0.0f) && Write(folder + "figure.dam", figure) && ok;
+    ok = MakeFigureModel(hero, "hero", "Data/textures/hero.tga", 0.0f) && Write(folder + "hero.dam", hero) && ok;
     ok = MakeFigureModel(elder, "elder", "Data/textures/elder.tga", 0.22f) && Write(folder + "elder.dam", elder) && ok;
     ok = MakeRock(rock) && Write(folder + "rock.dam", rock) && ok;
     ok = MakeLampPost(lampPost) && Write(folder + "lamp_post.dam", lampPost) && ok;

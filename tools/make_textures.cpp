@@ -146,18 +146,18 @@ Pixel CrateWood(float u, float v) {
     return wood;
 }
 
-// The figure's picture, in rows that its parts take from the top: the head
+// A figure's picture, in rows that its parts take from the top: the head
 // (skin with hair, the face towards u = 0.75, the figure's front), the
-// torso (a red tunic with a belt), the arms (sleeves, then hands) and the
-// legs (brown trousers, then boots). The play camera looks down on the hero
-// over green grass, so it sees mostly hair and shoulders between their ink
-// outlines: straw hair and a madder-red tunic, light and far from green,
-// keep it apart from the ground (a green tunic and dark brown hair read as
-// black there).
-Pixel Figure(float u, float v) {
+// torso (a tunic of the colour given, with a belt), the arms (sleeves, then
+// hands) and the legs (brown trousers, then boots). The play camera looks
+// down on a figure over green grass, so it sees mostly hair and shoulders
+// between their ink outlines: straw hair and a tunic light and far from
+// green keep it apart from the ground (a green tunic and dark brown hair
+// read as black there).
+Pixel Clothed(float u, float v, Pixel tunicColour) {
     const float cloth = 0.88f + 0.12f * Noise2(u, v, 24.0f, 51);
     const Pixel skin = Opaque(0.86f, 0.66f, 0.52f);
-    const Pixel tunic = Scale(Opaque(0.78f, 0.20f, 0.14f), cloth);
+    const Pixel tunic = Scale(tunicColour, cloth);
     const Pixel leather = Scale(Opaque(0.40f, 0.26f, 0.14f), cloth);
     if (v < 0.25f) {
         const float front = std::abs(u - 0.75f);
@@ -179,6 +179,13 @@ Pixel Figure(float u, float v) {
     if (v > 0.93f) return Scale(Opaque(0.16f, 0.11f, 0.08f), cloth);
     return Scale(Opaque(0.36f, 0.28f, 0.20f), cloth);
 }
+
+// The figures of the village and the road's foes: a madder-red tunic.
+Pixel Figure(float u, float v) { return Clothed(u, v, Opaque(0.78f, 0.20f, 0.14f)); }
+
+// The hero: the figure in a cornflower-blue tunic, which no other figure
+// wears, so the player tells the hero from the red figures about him.
+Pixel Hero(float u, float v) { return Clothed(u, v, Opaque(0.22f, 0.50f, 0.95f)); }
 
 // The elder's picture in the figure's rows: white hair and beard over the
 // face, a long plum robe with a rope belt down to the boots.
@@ -936,6 +943,7 @@ const TextureEntry kTextures[] = {
     {"crate.tga", 128, CrateWood},
     {"figure.tga", 128, Figure},
     {"figure_glow.tga", 128, FigureGlow},
+    {"hero.tga", 128, Hero},
     {"elder.tga", 128, Elder},
     {"rock.tga", 128, Rock},
     {"lamp_post.tga", 64, LampPost},

@@ -5,6 +5,6 @@
 set -eu
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-c++ -std=c++20 -O2 -Wall -Wextra -I. tools/make_textures.cpp platform/atomic_save.cpp -o "$out/make_textures"
+c++ -std=c++20 -O2 -Wall -Wextra -I. tools/make_textures.cpp platform/atomic_save.cpp platform/file_writes.cpp -o "$out/make_textures"
 mkdir -p "${1:-Data/textures}"
 "$out/make_textures" "$@"

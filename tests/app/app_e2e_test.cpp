@@ -26,7 +26,7 @@ namespace {
 struct DemoCounts {
     int ground = 0;                // lit grass
     int robe = 0;                  // the elder's plum robe
-    int tunic = 0;                 // around the player: its madder-red tunic
+    int tunic = 0;                 // around the player: its blue tunic
     int clockLight = 0, clockInk = 0;
     double robeY = 0.0;            // the robe's mean row
     int hudFrame = 0, moneyLight = 0;
@@ -44,7 +44,7 @@ DemoCounts CountDemo(const std::vector<std::uint8_t>& rgb) {
             }
             // Where the player stands at the start, above the middle.
             if (x >= 340 && x < 460 && y >= 150 && y < 290) {
-                n.tunic += r > 90 && r > 1.6 * g && r > 1.6 * b;
+                n.tunic += b > 80 && b > 1.4 * r && b > 1.15 * g;
             }
             // The HUD, 30 × 170 at the bottom left: its dark grey frame's top
             // edge and right side, and the money line "$:0" 340 above its
@@ -88,7 +88,7 @@ TEST(Tarrowmere, StartsANewGameOnTheDemoLevelAndShutsDownInOrder) {
     const DemoCounts n = CountDemo(DecodeRgb(png, 800, 600));
     EXPECT_GT(n.ground, 100000) << "the level's ground";
     EXPECT_GT(n.robe, 100) << "the elder";
-    EXPECT_GT(n.tunic, 100) << "the player's figure"; // 259
+    EXPECT_GT(n.tunic, 100) << "the player's figure";
     EXPECT_GT(n.clockLight, 1500) << "the clock's face";
     EXPECT_GT(n.clockInk, 60) << "the time written on it";
     // Measured: 392 frame and 122 money pixels.
@@ -174,12 +174,12 @@ TEST(Tarrowmere, TheKeyCOpensTheCharacterScreenWhereADoubleClickUsesATonic) {
             for (int x = 0; x < 800; ++x) {
                 const std::uint8_t* p = at(x, y);
                 const int r = p[0], g = p[1], b = p[2];
-                if (x >= 422 && y >= 20 && y < 268) counts[i].tunic += r > g + 30 && r > b + 30 && r < 230;
+                if (x >= 422 && y >= 20 && y < 268) counts[i].tunic += b > r + 30 && b > g + 30 && b < 230;
                 if (x >= 422 && y >= 290 && y < 536) counts[i].text += r > 200 && g > 200 && b > 200;
             }
         counts[i].entries = ItemEntryPixels(frames[i], 0) + ItemEntryPixels(frames[i], 1);
     }
-    // Measured: open, 4,506 tunic, 8,806 entry and 822 text pixels;
+    // Measured: open, 8,806 entry and 822 text pixels;
     // closed again, the demo level's grass and sky.
     EXPECT_GT(counts[0].tunic, 2000) << "the figure";
     EXPECT_GT(counts[0].entries, 7000) << "the two tonics";
@@ -241,7 +241,7 @@ TEST(Tarrowmere, WHeldOrARightClickWalksThePlayerWithTheCameraFollowing) {
             ASSERT_EQ(rgb.size(), 800u * 600u * 3u);
             DemoCounts& n = counts[shot == standing ? 0 : i + 1];
             n = CountDemo(rgb);
-            EXPECT_GT(n.tunic, 100) << inputs[i] << shot << ": the player's figure, followed"; // 203 to 365
+            EXPECT_GT(n.tunic, 100) << inputs[i] << shot << ": the player's figure, followed";
             EXPECT_GT(n.robe, 100) << inputs[i] << shot << ": the elder";
         }
     }

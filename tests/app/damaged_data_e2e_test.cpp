@@ -84,11 +84,11 @@ TEST(DamagedData, WithoutItsDataTheProgramSaysSoOnceAndEnds) {
     }
 }
 
-// The player's file cut after 300 bytes, or the figure its model is made of
+// The player's file cut after 300 bytes, or the hero model it is made of
 // gone: New Game and Play show one box naming the file (the reader's
 // messages inside it, not fifteen boxes in a row) and the new-game screen
-// comes back; no game is saved. (The figure's own box comes first, from the
-// level's hunters, who are made of it too.) The old program played on with
+// comes back; no game is saved. (The hero's model is the player's alone, so
+// the loader's own message comes inside that box.) The old program played on with
 // a half-read hero, drawn as streaks, and saved it.
 TEST(DamagedData, ANewGameWhosePlayerCannotBeReadReturnsToTheMenuWithOneBox) {
     const struct {
@@ -104,10 +104,10 @@ TEST(DamagedData, ANewGameWhosePlayerCannotBeReadReturnsToTheMenuWithOneBox) {
          "Data/characters/player.npc.\\nQEL Parsing Error: Error In Data/characters/player.npc\\nDED Parsing Error "
          "In Data/characters/player.npc: Could Not Interpret General Character Info:",
          1},
-        {"no figure.dam", "models", "figure.dam", false,
-         "MessageBox [Game Loading Error] The new game cannot start.\\nThe player's model Data/models/figure.dam did "
-         "not load.\n",
-         2},
+        {"no hero.dam", "models", "hero.dam", false,
+         "MessageBox [Game Loading Error] The new game cannot start.\\nThe player's model Data/models/hero.dam did "
+         "not load.\\nMODEL LOADING ERROR: Could Not Open File:\\n  Data/models/hero.dam\n",
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

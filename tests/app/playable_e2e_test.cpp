@@ -16,7 +16,7 @@
 namespace {
 
 // What a frame of the demo level shows: its lit grass, the hero's
-// madder-red tunic wherever it stands (the HUD's corner left out), and the
+// blue tunic wherever it stands (the HUD's corner left out), and the
 // pale lavender of a dialogue's panels where they stand, over the lower half.
 struct Sight {
     int ground = 0;
@@ -30,7 +30,7 @@ Sight SightOf(const std::vector<std::uint8_t>& rgb) {
             const std::uint8_t* p = PixelAt(rgb, x, y);
             const int r = p[0], g = p[1], b = p[2];
             s.ground += g > 90 && g > r + 8 && g > b + 25;
-            if (x >= 30 || y < 430) s.hero += r > 90 && r > 1.6 * g && r > 1.6 * b;
+            if (x >= 30 || y < 430) s.hero += b > 90 && b > 1.6 * r && b > 1.3 * g;
             if (x >= 42 && x < 758 && y >= 316 && y < 556) s.dialogue += r > 170 && g > 170 && b > 200 && b > g + 8;
         }
     return s;

@@ -31,7 +31,7 @@ constexpr const char* kShotsScript =
 // still, before the shots.
 constexpr int kPictureFrame = 24;
 
-// The pixels of the hero's madder-red tunic in a picture within 50 of a
+// The pixels of the hero's blue tunic in a picture within 50 of a
 // window pixel, and their middle.
 struct Tunic {
     int pixels = 0;
@@ -42,7 +42,7 @@ Tunic TunicNear(const std::vector<std::uint8_t>& rgb, const Pixel& at) {
     for (int y = std::max(0, int(at.y) - 50); y < std::min(600, int(at.y) + 50); ++y)
         for (int x = std::max(0, int(at.x) - 50); x < std::min(800, int(at.x) + 50); ++x) {
             const std::uint8_t* p = PixelAt(rgb, x, y);
-            if (p[0] > 90 && p[0] > 1.6 * p[1] && p[0] > 1.6 * p[2]) {
+            if (p[2] > 90 && p[2] > 1.6 * p[0] && p[2] > 1.3 * p[1]) {
                 t.middle.x += x;
                 t.middle.y += y;
                 ++t.pixels;

@@ -429,7 +429,7 @@ TEST_F(IntroSceneTest, TheFigureIsTheWorldsPlayerStandingOnTheGround) {
         // What its file player.npc gives it.
         EXPECT_EQ(player->Profile().npcName, "player");
         ASSERT_NE(player->Model().desc, nullptr);
-        EXPECT_EQ(player->Model().desc->name, "figure");
+        EXPECT_EQ(player->Model().desc->name, "hero");
         ASSERT_NE(player->Brush().grasper.desc, nullptr);
         EXPECT_EQ(player->Brush().grasper.desc->name, "grasper");
         EXPECT_EQ(player->Brush().grasper.Owner(), &world.Scene());
