@@ -8,6 +8,7 @@
 
 #include "core/color_rgba.h"
 #include "core/matrix.h"
+#include "core/vector.h"
 
 class CTexture;
 
@@ -57,6 +58,13 @@ struct ShownFaces {
     int left = 0, bottom = 0, width = 0, height = 0; // the viewport
     float halfWidth = 0.0f, halfHeight = 0.0f;
     unsigned long long frame = 0; // the scene's frame count: a choice serves one frame
+    // In a light pass, where the draw adds one GL light's diffuse light
+    // alone (ambient and emission black, no specular): that light's place
+    // in the member's coordinates. A triangle whose three corners all turn
+    // their normals from it comes out black there, and adding black leaves
+    // the frame as it was, so the model leaves it out too.
+    bool lit = false;
+    Vec3 light;
 };
 
 struct CRenderState {

@@ -26,6 +26,10 @@ ColorRGBA TermColor(bool overridden, const ColorRGBA& override, const ColorRGBA&
     return c.Set(own.r * scale, own.g * scale, own.b * scale, own.a);
 }
 
+// Whether a term comes out black in a light pass: not set (the pass made
+// it black), or set from the material's own colour at scale 0.
+bool TermBlack(float scale, bool overridden) { return scale < 0.0f || (scale == 0.0f && !overridden); }
+
 // Within a run of models (BeginModelArrays): the three arrays are on.
 bool g_modelArrays = false;
 
@@ -137,9 +141,14 @@ void CModelDesc::Draw(CModelInstance* instance, const CRenderState& state) {
     const bool setBlend = !instance->keepBlendFunc;
     if (setBlend) glBlendFunc(GL_SRC_ALPHA, state.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
 
-    // From the arrays, the culling passes send only what GL can show.
+    // From the arrays, the culling passes send only what GL can show, and
+    // a light pass adding one light alone (the ambient and emission terms
+    // black) not what that light leaves black.
     const bool fromArrays = instance->warmupFrames > 0;
-    const ShownTriangles* shown = fromArrays ? instance->ShownFor(state.faces) : nullptr;
+    const bool lightAlone = state.faces.lit && state.additive &&
+                            TermBlack(state.ambientScale, state.overrideAmbient) &&
+                            TermBlack(state.emissionScale, state.overrideEmission);
+    const ShownTriangles* shown = fromArrays ? instance->ShownFor(state.faces, lightAlone) : nullptr;
 
     // Layers of several skins add up over a black pre-pass that lays down
     // the depth and darkens what lies behind.

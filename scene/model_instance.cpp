@@ -135,7 +135,9 @@ bool CModelInstance::SetAnimationTime(std::int32_t index, float time, bool norma
     return true;
 }
 
-const ShownTriangles* CModelInstance::ShownFor(const ShownFaces& faces) {
+const ShownTriangles* CModelInstance::ShownFor(const ShownFaces& faces, bool lit) {
     if (!desc || !m_shown.Update(*desc, vertices.positions, faces)) return nullptr;
-    return &m_shown;
+    if (!lit) return &m_shown;
+    m_shownLit.UpdateLit(m_shown, *desc, vertices, faces);
+    return &m_shownLit;
 }

@@ -109,9 +109,12 @@ public:
     float SegmentDistance(const Vec3& start, const Vec3& offset);
 
     // The triangles GL can show under faces, chosen once a frame from the
-    // present vertices; none where faces does not say (send them all).
-    const ShownTriangles* ShownFor(const ShownFaces& faces);
+    // present vertices; none where faces does not say (send them all). In
+    // a light pass that adds the light of faces.light alone (lit), of
+    // those the ones that light does not leave black.
+    const ShownTriangles* ShownFor(const ShownFaces& faces, bool lit);
     const ShownTriangles& ShownTrianglesOfFrame() const { return m_shown; }
+    const ShownTriangles& LitTrianglesOfFrame() const { return m_shownLit; }
     const OutlineCache& KeptOutline() const { return m_outline; }
 
     // Multiplies every vertex of the copy by newScale / scale, marks the
@@ -164,7 +167,8 @@ private:
     void DrawKeptOutline(const ShownFaces& view);
 
     OutlineCache m_outline; // the last outline drawn and what it was made from
-    ShownTriangles m_shown; // the triangles the frame's culling passes send
+    ShownTriangles m_shown;    // the triangles the frame's culling passes send
+    ShownTriangles m_shownLit; // and those of its last light pass
     // What the queued outline is made for, and its job (-1: none queued).
     Vec3 m_queuedEye;
     Vec3 m_queuedBoxMin;

@@ -63,14 +63,20 @@ bool g_modelRuns = true;
 // The member in its own frame (MemberFrame: the caller loads the view
 // again after its last member), at the step of its lights-together draws;
 // where the pass culls, with the matrix from its own coordinates to clip
-// space (viewProjection: the frame's projection times view).
+// space (viewProjection: the frame's projection times view), and in a
+// light pass with the light's place (world) in its own coordinates.
 void DrawOne(CRenderState& rs, CRenderable* r, const Matrix4& viewProjection,
-             LightsTogether::Step step = LightsTogether::Step::None) {
+             LightsTogether::Step step = LightsTogether::Step::None, const Vec3* light = nullptr) {
     MemberFrame(rs.viewMatrix, r);
-    if (rs.faces.known) rs.faces.toClip = MultiplyMatrix4(viewProjection, r->WorldMatrix());
+    if (rs.faces.known) {
+        rs.faces.toClip = MultiplyMatrix4(viewProjection, r->WorldMatrix());
+        rs.faces.lit = light != nullptr;
+        if (light) rs.faces.light = ToLocal(r, *light);
+    }
     rs.together.step = step;
     r->Draw(&rs);
     rs.together.step = LightsTogether::Step::None;
+    rs.faces.lit = false;
 }
 
 // The members of a list that show a model draw with the model arrays on
@@ -97,13 +103,15 @@ private:
 };
 
 // Each member in its own frame; the first handed to the driver on its own
-// when asked. depthOnly, when in the list, draws its depth alone.
+// when asked. depthOnly, when in the list, draws its depth alone. In a
+// light pass, light is the light's place.
 void DrawEach(CRenderState& rs, const std::vector<CRenderable*>& list, const Matrix4& viewProjection,
-              bool submitFirst = false, const CRenderable* depthOnly = nullptr) {
+              bool submitFirst = false, const CRenderable* depthOnly = nullptr, const Vec3* light = nullptr) {
     ModelArraysRun run;
     for (CRenderable* r : list) {
         run.Before(r == depthOnly ? nullptr : r);
-        DrawOne(rs, r, viewProjection, r == depthOnly ? LightsTogether::Step::Depth : LightsTogether::Step::None);
+        DrawOne(rs, r, viewProjection, r == depthOnly ? LightsTogether::Step::Depth : LightsTogether::Step::None,
+                light);
         if (submitFirst) SubmitDrawnCommands();
         submitFirst = false;
     }
@@ -408,7 +416,7 @@ void SceneRenderer::LitPass(CRenderState& rs, const CLight& light, const Rendera
     lightManager.SetLighting(true);
     if (!lightManager.SelectSingleLight(light, kOrigin, kSingleLightRadius)) return;
     ReadCulling(rs);
-    DrawEach(rs, list, m_viewProjection);
+    DrawEach(rs, list, m_viewProjection, false, nullptr, &light.position);
 }
 
 void SceneRenderer::FoldShadowCounts(unsigned bit, std::size_t index) {

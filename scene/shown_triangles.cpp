@@ -3,6 +3,7 @@
 #include "render/render_state.h"
 #include "scene/internal/pixel_middles.h"
 #include "scene/model_desc.h"
+#include "scene/vertex_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,10 @@ using pixel_middles::kCornerDoubt;
 // A triangle whose doubled area is within kCornerDoubt times its edges'
 // lengths, and this, of 0 is sent whichever way it seems to wind.
 constexpr float kAreaDoubt = 1.0e-2f;
+// A corner counts as turned from the light where the cosine between its
+// normal and the way to the light is below minus this: far beyond the
+// rounding of GL's lighting in eye space, and of the work here.
+constexpr double kLightDoubt = 1.0e-3;
 
 } // namespace
 
@@ -22,6 +27,18 @@ bool ShownTriangles::Serves(const ShownFaces& faces) const {
     return m_made && m_frame == faces.frame && m_winding == faces.keptWinding && m_left == faces.left &&
            m_bottom == faces.bottom && m_width == faces.width && m_height == faces.height &&
            std::memcmp(m_toClip.m, faces.toClip.m, sizeof m_toClip.m) == 0;
+}
+
+void ShownTriangles::Key(const CModelDesc& desc, const ShownFaces& faces) {
+    m_made = true;
+    m_frame = faces.frame;
+    m_winding = faces.keptWinding;
+    m_toClip = faces.toClip;
+    m_left = faces.left;
+    m_bottom = faces.bottom;
+    m_width = faces.width;
+    m_height = faces.height;
+    m_desc = &desc;
 }
 
 ShownTriangles::Run ShownTriangles::Append(const std::vector<std::uint32_t>& indices, std::size_t from,
@@ -44,15 +61,7 @@ ShownTriangles::Run ShownTriangles::Append(const std::vector<std::uint32_t>& ind
 bool ShownTriangles::Update(const CModelDesc& desc, const std::vector<Vec3>& positions, const ShownFaces& faces) {
     if (!faces.known || faces.keptWinding == 0) return false;
     if (Serves(faces) && m_desc == &desc) return true;
-    m_made = true;
-    m_frame = faces.frame;
-    m_winding = faces.keptWinding;
-    m_toClip = faces.toClip;
-    m_left = faces.left;
-    m_bottom = faces.bottom;
-    m_width = faces.width;
-    m_height = faces.height;
-    m_desc = &desc;
+    Key(desc, faces);
 
     // Each corner's place in the window, from its middle.
     const std::size_t vertices = positions.size();
@@ -87,6 +96,48 @@ bool ShownTriangles::Update(const CModelDesc& desc, const std::vector<Vec3>& pos
             m_shown[t] = 0;
     }
 
+    Gather(desc);
+    return true;
+}
+
+void ShownTriangles::UpdateLit(const ShownTriangles& seen, const CModelDesc& desc, const CVertexList& vertices,
+                               const ShownFaces& faces) {
+    if (Serves(faces) && m_desc == &desc && m_lit && std::memcmp(&m_light, &faces.light, sizeof m_light) == 0)
+        return;
+    Key(desc, faces);
+    m_lit = true;
+    m_light = faces.light;
+
+    // GL lights a corner by its normal's turn towards the light in eye
+    // space; the modelview turns normals by its inverse transpose, so the
+    // turn's sign is that of the normal and the way to the light here.
+    const std::vector<Vec3>& positions = vertices.positions;
+    const std::vector<Vec3>& normals = vertices.normals;
+    const std::size_t count = std::min(positions.size(), normals.size());
+    m_dark.assign(positions.size(), 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vec3& n = normals[i];
+        const Vec3 way = faces.light - positions[i];
+        const double turn = n.Dot(way);
+        const double nn = n.Dot(n), ww = way.Dot(way);
+        m_dark[i] = turn < 0.0 && turn * turn > kLightDoubt * kLightDoubt * nn * ww ? 1 : 0;
+    }
+    const std::vector<std::uint32_t>& indices = desc.indices;
+    const std::size_t triangles = indices.size() / 3;
+    const std::size_t vertexCount = m_dark.size();
+    m_shown.assign(triangles, 0);
+    for (std::size_t t = 0; t < triangles && t < seen.m_shown.size(); ++t) {
+        if (!seen.m_shown[t]) continue;
+        const std::uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
+        const bool dark = a < vertexCount && b < vertexCount && c < vertexCount && m_dark[a] && m_dark[b] && m_dark[c];
+        m_shown[t] = dark ? 0 : 1;
+    }
+    Gather(desc);
+}
+
+void ShownTriangles::Gather(const CModelDesc& desc) {
+    const std::vector<std::uint32_t>& indices = desc.indices;
+    const std::size_t triangles = indices.size() / 3;
     m_indices.clear();
     m_all = Append(indices, 0, triangles);
     m_runs.assign(desc.runStarts.size(), {});
@@ -98,5 +149,4 @@ bool ShownTriangles::Update(const CModelDesc& desc, const std::vector<Vec3>& pos
             m_runs[s].push_back(Append(indices, from, to));
         }
     }
-    return true;
 }

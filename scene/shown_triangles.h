@@ -8,10 +8,16 @@
 // draws no pixel, so the picture is the same, and the driver neither
 // shades nor sets up the rest.
 //
-// The instance owns its choice (CModelInstance::ShownFor); it serves while
-// the frame, the matrix, the viewport and the winding are those it was
-// made for (the vertices stand still while a frame is drawn). Window
-// thread only.
+// A light pass that adds one light's diffuse light alone (ShownFaces::lit)
+// sends fewer still: of those, the triangles with a corner whose normal
+// turns towards the light. GL lights a corner by its normal's turn towards
+// the light, so a triangle whose corners all turn away comes out black,
+// and a pass adding black changes no pixel.
+//
+// The instance owns its choices (CModelInstance::ShownFor); each serves
+// while the frame, the matrix, the viewport, the winding and, for a light
+// pass's, the light's place are those it was made for (the vertices stand
+// still while a frame is drawn). Window thread only.
 #pragma once
 
 #include "core/matrix.h"
@@ -21,6 +27,7 @@
 #include <vector>
 
 class CModelDesc;
+class CVertexList;
 struct ShownFaces;
 
 class ShownTriangles {
@@ -39,6 +46,11 @@ public:
     // positions seen under faces; false (nothing chosen) where faces is
     // unknown or keeps both windings.
     bool Update(const CModelDesc& desc, const std::vector<Vec3>& positions, const ShownFaces& faces);
+    // Brings the choice of a light pass up to date from seen (the choice
+    // Update made for faces, taken as it stands): its triangles with a
+    // corner lit from faces.light.
+    void UpdateLit(const ShownTriangles& seen, const CModelDesc& desc, const CVertexList& vertices,
+                   const ShownFaces& faces);
 
     const std::vector<std::uint32_t>& Indices() const { return m_indices; }
     // Skin s's runs, as the description's runs of that skin.
@@ -48,7 +60,10 @@ public:
 
 private:
     bool Serves(const ShownFaces& faces) const;
+    void Key(const CModelDesc& desc, const ShownFaces& faces);
     Run Append(const std::vector<std::uint32_t>& indices, std::size_t from, std::size_t to);
+    // m_indices and the runs from m_shown.
+    void Gather(const CModelDesc& desc);
 
     // What the choice was made for.
     bool m_made = false;
@@ -57,10 +72,13 @@ private:
     Matrix4 m_toClip;
     int m_left = 0, m_bottom = 0, m_width = 0, m_height = 0; // the viewport
     const CModelDesc* m_desc = nullptr;
+    bool m_lit = false;
+    Vec3 m_light;
 
     std::vector<std::uint8_t> m_shown; // one a triangle
     std::vector<float> m_window;       // x, y a vertex in pixels from the window's middle
     std::vector<std::uint8_t> m_before; // one a vertex: lies clearly before the eye plane
+    std::vector<std::uint8_t> m_dark;   // one a vertex: its normal turns clearly from the light
     std::vector<std::uint32_t> m_indices;
     std::vector<std::vector<Run>> m_runs;
     Run m_all;

@@ -4,9 +4,11 @@
 // high above, from low beside it, from so close that figures reach past the
 // window and behind the eye, from so far that most of its triangles hold
 // no pixel's middle, in a viewport off the window's corner, and with
-// culling off, outlines and all; from above fewer than two thirds of its
-// triangles go out, and from far off fewer than two fifths, and fewer
-// than nine tenths of its outline's strokes.
+// culling off, under a light low on the crowd's far side, outlines and
+// all; from above fewer than two thirds of its triangles go out, and from
+// far off fewer than two fifths, and fewer than nine tenths of its
+// outline's strokes; the light pass sends fewer than the depth pass, and
+// under the low light fewer than half as many.
 #include "scene/model_desc.h"
 #include "scene/model_instance.h"
 #include "scene/pushable.h"
@@ -116,6 +118,7 @@ TEST_F(ShownTrianglesTest, CullingPassesSendOnlyWhatGLShowsForTheSamePicture) {
         bool culling;
         bool offCorner;
         int lit; // at least this many pixels of the figures
+        Vec3 sun{2.0f, -3.0f, 9.0f};
     } cases[] = {
         {"from high above", {1, -14, 12}, {0, 0, 0.8f}, true, false, 300},
         {"from low beside the crowd", {-9, -1, 1}, {0, 0, 1}, true, false, 300},
@@ -123,9 +126,11 @@ TEST_F(ShownTrianglesTest, CullingPassesSendOnlyWhatGLShowsForTheSamePicture) {
         {"from far off", {6, -90, 70}, {0, 0, 0.8f}, true, false, 30},
         {"in a viewport off the window's corner", {3, -40, 30}, {0, 0, 0.8f}, true, true, 60},
         {"with culling off", {1, -14, 12}, {0, 0, 0.8f}, false, false, 300},
+        {"under a light low on the far side", {1, -14, 12}, {0, 0, 0.8f}, true, false, 300, {-3, 12, 1.5f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        sun.position = c.sun;
         const readback::Image all = Frame(c.eye, c.target, false, c.culling, c.offCorner);
         const readback::Image shown = Frame(c.eye, c.target, true, c.culling, c.offCorner);
         EXPECT_EQ(Differ(shown, all), 0);
@@ -145,11 +150,21 @@ TEST_F(ShownTrianglesTest, CullingPassesSendOnlyWhatGLShowsForTheSamePicture) {
         EXPECT_LT(outline.shown.size(), outline.corners.size() * 9 / 10);
     }
 
-    // From above, each figure's choice leaves out its back.
+    // From above, each figure's choice leaves out its back, and the light
+    // pass's the side the light does not reach.
+    sun.position = {2.0f, -3.0f, 9.0f};
     Frame({1, -14, 12}, {0, 0, 0.8f}, true);
     for (const auto& figure : figures) {
         const ShownTriangles::Run& all = figure->ShownTrianglesOfFrame().All();
         EXPECT_GT(all.count, 0u);
         EXPECT_LT(all.count, static_cast<std::uint32_t>(desc.TriangleCount()) * 2 / 3);
+        const ShownTriangles::Run& lit = figure->LitTrianglesOfFrame().All();
+        EXPECT_GT(lit.count, 0u);
+        EXPECT_LT(lit.count, all.count);
     }
+    // A light behind the figures from the eye leaves most of what it sees black.
+    sun.position = {-3.0f, 12.0f, 1.5f};
+    Frame({1, -14, 12}, {0, 0, 0.8f}, true);
+    for (const auto& figure : figures)
+        EXPECT_LT(figure->LitTrianglesOfFrame().All().count, figure->ShownTrianglesOfFrame().All().count / 2);
 }
