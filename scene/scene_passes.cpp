@@ -214,14 +214,13 @@ void SceneRenderer::ReadCulling(CRenderState& rs) const {
     glGetIntegerv(GL_FRONT_FACE, &front);
     const int frontWinding = front == GL_CW ? -1 : 1;
     faces.keptWinding = mode == GL_BACK ? frontWinding : mode == GL_FRONT ? -frontWinding : 0;
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    faces.left = viewport[0];
-    faces.bottom = viewport[1];
-    faces.width = viewport[2];
-    faces.height = viewport[3];
-    faces.halfWidth = static_cast<float>(viewport[2]) * 0.5f;
-    faces.halfHeight = static_cast<float>(viewport[3]) * 0.5f;
+    // The frame's viewport, read as it started.
+    faces.left = m_viewport[0];
+    faces.bottom = m_viewport[1];
+    faces.width = m_viewport[2];
+    faces.height = m_viewport[3];
+    faces.halfWidth = static_cast<float>(m_viewport[2]) * 0.5f;
+    faces.halfHeight = static_cast<float>(m_viewport[3]) * 0.5f;
 }
 
 ShownFaces SceneRenderer::OutlineView(CRenderable* r) const {
