@@ -36,7 +36,17 @@ bool FloatingText::Place(const Matrix4& m, float screenW, float screenH) {
 
 void CFloatingTextList::Add(const FloatingText& text) {
     if (text.text.empty()) return;
+    if (text.world)
+        for (FloatingText& shown : m_texts) {
+            if (!shown.world || shown.text != text.text || !(shown.origin == text.position)) continue;
+            const float age = std::max(shown.lifetime - shown.timeLeft, shown.fadeIn);
+            shown.timeLeft = text.lifetime;
+            shown.lifetime = age + text.lifetime;
+            return;
+        }
     FloatingText t = text;
+    t.origin = t.position;
+    t.shift = 0.0f;
     t.drawX = 0.0f;
     t.drawY = 0.0f;
     t.depth = 0.0f;
@@ -56,10 +66,49 @@ void CFloatingTextList::Update(float dt) {
                   m_texts.end());
 }
 
+namespace {
+
+bool Overlap(const FloatingText& a, const FloatingText& b) {
+    return a.drawX < b.drawX + 2.0f * b.halfWidth && b.drawX < a.drawX + 2.0f * a.halfWidth &&
+           a.drawY < b.drawY + 2.0f * b.halfHeight && b.drawY < a.drawY + 2.0f * a.halfHeight;
+}
+
+bool Clear(const FloatingText& t, const std::vector<FloatingText*>& others) {
+    for (const FloatingText* o : others)
+        if (Overlap(t, *o)) return false;
+    return true;
+}
+
+// Moves a placed world text to its shift, or the nearest clear one.
+void Stagger(FloatingText& t, const std::vector<FloatingText*>& others, float screenH) {
+    const float put = t.drawY;
+    t.drawY = put + t.shift;
+    if (Clear(t, others)) return;
+    const float line = 2.0f * t.halfHeight + 2.0f;
+    for (int i = 0; i <= 8; ++i) {
+        const float shift = i == 0 ? 0.0f : (i % 2 ? -1.0f : 1.0f) * static_cast<float>((i + 1) / 2) * line;
+        t.drawY = put + shift;
+        if (t.drawY < 0.0f || t.drawY + 2.0f * t.halfHeight > screenH) continue;
+        if (Clear(t, others)) {
+            t.shift = shift;
+            return;
+        }
+    }
+    t.shift = 0.0f;
+    t.drawY = put;
+}
+
+} // namespace
+
 std::vector<FloatingText*> CFloatingTextList::Visible(const Matrix4& m, float screenW, float screenH) {
     std::vector<FloatingText*> shown;
     for (FloatingText& t : m_texts)
-        if (t.Place(m, screenW, screenH)) shown.push_back(&t);
+        if (!t.world && t.Place(m, screenW, screenH)) shown.push_back(&t);
+    for (FloatingText& t : m_texts)
+        if (t.world && t.Place(m, screenW, screenH)) {
+            Stagger(t, shown, screenH);
+            shown.push_back(&t);
+        }
     std::sort(shown.begin(), shown.end(), [](const FloatingText* a, const FloatingText* b) { return a->depth < b->depth; });
     return shown;
 }

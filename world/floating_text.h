@@ -3,6 +3,11 @@
 // Each follows a world point, projected every frame, or sits at a screen
 // position in pixels (x right, y down, z only ordering the drawing); it
 // drifts with its velocity, fades in and out and goes when its time is up.
+// Texts rising from the world never lie over one another or over a screen
+// text: one that would is moved up (or down) a line at a time to a free
+// place, and keeps that shift while it stays free (Visible); the same words
+// made again where they were made, while they still show, are the text
+// shown on longer rather than a second copy (Add).
 //
 // The world owns one CFloatingTextList, updates it while no dialogue holds
 // the world and draws it as one of its scene renderer's overlays. Scripts add
@@ -37,6 +42,8 @@ struct FloatingText {
     float halfWidth = 0.0f; // set when added
     float halfHeight = 0.0f;
     float depth = 0.0f;   // drawing order, set when placed
+    Vec3 origin{};        // where it was made, set when added
+    float shift = 0.0f;   // pixels down (up when negative) clear of others, a world text's
 
     // The fade factor of this moment (1 without fades): age / fade-in while
     // fading in, then time left / fade-out while fading out.
@@ -56,13 +63,20 @@ public:
 
     // Appends the text, living its lifetime in seconds, not yet placed; half
     // width ((characters − 1) × 13.5 / 24 + 1) × size / 2, half height
-    // size / 2. An empty text adds nothing.
+    // size / 2. An empty text adds nothing. A world text whose words and
+    // world point are those a living world text was made with gives that
+    // one its lifetime afresh (its fade-in done) and adds nothing: a place
+    // greeting the hero twice shows its name once.
     void Add(const FloatingText& text);
     // Moves and ages every text; those whose time left is no longer above 0
     // go, the others keep their order.
     void Update(float dt);
     // The texts on the screen under m, placed, by increasing depth (equal
-    // depths in either order).
+    // depths in either order). The screen texts stand where they are put;
+    // then each world text, in the order added, keeps its shift when that
+    // leaves it clear of the texts before it and of every screen text, or
+    // takes the nearest clear one of up to four lines up or down that stays
+    // on the screen (up first), or stands where it is put when none is.
     std::vector<FloatingText*> Visible(const Matrix4& m, float screenW, float screenH);
     // Reads the projection and model-view back, places the texts and draws
     // the visible ones in 2D pixels: each outlined in black four times, then

@@ -73,7 +73,9 @@ void CKestWorld::Report(WorldReport& report) {
     for (const FloatingText& text : m_floatingTexts->Texts()) {
         FloatingText placed = text; // placing sets fields the next draw sets again
         if (!placed.Place(next, w, h)) continue;
-        report.texts.push_back({text.text, {placed.drawX + placed.halfWidth, placed.drawY + placed.halfHeight}});
+        // A world text stands where the last draw moved it clear of others.
+        const float shift = text.world ? text.shift : 0.0f;
+        report.texts.push_back({text.text, {placed.drawX + placed.halfWidth, placed.drawY + shift + placed.halfHeight}});
     }
 
     for (const CIndicator& indicator : m_indicators->Indicators()) {

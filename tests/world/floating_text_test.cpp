@@ -183,6 +183,75 @@ TEST(FloatingTexts, VisibleOnesSortedByDepthAndStillAgeing) {
     EXPECT_FLOAT_EQ(shown[0]->timeLeft, 1.0f);
 }
 
+// Numbers rising from one spot in quick succession, and words made under a
+// screen text, never lie over one another: each world text moves a line at a
+// time, up first, to a free place and keeps it while it stays free; screen
+// texts stand where they are put (measured before: three "-5" made 0.1 s
+// apart at one spot drawn over each other and over the hint).
+TEST(FloatingTexts, WorldTextsMadeAtOneSpotStandApartAndClearOfScreenTexts) {
+    CFloatingTextList list;
+    const auto overlap = [](const FloatingText& a, const FloatingText& b) {
+        return a.drawX < b.drawX + 2 * b.halfWidth && b.drawX < a.drawX + 2 * a.halfWidth &&
+               a.drawY < b.drawY + 2 * b.halfHeight && b.drawY < a.drawY + 2 * a.halfHeight;
+    };
+    // The hint across the top, a caption at the spot, then three numbers.
+    list.Add({.text = "the hint over the spot", .size = 20, .colour = kRed, .position = {300, 250, 0}, .lifetime = 5});
+    list.Add({.text = "Line: bolt", .size = 20, .colour = kRed, .world = true, .position = {0, 0.1f, 0},
+              .velocity = {0, 0.2f, 0}, .lifetime = 5});
+    for (int i = 0; i < 3; ++i) {
+        list.Add({.text = "-5", .size = 32, .colour = kRed, .world = true, .position = {0.01f * i, 0, 0},
+                  .velocity = {0, 0.2f, 0}, .lifetime = 1.25f});
+        list.Update(0.1f);
+    }
+    std::vector<FloatingText*> shown = list.Visible(Identity(), 800, 600);
+    ASSERT_EQ(shown.size(), 5u);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(overlap(*shown[i], *shown[j])) << shown[i]->text << " over " << shown[j]->text;
+    const FloatingText& hint = list.Texts()[0];
+    EXPECT_EQ(hint.drawY, 250.0f) << "the screen text stands where it is put";
+    const std::vector<float> before = {list.Texts()[2].drawY, list.Texts()[3].drawY, list.Texts()[4].drawY};
+    // Rising together they keep their places: no text jumps from frame to frame.
+    list.Update(0.1f);
+    list.Visible(Identity(), 800, 600);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(list.Texts()[2 + i].drawY, before[i] - 6.0f, 0.01f) << i;
+    // With nothing in the way a text stands on its point again.
+    list.Update(1.0f);
+    list.Add({.text = "+5 coins", .size = 20, .colour = kRed, .world = true, .position = {0.5f, -0.5f, 0}, .lifetime = 1});
+    list.Visible(Identity(), 800, 600);
+    EXPECT_FLOAT_EQ(list.Texts().back().drawY, 450.0f - 10.0f);
+}
+
+// The same words made again at the same world point while they show are the
+// one text shown on, at full strength, not a second copy a little below the
+// first (measured before: "The lamp walk" twice, the hero stepping in
+// twice); other words there, or the same words elsewhere, are texts of
+// their own.
+TEST(FloatingTexts, TheSameWordsMadeAgainAtTheirPointAreShownOn) {
+    CFloatingTextList list;
+    const FloatingText name{.text = "The lamp walk", .size = 22, .colour = kRed, .world = true,
+                            .position = {24, 11, 21}, .velocity = {0, 0, 0.2f}, .lifetime = 3,
+                            .fadeIn = 0.3f, .fadeOut = 1};
+    list.Add(name);
+    list.Update(2.5f);
+    list.Add(name);
+    ASSERT_EQ(list.Texts().size(), 1u);
+    EXPECT_FLOAT_EQ(list.Texts()[0].timeLeft, 3.0f);
+    EXPECT_FLOAT_EQ(list.Texts()[0].Fade(), 1.0f);
+    EXPECT_FLOAT_EQ(list.Texts()[0].position.z, 21.5f) << "it goes on from where it rose to";
+    FloatingText elsewhere = name;
+    elsewhere.position.x = 25;
+    list.Add(elsewhere);
+    FloatingText other = name;
+    other.text = "The sluice";
+    list.Add(other);
+    FloatingText pinned = name;
+    pinned.world = false;
+    list.Add(pinned);
+    list.Add(pinned);
+    EXPECT_EQ(list.Texts().size(), 5u);
+}
+
 namespace {
 
 // The overlay drawn into the test window with the font built but untextured,
