@@ -94,3 +94,22 @@ CHudStats::Rect CHudStats::GaugeRect() const {
     const float c = bottom - GetTopInset();
     return {b, t + (1.0f - paintFraction) * c, GetClientWidth(), bottom};
 }
+
+std::vector<CHudStats::Rect> CHudStats::ScreenRects() const {
+    // Font set 0 advances 13.5 a character over cells 24 by 32, set 1 9
+    // over cells 16 by 16.
+    const auto wide0 = [](std::size_t n) { return static_cast<float>(n) * 13.5f + 10.5f; };
+    const auto wide1 = [](std::size_t n) { return static_cast<float>(n) * 9.0f + 7.0f; };
+    const float line = y + height - kMoneyLineRise;
+    const std::string moneyLine = "$:" + std::to_string(money);
+    const std::string healthLine = "Health:" + std::to_string(health) + "/" + std::to_string(healthMost);
+    std::vector<Rect> rects = {
+        {x, y - kSmallLineHeight, x + std::max(width, wide1(5)), y + height},
+        {x, line - kSmallLineHeight, x + std::max(wide0(moneyLine.size()), wide1(healthLine.size())), line + 32.0f},
+    };
+    if (!rightButton.empty()) {
+        const float left = x + width + kSmallLineHeight * 0.5f;
+        rects.push_back({left, y + height - kSmallLineHeight, left + wide1(rightButton.size()), y + height});
+    }
+    return rects;
+}

@@ -18,6 +18,7 @@
 #include "shell/gui/gui_window.h"
 
 #include <string>
+#include <vector>
 
 class CCharacter;
 
@@ -75,6 +76,10 @@ public:
         float left, top, right, bottom;
     };
     Rect GaugeRect() const;
+    // What the panel covers of the window, in window pixels as it stands:
+    // the panel with its name over it, the money and health lines, and the
+    // right button's line (none while it shows nothing). Markers keep out.
+    std::vector<Rect> ScreenRects() const;
 
     float healthFraction = 1.0f;
     float paintFraction = 0.0f;

@@ -15,6 +15,7 @@
 #include "shell/mode_stack.h"
 #include "shell/screen.h"
 #include "terrain/terrain.h"
+#include "world/indicators.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -214,7 +215,13 @@ void CPlayingGameMode::SettleLook() const {
 void CPlayingGameMode::PlaceClock() const {
     // The clock is the HUD's too: it sinks out of sight as the panel slides
     // out (a script's cut scene hides both), and comes back with it.
-    World()->ShowClock(GetScreenWidth(), GetScreenHeight(), 1.0f - m_hud.Shown());
+    CKestWorld& world = *World();
+    world.ShowClock(GetScreenWidth(), GetScreenHeight(), 1.0f - m_hud.Shown());
+    // The markers pointing out of the view keep clear of what the HUD and
+    // the clock draw over it.
+    std::vector<ScreenBox> boxes;
+    for (const CHudStats::Rect& r : m_hud.ScreenRects()) boxes.push_back({r.left, r.top, r.right, r.bottom});
+    world.KeepMarkersClearOf(boxes);
 }
 
 bool CPlayingGameMode::Enter() {

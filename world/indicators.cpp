@@ -263,11 +263,41 @@ void CIndicatorList::Update(float dt) {
     }
 }
 
+namespace {
+
+// Moves the point the shortest way out of every box grown by reach, in the
+// window; twice over, since leaving one box may enter another.
+void KeepOut(Vec2& p, float reach, const std::vector<ScreenBox>& boxes, float screenW, float screenH) {
+    for (int pass = 0; pass < 2; ++pass)
+        for (const ScreenBox& box : boxes) {
+            const float left = box.left - reach, right = box.right + reach;
+            const float top = box.top - reach, bottom = box.bottom + reach;
+            if (!(p.x > left && p.x < right && p.y > top && p.y < bottom)) continue;
+            const Vec2 ways[] = {{left, p.y}, {right, p.y}, {p.x, top}, {p.x, bottom}};
+            const Vec2* best = nullptr;
+            float shortest = 0.0f;
+            for (const Vec2& w : ways) {
+                if (w.x < 0.0f || w.x > screenW || w.y < 0.0f || w.y > screenH) continue;
+                const float d = std::fabs(w.x - p.x) + std::fabs(w.y - p.y);
+                if (!best || d < shortest) {
+                    best = &w;
+                    shortest = d;
+                }
+            }
+            if (best) p = *best;
+        }
+}
+
+} // namespace
+
 std::vector<CIndicatorMarker*> CIndicatorList::PlaceAll(const Matrix4& m, float screenW, float screenH) {
     std::vector<CIndicatorMarker*> all;
     for (CIndicator& ind : m_indicators) {
         ind.Place(m, screenW, screenH);
-        for (CIndicatorMarker& marker : ind.markers) all.push_back(&marker);
+        for (CIndicatorMarker& marker : ind.markers) {
+            if (!m_keptClear.empty()) KeepOut(marker.screenPoint, marker.size, m_keptClear, screenW, screenH);
+            all.push_back(&marker);
+        }
     }
     std::sort(all.begin(), all.end(), [](const CIndicatorMarker* a, const CIndicatorMarker* b) {
         return a->screenPoint.y < b->screenPoint.y;

@@ -4,6 +4,9 @@
 // bob, and fades in and out. With its edge flag set, a marker whose point
 // leaves the view stays on the screen's border and turns towards the point;
 // a character indicator can tint each marker by its character's health.
+// A marker never stands under the boxes the game draws over the view (the
+// HUD's panel and the clock, which the playing mode hands the list each
+// frame): one that would is moved the shortest way out of them.
 //
 // The world owns one CIndicatorList: its third scene overlay (after the
 // paint strokes, before the floating texts and the screen effects), updated
@@ -135,6 +138,12 @@ float HealthLeft(double health, float hurt);
 // degrees. (u, v) must not be 0.
 float HeadingDegrees(float u, float v);
 
+// A box of the window in pixels (origin at the top left, y down) that
+// markers keep out of.
+struct ScreenBox {
+    float left, top, right, bottom;
+};
+
 class CIndicatorList : public CSceneOverlay {
 public:
     CIndicatorList() = default;
@@ -163,8 +172,14 @@ public:
     // renderer's overlay state blends.
     void Draw() override;
     // The markers of every indicator, placed under m, in drawing order
-    // (increasing screen y).
+    // (increasing screen y). A marker whose arrow (its size about its point)
+    // would reach into a box kept clear goes the shortest way, across, up
+    // or down, that takes it out and keeps its point in the window.
     std::vector<CIndicatorMarker*> PlaceAll(const Matrix4& m, float screenW, float screenH);
+    // The boxes markers keep out of from now on (none: markers stand where
+    // they point).
+    void KeepClearOf(std::vector<ScreenBox> boxes) { m_keptClear = std::move(boxes); }
+    const std::vector<ScreenBox>& KeptClear() const { return m_keptClear; }
     void Clear() { m_indicators.clear(); }
 
     // Fails on a failed stream.
@@ -178,4 +193,5 @@ public:
 
 private:
     std::list<CIndicator> m_indicators;
+    std::vector<ScreenBox> m_keptClear;
 };

@@ -80,6 +80,7 @@ class CWorldObstacle;
 class SceneRenderer;
 class TObjectList;
 struct FloatingText;
+struct ScreenBox;
 struct WorldReport;
 struct ScriptCallContext;
 template <typename T> class THandleList;
@@ -409,6 +410,10 @@ public:
     // The clock among the widgets, centred at the bottom of a screen of
     // that size; lowered by a share of its height (0 to 1: out of sight).
     void ShowClock(int screenWidth, int screenHeight, float lowered = 0.0f);
+    // The markers pointing out of the view keep clear of these boxes of the
+    // window (what the game draws over the view) and of the clock's, where
+    // it stands among the widgets.
+    void KeepMarkersClearOf(const std::vector<ScreenBox>& boxes);
     // Play ends: the world stops playing, the indicators and screen effects
     // are cleared and the clock leaves the widgets.
     void LeavePlay();

@@ -96,6 +96,13 @@ void CKestWorld::ShowClock(int screenWidth, int screenHeight, float lowered) {
     if (!m_widgets->Contains(m_clock.get())) m_widgets->AddChild(m_clock.get());
 }
 
+void CKestWorld::KeepMarkersClearOf(const std::vector<ScreenBox>& boxes) {
+    std::vector<ScreenBox> clear = boxes;
+    if (m_widgets->Contains(m_clock.get()))
+        clear.push_back({m_clock->x, m_clock->y, m_clock->x + m_clock->width, m_clock->y + m_clock->height});
+    m_indicators->KeepClearOf(std::move(clear));
+}
+
 void CKestWorld::LeavePlay() {
     SetPlaying(false);
     m_indicators->Clear();

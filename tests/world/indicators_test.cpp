@@ -204,6 +204,37 @@ TEST(Indicators, PlaceAllSortsEveryMarkerByScreenY) {
     EXPECT_FLOAT_EQ(order[1]->screenPoint.y, 450.0f); // lower on the screen, drawn later
 }
 
+// Markers on the window's edge keep out of the boxes the game draws over the
+// view, the shortest way that stays in the window: the one under the clock
+// goes up over it, the one in the corner of the paint gauge across past it;
+// one clear of every box stands where it points (measured before: the
+// markers of foes south of the hero under the clock and the Paint gauge).
+TEST(Indicators, MarkersKeepOutOfTheBoxesKeptClear) {
+    CIndicatorList list;
+    list.KeepClearOf({{348.0f, 570.0f, 452.0f, 600.0f}, {0.0f, 412.0f, 45.0f, 600.0f}});
+    const struct {
+        const char* name;
+        Vec3 point;
+        float x, y;
+    } rows[] = {
+        {"south", {0.0f, -3.0f, 0.0f}, 400.0f, 540.0f},
+        {"south-west", {-3.0f, -3.0f, 0.0f}, 75.0f, 600.0f},
+        {"north", {0.0f, 3.0f, 0.0f}, 400.0f, 0.0f},
+        {"in view", {0.5f, 0.0f, 0.0f}, 600.0f, 300.0f},
+    };
+    for (const auto& row : rows)
+        list.MakePositionIndicator(row.name, 1.0f, 0.0f, row.point, kIndicatorRed, true, 30.0f, nullptr);
+    list.Update(0.0f);
+    list.PlaceAll(Identity(), 800.0f, 600.0f);
+    auto it = list.Indicators().begin();
+    for (const auto& row : rows) {
+        ASSERT_EQ(it->markers.size(), 1u) << row.name;
+        EXPECT_FLOAT_EQ(it->markers[0].screenPoint.x, row.x) << row.name;
+        EXPECT_FLOAT_EQ(it->markers[0].screenPoint.y, row.y) << row.name;
+        ++it;
+    }
+}
+
 TEST(Indicators, HealthLeftAndHeadings) {
     EXPECT_FLOAT_EQ(HealthLeft(100.0, 50.0f), 0.5f);
     EXPECT_FLOAT_EQ(HealthLeft(80.0, 0.0f), 1.0f);
