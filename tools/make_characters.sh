@@ -224,7 +224,10 @@ NPC
 
 # The elder of the demo level: stands where it is placed and, spoken to,
 # opens its event. The player who asks to learn hears how the brush's
-# spells are painted and is given the elder's bombs: the boom skill goes
+# spells are painted and what the Paint gauge at the bottom left of the
+# HUD measures (the brush's paint, which each stroke spends, which refills
+# by itself to the "paint refill level" of a fifth and which soaks up
+# harm), and is given the elder's bombs: the boom skill goes
 # into slot 1, but the interact skill (slot 0) stays in the hand, so that a
 # right click in the village still walks and talks (the road hands the
 # bombs over at the high pass); "gift" is set for the level's script. Asked
@@ -301,7 +304,7 @@ write elder "the village elder in a plum robe, who greets travellers" <<'NPC'
 #response
 #text if(avar("finished"), "Good night, elder.", if(avar("gift"), "I am on my way.", "Not today."));
 #prompt "learn";
-#text "<color=602050><b>The elder:</b></color> Hold the left button and paint each shape on the ground in one stroke: a round circle bursts; a straight line flies as a bolt; a spiral wound out three times round, half the window wide, shoves what lies at its heart toward its end; a five-pointed star closed where it began, each line a third of the window long, whirls. Take my bombs for the rocks of the high pass; you will hold them there. The road north leads past the old gate to the shrine.";
+#text "<color=602050><b>The elder:</b></color> Hold the left button and paint each shape on the ground in one stroke: a round circle bursts; a straight line flies as a bolt; a spiral wound out three times round, half the window wide, shoves what lies at its heart toward its end; a five-pointed star closed where it began, each line a third of the window long, whirls. Each stroke spends the paint of the Paint gauge at the bottom left; a resting brush fills it again to a fifth, and paint soaks up harm. Take my bombs for the rocks of the high pass; you will hold them there. The road north leads past the old gate to the shrine.";
 #response
 #text "I will try.";
 #action

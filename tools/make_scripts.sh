@@ -74,8 +74,10 @@
 #   ("The rocks stir!") and the skirmisher east of the pass, marked; the
 #   bombs come to hand, and once the boulders are broken the talking skill
 #   is handed back, the indicator moves to the shrine and the game saves.
-# Each stage's hint stands at the top of the window till the next (HINT
-# below). At the shrine the closing draws a letter box over
+# Each stage's hint shows as the stage starts (the stone's as it falls,
+# dusk's as dusk begins, the rockfall's as the rocks fall) and stands at the
+# top of the window till the next (HINT below); dusk's gives way to the
+# flares' at once once they are taken, never to the pouch's then. At the shrine the closing draws a letter box over
 # a warm wash of light, lowers and tilts the camera toward the shrine, fades
 # the music of play for the fanfare (victory.mid, played once), shows the
 # farewell (an event made with run_event, naming the player by its second
@@ -141,9 +143,15 @@ mkdir -p "$out"
 # one line of it. It becomes the runtime variable "hint" (saved with the
 # game, so a game loaded says again what to do), and hints.gus keeps it
 # centred across the top of the window, clear of the letter box's bar,
-# until the next hint takes its place (HINT("") clears it). "hint_half" is
-# its half width for the centring: a floating text's width is its
-# characters' cells ((characters - 1) × 13.5 / 24 + 1 cells of 20 pixels).
+# until the next hint takes its place (HINT("") clears it). A hint longer
+# than 50 characters is shown as two lines, broken after a stop, a colon
+# or a comma in its middle half, or else at the space nearest its middle,
+# so that it stands well inside the window (no line may be longer than 50:
+# some 570 of the window's 800 pixels): "hint_lines" holds how
+# many lines it takes, "hint_a" and "hint_b" the lines and "hint_a_half"
+# and "hint_b_half" their half widths for the centring (a floating text's
+# width is its characters' cells, ((characters - 1) × 13.5 / 24 + 1) cells
+# of 20 pixels).
 # A hint that tells what happened stands at least two and a half seconds
 # before another may take its place: the main script calls its sequence
 # "hint_wait" (seq_push) before a hint that could come close behind such a
@@ -151,14 +159,32 @@ mkdir -p "$out"
 # time as it holds the world's); a hint whose deed is done gives way at
 # once.
 hints() {
-    awk '{
+    awk 'function half(t) { return length(t) ? ((length(t) - 1) * 13.5 / 24 + 1) * 20 / 2 : 0 }
+    {
         out = ""
         while (match($0, /HINT\("[^"]*"\)/)) {
             call = substr($0, RSTART, RLENGTH)
             text = substr(call, 7, length(call) - 8)
-            half = length(text) ? ((length(text) - 1) * 13.5 / 24 + 1) * 20 / 2 : 0
+            a = text; b = ""
+            if (length(text) > 50) {
+                # After a stop, colon or comma in its middle half, or
+                # else at the space nearest its middle.
+                n = length(text); best = 0; mark = 0
+                for (i = 2; i <= n; ++i) {
+                    if (substr(text, i, 1) != " ") continue
+                    stop = index(".:;,!", substr(text, i - 1, 1)) > 0 && i > n / 4 && i < 3 * n / 4
+                    if (mark && !stop) continue
+                    if ((stop && !mark) || !best || (i - n / 2) ^ 2 < (best - n / 2) ^ 2) { best = i; mark = stop }
+                }
+                if (best) { a = substr(text, 1, best - 1); b = substr(text, best + 1) }
+            }
+            if (length(a) > 50 || length(b) > 50) {
+                print "make_scripts.sh: the hint \"" text "\" is too long for two lines" > "/dev/stderr"
+                exit 1
+            }
+            lines = length(b) ? 2 : (length(a) ? 1 : 0)
             out = out substr($0, 1, RSTART - 1) \
-                sprintf("avar(\"hint\", \"%s\"); avar(\"hint_half\", %d); ", text, half) \
+                sprintf("avar(\"hint\", \"%s\"); avar(\"hint_lines\", %d); avar(\"hint_a\", \"%s\"); avar(\"hint_a_half\", %d); avar(\"hint_b\", \"%s\"); avar(\"hint_b_half\", %d); ", text, lines, a, half(a), b, half(b)) \
                 "timer_make(\"hint_new\", 2.5, \"nop();\")"
             $0 = substr($0, RSTART + RLENGTH)
         }
@@ -192,7 +218,7 @@ QEL
 
 write main "the script of every new game: the demo level's road" gus <<'GUS'
 #sequence "main";
-# time_set(540); avar("road_time", ""); char_item_make("player", "tonic", if(less(char_item_total("player", "Tonic"), 2), sub(2, char_item_total("player", "Tonic")), 0)); char_set_skill("player", 1, ""); char_set_skill("player", 2, ""); char_set_skill("player", 3, ""); char_set_skill("player", 0, "interact"); decal_texture_make("decal_scorch.tga", 37.5, 37.5, 4, 4); script_load("embers"); avar("shrine_ways", ""); avar("hint", ""); avar("hint_half", 0); script_load("hints"); timer_make("road", 3600, "nop();"); wait(3);
+# time_set(540); avar("road_time", ""); char_item_make("player", "tonic", if(less(char_item_total("player", "Tonic"), 2), sub(2, char_item_total("player", "Tonic")), 0)); char_set_skill("player", 1, ""); char_set_skill("player", 2, ""); char_set_skill("player", 3, ""); char_set_skill("player", 0, "interact"); decal_texture_make("decal_scorch.tga", 37.5, 37.5, 4, 4); script_load("embers"); avar("shrine_ways", ""); avar("hint", ""); avar("hint_lines", 0); script_load("hints"); timer_make("road", 3600, "nop();"); wait(3);
 # load_event("welcome"); indicator_char_make("way", 0.5, 0.3, "elder", 0, colorRGB(1, 0.85, 0.3), 1, 1, 30); wait(0.6);
 # HINT("Right click the elder: the hero walks up and talks"); game_save(); seq_jump("gift");
 #sequence "gift";
@@ -210,10 +236,9 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # wait(0.25);
 # seq_jump(if(less(char_get_y("player"), 16), "jammed", "sluice"));
 #sequence "jammed";
-# indicator_kill("way", 0.3); avar("spiral", 0); avar("misread", 0); obs_make("rock", "sluice_stone", 26.6, 14.4, add(get_land_height(26.6, 14.4), 4), 0); particle_make("rock_dust_01", 26.6, 14.4, add(get_land_height(26.6, 14.4), 2), 0, 0, -2); indicator_pos_make("way", 0.5, 0.4, 26.6, 14.4, add(get_land_height(26.6, 14.4), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); char_control_jump("pusher", "script", "#sequence \"home\";\n# move_to(15, 19); rotate_to(90); wait(1000);\n", 1); wait(1);
-# sound_play("stone_thud.wav", 26.6, 14.4, get_land_height(26.6, 14.4)); wait(0.5);
-# seq_push("hint_wait");
-# HINT("A stone tumbled into the sluice gate: shove it clear with a spiral"); wait(2);
+# indicator_kill("way", 0.3); avar("spiral", 0); avar("misread", 0); obs_make("rock", "sluice_stone", 26.6, 14.4, add(get_land_height(26.6, 14.4), 4), 0); particle_make("rock_dust_01", 26.6, 14.4, add(get_land_height(26.6, 14.4), 2), 0, 0, -2); indicator_pos_make("way", 0.5, 0.4, 26.6, 14.4, add(get_land_height(26.6, 14.4), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); char_control_jump("pusher", "script", "#sequence \"home\";\n# move_to(15, 19); rotate_to(90); wait(1000);\n", 1);
+# HINT("A stone tumbled into the sluice gate: shove it clear with a spiral"); wait(1);
+# sound_play("stone_thud.wav", 26.6, 14.4, get_land_height(26.6, 14.4)); wait(1.5);
 # seq_push("hint_wait");
 # HINT("From the stone outward, three times round, half the window wide"); wait(2.5);
 # seq_jump("jam");
@@ -242,12 +267,17 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # wait(0.25);
 # seq_jump(if(less(char_get_y("player"), 11.5), "nightfall", "dusk"));
 #sequence "nightfall";
-# indicator_kill("way", 0.3); sound_stop(avar("spring")); time_set(1140); time_set_rate(60); light_set_ambient(colorRGB(0.42, 0.36, 0.5)); light_color("sun", 0.65, 0.5, 0.5); wait(0.6);
+# indicator_kill("way", 0.3);
+# HINT("Dusk falls on the lamp walk, and its lamps are out"); sound_stop(avar("spring")); time_set(1140); time_set_rate(60); light_set_ambient(colorRGB(0.42, 0.36, 0.5)); light_color("sun", 0.65, 0.5, 0.5); wait(0.6);
 # light_set_ambient(colorRGB(0.2, 0.17, 0.3)); light_color("sun", 0.35, 0.26, 0.38); wait(0.6);
 # light_set_ambient(colorRGB(0.08, 0.07, 0.14)); light_color("sun", 0.12, 0.1, 0.2); item_make("flare_pouch", 24, 9.8); char_make("shooter", 29.5, 9.8); char_activate("shooter", 0); indicator_pos_make("way", 0.5, 0.4, 24, 9.8, add(get_land_height(24, 9.8), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30);
-# seq_push("hint_wait");
-# HINT("Dusk falls on the lamp walk, and its lamps are out");
-# seq_push("hint_wait");
+# seq_jump("dusk_told");
+#sequence "dusk_told";
+# seq_jump(if(avar("flares"), "flares", if(greater(timer_get("hint_new"), 0), "dusk_telling", "pouch_lies")));
+#sequence "dusk_telling";
+# wait(0.2);
+# seq_jump("dusk_told");
+#sequence "pouch_lies";
 # HINT("A pouch lies on the road ahead: walk over it to take it"); seq_jump("pouch");
 #sequence "pouch";
 # wait(0.25);
@@ -272,7 +302,7 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 #sequence "stones";
 # char_set_skill("player", 2, "doofus");
 # seq_push("hint_wait");
-# HINT("Stones stir east of the road! Hold the right button: the spring's spray");
+# HINT("Stones stir south-east of the lamps! Hold the right button: the spring's spray");
 # wait(1.5);
 # seq_push("hint_wait");
 # HINT("Spray them, or paint a circle round you: it bursts, sparing you");
@@ -290,7 +320,7 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # wait(0.25);
 # seq_jump(if(and(and(greater(char_get_x("player"), 19.5), less(char_get_x("player"), 35.5)), less(char_get_y("player"), 5.8)), "pass_clear", if(and(and(greater(char_get_x("player"), 19.5), less(char_get_x("player"), 28.5)), less(char_get_y("player"), 8.3)), "rockfall", "pass")));
 #sequence "rockfall";
-# HINT(""); indicator_kill("way", 0.3); char_control_push("player", "stun", "*time = 1.5;", 1); obs_kill("old_rock"); camera_set_rel_look(0, -4, -9.4, 0, 0, -6, -8.5, 0.6); camera_set_look_mode("relative"); camera_set_accel(40); camera_set_drag(2); char_set_vel("player", 0, 0, 3); char_override_color("player", colorRGB(1, 0.55, 0.45)); char_set_paint("player", mult(char_get_paint("player"), 0.5)); timer_stop("flicker"); camera_shake(0.5, 1); sound_play("stone_thud.wav", char_get_x("player"), char_get_y("player"), char_get_z("player")); particle_make("rock_dust_01", 22.7, 5.5, add(get_land_height(22.7, 5.5), 2), 0, 0, -2); particle_make("rock_dust_01", 24, 5.3, add(get_land_height(24, 5.3), 2), 0, 0, -2); particle_make("rock_dust_01", 25.3, 5.6, add(get_land_height(25.3, 5.6), 2), 0, 0, -2); obs_make("boulder", "pass_rock", 22.7, 5.5, 0, rand(360)); obs_make("boulder", "pass_rock", 24, 5.3, 0, rand(360)); obs_make("boulder", "pass_rock", 25.3, 5.6, 0, rand(360)); screenFX_make("sway", "woozy"); screenFX_fade("sway", 0.3, 0.35); floating_text_make("Falling rocks!", char_get_x("player"), char_get_y("player"), add(char_get_z("player"), 2.5), 0, 0, 0.3, 22, colorRGB(1, 0.6, 0.4), 2, 0.1, 0.5, 1); wait(1.2);
+# HINT("Rocks fall from the ridge onto the high pass!"); indicator_kill("way", 0.3); char_control_push("player", "stun", "*time = 1.5;", 1); obs_kill("old_rock"); camera_set_rel_look(0, -4, -9.4, 0, 0, -6, -8.5, 0.6); camera_set_look_mode("relative"); camera_set_accel(40); camera_set_drag(2); char_set_vel("player", 0, 0, 3); char_override_color("player", colorRGB(1, 0.55, 0.45)); char_set_paint("player", mult(char_get_paint("player"), 0.5)); timer_stop("flicker"); camera_shake(0.5, 1); sound_play("stone_thud.wav", char_get_x("player"), char_get_y("player"), char_get_z("player")); particle_make("rock_dust_01", 22.7, 5.5, add(get_land_height(22.7, 5.5), 2), 0, 0, -2); particle_make("rock_dust_01", 24, 5.3, add(get_land_height(24, 5.3), 2), 0, 0, -2); particle_make("rock_dust_01", 25.3, 5.6, add(get_land_height(25.3, 5.6), 2), 0, 0, -2); obs_make("boulder", "pass_rock", 22.7, 5.5, 0, rand(360)); obs_make("boulder", "pass_rock", 24, 5.3, 0, rand(360)); obs_make("boulder", "pass_rock", 25.3, 5.6, 0, rand(360)); screenFX_make("sway", "woozy"); screenFX_fade("sway", 0.3, 0.35); floating_text_make("Falling rocks!", char_get_x("player"), char_get_y("player"), add(char_get_z("player"), 2.5), 0, 0, 0.3, 22, colorRGB(1, 0.6, 0.4), 2, 0.1, 0.5, 1); wait(1.2);
 # screenFX_kill("sway", 0.5); wait(1.1);
 # char_make("rockling", 21, 8.1); char_clone("rockling", 27, 8.1); char_activate("rockling", 0); particle_make("rock_dust_01", 21, 8.1, add(get_land_height(21, 8.1), 0.5), 0, 0, 1.5); particle_make("rock_dust_01", 27, 8.1, add(get_land_height(27, 8.1), 0.5), 0, 0, 1.5); floating_text_make("The rocks stir!", 24, 9, add(get_land_height(24, 9), 2.5), 0, 0, 0.3, 20, colorRGB(0.85, 0.8, 0.7), 2, 0.1, 0.5, 1); camera_set_rel_look(0, -4, -9.4, 0.5); camera_set_accel(gvar("cam_accel")); camera_set_drag(gvar("cam_drag")); char_override_color("player"); wait(2);
 # char_activate("rockling", 1); char_control_jump("skirmisher", "range faction"); indicator_char_make("foe", 0.5, 0.3, "skirmisher", 0, colorRGB(1, 0.4, 0.3), 1, 1, 30); timer_start("flicker"); camera_set_look_mode("follow"); char_set_skill("player", 1, "boom"); indicator_pos_make("way", 0.5, 0.4, 24, 5.5, add(get_land_height(24, 5.5), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30);
@@ -327,12 +357,18 @@ write hints "the road's hint, kept at the top of the window" gus <<'GUS'
 #sequence "hints";
 # lvar("shown", ""); seq_jump("hint");
 #sequence "hint";
-# seq_jump(if(eq(avar("hint"), lvar("shown")), "show", "change"));
+# seq_jump(if(eq(avar("hint"), lvar("shown")), if(greater(avar("hint_lines"), 1), "show_two", if(greater(avar("hint_lines"), 0), "show_one", "show_none")), "change"));
 #sequence "change";
 # lvar("shown", avar("hint")); wait(0.3);
-# seq_jump("show");
-#sequence "show";
-# floating_text_make(avar("hint"), sub(div(get_window_width(), 2), avar("hint_half")), 92, 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); floating_text_make(avar("hint"), sub(div(get_window_width(), 2), avar("hint_half")), 92, 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); wait(0.25);
+# seq_jump("hint");
+#sequence "show_none";
+# wait(0.25);
+# seq_jump("hint");
+#sequence "show_one";
+# floating_text_make(avar("hint_a"), sub(div(get_window_width(), 2), avar("hint_a_half")), 92, 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); floating_text_make(avar("hint_a"), sub(div(get_window_width(), 2), avar("hint_a_half")), 92, 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); wait(0.25);
+# seq_jump("hint");
+#sequence "show_two";
+# floating_text_make(avar("hint_a"), sub(div(get_window_width(), 2), avar("hint_a_half")), 92, 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); floating_text_make(avar("hint_a"), sub(div(get_window_width(), 2), avar("hint_a_half")), 92, 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); floating_text_make(avar("hint_b"), sub(div(get_window_width(), 2), avar("hint_b_half")), 116, 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); floating_text_make(avar("hint_b"), sub(div(get_window_width(), 2), avar("hint_b_half")), 116, 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); wait(0.25);
 # seq_jump("hint");
 GUS
 

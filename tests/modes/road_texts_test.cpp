@@ -1,20 +1,34 @@
 // What the demo road gives the player to read, played in the game's own
 // process on the bundled data and scripts as the program runs them (each
-// frame drawn, then updated): the hints of the road's first stages never lie
-// over one another or over a place's name, and the high pass's sway leaves
-// the rockfall's words and the rocklings legible. The road is taken stage by
-// stage as fast as its scripts allow (RoadWalkFixture, road_walk.h).
+// frame drawn, then updated): the words of the road's first stages never lie
+// over one another, over a place's name or over what rises from the hurt,
+// and stand inside the window; each stage's hint shows as its stage starts
+// and gives way when it is done; the directions the hints give are those of
+// the level; the markers keep clear of the HUD; and the high pass's sway
+// leaves the rockfall's words and the rocklings legible. The road is taken
+// stage by stage as fast as its scripts allow (RoadWalkFixture,
+// road_walk.h).
 #include "tests/modes/road_walk.h"
 
+#include "app/application.h"
+#include "core/math_constants.h"
 #include "effects/screen_fx.h"
 #include "effects/screen_fx_manager.h"
+#include "modes/hud_stats.h"
+#include "modes/playing_game_mode.h"
+#include "tests/common/source_dir.h"
 #include "world/floating_text.h"
+#include "world/indicators.h"
 #include "world/kest_world.h"
+#include "world/world_clock.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +54,19 @@ protected:
         }
         return shown;
     }
+    // The hint the frame showed, its lines (the screen texts, each drawn
+    // twice over itself for a heavier outline) read top to bottom; empty
+    // without one.
+    std::string Hint() {
+        std::vector<Shown> lines;
+        for (const Shown& t : ShownTexts())
+            if (!t.world && std::none_of(lines.begin(), lines.end(), [&](const Shown& l) { return l.y0 == t.y0; }))
+                lines.push_back(t);
+        std::sort(lines.begin(), lines.end(), [](const Shown& a, const Shown& b) { return a.y0 < b.y0; });
+        std::string hint;
+        for (const Shown& l : lines) hint += (hint.empty() ? "" : " ") + l.text;
+        return hint;
+    }
     float Sway() const {
         const CScreenFX* sway = world->ScreenEffects().FindEffect("sway");
         return sway ? sway->strength : 0.0f;
@@ -63,23 +90,28 @@ const char* const kRoadWords[] = {
     "Light him with a flare, then paint a line at him: a bolt",
 };
 
-// Each of the road's words shows, and no two of them lie over each other in
+// Each of the road's words shows, and no two texts lie over each other in
 // any frame from the welcome to the marksman's hints, the hero hurrying on
-// from each stage as soon as it is done (measured before: four hints of the
-// lamp walk over one another, and "The sluice opens..." over "The
-// sluice"). What the hero picks up and is hurt by rises over the view as
-// well and is left out.
+// from each stage as soon as it is done, whatever they are: hints, places'
+// names, what the hero picks up and the numbers that rise from the hurt
+// (measured before: four hints of the lamp walk over one another, "The
+// sluice opens..." over "The sluice", "The old gate" over the hint, "The
+// lamp walk" twice, a little apart). Each hint's lines stand 100 pixels or
+// more inside the window's edges (measured before: "Flares: a right click
+// throws one. The dark lamps drink its light" from 40 to 759).
 class RoadHintsTest : public RoadTextsTest {
 protected:
+    static constexpr float kMargin = 100.0f;
     void Look() override {
-        std::vector<Shown> shown = ShownTexts();
-        shown.erase(std::remove_if(shown.begin(), shown.end(),
-                                   [](const Shown& t) {
-                                       return std::find(std::begin(kRoadWords), std::end(kRoadWords), t.text) ==
-                                              std::end(kRoadWords);
-                                   }),
-                    shown.end());
-        for (const Shown& t : shown) seen.insert(t.text);
+        const std::vector<Shown> shown = ShownTexts();
+        for (const Shown& t : shown) {
+            if (t.world) seen.insert(t.text);
+            else if (t.x0 < kMargin || t.x1 > 800.0f - kMargin)
+                outside.push_back("frame " + std::to_string(frame) + ": \"" + t.text + "\" from " +
+                                  std::to_string(t.x0) + " to " + std::to_string(t.x1));
+            if (t.text == "The lamp walk") ++lampWalkCopies[frame];
+        }
+        seen.insert(Hint());
         for (std::size_t i = 0; i < shown.size(); ++i)
             for (std::size_t j = i + 1; j < shown.size(); ++j) {
                 const Shown &a = shown[i], &b = shown[j];
@@ -91,6 +123,8 @@ protected:
     }
     std::set<std::string> seen;
     std::vector<std::string> overlaps;
+    std::vector<std::string> outside;
+    std::map<int, int> lampWalkCopies;
 };
 
 TEST_F(RoadHintsTest, NoWordsOfTheRoadsFirstStagesLieOverOthers) {
@@ -105,6 +139,9 @@ TEST_F(RoadHintsTest, NoWordsOfTheRoadsFirstStagesLieOverOthers) {
     for (const std::string& o : pairs) listed += "\n" + o;
     EXPECT_TRUE(overlaps.empty()) << overlaps.size() << " frames of words over words, the first " << overlaps.front()
                                   << "; in all:" << listed;
+    EXPECT_TRUE(outside.empty()) << outside.size() << " frames of a hint near the window's edge, the first "
+                                 << outside.front();
+    for (const auto& [at, copies] : lampWalkCopies) EXPECT_EQ(copies, 1) << "\"The lamp walk\" in frame " << at;
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 
@@ -163,13 +200,9 @@ TEST_F(RoadSwayTest, TheRockfallsWordsAndTheRocklingsAreLegible) {
 // standing over the road's first after the talk; no hint after a load).
 class RoadHintStandsTest : public RoadTextsTest {
 protected:
-    void Look() override {
-        shown.clear();
-        for (const Shown& t : ShownTexts())
-            if (!t.world) shown.insert(t.text);
-    }
-    bool Shows(const char* text) const { return shown.count(text) == 1; }
-    std::set<std::string> shown;
+    void Look() override { hint = Hint(); }
+    bool Shows(const char* text) const { return hint == text; }
+    std::string hint;
 };
 
 TEST_F(RoadHintStandsTest, TheHintStandsTillItsDeedIsDoneAndComesBackWithALoadedGame) {
@@ -193,12 +226,135 @@ TEST_F(RoadHintStandsTest, TheHintStandsTillItsDeedIsDoneAndComesBackWithALoaded
     EXPECT_TRUE(StepUntil([&] { return Shows(roadHint); }, 40)) << "the road's first hint";
     Steps(20); // the road's save written
     SetDown(30.0f, 28.0f, 60);                                  // elsewhere, the hint standing
-    Run("avar(\"hint\", \"\"); avar(\"hint_half\", 0);"); // and forgotten, as the game goes on
+    Run("avar(\"hint\", \"\"); avar(\"hint_lines\", 0);"); // and forgotten, as the game goes on
     Steps(10);
     ASSERT_FALSE(Shows(roadHint));
     Run("game_load();");
     EXPECT_TRUE(StepUntil([&] { return Shows(roadHint); }, 40)) << "the road's first hint in the game loaded";
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}
+
+// Each stage's hint shows as its stage starts and gives way once it is done,
+// and some hint stands from the road's first to the rockfall's stirring
+// rocks but for the moment one hint takes to give way to the next: the
+// stone's hint as the stone falls into the sluice, never the spring's spray
+// nor the pouch once the flares are in hand, and a hint of its own for the
+// rockfall (measured before: the stone's hint 1.5 s after the stone, past
+// which the hero had walked; dusk's hint and then the pouch's shown after
+// the flares were taken; no hint at all for the 4.3 s of the rockfall).
+class RoadHintTimingTest : public RoadTextsTest {
+protected:
+    void Look() override {
+        const std::string hint = Hint();
+        if (hint.rfind("Right click the elder", 0) == 0) started = true; // the road's first, after the opening's title
+        if (started) gap = hint.empty() ? gap + 1 : 0;
+        if (gap > longestGap) {
+            longestGap = gap;
+            gapAfter = "frame " + std::to_string(frame - gap + 1) + " to " + std::to_string(frame) + ", after \"" +
+                       lastHint + "\"";
+        }
+        if (!hint.empty()) lastHint = hint;
+        std::vector<CWorldObstacle*> stone;
+        world->FindObstaclesByType(stone, "sluice_stone");
+        if (!stone.empty() && stoneFrame < 0) stoneFrame = frame;
+        if (hint.rfind("A stone tumbled into the sluice gate", 0) == 0 && stoneHintFrame < 0) stoneHintFrame = frame;
+        if (player->Kit().SkillAt(3) != nullptr && flaresFrame < 0) flaresFrame = frame;
+        if (flaresFrame >= 0 && frame > flaresFrame + 6 &&
+            (hint.rfind("The spring's spray is yours", 0) == 0 || hint.rfind("A pouch lies", 0) == 0 ||
+             hint.rfind("Dusk falls", 0) == 0))
+            stale.push_back("frame " + std::to_string(frame) + ", the flares taken in frame " +
+                            std::to_string(flaresFrame) + ": \"" + hint + "\"");
+    }
+    bool started = false;
+    int gap = 0, longestGap = 0;
+    std::string lastHint, gapAfter;
+    int stoneFrame = -1, stoneHintFrame = -1, flaresFrame = -1;
+    std::vector<std::string> stale;
+};
+
+TEST_F(RoadHintTimingTest, EachStagesHintShowsAsItStartsAndGivesWayWhenItIsDone) {
+    WalkToTheLampWalk();
+    ASSERT_FALSE(HasFatalFailure());
+    PutDownTheLampWalksFoes();
+    ASSERT_FALSE(HasFatalFailure());
+    SetDown(24.0f, 8.0f, 1); // the high pass, where the wisp leads
+    ASSERT_TRUE(StepUntil([&] { return Alive("rockling"); }, 600)) << "the rockfall's rocks stir";
+    ASSERT_GE(stoneFrame, 0);
+    ASSERT_GE(stoneHintFrame, 0) << "the stone's hint";
+    // Its stage is seen a quarter of a second at most after the stone is
+    // made, and a hint takes 0.3 s to give way.
+    EXPECT_LE(stoneHintFrame - stoneFrame, 12) << "frames from the stone's fall to its hint";
+    EXPECT_TRUE(stale.empty()) << stale.size() << " frames of a hint whose deed was done, the first " << stale.front();
+    // A hint gives way to the next over 0.3 s: six frames.
+    EXPECT_LE(longestGap, 8) << "frames in a row without a hint: " << gapAfter;
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}
+
+// Where the hints send the player is where the level puts things: each row
+// names the words of a hint, a place of the level it is said from, the way
+// it names and what lies that way; each of them lies within 45 degrees of
+// that way (north is -y). Measured before: the stones, "east of the road",
+// lay south of the marksman's place where the fight leaves the hero (the
+// hopping stone 82 degrees off east).
+TEST_F(RoadTextsTest, TheWaysTheHintsNameAreThoseOfTheLevel) {
+    std::ifstream script(SourcePath("Data/scripts/main.gus"));
+    const std::string words{std::istreambuf_iterator<char>(script), std::istreambuf_iterator<char>()};
+    struct Way {
+        const char* hint;
+        float fromX, fromY; // the place it is said from
+        float wayX, wayY;   // the way it names
+        std::vector<const char*> lying;
+    };
+    const float d = 0.7071f;
+    const Way ways[] = {
+        {"The road runs north", 24.0f, 24.0f, 0.0f, -1.0f, {"guard"}},
+        {"Stones stir south-east of the lamps!", 21.5f, 9.0f, d, d, {"jumper", "roller"}},
+        {"Stones stir south-east of the lamps!", 26.5f, 9.0f, d, d, {"jumper", "roller"}},
+        {"Stones stir south-east of the lamps!", 29.5f, 9.8f, d, d, {"jumper", "roller"}},
+    };
+    for (const Way& way : ways) {
+        EXPECT_NE(words.find(way.hint), std::string::npos) << way.hint << " is no hint of the road";
+        for (const char* name : way.lying) {
+            CCharacter* c = Find(name);
+            ASSERT_NE(c, nullptr) << name;
+            const float dx = c->WorldObject().GetX() - way.fromX, dy = c->WorldObject().GetY() - way.fromY;
+            const float cosine = (dx * way.wayX + dy * way.wayY) / std::sqrt(dx * dx + dy * dy);
+            EXPECT_GT(cosine, std::cos(kPi / 4.0f)) << way.hint << ": " << name << " from (" << way.fromX << ", "
+                                                   << way.fromY << ") lies "
+                                                   << std::acos(std::clamp(cosine, -1.0f, 1.0f)) * 180.0f / kPi
+                                                   << " degrees off";
+        }
+    }
+}
+
+// The markers of what lies out of the view, south and south-west of the
+// hero, stand clear of the HUD's panel, its lines and the clock, which are
+// drawn over the view (measured before: the south-west one in the corner
+// under the Paint gauge, the south one under the clock).
+TEST_F(RoadTextsTest, MarkersStandClearOfTheHud) {
+    Steps(80); // the welcome answered, the HUD in
+    ASSERT_FALSE(HasFatalFailure());
+    const float x = player->WorldObject().GetX(), y = player->WorldObject().GetY();
+    Run("indicator_pos_make(\"south\", 0.1, 0, " + std::to_string(x) + ", " + std::to_string(y + 20.0f) +
+        ", 20, colorRGB(1, 0, 0), 1, 1, 30); indicator_pos_make(\"south-west\", 0.1, 0, " + std::to_string(x - 20.0f) +
+        ", " + std::to_string(y + 20.0f) + ", 20, colorRGB(1, 0, 0), 1, 1, 30);");
+    Steps(10);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* playing = dynamic_cast<CPlayingGameMode*>(TheApplication().Top());
+    ASSERT_NE(playing, nullptr);
+    std::vector<CHudStats::Rect> boxes = playing->Hud().ScreenRects();
+    const CWorldClock& clock = world->Clock();
+    boxes.push_back({clock.x, clock.y, clock.x + clock.width, clock.y + clock.height});
+    int markers = 0;
+    for (const CIndicatorMarker* m : world->Indicators().PlaceAll(world->Camera().viewProjectionMatrix, 800.0f, 600.0f)) {
+        ++markers;
+        for (const CHudStats::Rect& b : boxes)
+            EXPECT_FALSE(m->screenPoint.x > b.left - m->size && m->screenPoint.x < b.right + m->size &&
+                         m->screenPoint.y > b.top - m->size && m->screenPoint.y < b.bottom + m->size)
+                << "a marker at (" << m->screenPoint.x << ", " << m->screenPoint.y << ") by the box (" << b.left << ", "
+                << b.top << ")-(" << b.right << ", " << b.bottom << ")";
+    }
+    EXPECT_GE(markers, 2);
 }
 
 } // namespace

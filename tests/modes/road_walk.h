@@ -93,8 +93,13 @@ protected:
         Steps(20);
         Run("avar(\"spiral\", 1);"); // a spiral's shove, which the spell's script marks
         stone[0]->WorldObject().SetPosition(28.6f, 14.4f);
-        SetDown(24.0f, 15.0f, 60);
-        SetDown(24.0f, 11.0f, 10); // dusk, once the sluice's hints have shown
+        SetDown(24.0f, 15.0f, 1);
+        ASSERT_TRUE(StepUntil(
+            [] { return Value("eq(avar(\"hint\"), \"The spring's spray is yours: hold the right button to spray\")") == 1.0; },
+            400))
+            << "the sluice's hints, the spring's spray the last";
+        Steps(20);                 // its hint read
+        SetDown(24.0f, 11.0f, 10); // dusk, whose hint takes the spray's place
         SetDown(24.0f, 9.8f, 1);   // where the flare pouch comes
         ASSERT_TRUE(StepUntil([&] { return player->Kit().SkillAt(3) != nullptr; }, 600)) << "the flares";
     }
