@@ -128,7 +128,7 @@ protected:
 };
 
 TEST_F(RoadHintsTest, NoWordsOfTheRoadsFirstStagesLieOverOthers) {
-    WalkToTheLampWalk();
+    WalkToTheLampWalk(true);
     // The flares' hint, then the marksman's two.
     Steps(400);
     ASSERT_FALSE(HasFatalFailure());

@@ -73,8 +73,10 @@ protected:
 
     // The welcome and the elder's gift, the old gate, the sluice jammed and
     // its stone moved 2 clear (as a painted spiral shoves it), the lamp walk
-    // at dusk and the flare pouch: the flares in hand.
-    void WalkToTheLampWalk() {
+    // at dusk and the flare pouch: the flares in hand. Reading every hint,
+    // the hero waits at the sluice for the spring's spray's hint, which
+    // dusk's takes the place of at once.
+    void WalkToTheLampWalk(bool readEveryHint = false) {
         Steps(80); // the welcome answered
         CCharacter* elder = Find("elder");
         ASSERT_NE(elder, nullptr);
@@ -93,12 +95,17 @@ protected:
         Steps(20);
         Run("avar(\"spiral\", 1);"); // a spiral's shove, which the spell's script marks
         stone[0]->WorldObject().SetPosition(28.6f, 14.4f);
-        SetDown(24.0f, 15.0f, 1);
-        ASSERT_TRUE(StepUntil(
-            [] { return Value("eq(avar(\"hint\"), \"The spring's spray is yours: hold the right button to spray\")") == 1.0; },
-            400))
-            << "the sluice's hints, the spring's spray the last";
-        Steps(20);                 // its hint read
+        SetDown(24.0f, 15.0f, 60);
+        if (readEveryHint) {
+            ASSERT_TRUE(StepUntil(
+                [] {
+                    return Value("eq(avar(\"hint\"), \"The spring's spray is yours: hold the right button to spray\")") ==
+                           1.0;
+                },
+                400))
+                << "the sluice's hints, the spring's spray the last";
+            Steps(20); // its hint read
+        }
         SetDown(24.0f, 11.0f, 10); // dusk, whose hint takes the spray's place
         SetDown(24.0f, 9.8f, 1);   // where the flare pouch comes
         ASSERT_TRUE(StepUntil([&] { return player->Kit().SkillAt(3) != nullptr; }, 600)) << "the flares";
