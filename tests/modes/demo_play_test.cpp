@@ -461,8 +461,11 @@ TEST_F(DemoPlayTest, TheSluiceJammedAndShovedClearFillsThePondAndDuskFallsOnTheL
     bool toldBack = false, toldNoSpiral = false;
     for (int i = 0; i < 200; ++i) {
         ASSERT_TRUE(Update());
-        toldBack = toldBack || Shows(*world, "The stone rolls back into the gate: only a spiral shoves it clear");
-        toldNoSpiral = toldNoSpiral || Shows(*world, "Not a spiral: wind it three times round, half the window wide");
+        // Long hints show as two lines.
+        toldBack = toldBack || (Shows(*world, "The stone rolls back into the gate:") &&
+                                Shows(*world, "only a spiral shoves it clear"));
+        toldNoSpiral = toldNoSpiral || (Shows(*world, "Not a spiral: wind it three times round,") &&
+                                        Shows(*world, "half the window wide"));
     }
     EXPECT_TRUE(toldBack);
     EXPECT_TRUE(toldNoSpiral);
@@ -641,12 +644,14 @@ TEST_F(DemoPlayTest, TheHerosDeathTakesThePlayerBackToTheLastSave) {
     int lament = 0, lastLament = -1;
     for (int i = 0; i < 200 && !back; ++i) {
         ASSERT_TRUE(Update());
-        if (playing("music_fall")) {
+        auto* hero = dynamic_cast<CCharacter*>(world->FindCharacter("player"));
+        if (hero && hero->Vitals().deathState == 0 && !hero->IsDead()) back = hero;
+        // Read before the load: the loaded game makes its pieces anew, and
+        // the lament's number may then name another slot.
+        if (!back && playing("music_fall")) {
             ++lament;
             lastLament = i;
         }
-        auto* hero = dynamic_cast<CCharacter*>(world->FindCharacter("player"));
-        if (hero && hero->Vitals().deathState == 0 && !hero->IsDead()) back = hero;
         if (back) EXPECT_LT(lastLament, i - 5) << "the lament still sounding at the load";
     }
     EXPECT_GT(lament, 60) << "frames of the lament";

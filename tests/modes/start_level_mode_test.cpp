@@ -345,7 +345,7 @@ TEST_F(StartLevelModeTest, ANewGameWhosePlayerDoesNotReadWholeEndsUnplayedWithOn
         std::filesystem::copy_file(entry.path(), characters + entry.path().filename().string());
     *GetGlobalVarString("path_character") = characters;
     std::string player = TempDir::Read("Data/characters/player.npc");
-    const std::string model = "*model = \"figure\"";
+    const std::string model = "*model = \"hero\"";
     const std::size_t at = player.find(model);
     ASSERT_NE(at, std::string::npos);
     const struct {
