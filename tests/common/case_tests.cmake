@@ -14,7 +14,10 @@
 # executable was built). A case's test requires its batch (a ctest fixture),
 # so `ctest -R <case>` runs the batch too; add -FS to run the case alone.
 # Cases matching one of KEST_CASES_OWN_PROCESS (regular expressions on the
-# full GoogleTest name) always run alone, in a process of their own.
+# full GoogleTest name) always run alone, in a process of their own: each is
+# a batch of its own, numbered after the others. (ctest starts every test
+# that others require before any that none requires, by COST within each;
+# a case run as a test by itself would wait for all the batches.)
 
 set(tests_file "${KEST_CASES_BASE}_cases.cmake")
 set(lists_dir "${KEST_CASES_BASE}_batches")
@@ -92,6 +95,7 @@ endforeach()
 # Which run alone, and the batches of the rest.
 list(LENGTH names count)
 set(batched)
+set(solo)
 set(alone)
 if(count GREATER 0)
   math(EXPR last "${count} - 1")
@@ -103,8 +107,10 @@ if(count GREATER 0)
         set(own TRUE)
       endif()
     endforeach()
-    if(own OR name MATCHES "(^|\\.)DISABLED_")
+    if(name MATCHES "(^|\\.)DISABLED_")
       list(APPEND alone ${i})
+    elseif(own)
+      list(APPEND solo ${i})
     else()
       list(APPEND batched ${i})
     endif()
@@ -190,6 +196,14 @@ foreach(entry IN LISTS order)
   list(APPEND batch_members_${best} ${i})
   set(batch_of_${i} ${best})
 endforeach()
+foreach(i IN LISTS solo)
+  math(EXPR batches "${batches} + 1")
+  list(APPEND batch_numbers ${batches})
+  list(GET case_ms ${i} batch_ms_${batches})
+  set(batch_count_${batches} 1)
+  set(batch_members_${batches} ${i})
+  set(batch_of_${i} ${batches})
+endforeach()
 
 file(REMOVE_RECURSE "${lists_dir}")
 file(MAKE_DIRECTORY "${lists_dir}")
@@ -242,10 +256,7 @@ if(count GREATER 0)
       # The whole argument quoted: a bracket argument glued to the option's
       # name would be read as part of the filter, which then matches no case.
       kest_quote(q_filter "--gtest_filter=${name}")
-      list(GET case_ms ${i} ms)
-      math(EXPR cost "(${ms} + 999) / 1000")
-      string(APPEND script "add_test(${q_shown}${env} ${q_exe} ${q_filter} --gtest_also_run_disabled_tests)\n"
-                           "set_tests_properties(${q_shown} PROPERTIES COST ${cost})\n")
+      string(APPEND script "add_test(${q_shown}${env} ${q_exe} ${q_filter} --gtest_also_run_disabled_tests)\n")
       if(name MATCHES "(^|\\.)DISABLED_")
         string(APPEND script "set_tests_properties(${q_shown} PROPERTIES DISABLED TRUE)\n")
       endif()
