@@ -1,6 +1,13 @@
 // The audio manager: the one entry point of sound effects and music. The
 // application owns one for the life of the program; scripts, screens,
 // characters and the camera reach sound through it.
+//
+// It runs on OpenAL Soft (audio/internal/sound_device.h), with music decoded
+// and streamed by the game's own engine; no DirectSound is involved. The
+// class keeps the name DirectSoundManager because the whole game knows it by
+// that name: the application, the scripts' sound handler, the screens and the
+// camera all hold one, and its messages ("Could not initialize DirectSound
+// manager.") are the game's own texts.
 #pragma once
 
 #include "core/handle_list.h"
