@@ -6,6 +6,12 @@
 // Send returns at once and Update only advances the connection monitor.
 // Hosting, joining and host enumeration exist for the tests and the probes.
 //
+// It runs on ENet, through the transport of platform/net_transport.h; there
+// is no DirectPlay here. The class keeps the name CDPlayUniverse, after the
+// session object the game was first written on, because the game's session
+// of a world (CWorldUniverse) is one and its error box is captioned
+// "CDPlayUniverse Error".
+//
 // Threads: everything runs on the main thread. Update first services the
 // transport without waiting and hands each event to the server's or the
 // client's message handler; those keep to the host-list, connect,
