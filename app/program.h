@@ -1,5 +1,10 @@
 // The program entry and its frame loop: start-up, one message or one frame
 // per pass, the F11 switch, and the orderly shut-down.
+//
+// The entry runs on SDL2 through platform/window.h, not on Windows: main()
+// calls it and it takes no arguments. It keeps the name WinMain, which the
+// game's start-up has always had; the message pump, the window procedure and
+// the hooks around it keep theirs too.
 #pragma once
 
 #include "platform/automation.h"
