@@ -1,7 +1,14 @@
 // The one game window with its OpenGL context, and the message pump that
-// turns the window system's events into the window messages the shell's
+// turns the window system's events into the window messages the game's
 // window procedure handles (numbers and parameter packing as the game was
 // written for).
+//
+// It runs on SDL2, with no Windows header: the window and its context are
+// SDL's, and each SDL event is repacked as the Windows-style message below
+// (WM_MOUSEMOVE, WM_SIZE, WM_KEYDOWN, ..., the coordinates packed into lParam
+// as Windows packs them). The repacking stays because the game's window
+// procedure and frame loop are written against those messages, and the
+// scripted input and the tests speak them too.
 #pragma once
 
 #include <cstdint>
