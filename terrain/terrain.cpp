@@ -1,5 +1,6 @@
-// The terrain's grid: construction, sizing, the flat new terrain, the point
-// queries, and the two renderables' frames and boxes.
+// The terrain's grid: construction, sizing, the flat new terrain, the
+// terrain's frame (the water's timer, the queued paint, the edit counter),
+// the point queries, and the two renderables' frames and boxes.
 #include "terrain/terrain.h"
 
 #include "core/trunc.h"
@@ -123,6 +124,19 @@ void CTerrain::MarkBoundsChanged() {
         r->worldBoxDirty = true;
         r->warmupFrames = 2;
     }
+}
+
+// ---- the frame
+
+void CTerrain::Update(float dt) {
+    if (m_flowTimer < 0.0f) {
+        FlowWater();
+        m_flowTimer += kFlowStep;
+    } else {
+        m_flowTimer -= dt;
+    }
+    FlushPaintQueue();
+    ++m_editCounter;
 }
 
 // ---- queries

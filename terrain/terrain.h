@@ -196,14 +196,19 @@ public:
     // start cell's land type.
     void FloodFillLandType(int col, int row, std::uint16_t landType);
 
-    // ---- the frame (water_flow.cpp)
+    // ---- the frame (terrain.cpp)
 
     // Once a frame from the world, before the collision world: a water flow
     // step when the flow timer has run out (at most one a frame; a frame that
     // steps does not count down), then the queued paint, then the edit
     // counter counts the frame.
     void Update(float dt);
-    // One water flow step of 0.025 s over the whole grid (see water_flow.cpp).
+
+    // ---- the water's flow (water_flow.cpp)
+
+    // The flow step's fixed length, seconds.
+    static constexpr float kFlowStep = 0.025f;
+    // One water flow step of kFlowStep over the whole grid.
     void FlowWater();
     float FlowTimer() const { return m_flowTimer; }
 

@@ -1,6 +1,7 @@
-// The terrain's frame and its water: a shallow-water height field in which
-// each cell's column of water has a depth and a vertical speed, neighbouring
-// surfaces pushing on each other, stepped on a fixed 0.025 s timer.
+// The terrain's water: a shallow-water height field in which each cell's
+// column of water has a depth and a vertical speed, neighbouring surfaces
+// pushing on each other, stepped on a fixed 0.025 s timer (the terrain's
+// frame, in terrain.cpp, runs the timer).
 //
 // A step visits the whole grid five times in index order: (1) wet flags and,
 // for active cells, the push of the four neighbours' surfaces on the speed,
@@ -20,12 +21,10 @@
 
 namespace {
 
-// The flow step's fixed length, seconds.
-constexpr float kFlowStep = 0.025f;
 // The coupling of neighbouring surfaces: gravity 39.81 × 500 × 0.5 / 500².
 constexpr float kCoupling = 39.81f * kRawPerWorld * 0.5f / (kRawPerWorld * kRawPerWorld);
 // The damping of the speed per step: 1 − 1.5 × dt.
-constexpr float kDamping = 1.0f - 1.5f * kFlowStep;
+constexpr float kDamping = 1.0f - 1.5f * CTerrain::kFlowStep;
 // The highest water surface of an active cell, raw.
 constexpr float kCeiling = 9700.0f;
 constexpr int kRefillTries = 20;
@@ -38,17 +37,6 @@ int RefillOffset() {
 }
 
 } // namespace
-
-void CTerrain::Update(float dt) {
-    if (m_flowTimer < 0.0f) {
-        FlowWater();
-        m_flowTimer += kFlowStep;
-    } else {
-        m_flowTimer -= dt;
-    }
-    FlushPaintQueue();
-    ++m_editCounter;
-}
 
 void CTerrain::FlowWater() {
     const int w = m_width;
