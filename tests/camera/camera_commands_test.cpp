@@ -4,6 +4,7 @@
 
 #include "platform/msgbox.h"
 #include "script/command_registry.h"
+#include "tests/common/action_world.h"
 #include "tests/script/command_fixtures.h"
 #include "world/kest_world.h"
 
@@ -23,12 +24,12 @@ protected:
     void SetUp() override {
         SetMessageBoxLogMode(true);
         ClearMessageBoxJournal();
-        g_ActionWorld = &world;
+        actionWorld.Set(&world);
     }
-    void TearDown() override { g_ActionWorld = nullptr; }
 
     CKestWorld world;
     CCameraController& camera = world.Camera();
+    TestActionWorld actionWorld;
 };
 
 const char* const kCommands[] = {
@@ -46,7 +47,7 @@ TEST(CameraCommands, RegisteredTogetherInOrder) {
 
 TEST(CameraCommands, WithoutAnActionWorldEachFails) {
     SetMessageBoxLogMode(true);
-    g_ActionWorld = nullptr;
+    const TestActionWorld none;
     const char* const calls[] = {
         "camera_set_pos_mode(\"free\")", "camera_set_look_mode(\"follow\")", "camera_set_tilt(20, 1)",
         "camera_set_view_height(8, 1)",  "camera_set_fov(30, 0)",           "camera_set_pos(1, 2, 3, 0)",

@@ -13,6 +13,7 @@
 #include "shell/screen.h"
 #include "terrain/terrain.h"
 #include "tests/camera/camera_fixtures.h"
+#include "tests/common/action_world.h"
 #include "world/kest_world.h"
 
 #include <gtest/gtest.h>
@@ -56,11 +57,10 @@ protected:
         SetSetting("cam_drag", 6.0f);
         SetSetting("cam_fov", 45.0f);
         SetSetting("ch_int_detect_range", 5.0f); // read by a new character
-        g_ActionWorld = &world;
+        actionWorld.Set(&world);
         player = MakeCharacter("player", 50.0f, 40.0f, 2.0f);
     }
     void TearDown() override {
-        g_ActionWorld = nullptr;
         for (const char* name : kSettings) GlobalVars().Remove(name);
     }
 
@@ -81,6 +81,7 @@ protected:
     }
 
     CKestWorld world;
+    TestActionWorld actionWorld;
     CCharacter* player = nullptr;
     CCameraController camera;
 };

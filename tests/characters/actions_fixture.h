@@ -10,6 +10,7 @@
 
 #include "physics/collision_world.h"
 #include "platform/random.h"
+#include "tests/common/action_world.h"
 #include "world/kest_world.h"
 #include "world/replication/view_registry.h"
 
@@ -29,12 +30,11 @@ protected:
         CharacterTest::SetUp();
         registry.RegisterContext(&world);
         world.NewLevel(40, 40);
-        g_ActionWorld = &world;
+        actionWorld.Set(&world);
         KestSeedRandom(7);
         ClearMessageBoxJournal();
     }
     void TearDown() override {
-        g_ActionWorld = nullptr;
         g_ThisCharacter = nullptr;
         CharacterTest::TearDown();
     }
@@ -62,6 +62,7 @@ protected:
 
     LocalRegistry registry; // declared first: the world leaves it as it goes
     CKestWorld world;
+    TestActionWorld actionWorld;
 };
 
 } // namespace charfx

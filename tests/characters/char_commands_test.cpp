@@ -101,7 +101,7 @@ TEST_F(CharCommands, BadArgumentsShowTheirMessageFirstAndNoWorldItsOwn) {
         {"char_make(\"a\", 1, 2, \"b\", 1)", "char_make(\"a\", 1)", "Requires 3 To 5 Args."},
         {"char_kill(\"a\")", "char_kill()", "Requires Exactly 1 Arg."},
     };
-    g_ActionWorld = nullptr;
+    actionWorld.Set(nullptr);
     for (const Case& k : cases) {
         const std::string name = std::string(k.good).substr(0, std::string(k.good).find('('));
         ClearMessageBoxJournal();

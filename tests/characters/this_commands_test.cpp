@@ -187,7 +187,7 @@ TEST_F(ThisCommands, WrongArgumentsShowTheirOwnMessages) {
                                 "QEL Parsing Error|QEL this_damage: Arg 1 Must Be A Number."}));
     EXPECT_FALSE(me->IsDead());
     ClearMessageBoxJournal();
-    g_ActionWorld = nullptr;
+    actionWorld.Set(nullptr);
     Run(*me, "this_sees_char(\"hero\");");
     EXPECT_EQ(Boxes(), (Strings{"QEL Parsing Error|QEL this_sees_char: No Kest World Specified."}));
 }

@@ -28,6 +28,7 @@
 #include "script/script_runtime.h"
 #include "shell/mouse.h"
 #include "shell/screen.h"
+#include "tests/common/action_world.h"
 #include "tests/common/gl_window.h"
 #include "tests/script/command_fixtures.h"
 #include "world/class_id.h"
@@ -549,14 +550,14 @@ TEST_P(SkillGameTest, TheSelectedSkillHurtsTheElder) {
     const float d = std::hypot(e.x - h.x, e.y - h.y);
     const Vec2 beyond{e.x + (e.x - h.x) / d, e.y + (e.y - h.y) / d};
     const float health = elder->GetRemainingHealth();
-    CKestWorld* const before = g_ActionWorld;
-    g_ActionWorld = &game;
-    for (int i = 0; i < 60 && elder->GetRemainingHealth() > health - 3.0f; ++i) {
-        hero->Profile().aimPoint = beyond; // the ground under the pointer
-        hero->Kit().TriggerSelectedSkill(); // what the held button does each frame
-        game.Update(kStep);
+    {
+        const TestActionWorld acting(&game);
+        for (int i = 0; i < 60 && elder->GetRemainingHealth() > health - 3.0f; ++i) {
+            hero->Profile().aimPoint = beyond; // the ground under the pointer
+            hero->Kit().TriggerSelectedSkill(); // what the held button does each frame
+            game.Update(kStep);
+        }
     }
-    g_ActionWorld = before;
     EXPECT_LT(elder->GetRemainingHealth(), health - 3.0f);
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
@@ -573,12 +574,12 @@ TEST_F(DemoPlayTest, TheFlareGameThrowsAFlareThatLiesLitWhereItLands) {
     CCharacter* hero = ReadSkillGame(game, "flare");
     ASSERT_NE(hero, nullptr);
     const Vec2 from = hero->GetPosition2D();
-    CKestWorld* const before = g_ActionWorld;
-    g_ActionWorld = &game;
-    hero->Profile().aimPoint = {from.x - 4.0f, from.y};
-    hero->Kit().TriggerSelectedSkill(); // one frame of the right button
-    for (int i = 0; i < 40; ++i) game.Update(kStep);
-    g_ActionWorld = before;
+    {
+        const TestActionWorld acting(&game);
+        hero->Profile().aimPoint = {from.x - 4.0f, from.y};
+        hero->Kit().TriggerSelectedSkill(); // one frame of the right button
+        for (int i = 0; i < 40; ++i) game.Update(kStep);
+    }
     const TObjectList* flares = game.GetTypeList(kFlareClassId);
     ASSERT_NE(flares, nullptr);
     ASSERT_EQ(flares->Count(), 1) << "one click, one flare";

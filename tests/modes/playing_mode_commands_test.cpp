@@ -12,6 +12,7 @@
 #include "script/command_registry.h"
 #include "script/global_var.h"
 #include "shell/game_mode.h"
+#include "tests/common/action_world.h"
 #include "tests/common/gl_window.h"
 #include "tests/common/temp_dir.h"
 #include "tests/script/command_fixtures.h"
@@ -58,12 +59,11 @@ protected:
     }
     void TearDown() override {
         PlayingModeList().clear();
-        g_ActionWorld = nullptr;
         GlobalVars().Remove("ch_int_detect_range");
     }
     void Enter() {
         PlayingModeList().push_back(&mode);
-        g_ActionWorld = &world;
+        actionWorld.Set(&world);
     }
     // The value the call leaves (99 when aborted) and the first box.
     std::pair<double, std::string> Run(const std::string& call) {
@@ -87,6 +87,7 @@ protected:
     TempDir saves;
     StandInMode mode;
     CKestWorld world;
+    TestActionWorld actionWorld;
     CCharacter* player = nullptr;
 };
 
@@ -108,7 +109,7 @@ TEST(PlayingModeCommands, LeavingAModeDropsEveryModeEnteredAfterIt) {
 }
 
 TEST_F(PlayingModeCommandsTest, WithoutAPlayingModeEachFails) {
-    g_ActionWorld = &world;
+    actionWorld.Set(&world);
     const char* const calls[][2] = {
         {"teleport_player(\"meadow\", 1, 2)", "QEL teleport_player: No Playing Game Mode Specified."},
         {"repaint(\"meadow\", 1, 2)", "QEL repaint: No Playing Game Mode Specified."},
@@ -135,11 +136,11 @@ TEST_F(PlayingModeCommandsTest, WrongArgumentsAMissingWorldOrPlayerAreRefused) {
     };
     for (const auto& c : calls) ExpectRefused(c[0], c[1]);
 
-    g_ActionWorld = nullptr;
+    actionWorld.Set(nullptr);
     ExpectRefused("teleport_player(\"meadow\", 1, 2)", "QEL teleport_player: No Kest World Specified.");
     ExpectRefused("game_save()", "QEL game_save: No Kest World Specified.");
     ExpectRefused("game_load()", "QEL game_load: No Kest World Specified.");
-    g_ActionWorld = &world;
+    actionWorld.Set(&world);
     player->SetName("hero");
     ExpectRefused("repaint(\"meadow\", 1, 2)", "QEL repaint: No Player Character Specified.");
     player->SetName("player");
@@ -223,7 +224,7 @@ TEST_F(PlayingModeCommandsTest, SaveLoadQuitResetAndHudDoTheirPart) {
     EXPECT_TRUE(mode.hud.visible);
 
     // game_quit needs no world; the pop waits for the stack's update.
-    g_ActionWorld = nullptr;
+    actionWorld.Set(nullptr);
     CApplication app;
     mode.application = &app;
     EXPECT_EQ(Run("game_quit()"), std::make_pair(1.0, std::string()));

@@ -8,6 +8,7 @@
 #include "net/game/world_universe.h"
 #include "platform/random.h"
 #include "tests/characters/character_fixtures.h"
+#include "tests/common/action_world.h"
 #include "tests/net/session_fixtures.h"
 
 #include <initializer_list>
@@ -57,7 +58,6 @@ protected:
     }
     void TearDown() override {
         SetViewHandlerClock(m_previousClock);
-        g_ActionWorld = nullptr;
         for (const char* name : {"col_time", "update_time", "gfx_outlines", "gfx_shadows", "gfx_highlights"})
             GlobalVars().Remove(name);
         CharacterTest::TearDown();
@@ -109,6 +109,8 @@ protected:
         return BytesOf(*ViewMessage::BuildUpdate(static_cast<std::uint16_t>(viewIndex), &p));
     }
     static Bytes Delete(int viewIndex) { return BytesOf(*ViewMessage::BuildDelete(static_cast<std::uint16_t>(viewIndex), nullptr)); }
+
+    TestActionWorld actionWorld;
 
 private:
     ViewHandlerClock m_previousClock = nullptr;

@@ -66,7 +66,7 @@ TEST_F(GameUniverseTest, DestroyedWithoutAFrameItLeavesNothingRegisteredAndNoAct
     universe->GetWorld().NewLevel("here", 10, 10);
     universe->OnPlayerJoined(0);
     universe->OnPlayerJoined(4);
-    g_ActionWorld = &universe->GetWorld();
+    actionWorld.Set(&universe->GetWorld()); // the world clears it as it goes
     universe.reset();
     EXPECT_EQ(g_ActionWorld, nullptr);
 }

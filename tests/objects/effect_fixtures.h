@@ -13,6 +13,7 @@
 #include "platform/random.h"
 #include "script/global_var.h"
 #include "script/script_instance.h"
+#include "tests/common/action_world.h"
 #include "tests/common/gl_window.h"
 #include "world/faction_file.h"
 #include "world/kest_world.h"
@@ -106,10 +107,9 @@ protected:
         Factions().Add("evil", 2);
         Factions().Add("both", 3);
         world.NewLevel(40, 40);
-        g_ActionWorld = &world;
+        actionWorld.Set(&world);
     }
     void TearDown() override {
-        g_ActionWorld = nullptr;
         Factions().Clear();
         GlobalVars().Remove("path_texture");
         GlobalVars().Remove("path_particle");
@@ -136,7 +136,7 @@ protected:
             const auto& [call, text] = faults[i];
             const bool refuse = i + 2 == faults.size();
             std::unique_ptr<RefusedType> refused(refuse ? new RefusedType(id) : nullptr);
-            if (i + 1 == faults.size()) g_ActionWorld = nullptr;
+            if (i + 1 == faults.size()) actionWorld.Set(nullptr);
             ClearMessageBoxJournal();
             EXPECT_EQ(Run("*r = " + call + ";"), 0.0) << call;
             ASSERT_FALSE(Boxes().empty()) << call;
@@ -174,6 +174,7 @@ protected:
     }
 
     CKestWorld world;
+    TestActionWorld actionWorld;
 };
 
 } // namespace effectfx

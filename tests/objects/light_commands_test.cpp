@@ -7,6 +7,7 @@
 
 #include "platform/msgbox.h"
 #include "script/command_registry.h"
+#include "tests/common/action_world.h"
 #include "tests/scene/scene_fixtures.h"
 #include "tests/script/command_fixtures.h"
 #include "world/kest_world.h"
@@ -26,9 +27,8 @@ protected:
     void SetUp() override {
         SetMessageBoxLogMode(true);
         ClearMessageBoxJournal();
-        g_ActionWorld = &world;
+        actionWorld.Set(&world);
     }
-    void TearDown() override { g_ActionWorld = nullptr; }
 
     CLightObject* Make(const std::string& name, float x = 0.0f, float y = 0.0f) {
         auto* light = dynamic_cast<CLightObject*>(world.CreateObject(kLightObjectClassId));
@@ -43,6 +43,7 @@ protected:
     }
 
     CKestWorld world;
+    TestActionWorld actionWorld;
 };
 
 } // namespace
@@ -185,7 +186,7 @@ TEST_F(LightCommandTest, ArgumentFaultsAndNoWorldAreReportedAndChangeNothing) {
     EXPECT_EQ(a->emitter.position.x, 1.0f);
     EXPECT_EQ(world.Entities().size(), 1u);
 
-    g_ActionWorld = nullptr;
+    actionWorld.Set(nullptr);
     for (const char* command : {"light_total", "light_kill", "light_spot", "light_make"}) {
         const std::string name = command;
         const std::string args = name == "light_make" ? "(\"x\", 0, 0, 1, 1, 1, 1, 0)"
@@ -207,7 +208,7 @@ class LightCommandDrawTest : public GLTest {};
 TEST_F(LightCommandDrawTest, AMadeLampBrightensTheFloorInTheSceneDraw) {
     CKestWorld world;
     world.ShowTerrain(false);
-    g_ActionWorld = &world;
+    const TestActionWorld acting(&world);
     SceneRenderer& scene = world.Scene();
     scene.lightManager.SetAmbient({0.2f, 0.2f, 0.2f}, 0.0f);
     scene.lightManager.SetAmbientOn(true);
@@ -236,14 +237,13 @@ TEST_F(LightCommandDrawTest, AMadeLampBrightensTheFloorInTheSceneDraw) {
     const Matrix4 again = frame();
     EXPECT_NEAR(scenefx::PixelAt(again, {0, 0, 0})[0], before, 2);
     scene.RemoveRenderable(&floor);
-    g_ActionWorld = nullptr;
 }
 
 // The world's editor display finds light objects through their light: the
 // icon stands at the light's x and y, its bulb in the diffuse colour.
 TEST_F(LightCommandDrawTest, TheWorldShowsAMadeLightsIcon) {
     CKestWorld world;
-    g_ActionWorld = &world;
+    const TestActionWorld acting(&world);
     EXPECT_EQ(RunQel("light_make(\"lamp\", 2, 3, 5, 1, 0.5, 0, 0)"), 1);
     world.LightSprites().Update(0.0f); // places the light above its base
     testgl::ResetForPixels();
@@ -258,5 +258,4 @@ TEST_F(LightCommandDrawTest, TheWorldShowsAMadeLightsIcon) {
     EXPECT_NEAR(bulb[1], 128, 1);
     EXPECT_EQ(bulb[2], 0);
     EXPECT_EQ(testgl::ReadPixel(100, 500)[0], 0); // nothing elsewhere
-    g_ActionWorld = nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/binstream.h"
 #include "scene/scene_renderer.h"
+#include "tests/common/action_world.h"
 #include "tests/common/saved_bytes.h"
 #include "world/kest_world.h"
 
@@ -143,7 +144,7 @@ TEST(LightObject, HostileRecordsFailAndKeepTheName) {
 
 TEST(LightObject, FindLightsInListOrderByExactName) {
     std::vector<CLightObject*> found{nullptr};
-    g_ActionWorld = nullptr;
+    const TestActionWorld none;
     FindLights("lamp", found);
     EXPECT_TRUE(found.empty());
 
@@ -156,7 +157,7 @@ TEST(LightObject, FindLightsInListOrderByExactName) {
     CLightObject* unnamed = MakeLight(world, "");
     CLightObject* third = MakeLight(world, "lamp");
     MakeLight(other, "lamp");
-    g_ActionWorld = &world;
+    const TestActionWorld acting(&world);
 
     FindLights("lamp", found);
     EXPECT_EQ(found, (std::vector<CLightObject*>{first, second, third}));
@@ -168,5 +169,4 @@ TEST(LightObject, FindLightsInListOrderByExactName) {
     EXPECT_EQ(found, (std::vector<CLightObject*>{first, third, second}));
     FindLights("none", found);
     EXPECT_TRUE(found.empty());
-    g_ActionWorld = nullptr;
 }

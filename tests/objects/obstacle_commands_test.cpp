@@ -7,6 +7,7 @@
 #include "physics/rigid_body.h"
 #include "script/command_family.h"
 #include "script/command_registry.h"
+#include "tests/common/action_world.h"
 #include "tests/objects/obstacle_fixtures_world.h"
 #include "tests/script/command_fixtures.h"
 
@@ -29,18 +30,16 @@ protected:
         ASSERT_NE(Load("slab", "*shape = \"polygon\"; *vert_x = {-1, 1, 1, -1}; *vert_y = {-0.5, -0.5, 0.5, 0.5};"
                                "*vis_res_model = \"full\"; *is_mobile = 0;"),
                   nullptr);
-        g_ActionWorld = world.get();
+        actionWorld.Set(world.get());
         ClearMessageBoxJournal();
-    }
-    void TearDown() override {
-        g_ActionWorld = nullptr;
-        ObstacleWorld::TearDown();
     }
     CObstacle* Named(const std::string& desc, const std::string& type, float x, float y) {
         CObstacle* o = Make(desc, x, y);
         o->SetTypeName(type);
         return o;
     }
+
+    TestActionWorld actionWorld;
 };
 
 } // namespace
@@ -198,7 +197,7 @@ TEST_F(ObstacleCommands, FaultsShowTheirMessagesAndChangeNothing) {
     }
     EXPECT_TRUE(world->Obstacles().empty());
 
-    g_ActionWorld = nullptr;
+    actionWorld.Set(nullptr);
     for (const char* command : {"obs_total(\"a\")", "obs_get_x(\"a\")", "obs_get_y(\"a\")", "obs_move(\"a\", 1, 1)",
                                 "obs_move_to(\"a\", 1, 1)", "obs_rotate(\"a\", 1)", "obs_rotate_to(\"a\", 1)",
                                 "obs_make(\"rock\", \"a\", 1, 1, 0, 0)", "obs_kill(\"a\")"}) {

@@ -10,6 +10,7 @@
 #include "scene/scene_renderer.h"
 #include "shell/screen.h"
 #include "tests/camera/camera_fixtures.h"
+#include "tests/common/action_world.h"
 #include "tests/common/gl_window.h"
 #include "tests/objects/obstacle_fixtures_world.h"
 #include "tests/script/command_fixtures.h"
@@ -150,9 +151,10 @@ TEST_F(ObstacleScene, AnObstacleMadeByAScriptIsDrawnThereWithItsOutlineWhenAsked
     world.ShowLightIcons(false);
     AimCamera(world.Camera(), {0.0f, 0.0f, 10.0f}, {-1.0f, 0.0f, 0.0f});
     world.Scene().lightManager.SetAmbientOn(true);
-    g_ActionWorld = &world;
-    EXPECT_EQ(cmdtest::RunForOut("*out = obs_make(\"rock\", \"marker\", -1, 0, 0, 0);"), 1);
-    g_ActionWorld = nullptr;
+    {
+        const TestActionWorld acting(&world);
+        EXPECT_EQ(cmdtest::RunForOut("*out = obs_make(\"rock\", \"marker\", -1, 0, 0, 0);"), 1);
+    }
 
     // Looking down at the made obstacle: its model covers the middle of
     // the frame, and its outline (white) shows only while asked for.

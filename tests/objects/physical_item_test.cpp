@@ -14,6 +14,7 @@
 #include "script/command_registry.h"
 #include "script/global_var.h"
 #include "script/script_instance.h"
+#include "tests/common/action_world.h"
 #include "tests/common/saved_bytes.h"
 #include "tests/common/temp_dir.h"
 #include "tests/scene/model_fixtures.h"
@@ -82,12 +83,11 @@ protected:
         models.Write("tetra", IdleTetra());
         dir.Write("particles/sparkle_01.qel", "*min_life = 5; *max_life = 5;\n");
         world.NewLevel(40, 40);
-        g_ActionWorld = &world;
+        actionWorld.Set(&world);
         ClearMessageBoxJournal();
         ItemNotes().clear();
     }
     void TearDown() override {
-        g_ActionWorld = nullptr;
         for (const char* name : {"path_item", "path_particle", "path_texture"}) GlobalVars().Remove(name);
         ModelLibrary::Clear();
     }
@@ -127,6 +127,7 @@ protected:
     TempDir dir;
     modelfx::ModelFolder models;
     CKestWorld world;
+    TestActionWorld actionWorld;
 };
 
 } // namespace
@@ -513,7 +514,7 @@ TEST_F(PhysicalItem, ItemMakeAnswersAndReportsAsScriptsExpect) {
         ASSERT_FALSE(ItemBoxes().empty()) << c.text;
         EXPECT_NE(ItemBoxes()[0].find(c.message), std::string::npos) << ItemBoxes()[0];
     }
-    g_ActionWorld = nullptr;
+    actionWorld.Set(nullptr);
     ClearMessageBoxJournal();
     Run("*r = item_make(\"gem\", 1, 1);");
     ASSERT_FALSE(ItemBoxes().empty());

@@ -11,6 +11,7 @@
 #include "scene/pushable.h"
 #include "script/global_var.h"
 #include "script/script_instance.h"
+#include "tests/common/action_world.h"
 #include "tests/common/temp_dir.h"
 #include "tests/scene/mesh_fixtures.h"
 #include "world/kest_world.h"
@@ -65,11 +66,10 @@ protected:
         ASSERT_TRUE(meshfx::ReadModel(cube, meshfx::ModelOf(meshfx::Cube())));
         world.NewLevel(40, 40);
         ground = world.GroundHeight(10.0f, 10.0f);
-        g_ActionWorld = &world;
+        actionWorld.Set(&world);
         ClearMessageBoxJournal();
     }
     void TearDown() override {
-        g_ActionWorld = nullptr;
         GlobalVars().Remove("path_particle");
     }
 
@@ -124,6 +124,7 @@ protected:
     TempDir dir;
     CModelDesc cube;
     CKestWorld world;
+    TestActionWorld actionWorld;
     std::vector<std::unique_ptr<Target>> targets; // after the world: leave its list first
     float ground = 0.0f;
 };
@@ -281,7 +282,7 @@ TEST_F(ProjectileTest, ProjectileMakeTakesTenToTwelveArguments) {
         Run(f.call);
         EXPECT_EQ(Errors(), Strings{f.message}) << f.call;
     }
-    g_ActionWorld = nullptr;
+    actionWorld.Set(nullptr);
     ClearMessageBoxJournal();
     Run(base + ")");
     EXPECT_EQ(Errors(), Strings{"QEL projectile_make: No Action World Specified."});

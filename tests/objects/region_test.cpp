@@ -12,6 +12,7 @@
 #include "script/command_registry.h"
 #include "script/script_instance.h"
 #include "script/script_runtime.h"
+#include "tests/common/action_world.h"
 #include "tests/common/saved_bytes.h"
 #include "tests/objects/region_fixtures.h"
 #include "world/floating_text.h"
@@ -350,13 +351,12 @@ TEST_F(RegionTest, EventActionsGoToTheActionWorldsPendingEventAfterTheScripts) {
     ASSERT_EQ(g_ActionWorld, nullptr);
     EXPECT_TRUE(region.FireActions(actions)); // no world: the event is dropped
     CKestWorld world;
-    g_ActionWorld = &world;
+    const TestActionWorld acting(&world);
     world.SetPendingEvent("old", true);
     EXPECT_TRUE(region.FireActions(actions));
     EXPECT_EQ(world.PendingEvent(), "#prompt\n*str=\"start\";");
     EXPECT_FALSE(world.PendingEventFromFile());
     EXPECT_EQ(Notes(), (Strings{"script", "script"}));
-    g_ActionWorld = nullptr;
 }
 
 // In a world: a character walking through the region, the collision world
@@ -427,7 +427,7 @@ TEST_F(RegionTest, TheShippedGreetingCountsThePlayerOnceAndHandsItsEventToTheWor
     CKestWorld world;
     world.NewLevel(16, 16);
     ClearMessageBoxJournal(); // the bare world's textures and options
-    g_ActionWorld = &world;
+    const TestActionWorld acting(&world);
     auto* greeting = dynamic_cast<CRegion*>(world.CreateObject(kRegionClassId));
     auto* lamp = dynamic_cast<CRegion*>(world.CreateObject(kRegionClassId));
     ASSERT_TRUE(greeting && lamp);
@@ -465,6 +465,5 @@ TEST_F(RegionTest, TheShippedGreetingCountsThePlayerOnceAndHandsItsEventToTheWor
     ASSERT_EQ(world.FloatingTexts().Texts().size(), 1u);
     EXPECT_EQ(world.FloatingTexts().Texts()[0].text, "An old lamp, still warm");
     EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
-    g_ActionWorld = nullptr;
     TheScriptRuntime().avars.Remove("greetings");
 }

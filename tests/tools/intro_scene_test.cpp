@@ -21,6 +21,7 @@
 #include "shell/keyboard.h"
 #include "shell/mouse.h"
 #include "terrain/land_type.h"
+#include "tests/common/action_world.h"
 #include "tests/common/temp_dir.h"
 #include "tests/scene/scene_fixtures.h"
 #include "world/floating_text.h"
@@ -277,7 +278,7 @@ TEST_F(IntroSceneTest, TheLampScriptLightsAWarmPoolOfGround) {
     CIntroScene scene;
     ASSERT_TRUE(scene.Start());
     const readback::Image dark = Frame(scene, 0, 1);
-    g_ActionWorld = &scene.World();
+    const TestActionWorld acting(&scene.World());
     CScriptInstance script;
     std::istringstream text(scene.LampScript());
     script.Run(text);
@@ -295,7 +296,6 @@ TEST_F(IntroSceneTest, TheLampScriptLightsAWarmPoolOfGround) {
     EXPECT_GT(warmer, 4000); // about 7,000
     EXPECT_LT(left, warmer / 10); // the camera mirrors x: the lamp stands right
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
-    g_ActionWorld = nullptr;
 }
 
 TEST_F(IntroSceneTest, TheEveningLightFollowsTheWorldsClock) {
@@ -328,10 +328,11 @@ TEST_F(IntroSceneTest, TheEveningLightFollowsTheWorldsClock) {
 TEST_F(IntroSceneTest, TheCrateIsTossedAndLandsWithDust) {
     ObstacleDescRegistry::Request("crate");
     ObstacleDescRegistry::LoadRequested();
+    TestActionWorld acting;
     {
         CIntroScene scene;
         ASSERT_TRUE(scene.Start());
-        g_ActionWorld = &scene.World();
+        acting.Set(&scene.World()); // the scene's world clears it as it goes
         ASSERT_NE(scene.CrateObstacle(), nullptr);
         const CWorldObject& crate = scene.CrateObstacle()->WorldObject();
         const float ground = scene.World().GroundHeight(crate.GetX(), crate.GetY());
@@ -384,11 +385,12 @@ TEST_F(IntroSceneTest, TheLoopThePlayerPaintsCastsTheCircleSpellsExplosionOnRele
         return n;
     };
     // The cast runs from 5 s to 10 s; the stroke is let go as it ends.
+    TestActionWorld acting;
     std::size_t painted = 0;
     for (int frame = 1; frame <= 199; ++frame) {
         // The spell acts on the action world; the scene's own scripts (its
         // ground paint, any greeting) stay out of it until the cast is on.
-        if (frame == 120) g_ActionWorld = &scene.World();
+        if (frame == 120) acting.Set(&scene.World());
         scene.Update(0.05f);
         ASSERT_EQ(glows(nullptr), 0) << "frame " << frame;
         painted = std::max(painted, scene.Player()->Brush().stroke.points.size());
@@ -408,7 +410,7 @@ TEST_F(IntroSceneTest, TheLoopThePlayerPaintsCastsTheCircleSpellsExplosionOnRele
     EXPECT_GT(fires, 0);
     EXPECT_EQ(scene.World().GetTypeList(kExplosionClassId)->Count(), 0);
     EXPECT_TRUE(scene.Player()->Brush().stroke.points.empty());
-    g_ActionWorld = nullptr;
+    acting.Set(nullptr);
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }
 
@@ -494,7 +496,7 @@ TEST_F(IntroSceneTest, TheGateGreetsThePlayerOnceAndTheLampCanBeExamined) {
     scene.Update(0.05f);
     EXPECT_EQ(world.GetTypeList(kRegionClassId)->Count(), 0) << "not yet the action world";
     TheScriptRuntime().avars.Remove("intro_greetings");
-    g_ActionWorld = &world;
+    TestActionWorld acting(&world);
     const auto welcomes = [&world] {
         int n = 0;
         for (const FloatingText& t : world.FloatingTexts().Texts()) n += t.text == "Welcome, traveller";
@@ -517,7 +519,7 @@ TEST_F(IntroSceneTest, TheGateGreetsThePlayerOnceAndTheLampCanBeExamined) {
     EXPECT_TRUE(lamp->Interact());
     EXPECT_EQ(world.FloatingTexts().Texts().back().text, "An old lamp, still warm");
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
-    g_ActionWorld = nullptr;
+    acting.Set(nullptr);
     TheScriptRuntime().avars.Remove("intro_greetings");
 }
 
@@ -531,7 +533,7 @@ TEST_F(IntroSceneTest, TheCrateIsStruckAtEveryTossBreaksAndIsReplaced) {
     {
         CIntroScene scene;
         ASSERT_TRUE(scene.Start());
-        g_ActionWorld = &scene.World(); // the player's spells act on it
+        const TestActionWorld acting(&scene.World()); // the player's spells act on it
         auto* first = dynamic_cast<CObstacle*>(scene.CrateObstacle());
         ASSERT_NE(first, nullptr);
         const float life = first->life;
@@ -593,7 +595,6 @@ TEST_F(IntroSceneTest, TheCrateIsStruckAtEveryTossBreaksAndIsReplaced) {
         ASSERT_NE(scene.CrateObstacle(), nullptr);
         EXPECT_EQ(scene.World().Obstacles().size(), 2u);
         EXPECT_FLOAT_EQ(dynamic_cast<CObstacle*>(scene.CrateObstacle())->life, life);
-        g_ActionWorld = nullptr;
     }
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
     ObstacleDescRegistry::Clear();

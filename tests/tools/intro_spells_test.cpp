@@ -10,6 +10,7 @@
 #include "objects/effects/vortex.h"
 #include "platform/msgbox.h"
 #include "script/global_var.h"
+#include "tests/common/action_world.h"
 #include "tests/common/gl_window.h"
 #include "tests/controllers/stroke_fixtures.h"
 #include "world/faction_file.h"
@@ -67,7 +68,7 @@ TEST_F(IntroSpellsTest, EveryShapeCastsItsSpellWhereItWasDrawn) {
     };
     CKestWorld world;
     world.NewLevel(24, 24);
-    g_ActionWorld = &world;
+    const TestActionWorld acting(&world);
     CPaintBrush brush;
     GiveIntroSpells(brush);
     for (const Case& c : cases) {
@@ -105,7 +106,6 @@ TEST_F(IntroSpellsTest, EveryShapeCastsItsSpellWhereItWasDrawn) {
             }
         }
     }
-    g_ActionWorld = nullptr;
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].text;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "render/texture_manager.h"
 #include "script/global_var.h"
+#include "tests/common/action_world.h"
 #include "tests/common/gl_window.h"
 #include "tests/common/temp_dir.h"
 #include "tests/render/image_fixtures.h"
@@ -29,11 +30,10 @@ protected:
         AddGlobalVar("path_texture", GVT_STRING, false);
         *GetGlobalVarString("path_texture") = dir.Path();
         dir.Write("mark.tga", fixture::Tga(2, 2, 32, [](int, int) { return fixture::RGBA{1, 2, 3, 255}; }));
-        g_ActionWorld = &world;
+        actionWorld.Set(&world);
         ClearMessageBoxJournal();
     }
     void TearDown() override {
-        g_ActionWorld = nullptr;
         ReleaseTexture(dir.Path() + "mark.tga");
         GlobalVars().Remove("path_texture");
     }
@@ -52,6 +52,7 @@ protected:
 
     TempDir dir;
     CKestWorld world;
+    TestActionWorld actionWorld;
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "render/texture_manager.h"
 #include "script/global_var.h"
 #include "shell/screen.h"
+#include "tests/common/action_world.h"
 #include "tests/common/gl_window.h"
 #include "tests/common/temp_dir.h"
 #include "tests/render/image_fixtures.h"
@@ -263,11 +264,10 @@ protected:
         AddGlobalVar("ch_int_detect_range", GVT_FLOAT, false);
         *static_cast<float*>(GetGlobalVar("ch_int_detect_range", GVT_FLOAT)) = 2.5f;
         world.NewLevel(8, 8);
-        g_ActionWorld = &world;
+        actionWorld.Set(&world);
         ClearMessageBoxJournal();
     }
     void TearDown() override {
-        g_ActionWorld = nullptr;
         GlobalVars().Remove("path_texture");
         GlobalVars().Remove("ch_int_detect_range");
         WorldTest::TearDown();
@@ -288,6 +288,7 @@ protected:
     }
 
     CKestWorld world;
+    TestActionWorld actionWorld;
 };
 
 } // namespace
@@ -432,11 +433,10 @@ TEST_F(IndicatorCharacters, CandidatesComeFromTheActionWorld) {
                                                         nullptr));
     other.Indicators().Update(0.1f);
     EXPECT_EQ(other.Indicators().Indicators().front().markers.size(), 1u);
-    g_ActionWorld = nullptr; // no action world: no candidates
+    actionWorld.Set(nullptr); // no action world: no candidates
     CIndicator& ind = Char("guard");
     world.Indicators().Update(0.1f);
     EXPECT_TRUE(ind.markers.empty());
-    g_ActionWorld = &world;
 }
 
 // ---- the record

@@ -8,6 +8,7 @@
 #include "core/math_constants.h"
 #include "platform/msgbox.h"
 #include "terrain/land_type.h"
+#include "tests/common/action_world.h"
 #include "tests/script/command_fixtures.h"
 #include "world/kest_world.h"
 #include "world_fixtures.h"
@@ -34,12 +35,10 @@ protected:
         SetMessageBoxLogMode(true);
         ClearMessageBoxJournal();
         ClearLandTypes();
-        g_ActionWorld = nullptr;
         world = std::make_unique<CKestWorld>();
     }
     void TearDown() override {
-        if (g_ActionWorld == world.get()) g_ActionWorld = nullptr;
-        world.reset();
+        world.reset(); // clears the action world when it is this one
         ClearLandTypes();
     }
 
@@ -61,6 +60,7 @@ protected:
     }
 
     std::unique_ptr<CKestWorld> world;
+    TestActionWorld actionWorld;
 };
 
 } // namespace
@@ -275,7 +275,7 @@ TEST_F(LandChangerTest, WithoutTerrainOrWorkLeftItDies) {
 
 TEST_F(LandChangerTest, TheCommandShapesTheChangerFromItsArguments) {
     Ground(16, 8, 1.0f);
-    g_ActionWorld = world.get();
+    actionWorld.Set(world.get());
     EXPECT_EQ(RunText("*out = land_changer_make(12.5, 4.5, 5, 2, 1, 0, 9, 1.5, 1, 0.25, 0);"), 1.0);
     ASSERT_EQ(world->Entities().size(), 1u);
     const auto* c = static_cast<const CLandChanger*>(world->Entities()[0]);
@@ -328,7 +328,7 @@ TEST_F(LandChangerTest, TheCommandsMessages) {
     EXPECT_EQ(Boxes()[0], "QEL Parsing Error|QEL land_changer_make: No Action World Specified.");
 
     // A registry without the type: the world cannot make one.
-    g_ActionWorld = world.get();
+    actionWorld.Set(world.get());
     ClearMessageBoxJournal();
     ClassRegistry& registry = GetClassRegistry();
     CClassRegistration* held = registry[kLandChangerClassId];

@@ -12,6 +12,7 @@
 #include "script/property_binder.h"
 #include "script/qel_command_table.h"
 #include "shell/screen.h"
+#include "tests/common/action_world.h"
 #include "tests/common/gl_window.h"
 #include "tests/script/command_fixtures.h"
 #include "world_fixtures.h"
@@ -41,10 +42,9 @@ protected:
         SetFolder("path_particle", data + "particles/");
         SetFolder("path_texture", data + "textures/");
         world.NewLevel(16, 16);
-        g_ActionWorld = &world;
+        actionWorld.Set(&world);
     }
     void TearDown() override {
-        g_ActionWorld = nullptr;
         GlobalVars().Remove("path_particle");
         GlobalVars().Remove("path_texture");
     }
@@ -56,6 +56,7 @@ protected:
     }
 
     CKestWorld world;
+    TestActionWorld actionWorld;
 };
 
 } // namespace
@@ -234,10 +235,9 @@ TEST(ScriptCallWorld, TheInterpreterHandsEachCallTheActionWorldOfItsMoment) {
     g_seenWorld = &world;
     ASSERT_TRUE(run());
     EXPECT_EQ(g_seenWorld, nullptr);
-    g_ActionWorld = &world;
+    const TestActionWorld acting(&world);
     ASSERT_TRUE(run());
     EXPECT_EQ(WorldOfScript(g_seenWorld), &world);
-    g_ActionWorld = nullptr;
     EXPECT_TRUE(MessageBoxJournal().empty());
 }
 
@@ -245,7 +245,7 @@ TEST(ScriptCallWorld, ACommandActsOnTheWorldItsCallCarries) {
     SetMessageBoxLogMode(true);
     ClearMessageBoxJournal();
     CKestWorld world, other;
-    g_ActionWorld = &other;
+    const TestActionWorld acting(&other);
     const auto& registry = ScriptCommandRegistry();
     std::size_t at = 0;
     while (at < registry.size() && registry[at].name != "run_event") ++at;
@@ -257,13 +257,10 @@ TEST(ScriptCallWorld, ACommandActsOnTheWorldItsCallCarries) {
     EXPECT_EQ(registry[at].handler(&ctx), 1);
     EXPECT_EQ(world.PendingEvent(), "#prompt hello");
     EXPECT_EQ(other.PendingEvent(), "");
-    g_ActionWorld = nullptr;
     // A call without a world has the command's message, whatever the
     // action world.
-    g_ActionWorld = &other;
     ctx.world = nullptr;
     EXPECT_EQ(registry[at].handler(&ctx), -1);
     EXPECT_EQ(cmdtest::FirstBox(), "QEL Parsing Error|QEL run_event: No Kest World Specified.");
     EXPECT_EQ(other.PendingEvent(), "");
-    g_ActionWorld = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "effects/screen_fx_manager.h"
 #include "replication_fixtures.h"
 #include "terrain/terrain.h"
+#include "tests/common/action_world.h"
 #include "world_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,7 @@ TEST_F(EntityTest, TheUpdateDeletesAnEntityThatDiesAndUpdatesTheOneMovedIntoItsP
 
 TEST_F(EntityTest, TheWorldDeletesItsEntitiesWhileTheirTypeListsStillStand) {
     const int live = LiveEntities();
+    TestActionWorld acting;
     {
         auto world = std::make_unique<CKestWorld>();
         for (int i = 0; i < 3; ++i) {
@@ -161,7 +163,7 @@ TEST_F(EntityTest, TheWorldDeletesItsEntitiesWhileTheirTypeListsStillStand) {
             e->journalDeath = true;
         }
         world->CreateObject(PlainEntity::kId);
-        g_ActionWorld = world.get();
+        acting.Set(world.get()); // the world clears it as it goes
         EntityJournal().clear();
     }
     EXPECT_EQ(EntityJournal(), (Journal{"dies in its list", "dies in its list", "dies in its list"}));
@@ -172,11 +174,11 @@ TEST_F(EntityTest, TheWorldDeletesItsEntitiesWhileTheirTypeListsStillStand) {
     // commands act on the screen effects of their call's world, the action
     // world of the moment, none without one.
     CKestWorld kept;
-    g_ActionWorld = &kept;
+    acting.Set(&kept);
     { CKestWorld other; }
     EXPECT_EQ(g_ActionWorld, &kept);
     EXPECT_EQ(WorldScreenEffects(CurrentScriptWorld()), &kept.ScreenEffects());
-    g_ActionWorld = nullptr;
+    acting.Set(nullptr);
     EXPECT_EQ(WorldScreenEffects(CurrentScriptWorld()), nullptr);
 }
 
