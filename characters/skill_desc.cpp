@@ -109,9 +109,12 @@ bool CSkillDesc::Load(const std::string& typeName) {
     binder.BindFloat("continuous_health_leak", &continuousHealthLeak);
     binder.BindFloat("light_activation_cost", &lightActivationCost);
     binder.BindFloat("health_activation_cost", &healthActivationCost);
+    static const BoundScriptCommands s_skillFileCommands{
+        {AddActiveAttModifier, "add_active_att_modifier"},
+        {AddContinuousAttModifier, "add_continuous_att_modifier"},
+    };
     CommandTable table;
-    table.Register(AddActiveAttModifier, "add_active_att_modifier");
-    table.Register(AddContinuousAttModifier, "add_continuous_att_modifier");
+    table.Bind(s_skillFileCommands);
     binder.BindString("activation_scheme", &scheme);
     binder.BindFloat("active_time", &activeTime);
     binder.BindInt("min_light_bracket", &minLightBracket);

@@ -163,22 +163,22 @@ int ThisKill(ScriptCallContext* ctx) {
     return 1;
 }
 
-void RegisterFamily(CommandTable& table) {
-    table.Register(ThisX, "this_x");
-    table.Register(ThisY, "this_y");
-    table.Register(ThisZ, "this_z");
-    table.Register(ThisCName, "this_c_name");
-    table.Register(ThisGetAttribute, "this_get_attribute");
-    table.Register(ThisSetAttribute, "this_set_attribute");
-    table.Register(ThisControlJump, "this_control_jump");
-    table.Register(ThisControlPush, "this_control_push");
-    table.Register(ThisControlPop, "this_control_pop");
-    table.Register(ThisOverrideColor, "this_override_color");
-    table.Register(ThisItemMake, "this_item_make");
-    table.Register(ThisSeesChar, "this_sees_char");
-    table.Register(ThisDamage, "this_damage");
-    table.Register(ThisKill, "this_kill");
-}
+const BoundScriptCommands s_thisCommands{
+    {ThisX, "this_x"},
+    {ThisY, "this_y"},
+    {ThisZ, "this_z"},
+    {ThisCName, "this_c_name"},
+    {ThisGetAttribute, "this_get_attribute"},
+    {ThisSetAttribute, "this_set_attribute"},
+    {ThisControlJump, "this_control_jump"},
+    {ThisControlPush, "this_control_push"},
+    {ThisControlPop, "this_control_pop"},
+    {ThisOverrideColor, "this_override_color"},
+    {ThisItemMake, "this_item_make"},
+    {ThisSeesChar, "this_sees_char"},
+    {ThisDamage, "this_damage"},
+    {ThisKill, "this_kill"},
+};
 
 } // namespace
 
@@ -204,7 +204,7 @@ void CThisCommandsBinder::Bind(CScriptInstance* instance) {
     m_saved.push_back(m_armed ? m_before : g_ThisCharacter);
     m_armed = false;
     g_ThisCharacter = m_character;
-    RegisterFamily(*instance);
+    instance->Bind(s_thisCommands);
 }
 
 void CThisCommandsBinder::Unbind() {
@@ -236,5 +236,5 @@ void CController::RegisterThisCommands(CScriptInstance& instance) {
         instance.Binders().push_back(std::move(made));
     }
     binder->Arm(owner);
-    RegisterFamily(instance);
+    instance.Bind(s_thisCommands);
 }

@@ -141,9 +141,8 @@ int Animate(ScriptCallContext* ctx) {
 } // namespace
 
 void RegisterMotionCommands(CommandTable& table) {
-    table.Register(Move, "move");
-    table.Register(MoveTo, "move_to");
-    table.Register(RotateBy, "rotate");
-    table.Register(RotateTo, "rotate_to");
-    table.Register(Animate, "animate");
+    static const BoundScriptCommands s_motionCommands{
+        {Move, "move"}, {MoveTo, "move_to"}, {RotateBy, "rotate"}, {RotateTo, "rotate_to"}, {Animate, "animate"},
+    };
+    table.Bind(s_motionCommands);
 }

@@ -37,7 +37,8 @@ CItemDesc::~CItemDesc() {
 void CItemDesc::BindCommands(CommandTable& table) {
     CSequenceRunner::BindCommands(table);
     g_currentItemDesc = this;
-    table.Register(KillThis, "kill_this");
+    static const BoundScriptCommands s_itemCommands{{KillThis, "kill_this"}};
+    table.Bind(s_itemCommands);
 }
 
 bool CItemDesc::RunScript(CScriptInstance& instance, const std::string& text) {

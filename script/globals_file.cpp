@@ -189,8 +189,9 @@ bool GlobalVar::WriteAddVarLine(std::ostream& out) const {
 
 bool GlobalVarTable::LoadGlobalVars(const std::string& path) {
     if (!g_globalLockReady) return false;
+    static const BoundScriptCommands s_globalsFileCommands{{AddVarCommand, "add_var"}};
     CommandTable table;
-    table.Register(AddVarCommand, "add_var");
+    table.Bind(s_globalsFileCommands);
     PropertyBinder properties;
 
     CLockGuard global(*g_globalLock);

@@ -305,25 +305,35 @@ int ColorRGBCommand(ScriptCallContext* ctx) {
     return 1;
 }
 
-void RegisterArithmeticCommands(CommandTable& table) {
-    table.Register(AddCommand, "add");
-    table.Register(SubCommand, "sub");
-    table.Register(MultCommand, "mult");
-    table.Register(DivCommand, "div");
-    table.Register(ModCommand, "mod");
-    table.Register(SqrtCommand, "sqrt");
-}
+namespace {
 
-void RegisterLogicCommands(CommandTable& table) {
-    table.Register(MultCommand, "and");
-    table.Register(AddCommand, "or");
-    table.Register(LessCommand, "less");
-    table.Register(EqCommand, "eq");
-    table.Register(LeqCommand, "leq");
-    table.Register(GreaterCommand, "greater");
-    table.Register(NeqCommand, "neq");
-    table.Register(GeqCommand, "geq");
-    table.Register(IfCommand, "if");
+const ScriptCommandName kArithmeticCommands[] = {
+    {AddCommand, "add"},   {SubCommand, "sub"}, {MultCommand, "mult"},
+    {DivCommand, "div"},   {ModCommand, "mod"}, {SqrtCommand, "sqrt"},
+};
+
+const ScriptCommandName kLogicCommands[] = {
+    {MultCommand, "and"},   {AddCommand, "or"},        {LessCommand, "less"},
+    {EqCommand, "eq"},      {LeqCommand, "leq"},       {GreaterCommand, "greater"},
+    {NeqCommand, "neq"},    {GeqCommand, "geq"},       {IfCommand, "if"},
+};
+
+const ScriptCommandName kPerRunCommands[] = {
+    {NopCommand, "nop"},
+    {PushBackCommand, "push_back"},
+    {CopyFrameworkCommand, "copy_framework"},
+    {MessageBoxCommand, "message_box"},
+};
+
+} // namespace
+
+void RegisterArithmeticCommands(CommandTable& table) { RegisterScriptCommands(table, kArithmeticCommands); }
+
+void RegisterLogicCommands(CommandTable& table) { RegisterScriptCommands(table, kLogicCommands); }
+
+void EnterBuiltinCommands(BoundScriptCommands& bound) {
+    for (const ScriptCommandName& c : kArithmeticCommands) bound.Enter(c.handler, c.name);
+    for (const ScriptCommandName& c : kLogicCommands) bound.Enter(c.handler, c.name);
 }
 
 namespace {
@@ -338,9 +348,13 @@ const bool s_lendingBuiltins = [] {
 
 } // namespace
 
-void RegisterPerRunCommands(CommandTable& table) {
-    table.Register(NopCommand, "nop");
-    table.Register(PushBackCommand, "push_back");
-    table.Register(CopyFrameworkCommand, "copy_framework");
-    table.Register(MessageBoxCommand, "message_box");
+void RegisterPerRunCommands(CommandTable& table) { RegisterScriptCommands(table, kPerRunCommands); }
+
+const BoundScriptCommands& PerRunCommands() {
+    static const BoundScriptCommands* bound = [] {
+        auto* b = new BoundScriptCommands;
+        for (const ScriptCommandName& c : kPerRunCommands) b->Enter(c.handler, c.name);
+        return b;
+    }();
+    return *bound;
 }

@@ -3,12 +3,63 @@
 #include "platform/msgbox.h"
 #include "script/script_work.h"
 
+#include <iterator>
+
+BoundScriptCommands::BoundScriptCommands(std::initializer_list<ScriptCommandName> commands) {
+    for (const ScriptCommandName& c : commands) Enter(c.handler, c.name);
+}
+
+void BoundScriptCommands::Enter(ScriptHandler handler, const std::string& name) {
+    ScriptEntry(m_entries, name).value.SetFunction(ScriptFunction{handler, 1});
+}
+
+const ScriptValue* BoundScriptCommands::Find(std::string_view name) const {
+    const auto it = m_entries.find(name);
+    return it == m_entries.end() ? nullptr : &it->second.value;
+}
+
+void RegisterScriptCommands(CommandTable& table, std::span<const ScriptCommandName> commands) {
+    for (const ScriptCommandName& c : commands) table.Register(c.handler, c.name);
+}
+
 void CommandTable::Register(ScriptHandler handler, const std::string& name) {
     ScriptEntry(m_entries, name).value.SetFunction(ScriptFunction{handler, 1});
 }
 
+void CommandTable::Bind(const BoundScriptCommands& commands) {
+    // The table's own entries are few (what its owner and binders
+    // registered), the bound ones many: the own are looked up there.
+    for (auto it = m_entries.begin(); it != m_entries.end();)
+        it = commands.Find(it->first) ? m_entries.erase(it) : std::next(it);
+    // Bound again, it moves above the others (as its names would, entered
+    // again); a table bound by an owner that never runs does not grow.
+    std::erase(m_bound, &commands);
+    m_bound.push_back(&commands);
+}
+
 ScriptValue* CommandTable::Find(std::string_view name) {
-    return FindScriptEntry(m_entries, name);
+    if (ScriptValue* own = FindScriptEntry(m_entries, name)) return own;
+    for (auto it = m_bound.rbegin(); it != m_bound.rend(); ++it)
+        if (const ScriptValue* bound = (*it)->Find(name)) {
+            ScriptValue& entry = ScriptEntry(m_entries, std::string(name)).value;
+            entry = *bound;
+            return &entry;
+        }
+    return nullptr;
+}
+
+bool CommandTable::Holds(std::string_view name) const {
+    if (m_entries.find(name) != m_entries.end()) return true;
+    for (const BoundScriptCommands* bound : m_bound)
+        if (bound->Find(name)) return true;
+    return false;
+}
+
+void CommandTable::TakeEntries(CommandTable& from) {
+    m_entries.swap(from.m_entries);
+    from.m_entries.clear();
+    m_bound = std::move(from.m_bound);
+    from.m_bound.clear();
 }
 
 namespace {

@@ -1,12 +1,14 @@
 // The symbol table of one QEL run, the contract between the interpreter and
-// a command handler, the shared argument check and the one way script
-// errors reach the user.
+// a command handler, the command tables a family binds once, the shared
+// argument check and the one way script errors reach the user.
 #pragma once
 
 #include "script/qel_value.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,35 @@ const ScriptValue& CallArg(const ScriptCallContext* ctx, std::size_t i);
 void LendScriptArguments(ScriptHandler handler);
 bool ScriptArgumentsLent(ScriptHandler handler);
 
+// One line of a family's static table of commands: the handler and the
+// name scripts call it by.
+struct ScriptCommandName {
+    ScriptHandler handler;
+    const char* name;
+};
+
+// A family's commands made into Function values once, for any number of
+// tables and runs to read without a copy (CommandTable::Bind). Made from a
+// static table, or entered one by one where a later entry of a name
+// replaces an earlier one. Immutable once bound: nothing a run does writes
+// to it.
+class BoundScriptCommands {
+public:
+    BoundScriptCommands() = default;
+    BoundScriptCommands(std::initializer_list<ScriptCommandName> commands);
+    BoundScriptCommands(const BoundScriptCommands&) = delete;
+    BoundScriptCommands& operator=(const BoundScriptCommands&) = delete;
+
+    void Enter(ScriptHandler handler, const std::string& name);
+    void Clear() { m_entries.clear(); }
+    // The Function under a name, or null.
+    const ScriptValue* Find(std::string_view name) const;
+    std::size_t Size() const { return m_entries.size(); }
+
+private:
+    ScriptContainer m_entries;
+};
+
 class CommandTable {
 public:
     CommandTable() = default;
@@ -50,11 +81,27 @@ public:
     // The entry name becomes an owned Function {handler, form 1}; whatever
     // stood under that name is replaced.
     void Register(ScriptHandler handler, const std::string& name);
-    // The value under a name (exact byte equality), or null.
+    // Lays bound commands under the table's own entries, above those bound
+    // before: whatever the table held under their names is taken away, as
+    // Register would have replaced it, and the run finds them without a
+    // copy being made. The bound commands must outlive the table's next run
+    // (or Empty).
+    void Bind(const BoundScriptCommands& commands);
+    // The value under a name (exact byte equality), or null. A bound
+    // command is entered in the table's own entries as it is first found, so
+    // that a run may point at it or assign to it as to its own.
     ScriptValue* Find(std::string_view name);
-    // Removes every entry; the source name stays.
-    void Empty() { m_entries.clear(); }
+    // Whether a name stands in the table, own or bound.
+    bool Holds(std::string_view name) const;
+    // Removes every entry and every binding; the source name stays.
+    void Empty() {
+        m_entries.clear();
+        m_bound.clear();
+    }
+    // Takes over another table's entries and bindings, leaving it empty.
+    void TakeEntries(CommandTable& from);
 
+    // The table's own entries (the commands bound are not among them).
     ScriptContainer& Entries() { return m_entries; }
     const std::string& SourceName() const { return m_sourceName; }
     void SetSourceName(const std::string& name) { m_sourceName = name; }
@@ -81,9 +128,15 @@ protected:
 
 private:
     ScriptContainer m_entries;
+    // Bound commands, the latest bound last: looked through from the back.
+    std::vector<const BoundScriptCommands*> m_bound;
     std::string m_sourceName;
     bool m_lastRunFailed = false;
 };
+
+// Enters copies of a static table's commands in a table, in table order, each
+// replacing what stood under its name.
+void RegisterScriptCommands(CommandTable& table, std::span<const ScriptCommandName> commands);
 
 // Checks the argument count against [minArgs, maxArgs], then each argument's
 // kind against kindMasks[i] (an OR of kind codes). Reports the first fault

@@ -29,7 +29,7 @@ bool CanStartReference(unsigned char c) { return c == '(' || IsIdentifierStart(c
 
 class InPlaceReference {
 public:
-    InPlaceReference(std::string_view text, int levelsLeft) : m_text(text), m_levelsLeft(levelsLeft) {}
+    InPlaceReference(const ScriptStream& s, int levelsLeft) : m_s(s), m_text(s.Text()), m_levelsLeft(levelsLeft) {}
 
     struct Found {
         ScriptValue* target = nullptr;   // none: the reference fails
@@ -87,7 +87,7 @@ private:
             return true;
         }
         if (end >= m_text.size() || !Blanks(end, out.end)) return false;
-        out.target = FindScriptEntry(*scope, m_text.substr(pos, end - pos));
+        out.target = FindInScope(m_s, *scope, m_text.substr(pos, end - pos));
         return true;
     }
 
@@ -103,6 +103,7 @@ private:
 
     bool Nest(int depth) const { return depth + 1 < m_levelsLeft; }
 
+    const ScriptStream& m_s;
     std::string_view m_text;
     int m_levelsLeft;
 };
@@ -173,7 +174,7 @@ int ReferenceReader::ReadInPlace(ScriptStream& s, ScriptContainer* scope) {
     if (last.pos != static_cast<ScriptStreamPos>(pos) || last.scope != scope || last.steps != steps ||
         last.nesting != s.Nesting() || last.epoch != s.Epoch() || (last.outcome == 1 && !last.target.Get())) {
         InPlaceReference::Found found;
-        const bool read = InPlaceReference(text, kMaxScriptNesting - s.Nesting())
+        const bool read = InPlaceReference(s, kMaxScriptNesting - s.Nesting())
                               .Read(pos, scope, (steps & STEP_MEMBER) != 0, (steps & STEP_INDEX) != 0, found);
         last.pos = static_cast<ScriptStreamPos>(pos);
         last.scope = scope;

@@ -92,7 +92,7 @@ int DeclarationReader::Read(ScriptStream& s) {
     IdentifierMatcher name;
     if (ReadSequence(s, name) < 0) return -1;
     ScriptContainer* scope = m_scope.Get();
-    if (!scope || scope->count(name.GetText())) return -1;
+    if (!scope || ScopeHolds(s, *scope, name.GetText())) return -1;
     const ScriptRef entry(&ScriptEntry(*scope, name.GetText()).value);
     s.DataChanged();
 

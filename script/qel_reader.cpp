@@ -1,5 +1,7 @@
 #include "script/internal/qel_reader.h"
 
+#include "script/qel_command_table.h"
+
 // -------------------------------------------------------------- ScriptScope
 
 ScriptScope ScriptScope::Of(ScriptValue* containerValue) {
@@ -12,6 +14,18 @@ ScriptContainer* ScriptScope::Get() const {
     if (m_fixed) return m_fixed;
     const ScriptValue* v = m_holder.Get();
     return v ? v->ContainerData() : nullptr;
+}
+
+ScriptValue* FindInScope(const ScriptStream& s, ScriptContainer& scope, std::string_view name) {
+    CommandTable* root = s.RootTable();
+    if (root && &scope == &root->Entries()) return root->Find(name);
+    return FindScriptEntry(scope, name);
+}
+
+bool ScopeHolds(const ScriptStream& s, const ScriptContainer& scope, std::string_view name) {
+    CommandTable* root = s.RootTable();
+    if (root && &scope == &root->Entries()) return root->Holds(name);
+    return scope.find(name) != scope.end();
 }
 
 // ----------------------------------------------------------- SequenceReader
@@ -153,13 +167,13 @@ int NameLookupMatcher::Read(ScriptStream& s) {
         const std::string_view text = s.Text();
         const std::size_t end = ScriptIdentifierEnd(text, s.Pos());
         if (end > s.Pos() && end < text.size()) {
-            m_result = FindScriptEntry(*m_scope, text.substr(s.Pos(), end - s.Pos()));
+            m_result = FindInScope(s, *m_scope, text.substr(s.Pos(), end - s.Pos()));
             s.SetPos(end);
             return m_result ? 1 : -1;
         }
     }
     IdentifierMatcher id;
     if (id.Read(s) < 0) return -1;
-    m_result = FindScriptEntry(*m_scope, id.GetText());
+    m_result = FindInScope(s, *m_scope, id.GetText());
     return m_result ? 1 : -1;
 }

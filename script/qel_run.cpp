@@ -50,8 +50,9 @@ bool RunDataFile(const std::string& folderVar, const std::string& name, Property
         ReportScriptError("Could Not Open " + *folder + name + ".qel.");
         return false;
     }
+    static const BoundScriptCommands s_dataFileCommands{{ColorRGBCommand, "colorRGB"}};
     CommandTable freshTable;
-    if (!ownTable) freshTable.Register(ColorRGBCommand, "colorRGB");
+    if (!ownTable) freshTable.Bind(s_dataFileCommands);
     CommandTable& table = ownTable ? *ownTable : freshTable;
     if (!table.RunScriptFile(path, binder)) return false;
     if (stoppedUnread) *stoppedUnread = table.LastRunFailed();
@@ -81,7 +82,7 @@ bool CommandTable::RunScriptText(std::string text, PropertyBinder& properties, c
         properties.PublishAll(external);
         ScriptEntry(m_entries, containerName).value.SetData(&external, SK_CONTAINER);   // borrowed
     }
-    RegisterPerRunCommands(*this);
+    Bind(PerRunCommands());
 
     // A frame out of work reads none of the text: the run ends as one that
     // stops at its first statement. The text is counted whole, however
@@ -89,10 +90,11 @@ bool CommandTable::RunScriptText(std::string text, PropertyBinder& properties, c
     if (!ChargeScriptWork(ScriptRunWork(text.size()))) {
         m_lastRunFailed = true;
         properties.WriteBackAll();
-        m_entries.clear();
+        Empty();
         return true;
     }
     ScriptStream stream(std::move(text));
+    stream.SetRootTable(this);
     ProgramReader program(&m_entries);
     // Statements before a failing one have taken effect and stay. Memory
     // running out part way ends the run as a syntax error does, never the
@@ -112,6 +114,6 @@ bool CommandTable::RunScriptText(std::string text, PropertyBinder& properties, c
     }
 
     properties.WriteBackAll();
-    m_entries.clear();
+    Empty();
     return true;
 }

@@ -9,7 +9,8 @@ CScriptInstance::~CScriptInstance() {
 }
 
 // Each run reads a table and a property list of its own, moved out of the
-// instance once binding is done. The instance's own table and list are
+// instance once binding is done (its own entries and the bound tables laid
+// under them, which are shared and not copied). The instance's own table and list are
 // then free for the next run: a run started from a command of this run
 // (an event script triggering another script of the same object) binds and
 // registers there without touching the table the outer run is reading.
@@ -19,7 +20,7 @@ bool CScriptInstance::RunWith(std::istream& in, BindCaller&& bindCaller) {
     bindCaller();
 
     CommandTable table;
-    table.Entries().swap(Entries());
+    table.TakeEntries(*this);
     table.SetSourceName(SourceName());
     PropertyBinder properties;
     properties.Swap(m_properties);

@@ -19,7 +19,8 @@ public:
     ~CScriptInstance() override;
 
     // Binds (binders from the last to the first, so the registry binder
-    // binds last), runs the text, empties the property list and unbinds.
+    // binds last; a binder enters its commands or binds its family's bound
+    // table), runs the text, empties the property list and unbinds.
     // The run reads a table of its own, so a run started from one of its
     // commands on this same instance leaves the outer run's table intact.
     // LastRunFailed() afterwards tells whether the text stopped unread.

@@ -108,7 +108,8 @@ CGlobalScript::~CGlobalScript() {
 void CGlobalScript::BindCommands(CommandTable& table) {
     CSequenceRunner::BindCommands(table);
     TheScriptRuntime().currentScript = this;
-    table.Register(KillThis, "kill_this");
+    static const BoundScriptCommands s_globalScriptCommands{{KillThis, "kill_this"}};
+    table.Bind(s_globalScriptCommands);
 }
 
 int CGlobalScript::CanStep() const {

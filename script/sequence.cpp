@@ -259,11 +259,10 @@ bool CSequenceRunner::ExecuteOperation(const std::string& text) {
 
 void CSequenceRunner::BindCommands(CommandTable& table) {
     g_context = this;
-    table.Register(WaitCommand, "wait");
-    table.Register(SeqJump, "seq_jump");
-    table.Register(SeqPush, "seq_push");
-    table.Register(SeqPop, "seq_pop");
-    table.Register(LocalVar, "lvar");
+    static const BoundScriptCommands s_sequenceCommands{
+        {WaitCommand, "wait"}, {SeqJump, "seq_jump"}, {SeqPush, "seq_push"}, {SeqPop, "seq_pop"}, {LocalVar, "lvar"},
+    };
+    table.Bind(s_sequenceCommands);
 }
 
 bool CSequenceRunner::SaveState(std::ostream& out) const {

@@ -45,8 +45,11 @@ int AddImpactSoundsCommand(ScriptCallContext* ctx) { return AddSounds(ctx, "add_
 
 void CTerrainContactBinder::Bind(CScriptInstance* instance) {
     g_BoundContacts.push_back(m_contact);
-    instance->Register(AddMoveSoundsCommand, "add_move_sounds");
-    instance->Register(AddImpactSoundsCommand, "add_impact_sounds");
+    static const BoundScriptCommands s_soundCommands{
+        {AddMoveSoundsCommand, "add_move_sounds"},
+        {AddImpactSoundsCommand, "add_impact_sounds"},
+    };
+    instance->Bind(s_soundCommands);
     instance->BindFloatProperty(&m_contact->stride, "stride");
 }
 

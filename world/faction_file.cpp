@@ -49,7 +49,10 @@ int AddFactionCommand(ScriptCallContext* ctx) {
 // ordinary scripts never see it.
 class FactionFileBinder : public CScriptBinder {
 public:
-    void Bind(CScriptInstance* instance) override { instance->Register(AddFactionCommand, "add_faction"); }
+    void Bind(CScriptInstance* instance) override {
+        static const BoundScriptCommands s_factionFileCommands{{AddFactionCommand, "add_faction"}};
+        instance->Bind(s_factionFileCommands);
+    }
     std::unique_ptr<CScriptBinder> Clone() const override { return std::make_unique<FactionFileBinder>(); }
 };
 

@@ -95,8 +95,8 @@ bool CRegion::FireActions(const RegionActions& actions) {
         if (action.kind == RegionAction::kScript) {
             CScriptInstance script;
             script.SetSourceName(fileName);
-            script.Register(ThisX, "this_x");
-            script.Register(ThisY, "this_y");
+            static const BoundScriptCommands s_regionCommands{{ThisX, "this_x"}, {ThisY, "this_y"}};
+            script.Bind(s_regionCommands);
             TScopedCurrentObject<CRegion> current(g_currentRegion, this);
             std::istringstream text(action.text);
             if (!script.Run(text) || script.LastRunFailed()) return false;

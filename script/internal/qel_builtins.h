@@ -9,6 +9,10 @@
 void RegisterArithmeticCommands(CommandTable& table);
 // and, or, less, eq, leq, greater, neq, geq, if, in this order.
 void RegisterLogicCommands(CommandTable& table);
-// nop, push_back, copy_framework, message_box, in this order; a run
-// registers them after everything else.
+// The arithmetic, then the logic commands, entered in a bound table.
+void EnterBuiltinCommands(BoundScriptCommands& bound);
+// nop, push_back, copy_framework, message_box, in this order.
 void RegisterPerRunCommands(CommandTable& table);
+// The same bound once: every run binds them after everything else, so they
+// hide whatever else stands under their names.
+const BoundScriptCommands& PerRunCommands();

@@ -49,6 +49,12 @@ private:
     ScriptRef m_holder;
 };
 
+// The value under a name in a scope, or null; at the root of the run
+// (ScriptStream::RootTable) the table looks, a command bound to it included.
+ScriptValue* FindInScope(const ScriptStream& s, ScriptContainer& scope, std::string_view name);
+// Whether a name stands in a scope, at the root the bound commands included.
+bool ScopeHolds(const ScriptStream& s, const ScriptContainer& scope, std::string_view name);
+
 // Base of the readers that evaluate in a scope. A nested reader reads text
 // one level deeper (inside parentheses, a list, a call's arguments, after
 // "*", "." or "["); the pass counts those levels and fails past the limit.

@@ -1,6 +1,6 @@
 // Script runs: CommandTable::RunScriptFile, RunScriptStream and
 // RunScriptText (declared with the table) publish the bound properties,
-// register the per-run commands, read the text, write the properties back
+// bind the per-run commands, read the text, write the properties back
 // and leave the table empty.
 #pragma once
 

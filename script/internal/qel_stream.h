@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+class CommandTable;
+
 using ScriptStreamPos = std::int64_t;
 
 // Deepest nesting of parentheses, lists, calls, member, index and "*" steps
@@ -144,6 +146,12 @@ public:
     };
     PlainRef& LastPlainRef() { return m_lastPlainRef; }
 
+    // The table the run reads, whose own entries are the root scope: names
+    // at the root are looked up through it (FindInScope), so that its bound
+    // commands are found too.
+    void SetRootTable(CommandTable* table) { m_rootTable = table; }
+    CommandTable* RootTable() const { return m_rootTable; }
+
     // The argument lists of calls are lent from here and given back, so a
     // call allocates no list once the first few statements have run.
     std::vector<ScriptValue> BorrowArgs();
@@ -191,4 +199,5 @@ private:
     MemoTable<RefMemo> m_refs;
     std::vector<std::vector<ScriptValue>> m_spareArgs;
     PlainRef m_lastPlainRef;
+    CommandTable* m_rootTable = nullptr;
 };

@@ -27,8 +27,8 @@ const struct TestCommands {
 // Runs with the registry holding only the given entries.
 struct RegistryScope {
     std::vector<ScriptCommandEntry> saved = ScriptCommandRegistry();
-    explicit RegistryScope(std::vector<ScriptCommandEntry> entries) { ScriptCommandRegistry() = std::move(entries); }
-    ~RegistryScope() { ScriptCommandRegistry() = saved; }
+    explicit RegistryScope(std::vector<ScriptCommandEntry> entries) { ReplaceScriptCommandRegistry(std::move(entries)); }
+    ~RegistryScope() { ReplaceScriptCommandRegistry(saved); }
 };
 
 double RunValue(CScriptInstance& instance, const std::string& text, double start = 0.0) {
@@ -50,7 +50,8 @@ TEST(ScriptRegistry, StaticRegistrationAndBindingOrder) {
         RegistryScope only({});
         CScriptInstance instance;
         instance.Binders()[0]->Bind(&instance);
-        EXPECT_EQ(instance.Entries().size(), 16u);   // 15 built-ins and colorRGB
+        EXPECT_TRUE(instance.Entries().empty());   // bound, not copied
+        EXPECT_EQ(BoundRegistryCommands().Size(), 16u);   // 15 built-ins and colorRGB
         EXPECT_NE(instance.Find("colorRGB"), nullptr);
     }
     {
@@ -88,6 +89,24 @@ private:
 };
 
 }  // namespace
+
+// The registry's commands are bound once and shared by every run: what a run
+// does to a command's entry is its own, like any variable of the run.
+TEST(ScriptInstance, BoundCommandsAreSharedNotChanged) {
+    const BoundScriptCommands* bound = &BoundRegistryCommands();
+    const std::size_t size = bound->Size();
+    CScriptInstance instance;
+    EXPECT_EQ(RunValue(instance, "add = sub; *out = add(5, 1);"), 4.0);
+    EXPECT_EQ(RunValue(instance, "var p = &add; *out = (*p)(5, 1);"), 6.0);
+    EXPECT_EQ(RunValue(instance, "*out = add(5, 1);"), 6.0);
+    CScriptInstance other;
+    EXPECT_EQ(RunValue(other, "*out = add(5, 1);"), 6.0);
+    ClearMessageBoxJournal();
+    EXPECT_EQ(RunValue(instance, "var add = 1; *out = 2;", 9.0), 9.0);   // the name stands already
+    EXPECT_EQ(MessageBoxJournal().size(), 1u);
+    EXPECT_EQ(&BoundRegistryCommands(), bound);
+    EXPECT_EQ(bound->Size(), size);
+}
 
 TEST(ScriptInstance, RunsLeaveNothingBehind) {
     CScriptInstance instance;
