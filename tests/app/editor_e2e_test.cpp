@@ -3,6 +3,7 @@
 // (KEST_INPUT), its Open file dialogs answered by KEST_FILE_CHOICES; what
 // it saves is read back from the level file, and the level opened again.
 #include "tests/app/e2e_support.h"
+#include "tests/app/saved_level.h"
 #include "tests/common/temp_dir.h"
 #include "tests/common/source_dir.h"
 
@@ -41,46 +42,16 @@ std::string Type(int n, const std::string& letters) {
 constexpr int kLevelSide = 80;
 constexpr std::int16_t kFreshGround = 10000;
 
-constexpr std::size_t kCellCount = static_cast<std::size_t>(kLevelSide) * kLevelSide;
-
-// One saved cell, as the file holds it.
-struct Cell {
-    std::int16_t landType, ground, depth;
-};
-static_assert(sizeof(Cell) == 6);
-
-// The terrain's cells of a saved level of the fresh level's size: they
-// follow its width and height (80, 80) and its cell sizes (1.0, 1.0).
-// Empty (npos) when the file holds no such block.
-std::size_t CellsAt(const std::string& level) {
-    std::string size(16, '\0');
-    const std::int32_t side = kLevelSide;
-    const float one = 1.0f;
-    std::memcpy(&size[0], &side, 4);
-    std::memcpy(&size[4], &side, 4);
-    std::memcpy(&size[8], &one, 4);
-    std::memcpy(&size[12], &one, 4);
-    const std::size_t at = level.find(size);
-    if (at == std::string::npos || level.size() < at + 16 + kCellCount * sizeof(Cell)) return std::string::npos;
-    return at + 16;
+// The terrain's cells of a saved level of the fresh level's size; none when
+// the file holds no such terrain.
+std::vector<TerrainRecordCell> LevelCells(const std::string& bytes) {
+    e2e::SavedLevel level;
+    if (!e2e::ReadSavedLevel(bytes, level) || level.terrain.width != kLevelSide || level.terrain.height != kLevelSide)
+        return {};
+    return level.terrain.cells;
 }
 
-std::vector<Cell> LevelCells(const std::string& level) {
-    const std::size_t at = CellsAt(level);
-    if (at == std::string::npos) return {};
-    std::vector<Cell> cells(kCellCount);
-    std::memcpy(cells.data(), &level[at], kCellCount * sizeof(Cell));
-    return cells;
-}
-
-// The level with its cells' water depths zeroed.
-std::string WithoutWaterDepths(std::string level) {
-    const std::size_t at = CellsAt(level);
-    if (at != std::string::npos)
-        for (std::size_t i = 0; i < kCellCount; ++i)
-            std::memset(&level[at + i * sizeof(Cell) + offsetof(Cell, depth)], 0, sizeof(std::int16_t));
-    return level;
-}
+using e2e::WithoutWaterDepths;
 
 // Opens the level "default" through the toolbar's Open and its list (the
 // first row), then saves it again with the toolbar's Save: lines from frame n.
@@ -142,12 +113,12 @@ TEST(LevelEditorRun, LandWaterAndANamedObstacleAreSavedAndOpenAgain) {
     EXPECT_EQ(made.errors.find("MessageBox"), std::string::npos) << made.errors;
     const std::string levelFile = GameFolder(dir) + "Data/levels/default.lvl";
     const std::string saved = TempDir::Read(levelFile);
-    const std::vector<Cell> cells = LevelCells(saved);
+    const std::vector<TerrainRecordCell> cells = LevelCells(saved);
     ASSERT_FALSE(cells.empty()) << "no terrain of 80 by 80 in the saved level";
     int painted = 0, wet = 0, lowered = 0;
     for (int r = 0; r < kLevelSide; ++r)
         for (int c = 0; c < kLevelSide; ++c) {
-            const Cell& cell = cells[static_cast<std::size_t>(r * kLevelSide + c)];
+            const TerrainRecordCell& cell = cells[static_cast<std::size_t>(r * kLevelSide + c)];
             painted += cell.landType != cells[0].landType;
             wet += cell.depth > 0;
             lowered += cell.ground < kFreshGround;
@@ -240,12 +211,11 @@ TEST(LevelEditorRun, LightsAndTheLevelsSettingsAreSavedAndOpenAgain) {
     EXPECT_EQ(made.errors.find("MessageBox"), std::string::npos) << made.errors;
     const std::string levelFile = GameFolder(dir) + "Data/levels/default.lvl";
     const std::string saved = TempDir::Read(levelFile);
-    ASSERT_GT(saved.size(), 12u);
-    std::int32_t players[2] = {};
-    std::memcpy(players, &saved[4], sizeof players);
-    EXPECT_EQ(players[0], 2) << "the minimum of players";
-    EXPECT_EQ(players[1], 8) << "the maximum of players";
-    EXPECT_NE(saved.find(std::string("main\0", 5)), std::string::npos) << "the on-load script";
+    e2e::SavedLevel level;
+    ASSERT_TRUE(e2e::ReadSavedLevel(saved, level));
+    EXPECT_EQ(level.header.minPlayers, 2) << "the minimum of players";
+    EXPECT_EQ(level.header.maxPlayers, 8) << "the maximum of players";
+    EXPECT_EQ(level.onLoadScript, "main");
     EXPECT_NE(saved.find(std::string("dusk\0", 5)), std::string::npos) << "the light's name";
     const float grey = 0.6f;
     std::string greyAmbient(12, '\0');

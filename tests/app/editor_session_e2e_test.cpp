@@ -4,9 +4,11 @@
 // plays with client test on, so it joins the first. Each run goes on until
 // what the other has done shows in the saves folder they share, never by
 // the clock; a failsafe of four minutes only ends a run that hangs.
+#include "platform/binstream.h"
 #include "tests/app/e2e_support.h"
 #include "tests/common/free_port.h"
 #include "tests/common/temp_dir.h"
+#include "world/save_game_file.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,14 +51,14 @@ bool Exists(const std::string& path) {
     return std::filesystem::exists(path, ec);
 }
 
-// The time of day a saved game was saved at, in minutes (lump.sav: the
-// level's name and its NUL, then the clock as a 32-bit float); -1 when the
+// The time of day a saved game was saved at, in minutes, read in the order
+// world/save_game_file.h gives: the level's name, then the clock; -1 when the
 // file does not hold one.
 float SavedHour(const std::string& lump) {
-    const std::size_t nul = lump.find('\0');
-    if (nul == std::string::npos || lump.size() < nul + 5) return -1.0f;
+    std::istringstream in(lump);
+    std::string level;
     float time = 0.0f;
-    std::memcpy(&time, lump.data() + nul + 1, sizeof time);
+    if (!bin::ReadString(in, level, kSaveGameMaxLevelName) || !bin::ReadF32(in, time)) return -1.0f;
     return time;
 }
 

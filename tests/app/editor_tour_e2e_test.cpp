@@ -8,6 +8,7 @@
 // the start level in the game folder's globals, played as a new game.
 // Files are chosen through KEST_FILE_CHOICES.
 #include "tests/app/e2e_support.h"
+#include "tests/app/saved_level.h"
 #include "tests/common/source_dir.h"
 
 #include <gtest/gtest.h>
@@ -126,41 +127,21 @@ bool Holds(const std::string& bytes, const std::string& text) {
     return bytes.find(text + std::string(1, '\0')) != std::string::npos;
 }
 
-// The saved terrain of the tour's level: 20 by 20 cells of land type,
-// ground and water depth (int16 each), after the size (20, 20) and the
-// cell sizes (1.0, 1.0). npos when the file holds no such block.
-constexpr std::size_t kCellBytes = 6;
-constexpr std::size_t kDepthOffset = 4;
-std::size_t TourCellsAt(const std::string& level) {
-    std::string head(16, '\0');
-    const std::int32_t side = kTourLevelSide;
-    const float one = 1.0f;
-    std::memcpy(&head[0], &side, 4);
-    std::memcpy(&head[4], &side, 4);
-    std::memcpy(&head[8], &one, 4);
-    std::memcpy(&head[12], &one, 4);
-    const std::size_t at = level.find(head);
-    if (at == std::string::npos || level.size() < at + 16 + kTourLevelSide * kTourLevelSide * kCellBytes) return std::string::npos;
-    return at + 16;
+// Whether the level holds the tour's terrain of 20 by 20 cells.
+bool HoldsTourTerrain(const e2e::SavedLevel& level) {
+    return level.terrain.width == kTourLevelSide && level.terrain.height == kTourLevelSide;
 }
-int WetCells(const std::string& level) {
-    const std::size_t at = TourCellsAt(level);
+bool HoldsTourTerrain(const std::string& bytes) {
+    e2e::SavedLevel level;
+    return e2e::ReadSavedLevel(bytes, level) && HoldsTourTerrain(level);
+}
+// Its cells under water; none when the file holds no such terrain.
+int WetCells(const std::string& bytes) {
+    e2e::SavedLevel level;
+    if (!e2e::ReadSavedLevel(bytes, level) || !HoldsTourTerrain(level)) return 0;
     int wet = 0;
-    for (std::size_t i = 0; at != std::string::npos && i < kTourLevelSide * kTourLevelSide; ++i) {
-        std::int16_t depth = 0;
-        std::memcpy(&depth, &level[at + i * kCellBytes + kDepthOffset], 2);
-        wet += depth > 0;
-    }
+    for (const TerrainRecordCell& cell : level.terrain.cells) wet += cell.depth > 0;
     return wet;
-}
-// The level with its water depths zeroed: water still flows while the
-// editor runs, so a level saved again a few frames after it was opened
-// differs from the first save in them alone.
-std::string TourWithoutWaterDepths(std::string level) {
-    const std::size_t at = TourCellsAt(level);
-    for (std::size_t i = 0; at != std::string::npos && i < kTourLevelSide * kTourLevelSide; ++i)
-        std::memset(&level[at + i * kCellBytes + kDepthOffset], 0, 2);
-    return level;
 }
 
 } // namespace
@@ -235,7 +216,7 @@ TEST(EditorTour, ALevelMadeWithEveryToolIsSavedReopenedUnchangedAndPlayed) {
     EXPECT_EQ(first.errors.find("MessageBox"), std::string::npos) << first.errors;
     const std::string saved = TempDir::Read(level);
     ASSERT_FALSE(saved.empty()) << "the level was not saved as tour";
-    ASSERT_NE(TourCellsAt(saved), std::string::npos) << "no terrain of 20 by 20";
+    ASSERT_TRUE(HoldsTourTerrain(saved)) << "no terrain of 20 by 20";
     EXPECT_GT(WetCells(saved), 0) << "the pond";
     for (const char* name : {"dirt", "rock", "elder", "greeting", "water_ripple.tga"})
         EXPECT_TRUE(Holds(saved, name)) << name;
@@ -273,7 +254,7 @@ TEST(EditorTour, ALevelMadeWithEveryToolIsSavedReopenedUnchangedAndPlayed) {
     EXPECT_GT(std::filesystem::last_write_time(level), before) << "saved again";
     const std::string savedAgain = TempDir::Read(level);
     EXPECT_GT(WetCells(savedAgain), 0) << "the pond";
-    EXPECT_TRUE(TourWithoutWaterDepths(savedAgain) == TourWithoutWaterDepths(saved))
+    EXPECT_TRUE(e2e::WithoutWaterDepths(savedAgain) == e2e::WithoutWaterDepths(saved))
         << "the reopened level saved to other bytes than its water's";
     const EditorCounts again = CountEditor(ReadScreenshot(reopened));
     EXPECT_GT(again.outline, 120);
