@@ -57,6 +57,15 @@ struct ShownFaces {
     Matrix4 toClip;
     int left = 0, bottom = 0, width = 0, height = 0; // the viewport
     float halfWidth = 0.0f, halfHeight = 0.0f;
+    // Takes the viewport (left, bottom, width, height) and its half sizes.
+    void SetViewport(const int (&viewport)[4]) {
+        left = viewport[0];
+        bottom = viewport[1];
+        width = viewport[2];
+        height = viewport[3];
+        halfWidth = static_cast<float>(width) * 0.5f;
+        halfHeight = static_cast<float>(height) * 0.5f;
+    }
     unsigned long long frame = 0; // the scene's frame count: a choice serves one frame
     // In a light pass, where the draw adds one GL light's diffuse light
     // alone (ambient and emission black, no specular): that light's place

@@ -214,13 +214,7 @@ void SceneRenderer::ReadCulling(CRenderState& rs) const {
     glGetIntegerv(GL_FRONT_FACE, &front);
     const int frontWinding = front == GL_CW ? -1 : 1;
     faces.keptWinding = mode == GL_BACK ? frontWinding : mode == GL_FRONT ? -frontWinding : 0;
-    // The frame's viewport, read as it started.
-    faces.left = m_viewport[0];
-    faces.bottom = m_viewport[1];
-    faces.width = m_viewport[2];
-    faces.height = m_viewport[3];
-    faces.halfWidth = static_cast<float>(m_viewport[2]) * 0.5f;
-    faces.halfHeight = static_cast<float>(m_viewport[3]) * 0.5f;
+    faces.SetViewport(m_viewport); // the frame's, read as it started
 }
 
 ShownFaces SceneRenderer::OutlineView(CRenderable* r) const {
@@ -228,12 +222,7 @@ ShownFaces SceneRenderer::OutlineView(CRenderable* r) const {
     view.known = !m_warming && g_shownFaces;
     if (!view.known) return view;
     view.toClip = MultiplyMatrix4(m_viewProjection, r->WorldMatrix());
-    view.left = m_viewport[0];
-    view.bottom = m_viewport[1];
-    view.width = m_viewport[2];
-    view.height = m_viewport[3];
-    view.halfWidth = static_cast<float>(m_viewport[2]) * 0.5f;
-    view.halfHeight = static_cast<float>(m_viewport[3]) * 0.5f;
+    view.SetViewport(m_viewport);
     return view;
 }
 
