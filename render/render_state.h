@@ -74,6 +74,16 @@ struct ShownFaces {
     // the frame as it was, so the model leaves it out too.
     bool lit = false;
     Vec3 light;
+    // In such a pass's highlight draws, where the highlight map is known:
+    // the member's modelview (its coordinates to the eye's), and the disc
+    // of the map outside which every texel is black, its centre in texture
+    // coordinates and its radius. GL gives each corner its place on the map
+    // by the eye's view reflected about its normal (sphere-map
+    // coordinates); a triangle whose corners' places enclose no point of
+    // the disc comes out black there, and the model leaves it out too.
+    bool glintKnown = false;
+    Matrix4 toEye;
+    float glintS = 0.0f, glintT = 0.0f, glintReach = 0.0f;
 };
 
 struct CRenderState {

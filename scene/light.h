@@ -34,6 +34,10 @@ struct SpecularGlint {
     float brightness = 0.0f;
 };
 
+// How far a glint's light reaches from its centre, in widths of its map:
+// every texel farther out stays black.
+constexpr float kGlintReach = 0.333f;
+
 // The light's membership in its manager's list: the manager (none when in no
 // list) and the light's place there (-1 when in none).
 class CLightHandle : public THandleListMember {};

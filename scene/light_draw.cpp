@@ -150,7 +150,7 @@ void DrawSpecularGlints(CTexture* texture, const SpecularGlint* glints, const Co
         const ColorRGBA& c = colours[i];
         for (int k = 0; k < 3; ++k) {
             const float alpha = static_cast<float>(k + 1) * a * 0.333f;
-            const float outer = W * 0.333f / static_cast<float>(k + 1);
+            const float outer = W * kGlintReach / static_cast<float>(k + 1);
             const float inner = 0.333f * outer;
             glBegin(GL_TRIANGLE_FAN);
             glColor4f(c.r, c.g, c.b, alpha);

@@ -222,3 +222,12 @@ CTexture* CLightManager::SpecularMapOf(const CLight* light) const {
         if (map.light == light) return map.texture;
     return nullptr;
 }
+
+bool CLightManager::PaintedGlintOf(const CTexture* map, SpecularGlint& glint) const {
+    for (const SpecularMap& m : m_specularMaps) {
+        if (m.texture != map) continue;
+        glint = m.glint;
+        return true;
+    }
+    return false;
+}

@@ -67,6 +67,9 @@ public:
     CTexture* GetSpecularMap(const CLight* light, const Matrix4& view, const Vec3& point);
     // The map kept for light; none before its first.
     CTexture* SpecularMapOf(const CLight* light) const;
+    // The glint a light's map (as GetSpecularMap returned it) holds, as
+    // painted; false for any other texture.
+    bool PaintedGlintOf(const CTexture* map, SpecularGlint& glint) const;
     // One map holding the highlight maps of the lights of a draw that reads
     // them all at the same sphere-map point: maps[i] (as GetSpecularMap
     // returned it this frame, or none) in channel i, red, green, blue. Made

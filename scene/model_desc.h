@@ -110,9 +110,9 @@ public:
     // with the sphere-mapped highlight pass during a light's pass.
     void Draw(CModelInstance* instance, const CRenderState& state);
     // From the arrays: the shown triangles of each run where given, else
-    // all of them.
+    // all of them; in the highlight pass those of shining where given.
     void DrawRunsFromArrays(const CVertexList& vertices, std::int32_t skin, const CRenderState& state,
-                            const ShownTriangles* shown = nullptr);
+                            const ShownTriangles* shown = nullptr, const ShownTriangles* shining = nullptr);
     void DrawRunsFromLists(DisplayListHolder& holder, std::int32_t skin, const CRenderState& state);
     // Generates runCount lists, one per run (skin 0's runs first), each the
     // run's triangles from these vertices; the rebuild of an instance's holder.
@@ -174,7 +174,9 @@ private:
     void DrawRunInRange(std::int32_t skin, std::size_t run) const;
     // The base pass of every run of a skin, then, with a highlight texture
     // and a specular scale above 0, the highlight pass of the shiny runs;
-    // drawRun(r) sends run r's triangles.
-    template <typename DrawOneRun>
-    void DrawSkinPasses(std::int32_t skin, const CRenderState& state, DrawOneRun drawRun) const;
+    // drawRun(r) sends run r's triangles, drawShineRun(r) those of its
+    // highlight pass.
+    template <typename DrawOneRun, typename DrawShineRun>
+    void DrawSkinPasses(std::int32_t skin, const CRenderState& state, DrawOneRun drawRun,
+                        DrawShineRun drawShineRun) const;
 };

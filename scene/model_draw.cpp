@@ -149,6 +149,9 @@ void CModelDesc::Draw(CModelInstance* instance, const CRenderState& state) {
                             TermBlack(state.ambientScale, state.overrideAmbient) &&
                             TermBlack(state.emissionScale, state.overrideEmission);
     const ShownTriangles* shown = fromArrays ? instance->ShownFor(state.faces, lightAlone) : nullptr;
+    // Its highlight draws not what reads black texels of the map alone.
+    const bool shinePass = state.highlightTexture && state.specularScale > 0.0f;
+    const ShownTriangles* shining = shown && lightAlone && shinePass ? instance->ShineFor(state.faces) : shown;
 
     // Layers of several skins add up over a black pre-pass that lays down
     // the depth and darkens what lies behind.
@@ -187,14 +190,13 @@ void CModelDesc::Draw(CModelInstance* instance, const CRenderState& state) {
     }
 
     CRenderState layerState = state;
-    // Whether any pass turned sphere-map coordinates on: the draw leaves
-    // them off.
-    const bool shinePass = state.highlightTexture && state.specularScale > 0.0f;
+    // Whether any pass turned sphere-map coordinates on (shinePass): the
+    // draw leaves them off.
     for (std::size_t i = 0; i < layers.size(); ++i) {
         SetSphereMapCoordinates(instance->sphereMap);
         layerState.alphaScale = layers[i].weight * state.alphaScale;
         if (fromArrays) {
-            DrawRunsFromArrays(instance->vertices, layers[i].skin, layerState, shown);
+            DrawRunsFromArrays(instance->vertices, layers[i].skin, layerState, shown, shining);
             instance->listHolder.DeleteLists();
         } else {
             DrawRunsFromLists(instance->listHolder, layers[i].skin, layerState);
@@ -208,34 +210,38 @@ void CModelDesc::Draw(CModelInstance* instance, const CRenderState& state) {
 }
 
 void CModelDesc::DrawRunsFromArrays(const CVertexList& vertices, std::int32_t skin, const CRenderState& state,
-                                    const ShownTriangles* shown) {
+                                    const ShownTriangles* shown, const ShownTriangles* shining) {
     const ClientArrays arrays(vertices, texCoords);
     if (!shown) {
-        DrawSkinPasses(skin, state, [this, skin](std::size_t r) { DrawRunInRange(skin, r); });
+        const auto all = [this, skin](std::size_t r) { DrawRunInRange(skin, r); };
+        DrawSkinPasses(skin, state, all, all);
         return;
     }
-    const std::vector<ShownTriangles::Run>& runs = shown->RunsOf(static_cast<std::size_t>(skin));
-    const std::uint32_t* from = shown->Indices().data();
-    DrawSkinPasses(skin, state, [&runs, from](std::size_t r) {
-        const ShownTriangles::Run& run = runs[r];
-        if (run.count > 0)
-            glDrawRangeElements(GL_TRIANGLES, run.lowest, run.highest, static_cast<GLsizei>(3 * run.count),
-                                GL_UNSIGNED_INT, from + 3 * static_cast<std::size_t>(run.first));
-    });
+    const auto runsOf = [skin](const ShownTriangles* choice) {
+        return [&runs = choice->RunsOf(static_cast<std::size_t>(skin)), from = choice->Indices().data()](std::size_t r) {
+            const ShownTriangles::Run& run = runs[r];
+            if (run.count > 0)
+                glDrawRangeElements(GL_TRIANGLES, run.lowest, run.highest, static_cast<GLsizei>(3 * run.count),
+                                    GL_UNSIGNED_INT, from + 3 * static_cast<std::size_t>(run.first));
+        };
+    };
+    DrawSkinPasses(skin, state, runsOf(shown), runsOf(shining ? shining : shown));
 }
 
 void CModelDesc::DrawRunsFromLists(DisplayListHolder& holder, std::int32_t skin, const CRenderState& state) {
     const unsigned base = static_cast<unsigned>(FirstRunOf(skin));
     // Without lists (none could be made) nothing is called: the names would
     // belong to someone else.
-    DrawSkinPasses(skin, state, [&holder, base](std::size_t r) {
+    const auto call = [&holder, base](std::size_t r) {
         if (holder.listCount == 0) holder.RebuildLists();
         if (holder.listCount > 0) glCallList(holder.firstList + base + static_cast<unsigned>(r));
-    });
+    };
+    DrawSkinPasses(skin, state, call, call);
 }
 
-template <typename DrawOneRun>
-void CModelDesc::DrawSkinPasses(std::int32_t skin, const CRenderState& state, DrawOneRun drawRun) const {
+template <typename DrawOneRun, typename DrawShineRun>
+void CModelDesc::DrawSkinPasses(std::int32_t skin, const CRenderState& state, DrawOneRun drawRun,
+                                DrawShineRun drawShineRun) const {
     const std::size_t s = static_cast<std::size_t>(skin);
     const auto materialOf = [&](std::size_t r) -> const CModelMaterial& {
         return materials[static_cast<std::size_t>(runMaterials[s][r])];
@@ -251,7 +257,7 @@ void CModelDesc::DrawSkinPasses(std::int32_t skin, const CRenderState& state, Dr
     for (std::size_t r = 0; r < runStarts[s].size(); ++r) {
         if (!materialOf(r).Shines(state)) continue;
         materialOf(r).Apply(true, state, &applied);
-        drawRun(r);
+        drawShineRun(r);
     }
 }
 

@@ -141,3 +141,9 @@ const ShownTriangles* CModelInstance::ShownFor(const ShownFaces& faces, bool lit
     m_shownLit.UpdateLit(m_shown, *desc, vertices, faces);
     return &m_shownLit;
 }
+
+const ShownTriangles* CModelInstance::ShineFor(const ShownFaces& faces) {
+    if (!faces.glintKnown) return &m_shownLit;
+    m_shownShine.UpdateShine(m_shownLit, *desc, vertices, faces);
+    return &m_shownShine;
+}

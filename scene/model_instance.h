@@ -115,6 +115,10 @@ public:
     const ShownTriangles* ShownFor(const ShownFaces& faces, bool lit);
     const ShownTriangles& ShownTrianglesOfFrame() const { return m_shown; }
     const ShownTriangles& LitTrianglesOfFrame() const { return m_shownLit; }
+    // Of the light pass's choice (ShownFor with lit), those its highlight
+    // draws send; that choice itself where the highlight map is not known.
+    const ShownTriangles* ShineFor(const ShownFaces& faces);
+    const ShownTriangles& ShineTrianglesOfFrame() const { return m_shownShine; }
     const OutlineCache& KeptOutline() const { return m_outline; }
 
     // Multiplies every vertex of the copy by newScale / scale, marks the
@@ -169,6 +173,7 @@ private:
     OutlineCache m_outline; // the last outline drawn and what it was made from
     ShownTriangles m_shown;    // the triangles the frame's culling passes send
     ShownTriangles m_shownLit; // and those of its last light pass
+    ShownTriangles m_shownShine; // and of that pass's highlight draws
     // What the queued outline is made for, and its job (-1: none queued).
     Vec3 m_queuedEye;
     Vec3 m_queuedBoxMin;

@@ -11,6 +11,7 @@
 #include "render/frame_probe.h"
 #include "render/frame_submit.h"
 #include "render/geometry.h"
+#include "render/texture.h"
 #include "render/texture_manager.h"
 #include "scene/internal/blended_batch.h"
 #include "scene/internal/outline_worker.h"
@@ -71,7 +72,10 @@ void DrawOne(CRenderState& rs, CRenderable* r, const Matrix4& viewProjection,
     if (rs.faces.known) {
         rs.faces.toClip = MultiplyMatrix4(viewProjection, r->WorldMatrix());
         rs.faces.lit = light != nullptr;
-        if (light) rs.faces.light = ToLocal(r, *light);
+        if (light) {
+            rs.faces.light = ToLocal(r, *light);
+            rs.faces.toEye = MultiplyMatrix4(rs.viewMatrix, r->WorldMatrix());
+        }
     }
     rs.together.step = step;
     r->Draw(&rs);
@@ -404,7 +408,20 @@ void SceneRenderer::LitPass(CRenderState& rs, const CLight& light, const Rendera
     lightManager.SetLighting(true);
     if (!lightManager.SelectSingleLight(light, kOrigin, kSingleLightRadius)) return;
     ReadCulling(rs);
+    // The glint the highlight map holds, its reach two texels longer: GL
+    // filters the map linearly, reading the texels around a point.
+    const CTexture* map = rs.highlightTexture;
+    SpecularGlint glint;
+    ShownFaces& faces = rs.faces;
+    faces.glintKnown = map && map->width > 0 && map->width == map->height && lightManager.PaintedGlintOf(map, glint);
+    if (faces.glintKnown) {
+        const float side = static_cast<float>(map->width);
+        faces.glintS = glint.s / side;
+        faces.glintT = 1.0f - glint.t / side; // the glint's t counts down the map
+        faces.glintReach = kGlintReach + 2.0f / side;
+    }
     DrawEach(rs, list, m_viewProjection, false, nullptr, &light.position);
+    faces.glintKnown = false;
 }
 
 void SceneRenderer::FoldShadowCounts(unsigned bit, std::size_t index) {

@@ -12,7 +12,13 @@
 // sends fewer still: of those, the triangles with a corner whose normal
 // turns towards the light. GL lights a corner by its normal's turn towards
 // the light, so a triangle whose corners all turn away comes out black,
-// and a pass adding black changes no pixel.
+// and a pass adding black changes no pixel. Its highlight draws send fewer
+// again where the highlight map is known (ShownFaces::glintKnown): of the
+// light pass's, the triangles whose corners' places on the map (GL's
+// sphere-map coordinates) enclose a point within the glint's reach, or
+// within a texel and a rounding doubt of it. GL reads the map for a pixel
+// of a triangle between its corners' places, so the rest read black texels
+// alone, and adding black changes no pixel.
 //
 // The instance owns its choices (CModelInstance::ShownFor); each serves
 // while the frame, the matrix, the viewport, the winding and, for a light
@@ -52,6 +58,12 @@ public:
     void UpdateLit(const ShownTriangles& seen, const CModelDesc& desc, const CVertexList& vertices,
                    const ShownFaces& faces);
 
+    // Brings the choice of a light pass's highlight draws up to date from
+    // lit (that pass's choice, taken as it stands): its triangles that can
+    // read a texel of the glint.
+    void UpdateShine(const ShownTriangles& lit, const CModelDesc& desc, const CVertexList& vertices,
+                     const ShownFaces& faces);
+
     const std::vector<std::uint32_t>& Indices() const { return m_indices; }
     // Skin s's runs, as the description's runs of that skin.
     const std::vector<Run>& RunsOf(std::size_t skin) const { return m_runs[skin]; }
@@ -74,11 +86,15 @@ private:
     const CModelDesc* m_desc = nullptr;
     bool m_lit = false;
     Vec3 m_light;
+    bool m_shine = false;
+    Matrix4 m_toEye;
+    float m_glint[3] = {}; // the glint's centre and reach on the map
 
     std::vector<std::uint8_t> m_shown; // one a triangle
     std::vector<float> m_window;       // x, y a vertex in pixels from the window's middle
     std::vector<std::uint8_t> m_before; // one a vertex: lies clearly before the eye plane
     std::vector<std::uint8_t> m_dark;   // one a vertex: its normal turns clearly from the light
+    std::vector<float> m_mapPlace;      // s, t a vertex on the highlight map; not a number where GL's is none
     std::vector<std::uint32_t> m_indices;
     std::vector<std::vector<Run>> m_runs;
     Run m_all;

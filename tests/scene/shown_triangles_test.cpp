@@ -150,11 +150,17 @@ TEST_F(ShownTrianglesTest, CullingPassesSendOnlyWhatGLShowsForTheSamePicture) {
         EXPECT_LT(outline.shown.size(), outline.corners.size() * 9 / 10);
     }
 
-    // From above, each figure's choice leaves out its back, and the light
-    // pass's the side the light does not reach.
+    // From above, each figure's choice leaves out its back, the light
+    // pass's the side the light does not reach, and its highlight draws'
+    // what reads only black texels of the highlight map.
     sun.position = {2.0f, -3.0f, 9.0f};
     Frame({1, -14, 12}, {0, 0, 0.8f}, true);
+    std::uint32_t litCount = 0, shineCount = 0;
     for (const auto& figure : figures) {
+        const ShownTriangles::Run& shine = figure->ShineTrianglesOfFrame().All();
+        EXPECT_LE(shine.count, figure->LitTrianglesOfFrame().All().count);
+        litCount += figure->LitTrianglesOfFrame().All().count;
+        shineCount += shine.count;
         const ShownTriangles::Run& all = figure->ShownTrianglesOfFrame().All();
         EXPECT_GT(all.count, 0u);
         EXPECT_LT(all.count, static_cast<std::uint32_t>(desc.TriangleCount()) * 2 / 3);
@@ -162,6 +168,8 @@ TEST_F(ShownTrianglesTest, CullingPassesSendOnlyWhatGLShowsForTheSamePicture) {
         EXPECT_GT(lit.count, 0u);
         EXPECT_LT(lit.count, all.count);
     }
+    EXPECT_GT(shineCount, 0u);
+    EXPECT_LT(shineCount, litCount * 9 / 10);
     // A light behind the figures from the eye leaves most of what it sees black.
     sun.position = {-3.0f, 12.0f, 1.5f};
     Frame({1, -14, 12}, {0, 0, 0.8f}, true);
