@@ -4,8 +4,13 @@
 // and take new targets every 0.35 to 0.65 s in Update, visible or not. Each
 // draw blends a tinted copy of the window, stretched past the corners by up
 // to 5 % of the texture times the strength, faintly over the image kept in
-// the second 512 x 512 work texture, and shows that image. Not saved: a
-// loaded woozy starts from new textures (its channels go on).
+// the second 512 x 512 work texture, and shows that image. The copy's
+// opacity, 0.5 - 0.45 x strength, is what a frame of a sixtieth of a second
+// adds; a longer frame adds more, so that the old image fades as fast in
+// seconds at any frame rate (at 0.05 s a frame it would otherwise keep
+// three sharp copies of a picture that moves, each a frame apart, where a
+// frame of a sixtieth blurs them into one smear). Not saved: a loaded
+// woozy starts from new textures (its channels go on).
 #include "effects/screen_fx.h"
 
 #include "effects/internal/screen_filter_draw.h"
@@ -14,10 +19,24 @@
 #include "render/texture_manager.h"
 #include "scene/tex_fx.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // 0 to 1 in steps of 0.001 from the game's random source.
 float RandomUnit() { return static_cast<float>(KestRand() % 1001) / 1000.0f; }
+
+// The frame the copy's opacity is given for, seconds.
+constexpr float kOpacityFrame = 1.0f / 60.0f;
+
+// The opacity of the copy a frame of dt seconds lays over the old image:
+// the old image keeps (1 - a) a sixtieth of a second, so (1 - a)^(dt x 60)
+// over the frame.
+float CopyOpacity(float a, float dt) {
+    if (!(dt > 0.0f) || a >= 1.0f) return a;
+    return 1.0f - std::pow(std::max(0.0f, 1.0f - a), std::min(dt, 1.0f) / kOpacityFrame);
+}
 
 struct WobbleChannel {
     float colourFrom[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -49,6 +68,7 @@ class CWoozyFX : public CScreenFX {
 public:
     void Update(float dt) override {
         for (WobbleChannel& c : m_channels) c.Update(dt);
+        m_frame = dt;
     }
 
     void Draw(float s) override {
@@ -73,7 +93,7 @@ public:
         for (int i = 0; i < 4; ++i) {
             const WobbleChannel& c = m_channels[i];
             for (int ch = 0; ch < 3; ++ch) colours[4 * i + ch] = (1.0f - s) + s * c.Mix(c.colourFrom[ch], c.colourTo[ch]);
-            colours[4 * i + 3] = 0.5f - 0.45f * s;
+            colours[4 * i + 3] = CopyOpacity(0.5f - 0.45f * s, m_frame);
             x[i] = c.Mix(c.xFrom, c.xTo);
             y[i] = c.Mix(c.yFrom, c.yTo);
         }
@@ -111,6 +131,9 @@ public:
 
 private:
     WobbleChannel m_channels[4];
+    // The length of the frame of the last Update: a woozy drawn before
+    // any update lays its copy at the opacity of a sixtieth of a second.
+    float m_frame = kOpacityFrame;
 };
 
 const TScreenFXRegistrar<CWoozyFX> s_woozy("woozy");

@@ -122,6 +122,30 @@ TEST_F(ScreenFilterTest, WoozyBlendsItsWarpedCopyAtTheOpacityOfItsStrength) {
     EXPECT_GT(ChangedPixels(fresh, Screen(0, 0, kW, kH)), kW * kH / 4);
 }
 
+TEST_F(ScreenFilterTest, WoozyFadesItsOldImageAsFastInSecondsAtAnyFrameRate) {
+    // The old image fades by the time the frames take: one frame of 0.05 s
+    // over white leaves what three frames of a sixtieth leave, at a light
+    // sway and a heavy one. (A frame of 0.05 s laying its copy at the
+    // sixtieth's opacity kept the old image at 0.635 a frame at strength
+    // 0.3: three sharp copies of a picture that moved.)
+    for (float s : {0.3f, 1.0f}) {
+        SCOPED_TRACE(s);
+        Make("woozy", "", s);
+        for (int i = 0; i < 3; ++i) {
+            manager.Update(1.0f / 60.0f);
+            DrawOver({255, 255, 255, 255});
+        }
+        const RGBA thirds = At(400, 300);
+        Make("woozy", "", s);
+        manager.Update(0.05f);
+        DrawOver({255, 255, 255, 255});
+        const float kept = 0.5f + 0.45f * s;
+        const int v = static_cast<int>(std::lround(255 * (1.0f - kept * kept * kept)));
+        for (auto [x, y] : {std::pair{0, 0}, {400, 300}, {799, 599}}) EXPECT_TRUE(Near(At(x, y), v, v, v, 3));
+        EXPECT_TRUE(Near(thirds, v, v, v, 3));
+    }
+}
+
 TEST_F(ScreenFilterTest, HeatCapturesAgainAfterFadingOutAndIn) {
     // Captured red, then shown over blue: the red trails on.
     Make("heat", "", 1.0f);
