@@ -84,6 +84,18 @@ void PlayDriver::Check() {
         CloseStretch();
         return;
     }
+    // A figure that keeps near the hero (the "range faction" controller: the
+    // hunters that keep their distance, the shrine's watchman) shows what it
+    // is by the game's marker over it whenever it shows: told once a figure.
+    for (const GameCharacter& c : s.characters) {
+        if (c.dead || !c.view || c.control != "range faction" || m_unmarked.count(c.name)) continue;
+        const bool marked = std::any_of(s.markers.begin(), s.markers.end(),
+                                        [&](const GameMarker& m) { return m.on == c.name; });
+        if (marked) continue;
+        m_unmarked.insert(c.name);
+        m_faults.push_back("frame " + std::to_string(s.frame) + ": the " + c.name + " keeps near the hero unmarked, at " +
+                           Where(c.at) + " (the hero at " + Where(hero->at) + ")");
+    }
     const bool middle = hero->shows && hero->window.x >= kMiddleLeft && hero->window.x <= kMiddleRight &&
                         hero->window.y >= kMiddleTop && hero->window.y <= kMiddleBottom;
     if (middle) {

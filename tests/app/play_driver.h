@@ -9,8 +9,9 @@
 // first-time player would judge it: the hero stands inside the middle
 // three fifths of the window (x 160..640, y 120..480 of 800 × 600) while
 // the player has the hero in hand (a game played, no dialogue over it, the
-// camera following the hero rather than held for a scene), and nothing out
-// of view hurts the hero. What breaks a check is kept as a
+// camera following the hero rather than held for a scene), nothing out
+// of view hurts the hero, and a figure that keeps near the hero (the
+// "range faction" controller) shows the game's marker over it. What breaks a check is kept as a
 // fault naming the frames and what the game answered; a step that cannot
 // finish says why (Why). The driver serves any run of a new game or a
 // loaded save.
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,8 @@ private:
     // The stretch of frames with the hero out of the middle being told.
     long long m_outSince = -1, m_outLast = -1;
     std::string m_outFirst;
+    // The figures told as keeping near the hero unmarked.
+    std::set<std::string> m_unmarked;
 };
 
 // Points of a stroke, for Paint: a circle round c of radius r (a little
