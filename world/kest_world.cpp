@@ -204,7 +204,9 @@ CWorldObstacle* CKestWorld::ReadObstacle(std::istream& in) {
         delete obstacle;
         return nullptr;
     }
-    return AddObstacle(obstacle);
+    AddObstacle(obstacle);
+    obstacle->StandOnGround();
+    return obstacle;
 }
 
 void CKestWorld::FindObstaclesInRect(std::vector<CWorldObstacle*>& out, float x1, float y1, float x2,

@@ -52,6 +52,11 @@ public:
     virtual const std::string& TypeName() const = 0;
     // The collision outline, for the level editor.
     virtual void DrawOutline() = 0;
+    // Stands it on the terrain under it, where its own step keeps it: a
+    // level's record keeps no height, and a world held by a dialogue from
+    // the moment it is read steps nothing. The terrain is the world's,
+    // linked before the call; nothing without a shape or a terrain.
+    virtual void StandOnGround() {}
 
     // The world whose obstacle list holds it and its place there.
     CKestWorld* World() const { return m_world; }

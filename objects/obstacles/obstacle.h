@@ -187,6 +187,10 @@ public:
     // The collision outline, untextured, one pixel wide; its alpha is the
     // fade of timed removal.
     void DrawOutline() override;
+    // Its height from the terrain under it, as HoldOnGround keeps it: a
+    // fixed obstacle's collision base 100 below the ground, a movable one
+    // on it.
+    void StandOnGround() override;
 
     // ---- members, in the obstacle's order
 

@@ -106,6 +106,17 @@ void CObstacle::HoldOnGround(float dt, bool moved) {
     MarkPlacementChanged();
 }
 
+void CObstacle::StandOnGround() {
+    auto* ground = dynamic_cast<CTerrain*>(CTerrainContact::owner);
+    if (!shape || !ground) return;
+    const float height = ground->GetHeight(GetX(), GetY());
+    shape->z = shape->movable ? height : height - kFixedBaseDepth;
+    SetMoved(true);
+    TrackPlacement();
+    MarkPlacementChanged();
+    PlaceLight();
+}
+
 void CObstacle::PlaceLight() {
     if (!emitter || !m_desc || !shape) return;
     Vec3 offset = m_desc->lightOffset;

@@ -11,6 +11,7 @@
 #include "scene/model_library.h"
 #include "scene/scene_renderer.h"
 #include "script/global_var.h"
+#include "terrain/terrain.h"
 #include "world/kest_world.h"
 
 #include <cmath>
@@ -205,5 +206,15 @@ bool CPhysicalItem::Load(std::istream& in) {
     age = readAge;
     if (!emitter.Load(in)) return false;
     std::uint8_t end = 1;
-    return bin::ReadU8(in, end) && end == 0;
+    if (!bin::ReadU8(in, end) || end != 0) return false;
+    // The record keeps no height: the item lies on the ground under it (the
+    // world's terrain, linked before the record is read), as its step keeps
+    // it, even while a dialogue holds the world and steps nothing.
+    if (auto* ground = dynamic_cast<CTerrain*>(CTerrainContact::owner); ground && shape) {
+        SetZ(ground->GetHeight(GetX(), GetY()));
+        SetMoved(true);
+        worldMatrixDirty = inverseWorldDirty = localBoundsDirty = worldBoxDirty = true;
+        emitter.position = {GetX(), GetY(), GetZ()};
+    }
+    return true;
 }

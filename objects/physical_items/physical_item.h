@@ -96,9 +96,9 @@ public:
     bool Init(CKestWorld* world) override;
     // The record; false as soon as a part's record fails.
     bool Save(std::ostream& out) const override;
-    // Reads the record and sets the item up from the item file it names;
-    // false on a failed part, an item file that no longer reads or an end
-    // byte other than 0.
+    // Reads the record and sets the item up from the item file it names,
+    // lying on the ground of the terrain it is linked to; false on a failed
+    // part, an item file that no longer reads or an end byte other than 0.
     bool Load(std::istream& in) override;
 
     // Sets the item up from a copy of desc: model, texture, radius (the

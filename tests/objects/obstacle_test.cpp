@@ -465,6 +465,37 @@ TEST_F(Obstacles, AnObstacleSavedWhileHidingComesBackHiding) {
     EXPECT_NEAR(half->ShapeWidth(), 2.0f, 1e-4f);
 }
 
+// Read from its record (which keeps no height), an obstacle stands on the
+// ground at once, where its step keeps it, as a saved game's world held by
+// a dialogue from its first frame draws it (measured before: every obstacle
+// of a game loaded at the shrine of the demo road at height 0, 20 under the
+// ground, until the world stepped): the movable rock on it, the fixed lamp
+// with its collision base 100 below it and its model and light on its post.
+TEST_F(Obstacles, AnObstacleReadFromItsRecordStandsOnTheGroundBeforeAnyStep) {
+    world->NewLevel(40, 40); // its ground at 20
+    ASSERT_NE(Load("rock", kRock), nullptr);
+    ASSERT_NE(Load("lamp", kLamp), nullptr);
+    CObstacle* rock = Make("rock", 6.0f, 7.0f);
+    CObstacle* lamp = Make("lamp", 10.0f, 10.0f);
+    ASSERT_TRUE(rock && lamp);
+    world->CollisionWorld().Update(0.02f);
+    const std::string rockBytes = SavedBytes(*rock), lampBytes = SavedBytes(*lamp);
+    const float lampLight = lamp->emitter->position.z;
+    const float rockGround = world->GroundHeight(6.0f, 7.0f), lampGround = world->GroundHeight(10.0f, 10.0f);
+    ASSERT_GT(rockGround, 1.0f);
+    ASSERT_FLOAT_EQ(rock->GetZ(), rockGround);
+    ASSERT_FLOAT_EQ(rock->WorldMatrix()[14], rockGround);
+
+    CObstacle* rockBack = Read(*world, rockBytes);
+    CObstacle* lampBack = Read(*world, lampBytes);
+    ASSERT_TRUE(rockBack && lampBack);
+    EXPECT_FLOAT_EQ(rockBack->GetZ(), rockGround);
+    EXPECT_FLOAT_EQ(rockBack->WorldMatrix()[14], rockGround);
+    EXPECT_FLOAT_EQ(lampBack->GetZ(), lampGround - 100.0f);
+    EXPECT_FLOAT_EQ(lampBack->WorldMatrix()[14], lampGround);
+    EXPECT_FLOAT_EQ(lampBack->emitter->position.z, lampLight);
+}
+
 TEST_F(Obstacles, AFixedObstacleKeepsItsBaseBelowTheGroundAndItsLampOnItsPost) {
     ASSERT_NE(Load("lamp", kLamp), nullptr);
     CObstacle* lamp = Make("lamp", 10.0f, 10.0f);

@@ -370,8 +370,10 @@ TEST_F(PhysicalItem, OnlyTheLivingPlayerPicksItUpInTheCollisionStep) {
 }
 
 // An item a level holds from its making is read back without its base height
-// (the record has none), under the ground, which stands at 20: the ground
-// contact sets it on the ground, where the player standing there takes it.
+// (the record has none) and lies on the ground, which stands at 20, before
+// any step, as a saved game's world held by a dialogue from its first frame
+// draws it (measured before: at height 0, under the ground, until the
+// ground contact of a step set it there); the player standing there takes it.
 TEST_F(PhysicalItem, AnItemReadWithItsLevelLiesOnTheGroundWhereThePlayerPicksItUp) {
     Item("gem", "#general\n*name = \"Gem\"; *rad = 0.5;\n");
     ASSERT_NE(Make("gem", 10.0f, 10.0f), nullptr);
@@ -384,6 +386,8 @@ TEST_F(PhysicalItem, AnItemReadWithItsLevelLiesOnTheGroundWhereThePlayerPicksItU
     ASSERT_EQ(GetWorldItemList(&played)->Count(), 1);
     auto* lying = GetWorldItemList(&played)->As<CPhysicalItem>(0);
     ASSERT_NE(lying, nullptr);
+    EXPECT_FLOAT_EQ(lying->GetZ(), ground) << "before any step";
+    EXPECT_FLOAT_EQ(lying->WorldMatrix()[14], ground) << "drawn before any step";
     played.CollisionWorld().Update(0.02f);
     EXPECT_FLOAT_EQ(lying->GetZ(), ground);
 
