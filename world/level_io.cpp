@@ -227,9 +227,13 @@ bool CKestWorld::WriteLevelBody(std::ostream& out, std::string* failedPart) {
     for (CWorldObstacle* obstacle : m_obstacles)
         if (!obstacle->WorldObject().Save(out)) return failed("the obstacle " + obstacle->DescName());
 
+    // A character marked dead (a script's char_kill, a finished death) is
+    // gone at the end of the step: written, it would come back to life in
+    // the level read again, as the foes a closing stills would in its save.
     std::vector<CWorldCharacter*> kept;
     for (CWorldCharacter* character : m_characters)
-        if (character->CharacterName() != kLevelPlayerName) kept.push_back(character);
+        if (character->CharacterName() != kLevelPlayerName && !character->WorldObject().dead)
+            kept.push_back(character);
     if (!WriteLevelCount(out, kept.size())) return failed("the character count");
     for (CWorldCharacter* character : kept)
         if (!character->Save(out)) return failed("the character " + character->CharacterName());

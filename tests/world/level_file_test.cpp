@@ -202,6 +202,23 @@ TEST_F(LevelFileTest, ARoundTripRewritesIdenticalBytes) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+// A character marked dead, which the collision world removes at the end of
+// its step, is not written: a game saved in the frame a script killed the
+// road's foes (the shrine's closing) brought them back alive and awake in
+// the game loaded (measured before: all six, the marksman shooting).
+TEST_F(LevelFileTest, ACharacterMarkedDeadIsNotWritten) {
+    CKestWorld world;
+    BuildLevel(world, "keep");
+    CWorldCharacter* ann = world.FindCharacter("Ann");
+    ASSERT_NE(ann, nullptr);
+    ann->WorldObject().dead = true;
+    ASSERT_TRUE(world.WriteLevel(""));
+    CKestWorld copy;
+    ASSERT_TRUE(copy.ReadLevel("keep", "")) << ::testing::PrintToString(Boxes());
+    ASSERT_EQ(copy.Characters().size(), 1u);
+    EXPECT_EQ(copy.Characters()[0]->CharacterName(), "Player");
+}
+
 TEST_F(LevelFileTest, TheVersionWordIsNotCheckedAndALevelTakesTheNameItWasOpenedUnder) {
     CKestWorld world;
     BuildLevel(world, "keep");
