@@ -19,6 +19,23 @@ ColorRGBA Rgba(float r, float g, float b, float a) {
 // The longest bold opening that counts as a speaker's name.
 constexpr std::size_t kSpeakerChars = 40;
 
+// A window grown to show its text whole stands this much taller than the
+// text and the answers need, so that no rounding brings a scroll bar back.
+constexpr float kFitSlack = 1.0f;
+
+// What the window shows of its content, less what it holds: above 0 room to
+// spare, below 0 what is cut off.
+float Room(const CGuiWindow& window) {
+    return window.GetClientHeight() - window.GetTopInset() - window.contentHeight;
+}
+
+// Whether the mouse works the box's scroll bar: lies over it or drags it.
+bool OnScrollBar(CGuiWindow& box, const MouseState& mouse) {
+    if (!box.VerticalBarAttached()) return false;
+    CSlider& bar = box.VerticalBar();
+    return bar.HitTest(mouse, bar.GetScreenX(0.0f) - bar.x, bar.GetScreenY(0.0f) - bar.y);
+}
+
 // Takes the widget out of the window's client area when it is there.
 void Detach(CGuiWindow& window, CWidget& widget) {
     if (window.Contains(&widget)) window.RemoveChild(&widget);
@@ -130,21 +147,34 @@ void CDialogueWindow::Rebuild() {
         m_panel.contentHeight = y + button->height;
         y += button->height;
     }
-    MoveTheSplit();
+    FitTheWindow();
     const double visible = m_panel.GetClientHeight() - m_panel.GetTopInset();
     const double range = static_cast<double>(m_panel.contentHeight) - visible;
     m_panel.vScroll = std::min(m_panel.vScroll, range < 0.0 ? 0.0 : range);
 }
 
-void CDialogueWindow::MoveTheSplit() {
+void CDialogueWindow::FitTheWindow() {
     if (!m_laidOut) return;
+    // The window as it was placed, then taller by what its boxes still cut
+    // off between them, as far as it may grow.
+    height = m_placedHeight;
+    y = m_bottom - height;
+    LayOut();
+    MoveTheSplit();
+    const float cut = -(Room(m_textBox) + Room(m_panel));
+    if (!(cut > 0.0f) || !(m_mostHeight > m_placedHeight)) return;
+    height = std::min(m_placedHeight + cut + kFitSlack, m_mostHeight);
+    y = m_bottom - height;
+    LayOut();
+    MoveTheSplit();
+}
+
+void CDialogueWindow::MoveTheSplit() {
     m_textBox.height = m_textHeight;
     m_panel.y = kInset + m_textBox.y + m_textBox.height;
     m_panel.height = m_panelBottom - m_panel.y;
-    // What each shows of its content, less what it holds: above 0 room to
-    // spare, below 0 what is cut off.
-    const float textRoom = m_textBox.GetClientHeight() - m_textBox.GetTopInset() - m_textBox.contentHeight;
-    const float panelRoom = m_panel.GetClientHeight() - m_panel.GetTopInset() - m_panel.contentHeight;
+    const float textRoom = Room(m_textBox);
+    const float panelRoom = Room(m_panel);
     float down = 0.0f; // how far the line between them moves down
     if (textRoom < 0.0f && panelRoom > 0.0f) down = std::min(-textRoom, panelRoom);
     if (panelRoom < 0.0f && textRoom > 0.0f) down = -std::min(-panelRoom, textRoom);
@@ -162,29 +192,36 @@ void CDialogueWindow::SetState(int state) {
     AddChild(&m_textBox);
     AddChild(&m_panel);
     hasTitleBar = framed = filled = true;
+    m_textBox.framed = m_textBox.filled = true;
+    m_panel.framed = m_panel.filled = true;
+    m_panel.hasTitleBar = false;
+    m_laidOut = true;
+    m_placedHeight = height;
+    m_bottom = y + height;
+    LayOut();
+    Rebuild();
+}
 
+void CDialogueWindow::LayOut() {
     const float clientWidth = GetClientWidth() - FrameInset() - 2.0f * kInset;
     const float clientHeight = GetClientHeight() - GetTopInset();
     m_textBox.x = kInset;
     m_textBox.y = kInset;
     m_textBox.width = clientWidth;
     m_textBox.height = clientHeight * kTextShare;
-    m_textBox.framed = m_textBox.filled = true;
 
     m_panel.x = kInset;
     m_panel.y = kInset + m_textBox.y + m_textBox.height;
     m_panel.width = clientWidth;
     m_panel.height = clientHeight - m_panel.y - kInset;
-    m_panel.framed = m_panel.filled = true;
-    m_panel.hasTitleBar = false;
-    m_laidOut = true;
     m_textHeight = m_textBox.height;
     m_panelBottom = m_panel.y + m_panel.height;
-    Rebuild();
 }
 
 void CDialogueWindow::OnClick(const MouseState& mouse) {
     if (!mouse.LeftReleased()) return;
+    // A click that scrolls the text or the answers chooses nothing.
+    if (OnScrollBar(m_textBox, mouse) || OnScrollBar(m_panel, mouse)) return;
     m_event.ChooseResponse(selectedResponse);
     Rebuild();
     selectedResponse = 0;

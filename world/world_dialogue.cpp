@@ -58,6 +58,9 @@ bool CKestWorld::StartEvent(const std::string& nameOrText, bool fromFile) {
     m_dialogue->height = screenHeight * kHeightShare;
     m_dialogue->y = screenHeight - m_dialogue->height - kScreenMargin;
     CenterWidgetX(*m_dialogue, 0.0f, screenWidth);
+    // A long text grows the window upward, up to the same margin from the
+    // screen's top, rather than being cut off.
+    m_dialogue->GrowUpTo(screenHeight - 2.0f * kScreenMargin);
     m_dialogue->SetState(0);
 
     // A dialogue replacing a running one shows the cursor only once.

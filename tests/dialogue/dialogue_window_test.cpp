@@ -35,14 +35,17 @@ CKestEvent Started(const std::string& text) {
 
 // The window as the world shows it on an 800 by 600 screen, laid out and
 // updated once (the scroll bars and client offsets settle in the update).
+// With `most`, the window may grow to that height (the world lets it grow
+// to 540).
 struct Shown {
-    explicit Shown(const std::string& text = kAsk) {
+    explicit Shown(const std::string& text = kAsk, float most = 0.0f) {
         window.x = 30.0f;
         window.y = 285.0f;
         window.width = 740.0f;
         window.height = 285.0f;
         root.AddChild(&window);
         EXPECT_FALSE(window.SetEvent(Started(text)));
+        window.GrowUpTo(most);
         window.SetState(0);
         root.Update(0.0f);
     }
@@ -139,6 +142,62 @@ TEST(DialogueWindow, AnswersTakeTheRoomTheTextLeavesSoNoneIsCut) {
     const CGuiWindow& answers = taught.window.Panel();
     EXPECT_LE(answers.contentHeight, answers.GetClientHeight() - answers.GetTopInset());
     EXPECT_FLOAT_EQ(answers.y + answers.height, 263.0f - 10.0f);
+}
+
+// A text longer than both boxes hold together (the elder's lesson of the
+// brush, 11 lines: measured before, cut off after its 8th, "...you will
+// hold them", behind a scroll bar a click on which chose the answer) grows
+// the window upward, its bottom edge kept, till the text and its answer
+// show whole; the next, short prompt gives the window back its height. A
+// text past the most the window may grow to scrolls, the window at that
+// most. A window that may not grow keeps its height.
+TEST(DialogueWindow, ALongTextGrowsTheWindowUpwardTillItShowsWhole) {
+    const auto fits = [](const CGuiWindow& box) {
+        return box.contentHeight <= box.GetClientHeight() - box.GetTopInset();
+    };
+    std::string lesson = "#prompt \"p\";\n#text \"<color=602050><b>The elder:</b></color>";
+    for (int i = 0; i < 9; ++i) lesson += " Paint on the ground in one stroke, each shape as I show it.";
+    lesson += " The road north leads past the old gate to the shrine.\";\n"
+              "#response \"q\";\n#text \"I will try.\";\n"
+              "#prompt \"q\";\n#text \"Go well.\";\n#response\n#text \"Farewell.\";\n";
+    {
+        Shown s(lesson, 540.0f);
+        const CDialogueWindow& w = s.window;
+        EXPECT_GE(w.TextBox().Lines().size(), 9u);
+        EXPECT_TRUE(fits(w.TextBox())) << w.TextBox().contentHeight << " in a box " << w.TextBox().height << " high";
+        EXPECT_TRUE(fits(w.Panel()));
+        EXPECT_FALSE(const_cast<CTextBoxWindow&>(w.TextBox()).VerticalBarAttached());
+        EXPECT_GT(w.height, 285.0f);
+        EXPECT_LT(w.height, 540.0f);
+        EXPECT_FLOAT_EQ(w.y + w.height, 570.0f) << "the bottom edge kept";
+        EXPECT_FLOAT_EQ(w.Panel().y + w.Panel().height, w.height - 20.0f - 2.0f - 10.0f);
+
+        s.Mouse(s.ButtonX(0), s.ButtonY(0), true);
+        ASSERT_EQ(w.TextBox().text, "Go well.");
+        EXPECT_FLOAT_EQ(w.height, 285.0f);
+        EXPECT_FLOAT_EQ(w.y, 285.0f);
+    }
+    {
+        std::string endless = "#prompt \"p\";\n#text \"";
+        for (int i = 0; i < 40; ++i) endless += "Paint on the ground in one stroke, each shape as I show it. ";
+        endless += "\";\n#response\n#text \"Enough.\";\n";
+        Shown s(endless, 540.0f);
+        EXPECT_FLOAT_EQ(s.window.height, 540.0f);
+        EXPECT_FLOAT_EQ(s.window.y, 30.0f);
+        CTextBoxWindow& box = const_cast<CTextBoxWindow&>(s.window.TextBox());
+        ASSERT_TRUE(box.VerticalBarAttached()) << "the text scrolls";
+        EXPECT_TRUE(fits(s.window.Panel()));
+        // A click on the text's scroll bar scrolls and chooses nothing.
+        const CSlider& bar = box.VerticalBar();
+        s.Mouse(bar.GetScreenX(5.0f), bar.GetScreenY(bar.height - 5.0f), true);
+        EXPECT_FALSE(s.window.Event().Finished()) << "the answer chosen";
+        EXPECT_EQ(s.window.Buttons().size(), 1u);
+    }
+    {
+        Shown s(lesson);
+        EXPECT_FLOAT_EQ(s.window.height, 285.0f);
+        EXPECT_FALSE(fits(s.window.TextBox()));
+    }
 }
 
 // More answers than the panel shows scroll; a rebuild with fewer pulls the

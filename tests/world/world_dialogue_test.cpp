@@ -135,6 +135,25 @@ TEST_F(WorldDialogueTest, ASecondEventReplacesTheFirst) {
     EXPECT_FALSE(world.Clock().paused);
 }
 
+// A text too long for the window as placed grows it upward, up to 30 from
+// the screen's top, its bottom 30 from the screen's: the elder's lesson shows
+// whole; a text longer still stops there and scrolls.
+TEST_F(WorldDialogueTest, ALongTextGrowsTheWindowUpToTheScreensMargin) {
+    CKestWorld world;
+    std::string text = "#prompt \"p\";\n#text \"";
+    for (int i = 0; i < 10; ++i) text += "Paint each shape on the ground in one stroke, as I show it. ";
+    ASSERT_TRUE(world.StartEvent(text + "\";\n#response\n#text \"I will try.\";\n", false));
+    const CDialogueWindow& w = world.Dialogue();
+    EXPECT_GT(w.height, 285.0f);
+    EXPECT_FLOAT_EQ(w.y + w.height, 570.0f);
+    EXPECT_LE(w.TextBox().contentHeight, w.TextBox().GetClientHeight() - w.TextBox().GetTopInset());
+    for (int i = 0; i < 30; ++i) text += "Paint each shape on the ground in one stroke, as I show it. ";
+    ASSERT_TRUE(world.StartEvent(text + "\";\n#response\n#text \"I will try.\";\n", false));
+    EXPECT_FLOAT_EQ(w.y, 30.0f);
+    EXPECT_FLOAT_EQ(w.height, 540.0f);
+    EXPECT_TRUE(world.EndEvent());
+}
+
 // An event that does not load (a missing file, a name leaving the event
 // folder, a term it cannot read) answers false after its message and
 // leaves the window, cursor, clock and a running dialogue as they were.
