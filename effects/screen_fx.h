@@ -70,6 +70,10 @@ public:
     virtual void Draw(float s) = 0;
     // Once a frame before the manager moves the strength; nothing by default.
     virtual void Update(float dt);
+    // The share of the window's height that bars of this effect cover at
+    // its top and at its bottom as it stands (a letter box's), so that what
+    // is drawn under it can keep off them; 0 by default.
+    virtual float BarShare() const { return 0.0f; }
     // Binds every listed key into the instance's property list.
     virtual void BindParameters(CScriptInstance* instance);
     // The filter's own record: the saved keys in list order. Save is false

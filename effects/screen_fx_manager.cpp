@@ -77,6 +77,12 @@ bool CScreenFXManager::MoveEffect(const std::string& instanceName, bool toBack) 
     return true;
 }
 
+float CScreenFXManager::BarShare() const {
+    float share = 0.0f;
+    for (const auto& fx : m_effects) share = std::max(share, fx->BarShare());
+    return share;
+}
+
 void CScreenFXManager::Update(float dt) {
     for (auto at = m_effects.begin(); at != m_effects.end();) {
         CScreenFX& fx = **at;

@@ -56,6 +56,9 @@ public:
     void Update(float dt);
     // Every effect at its strength, front to back, in pixel space.
     void Draw() override;
+    // The widest of the effects' bars over the window's top and bottom, as
+    // a share of its height (CScreenFX::BarShare); 0 for none.
+    float BarShare() const;
     // Deletes every effect.
     void Clear();
 

@@ -10,7 +10,7 @@ float FloatingText::Fade() const {
     return fade;
 }
 
-bool FloatingText::Place(const Matrix4& m, float screenW, float screenH) {
+bool FloatingText::Place(const Matrix4& m, float screenW, float screenH, float bar) {
     float sx = position.x, sy = position.y;
     depth = position.z;
     if (world) {
@@ -31,6 +31,8 @@ bool FloatingText::Place(const Matrix4& m, float screenW, float screenH) {
         return false;
     drawX = world ? sx - halfWidth : sx;
     drawY = world ? sy - halfHeight : sy;
+    const float lowest = screenH - bar - 2.0f * halfHeight;
+    if (bar > 0.0f && lowest >= bar) drawY = std::clamp(drawY, bar, lowest);
     return true;
 }
 
@@ -79,8 +81,9 @@ bool Clear(const FloatingText& t, const std::vector<FloatingText*>& others) {
     return true;
 }
 
-// Moves a placed world text to its shift, or the nearest clear one.
-void Stagger(FloatingText& t, const std::vector<FloatingText*>& others, float screenH) {
+// Moves a placed world text to its shift, or the nearest clear one that
+// stays between the bars of `bar` rows at the screen's top and bottom.
+void Stagger(FloatingText& t, const std::vector<FloatingText*>& others, float screenH, float bar) {
     const float put = t.drawY;
     t.drawY = put + t.shift;
     if (Clear(t, others)) return;
@@ -88,7 +91,7 @@ void Stagger(FloatingText& t, const std::vector<FloatingText*>& others, float sc
     for (int i = 0; i <= 8; ++i) {
         const float shift = i == 0 ? 0.0f : (i % 2 ? -1.0f : 1.0f) * static_cast<float>((i + 1) / 2) * line;
         t.drawY = put + shift;
-        if (t.drawY < 0.0f || t.drawY + 2.0f * t.halfHeight > screenH) continue;
+        if (t.drawY < bar || t.drawY + 2.0f * t.halfHeight > screenH - bar) continue;
         if (Clear(t, others)) {
             t.shift = shift;
             return;
@@ -102,11 +105,12 @@ void Stagger(FloatingText& t, const std::vector<FloatingText*>& others, float sc
 
 std::vector<FloatingText*> CFloatingTextList::Visible(const Matrix4& m, float screenW, float screenH) {
     std::vector<FloatingText*> shown;
+    const float bar = BarRows(screenH);
     for (FloatingText& t : m_texts)
-        if (!t.world && t.Place(m, screenW, screenH)) shown.push_back(&t);
+        if (!t.world && t.Place(m, screenW, screenH, bar)) shown.push_back(&t);
     for (FloatingText& t : m_texts)
-        if (t.world && t.Place(m, screenW, screenH)) {
-            Stagger(t, shown, screenH);
+        if (t.world && t.Place(m, screenW, screenH, bar)) {
+            Stagger(t, shown, screenH, bar);
             shown.push_back(&t);
         }
     std::sort(shown.begin(), shown.end(), [](const FloatingText* a, const FloatingText* b) { return a->depth < b->depth; });

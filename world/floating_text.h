@@ -52,8 +52,10 @@ struct FloatingText {
     // model-view) on a W × H screen, and its corner: centred on the point
     // for a world text, the point itself for a screen text. False when it
     // lies off the screen by more than its half extents, or when a world
-    // point lies behind the eye (w at or below 0).
-    bool Place(const Matrix4& m, float screenW, float screenH);
+    // point lies behind the eye (w at or below 0). Kept off `bar` rows at
+    // the screen's top and bottom (a letter box's), a text reaching into
+    // them stands just inside them.
+    bool Place(const Matrix4& m, float screenW, float screenH, float bar = 0.0f);
 };
 
 class CFloatingTextList : public CSceneOverlay {
@@ -77,7 +79,14 @@ public:
     // leaves it clear of the texts before it and of every screen text, or
     // takes the nearest clear one of up to four lines up or down that stays
     // on the screen (up first), or stands where it is put when none is.
+    // Every text stays off the bars kept clear (KeepOffBars).
     std::vector<FloatingText*> Visible(const Matrix4& m, float screenW, float screenH);
+    // The share of the screen's height at its top and at its bottom that
+    // bars drawn over the texts cover (a letter box's), which the texts
+    // keep off from now on; 0 for none.
+    void KeepOffBars(float share) { m_barShare = share; }
+    // Those bars' rows on a screen h high.
+    float BarRows(float screenH) const { return m_barShare * screenH; }
     // Reads the projection and model-view back, places the texts and draws
     // the visible ones in 2D pixels: each outlined in black four times, then
     // in its colour, font set 0 scaled to its size, with its fades.
@@ -90,4 +99,5 @@ public:
 
 private:
     std::vector<FloatingText> m_texts;
+    float m_barShare = 0.0f;
 };

@@ -411,8 +411,8 @@ public:
     // that size; lowered by a share of its height (0 to 1: out of sight).
     void ShowClock(int screenWidth, int screenHeight, float lowered = 0.0f);
     // The markers pointing out of the view keep clear of these boxes of the
-    // window (what the game draws over the view) and of the clock's, where
-    // it stands among the widgets.
+    // window (what the game draws over the view), of the clock's, where it
+    // stands among the widgets, and of the texts put on the screen.
     void KeepMarkersClearOf(const std::vector<ScreenBox>& boxes);
     // Play ends: the world stops playing, the indicators and screen effects
     // are cleared and the clock leaves the widgets.

@@ -37,6 +37,9 @@ void CKestWorld::Draw() {
     m_strokeRenderer->brushModel = player ? player->BrushModel() : nullptr;
     m_strokeRenderer->strokeColour = kStrokeColour;
 
+    // Place names and other words keep off a letter box's bars, drawn
+    // over them.
+    m_floatingTexts->KeepOffBars(m_screenEffects->BarShare());
     m_sceneRenderer->Draw();
 
     // The editor displays lie in the world, under the scene's projection.

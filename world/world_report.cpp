@@ -72,7 +72,7 @@ void CKestWorld::Report(WorldReport& report) {
     const float w = static_cast<float>(GetScreenWidth()), h = static_cast<float>(GetScreenHeight());
     for (const FloatingText& text : m_floatingTexts->Texts()) {
         FloatingText placed = text; // placing sets fields the next draw sets again
-        if (!placed.Place(next, w, h)) continue;
+        if (!placed.Place(next, w, h, m_floatingTexts->BarRows(h))) continue;
         // A world text stands where the last draw moved it clear of others.
         const float shift = text.world ? text.shift : 0.0f;
         report.texts.push_back({text.text, {placed.drawX + placed.halfWidth, placed.drawY + shift + placed.halfHeight}});

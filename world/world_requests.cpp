@@ -2,6 +2,7 @@
 // the world and never its parts.
 #include "world/kest_world.h"
 
+#include "shell/screen.h"
 #include "terrain/paint_items.h"
 #include "world/internal/world_parts.h"
 
@@ -100,6 +101,16 @@ void CKestWorld::KeepMarkersClearOf(const std::vector<ScreenBox>& boxes) {
     std::vector<ScreenBox> clear = boxes;
     if (m_widgets->Contains(m_clock.get()))
         clear.push_back({m_clock->x, m_clock->y, m_clock->x + m_clock->width, m_clock->y + m_clock->height});
+    // The words put on the screen (the road's hint) are read there: no
+    // marker hides under them.
+    const float w = static_cast<float>(GetScreenWidth()), h = static_cast<float>(GetScreenHeight());
+    for (const FloatingText& text : m_floatingTexts->Texts()) {
+        if (text.world) continue;
+        FloatingText placed = text;
+        if (!placed.Place(IdentityMatrix4(), w, h, m_floatingTexts->BarRows(h))) continue;
+        clear.push_back({placed.drawX, placed.drawY, placed.drawX + 2.0f * placed.halfWidth,
+                         placed.drawY + 2.0f * placed.halfHeight});
+    }
     m_indicators->KeepClearOf(std::move(clear));
 }
 

@@ -6,6 +6,8 @@
 #include "core/color_rgba.h"
 #include "effects/internal/screen_filter_draw.h"
 
+#include <algorithm>
+
 namespace {
 
 class CLetterBoxFX : public CScreenFX {
@@ -35,6 +37,9 @@ public:
         glEnd();
         glEnable(GL_TEXTURE_2D);
     }
+
+    // Each bar is size × the height, at most half of it, while it shows.
+    float BarShare() const override { return strength > 0.0f ? std::clamp(m_size, 0.0f, 0.5f) : 0.0f; }
 
 protected:
     void ListKeys(CScreenFXKeys& keys) override {

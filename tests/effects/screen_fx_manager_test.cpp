@@ -120,6 +120,23 @@ TEST_F(ScreenFXManagerTest, MakeBindsKeysAndReplacesAnEffectOfTheSameName) {
     EXPECT_FALSE(MessageBoxJournal().empty());
 }
 
+// What a letter box's bars cover, as a share of the window's height, for
+// what is drawn under them to keep off: nothing till it shows, its size
+// once it does, at most half the window, the wider of two; other filters
+// cover no bars.
+TEST_F(ScreenFXManagerTest, TheBarsALetterBoxCovers) {
+    ASSERT_TRUE(manager.MakeEffect("glow", "wash", ""));
+    manager.SetFade("glow", 0.0f, 1.0f);
+    EXPECT_EQ(manager.BarShare(), 0.0f);
+    ASSERT_TRUE(manager.MakeEffect("bars", "letter box", "*size = 0.12;"));
+    EXPECT_EQ(manager.BarShare(), 0.0f) << "at strength 0";
+    manager.SetFade("bars", 0.0f, 0.3f);
+    EXPECT_FLOAT_EQ(manager.BarShare(), 0.12f);
+    ASSERT_TRUE(manager.MakeEffect("wide", "letter box", "*size = 0.8;"));
+    manager.SetFade("wide", 0.0f, 1.0f);
+    EXPECT_FLOAT_EQ(manager.BarShare(), 0.5f);
+}
+
 TEST_F(ScreenFXManagerTest, UnknownFilterChangesNothing) {
     ASSERT_TRUE(manager.MakeEffect("a", "probe fx", ""));
     manager.SetFade("a", 0.0f, 0.6f);

@@ -222,6 +222,37 @@ TEST(FloatingTexts, WorldTextsMadeAtOneSpotStandApartAndClearOfScreenTexts) {
     EXPECT_FLOAT_EQ(list.Texts().back().drawY, 450.0f - 10.0f);
 }
 
+// Under a letter box's bars (0.12 of 600: 72 rows each) every text stands
+// between them: a place's name projected into the top bar just under it,
+// a screen text put in the bottom bar just over it, and world texts
+// staggered clear of one another within the band (measured before: "The
+// shrine" cut by the top bar of the road's closing).
+TEST(FloatingTexts, TextsStandBetweenALetterBoxsBars) {
+    CFloatingTextList list;
+    list.KeepOffBars(0.12f);
+    EXPECT_FLOAT_EQ(list.BarRows(600.0f), 72.0f);
+    list.Add({.text = "The shrine", .size = 22, .colour = kRed, .world = true, .position = {0, 0.9f, 0}, .lifetime = 5});
+    list.Add({.text = "-5", .size = 22, .colour = kRed, .world = true, .position = {0, 0.92f, 0}, .lifetime = 5});
+    list.Add({.text = "a note", .size = 20, .colour = kRed, .position = {300, 580, 0}, .lifetime = 5});
+    const std::vector<FloatingText*> shown = list.Visible(Identity(), 800, 600);
+    ASSERT_EQ(shown.size(), 3u);
+    for (const FloatingText* t : shown) {
+        EXPECT_GE(t->drawY, 72.0f) << t->text;
+        EXPECT_LE(t->drawY + 2.0f * t->halfHeight, 528.0f) << t->text;
+    }
+    const FloatingText& name = list.Texts()[0];
+    const FloatingText& number = list.Texts()[1];
+    EXPECT_FLOAT_EQ(name.drawY, 72.0f);
+    EXPECT_TRUE(number.drawY >= name.drawY + 22.0f || number.drawY + 22.0f <= name.drawY) << "staggered";
+    EXPECT_FLOAT_EQ(list.Texts()[2].drawY, 508.0f);
+
+    // The bars gone, each stands where it is put again.
+    list.KeepOffBars(0.0f);
+    list.Visible(Identity(), 800, 600);
+    EXPECT_FLOAT_EQ(list.Texts()[2].drawY, 580.0f);
+    EXPECT_FLOAT_EQ(list.Texts()[0].drawY, 30.0f - 11.0f);
+}
+
 // The same words made again at the same world point while they show are the
 // one text shown on, at full strength, not a second copy a little below the
 // first (measured before: "The lamp walk" twice, the hero stepping in
