@@ -146,7 +146,11 @@ mkdir -p "$out"
 # one line of it. It becomes the runtime variable "hint" (saved with the
 # game, so a game loaded says again what to do), and hints.gus keeps it
 # centred across the top of the window, clear of the letter box's bar,
-# until the next hint takes its place (HINT("") clears it). A hint longer
+# until the next hint takes its place (HINT("") clears it). Where the
+# stage's action lies at the top of the window (the rocks of the high pass,
+# ahead of the hero who stands back to bomb them) the stage sets the
+# runtime variable "hint_low" to 1, and the hint stands over the bottom of
+# the window instead, clear of the HUD, until a stage sets it to 0. A hint longer
 # than 50 characters is shown as two lines, broken after a stop, a colon
 # or a comma in its middle half, or else at the space nearest its middle,
 # so that it stands well inside the window (no line may be longer than 50:
@@ -221,7 +225,7 @@ QEL
 
 write main "the script of every new game: the demo level's road" gus <<'GUS'
 #sequence "main";
-# time_set(540); avar("road_time", ""); char_item_make("player", "tonic", if(less(char_item_total("player", "Tonic"), 2), sub(2, char_item_total("player", "Tonic")), 0)); char_set_skill("player", 1, ""); char_set_skill("player", 2, ""); char_set_skill("player", 3, ""); char_set_skill("player", 0, "interact"); decal_texture_make("decal_scorch.tga", 37.5, 37.5, 4, 4); script_load("embers"); avar("shrine_ways", ""); avar("hint", ""); avar("hint_lines", 0); script_load("hints"); timer_make("road", 3600, "nop();"); wait(3);
+# time_set(540); avar("road_time", ""); char_item_make("player", "tonic", if(less(char_item_total("player", "Tonic"), 2), sub(2, char_item_total("player", "Tonic")), 0)); char_set_skill("player", 1, ""); char_set_skill("player", 2, ""); char_set_skill("player", 3, ""); char_set_skill("player", 0, "interact"); decal_texture_make("decal_scorch.tga", 37.5, 37.5, 4, 4); script_load("embers"); avar("shrine_ways", ""); avar("hint", ""); avar("hint_lines", 0); avar("hint_low", 0); script_load("hints"); timer_make("road", 3600, "nop();"); wait(3);
 # load_event("welcome"); indicator_char_make("way", 0.5, 0.3, "elder", 0, colorRGB(1, 0.85, 0.3), 1, 1, 30); wait(0.6);
 # HINT("Right click the elder: the hero walks up and talks"); game_save(); seq_jump("gift");
 #sequence "gift";
@@ -323,7 +327,7 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # wait(0.25);
 # seq_jump(if(and(and(greater(char_get_x("player"), 19.5), less(char_get_x("player"), 35.5)), less(char_get_y("player"), 5.8)), "pass_clear", if(and(and(greater(char_get_x("player"), 19.5), less(char_get_x("player"), 28.5)), less(char_get_y("player"), 8.3)), "rockfall", "pass")));
 #sequence "rockfall";
-# HINT("Rocks fall from the ridge onto the high pass!"); indicator_kill("way", 0.3); indicator_char_make("watch", 0.5, 0.3, "guard", 0, colorRGB(0.55, 0.75, 1), 1, 0, 30); char_control_push("player", "stun", "*time = 1.5;", 1); obs_kill("old_rock"); camera_set_rel_look(0, -4, -9.4, 0, 0, -6, -8.5, 0.6); camera_set_look_mode("relative"); camera_set_accel(40); camera_set_drag(2); char_set_vel("player", 0, 0, 3); char_override_color("player", colorRGB(1, 0.55, 0.45)); char_set_paint("player", mult(char_get_paint("player"), 0.5)); timer_stop("flicker"); camera_shake(0.5, 1); sound_play("stone_thud.wav", char_get_x("player"), char_get_y("player"), char_get_z("player")); particle_make("rock_dust_01", 22.7, 5.5, add(get_land_height(22.7, 5.5), 2), 0, 0, -2); particle_make("rock_dust_01", 24, 5.3, add(get_land_height(24, 5.3), 2), 0, 0, -2); particle_make("rock_dust_01", 25.3, 5.6, add(get_land_height(25.3, 5.6), 2), 0, 0, -2); obs_make("boulder", "pass_rock", 22.7, 5.5, 0, rand(360)); obs_make("boulder", "pass_rock", 24, 5.3, 0, rand(360)); obs_make("boulder", "pass_rock", 25.3, 5.6, 0, rand(360)); screenFX_make("sway", "woozy"); screenFX_fade("sway", 0.3, 0.35); floating_text_make("Falling rocks!", char_get_x("player"), char_get_y("player"), add(char_get_z("player"), 2.5), 0, 0, 0.3, 22, colorRGB(1, 0.6, 0.4), 2, 0.1, 0.5, 1); wait(1.2);
+# avar("hint_low", 1); HINT("Rocks fall from the ridge onto the high pass!"); indicator_kill("way", 0.3); indicator_char_make("watch", 0.5, 0.3, "guard", 0, colorRGB(0.55, 0.75, 1), 1, 0, 30); char_control_push("player", "stun", "*time = 1.5;", 1); obs_kill("old_rock"); camera_set_rel_look(0, -4, -9.4, 0, 0, -6, -8.5, 0.6); camera_set_look_mode("relative"); camera_set_accel(40); camera_set_drag(2); char_set_vel("player", 0, 0, 3); char_override_color("player", colorRGB(1, 0.55, 0.45)); char_set_paint("player", mult(char_get_paint("player"), 0.5)); timer_stop("flicker"); camera_shake(0.5, 1); sound_play("stone_thud.wav", char_get_x("player"), char_get_y("player"), char_get_z("player")); particle_make("rock_dust_01", 22.7, 5.5, add(get_land_height(22.7, 5.5), 2), 0, 0, -2); particle_make("rock_dust_01", 24, 5.3, add(get_land_height(24, 5.3), 2), 0, 0, -2); particle_make("rock_dust_01", 25.3, 5.6, add(get_land_height(25.3, 5.6), 2), 0, 0, -2); obs_make("boulder", "pass_rock", 22.7, 5.5, 0, rand(360)); obs_make("boulder", "pass_rock", 24, 5.3, 0, rand(360)); obs_make("boulder", "pass_rock", 25.3, 5.6, 0, rand(360)); screenFX_make("sway", "woozy"); screenFX_fade("sway", 0.3, 0.35); floating_text_make("Falling rocks!", char_get_x("player"), char_get_y("player"), add(char_get_z("player"), 2.5), 0, 0, 0.3, 22, colorRGB(1, 0.6, 0.4), 2, 0.1, 0.5, 1); wait(1.2);
 # screenFX_kill("sway", 0.5); wait(1.1);
 # char_make("rockling", 21, 8.1); char_clone("rockling", 27, 8.1); char_activate("rockling", 0); particle_make("rock_dust_01", 21, 8.1, add(get_land_height(21, 8.1), 0.5), 0, 0, 1.5); particle_make("rock_dust_01", 27, 8.1, add(get_land_height(27, 8.1), 0.5), 0, 0, 1.5); floating_text_make("The rocks stir!", 24, 9, add(get_land_height(24, 9), 2.5), 0, 0, 0.3, 20, colorRGB(0.85, 0.8, 0.7), 2, 0.1, 0.5, 1); camera_set_rel_look(0, -4, -9.4, 0.5); camera_set_accel(gvar("cam_accel")); camera_set_drag(gvar("cam_drag")); char_override_color("player"); wait(2);
 # char_activate("rockling", 1); char_control_jump("skirmisher", "range faction"); indicator_char_make("foe", 0.5, 0.3, "skirmisher", 0, colorRGB(1, 0.4, 0.3), 1, 1, 30); timer_start("flicker"); camera_set_look_mode("follow"); char_set_skill("player", 1, "boom"); indicator_pos_make("way", 0.5, 0.4, 24, 5.5, add(get_land_height(24, 5.5), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30);
@@ -336,7 +340,7 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # wait(0.25);
 # indicator_kill("foe", if(geq(char_get_attribute("skirmisher", "health"), 0), -1, 0.3)); seq_jump(if(less(obs_total("pass_rock"), 1), "pass_clear", "choked"));
 #sequence "pass_clear";
-# indicator_kill("way", 0.3); char_set_skill("player", 0, "interact");
+# indicator_kill("way", 0.3); char_set_skill("player", 0, "interact"); avar("hint_low", 0);
 # HINT("The pass is open. The shrine lies beyond");
 # indicator_pos_make("way", 0.5, 0.4, 24, 3, add(get_land_height(24, 3), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); game_save(); seq_jump("shrine");
 #sequence "shrine";
@@ -356,7 +360,7 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # seq_pop();
 GUS
 
-write hints "the road's hint, kept at the top of the window" gus <<'GUS'
+write hints "the road's hint, kept at the top of the window or, for a stage whose action lies there, over its bottom" gus <<'GUS'
 #sequence "hints";
 # lvar("shown", ""); seq_jump("hint");
 #sequence "hint";
@@ -368,10 +372,10 @@ write hints "the road's hint, kept at the top of the window" gus <<'GUS'
 # wait(0.25);
 # seq_jump("hint");
 #sequence "show_one";
-# floating_text_make(avar("hint_a"), sub(div(get_window_width(), 2), avar("hint_a_half")), 92, 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); floating_text_make(avar("hint_a"), sub(div(get_window_width(), 2), avar("hint_a_half")), 92, 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); wait(0.25);
+# floating_text_make(avar("hint_a"), sub(div(get_window_width(), 2), avar("hint_a_half")), if(avar("hint_low"), sub(get_window_height(), 150), 92), 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); floating_text_make(avar("hint_a"), sub(div(get_window_width(), 2), avar("hint_a_half")), if(avar("hint_low"), sub(get_window_height(), 150), 92), 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); wait(0.25);
 # seq_jump("hint");
 #sequence "show_two";
-# floating_text_make(avar("hint_a"), sub(div(get_window_width(), 2), avar("hint_a_half")), 92, 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); floating_text_make(avar("hint_a"), sub(div(get_window_width(), 2), avar("hint_a_half")), 92, 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); floating_text_make(avar("hint_b"), sub(div(get_window_width(), 2), avar("hint_b_half")), 116, 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); floating_text_make(avar("hint_b"), sub(div(get_window_width(), 2), avar("hint_b_half")), 116, 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); wait(0.25);
+# floating_text_make(avar("hint_a"), sub(div(get_window_width(), 2), avar("hint_a_half")), if(avar("hint_low"), sub(get_window_height(), 150), 92), 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); floating_text_make(avar("hint_a"), sub(div(get_window_width(), 2), avar("hint_a_half")), if(avar("hint_low"), sub(get_window_height(), 150), 92), 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); floating_text_make(avar("hint_b"), sub(div(get_window_width(), 2), avar("hint_b_half")), if(avar("hint_low"), sub(get_window_height(), 126), 116), 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); floating_text_make(avar("hint_b"), sub(div(get_window_width(), 2), avar("hint_b_half")), if(avar("hint_low"), sub(get_window_height(), 126), 116), 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); wait(0.25);
 # seq_jump("hint");
 GUS
 

@@ -357,4 +357,90 @@ TEST_F(RoadTextsTest, MarkersStandClearOfTheHud) {
     EXPECT_GE(markers, 2);
 }
 
+// A marker of what lies ahead, under the hint at the window's top, moves
+// out from under its words, as it does from under the HUD (measured before:
+// a red marker under the rockfall's hint).
+TEST_F(RoadTextsTest, MarkersStandClearOfTheHint) {
+    std::vector<Shown> hint;
+    StepUntil(
+        [&] {
+            hint.clear();
+            for (const Shown& t : ShownTexts())
+                if (!t.world) hint.push_back(t);
+            return !hint.empty();
+        },
+        400);
+    ASSERT_FALSE(hint.empty()) << "the elder's hint";
+    const Shown& line = hint.front();
+    const Vec2 under = world->ScreenToWorldRay(static_cast<int>((line.x0 + line.x1) * 0.5f),
+                                               static_cast<int>((line.y0 + line.y1) * 0.5f), 0.0f);
+    Run("indicator_pos_make(\"ahead\", 0.1, 0, " + std::to_string(under.x) + ", " + std::to_string(under.y) +
+        ", 0, colorRGB(1, 0, 0), 1, 1, 30);");
+    Steps(10);
+    ASSERT_FALSE(HasFatalFailure());
+    int markers = 0;
+    for (const CIndicatorMarker* m : world->Indicators().PlaceAll(world->Camera().viewProjectionMatrix, 800.0f, 600.0f)) {
+        ++markers;
+        for (const Shown& t : ShownTexts()) {
+            if (t.world) continue;
+            EXPECT_FALSE(m->screenPoint.x > t.x0 - m->size && m->screenPoint.x < t.x1 + m->size &&
+                         m->screenPoint.y > t.y0 - m->size && m->screenPoint.y < t.y1 + m->size)
+                << "a marker at (" << m->screenPoint.x << ", " << m->screenPoint.y << ") under \"" << t.text << "\"";
+        }
+    }
+    EXPECT_GE(markers, 1);
+}
+
+// The high pass's hints, from the rockfall's own to the pass opened, never
+// lie over the rocks the player must bomb: the hero stands back south of
+// them, as far as a bomb's blast reaches, and each rock's middle stays 24
+// pixels or more clear of every hint line (measured before: the hints
+// across the top of the window over the rocks, which show there).
+TEST_F(RoadTextsTest, ThePassHintsLeaveTheRocksInSight) {
+    WalkToTheLampWalk();
+    ASSERT_FALSE(HasFatalFailure());
+    PutDownTheLampWalksFoes();
+    ASSERT_FALSE(HasFatalFailure());
+    SetDown(24.0f, 8.0f, 1); // the high pass
+    std::vector<CWorldObstacle*> rocks;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            rocks.clear();
+            world->FindObstaclesByType(rocks, "pass_rock");
+            return !rocks.empty();
+        },
+        600))
+        << "the rockfall";
+    ASSERT_TRUE(StepUntil([&] { return Hint() == "Rocks fall from the ridge onto the high pass!"; }, 100))
+        << "the rockfall's hint";
+    std::vector<std::string> covered;
+    std::set<std::string> hints, over;
+    for (int i = 0; i < 400 && !HasFatalFailure(); ++i) {
+        if (i == 60) player->SetPosition(24.0f, 9.6f); // back from the rocks, as far as a blast reaches
+        Step();
+        const std::string hint = Hint();
+        if (hint.empty()) continue;
+        hints.insert(hint);
+        rocks.clear();
+        world->FindObstaclesByType(rocks, "pass_rock");
+        for (CWorldObstacle* rock : rocks) {
+            const float x = rock->WorldObject().GetX(), y = rock->WorldObject().GetY();
+            FloatingText at{.text = "o", .colour = ColorRGBA(), .world = true, .position = {x, y, world->GroundHeight(x, y) + 0.5f}};
+            if (!at.Place(world->Camera().viewProjectionMatrix, 800.0f, 600.0f)) continue;
+            for (const Shown& t : ShownTexts())
+                if (!t.world && at.drawX > t.x0 - 24.0f && at.drawX < t.x1 + 24.0f && at.drawY > t.y0 - 24.0f &&
+                    at.drawY < t.y1 + 24.0f)
+                {
+                    covered.push_back("frame " + std::to_string(frame) + ": \"" + t.text + "\" over a rock at (" +
+                                      std::to_string(at.drawX) + ", " + std::to_string(at.drawY) + ")");
+                    over.insert(t.text);
+                }
+        }
+    }
+    EXPECT_GE(hints.size(), 2u) << "the rockfall's hints";
+    std::string listed;
+    for (const std::string& text : over) listed += "\n" + text;
+    EXPECT_TRUE(covered.empty()) << covered.size() << " frames, the first " << covered.front() << "; in all:" << listed;
+}
+
 } // namespace
