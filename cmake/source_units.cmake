@@ -72,7 +72,8 @@ endfunction()
 # generated unit of the files compiled together
 # (cmake/compile_database.cmake), and the test
 # compile_database_lists_every_source, which finds each .cpp file of the
-# checkout there (those built by scripts too), the build folders aside.
+# checkout there (those built by scripts too), the build folders aside and
+# the benchmarks' in a build without them.
 function(kest_compile_database)
   if(NOT CMAKE_EXPORT_COMPILE_COMMANDS)
     return()
@@ -95,6 +96,11 @@ function(kest_compile_database)
     cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" generated)
     cmake_path(RELATIVE_PATH path BASE_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE relative)
     if(NOT generated AND NOT relative MATCHES "^(build|\\.[^/]*)/")
+      # The benchmarks' files, in a build that leaves them out, are listed
+      # by the builds that make them (the release and clang presets).
+      if(NOT KEST_BUILD_BENCH AND relative MATCHES "^bench/")
+        continue()
+      endif()
       list(APPEND expected "${path}")
     endif()
   endforeach()
