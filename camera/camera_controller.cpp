@@ -382,6 +382,44 @@ bool CCameraController::SetFollowedCharacter(CCameraSubject* character) {
     return owner && owner->RemoveMember(this);
 }
 
+void CCameraController::Free() {
+    positionMode = kPositionFree;
+    lookMode = kLookAbsolute;
+    arrived = 0;
+}
+
+void CCameraController::HoldAt(const Vec3& eyeAt, const Vec3& look) {
+    absoluteLook.Clear();
+    absoluteLook.AddKey(look, 0.0f);
+    eye.Clear();
+    eye.AddKey(eyeAt, 0.0f);
+}
+
+void CCameraController::StartOn(const std::string& name) {
+    Reset();
+    positionMode = kPositionFollow;
+    lookMode = kLookFollow;
+    absoluteLook.Clear();
+    SetFollowName(name);
+    SnapToCharacter();
+}
+
+void CCameraController::Follow(CCameraSubject& character, const std::string& name) {
+    positionMode = kPositionFollow;
+    arrived = 0;
+    lookMode = kLookFollow;
+    absoluteLook.Clear();
+    SetFollowName(name);
+    // Bound to this very character: another of the same name must not take
+    // the camera.
+    SetFollowedCharacter(&character);
+}
+
+void CCameraController::SetBounds(const Vec2& min, const Vec2& max) {
+    boundsMin = min;
+    boundsMax = max;
+}
+
 CCameraSubject* CCameraController::FollowedCharacter() const {
     const auto* list = dynamic_cast<const CCameraFollowerList*>(owner);
     return list ? &list->subject : nullptr;

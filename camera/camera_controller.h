@@ -101,6 +101,10 @@ public:
     static constexpr float kMiddleOfWindow = 0.55f;
 
     CCameraController() = default;
+    // A world's camera: the listener it moves and the ground its view stays
+    // above (neither owned).
+    CCameraController(DirectSoundManager* listener, const CTerrain* groundBelow)
+        : audioManager(listener), ground(groundBelow) {}
     // Leaves the follower list it is in (the base does).
     ~CCameraController() override = default;
     CCameraController(const CCameraController&) = delete;
@@ -150,6 +154,19 @@ public:
     // A different name clears arrived; the character is looked up at the
     // next follow computation.
     void SetFollowName(const std::string& name);
+    // Stops following anyone and looks where it is held (HoldAt), starting
+    // its move afresh: the level editor's view.
+    void Free();
+    // The free camera stands at eyeAt and looks at look from now on.
+    void HoldAt(const Vec3& eyeAt, const Vec3& look);
+    // Starts afresh (Reset), follows (place and look) the character of that
+    // name and stands at it at once (SnapToCharacter).
+    void StartOn(const std::string& name);
+    // Follows (place and look) this very character, under its name, and
+    // moves there.
+    void Follow(CCameraSubject& character, const std::string& name);
+    // The rectangle the follow view keeps its character inside.
+    void SetBounds(const Vec2& min, const Vec2& max);
     // Joins the character's follower list (leaving any other), false when
     // already in it; null leaves the list, false when following nobody.
     bool SetFollowedCharacter(CCameraSubject* character);

@@ -2,6 +2,7 @@
 // point under the cursor. The drawing helpers are in editor_camera_draw.cpp.
 #include "editor/level_editor.h"
 
+#include "camera/camera_controller.h"
 #include "core/math_constants.h"
 #include "platform/keys.h"
 #include "script/global_var.h"
@@ -112,7 +113,7 @@ void CLevelEditor::UpdateCamera(float dt) {
 }
 
 void CLevelEditor::SetNarrowView(bool narrow) {
-    GetWorld().FreeCamera();
+    GetWorld().Camera().Free();
     if (narrow && !narrowView) {
         RunText("camera_set_fov( 3.0, 0.0 );");
         narrowView = true;
@@ -156,5 +157,5 @@ void CLevelEditor::PlaceCamera() {
         if (const float* tilt = static_cast<const float*>(Setting("cam_tilt", GVT_FLOAT, kReportTilt)))
             offset = std::sin(DegreesToRadiansF(*tilt)) * cameraHeight;
     }
-    world.HoldCameraAt(Vec3{cameraX, cameraY + offset, ground + cameraHeight}, Vec3{cameraX, cameraY, ground});
+    world.Camera().HoldAt(Vec3{cameraX, cameraY + offset, ground + cameraHeight}, Vec3{cameraX, cameraY, ground});
 }

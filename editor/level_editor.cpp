@@ -1,5 +1,6 @@
 #include "editor/level_editor.h"
 
+#include "camera/camera_controller.h"
 #include "net/game/world_universe.h"
 #include "platform/keys.h"
 #include "script/global_var.h"
@@ -91,7 +92,7 @@ void CLevelEditor::Enter() {
     const int paint = (detail ? *detail : 0) * 255;
     world.SetPaintTiles(paint, paint, kPaintTileSize);
     g_ActionWorld = &world;
-    world.ResetCamera();
+    world.Camera().Reset();
     CentreView();
     narrowView = true;
     SetNarrowView(false);
@@ -113,7 +114,7 @@ void CLevelEditor::Update(float dt) {
         testCountdown = 0;
         universe->Close();
         Undo();
-        GetWorld().ResetCamera();
+        GetWorld().Camera().Reset();
         narrowView = !viewToggle.on;
         SetNarrowView(viewToggle.on);
     }

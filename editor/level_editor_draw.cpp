@@ -3,6 +3,7 @@
 // top. The only editor-object code that calls GL.
 #include "editor/level_editor.h"
 
+#include "camera/camera_controller.h"
 #include "core/matrix.h"
 #include "net/game/world_universe.h"
 #include "objects/regions/region.h"
@@ -28,9 +29,9 @@ void CLevelEditor::Draw() {
 
     // The world's projection and view, whatever the scene's draw left.
     glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(world.CameraProjection().m);
+    glLoadMatrixf(world.Camera().projectionMatrix.m);
     glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(world.CameraView().m);
+    glLoadMatrixf(world.Camera().viewMatrix.m);
     if (currentPanel) currentPanel->Draw();
     if (layerVisible[kRegionLayer]) {
         // A world without a region list draws none (none is made here).

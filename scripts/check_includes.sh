@@ -118,13 +118,13 @@ for hub in world/kest_world.h:15; do
 done
 
 # The engine's files ask the world's verbs and never reach its parts; the
-# level editor's ground tools alone edit the ground cell by cell, and the
-# camera commands steer the camera themselves.
-parts='Dialogue|Clock|Scene|Pushables|LightSprites|CollisionWorld|ParticleSystem|Strokes|StrokeRenderer|Indicators|FloatingTexts|ScreenEffects|Widgets|Camera'
+# level editor alone edits the ground cell by cell and steers the camera
+# itself, as the camera commands do through their source.
+parts='Dialogue|Clock|Scene|Pushables|LightSprites|CollisionWorld|ParticleSystem|Strokes|StrokeRenderer|Indicators|FloatingTexts|ScreenEffects|Widgets'
 printf '%s\n' "$engine_files" | awk -v folders="$folders" "$in_layers" | awk -v parts="$parts" '
     $1 == "world" || $1 ~ /^world\// { next }
     {
-        pattern = "(->|\\.)(" parts ($1 == "editor" ? "" : "|EditTerrain") ")\\(\\)"
+        pattern = "(->|\\.)(" ($1 == "editor" ? parts : parts "|Camera|EditTerrain") ")\\(\\)"
         n = 0
         while ((getline line < $2) > 0)
             if (++n && line ~ pattern)

@@ -55,7 +55,7 @@ CKestWorld::CKestWorld(DirectSoundManager* soundManagerIn)
     : m_dialogue(std::make_unique<CDialogueWindow>()),
       m_terrain(std::make_unique<CTerrain>()),
       m_clock(std::make_unique<CWorldClock>()),
-      m_camera(std::make_unique<CCameraController>()),
+      m_camera(std::make_unique<CCameraController>(soundManagerIn, m_terrain.get())),
       m_sceneRenderer(std::make_unique<SceneRenderer>()),
       m_pushables(std::make_unique<THandleList<CPushable>>()),
       m_lightSprites(std::make_unique<CLightSpriteManager>(m_sceneRenderer.get())),
@@ -71,8 +71,6 @@ CKestWorld::CKestWorld(DirectSoundManager* soundManagerIn)
       m_viewVolume(std::make_unique<CConvexVolume>()) {
     SetContextId(GetWorldContextId().id);
     ShowTerrain(true);
-    m_camera->audioManager = m_soundManager; // the listener it moves
-    m_camera->ground = m_terrain.get();        // the view stays above it
     // The overlays' draw order.
     m_sceneRenderer->AddOverlay(m_strokes.get());
     m_sceneRenderer->AddOverlay(m_strokeRenderer.get());
@@ -113,10 +111,7 @@ Vec2 CKestWorld::ScreenToWorldRay(int x, int y, float height) const {
 
 void CKestWorld::ShakeCamera(float magnitude, float time) { m_camera->Shake(magnitude, time); }
 
-void CKestWorld::SetCameraBounds(const Vec2& min, const Vec2& max) {
-    m_camera->boundsMin = min;
-    m_camera->boundsMax = max;
-}
+void CKestWorld::SetCameraBounds(const Vec2& min, const Vec2& max) { m_camera->SetBounds(min, max); }
 
 // ---- display switches
 

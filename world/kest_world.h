@@ -53,7 +53,6 @@
 #include <vector>
 
 class CCameraController;
-struct Matrix4;
 class CCameraSubject;
 class CCollisionWorld;
 class CConvexVolume;
@@ -359,9 +358,10 @@ public:
     // ask the world (QueuePaint, QueueSwirl, SetPaintTiles, ...).
     const CTerrain& Terrain() const { return *m_terrain; }
     CTerrain& EditTerrain() { return *m_terrain; }
-    // The game camera, for the camera commands that steer it themselves.
-    // Others ask the world (StartCameraOn, FollowWithCamera, ShakeCamera,
-    // HoldCameraAt, ...).
+    // The game camera, for the camera commands and the level editor, which
+    // steer it themselves (CCameraController::Free, HoldAt, Reset, its last
+    // view's matrices). Others ask the world (StartCameraOn,
+    // FollowWithCamera, ShakeCamera, SetCameraBounds, ...).
     CCameraController& Camera() { return *m_camera; }
     const CCameraController& Camera() const { return *m_camera; }
 
@@ -386,23 +386,12 @@ public:
     // The character leaves the picture and the pushes; it stays in the
     // lists and is still found by name.
     void HideCharacter(CWorldCharacter& character);
-    // The camera back to its state at construction.
-    void ResetCamera();
     // The camera starts afresh, follows (place and look) the character of
     // that name and stands at it at once.
     void StartCameraOn(const std::string& name);
     // The camera follows (place and look) this very character, under its
     // name, and moves there.
     void FollowWithCamera(CCameraSubject& character, const std::string& name);
-    // The camera stops following anyone and looks where it is held
-    // (HoldCameraAt), starting its move afresh: the level editor's view.
-    void FreeCamera();
-    // The free camera stands at eye and looks at look from now on.
-    void HoldCameraAt(const Vec3& eye, const Vec3& look);
-    // The projection and view of the camera's last view, for what is drawn
-    // over the scene in its space (the editor's panels and regions).
-    const Matrix4& CameraProjection() const;
-    const Matrix4& CameraView() const;
     // The look of the first frame, before any update: the light sprites and
     // the camera stepped by nothing, the time of day applied and the clock
     // showing its time.

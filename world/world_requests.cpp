@@ -45,43 +45,10 @@ void CKestWorld::HideCharacter(CWorldCharacter& character) {
     m_pushables->Remove(&character.Pushable());
 }
 
-void CKestWorld::ResetCamera() { m_camera->Reset(); }
-
-void CKestWorld::FreeCamera() {
-    m_camera->positionMode = CCameraController::kPositionFree;
-    m_camera->lookMode = CCameraController::kLookAbsolute;
-    m_camera->arrived = 0;
-}
-
-void CKestWorld::HoldCameraAt(const Vec3& eye, const Vec3& look) {
-    m_camera->absoluteLook.Clear();
-    m_camera->absoluteLook.AddKey(look, 0.0f);
-    m_camera->eye.Clear();
-    m_camera->eye.AddKey(eye, 0.0f);
-}
-
-const Matrix4& CKestWorld::CameraProjection() const { return m_camera->projectionMatrix; }
-
-const Matrix4& CKestWorld::CameraView() const { return m_camera->viewMatrix; }
-
-void CKestWorld::StartCameraOn(const std::string& name) {
-    m_camera->Reset();
-    m_camera->positionMode = CCameraController::kPositionFollow;
-    m_camera->lookMode = CCameraController::kLookFollow;
-    m_camera->absoluteLook.Clear();
-    m_camera->SetFollowName(name);
-    m_camera->SnapToCharacter();
-}
+void CKestWorld::StartCameraOn(const std::string& name) { m_camera->StartOn(name); }
 
 void CKestWorld::FollowWithCamera(CCameraSubject& character, const std::string& name) {
-    m_camera->positionMode = CCameraController::kPositionFollow;
-    m_camera->arrived = 0;
-    m_camera->lookMode = CCameraController::kLookFollow;
-    m_camera->absoluteLook.Clear();
-    m_camera->SetFollowName(name);
-    // Bound to this very character: another of the same name must not take
-    // the camera.
-    m_camera->SetFollowedCharacter(&character);
+    m_camera->Follow(character, name);
 }
 
 void CKestWorld::SettleLook() {

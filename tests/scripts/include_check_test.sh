@@ -97,9 +97,10 @@ printf 'static int s_common = 2;\n' > tests/common/c_two.cpp
 } > world/kest_world.h
 
 # Parts of the world, reached from outside world/; the editor alone may
-# edit the ground.
+# edit the ground and steer the camera.
 cat > editor/tool.cpp <<'CPP'
 void Tool(CKestWorld* world) {
+    world->Clock().Stop();
     world->Camera().Stop();
     world->EditTerrain().Raise();
 }
@@ -108,6 +109,7 @@ cat > app/frame.cpp <<'CPP'
 void Frame(CKestWorld& world) {
     world.EditTerrain().Raise();
     world.Scene().Draw(); world.SceneCount();
+    world.Camera().Free();
 }
 CPP
 printf 'void W(CKestWorld* w) { w->Camera(); }\n' > world/inside.cpp
@@ -166,6 +168,7 @@ check_includes: net/game/clock_user.cpp:1: reaches a part of the world; ask a ve
 check_includes: editor/tool.cpp:2: reaches a part of the world; ask a verb of CKestWorld (world/kest_world.h)
 check_includes: app/frame.cpp:2: reaches a part of the world; ask a verb of CKestWorld (world/kest_world.h)
 check_includes: app/frame.cpp:3: reaches a part of the world; ask a verb of CKestWorld (world/kest_world.h)
+check_includes: app/frame.cpp:4: reaches a part of the world; ask a verb of CKestWorld (world/kest_world.h)
 check_includes: core/say_commands.cpp:1: a command names g_ActionWorld; act on the world of its call (CallWorld(ctx))
 check_includes: core/globals.h:2: the global counter is named g_counter (a shared variable)
 check_includes: core/globals.h:7: the global table is named g_table (a shared variable)
