@@ -259,11 +259,15 @@ public:
     bool Interact() override;
     // CWorldCharacter
     CWorldObject& WorldObject() override { return *this; }
-    CTerrainContact& TerrainContact() override { return *this; }
-    CRenderable& Renderable() override { return *this; }
-    CPushable& Pushable() override { return *this; }
-    CLightSpriteEmitter& Emitter() override { return m_emitter; }
-    CViewable& Viewable() override { return *this; }
+    WorldBody BodyParts() override {
+        return {.contact = this,
+                .shape = CWorldObject::shape,
+                .renderable = this,
+                .emitter = &m_emitter,
+                .pushable = this,
+                .viewable = this};
+    }
+    CLightSpriteEmitter& Emitter() { return m_emitter; }
     const std::string& CharacterName() const override { return m_name; }
     int CreationValue() const override { return m_creationValue; }
     void SetActive(bool on) override { m_active = on ? 1 : 0; }

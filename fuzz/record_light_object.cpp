@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(light.name.size() <= kLightNameMaxBytes);
     const std::streamoff read = in.tellg();
     CLightSpriteManager manager(nullptr);
-    light.AttachToLightSprites(&manager);
+    manager.Add(light.BodyParts().emitter);
     manager.Update(0.02f);
 
     const std::string saved = FuzzCheckRecord(light);

@@ -243,7 +243,7 @@ void CIndicatorList::Update(float dt) {
     std::vector<CWorldCharacter*> candidates;
     if (g_ActionWorld) candidates = g_ActionWorld->Characters();
     for (std::size_t i = 0; i < candidates.size();) {
-        if (candidates[i]->Renderable().Owner()) {
+        if (candidates[i]->BodyParts().renderable->Owner()) {
             ++i;
             continue;
         }

@@ -127,14 +127,7 @@ void CKestWorld::ShowTerrain(bool show) {
 void CKestWorld::ShowObstacles(bool show) {
     if (show == m_obstaclesShown) return;
     m_obstaclesShown = show;
-    for (CWorldObstacle* obstacle : m_obstacles) {
-        CRenderable& renderable = obstacle->Renderable();
-        if (show) {
-            if (renderable.Owner() != m_sceneRenderer.get()) m_sceneRenderer->AddRenderable(&renderable);
-        } else if (renderable.Owner() == m_sceneRenderer.get()) {
-            m_sceneRenderer->RemoveRenderable(&renderable);
-        }
-    }
+    for (CWorldObstacle* obstacle : m_obstacles) ShowBody(obstacle->BodyParts(), show);
 }
 
 // ---- spawn points
@@ -174,13 +167,7 @@ bool CKestWorld::IsNearSpawnPoint(float x, float y, float r) const {
 
 CWorldObstacle* CKestWorld::AddObstacle(CWorldObstacle* obstacle) {
     Link(obstacle);
-    m_terrain->Add(&obstacle->TerrainContact());
-    CWorldObject& object = obstacle->WorldObject();
-    if (object.shape) m_collisionWorld->Add(object.shape);
-    if (m_obstaclesShown) m_sceneRenderer->AddRenderable(&obstacle->Renderable());
-    if (CLightSpriteEmitter* emitter = obstacle->Emitter()) m_lightSprites->Add(emitter);
-    m_pushables->Add(&obstacle->Pushable());
-    if (IsServerSide()) CViewContext::Registry()->RegisterViewable(&obstacle->Viewable());
+    LinkBody(obstacle->BodyParts(), m_obstaclesShown);
     return obstacle;
 }
 

@@ -75,11 +75,13 @@ class CWidgetContainer;
 class CWorldCharacter;
 class CWorldClock;
 class CWorldEntity;
+class CWorldObject;
 class CWorldObstacle;
 class SceneRenderer;
 class TObjectList;
 struct FloatingText;
 struct ScreenBox;
+struct WorldBody;
 struct WorldReport;
 struct ScriptCallContext;
 template <typename T> class THandleList;
@@ -583,10 +585,21 @@ private:
     std::vector<CWorldEntity*>& ListOf(CWorldEntity*) { return m_entities; }
     std::vector<CWorldObstacle*>& ListOf(CWorldObstacle*) { return m_obstacles; }
     std::vector<CWorldCharacter*>& ListOf(CWorldCharacter*) { return m_characters; }
-    // Puts a new obstacle into the list, the terrain, the collision world,
-    // the renderer (while obstacles are shown), the light sprites, the
-    // pushable list and, on the server side, the replication registry.
+    // Puts a new obstacle into the list and links its body (its renderable
+    // while obstacles are shown).
     CWorldObstacle* AddObstacle(CWorldObstacle* obstacle);
+    // The one place a body joins the world's parts (world_bodies.cpp), in
+    // this order: the terrain, the collision world, the scene renderer (when
+    // shown and not in it yet), the light sprites, the pushable list; then,
+    // when given, the spawned object stands on the ground at a random spawn
+    // point ((0, 0) without one); then, on the server side of a replication
+    // registry, the viewable is registered.
+    void LinkBody(const WorldBody& body, bool shown = true, CWorldObject* spawned = nullptr);
+    // The body's renderable joins the scene renderer or leaves it (each only
+    // when it is not there yet, or is).
+    void ShowBody(const WorldBody& body, bool show);
+    // The body leaves the picture and the pushes.
+    void HideBody(const WorldBody& body);
     // Deletes every obstacle, character, entity and per-type list.
     void DeleteContents();
     // The update's steps that a dialogue holds still, and the graphics

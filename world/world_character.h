@@ -2,9 +2,9 @@
 // a level), and how it makes one without knowing the character's class.
 //
 // The character class lives above the world (characters/), so the world
-// holds characters through this interface: the parts it links into its
-// terrain, collision world, scene renderer, light sprites, pushable list and
-// replication registry, its record in level files, the few values its lookups read (name, dead flag,
+// holds characters through this interface: its body, the parts the world
+// links into its terrain, collision world, scene renderer, light sprites,
+// pushable list and replication registry, its record in level files, the few values its lookups read (name, dead flag,
 // creation value, active flag), what a run steering the program is told of
 // it, what indicators need (the owner list their
 // markers join and the health their tint reads), its brush (its fade, which
@@ -23,6 +23,7 @@
 
 #include "camera/camera_controller.h"
 #include "core/handle_list.h"
+#include "world/world_body.h"
 #include "world/world_report.h"
 
 #include <cstdint>
@@ -30,12 +31,7 @@
 #include <string>
 
 class CKestWorld;
-class CLightSpriteEmitter;
 class CModelInstance;
-class CPushable;
-class CRenderable;
-class CTerrainContact;
-class CViewable;
 
 class CWorldCharacter : public CCameraSubject {
 public:
@@ -45,11 +41,9 @@ public:
     CWorldCharacter(const CWorldCharacter&) = delete;
     CWorldCharacter& operator=(const CWorldCharacter&) = delete;
 
-    virtual CTerrainContact& TerrainContact() = 0;
-    virtual CRenderable& Renderable() = 0;
-    virtual CPushable& Pushable() = 0;
-    virtual CLightSpriteEmitter& Emitter() = 0;
-    virtual CViewable& Viewable() = 0;
+    // Its parts that join the world's parts (world/world_body.h): all but
+    // none.
+    virtual WorldBody BodyParts() = 0;
     // The value the world handed at creation (a joining player's id, else 0).
     virtual int CreationValue() const = 0;
     // Whether its top controller runs.

@@ -2,7 +2,6 @@
 #include "world/kest_world.h"
 
 #include "physics/world_object.h"
-#include "platform/random.h"
 #include "world/internal/world_lists.h"
 #include "world/internal/world_parts.h"
 
@@ -11,21 +10,7 @@ CWorldCharacter* CKestWorld::MakeCharacter(int creationValue) {
     CWorldCharacter* character = factory ? factory->Make(creationValue) : nullptr;
     if (!character) return nullptr;
     Link(character);
-    m_terrain->Add(&character->TerrainContact());
-    CWorldObject& object = character->WorldObject();
-    if (object.shape) m_collisionWorld->Add(object.shape);
-    CRenderable& renderable = character->Renderable();
-    if (renderable.Owner() != m_sceneRenderer.get()) m_sceneRenderer->AddRenderable(&renderable);
-    m_lightSprites->Add(&character->Emitter());
-    m_pushables->Add(&character->Pushable());
-
-    Vec2 spawn{0.0f, 0.0f};
-    if (!m_spawnPoints.empty())
-        spawn = m_spawnPoints[static_cast<std::size_t>(KestRand()) % m_spawnPoints.size()];
-    // Both mark the object and its shape moved.
-    object.SetPosition(spawn.x, spawn.y);
-    object.SetZ(m_terrain->GetHeight(spawn.x, spawn.y));
-    if (IsServerSide()) CViewContext::Registry()->RegisterViewable(&character->Viewable());
+    LinkBody(character->BodyParts(), true, &character->WorldObject());
     return character;
 }
 

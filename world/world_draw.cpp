@@ -33,7 +33,7 @@ void CKestWorld::Draw() {
 
     // The stroke is drawn round the player and from its brush.
     CWorldCharacter* player = FindCharacter("player");
-    m_strokeRenderer->character = player ? &player->Renderable() : nullptr;
+    m_strokeRenderer->character = player ? player->BodyParts().renderable : nullptr;
     m_strokeRenderer->brushModel = player ? player->BrushModel() : nullptr;
     m_strokeRenderer->strokeColour = kStrokeColour;
 

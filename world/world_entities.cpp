@@ -17,12 +17,7 @@ CWorldEntity* CKestWorld::CreateObject(const ClassId& id) {
         return nullptr;
     }
     Link(entity);
-    m_terrain->Add(entity);
-    entity->AttachToCollisionWorld(m_collisionWorld.get());
-    entity->AttachToRenderer(m_sceneRenderer.get());
-    entity->AttachToLightSprites(m_lightSprites.get());
-    entity->AttachToPushables(m_pushables.get());
-    if (IsServerSide()) entity->AttachToViewRegistry(CViewContext::Registry());
+    LinkBody(entity->BodyParts());
     return entity;
 }
 

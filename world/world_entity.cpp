@@ -22,11 +22,7 @@ CWorldEntity::~CWorldEntity() {
     if (m_world) m_world->Unlink(this);
 }
 
-void CWorldEntity::AttachToCollisionWorld(CCollisionWorld*) {}
-void CWorldEntity::AttachToRenderer(SceneRenderer*) {}
-void CWorldEntity::AttachToLightSprites(CLightSpriteManager*) {}
-void CWorldEntity::AttachToPushables(THandleList<CPushable>*) {}
-void CWorldEntity::AttachToViewRegistry(CViewRegistry*) {}
+WorldBody CWorldEntity::BodyParts() { return {.contact = this}; }
 ResourceList CWorldEntity::GetRequiredResources() const { return {}; }
 void CWorldEntity::Update(float) {}
 

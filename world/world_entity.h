@@ -29,18 +29,14 @@
 #include "render/resource_list.h"
 #include "terrain/terrain_contact.h"
 #include "world/class_id.h"
+#include "world/world_body.h"
 
 #include <iosfwd>
 #include <map>
 
-class CCollisionWorld;
 class CKestWorld;
 class CLight;
-class CLightSpriteManager;
-class CPushable;
-class CViewRegistry;
 class CWorldEntity;
-class SceneRenderer;
 class TObjectList;
 
 // One entity type: its id and how to make its objects and its per-world list.
@@ -126,9 +122,9 @@ TObjectList* TClassRegistration<T>::MakeList() {
 
 // Base of every factory-made object. Through its CTerrainContact base it is a
 // member of its terrain's contact list. The world makes it with
-// CKestWorld::CreateObject: Init first, then it joins the world's entity list
-// and the terrain, then the attach operations run in their order (the view
-// registry's only on the server side).
+// CKestWorld::CreateObject: Init first, then it joins the world's entity list,
+// then its body is linked as every body is (the terrain first, the view
+// registry only on the server side).
 class CWorldEntity : public CTerrainContact {
 public:
     CWorldEntity() = default;
@@ -138,13 +134,9 @@ public:
     CWorldEntity(const CWorldEntity&) = delete;
     CWorldEntity& operator=(const CWorldEntity&) = delete;
 
-    // Each hands the entity one of the world's parts to join; the base joins
-    // none.
-    virtual void AttachToCollisionWorld(CCollisionWorld* collisionWorld);
-    virtual void AttachToRenderer(SceneRenderer* renderer);
-    virtual void AttachToLightSprites(CLightSpriteManager* lightSprites);
-    virtual void AttachToPushables(THandleList<CPushable>* pushables);
-    virtual void AttachToViewRegistry(CViewRegistry* registry);
+    // Its parts that join the world's parts (world/world_body.h); the base
+    // has its terrain contact alone.
+    virtual WorldBody BodyParts();
     // The entity's own record in level and save files (after its class id).
     virtual bool Save(std::ostream& out) const = 0;
     virtual bool Load(std::istream& in) = 0;

@@ -3,9 +3,9 @@
 // without knowing the obstacle's class.
 //
 // The obstacle class lives above the world (objects/), so the world holds
-// obstacles through this interface: the parts it links into its collision
-// world, terrain, scene renderer, light sprites and pushable list, the
-// replicated object it registers on the server side, the name of the
+// obstacles through this interface: its body, the parts it links into its
+// collision world, terrain, scene renderer, light sprites and pushable list
+// and the replicated object it registers on the server side, the name of the
 // obstacle's description, the type name scripts select obstacles by, and the
 // outline the level editor shows.
 // objects/ installs the one CObstacleFactory at start-up with a static
@@ -17,15 +17,12 @@
 // Window thread only.
 #pragma once
 
+#include "world/world_body.h"
+
 #include <iosfwd>
 #include <string>
 
 class CKestWorld;
-class CLightSpriteEmitter;
-class CPushable;
-class CRenderable;
-class CTerrainContact;
-class CViewable;
 class CWorldObject;
 
 class CWorldObstacle {
@@ -39,13 +36,9 @@ public:
     // The physical part: its shape joins the collision world; its Load reads
     // the obstacle's record from a level.
     virtual CWorldObject& WorldObject() = 0;
-    virtual CTerrainContact& TerrainContact() = 0;
-    virtual CRenderable& Renderable() = 0;
-    virtual CPushable& Pushable() = 0;
-    // Registered with the world's replication registry on the server side.
-    virtual CViewable& Viewable() = 0;
-    // The obstacle's light, or null when it has none.
-    virtual CLightSpriteEmitter* Emitter() = 0;
+    // Its parts that join the world's parts (world/world_body.h); the
+    // emitter only when the obstacle has a light.
+    virtual WorldBody BodyParts() = 0;
     // The name of its description; empty without one.
     virtual std::string DescName() const = 0;
     // The name scripts select obstacles by (may be empty).

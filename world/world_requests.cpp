@@ -40,10 +40,7 @@ bool CKestWorld::LineOfSight(const Vec3& a, const Vec3& b) const {
     return m_sceneRenderer->PickAlongSegment(a.x, a.y, a.z, b.x, b.y, b.z, {});
 }
 
-void CKestWorld::HideCharacter(CWorldCharacter& character) {
-    m_sceneRenderer->RemoveRenderable(&character.Renderable());
-    m_pushables->Remove(&character.Pushable());
-}
+void CKestWorld::HideCharacter(CWorldCharacter& character) { HideBody(character.BodyParts()); }
 
 void CKestWorld::StartCameraOn(const std::string& name) { m_camera->StartOn(name); }
 

@@ -136,8 +136,10 @@ CFlare::~CFlare() = default;
 
 CClassRegistration* CFlare::GetClass(const ClassId* id) { return ClassRegistrationOf<CFlare>(id); }
 
-void CFlare::AttachToLightSprites(CLightSpriteManager* lightSprites) {
-    if (lightSprites) lightSprites->Add(&emitter); // leaves any other manager first
+WorldBody CFlare::BodyParts() {
+    WorldBody body = CModelBody::BodyParts();
+    body.emitter = &emitter;
+    return body;
 }
 
 bool CFlare::Load(std::istream&) {

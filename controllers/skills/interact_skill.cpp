@@ -55,9 +55,7 @@ CInteractProbe::CInteractProbe() {
 
 CClassRegistration* CInteractProbe::GetClass(const ClassId* id) { return ClassRegistrationOf<CInteractProbe>(id); }
 
-void CInteractProbe::AttachToCollisionWorld(CCollisionWorld* collisionWorld) {
-    if (collisionWorld && shape) collisionWorld->Add(shape);
-}
+WorldBody CInteractProbe::BodyParts() { return {.contact = this, .shape = shape}; }
 
 bool CInteractProbe::Save(std::ostream&) const { return true; }
 

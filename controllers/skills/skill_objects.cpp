@@ -37,13 +37,7 @@ CModelBody::CModelBody(const ModelBodyTraits& traits) {
     SetCategoryFlags(traits.category);
 }
 
-void CModelBody::AttachToCollisionWorld(CCollisionWorld* collisionWorld) {
-    if (collisionWorld && shape) collisionWorld->Add(shape);
-}
-
-void CModelBody::AttachToRenderer(SceneRenderer* renderer) {
-    if (renderer && CRenderable::Owner() != renderer) renderer->AddRenderable(this);
-}
+WorldBody CModelBody::BodyParts() { return {.contact = this, .shape = shape, .renderable = this}; }
 
 bool CModelBody::Save(std::ostream&) const { return true; }
 
@@ -86,13 +80,7 @@ const float* CModelBody::ComputeWorldMatrix(float*) {
 
 // ---- the flat circle
 
-void CFlatCircle::AttachToCollisionWorld(CCollisionWorld* collisionWorld) {
-    if (collisionWorld) collisionWorld->Add(this);
-}
-
-void CFlatCircle::AttachToRenderer(SceneRenderer* renderer) {
-    if (renderer && CRenderable::Owner() != renderer) renderer->AddRenderable(this);
-}
+WorldBody CFlatCircle::BodyParts() { return {.contact = this, .shape = this, .renderable = this}; }
 
 bool CFlatCircle::Save(std::ostream&) const { return true; }
 

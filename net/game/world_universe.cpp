@@ -77,9 +77,9 @@ bool CWorldUniverse::HostWorld(const std::string& address, int port, const std::
     // No player has joined yet, so no handler hears of this reordering.
     UnregisterAllViewables();
     RegisterViewable(&m_world);
-    for (CWorldObstacle* obstacle : m_world.Obstacles()) RegisterViewable(&obstacle->Viewable());
-    for (CWorldCharacter* character : m_world.Characters()) RegisterViewable(&character->Viewable());
-    for (CWorldEntity* entity : m_world.Entities()) entity->AttachToViewRegistry(this);
+    for (CWorldObstacle* obstacle : m_world.Obstacles()) RegisterViewable(obstacle->BodyParts().viewable);
+    for (CWorldCharacter* character : m_world.Characters()) RegisterViewable(character->BodyParts().viewable);
+    for (CWorldEntity* entity : m_world.Entities()) RegisterViewable(entity->BodyParts().viewable);
     return true;
 }
 

@@ -59,13 +59,7 @@ CExplosion::~CExplosion() = default;
 
 CClassRegistration* CExplosion::GetClass(const ClassId* id) { return ClassRegistrationOf<CExplosion>(id); }
 
-void CExplosion::AttachToCollisionWorld(CCollisionWorld* collisionWorld) {
-    if (collisionWorld && shape) collisionWorld->Add(shape);
-}
-
-void CExplosion::AttachToLightSprites(CLightSpriteManager* lightSprites) {
-    if (lightSprites) lightSprites->Add(&emitter);
-}
+WorldBody CExplosion::BodyParts() { return {.contact = this, .shape = shape, .emitter = &emitter}; }
 
 bool CExplosion::Save(std::ostream& out) const {
     if (!CWorldObject::Save(out) || !emitter.Save(out)) return false;

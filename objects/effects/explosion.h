@@ -61,9 +61,9 @@ public:
 
     // ---- the entity
 
-    void AttachToCollisionWorld(CCollisionWorld* collisionWorld) override;
-    // The emitter joins lightSprites, leaving any list it was in.
-    void AttachToLightSprites(CLightSpriteManager* lightSprites) override;
+    // Its circle joins the collision world, its emitter the light sprites
+    // (leaving any list it was in).
+    WorldBody BodyParts() override;
     // Joins world's explosion list, leaving any other list first; false when
     // the world has no such list or the explosion is already in it.
     bool Init(CKestWorld* world) override { return JoinTypeList(world); }

@@ -43,9 +43,7 @@ CProjectile::CProjectile() {
 
 CClassRegistration* CProjectile::GetClass(const ClassId* id) { return ClassRegistrationOf<CProjectile>(id); }
 
-void CProjectile::AttachToCollisionWorld(CCollisionWorld* collisionWorld) {
-    if (collisionWorld && shape) collisionWorld->Add(shape);
-}
+WorldBody CProjectile::BodyParts() { return {.contact = this, .shape = shape}; }
 
 bool CProjectile::Save(std::ostream& out) const { return bin::WriteU8(out, 0); }
 

@@ -51,7 +51,7 @@ public:
     static CClassRegistration* GetClass(const ClassId* id = nullptr);
 
     bool Init(CKestWorld* world) override { return JoinTypeList(world); }
-    void AttachToCollisionWorld(CCollisionWorld* collisionWorld) override;
+    WorldBody BodyParts() override;
     // One zero byte; loading marks the projectile dead and checks the byte.
     bool Save(std::ostream& out) const override;
     bool Load(std::istream& in) override;

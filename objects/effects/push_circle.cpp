@@ -69,9 +69,7 @@ CPushCircle::~CPushCircle() = default;
 
 CClassRegistration* CPushCircle::GetClass(const ClassId* id) { return ClassRegistrationOf<CPushCircle>(id); }
 
-void CPushCircle::AttachToCollisionWorld(CCollisionWorld* collisionWorld) {
-    if (collisionWorld && shape) collisionWorld->Add(shape);
-}
+WorldBody CPushCircle::BodyParts() { return {.contact = this, .shape = shape}; }
 
 bool CPushCircle::Save(std::ostream& out) const { return bin::WriteU8(out, 0); }
 

@@ -48,7 +48,7 @@ public:
 
     // ---- the entity
 
-    void AttachToCollisionWorld(CCollisionWorld* collisionWorld) override;
+    WorldBody BodyParts() override;
     // Joins world's push circle list, leaving any other list first; false
     // when the world has no such list or the circle is already in it.
     bool Init(CKestWorld* world) override { return JoinTypeList(world); }

@@ -46,9 +46,7 @@ CVortex::~CVortex() = default;
 
 CClassRegistration* CVortex::GetClass(const ClassId* id) { return ClassRegistrationOf<CVortex>(id); }
 
-void CVortex::AttachToCollisionWorld(CCollisionWorld* collisionWorld) {
-    if (collisionWorld && shape) collisionWorld->Add(shape);
-}
+WorldBody CVortex::BodyParts() { return {.contact = this, .shape = shape}; }
 
 bool CVortex::Save(std::ostream& out) const {
     if (!CWorldObject::Save(out)) return false;

@@ -52,7 +52,7 @@ public:
 
     // ---- the entity
 
-    void AttachToCollisionWorld(CCollisionWorld* collisionWorld) override;
+    WorldBody BodyParts() override;
     // Joins world's vortex list, leaving any other list first; false when
     // the world has no such list or the vortex is already in it.
     bool Init(CKestWorld* world) override { return JoinTypeList(world); }

@@ -20,9 +20,7 @@ CLightObject::~CLightObject() = default;
 
 CClassRegistration* CLightObject::GetClass(const ClassId* id) { return ClassRegistrationOf<CLightObject>(id); }
 
-void CLightObject::AttachToLightSprites(CLightSpriteManager* lightSprites) {
-    if (lightSprites) lightSprites->Add(&emitter);
-}
+WorldBody CLightObject::BodyParts() { return {.contact = this, .emitter = &emitter}; }
 
 bool CLightObject::Save(std::ostream& out) const {
     if (!emitter.Save(out)) return false;

@@ -43,9 +43,9 @@ public:
     // registrar's, before the program entry).
     static CClassRegistration* GetClass(const ClassId* id = nullptr);
 
-    // The emitter joins lightSprites, leaving any list it was in; nothing
-    // when it is already there.
-    void AttachToLightSprites(CLightSpriteManager* lightSprites) override;
+    // Its emitter joins the world's light sprites, leaving any list it was
+    // in; nothing when it is already there.
+    WorldBody BodyParts() override;
     // Writes the record; false (nothing more written) when the emitter's
     // record fails.
     bool Save(std::ostream& out) const override;

@@ -177,11 +177,14 @@ public:
     float GetDamageCap() const override;
     // CWorldObstacle
     CWorldObject& WorldObject() override { return *this; }
-    CTerrainContact& TerrainContact() override { return *this; }
-    CRenderable& Renderable() override { return *this; }
-    CPushable& Pushable() override { return *this; }
-    CViewable& Viewable() override { return *this; }
-    CLightSpriteEmitter* Emitter() override { return emitter.get(); }
+    WorldBody BodyParts() override {
+        return {.contact = this,
+                .shape = CWorldObject::shape,
+                .renderable = this,
+                .emitter = emitter.get(),
+                .pushable = this,
+                .viewable = this};
+    }
     std::string DescName() const override;
     const std::string& TypeName() const override { return typeName; }
     // The collision outline, untextured, one pixel wide; its alpha is the

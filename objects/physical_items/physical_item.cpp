@@ -94,20 +94,8 @@ CPhysicalItem* MakePhysicalItem(CKestWorld& world, const CItemDesc& desc, float 
 
 // ---- the entity
 
-void CPhysicalItem::AttachToCollisionWorld(CCollisionWorld* collisionWorld) {
-    if (collisionWorld && shape) collisionWorld->Add(shape);
-}
-
-void CPhysicalItem::AttachToRenderer(SceneRenderer* renderer) {
-    if (renderer && CRenderable::Owner() != renderer) renderer->AddRenderable(this);
-}
-
-void CPhysicalItem::AttachToLightSprites(CLightSpriteManager* lightSprites) {
-    if (lightSprites) lightSprites->Add(&emitter);
-}
-
-void CPhysicalItem::AttachToPushables(THandleList<CPushable>* pushables) {
-    if (pushables) pushables->Add(static_cast<CPushable*>(this));
+WorldBody CPhysicalItem::BodyParts() {
+    return {.contact = this, .shape = shape, .renderable = this, .emitter = &emitter, .pushable = this};
 }
 
 bool CPhysicalItem::Init(CKestWorld* world) { return JoinTypeList(world); }

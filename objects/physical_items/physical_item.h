@@ -87,10 +87,7 @@ public:
 
     // ---- the entity
 
-    void AttachToCollisionWorld(CCollisionWorld* collisionWorld) override;
-    void AttachToRenderer(SceneRenderer* renderer) override;
-    void AttachToLightSprites(CLightSpriteManager* lightSprites) override;
-    void AttachToPushables(THandleList<CPushable>* pushables) override;
+    WorldBody BodyParts() override;
     // Joins world's item list, leaving any other list first; false when the
     // world has no item list or the item is already in it.
     bool Init(CKestWorld* world) override;

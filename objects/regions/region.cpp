@@ -58,9 +58,7 @@ CClassRegistration* CRegion::GetClass(const ClassId* id) { return ClassRegistrat
 
 bool CRegion::Init(CKestWorld* world) { return JoinTypeList(world); }
 
-void CRegion::AttachToCollisionWorld(CCollisionWorld* collisionWorld) {
-    if (collisionWorld && shape) collisionWorld->Add(shape);
-}
+WorldBody CRegion::BodyParts() { return {.contact = this, .shape = shape}; }
 
 bool CRegion::Save(std::ostream& out) const {
     if (vertices.size() > std::numeric_limits<std::uint16_t>::max()) return false;

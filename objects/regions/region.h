@@ -101,7 +101,7 @@ public:
     // the world has no region list or the region is already in it.
     bool Init(CKestWorld* world) override;
     // Queues the polygon into the collision world.
-    void AttachToCollisionWorld(CCollisionWorld* collisionWorld) override;
+    WorldBody BodyParts() override;
     // Writes the record; false when the vertex count does not fit its field.
     bool Save(std::ostream& out) const override;
     // Reads the record and then the region file it names. False on a short

@@ -514,7 +514,7 @@ TEST_F(CharacterTest, TheWorldMakesFindsAndDeletesItsCharacters) {
     EXPECT_EQ(player->GetWorld(), world.get());
     EXPECT_EQ(guard2->GetWorldIndex(), 2);
     EXPECT_EQ(player->shape->world, &world->CollisionWorld());
-    EXPECT_EQ(player->Renderable().Owner(), &world->Scene());
+    EXPECT_EQ(player->BodyParts().renderable->Owner(), &world->Scene());
     EXPECT_EQ(player->Emitter().Manager(), &world->LightSprites());
     EXPECT_EQ(player->CPushable::owner, &world->Pushables());
     EXPECT_EQ(player->CTerrainContact::owner, &world->Terrain());

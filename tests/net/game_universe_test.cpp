@@ -148,7 +148,7 @@ TEST_F(GameUniverseTest, HostingSharesTheWorldFirstAndDressesAJoiningPlayer) {
     CKestWorld& world = universe.GetWorld();
     world.NewLevel("field", 20, 20);
     world.AddSpawnPoint(5.0f, 5.0f);
-    ASSERT_GE(world.MakeCharacter(0)->Viewable().ViewIndex(), 0);
+    ASSERT_GE(world.MakeCharacter(0)->BodyParts().viewable->ViewIndex(), 0);
     ASSERT_TRUE(universe.JoinWorld("127.0.0.1", 9));
     universe.DropUnsharedObjects(); // no host has shared anything
     EXPECT_TRUE(world.Characters().empty());
@@ -157,7 +157,7 @@ TEST_F(GameUniverseTest, HostingSharesTheWorldFirstAndDressesAJoiningPlayer) {
     CWorldCharacter* npc = world.MakeCharacter(0);
     ASSERT_TRUE(universe.HostWorld("127.0.0.1", 0, "field"));
     EXPECT_EQ(world.CViewable::ViewIndex(), 0);
-    EXPECT_EQ(npc->Viewable().ViewIndex(), 1);
+    EXPECT_EQ(npc->BodyParts().viewable->ViewIndex(), 1);
 
     universe.SetSessionFigure("figure");
     universe.OnPlayerJoined(3);

@@ -242,7 +242,7 @@ TEST_F(IntroSceneTest, TheCrateAndABoulderComeFromTheIntroLevel) {
     ASSERT_NE(body.shape, nullptr);
     EXPECT_EQ(body.shape->world, &scene.World().CollisionWorld());
     // The obstacle draws the crate's model where its body stands.
-    CRenderable& drawn = obstacles[0]->Renderable();
+    CRenderable& drawn = *obstacles[0]->BodyParts().renderable;
     EXPECT_EQ(drawn.Owner(), &scene.World().Scene());
     EXPECT_EQ(&scene.Crate(), &dynamic_cast<CObstacle*>(obstacles[0])->model);
     EXPECT_NEAR(drawn.WorldMatrix()[12], body.GetX(), 1e-4f);
@@ -354,7 +354,7 @@ TEST_F(IntroSceneTest, TheCrateIsTossedAndLandsWithDust) {
             }
             highest = std::max(highest, crate.GetZ() - ground);
             mostDust = std::max(mostDust, dustAtCrate());
-            CRenderable& drawn = scene.CrateObstacle()->Renderable();
+            CRenderable& drawn = *scene.CrateObstacle()->BodyParts().renderable;
             EXPECT_FLOAT_EQ(drawn.WorldMatrix()[14], crate.GetZ());
         }
         EXPECT_GT(highest, 1.5f); // 6² / (2 × 9.81) = 1.83

@@ -143,7 +143,7 @@ TEST_F(ContainerTest, AMadeObstacleJoinsEveryPartOfTheWorld) {
     EXPECT_EQ(obstacle->WorldIndex(), 0);
     EXPECT_EQ(static_cast<CTerrainContact*>(obstacle)->owner, &world.Terrain());
     EXPECT_EQ(obstacle->shape->world, &world.CollisionWorld());
-    EXPECT_TRUE(InRenderer(world.Scene(), &obstacle->Renderable()));
+    EXPECT_TRUE(InRenderer(world.Scene(), obstacle->BodyParts().renderable));
     EXPECT_EQ(obstacle->emitter.Manager(), &world.LightSprites());
     EXPECT_EQ(static_cast<CPushable*>(obstacle)->owner, &world.Pushables());
 
@@ -195,15 +195,15 @@ TEST_F(ContainerTest, HiddenObstaclesStayOutOfTheRendererUntilShownAgain) {
     CKestWorld world;
     CWorldObstacle* before = world.MakeObstacle(1, 1, 0);
     world.ShowObstacles(false);
-    EXPECT_FALSE(InRenderer(world.Scene(), &before->Renderable()));
+    EXPECT_FALSE(InRenderer(world.Scene(), before->BodyParts().renderable));
     CWorldObstacle* after = world.MakeObstacle(4, 4, 0);
-    EXPECT_EQ(after->Renderable().Owner(), nullptr);
+    EXPECT_EQ(after->BodyParts().renderable->Owner(), nullptr);
     world.ShowObstacles(true);
-    EXPECT_TRUE(InRenderer(world.Scene(), &before->Renderable()));
-    EXPECT_TRUE(InRenderer(world.Scene(), &after->Renderable()));
+    EXPECT_TRUE(InRenderer(world.Scene(), before->BodyParts().renderable));
+    EXPECT_TRUE(InRenderer(world.Scene(), after->BodyParts().renderable));
     // Shown again with one already in place: it is not added twice.
     world.ShowObstacles(false);
-    world.Scene().AddRenderable(&after->Renderable());
+    world.Scene().AddRenderable(after->BodyParts().renderable);
     world.ShowObstacles(true);
     EXPECT_EQ(world.Scene().Renderables().size(), 4u); // two terrain pieces, two obstacles
 }

@@ -1,6 +1,6 @@
 // The class registry and the world's entities: registration and replacement,
-// CreateObject's order (Init before any list, then the list, the terrain and
-// the attach calls, the view registry only on the server side), refused and
+// CreateObject's order (Init before any list, then the list, then its body
+// linked, the view registry only on the server side), refused and
 // unknown types, deletion, per-type lists, and dead entities in the update.
 #include "effects/screen_fx_manager.h"
 #include "replication_fixtures.h"
@@ -56,18 +56,20 @@ TEST_F(EntityTest, ASecondRegistrationOfAnIdReplacesTheFirst) {
     EXPECT_EQ(world.CreateObject(kShared), nullptr);
 }
 
-TEST_F(EntityTest, CreateObjectInitsFirstThenListsLinksAndAttachesInOrder) {
+TEST_F(EntityTest, CreateObjectInitsFirstThenListsAndLinksItsBody) {
     CKestWorld world;
     auto* entity = static_cast<JournalEntity*>(world.CreateObject(JournalEntity::kId));
     ASSERT_NE(entity, nullptr);
-    // Init sees the entity in no list; every attach sees it listed and on
-    // the terrain. With no registry the view registry is never offered.
-    EXPECT_EQ(EntityJournal(), (Journal{"init", "collision listed on terrain", "renderer listed on terrain",
-                                        "lights listed on terrain", "pushables listed on terrain"}));
+    // Init sees the entity in no list; its body is asked for once it is
+    // listed, and its parts join the world's. With no registry its viewable
+    // is not registered.
+    EXPECT_EQ(EntityJournal(), (Journal{"init", "body listed"}));
     EXPECT_EQ(world.Entities(), std::vector<CWorldEntity*>{entity});
     EXPECT_EQ(entity->World(), &world);
     EXPECT_EQ(entity->WorldIndex(), 0);
     EXPECT_EQ(entity->owner, &world.Terrain());
+    EXPECT_EQ(entity->emitter.Manager(), &world.LightSprites());
+    EXPECT_EQ(entity->viewable.Registry(), nullptr);
     EXPECT_EQ(entity->typeLink.owner, world.GetTypeList(JournalEntity::kId));
 }
 
@@ -78,11 +80,9 @@ TEST_F(EntityTest, OnlyTheServerSideOfARegistryIsHandedToTheEntity) {
         CKestWorld world;
         ASSERT_TRUE(registry.RegisterContext(&world));
         EntityJournal().clear();
-        ASSERT_NE(world.CreateObject(JournalEntity::kId), nullptr);
-        const bool offered = std::find(EntityJournal().begin(), EntityJournal().end(),
-                                       "registry listed on terrain") != EntityJournal().end();
-        EXPECT_EQ(offered, server);
-        EXPECT_EQ(EntityJournal().back(), server ? "registry listed on terrain" : "pushables listed on terrain");
+        auto* entity = static_cast<JournalEntity*>(world.CreateObject(JournalEntity::kId));
+        ASSERT_NE(entity, nullptr);
+        EXPECT_EQ(entity->viewable.Registry(), server ? &registry : nullptr);
     }
 }
 

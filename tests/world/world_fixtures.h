@@ -52,11 +52,11 @@ public:
         if (journalDeath) EntityJournal().push_back(typeLink.owner ? "dies in its list" : "dies listless");
     }
 
-    void AttachToCollisionWorld(CCollisionWorld* w) override { Note("collision", w); }
-    void AttachToRenderer(SceneRenderer* r) override { Note("renderer", r); }
-    void AttachToLightSprites(CLightSpriteManager* l) override { Note("lights", l); }
-    void AttachToPushables(THandleList<CPushable>* p) override { Note("pushables", p); }
-    void AttachToViewRegistry(CViewRegistry* r) override { Note("registry", r); }
+    // Its body: its terrain contact, its emitter and its viewable.
+    WorldBody BodyParts() override {
+        EntityJournal().push_back(std::string("body") + (World() ? " listed" : "") + (owner ? " on terrain" : ""));
+        return {.contact = this, .emitter = &emitter, .viewable = &viewable};
+    }
     bool Save(std::ostream&) const override { return true; }
     bool Load(std::istream&) override { return true; }
     void Update(float) override {
@@ -86,13 +86,12 @@ public:
     bool dieInUpdate = false;
     bool spawnInUpdate = false;
     bool journalDeath = false;
-
-private:
-    // Each attach call with whether the entity is listed and on the terrain.
-    void Note(const char* what, const void* part) {
-        EntityJournal().push_back(std::string(what) + (part ? "" : " none") + (World() ? " listed" : "") +
-                                  (owner ? " on terrain" : ""));
-    }
+    CLightSpriteEmitter emitter;
+    // Registered on the server side; it makes no view.
+    class CNoView : public CViewable {
+    public:
+        std::unique_ptr<CViewBase> MakeView() override { return nullptr; }
+    } viewable;
 };
 
 // A type that Init never refuses and that joins no type list.
@@ -117,11 +116,15 @@ class TestObstacle : public CViewable,
 public:
     std::unique_ptr<CViewBase> MakeView() override { return nullptr; }
     CWorldObject& WorldObject() override { return *this; }
-    CTerrainContact& TerrainContact() override { return *this; }
-    CRenderable& Renderable() override { return m_renderable; }
-    CPushable& Pushable() override { return *this; }
-    CViewable& Viewable() override { return *this; }
-    CLightSpriteEmitter* Emitter() override { return nullptr; }
+    WorldBody BodyParts() override {
+        return {.contact = this,
+                .shape = shape,
+                .renderable = &m_renderable,
+                .emitter = Light(),
+                .pushable = this,
+                .viewable = this};
+    }
+    virtual CLightSpriteEmitter* Light() { return nullptr; }
     std::string DescName() const override { return descName; }
     const std::string& TypeName() const override { return typeName; }
     void DrawOutline() override { CWorldObject::Draw(); }
@@ -155,7 +158,7 @@ private:
 // An obstacle with a light of its own.
 class LitObstacle : public TestObstacle {
 public:
-    CLightSpriteEmitter* Emitter() override { return &emitter; }
+    CLightSpriteEmitter* Light() override { return &emitter; }
     CLightSpriteEmitter emitter;
 };
 

@@ -203,7 +203,7 @@ bool CIntroScene::Start() {
     for (CWorldObstacle* obstacle : m_world.Obstacles())
         if (!m_crateObstacle && obstacle->DescName() == "crate") m_crateObstacle = obstacle;
     if (m_crateObstacle) {
-        shown = m_crateObstacle->Renderable().Owner() == &scene;
+        shown = m_crateObstacle->BodyParts().renderable->Owner() == &scene;
     } else if (CModelDesc* crate = ModelLibrary::Find("crate"); crate && crate->Attach(&m_crate)) {
         m_crate.Place(centre.PlusXYZ(kCrateAt.x, kCrateAt.y, 0.0f), kCrateTurn);
         scene.AddRenderable(&m_crate);
@@ -460,7 +460,7 @@ void CIntroScene::MakeParticles(float dt) {
             h->spin = Spread() * 3.0f;
         });
     }
-    CRenderable* crate = m_crateObstacle ? &m_crateObstacle->Renderable() : m_crate.desc ? &m_crate : nullptr;
+    CRenderable* crate = m_crateObstacle ? m_crateObstacle->BodyParts().renderable : m_crate.desc ? &m_crate : nullptr;
     if (crate) {
         // The glint of something to pick up, on the crate's lid.
         const Vec3 lo = crate->WorldBoxMin(), hi = crate->WorldBoxMax();

@@ -94,8 +94,9 @@ public:
 
     static CClassRegistration* GetClass(const ClassId* id = nullptr);
 
-    // Into that manager's emitter list, out of any other first.
-    void AttachToLightSprites(CLightSpriteManager* lightSprites) override;
+    // The model body's, with its emitter, which joins the world's light
+    // sprites out of any other first.
+    WorldBody BodyParts() override;
     // A loaded flare is removed at its first step.
     bool Load(std::istream& in) override;
 

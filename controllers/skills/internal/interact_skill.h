@@ -58,7 +58,7 @@ public:
     static CClassRegistration* GetClass(const ClassId* id = nullptr);
 
     bool Init(CKestWorld* world) override { return JoinTypeList(world); }
-    void AttachToCollisionWorld(CCollisionWorld* collisionWorld) override;
+    WorldBody BodyParts() override;
     // The record is empty; a loaded probe is finished.
     bool Save(std::ostream& out) const override;
     bool Load(std::istream& in) override;

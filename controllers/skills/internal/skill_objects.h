@@ -71,9 +71,8 @@ public:
     explicit CModelBody(const ModelBodyTraits& traits);
 
     bool Init(CKestWorld* world) override { return JoinTypeList(world); }
-    // Its circle into the collision world.
-    void AttachToCollisionWorld(CCollisionWorld* collisionWorld) override;
-    void AttachToRenderer(SceneRenderer* renderer) override;
+    // Its circle joins the collision world, its model the scene.
+    WorldBody BodyParts() override;
     // Nothing is written.
     bool Save(std::ostream& out) const override;
 
@@ -114,9 +113,8 @@ public:
     CFlatCircle() { castsShadow = false; }
 
     bool Init(CKestWorld* world) override { return JoinTypeList(world); }
-    // Itself into the collision world.
-    void AttachToCollisionWorld(CCollisionWorld* collisionWorld) override;
-    void AttachToRenderer(SceneRenderer* renderer) override;
+    // Itself joins the collision world and the scene.
+    WorldBody BodyParts() override;
     // Nothing is written.
     bool Save(std::ostream& out) const override;
 
