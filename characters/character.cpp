@@ -26,11 +26,17 @@ I* PartOf(CCollisionShape* shape) {
     return c ? static_cast<I*>(c) : nullptr;
 }
 
+// The character's damage part behind the shape, or null.
+CDamageProps* DamagePartOf(CCollisionShape* shape) {
+    CCharacter* c = CharacterFromWorldObject(shape);
+    return c ? &c->DamagePart() : nullptr;
+}
+
 struct DamageCaster : CBodyCaster {
-    CDamageReceiver* FindReceiver(CCollisionShape* s) override { return PartOf<CDamageReceiver>(s); }
+    CDamageReceiver* FindReceiver(CCollisionShape* s) override { return DamagePartOf(s); }
 };
 struct PropsCaster : CCollisionPropsCaster {
-    CCollisionProps* FindProps(CCollisionShape* s) override { return PartOf<CCollisionProps>(s); }
+    CCollisionProps* FindProps(CCollisionShape* s) override { return DamagePartOf(s); }
 };
 struct FactionCaster : CFactionCaster {
     CFactionSet* FindFactions(CCollisionShape* s) override { return PartOf<CFactionSet>(s); }
@@ -171,7 +177,7 @@ bool CCharacter::HitSegment(const Vec3* start, const Vec3* end) { return m_model
 
 void CCharacter::OnCollide(CCollisionShape* other) {
     CWorldObject::OnCollide(other);
-    CViewRegistry* registry = CViewable::Registry();
+    CViewRegistry* registry = m_view.Registry();
     if (registry && registry->IsServer() && shape) ComputeCollisionDamage(shape, other);
 }
 

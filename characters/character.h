@@ -70,16 +70,15 @@ constexpr std::uint32_t kCharacterCategory = kCategoryMatter | kCategoryDamageab
 constexpr std::uint32_t kCharacterIgnoreMask = kCategorySensing | kCategoryFlare | kCategoryItem;
 
 // Why each base: every one is an interface a lower folder's list, registry
-// or caster holds the character by, so the character is the object itself
-// and a member would not do.
-class CCharacter : public CViewable,        // the replication registry registers it and asks it for its view
-                   public CRenderable,      // the scene renderer's lists draw it, outline it and cast its shadow
+// or caster holds the character by. The parts that need no more than to ask
+// their owner are members instead (the damage part, the replication view),
+// which the character answers as the body's owner (core/body_owner.h,
+// world/world_body.h, through CWorldCharacter).
+class CCharacter : public CRenderable,      // the scene renderer's lists draw it, outline it and cast its shadow
                    public CWorldObject,     // its body: the collision world steps, moves and collides it
                    public CTerrainContact,  // the terrain's contact list holds it on the ground and gives its traction
                    public CObjectRefList,   // its saved links: each link end points back at it as its list
                    public CPushable,        // the pushing effects and the brush move and deform it
-                   public CDamageReceiver,  // damage found from its shape (blasts, shots, burning ground) hurts it
-                   public CCollisionProps,  // collisions read its hardness and damage limits from its shape
                    public CFactionSet,      // sensors and controllers tell friend from foe by its factions
                    public CInteractable,    // the player's interaction detector finds and uses it
                    public CWorldCharacter { // the world, below this folder, makes, lists and steps it
@@ -238,8 +237,12 @@ public:
     void Push(float fromX, float fromY, float toX, float toY, float force, float dt) override;
     CModelInstance* GetModelInstance() override { return &m_model; }
     CRenderable* GetRenderable() override { return static_cast<CRenderable*>(this); }
-    CDamageReceiver* GetDamageReceiver() override { return this; }
-    // CDamageReceiver (character_damage.cpp). TakeDamage divides by "res",
+    CDamageReceiver* GetDamageReceiver() override { return &m_damageProps; }
+    // Its damage part: damage found from its shape (blasts, shots, burning
+    // ground) hurts the character, and collisions read its hardness and
+    // damage limits, through it.
+    CDamageProps& DamagePart() { return m_damageProps; }
+    // CBodyOwner, what the damage part asks (character_damage.cpp). TakeDamage divides by "res",
     // shows the number, lets the brush's paint soak the hit, runs the
     // on-damage script, bleeds, and kills the character when its health is
     // used up; it answers the damage taken. While damage records are kept
@@ -247,7 +250,6 @@ public:
     // below 0, and answers the amount given.
     float TakeDamage(float amount, DamageType kind) override;
     float Heal(float amount) override;
-    // CCollisionProps
     float GetHardness() const override { return m_vitals.hardnessValue; }
     float GetDamageIgnore() const override { return m_vitals.damageIgnore; }
     float GetDamageCap() const override { return m_vitals.damageCap; }
@@ -265,7 +267,7 @@ public:
                 .renderable = this,
                 .emitter = &m_emitter,
                 .pushable = this,
-                .viewable = this};
+                .viewable = &m_view};
     }
     CLightSpriteEmitter& Emitter() { return m_emitter; }
     const std::string& CharacterName() const override { return m_name; }
@@ -342,7 +344,9 @@ public:
 private:
     // ---- fields, in the character's order
 
+    CBodyView m_view{*this};   // its replication view, which asks the character for its view
     CCharacterVitals m_vitals; // damage and death
+    CDamageProps m_damageProps{*this}; // its damage part, which asks the character
     CCharacterKit m_kit;       // skill slots and carried items
     CCharacterProfile m_profile; // names, model turn, aim, walk clock, roll, levelling, interaction
     CReplicaTarget m_replica; // a client copy's pull towards its server's character

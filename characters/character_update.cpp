@@ -58,7 +58,7 @@ void CCharacter::Update(float dt) {
     if (!m_controllers.empty() && m_active) m_controllers.back()->Update(dt);
     // Only a client replica is corrected; the game's own session is the
     // server side.
-    CViewRegistry* registry = CViewable::Registry();
+    CViewRegistry* registry = m_view.Registry();
     if (!registry || !registry->IsServer()) ApplyNetCorrection(dt);
 
     // The body step, its friction scaled by the ground's traction.
@@ -72,7 +72,7 @@ void CCharacter::Update(float dt) {
         inverseWorldDirty = true;
         worldBoxDirty = true;
     }
-    HandleContact(dt, this, this, this);
+    HandleContact(dt, this, &m_damageProps, &m_damageProps);
 
     UpdateCloseCombat(dt);
     m_kit.UpdateSkills(dt);

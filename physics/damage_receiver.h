@@ -2,9 +2,10 @@
 // damage (collision damage, terrain contact, explosions, projectiles, bombs)
 // holds only a shape: what it touched or hit. Every hurtable type (items,
 // characters, obstacles) answers through two interfaces, CDamageReceiver and
-// CCollisionProps, and registers one caster of each that turns a shape of
-// its own into them. The casters stand in two program-wide lists, asked in
-// list order; the first answer that is not null counts.
+// CCollisionProps, which its damage part (CDamageProps) implements, and
+// registers one caster of each that turns a shape of its own into that part.
+// The casters stand in two program-wide lists, asked in list order; the
+// first answer that is not null counts.
 //
 // Ownership: the lists hold pointers and own nothing. A type appends its
 // casters (static objects of its own) when its first object is constructed;
@@ -12,6 +13,7 @@
 // never destroyed.
 #pragma once
 
+#include "core/body_owner.h"
 #include "core/vector.h"
 #include "physics/category_bits.h"
 
@@ -82,9 +84,9 @@ std::vector<CCollisionPropsCaster*>& GetCollisionPropsCasterList();
 CDamageReceiver* FindDamageReceiver(CCollisionShape* shape);
 CCollisionProps* FindCollisionProps(CCollisionShape* shape);
 
-// The casters of a type T (deriving from CDamageReceiver and CCollisionProps)
-// whose objects Find finds from the shapes they own, and their
-// registration: the first call appends one of each to its list, later
+// The casters of a type T (deriving from CDamageReceiver and CCollisionProps:
+// a thing's damage part) that Find finds from the shapes they belong to, and
+// their registration: the first call appends one of each to its list, later
 // calls do nothing. Each hurtable type calls it from its constructor.
 template <typename T, T* (*Find)(CCollisionShape*)>
 class TBodyCaster : public CBodyCaster {
@@ -104,6 +106,28 @@ void RegisterDamageCasters() {
                                     GetCollisionPropsCasterList().push_back(&props), true);
     (void)registered;
 }
+
+// A thing's damage properties, the part of its world body that damage and
+// collisions find from its shape: each question goes to its owner
+// (core/body_owner.h), which the part belongs to.
+class CDamageProps final : public CDamageReceiver, public CCollisionProps {
+public:
+    explicit CDamageProps(CBodyOwner& owner) : m_owner(owner) {}
+    CDamageProps(const CDamageProps&) = delete;
+    CDamageProps& operator=(const CDamageProps&) = delete;
+
+    float Damage(float amount, DamageType kind, const Vec3& direction) override {
+        return m_owner.Damage(amount, kind, direction);
+    }
+    float TakeDamage(float amount, DamageType kind) override { return m_owner.TakeDamage(amount, kind); }
+    float Heal(float amount) override { return m_owner.Heal(amount); }
+    float GetHardness() const override { return m_owner.GetHardness(); }
+    float GetDamageIgnore() const override { return m_owner.GetDamageIgnore(); }
+    float GetDamageCap() const override { return m_owner.GetDamageCap(); }
+
+private:
+    CBodyOwner& m_owner;
+};
 
 // Category bits both shapes of a collision must carry for it to hurt.
 constexpr std::uint32_t kCollisionDamageBits = kCategoryCollisionDamage | kCategoryDamageable;

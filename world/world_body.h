@@ -4,12 +4,21 @@
 // the scene's renderable, the light sprite emitter, the pushable mesh, the
 // replicated object); a part the thing lacks is null.
 //
+// The parts ask their owner what they cannot answer themselves through one
+// interface, CBodyOwner (core/body_owner.h), which the world's own part, the
+// replication view, extends (CWorldBodyOwner).
+//
 // The world links a body, hides it and shows it in one place
 // (world/world_bodies.cpp), in one order for every kind of thing; a part
 // leaves the world's part in its own destructor. The body owns nothing: the
 // thing owns its parts and hands the world its body (BodyParts) when the
 // world links, hides or shows it.
 #pragma once
+
+#include "core/body_owner.h"
+#include "world/replication/view_registry.h"
+
+#include <memory>
 
 class CCollisionShape;
 class CLightSpriteEmitter;
@@ -25,4 +34,28 @@ struct WorldBody {
     CLightSpriteEmitter* emitter = nullptr; // the light sprites carry its light
     CPushable* pushable = nullptr;          // the pushing effects move and deform it
     CViewable* viewable = nullptr;          // registered for replication on the server side
+};
+
+// The owner of a body with a replicated part: what the world's own part, the
+// replication view, asks besides what every part asks (core/body_owner.h).
+class CWorldBodyOwner : public CBodyOwner {
+public:
+    // A new view of the owner for a replication handler (the view already
+    // knows the owner), or null.
+    virtual std::unique_ptr<CViewBase> MakeView() = 0;
+};
+
+// A body's replication view: the object the replication registry registers
+// (on the server side) and asks for a view; the owner makes the view. It
+// leaves its registry when it goes, as every CViewable does.
+class CBodyView final : public CViewable {
+public:
+    explicit CBodyView(CWorldBodyOwner& owner) : m_owner(owner) {}
+    CBodyView(const CBodyView&) = delete;
+    CBodyView& operator=(const CBodyView&) = delete;
+
+    std::unique_ptr<CViewBase> MakeView() override { return m_owner.MakeView(); }
+
+private:
+    CWorldBodyOwner& m_owner;
 };

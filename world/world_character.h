@@ -33,7 +33,7 @@
 class CKestWorld;
 class CModelInstance;
 
-class CWorldCharacter : public CCameraSubject {
+class CWorldCharacter : public CCameraSubject, public CWorldBodyOwner {
 public:
     CWorldCharacter() = default;
     // Leaves the world's character list.

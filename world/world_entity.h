@@ -25,6 +25,7 @@
 // filled before the program entry and only read afterwards.
 #pragma once
 
+#include "core/body_owner.h"
 #include "core/handle_list.h"
 #include "render/resource_list.h"
 #include "terrain/terrain_contact.h"
@@ -125,7 +126,7 @@ TObjectList* TClassRegistration<T>::MakeList() {
 // CKestWorld::CreateObject: Init first, then it joins the world's entity list,
 // then its body is linked as every body is (the terrain first, the view
 // registry only on the server side).
-class CWorldEntity : public CTerrainContact {
+class CWorldEntity : public CTerrainContact, public CBodyOwner {
 public:
     CWorldEntity() = default;
     // Leaves the world's entity list (the last entity takes its place) and

@@ -25,7 +25,7 @@
 class CKestWorld;
 class CWorldObject;
 
-class CWorldObstacle {
+class CWorldObstacle : public CWorldBodyOwner {
 public:
     CWorldObstacle() = default;
     // Leaves the world's obstacle list.

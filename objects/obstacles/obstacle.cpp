@@ -30,10 +30,16 @@ const struct ObstacleFactoryInstaller {
     }
 } s_obstacleFactory;
 
+// The obstacle's damage part behind the shape, or null.
+CDamageProps* ObstacleDamagePart(CCollisionShape* shape) {
+    CObstacle* obstacle = CObstacle::FromBody(shape);
+    return obstacle ? &obstacle->DamagePart() : nullptr;
+}
+
 } // namespace
 
 CObstacle::CObstacle() {
-    RegisterDamageCasters<CObstacle, &CObstacle::FromBody>();
+    RegisterDamageCasters<CDamageProps, &ObstacleDamagePart>();
     SetCategoryFlags(kObstacleCategory);
     debugColor.Set(1.0f, 1.0f, 1.0f, 1.0f);
 }

@@ -1,10 +1,12 @@
 // The obstacle: a rock, crate, lamp post or tree placed in a level. One
 // class serves every obstacle type; what differs lies in its description
 // (objects/obstacles/obstacle_desc.h), which the obstacle only refers to.
-// An obstacle is a replicated object, a renderable drawing its own model
-// instance, a world object owning its circle or polygon, a member of the
-// terrain's contacts, a holder of object references, a pushable, a damage
-// receiver and a set of collision properties; the world holds it through
+// An obstacle is a renderable drawing its own model instance, a world object
+// owning its circle or polygon, a member of the terrain's contacts, a holder
+// of object references and a pushable; its damage part
+// (physics/damage_receiver.h) and its replication view (world/world_body.h)
+// ask it, as the owner of its body (core/body_owner.h), for the damage it
+// takes, its collision properties and its view. The world holds it through
 // CWorldObstacle (world/world_obstacle.h) and makes it through the factory
 // this folder installs.
 //
@@ -71,14 +73,11 @@ constexpr int kMaxDebrisPerDeathEntry = 32;
 // Hide states.
 enum : std::int32_t { kHideVisible = 0, kHideShrinking = 1, kHideHidden = 2, kHideGrowing = 3 };
 
-class CObstacle : public CViewable,
-                  public CRenderable,
+class CObstacle : public CRenderable,
                   public CWorldObject,
                   public CTerrainContact,
                   public CObjectRefList,
                   public CPushable,
-                  public CDamageReceiver,
-                  public CCollisionProps,
                   public CWorldObstacle {
 public:
     // No shape, no description, in no list; registers the obstacle type's
@@ -170,8 +169,10 @@ public:
     void Push(float fromX, float fromY, float toX, float toY, float force, float dt) override;
     CModelInstance* GetModelInstance() override { return &model; }
     CRenderable* GetRenderable() override { return static_cast<CRenderable*>(this); }
-    CDamageReceiver* GetDamageReceiver() override { return this; }
-    // CCollisionProps: the description's values, 0 without one.
+    CDamageReceiver* GetDamageReceiver() override { return &m_damageProps; }
+    // Its damage part, which damage and collisions find from its shape.
+    CDamageProps& DamagePart() { return m_damageProps; }
+    // The collision properties: the description's values, 0 without one.
     float GetHardness() const override;
     float GetDamageIgnore() const override;
     float GetDamageCap() const override;
@@ -183,7 +184,7 @@ public:
                 .renderable = this,
                 .emitter = emitter.get(),
                 .pushable = this,
-                .viewable = this};
+                .viewable = &m_view};
     }
     std::string DescName() const override;
     const std::string& TypeName() const override { return typeName; }
@@ -227,7 +228,9 @@ private:
     // A hidden or half-grown obstacle read from a record resumes hiding.
     void ResumeHiding(float storedHiddenTime, std::uint32_t loadedIgnoreMask);
 
+    CBodyView m_view{*this}; // its replication view, which asks the obstacle for its view
     const CObstacleDesc* m_desc = nullptr;
+    CDamageProps m_damageProps{*this}; // asks this obstacle
     // x, y, base height and rotation when last placed; none at first.
     float m_placement[4] = {kNoPlace, kNoPlace, kNoPlace, kNoPlace};
     static constexpr float kNoPlace = std::numeric_limits<float>::quiet_NaN();

@@ -58,7 +58,7 @@ float CObstacle::Damage(float amount, DamageType kind, const Vec3& direction) {
             remaining -= cost;
         }
     }
-    return static_cast<CDamageReceiver*>(this)->TakeDamage(amount, kind);
+    return TakeDamage(amount, kind);
 }
 
 void CObstacle::Die() {

@@ -96,7 +96,7 @@ bool CObstacle::TrackPlacement() {
 void CObstacle::HoldOnGround(float dt, bool moved) {
     if (!shape) return;
     if (shape->movable) {
-        HandleContact(dt, this, this, this);
+        HandleContact(dt, this, &m_damageProps, &m_damageProps);
         return;
     }
     auto* ground = dynamic_cast<CTerrain*>(CTerrainContact::owner);
@@ -126,7 +126,7 @@ void CObstacle::PlaceLight() {
 }
 
 float CObstacle::TakeDamage(float amount, DamageType) {
-    const CViewRegistry* registry = CViewable::Registry();
+    const CViewRegistry* registry = m_view.Registry();
     if (!registry || !registry->IsServer() || !m_desc) return 0.0f;
     if (const std::size_t n = m_desc->damageSounds.size()) {
         const float volume = std::min(amount / 50.0f, 1.0f);

@@ -46,6 +46,12 @@ void RegisterAttractedCaster() {
     (void)registered;
 }
 
+// The item's damage part behind the shape, or null.
+CDamageProps* ItemDamagePart(CCollisionShape* shape) {
+    CPhysicalItem* item = CPhysicalItem::FromBody(shape);
+    return item ? &item->DamagePart() : nullptr;
+}
+
 } // namespace
 
 CPhysicalItem::CPhysicalItem() {
@@ -60,7 +66,7 @@ CPhysicalItem::CPhysicalItem() {
     emitter.SetLevel(0.0f);
     emitter.glowLevel = 1.0f;
     emitter.ownerObject = static_cast<CRenderable*>(this);
-    RegisterDamageCasters<CPhysicalItem, &CPhysicalItem::FromBody>();
+    RegisterDamageCasters<CDamageProps, &ItemDamagePart>();
     RegisterInteractableCaster<CPhysicalItem, &CPhysicalItem::FromBody>();
     RegisterAttractedCaster();
 }

@@ -68,8 +68,6 @@ class CPhysicalItem : public CWorldEntity,
                       public CItemBody,
                       public CObjectRefList,
                       public CPushable,
-                      public CDamageReceiver,
-                      public CCollisionProps,
                       public CInteractable {
 public:
     // A circle of radius 0.1 at (-200, -200) with a body, the item's bits
@@ -138,11 +136,14 @@ public:
     void Push(float fromX, float fromY, float toX, float toY, float force, float dt) override;
     CModelInstance* GetModelInstance() override { return &model; }
     CRenderable* GetRenderable() override { return static_cast<CRenderable*>(this); }
-    CDamageReceiver* GetDamageReceiver() override { return this; }
-    // CDamageReceiver: only the on_damage script reacts; an item has no health.
+    CDamageReceiver* GetDamageReceiver() override { return &m_damageProps; }
+    // Its damage part, which damage and collisions find from its shape.
+    CDamageProps& DamagePart() { return m_damageProps; }
+    // What its damage part asks: only the on_damage script reacts; an item
+    // has no health.
     float TakeDamage(float amount, DamageType kind) override;
     float Heal(float) override { return 0.0f; }
-    // CCollisionProps
+    // The collision properties.
     float GetHardness() const override { return desc.hardness; }
     float GetDamageIgnore() const override { return 10.0f; }
     float GetDamageCap() const override { return 500.0f; }
@@ -172,6 +173,7 @@ protected:
 
 private:
     Matrix4 m_worldMatrix;
+    CDamageProps m_damageProps{*this}; // asks this item
 };
 
 // The world's list of items (made on first use), or null without a world.

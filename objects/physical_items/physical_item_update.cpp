@@ -35,7 +35,7 @@ void CPhysicalItem::StepBody(float dt) {
     CWorldObject::Update(dt);
     staticFriction = kineticFriction = kept;
 
-    CTerrainContact::HandleContact(dt, this, this, this);
+    CTerrainContact::HandleContact(dt, this, &m_damageProps, &m_damageProps);
 
     PrepareDeform(dt);
     model.Update(dt);

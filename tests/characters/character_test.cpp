@@ -518,7 +518,7 @@ TEST_F(CharacterTest, TheWorldMakesFindsAndDeletesItsCharacters) {
     EXPECT_EQ(player->Emitter().Manager(), &world->LightSprites());
     EXPECT_EQ(player->CPushable::owner, &world->Pushables());
     EXPECT_EQ(player->CTerrainContact::owner, &world->Terrain());
-    EXPECT_EQ(player->CViewable::Registry(), &registry);
+    EXPECT_EQ(player->BodyParts().viewable->Registry(), &registry);
     EXPECT_FLOAT_EQ(player->GetX(), 4.0f);
     EXPECT_FLOAT_EQ(player->GetY(), 5.0f);
     EXPECT_FLOAT_EQ(player->GetZ(), world->GroundHeight(4.0f, 5.0f));

@@ -33,7 +33,8 @@ protected:
         host.Update(0.02f);
         ASSERT_EQ(world.Characters().size(), 1u);
         character = CharactersOf(world)[0];
-        view = dynamic_cast<CCharacterNetProxy*>(host.GetHandler(0)->View(character->CViewable::ViewIndex()));
+        const int index = character->BodyParts().viewable->ViewIndex();
+        view = dynamic_cast<CCharacterNetProxy*>(host.GetHandler(0)->View(index));
         ASSERT_TRUE(view);
     }
     void TearDown() override {

@@ -29,7 +29,7 @@ TEST_F(GameUniverseTest, PlayersGetCharactersAndOnlyTheLocalOneTheCamera) {
     ASSERT_EQ(world.Characters().size(), 1u);
     CCharacter* seven = CharactersOf(world)[0];
     EXPECT_EQ(seven->CreationValue(), 7);
-    EXPECT_GE(seven->CViewable::ViewIndex(), 0) << "registered as replicated";
+    EXPECT_GE(seven->BodyParts().viewable->ViewIndex(), 0) << "registered as replicated";
     EXPECT_EQ(world.Camera().positionMode, CCameraController::kPositionFree);
     EXPECT_EQ(world.Camera().FollowedCharacter(), nullptr);
 

@@ -73,7 +73,8 @@ protected:
         const int slot = registry.AddHandler(0);
         EXPECT_GE(slot, 0);
         CViewHandler* handler = registry.GetHandler(slot);
-        return handler ? dynamic_cast<CObstacleNetView*>(handler->View(obstacle->ViewIndex())) : nullptr;
+        if (!handler) return nullptr;
+        return dynamic_cast<CObstacleNetView*>(handler->View(obstacle->BodyParts().viewable->ViewIndex()));
     }
 
     std::unique_ptr<CKestWorld> client;

@@ -187,8 +187,8 @@ TEST_F(Obstacles, TheCastersAreRegisteredOnceAndFindTheObstacleBehindItsShape) {
     int answers = 0;
     for (CBodyCaster* caster : GetBodyCasterList()) answers += caster->FindReceiver(rock->shape) != nullptr;
     EXPECT_EQ(answers, 1);
-    EXPECT_EQ(FindDamageReceiver(rock->shape), static_cast<CDamageReceiver*>(rock));
-    EXPECT_EQ(FindCollisionProps(rock->shape), static_cast<CCollisionProps*>(rock));
+    EXPECT_EQ(FindDamageReceiver(rock->shape), &rock->DamagePart());
+    EXPECT_EQ(FindCollisionProps(rock->shape), &rock->DamagePart());
     EXPECT_EQ(CObstacle::FromBody(rock->shape), rock);
     EXPECT_EQ(rock->shape->categoryFlags, kObstacleCategory);
     // Without the obstacle bit a shape is no obstacle's.

@@ -154,8 +154,8 @@ TEST_F(PhysicalItem, AFreshItemIsASmallCircleFarOutWithABodyAndItsBits) {
     EXPECT_EQ(item.texture, nullptr);
 
     // The casters find the item's parts from its shape, once registered.
-    EXPECT_EQ(FindDamageReceiver(item.shape), static_cast<CDamageReceiver*>(&item));
-    EXPECT_EQ(FindCollisionProps(item.shape), static_cast<CCollisionProps*>(&item));
+    EXPECT_EQ(FindDamageReceiver(item.shape), &item.DamagePart());
+    EXPECT_EQ(FindCollisionProps(item.shape), &item.DamagePart());
     EXPECT_EQ(FindInteractable(item.shape), static_cast<CInteractable*>(&item));
     CPhysicalItem second;
     int mine = 0;

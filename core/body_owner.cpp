@@ -1,0 +1,13 @@
+#include "core/body_owner.h"
+
+float CBodyOwner::Damage(float amount, std::uint32_t kind, const Vec3&) { return TakeDamage(amount, kind); }
+
+float CBodyOwner::TakeDamage(float, std::uint32_t) { return 0.0f; }
+
+float CBodyOwner::Heal(float) { return 0.0f; }
+
+float CBodyOwner::GetHardness() const { return 0.0f; }
+
+float CBodyOwner::GetDamageIgnore() const { return 0.0f; }
+
+float CBodyOwner::GetDamageCap() const { return 0.0f; }

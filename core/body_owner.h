@@ -1,0 +1,38 @@
+// The thing a world body belongs to (a character, an obstacle, an item), as
+// the body's parts see it. Each part is a small object of its own layer that
+// the thing holds as a member; what a part cannot answer by itself it asks
+// its owner through this one interface, so the thing derives from no part.
+// So far the damage part (physics/damage_receiver.h, CDamageProps) asks it:
+// the damage a hit deals and the thing's collision properties. Every answer
+// has a default: a thing that takes no damage and has no hardness says 0.
+//
+// Ownership: the owner owns its parts; a part keeps a reference to its owner
+// and dies with it. Window thread only.
+#pragma once
+
+#include "core/vector.h"
+
+#include <cstdint>
+
+class CBodyOwner {
+public:
+    CBodyOwner() = default;
+    virtual ~CBodyOwner() = default;
+    CBodyOwner(const CBodyOwner&) = delete;
+    CBodyOwner& operator=(const CBodyOwner&) = delete;
+
+    // ---- taking damage (the kinds are physics/damage_receiver.h's DamageType)
+
+    // A hit coming from a direction (need not be unit length): TakeDamage
+    // unless the owner minds where it came from.
+    virtual float Damage(float amount, std::uint32_t kind, const Vec3& direction);
+    // The damage taken of amount, and the amount of life given back.
+    virtual float TakeDamage(float amount, std::uint32_t kind);
+    virtual float Heal(float amount);
+    // What collision damage reads: the hardness, the damage below which a
+    // hit is ignored (the rest lowered by it) and the most one collision
+    // deals.
+    virtual float GetHardness() const;
+    virtual float GetDamageIgnore() const;
+    virtual float GetDamageCap() const;
+};
