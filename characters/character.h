@@ -72,12 +72,12 @@ constexpr std::uint32_t kCharacterIgnoreMask = kCategorySensing | kCategoryFlare
 // Why each base: every one is an interface a lower folder's list, registry
 // or caster holds the character by. The parts that need no more than to ask
 // their owner are members instead (the damage part, the replication view),
+// or that no list holds it by (its saved links),
 // which the character answers as the body's owner (core/body_owner.h,
 // world/world_body.h, through CWorldCharacter).
 class CCharacter : public CRenderable,      // the scene renderer's lists draw it, outline it and cast its shadow
                    public CWorldObject,     // its body: the collision world steps, moves and collides it
                    public CTerrainContact,  // the terrain's contact list holds it on the ground and gives its traction
-                   public CObjectRefList,   // its saved links: each link end points back at it as its list
                    public CPushable,        // the pushing effects and the brush move and deform it
                    public CFactionSet,      // sensors and controllers tell friend from foe by its factions
                    public CInteractable,    // the player's interaction detector finds and uses it
@@ -270,6 +270,8 @@ public:
                 .viewable = &m_view};
     }
     CLightSpriteEmitter& Emitter() { return m_emitter; }
+    // Its saved links: each link end points back at this list.
+    CObjectRefList& Links() { return m_links; }
     const std::string& CharacterName() const override { return m_name; }
     int CreationValue() const override { return m_creationValue; }
     void SetActive(bool on) override { m_active = on ? 1 : 0; }
@@ -347,6 +349,7 @@ private:
     CBodyView m_view{*this};   // its replication view, which asks the character for its view
     CCharacterVitals m_vitals; // damage and death
     CDamageProps m_damageProps{*this}; // its damage part, which asks the character
+    CObjectRefList m_links;    // its saved links, in its record
     CCharacterKit m_kit;       // skill slots and carried items
     CCharacterProfile m_profile; // names, model turn, aim, walk clock, roll, levelling, interaction
     CReplicaTarget m_replica; // a client copy's pull towards its server's character

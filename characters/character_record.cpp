@@ -88,7 +88,7 @@ bool CCharacter::Save(std::ostream& out) {
     for (const CItemDesc& item : m_kit.Items())
         if (!item.SaveState(out)) return false;
     if (!m_kit.Items().empty()) bin::WriteI32(out, m_kit.SelectedItem());
-    if (!CObjectRefList::Save(out)) return false;
+    if (!m_links.Save(out)) return false;
     bin::WriteU8(out, m_colourOverride ? 1 : 0);
     if (m_colourOverride) {
         bin::WriteF32(out, m_overrideColour.r);
@@ -173,7 +173,7 @@ bool CCharacter::Load(std::istream& in) {
     if (count > 0 && !bin::ReadI32(in, selectedItem)) return false;
     m_kit.SelectItem(selectedItem);
 
-    if (!CObjectRefList::Load(in)) return false;
+    if (!m_links.Load(in)) return false;
     std::uint8_t flag = 0;
     if (!bin::ReadU8(in, flag)) return false;
     m_colourOverride = flag;

@@ -200,7 +200,7 @@ void Characters() {
     gem.fileName = "gem";
     folk.Kit().AddItem(gem);
     folk.Kit().SelectItem(0);
-    folk.CObjectRefList::entries.push_back(new CObjectRef(&folk));
+    folk.Links().entries.push_back(new CObjectRef(&folk.Links()));
     folk.SetOverrideColour(ColorRGBA().Set(0.5f, 0.25f, 1.0f, 0.75f));
     Seed("record_character", "folk.bin", Written([&](std::ostream& out) { folk.Save(out); }));
     // A script controller half way through its patrol: a pushed sequence, a
@@ -303,7 +303,7 @@ void Items() {
     if (!pebble.LoadFile("pebble")) std::exit(1);
     CPhysicalItem stone;
     stone.ApplyDesc(pebble);
-    stone.CObjectRefList::entries.push_back(new CObjectRef(&stone));
+    stone.Links().entries.push_back(new CObjectRef(&stone.Links()));
     Seed("record_physical_item", "pebble.bin", Written([&](std::ostream& out) { stone.Save(out); }));
 }
 

@@ -2,10 +2,10 @@
 // class serves every obstacle type; what differs lies in its description
 // (objects/obstacles/obstacle_desc.h), which the obstacle only refers to.
 // An obstacle is a renderable drawing its own model instance, a world object
-// owning its circle or polygon, a member of the terrain's contacts, a holder
-// of object references and a pushable; its damage part
-// (physics/damage_receiver.h) and its replication view (world/world_body.h)
-// ask it, as the owner of its body (core/body_owner.h), for the damage it
+// owning its circle or polygon, a member of the terrain's contacts and a
+// pushable; it holds its saved links (physics/object_ref.h), and its damage
+// part (physics/damage_receiver.h) and its replication view
+// (world/world_body.h) ask it, as the owner of its body (core/body_owner.h), for the damage it
 // takes, its collision properties and its view. The world holds it through
 // CWorldObstacle (world/world_obstacle.h) and makes it through the factory
 // this folder installs.
@@ -76,7 +76,6 @@ enum : std::int32_t { kHideVisible = 0, kHideShrinking = 1, kHideHidden = 2, kHi
 class CObstacle : public CRenderable,
                   public CWorldObject,
                   public CTerrainContact,
-                  public CObjectRefList,
                   public CPushable,
                   public CWorldObstacle {
 public:
@@ -172,6 +171,8 @@ public:
     CDamageReceiver* GetDamageReceiver() override { return &m_damageProps; }
     // Its damage part, which damage and collisions find from its shape.
     CDamageProps& DamagePart() { return m_damageProps; }
+    // Its saved links: each link end points back at this list.
+    CObjectRefList& Links() { return m_links; }
     // The collision properties: the description's values, 0 without one.
     float GetHardness() const override;
     float GetDamageIgnore() const override;
@@ -231,6 +232,7 @@ private:
     CBodyView m_view{*this}; // its replication view, which asks the obstacle for its view
     const CObstacleDesc* m_desc = nullptr;
     CDamageProps m_damageProps{*this}; // asks this obstacle
+    CObjectRefList m_links; // its saved links, in its record
     // x, y, base height and rotation when last placed; none at first.
     float m_placement[4] = {kNoPlace, kNoPlace, kNoPlace, kNoPlace};
     static constexpr float kNoPlace = std::numeric_limits<float>::quiet_NaN();

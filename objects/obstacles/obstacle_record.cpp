@@ -31,7 +31,7 @@ bool CObstacle::Save(std::ostream& out) const {
         ok = bin::WriteF32(out, light);
     }
     if (!ok) return false;
-    if (!CObjectRefList::Save(out)) return false;
+    if (!m_links.Save(out)) return false;
     return bin::WriteU8(out, 0);
 }
 
@@ -73,7 +73,7 @@ bool CObstacle::Load(std::istream& in) {
         if (!std::isfinite(level) || !std::isfinite(level / emitter->maximum)) return false;
         emitter->SetLevel(level);
     }
-    if (!CObjectRefList::Load(in)) return false;
+    if (!m_links.Load(in)) return false;
     std::uint8_t end = 1;
     if (!bin::ReadU8(in, end) || end != 0) return false;
     ResumeHiding(storedHiddenTime, ignoreMask);

@@ -183,7 +183,7 @@ void CPhysicalItem::ApplyDesc(const CItemDesc& source) {
 
 bool CPhysicalItem::Save(std::ostream& out) const {
     if (!CWorldObject::Save(out)) return false;
-    if (!CObjectRefList::Save(out)) return false;
+    if (!m_links.Save(out)) return false;
     if (!desc.SaveState(out)) return false;
     bin::WriteF32(out, age);
     if (!emitter.Save(out)) return false;
@@ -191,7 +191,7 @@ bool CPhysicalItem::Save(std::ostream& out) const {
 }
 
 bool CPhysicalItem::Load(std::istream& in) {
-    if (!CWorldObject::Load(in) || !CObjectRefList::Load(in)) return false;
+    if (!CWorldObject::Load(in) || !m_links.Load(in)) return false;
     CItemDesc loaded;
     if (!loaded.LoadState(in)) return false;
     ApplyDesc(loaded);

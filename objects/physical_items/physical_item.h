@@ -66,7 +66,6 @@ protected:
 class CPhysicalItem : public CWorldEntity,
                       public CRenderable,
                       public CItemBody,
-                      public CObjectRefList,
                       public CPushable,
                       public CInteractable {
 public:
@@ -139,6 +138,8 @@ public:
     CDamageReceiver* GetDamageReceiver() override { return &m_damageProps; }
     // Its damage part, which damage and collisions find from its shape.
     CDamageProps& DamagePart() { return m_damageProps; }
+    // Its saved links: each link end points back at this list.
+    CObjectRefList& Links() { return m_links; }
     // What its damage part asks: only the on_damage script reacts; an item
     // has no health.
     float TakeDamage(float amount, DamageType kind) override;
@@ -174,6 +175,7 @@ protected:
 private:
     Matrix4 m_worldMatrix;
     CDamageProps m_damageProps{*this}; // asks this item
+    CObjectRefList m_links; // its saved links, in its record
 };
 
 // The world's list of items (made on first use), or null without a world.

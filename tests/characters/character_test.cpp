@@ -162,7 +162,7 @@ protected:
         source.Kit().AddItem(gem);
         source.Kit().AddItem(gem);
         source.Kit().SelectItem(1);
-        source.CObjectRefList::entries.push_back(new CObjectRef(&source));
+        source.Links().entries.push_back(new CObjectRef(&source.Links()));
         source.SetOverrideColour(ColorRGBA().Set(0.25f, 0.5f, 0.75f, 0.5f));
         source.SetActive(0);
         source.Vitals().hurtTotal = 4.5f;
@@ -344,7 +344,7 @@ TEST_F(LoadedCharacter, ACloneCopiesWhatTheScriptsSetButNotTheSkills) {
     EXPECT_FLOAT_EQ(target.Profile().aimPoint.y, 4.0f);
     EXPECT_DOUBLE_EQ(target.Values().Stats().at("met"), 3.0);
     EXPECT_DOUBLE_EQ(target.Attributes().Find("speed")->base, 1.5);
-    EXPECT_TRUE(target.CObjectRefList::entries.empty());
+    EXPECT_TRUE(target.Links().entries.empty());
     ASSERT_EQ(target.Controllers().size(), 2u);
     EXPECT_EQ(Recorder(target, 0)->state, 7);
     EXPECT_EQ(Recorder(target, 1)->parsedText, "walk(1)");

@@ -270,8 +270,9 @@ TEST_F(WorldFrameTest, AFailedAutosaveIsToldOnceAndTheLevelChangeGoesOn) {
 // partners that are never coming, to join the next level read.
 TEST_F(WorldFrameTest, ThePlayersLinksMeetNothingTheNextLevelLeftWaiting) {
     const auto addEntry = [](CWorldCharacter* owner, std::int64_t id) {
-        auto* list = dynamic_cast<CObjectRefList*>(owner);
-        EXPECT_NE(list, nullptr);
+        auto* character = dynamic_cast<CCharacter*>(owner);
+        EXPECT_NE(character, nullptr);
+        CObjectRefList* list = &character->Links();
         list->entries.push_back(new CObjectRef(list));
         list->entries.back()->id = id;
         return list->entries.back();
@@ -301,9 +302,11 @@ TEST_F(WorldFrameTest, ThePlayersLinksMeetNothingTheNextLevelLeftWaiting) {
     world.Update(0.02f);
 
     ASSERT_EQ(world.LevelName(), "next");
-    auto* carried = dynamic_cast<CObjectRefList*>(world.FindCharacter("player"));
-    auto* ann = dynamic_cast<CObjectRefList*>(world.FindCharacter("Ann"));
-    ASSERT_TRUE(carried && ann);
+    auto* carriedCharacter = dynamic_cast<CCharacter*>(world.FindCharacter("player"));
+    auto* annCharacter = dynamic_cast<CCharacter*>(world.FindCharacter("Ann"));
+    ASSERT_TRUE(carriedCharacter && annCharacter);
+    CObjectRefList* carried = &carriedCharacter->Links();
+    CObjectRefList* ann = &annCharacter->Links();
     ASSERT_EQ(carried->entries.size(), 1u);
     ASSERT_EQ(ann->entries.size(), 1u);
     EXPECT_EQ(carried->entries[0]->id, 5);
