@@ -6,7 +6,9 @@
 // folder, register interactable casters too.
 //
 // CInteractable, what the player can interact with, lives here because the
-// character is one and the interaction detector is a character part. The
+// character is one and the interaction detector is a character part. A
+// thing whose body has one holds it as a member, CInteractPart, which asks
+// its owner (core/body_owner.h); a region is one itself. The
 // attracted-item casters answer the body of an item that the player's item
 // pull sensor draws in (items register theirs), and the loose-item maker
 // scatters a dying character's carried items as items of its world.
@@ -14,6 +16,8 @@
 // Ownership: the lists point at casters that live for the whole run (static
 // objects of their types); the lists are made on first use and never freed.
 #pragma once
+
+#include "core/body_owner.h"
 
 #include <vector>
 
@@ -32,6 +36,22 @@ public:
     virtual void Highlight(float strength) = 0;
     // Starts the interaction; false when nothing happened.
     virtual bool Interact() = 0;
+};
+
+// The interaction part of a body: what the casters answer for its owner's
+// shape. It keeps a reference to its owner and dies with it.
+class CInteractPart final : public CInteractable {
+public:
+    explicit CInteractPart(CBodyOwner& owner) : m_owner(owner) {}
+    CInteractPart(const CInteractPart&) = delete;
+    CInteractPart& operator=(const CInteractPart&) = delete;
+
+    float DistanceTo(float x, float y, float z) override { return m_owner.DistanceTo(x, y, z); }
+    void Highlight(float strength) override { m_owner.Highlight(strength); }
+    bool Interact() override { return m_owner.Interact(); }
+
+private:
+    CBodyOwner& m_owner;
 };
 
 class CFactionCaster {

@@ -42,7 +42,10 @@ struct FactionCaster : CFactionCaster {
     CFactionSet* FindFactions(CCollisionShape* s) override { return PartOf<CFactionSet>(s); }
 };
 struct InteractableCaster : CInteractableCaster {
-    CInteractable* FindInteractable(CCollisionShape* s) override { return PartOf<CInteractable>(s); }
+    CInteractable* FindInteractable(CCollisionShape* s) override {
+        CCharacter* c = CharacterFromWorldObject(s);
+        return c ? &c->InteractPart() : nullptr;
+    }
 };
 
 // Once per run, at the first construction.

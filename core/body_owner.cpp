@@ -1,5 +1,7 @@
 #include "core/body_owner.h"
 
+#include <limits>
+
 float CBodyOwner::Damage(float amount, std::uint32_t kind, const Vec3&) { return TakeDamage(amount, kind); }
 
 float CBodyOwner::TakeDamage(float, std::uint32_t) { return 0.0f; }
@@ -11,3 +13,9 @@ float CBodyOwner::GetHardness() const { return 0.0f; }
 float CBodyOwner::GetDamageIgnore() const { return 0.0f; }
 
 float CBodyOwner::GetDamageCap() const { return 0.0f; }
+
+float CBodyOwner::DistanceTo(float, float, float) { return std::numeric_limits<float>::infinity(); }
+
+void CBodyOwner::Highlight(float) {}
+
+bool CBodyOwner::Interact() { return false; }

@@ -2,9 +2,13 @@
 // the body's parts see it. Each part is a small object of its own layer that
 // the thing holds as a member; what a part cannot answer by itself it asks
 // its owner through this one interface, so the thing derives from no part.
-// So far the damage part (physics/damage_receiver.h, CDamageProps) asks it:
-// the damage a hit deals and the thing's collision properties. Every answer
-// has a default: a thing that takes no damage and has no hardness says 0.
+// The damage part (physics/damage_receiver.h, CDamageProps) asks it the
+// damage a hit deals and the thing's collision properties; the interaction
+// part (characters/casters.h, CInteractPart) how far the thing is from a
+// point, to show it as interactable and to interact. Every answer has a
+// default: a thing that takes no damage and has no hardness says 0, one
+// that cannot be interacted with is infinitely far, shows nothing and does
+// nothing.
 //
 // Ownership: the owner owns its parts; a part keeps a reference to its owner
 // and dies with it. Window thread only.
@@ -35,4 +39,13 @@ public:
     virtual float GetHardness() const;
     virtual float GetDamageIgnore() const;
     virtual float GetDamageCap() const;
+
+    // ---- interaction
+
+    // The distance from the point to the thing's surface.
+    virtual float DistanceTo(float x, float y, float z);
+    // Shows the thing as interactable, strength 0..1.
+    virtual void Highlight(float strength);
+    // Starts the interaction; false when nothing happened.
+    virtual bool Interact();
 };

@@ -52,6 +52,12 @@ CDamageProps* ItemDamagePart(CCollisionShape* shape) {
     return item ? &item->DamagePart() : nullptr;
 }
 
+// The item's interaction part behind the shape, or null.
+CInteractable* InteractPartOf(CCollisionShape* shape) {
+    CPhysicalItem* item = CPhysicalItem::FromBody(shape);
+    return item ? &item->InteractPart() : nullptr;
+}
+
 } // namespace
 
 CPhysicalItem::CPhysicalItem() {
@@ -67,7 +73,7 @@ CPhysicalItem::CPhysicalItem() {
     emitter.glowLevel = 1.0f;
     emitter.ownerObject = static_cast<CRenderable*>(this);
     RegisterDamageCasters<CDamageProps, &ItemDamagePart>();
-    RegisterInteractableCaster<CPhysicalItem, &CPhysicalItem::FromBody>();
+    RegisterInteractableCaster<CInteractable, &InteractPartOf>();
     RegisterAttractedCaster();
 }
 

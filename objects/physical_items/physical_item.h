@@ -66,8 +66,7 @@ protected:
 class CPhysicalItem : public CWorldEntity,
                       public CRenderable,
                       public CItemBody,
-                      public CPushable,
-                      public CInteractable {
+                      public CPushable {
 public:
     // A circle of radius 0.1 at (-200, -200) with a body, the item's bits
     // and mask, the emitter (maximum 100, level 0, glow level 1). The first
@@ -148,7 +147,10 @@ public:
     float GetHardness() const override { return desc.hardness; }
     float GetDamageIgnore() const override { return 10.0f; }
     float GetDamageCap() const override { return 500.0f; }
-    // CInteractable
+    // Its interaction part: the player's interaction detector finds it from
+    // the item's shape and asks the item through it.
+    CInteractable& InteractPart() { return m_interact; }
+    // CBodyOwner, what the interaction part asks
     float DistanceTo(float x, float y, float z) override;
     // With the chance, three sparkles on the model's vertices; none for a
     // model without vertices.
@@ -176,6 +178,7 @@ private:
     Matrix4 m_worldMatrix;
     CDamageProps m_damageProps{*this}; // asks this item
     CObjectRefList m_links; // its saved links, in its record
+    CInteractPart m_interact{*this}; // asks this item
 };
 
 // The world's list of items (made on first use), or null without a world.

@@ -156,7 +156,7 @@ TEST_F(PhysicalItem, AFreshItemIsASmallCircleFarOutWithABodyAndItsBits) {
     // The casters find the item's parts from its shape, once registered.
     EXPECT_EQ(FindDamageReceiver(item.shape), &item.DamagePart());
     EXPECT_EQ(FindCollisionProps(item.shape), &item.DamagePart());
-    EXPECT_EQ(FindInteractable(item.shape), static_cast<CInteractable*>(&item));
+    EXPECT_EQ(FindInteractable(item.shape), &item.InteractPart());
     CPhysicalItem second;
     int mine = 0;
     for (CBodyCaster* caster : GetBodyCasterList()) mine += caster->FindReceiver(second.shape) != nullptr;
