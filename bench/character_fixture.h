@@ -33,7 +33,7 @@ inline void Set(CCharacter& c, const char* name, double base) {
 inline CCharacter* MakeFighter(CKestWorld& world, int i, double health) {
     auto* c = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
     const bool red = i % 2 == 0;
-    c->CFactionSet::bits = red ? 1 : 2;
+    c->FactionPart().bits = red ? 1 : 2;
     c->CombatSensor().enemyMask = red ? 2 : 1;
     for (const char* name : {"ccrange", "ccdamage", "ccspeed", "attract", "item range"}) Set(*c, name, 1.0);
     Set(*c, "health", health);
@@ -46,7 +46,7 @@ inline CCharacter* MakeWalker(CKestWorld& world, float x, float y, std::int32_t 
     auto* c = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
     c->SetPosition(x, y);
     c->SetZ(world.GroundHeight(x, y));
-    c->CFactionSet::bits = faction;
+    c->FactionPart().bits = faction;
     for (const char* name : {"health", "speed", "rot_speed"}) Set(*c, name, 10.0);
     return c;
 }

@@ -19,13 +19,6 @@ namespace {
 int g_lightBrackets = 1;
 float g_bracketSize = 100.0f;
 
-// The character's interface I behind the shape, or null.
-template <typename I>
-I* PartOf(CCollisionShape* shape) {
-    CCharacter* c = CharacterFromWorldObject(shape);
-    return c ? static_cast<I*>(c) : nullptr;
-}
-
 // The character's damage part behind the shape, or null.
 CDamageProps* DamagePartOf(CCollisionShape* shape) {
     CCharacter* c = CharacterFromWorldObject(shape);
@@ -39,7 +32,10 @@ struct PropsCaster : CCollisionPropsCaster {
     CCollisionProps* FindProps(CCollisionShape* s) override { return DamagePartOf(s); }
 };
 struct FactionCaster : CFactionCaster {
-    CFactionSet* FindFactions(CCollisionShape* s) override { return PartOf<CFactionSet>(s); }
+    CFactionSet* FindFactions(CCollisionShape* s) override {
+        CCharacter* c = CharacterFromWorldObject(s);
+        return c ? &c->FactionPart() : nullptr;
+    }
 };
 struct InteractableCaster : CInteractableCaster {
     CInteractable* FindInteractable(CCollisionShape* s) override {

@@ -72,7 +72,7 @@ constexpr std::uint32_t kCharacterIgnoreMask = kCategorySensing | kCategoryFlare
 // Why each base: every one is an interface a lower folder's list, registry
 // or caster holds the character by. The parts that need no more than to ask
 // their owner are members instead (the damage part, the replication view,
-// the interaction part),
+// the interaction part, the faction part),
 // or that no list holds it by (its saved links),
 // which the character answers as the body's owner (core/body_owner.h,
 // world/world_body.h, through CWorldCharacter).
@@ -80,7 +80,6 @@ class CCharacter : public CRenderable,      // the scene renderer's lists draw i
                    public CWorldObject,     // its body: the collision world steps, moves and collides it
                    public CTerrainContact,  // the terrain's contact list holds it on the ground and gives its traction
                    public CPushable,        // the pushing effects and the brush move and deform it
-                   public CFactionSet,      // sensors and controllers tell friend from foe by its factions
                    public CWorldCharacter { // the world, below this folder, makes, lists and steps it
 public:
     explicit CCharacter(int creationValue = 0);
@@ -253,7 +252,12 @@ public:
     float GetHardness() const override { return m_vitals.hardnessValue; }
     float GetDamageIgnore() const override { return m_vitals.damageIgnore; }
     float GetDamageCap() const override { return m_vitals.damageCap; }
-    // CFactionSet: the shape's centre and base height (0 without a shape).
+    // Its faction part: sensors and controllers tell friend from foe by it,
+    // and find it from the character's shape.
+    CFactionSet& FactionPart() { return m_factions; }
+    const CFactionSet& FactionPart() const { return m_factions; }
+    // CBodyOwner, what the faction part asks: the shape's centre and base
+    // height (0 without a shape).
     Vec3 GetPosition() const override;
     // Its interaction part: the player's interaction detector finds it from
     // the character's shape and asks the character through it.
@@ -354,6 +358,7 @@ private:
     CDamageProps m_damageProps{*this}; // its damage part, which asks the character
     CObjectRefList m_links;    // its saved links, in its record
     CInteractPart m_interact{*this}; // its interaction part, which asks the character
+    CFactionSet m_factions{*this}; // its faction part, which asks the character where it stands
     CCharacterKit m_kit;       // skill slots and carried items
     CCharacterProfile m_profile; // names, model turn, aim, walk clock, roll, levelling, interaction
     CReplicaTarget m_replica; // a client copy's pull towards its server's character

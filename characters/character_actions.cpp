@@ -136,7 +136,7 @@ void CCharacter::Strike() {
     if (CKestWorld* world = GetWorld()) {
         const Vec3 at{sensor.target.x, sensor.target.y, world->GroundHeight(sensor.target.x, sensor.target.y)};
         if (auto* blast = dynamic_cast<CStrikeExplosion*>(world->CreateObject(kExplosionClassId)))
-            blast->SetUpStrike(at, kStrikeTimeA, kStrikeTimeB, d, true, CFactionSet::bits);
+            blast->SetUpStrike(at, kStrikeTimeA, kStrikeTimeB, d, true, m_factions.bits);
         Vec3 push{at.x - GetX(), at.y - GetY(), at.z - GetZ()};
         const float length = std::sqrt(push.Dot(push));
         push = length > 0.0f ? push.Scaled(kStrikePushPerDamage * d / length) : Vec3{kStrikePushPerDamage * d, 0.0f, 0.0f};

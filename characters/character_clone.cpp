@@ -32,7 +32,7 @@ void CCharacter::Clone(const CCharacter& source, CCharacter& target) {
     target.kineticFriction = source.kineticFriction;
     target.CPushable::radius = source.CPushable::radius;
     target.squashAmount = source.squashAmount;
-    target.SetFaction(GetFactionName(source.bits));
+    target.m_factions.SetFaction(GetFactionName(source.m_factions.bits));
 
     target.m_vitals = source.m_vitals;
     target.m_kit.Items() = source.m_kit.Items();

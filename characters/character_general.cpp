@@ -65,7 +65,7 @@ bool CCharacter::ParseNpcGeneral(std::istream& in, const std::string& sourceName
     if (!script.Run(in) || script.LastRunFailed()) return false;
 
     if (!IsPlayer()) AddCategoryFlags(kCategoryNonPlayer);
-    SetFaction(faction); // an unknown name leaves the set as it was
+    m_factions.SetFaction(faction); // an unknown name leaves the set as it was
     m_combatSensor.enemyMask = GetFactionBits(enemyFaction);
 
     ScaleBody(rad / (0.5f * GetSize()));

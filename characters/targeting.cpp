@@ -59,7 +59,7 @@ CCharacter* CController::FindNearestFactionTarget(std::uint32_t mask, const CCha
     // reads of the member itself (IncludesAll's test, the centre).
     for (CWorldCharacter* member : world->Characters()) {
         CCharacter* c = AsCharacter(member);
-        if (!c || (c->CFactionSet::bits & bits) != bits || c == excluded) continue;
+        if (!c || (c->FactionPart().bits & bits) != bits || c == excluded) continue;
         const Vec2 at = CentreOf(*c);
         const float dx = at.x - from.x, dy = at.y - from.y;
         const float score = dx * dx + dy * dy;

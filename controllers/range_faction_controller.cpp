@@ -91,7 +91,7 @@ void CRangeFactionController::Decide(float dt) {
         const float ownSize = owner->GetSize();
         for (CWorldCharacter* member : owner->GetWorld()->Characters()) {
             CCharacter* c = AsCharacter(member);
-            if (!c || !c->shape || c == owner || (c->CFactionSet::bits & bits) != bits) continue;
+            if (!c || !c->shape || c == owner || (c->FactionPart().bits & bits) != bits) continue;
             const Vec2 away = at - c->GetPosition2D();
             const float rims = 0.5f * (ownSize + c->GetSize());
             // Beyond reach for certain: no root taken.

@@ -19,3 +19,5 @@ float CBodyOwner::DistanceTo(float, float, float) { return std::numeric_limits<f
 void CBodyOwner::Highlight(float) {}
 
 bool CBodyOwner::Interact() { return false; }
+
+Vec3 CBodyOwner::GetPosition() const { return {}; }

@@ -5,10 +5,11 @@
 // The damage part (physics/damage_receiver.h, CDamageProps) asks it the
 // damage a hit deals and the thing's collision properties; the interaction
 // part (characters/casters.h, CInteractPart) how far the thing is from a
-// point, to show it as interactable and to interact. Every answer has a
-// default: a thing that takes no damage and has no hardness says 0, one
-// that cannot be interacted with is infinitely far, shows nothing and does
-// nothing.
+// point, to show it as interactable and to interact; the faction part
+// (world/faction_file.h, CFactionSet) where the thing stands. Every answer
+// has a default: a thing that takes no damage and has no hardness says 0,
+// one that cannot be interacted with is infinitely far, shows nothing and
+// does nothing, and one with no place of its own stands at the origin.
 //
 // Ownership: the owner owns its parts; a part keeps a reference to its owner
 // and dies with it. Window thread only.
@@ -48,4 +49,9 @@ public:
     virtual void Highlight(float strength);
     // Starts the interaction; false when nothing happened.
     virtual bool Interact();
+
+    // ---- factions
+
+    // Where the thing stands.
+    virtual Vec3 GetPosition() const;
 };

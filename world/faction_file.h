@@ -1,6 +1,7 @@
 // Factions: the program-wide registry of faction names and their 32-bit
 // masks, the faction file that fills it at start-up, and the faction part
-// that characters embed for friend-and-foe tests.
+// that characters hold as a member for friend-and-foe tests; where the
+// member stands the part asks its owner (core/body_owner.h).
 //
 // The faction file (default.fac under path_factions) is a QEL text of
 // add_faction calls; the command exists only while a faction file runs.
@@ -11,6 +12,7 @@
 // keeps it. Window thread only.
 #pragma once
 
+#include "core/body_owner.h"
 #include "core/vector.h"
 
 #include <cstdint>
@@ -44,19 +46,24 @@ bool LoadFactionFile(const std::string& path);
 std::int32_t GetFactionBits(const std::string& name);
 std::string GetFactionName(std::int32_t mask);
 
-// The faction part of a character: the mask of its faction.
+// The faction part of a character: the mask of its faction. It keeps a
+// reference to its owner and dies with it.
 class CFactionSet {
 public:
-    CFactionSet() = default;
-    virtual ~CFactionSet() = default;
+    explicit CFactionSet(const CBodyOwner& owner) : m_owner(owner) {}
+    CFactionSet(const CFactionSet&) = delete;
+    CFactionSet& operator=(const CFactionSet&) = delete;
 
     // bits := the named faction's mask; false and bits unchanged for an
     // undeclared name.
     bool SetFaction(const std::string& name);
     // Whether every bit of a non-zero mask is in bits; false for 0.
     bool IncludesAll(std::int32_t mask) const;
-    // Where the member stands, answered by the class that embeds the set.
-    virtual Vec3 GetPosition() const = 0;
+    // Where the member stands: its owner's answer.
+    Vec3 GetPosition() const { return m_owner.GetPosition(); }
 
     std::int32_t bits = 0;
+
+private:
+    const CBodyOwner& m_owner;
 };

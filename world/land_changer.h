@@ -45,7 +45,7 @@ public:
     // unchanged otherwise.
     bool Load(std::istream& in) override;
     // A land changer has no place of its own to report.
-    Vec3 GetPosition() const { return {}; }
+    Vec3 GetPosition() const override { return {}; }
 
     // Holds the radius to the terrain's larger side and the inner radius to
     // the radius, so the disc never reaches over far more cells than the

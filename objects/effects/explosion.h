@@ -76,7 +76,7 @@ public:
     // that is no number or beyond kExplosionMostRadius either way.
     bool Load(std::istream& in) override;
     // Always (0, 0, 0): the explosion's place is its circle's.
-    Vec3 GetPosition() const { return {}; }
+    Vec3 GetPosition() const override { return {}; }
     // A max radius as an explosion takes it from a script or a strike: held
     // within kExplosionMostRadius either way, 0 for one that is no number.
     static float HeldMaxRadius(float radius);

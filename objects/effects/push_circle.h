@@ -57,7 +57,7 @@ public:
     // Marks the circle dead, then reads one byte: true when it is 0.
     bool Load(std::istream& in) override;
     // Always (0, 0, 0): the circle's place is its shape's.
-    Vec3 GetPosition() const { return {}; }
+    Vec3 GetPosition() const override { return {}; }
 
     // ---- set-up
 

@@ -63,7 +63,7 @@ public:
     // object may have changed).
     bool Load(std::istream& in) override;
     // Always (0, 0, 0): the vortex's place is its circle's.
-    Vec3 GetPosition() const { return {}; }
+    Vec3 GetPosition() const override { return {}; }
 
     // Scales the body so that the circle's radius becomes radius.
     void SetRadius(float radius);

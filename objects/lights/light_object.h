@@ -58,7 +58,7 @@ public:
     // world has no light list or the light is already in it.
     bool Init(CKestWorld* world) override;
     // Always (0, 0, 0): the light's place is its emitter's.
-    Vec3 GetPosition() const { return {}; }
+    Vec3 GetPosition() const override { return {}; }
     // The light the level editor shows as an icon.
     const CLight& Light() const override { return emitter.light; }
 

@@ -109,7 +109,7 @@ public:
     // record's vertices, flags and body kept).
     bool Load(std::istream& in) override;
     // Always (0, 0, 0).
-    Vec3 GetPosition() const { return {}; }
+    Vec3 GetPosition() const override { return {}; }
 
     // Replaces the vertices (none selected), marks the region closed and
     // rebuilds the polygon when there are three or more.

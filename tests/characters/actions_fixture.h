@@ -48,7 +48,7 @@ protected:
         c->SetPosition(x, y);
         c->SetZ(world.GroundHeight(x, y));
         c->shape->height = 2.0f;
-        c->CFactionSet::bits = factions;
+        c->FactionPart().bits = factions;
         Set(*c, "health", 100.0);
         return c;
     }

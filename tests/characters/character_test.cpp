@@ -81,6 +81,14 @@ TEST_F(CharacterTest, ANewCharacterHasItsValuesAndReadsItsTunables) {
     EXPECT_EQ(c.CombatSensor().categoryFlags, kCategorySensing);
     EXPECT_EQ(c.CombatSensor().owner, &c);
     EXPECT_TRUE(Boxes().empty());
+    // The casters find its parts from its shape; the faction part asks the
+    // character where it stands.
+    EXPECT_EQ(FindDamageReceiver(c.shape), &c.DamagePart());
+    EXPECT_EQ(FindInteractable(c.shape), &c.InteractPart());
+    ASSERT_EQ(FindFactionSet(c.shape), &c.FactionPart());
+    c.SetPosition(2.0f, 3.0f);
+    EXPECT_EQ(c.FactionPart().GetPosition(), c.GetPosition());
+    EXPECT_FLOAT_EQ(c.FactionPart().GetPosition().x, 2.0f);
 
     SetNumberVar("ch_max_skills", 5);
     SetNumberVar("ch_light_max", 0.0);

@@ -77,7 +77,7 @@ TEST_F(NpcFileTest, TheEntriesFillTheCharacterInFileOrder) {
     EXPECT_EQ(Boxes(), Strings{});
     EXPECT_EQ(c.Profile().npcName, "folk");
     EXPECT_EQ(c.Name(), "miller");
-    EXPECT_EQ(c.bits, 1 | 4);
+    EXPECT_EQ(c.FactionPart().bits, 1 | 4);
     EXPECT_EQ(c.CombatSensor().enemyMask, 2);
     EXPECT_FLOAT_EQ(c.CircleShape()->radius, 0.4f);
     EXPECT_FLOAT_EQ(c.Body()->mass, 60.0f);
@@ -135,7 +135,7 @@ TEST_F(NpcFileTest, ThePlayerKeepsItsCategoryBitsAndAModelColourNeedsTheModel) {
     ASSERT_TRUE(Load(c, "#general *name = \"player\"; *smoosh = 1; *faction = \"nobody\";"));
     EXPECT_EQ(c.categoryFlags, kCharacterCategory);
     EXPECT_EQ(c.Vitals().deathMode, 1);
-    EXPECT_EQ(c.bits, 0);           // an unknown faction leaves the set
+    EXPECT_EQ(c.FactionPart().bits, 0); // an unknown faction leaves the set
     EXPECT_FLOAT_EQ(c.CircleShape()->radius, 1.0f);
     EXPECT_FLOAT_EQ(c.Body()->mass, 1.0f);
     EXPECT_FLOAT_EQ(c.kineticFriction, 8.0f);
@@ -149,7 +149,7 @@ TEST_F(NpcFileTest, ThePlayerKeepsItsCategoryBitsAndAModelColourNeedsTheModel) {
     ASSERT_TRUE(Load(c, "#general *name = \"miller\"; *rad = 0.5; *faction = \"good\";", "second"));
     EXPECT_EQ(c.Name(), "miller");
     EXPECT_EQ(c.Profile().npcName, "second");
-    EXPECT_EQ(c.bits, 1);
+    EXPECT_EQ(c.FactionPart().bits, 1);
     EXPECT_EQ(c.categoryFlags & 0x80000u, 0x80000u);
     EXPECT_FLOAT_EQ(c.CircleShape()->radius, 0.5f);
 }

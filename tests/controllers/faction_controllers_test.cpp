@@ -435,7 +435,7 @@ TEST_F(WaitForFactionTest, TheBundledGuardWakesWhenThePlayerComesNear) {
     charfx::SetStringVar("path_character", SourcePath("Data/characters/"));
     charfx::SetStringVar("path_model", SourcePath("Data/models/"));
     Set(*hunter, "attract", 1.0);
-    hunter->SetFaction("wild");
+    hunter->FactionPart().SetFaction("wild");
     CCharacter* guard = Make("guard", 10.0f, 20.0f);
     ASSERT_TRUE(guard->LoadNpcFile("guard"));
     CCharacter skirmisher; // outside the world

@@ -156,7 +156,7 @@ protected:
         auto* c = dynamic_cast<CCharacter*>(world.MakeCharacter(0));
         if (!c) return nullptr;
         c->SetPosition(x, y);
-        c->bits = factions;
+        c->FactionPart().bits = factions;
         c->Attributes().Insert("health").base = 100.0;
         c->Attributes().Insert("res").base = 1.0;
         return c;

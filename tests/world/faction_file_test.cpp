@@ -38,9 +38,10 @@ protected:
     TempDir dir;
 };
 
-// A character's faction part; the character answers its position.
-struct Member : CFactionSet {
+// A character with its faction part; the character answers where it stands.
+struct Member : CBodyOwner {
     Vec3 GetPosition() const override { return {1.0f, 2.0f, 3.0f}; }
+    CFactionSet set{*this};
 };
 
 } // namespace
@@ -111,9 +112,9 @@ TEST_F(FactionFile, ASecondFileReplacesTheFirstAndAMissingOneChangesNothing) {
     // Before any file has run the registry is empty: nobody has a faction.
     Factions().Clear();
     Member m;
-    EXPECT_FALSE(m.SetFaction("evil"));
-    EXPECT_EQ(m.bits, 0);
-    EXPECT_FALSE(m.IncludesAll(GetFactionBits("evil")));
+    EXPECT_FALSE(m.set.SetFaction("evil"));
+    EXPECT_EQ(m.set.bits, 0);
+    EXPECT_FALSE(m.set.IncludesAll(GetFactionBits("evil")));
 }
 
 TEST_F(FactionFile, OrdinaryScriptsHaveNoAddFaction) {
@@ -141,23 +142,23 @@ TEST_F(FactionFile, NamesOfMasks) {
 TEST_F(FactionFile, AFactionSetIncludesEveryBitOfANonZeroMask) {
     ASSERT_TRUE(Load("add_faction( \"good\" ); add_faction( \"evil\" ); add_faction( \"monster\", \"evil\" );"));
     Member m;
-    EXPECT_EQ(m.bits, 0);
-    EXPECT_FALSE(m.SetFaction("nobody"));
-    EXPECT_EQ(m.bits, 0);
-    ASSERT_TRUE(m.SetFaction("monster"));
-    EXPECT_EQ(m.bits, 6);
-    EXPECT_FALSE(m.SetFaction("Monster"));
-    EXPECT_EQ(m.bits, 6) << "a failed SetFaction keeps the bits";
+    EXPECT_EQ(m.set.bits, 0);
+    EXPECT_FALSE(m.set.SetFaction("nobody"));
+    EXPECT_EQ(m.set.bits, 0);
+    ASSERT_TRUE(m.set.SetFaction("monster"));
+    EXPECT_EQ(m.set.bits, 6);
+    EXPECT_FALSE(m.set.SetFaction("Monster"));
+    EXPECT_EQ(m.set.bits, 6) << "a failed SetFaction keeps the bits";
 
     const struct {
         std::int32_t mask;
         bool included;
     } cases[] = {{2, true}, {4, true}, {6, true}, {1, false}, {3, false}, {7, false}, {0, false}};
-    for (const auto& c : cases) EXPECT_EQ(m.IncludesAll(c.mask), c.included) << c.mask;
+    for (const auto& c : cases) EXPECT_EQ(m.set.IncludesAll(c.mask), c.included) << c.mask;
 
     Member none;
-    EXPECT_FALSE(none.IncludesAll(0));
-    const CFactionSet& set = m;
+    EXPECT_FALSE(none.set.IncludesAll(0));
+    const CFactionSet& set = m.set;
     EXPECT_EQ(set.GetPosition().z, 3.0f);
 }
 
@@ -167,10 +168,10 @@ TEST_F(FactionFile, TheBundledFileDeclaresTheGamesFactions) {
     EXPECT_TRUE(Boxes().empty());
     EXPECT_GE(Factions().Count(), 3);
     Member player, monster;
-    ASSERT_TRUE(player.SetFaction("player"));
-    ASSERT_TRUE(monster.SetFaction("monster"));
-    EXPECT_TRUE(player.IncludesAll(GetFactionBits("good")));
-    EXPECT_FALSE(player.IncludesAll(GetFactionBits("evil")));
-    EXPECT_TRUE(monster.IncludesAll(GetFactionBits("evil")));
-    EXPECT_FALSE(monster.IncludesAll(GetFactionBits("good")));
+    ASSERT_TRUE(player.set.SetFaction("player"));
+    ASSERT_TRUE(monster.set.SetFaction("monster"));
+    EXPECT_TRUE(player.set.IncludesAll(GetFactionBits("good")));
+    EXPECT_FALSE(player.set.IncludesAll(GetFactionBits("evil")));
+    EXPECT_TRUE(monster.set.IncludesAll(GetFactionBits("evil")));
+    EXPECT_FALSE(monster.set.IncludesAll(GetFactionBits("good")));
 }
