@@ -254,9 +254,7 @@ protected:
                        lastHint + "\"";
         }
         if (!hint.empty()) lastHint = hint;
-        std::vector<CWorldObstacle*> stone;
-        world->FindObstaclesByType(stone, "sluice_stone");
-        if (!stone.empty() && stoneFrame < 0) stoneFrame = frame;
+        if (!Obstacles("sluice_stone").empty() && stoneFrame < 0) stoneFrame = frame;
         if (hint.rfind("A stone tumbled into the sluice gate", 0) == 0 && stoneHintFrame < 0) stoneHintFrame = frame;
         if (player->Kit().SkillAt(3) != nullptr && flaresFrame < 0) flaresFrame = frame;
         if (flaresFrame >= 0 && frame > flaresFrame + 6 &&
@@ -402,15 +400,7 @@ TEST_F(RoadTextsTest, ThePassHintsLeaveTheRocksInSight) {
     PutDownTheLampWalksFoes();
     ASSERT_FALSE(HasFatalFailure());
     SetDown(24.0f, 8.0f, 1); // the high pass
-    std::vector<CWorldObstacle*> rocks;
-    ASSERT_TRUE(StepUntil(
-        [&] {
-            rocks.clear();
-            world->FindObstaclesByType(rocks, "pass_rock");
-            return !rocks.empty();
-        },
-        600))
-        << "the rockfall";
+    ASSERT_TRUE(StepUntil([&] { return !Obstacles("pass_rock").empty(); }, 600)) << "the rockfall";
     ASSERT_TRUE(StepUntil([&] { return Hint() == "Rocks fall from the ridge onto the high pass!"; }, 100))
         << "the rockfall's hint";
     std::vector<std::string> covered;
@@ -421,9 +411,7 @@ TEST_F(RoadTextsTest, ThePassHintsLeaveTheRocksInSight) {
         const std::string hint = Hint();
         if (hint.empty()) continue;
         hints.insert(hint);
-        rocks.clear();
-        world->FindObstaclesByType(rocks, "pass_rock");
-        for (CWorldObstacle* rock : rocks) {
+        for (CWorldObstacle* rock : Obstacles("pass_rock")) {
             const float x = rock->WorldObject().GetX(), y = rock->WorldObject().GetY();
             FloatingText at{.text = "o", .colour = ColorRGBA(), .world = true, .position = {x, y, world->GroundHeight(x, y) + 0.5f}};
             if (!at.Place(world->Camera().viewProjectionMatrix, 800.0f, 600.0f)) continue;

@@ -65,6 +65,12 @@ protected:
     static void Run(const std::string& statement) { cmdtest::RunForOut(statement + " *out = 0;"); }
     // The number the expression gives, run the same way.
     static double Value(const std::string& expression) { return cmdtest::RunForOut("*out = " + expression + ";"); }
+    // The level's obstacles of the type, as the world finds them.
+    std::vector<CWorldObstacle*> Obstacles(const char* type) const {
+        std::vector<CWorldObstacle*> found;
+        world->FindObstaclesByType(found, type);
+        return found;
+    }
     CCharacter* Find(const char* name) const { return dynamic_cast<CCharacter*>(world->FindCharacter(name)); }
     bool Alive(const char* name) const {
         const CCharacter* c = Find(name);
@@ -85,13 +91,7 @@ protected:
         SetDown(24.0f, 19.0f, 10);
         SetDown(24.0f, 15.0f, 1);
         std::vector<CWorldObstacle*> stone;
-        ASSERT_TRUE(StepUntil(
-            [&] {
-                stone.clear();
-                world->FindObstaclesByType(stone, "sluice_stone");
-                return !stone.empty();
-            },
-            200));
+        ASSERT_TRUE(StepUntil([&] { return !(stone = Obstacles("sluice_stone")).empty(); }, 200));
         Steps(20);
         Run("avar(\"spiral\", 1);"); // a spiral's shove, which the spell's script marks
         stone[0]->WorldObject().SetPosition(28.6f, 14.4f);
