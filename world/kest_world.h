@@ -517,7 +517,7 @@ public:
     // Not owned; null without sound.
     DirectSoundManager* SoundManager() const { return m_soundManager; }
     // The strokes being painted and their renderer.
-    CStrokeList& Strokes() { return *m_strokes; }
+    const CStrokeList& Strokes() const { return *m_strokes; }
     CStrokeRenderer& StrokeRenderer() { return *m_strokeRenderer; }
     // Markers over points and characters.
     CIndicatorList& Indicators() { return *m_indicators; }

@@ -59,11 +59,11 @@ TEST_F(ContainerTest, ANewWorldHasItsPartsSwitchesAndOverlaysInPlace) {
     // The light sprites' trails first (made with the manager), then the
     // strokes, the stroke renderer, the indicators, the floating texts and
     // the screen effects.
-    const std::vector<CSceneOverlay*> overlays{const_cast<CSceneOverlay*>(&world.LightSprites().Overlay()),
-                                               &world.Strokes(),      &world.StrokeRenderer(),
-                                               &world.Indicators(),   &world.FloatingTexts(),
-                                               &world.ScreenEffects()};
-    EXPECT_EQ(world.Scene().Overlays(), overlays);
+    const std::vector<const CSceneOverlay*> overlays{&world.LightSprites().Overlay(), &world.Strokes(),
+                                                     &world.StrokeRenderer(),         &world.Indicators(),
+                                                     &world.FloatingTexts(),          &world.ScreenEffects()};
+    const std::vector<CSceneOverlay*>& drawn = world.Scene().Overlays();
+    EXPECT_EQ(std::vector<const CSceneOverlay*>(drawn.begin(), drawn.end()), overlays);
     EXPECT_EQ(world.LightSprites().Renderer(), &world.Scene());
     EXPECT_EQ(world.CollisionWorld().ResolutionMode(), 2);
     EXPECT_EQ(CurrentWorldClock(), &world.Clock());
@@ -312,7 +312,7 @@ TEST_F(WorldParticleTest, AWorldGoesWithObstaclesEntitiesAndParticlesInItsLists)
         ASSERT_EQ(world->CollisionWorld().ShapeCount(), 4);
         // A stroke being painted stays its owner's.
         CShape stroke;
-        world->Strokes().Add(&stroke);
+        world->AddStroke(stroke);
         world.reset();
         EXPECT_EQ(stroke.owner, nullptr);
     }

@@ -367,7 +367,7 @@ TEST_F(WorldFrameTest, AWipeBeginsANewGameAndStartsTheScriptsAfresh) {
     dir.Write("saves/game/next.lvl", "the old game's copy of next");
     const TempDir::Files old = TempDir::FilesIn(Game());
     world.Indicators().MakePositionIndicator("spot", 0.0f, 0.0f, {}, ColorRGBA(), true, 1.0f, nullptr);
-    world.FloatingTexts().Add({.text = "The pond is full", .size = 20.0f, .lifetime = 4.0f});
+    world.ShowFloatingText({.text = "The pond is full", .size = 20.0f, .lifetime = 4.0f});
     ASSERT_TRUE(world.ScreenEffects().MakeEffect("bars", "letter box", ""));
     TheScriptRuntime().timers["t"].time = 5.0f;
     world.RequestLevelChange("next", Game(), true);

@@ -69,13 +69,13 @@ TEST_F(WorldTimeTest, TheWorldsClockIsCurrentWhileItLives) {
 TEST_F(WorldTimeTest, UpdateAgesTextsRunsWidgetsAndLightsOnlyWhilePlaying) {
     CKestWorld world;
     world.NewLevel(8, 8);
-    world.FloatingTexts().Add({.text = "gone", .size = 10, .colour = ColorRGBA(1, 1, 1), .lifetime = 0.5f});
-    world.FloatingTexts().Add({.text = "stays",
-                             .size = 10,
-                             .colour = ColorRGBA(1, 1, 1),
-                             .world = true,
-                             .velocity = {0, 0, 2},
-                             .lifetime = 5});
+    world.ShowFloatingText({.text = "gone", .size = 10, .colour = ColorRGBA(1, 1, 1), .lifetime = 0.5f});
+    world.ShowFloatingText({.text = "stays",
+                            .size = 10,
+                            .colour = ColorRGBA(1, 1, 1),
+                            .world = true,
+                            .velocity = {0, 0, 2},
+                            .lifetime = 5});
     world.Widgets().AddChild(&world.Clock());
     world.Scene().lightManager.SetAmbient(ColorRGBA(0.9f, 0.1f, 0.1f), 0.0f);
     world.Clock().time = 630.0f;
