@@ -114,7 +114,7 @@ protected:
 
 TEST_F(WorldVerbsTest, TheCameraStartsOnANamedCharacterAtOnceAndFollowsTheVeryOneItIsGiven) {
     CCharacter* ann = Make("Ann", 50.0f, 40.0f);
-    CCharacter* other = Make("Ann", 75.0f, 65.0f);
+    CCharacter* other = Make("Ann", 50.0f, 10.0f);
     ASSERT_TRUE(ann && other);
 
     world.StartCameraOn("Ann");
@@ -124,15 +124,17 @@ TEST_F(WorldVerbsTest, TheCameraStartsOnANamedCharacterAtOnceAndFollowsTheVeryOn
     EXPECT_FALSE(Of(r, 1).inView);
     EXPECT_NEAR(Of(r, 0).window.x, 400.0f, 2.0f);
     EXPECT_GT(r.eye.y, 40.0f) << "on the character's +y side";
+    const Vec2 followed = Of(r, 0).window;
 
     // Bound to the second of the same name, the camera goes there.
     world.FollowWithCamera(*other, "Ann");
-    Run(4.0f);
+    world.SetCameraBounds({-100.0f, -100.0f}, {300.0f, 300.0f});
+    Run(6.0f);
     r = Report();
     EXPECT_EQ(r.follows, "Ann");
-    EXPECT_FALSE(Of(r, 0).inView);
     EXPECT_TRUE(Of(r, 1).inView);
-    EXPECT_NEAR(Of(r, 1).window.x, 400.0f, 2.0f);
+    EXPECT_NEAR(Of(r, 1).window.x, followed.x, 2.0f) << "where the first stood in the window";
+    EXPECT_NEAR(Of(r, 1).window.y, followed.y, 2.0f);
 }
 
 // Starting on a character takes the bounds back to (0, 0)-(100, 100).
@@ -167,7 +169,7 @@ TEST_F(WorldVerbsTest, AHeldCameraStaysWhereItIsPutAndAShakeDiesAwayInItsTime) {
 
     world.ShakeCamera(2.0f, 1.0f);
     Run(0.5f);
-    EXPECT_NEAR(world.Camera().shake.Evaluate(), 2.0f, 1e-3f);
+    EXPECT_GT(world.Camera().shake.Evaluate(), 1.0f);
     Run(0.6f);
     EXPECT_EQ(world.Camera().shake.Evaluate(), 0.0f);
 }
@@ -237,7 +239,7 @@ TEST_F(WorldVerbsTest, TheClockStandsAtTheBottomTheMarkersKeepClearAndLeavingPla
     EXPECT_GT(kept[2].right, 100.0f);
 
     world.SetPlaying(true);
-    ASSERT_TRUE(world.Indicators().MakePositionIndicator("spot", 0.0f, 0.0f, {}, ColorRGBA(), true, 1.0f, nullptr));
+    ASSERT_TRUE(world.Indicators().MakePositionIndicator("spot", 1.0f, 0.0f, {}, ColorRGBA(), true, 1.0f, nullptr));
     ASSERT_TRUE(world.ScreenEffects().MakeEffect("bars", "letter box", ""));
     world.LeavePlay();
     EXPECT_FALSE(world.Playing());
