@@ -179,6 +179,9 @@ void CBombBlast::OnTouch(CCollisionShape* other) {
 float CBombBlast::DiscHeight() const { return GroundAt(World(), x, y) + 0.5f; }
 
 void CBombBlast::ComputeLocalBounds(Vec3* min, Vec3* max) {
-    *min = {x - radius, y - radius, 0.9f};
-    *max = {x + radius, y + radius, 1.1f};
+    // Round the disc where it is drawn: a box at a fixed height lay under
+    // raised ground, out of every view, and the blast was never drawn.
+    const float h = DiscHeight();
+    *min = {x - radius, y - radius, h - 0.1f};
+    *max = {x + radius, y + radius, h + 0.1f};
 }

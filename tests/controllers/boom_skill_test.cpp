@@ -6,6 +6,7 @@
 
 #include "physics/collision_world.h"
 #include "physics/rigid_body.h"
+#include "terrain/terrain.h"
 #include "tests/controllers/skill_fixture.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,29 @@ TEST_F(BoomSkillTest, LowBombsLandAtOnceAndNoGrowTimeMeansAFullDisc) {
         EXPECT_FLOAT_EQ(target->Vitals().hurtTotal, 30.0f);
         for (int k = 0; k < 5; ++k) Step(0.05f);
         EXPECT_EQ(Blast(), nullptr);
+    }
+}
+
+// The disc's box holds the disc where it is drawn, over raised ground as
+// over low: the scene leaves out what its box keeps out of the view.
+TEST_F(BoomSkillTest, TheBlastsBoxHoldsTheDiscOverRaisedGround) {
+    CTerrain& ground = world.EditTerrain();
+    for (const float raw : {0.0f, 10000.0f}) {
+        for (int row = 0; row < ground.Height(); ++row)
+            for (int col = 0; col < ground.Width(); ++col) ground.SetGround(col, row, raw);
+        desc->startHeight = 0.0f;
+        ASSERT_NE(DropAt(20.0f, 12.0f + raw / 1000.0f), nullptr);
+        Step(0.05f);
+        CBombBlast* blast = Blast();
+        ASSERT_NE(blast, nullptr);
+        Step(0.05f);
+        const float h = blast->DiscHeight();
+        EXPECT_FLOAT_EQ(h, world.GroundHeight(blast->x, blast->y) + 0.5f) << raw;
+        EXPECT_LE(blast->WorldBoxMin().z, h) << raw;
+        EXPECT_GE(blast->WorldBoxMax().z, h) << raw;
+        EXPECT_LE(blast->WorldBoxMin().x, blast->x - blast->radius) << raw;
+        EXPECT_GE(blast->WorldBoxMax().y, blast->y + blast->radius) << raw;
+        for (int i = 0; i < 12; ++i) Step(0.05f);
     }
 }
 
