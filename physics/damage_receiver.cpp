@@ -1,10 +1,15 @@
 #include "physics/damage_receiver.h"
 
+#include "physics/collision_circle.h"
+#include "physics/collision_polygon.h"
+#include "physics/collision_segment.h"
 #include "physics/collision_shape.h"
+#include "physics/damage_source.h"
 #include "physics/rigid_body.h"
 #include "script/global_var.h"
 
 #include <cmath>
+#include <optional>
 
 const char* DamageTypeName(DamageType kind) {
     static const char* const kNames[] = {"heat",     "cold",  "electrical", "toxic",
@@ -50,6 +55,17 @@ bool CanBeHurt(const CCollisionShape& shape) {
     return (shape.categoryFlags & kCollisionDamageBits) == kCollisionDamageBits && BodyOf(shape);
 }
 
+// Where a striking shape stands, for the hit's record: the middle of its
+// rectangle, halfway up its height.
+Vec3 StrikerPlace(const CCollisionShape& shape) {
+    const CCollisionShape* geometry = shape.Geometry();
+    ShapeBounds b{0.0f, 0.0f, 0.0f, 0.0f};
+    if (const auto* circle = dynamic_cast<const CCollisionCircle*>(geometry)) b = circle->Bounds();
+    else if (const auto* polygon = dynamic_cast<const CCollisionPolygon*>(geometry)) b = polygon->Bounds();
+    else if (const auto* segment = dynamic_cast<const CCollisionSegment*>(geometry)) b = segment->Bounds();
+    return {0.5f * (b.x0 + b.x1), 0.5f * (b.y0 + b.y1), shape.z + (shape.height > 0.0f ? 0.5f * shape.height : 0.0f)};
+}
+
 } // namespace
 
 float ComputeCollisionDamage(CCollisionShape* a, CCollisionShape* b) {
@@ -79,6 +95,11 @@ float ComputeCollisionDamage(CCollisionShape* a, CCollisionShape* b) {
     const float cap = own->GetDamageCap();
     if (cap < damage) damage = cap;
 
-    if (CDamageReceiver* receiver = FindDamageReceiver(a)) receiver->Damage(damage, kDamageBlunt, {-n.x, -n.y, 0.0f});
+    if (CDamageReceiver* receiver = FindDamageReceiver(a)) {
+        // Marked only while hits are recorded: the place costs a cast.
+        std::optional<CDamageSourceMark> from;
+        if (DamageRecordsKept()) from.emplace(StrikerPlace(*b));
+        receiver->Damage(damage, kDamageBlunt, {-n.x, -n.y, 0.0f});
+    }
     return damage;
 }

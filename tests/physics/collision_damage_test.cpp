@@ -3,6 +3,7 @@
 #include "physics_fixtures.h"
 
 #include "physics/damage_receiver.h"
+#include "physics/damage_source.h"
 #include "physics/world_object.h"
 
 #include <map>
@@ -197,6 +198,50 @@ TEST_F(CollisionDamage, BluntDamageFromHardnessAndClosingSpeedLessTheThresholdUp
         } else {
             EXPECT_TRUE(receiverA.hits.empty());
         }
+    }
+}
+
+// While hits are recorded, a collision's hit names the shape that struck
+// as its source, so a striker out of view is told as such; off, none.
+TEST_F(CollisionDamage, AHitIsMarkedAsComingFromTheShapeThatStruck) {
+    SetMult(100.0);
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept);
+        auto a = Circle(0, 0, 1);
+        auto b = Circle(2, 0, 1);
+        b->z = 3.0f;
+        b->height = 2.0f;
+        a->z = 3.0f;
+        a->height = 2.0f;
+        for (auto* s : {a.get(), b.get()}) s->SetCategoryFlags(kCollisionDamageBits | 0x40000);
+        GiveBody(*a)->velocity = {1.0f, 0.0f};
+        GiveBody(*b)->velocity = {-1.0f, 0.0f};
+        struct MarkReader : RecordingReceiver {
+            float TakeDamage(float amount, DamageType kind) override {
+                const Vec3* at = MarkedDamageSource();
+                marked = at != nullptr;
+                if (at) from = *at;
+                return RecordingReceiver::TakeDamage(amount, kind);
+            }
+            bool marked = false;
+            Vec3 from;
+        } receiverA;
+        Props props(0.3f, 0.0f, 500.0f);
+        MapCaster caster;
+        caster.receivers[a.get()] = &receiverA;
+        caster.props[a.get()] = &props;
+        caster.props[b.get()] = &props;
+        GetBodyCasterList() = {&caster};
+        GetCollisionPropsCasterList() = {&caster};
+        KeepDamageRecords(kept);
+        EXPECT_GT(ComputeCollisionDamage(a.get(), b.get()), 0.0f);
+        KeepDamageRecords(false);
+        ASSERT_EQ(receiverA.hits.size(), 1u);
+        EXPECT_EQ(receiverA.marked, kept);
+        if (kept) {
+            EXPECT_TRUE(receiverA.from.NearlyEquals({2.0f, 0.0f, 4.0f}));
+        }
+        EXPECT_EQ(MarkedDamageSource(), nullptr) << "the mark goes with the hit";
     }
 }
 
