@@ -345,6 +345,12 @@ bool CCameraController::WindowPoint(const Vec3& p, Vec2& at) const {
     return ProjectToWindow(viewProjectionMatrix, p, at);
 }
 
+bool CCameraController::ViewDrawn() const {
+    // The row that gives w: zero through and through before any picture.
+    const float* m = viewProjectionMatrix.m;
+    return m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 0.0f;
+}
+
 bool CCameraController::ProjectToWindow(const Matrix4& viewProjection, const Vec3& p, Vec2& at) {
     const float* m = viewProjection.m;
     const float cx = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];

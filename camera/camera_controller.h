@@ -142,6 +142,10 @@ public:
     // drawn). False when the point lies behind the eye or in its plane. A
     // point that shows may still lie outside the window.
     bool WindowPoint(const Vec3& point, Vec2& at) const;
+    // Whether the matrices hold a picture: one ApplyView drew through a
+    // window (or a save brought its matrices back). Until then the
+    // view-projection is all zero and WindowPoint shows nothing.
+    bool ViewDrawn() const;
     // The projection × view the next frame is drawn with, the camera as it
     // stands now (ApplyView's, without the shake), worked out without GL.
     // Between an update and the next draw the last view is a step behind:

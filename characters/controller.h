@@ -103,6 +103,12 @@ public:
     std::uint8_t flag = 0;  // 1: the parameters name a script file ("" the local control text)
 };
 
+// Whether the character holds its ranged attacks: a figure other than the
+// player whose middle the player does not see (CKestWorld::OutOfView, a
+// margin inside the window's edge) fires nothing, so no shot comes from
+// beyond the window. In a world that has drawn no frame nobody holds.
+bool HoldsFire(const CCharacter& character);
+
 // The character the this_* commands act on, or null: set by every binding
 // and every run of a bound instance, given back when the run ends, and
 // cleared when the character it points at is destroyed.

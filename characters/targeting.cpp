@@ -7,6 +7,7 @@
 #include "core/math_constants.h"
 #include "physics/rigid_body.h"
 #include "scene/scene_renderer.h"
+#include "shell/screen.h"
 #include "world/kest_world.h"
 
 #include <algorithm>
@@ -45,7 +46,19 @@ Vec2 CentreOf(const CCharacter& c) {
 // Into [-180, 180).
 float WrapDegrees(float a) { return a - std::floor((a + 180.0f) / 360.0f) * 360.0f; }
 
+// How far inside the window's edge a shooter must show to fire, as a share
+// of the window's height: a shot flies a few tenths of a second, over which
+// the camera following the hero moves on, and where the shot came from must
+// still show when it lands.
+constexpr float kFireInsetShare = 0.06f;
+
 } // namespace
+
+bool HoldsFire(const CCharacter& character) {
+    const CKestWorld* world = character.GetWorld();
+    if (!world || character.IsPlayer()) return false;
+    return world->OutOfView(MiddleOf(character), kFireInsetShare * static_cast<float>(GetScreenHeight()));
+}
 
 CCharacter* CController::FindNearestFactionTarget(std::uint32_t mask, const CCharacter* excluded) const {
     CKestWorld* world = owner ? owner->GetWorld() : nullptr;

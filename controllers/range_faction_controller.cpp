@@ -148,7 +148,8 @@ void CRangeFactionController::Update(float dt) {
     owner->torque += delta * static_cast<float>(owner->Attributes().Get("rot_speed").Value());
 
     if (waitTimer >= 0.0f) waitTimer -= dt;
-    if (action.empty() || waitTimer >= 0.0f || !mayAct) return;
+    // Out of the player's sight the action waits until the owner shows.
+    if (action.empty() || waitTimer >= 0.0f || !mayAct || HoldsFire(*owner)) return;
     // The action sees a copy of the target's place: what it stores in x, y
     // or z is lost; what it stores in wait is the cool-down.
     Vec3 place = targetPosition;

@@ -168,7 +168,8 @@ void CShootController::Update(float dt) {
     const float before = shotTimer;
     shotTimer += dt;
     const float half = period * 0.5f;
-    if (before < half && shotTimer >= half) Fire();
+    // A shooter the player does not see lets the shot of this period go.
+    if (before < half && shotTimer >= half && !HoldsFire(*owner)) Fire();
     if (shotTimer > period) {
         shots -= 1;
         shotTimer = 0.0f;

@@ -488,6 +488,10 @@ public:
     // Whether the point shows inside the window of the frame last drawn,
     // which the player sees now.
     bool InView(const Vec3& point) const;
+    // Whether the point lies outside the frame last drawn, or within `inset`
+    // pixels of its edge, so that the player does not see it; never while
+    // no frame has been drawn (a world run without a window).
+    bool OutOfView(const Vec3& point, float inset) const;
     // The camera, every character (each giving up the hits it took since
     // the last report), the dialogue shown, the floating texts on the
     // screen and the markers of the indicators not going

@@ -44,6 +44,14 @@ bool CKestWorld::InView(const Vec3& point) const {
     return m_camera->WindowPoint(point, at) && InWindow(at);
 }
 
+bool CKestWorld::OutOfView(const Vec3& point, float inset) const {
+    if (!m_camera->ViewDrawn()) return false;
+    Vec2 at;
+    if (!m_camera->WindowPoint(point, at)) return true;
+    return !(at.x >= inset && at.y >= inset && at.x <= static_cast<float>(GetScreenWidth()) - inset &&
+             at.y <= static_cast<float>(GetScreenHeight()) - inset);
+}
+
 void CKestWorld::Report(WorldReport& report) {
     report = WorldReport();
     const Matrix4 next = m_camera->NextViewProjection();

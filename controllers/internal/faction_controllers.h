@@ -7,7 +7,8 @@
 // holds or jukes, steering away from members of "avoid_faction". Between
 // decisions the controller drives along the last move, faces its way (or the
 // target) and, while it may act, runs its "action" text with "x", "y", "z"
-// (the target's place) and "wait" (its own cool-down) bound.
+// (the target's place) and "wait" (its own cool-down) bound, unless the
+// player does not see the owner (HoldsFire, characters/controller.h).
 //
 // "wait for faction": lies in wait, checking every 0.2 to 0.5 s; when a
 // member of "faction" comes within "range" (in three dimensions) or, unless

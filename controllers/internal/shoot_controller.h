@@ -3,7 +3,9 @@
 // member of a faction will be, tests the line of sight once at the start,
 // turns towards the aim point while tracking, walks to its move point,
 // emits particles, plays "shoot" in step with its rate and fires one
-// projectile in the middle of each period. A shot leaves along the
+// projectile in the middle of each period, but for a period in which the
+// player does not see the shooter (HoldsFire, characters/controller.h),
+// whose shot is let go. A shot leaves along the
 // shooter's facing (turned by up to "error" degrees), never straight at the
 // aim point; its vertical speed brings it to the aim height at the aim
 // distance. The controller pops itself once its shots are spent (every

@@ -1,7 +1,8 @@
 // The controllers that watch a faction, on characters of a 40 by 40 world
 // with the random source seeded: the range faction's decisions (band,
 // backing off, closing in, jukes, prediction, avoidance, no target), its
-// drive, facing and action; the wait for faction's checks (range in three
+// drive, facing and action, held with the shots of its scripts while the
+// player does not see the hunter; the wait for faction's checks (range in three
 // dimensions, hurt and healed owners, no faction, the push again after a
 // pop); and the character's queued push and remaining health.
 #include "controllers/internal/faction_controllers.h"
@@ -10,9 +11,15 @@
 #include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "platform/random.h"
+#include "script/script_instance.h"
 #include "script/script_runtime.h"
+#include "shell/screen.h"
 #include "tests/characters/actions_fixture.h"
 #include "tests/common/source_dir.h"
+#include "tests/controllers/mover_fixture.h"
+#include "world/class_id.h"
+#include "world/kest_world.h"
+#include "world/world_entity.h"
 #include "world/faction_file.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +318,40 @@ TEST_F(FactionControllersTest, TheActionSeesTheTargetsPlaceAndSetsItsOwnCoolDown
     for (int i = 0; i < 5; ++i) every->Update(0.05f);
     EXPECT_EQ(AVar("every"), 5.0);
     EXPECT_TRUE(charfx::Boxes().empty()) << charfx::Boxes()[0];
+}
+
+TEST_F(FactionControllersTest, AHunterThePlayerDoesNotSeeHoldsItsActionAndMakesNoShot) {
+    const int width = GetScreenWidth(), height = GetScreenHeight();
+    SetScreenSize(800, 600);
+    const auto shots = [this] {
+        TObjectList* list = world.GetTypeList(kProjectileClassId);
+        return list ? list->Count() : 0;
+    };
+    Make("prey", 20.0f, 20.0f + CentreDistance(*hunter, 10.0f), kHunted);
+    const std::string shot = "avar(\\\"made\\\", projectile_make(this_x(), this_y(), add(this_z(), 1), 0, 15, 0, 0, 0, 0, 6));";
+    // The hunter stands at (20, 20): pixel x (20 - left) * 10 of the picture drawn.
+    for (const float left : {21.0f, 0.0f}) {
+        SCOPED_TRACE(left);
+        const bool seen = left == 0.0f;
+        moverfx::DrawnLookingDown(world, left);
+        TheScriptRuntime().avars.Remove("made");
+        auto c = Range("*faction = \"prey\"; *min_dist = 8; *max_dist = 15; *action = \"" + shot + "\";");
+        const int before = shots();
+        for (int i = 0; i < 5; ++i) c->Update(0.05f);
+        EXPECT_EQ(AVar("made"), seen ? 1.0 : -1.0); // -1: never run
+        EXPECT_EQ(shots() - before, seen ? 5 : 0);
+
+        // A script run for the hunter, as a script controller's is, makes
+        // no shot out of view: projectile_make answers 0.
+        CScriptInstance script;
+        c->RegisterThisCommands(script);
+        TheScriptRuntime().avars.Remove("made");
+        ASSERT_TRUE(CController::RunParameterText(script, "avar(\"made\", projectile_make(20, 22, 5, 0, 15, 0, 0, 0, 0, 6));"));
+        EXPECT_EQ(AVar("made"), seen ? 1.0 : 0.0);
+        EXPECT_EQ(shots() - before, seen ? 6 : 0);
+    }
+    EXPECT_TRUE(charfx::Boxes().empty()) << charfx::Boxes()[0];
+    SetScreenSize(width, height);
 }
 
 // ---- wait for faction

@@ -2,7 +2,8 @@
 // (1) and "evil" (2) declared, a camera looking straight down (pixel (x, y)
 // is the ground point (x / 10, y / 10) on an 800 by 600 screen), and a
 // helper that pushes a controller by name with its parameter text exactly
-// as a queued command would.
+// as a queued command would. And a picture drawn straight down, for what
+// asks what the player sees.
 #pragma once
 
 #include "tests/characters/actions_fixture.h"
@@ -30,6 +31,20 @@ inline void LookStraightDown(CKestWorld& world) {
     for (int i : {0, 5, 10, 15}) identity.m[i] = 1.0f;
     world.Camera().projectionMatrix = down;
     world.Camera().viewMatrix = identity;
+}
+
+// The picture last drawn looked straight down on an 800 by 600 screen
+// with the window's left edge at ground x = left: pixel (x, y) showed the
+// ground point (left + x / 10, y / 10).
+inline void DrawnLookingDown(CKestWorld& world, float left) {
+    Matrix4 drawn;
+    drawn.m[0] = 2.0f / 80.0f;
+    drawn.m[5] = -2.0f / 60.0f;
+    drawn.m[10] = -0.01f;
+    drawn.m[12] = -1.0f - left / 40.0f;
+    drawn.m[13] = 1.0f;
+    drawn.m[15] = 1.0f;
+    world.Camera().viewProjectionMatrix = drawn;
 }
 
 class MoverTest : public charfx::ActionsTest {

@@ -1,6 +1,7 @@
 // The shoot controller on a character of a 40 by 40 world, driven frame by
 // frame with a seeded random source: when it fires and pops, how its shots
-// leave, tracking, walking, the delay, emissions and the line of sight.
+// leave, tracking, walking, the delay, emissions, the line of sight and the
+// shots let go while the player does not see the shooter.
 #include "controllers/internal/shoot_controller.h"
 
 #include "characters/controller.h"
@@ -10,7 +11,9 @@
 #include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "scene/scene_renderer.h"
+#include "shell/screen.h"
 #include "tests/characters/actions_fixture.h"
+#include "tests/controllers/mover_fixture.h"
 #include "tests/scene/mesh_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -267,3 +270,41 @@ TEST_F(ShootControllerTest, AShotThatDoesNotMoveKeepsTheDefaultLife) {
 }
 
 } // namespace
+
+TEST_F(ShootControllerTest, AShooterThePlayerDoesNotSeeLetsItsShotGo) {
+    const int width = GetScreenWidth(), height = GetScreenHeight();
+    SetScreenSize(800, 600);
+    // The shooter stands at (20, 20): in a picture whose left edge lies at
+    // ground x `left` it shows at pixel ((20 - left) * 10, 200). A margin of
+    // 36 pixels (6 % of the height) along the edge counts as out of view.
+    struct Case {
+        const char* what;
+        bool drawn;
+        float left;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"no picture drawn yet", false, 0.0f, true}, {"in the middle", true, -20.0f, true},
+        {"40 pixels in from the left", true, 16.0f, true}, {"30 pixels in from the left", true, 17.0f, false},
+        {"beyond the left edge", true, 21.0f, false},    {"30 pixels in from the right", true, -57.0f, false},
+        {"behind the eye", true, 0.0f, false},
+    };
+    for (const Case& k : cases) {
+        world.Camera().viewProjectionMatrix = Matrix4{};
+        if (k.drawn) moverfx::DrawnLookingDown(world, k.left);
+        if (std::string(k.what) == "behind the eye") world.Camera().viewProjectionMatrix.m[15] = -1.0f;
+        auto c = Shooter("");
+        const int pops = Pops();
+        EXPECT_EQ(ShotFrames(*c, 9, 0.125f), k.fires ? std::vector<int>{4} : std::vector<int>{}) << k.what;
+        // A shot let go is spent all the same: the controller pops after its period.
+        EXPECT_GT(Pops(), pops) << k.what;
+    }
+    // The player's own character fires wherever it shows.
+    CCharacter* player = Make("player", 20.0f, 20.0f);
+    ASSERT_NE(player, nullptr);
+    moverfx::DrawnLookingDown(world, 21.0f);
+    CShootController own(player);
+    ASSERT_TRUE(own.ParseParameters("*move_x = 20; *move_y = 20;", "inline"));
+    EXPECT_EQ(ShotFrames(own, 9, 0.125f), std::vector<int>{4});
+    SetScreenSize(width, height);
+}
