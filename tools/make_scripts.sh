@@ -79,7 +79,10 @@
 # Each stage's hint shows as the stage starts (the stone's as it falls,
 # dusk's as dusk begins, the rockfall's as the rocks fall) and stands at the
 # top of the window till the next (HINT below); dusk's gives way to the
-# flares' at once once they are taken, never to the pouch's then. At the shrine the closing draws a letter box over
+# flares' at once once they are taken, never to the pouch's then. A skill
+# comes to hand (char_set_skill) with the hint that names it, never while
+# an earlier hint still stands: the right button's change is told as it
+# comes. At the shrine the closing draws a letter box over
 # a warm wash of light, lowers and tilts the camera toward the shrine, fades
 # the music of play for the fanfare (victory.mid, played once), shows the
 # farewell (an event made with run_event, naming the player by its second
@@ -270,9 +273,9 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # indicator_kill("way", 0.3); land_changer_make(12, 11, 1, 2, 0, 0, 17.8, 19.4, 1, 0, 1); script_load("pond"); camera_shake(0.3, 1); obs_move("sluice_gate", 0.3, 0.6); obs_rotate("sluice_gate", -40); avar("spring", sound_play("splash_small.wav", 12, 11, add(get_land_height(12, 11), 0.5), 6, 1, 0.5));
 # seq_push("hint_wait");
 # HINT("The sluice opens: the spring runs into the pond"); wait(1);
-# obs_move_to("sluice_gate", 28.4, 16.4); obs_rotate_to("sluice_gate", -90); particle_make("steam_01", obs_get_x("sluice_gate"), obs_get_y("sluice_gate"), add(get_land_height(obs_get_x("sluice_gate"), obs_get_y("sluice_gate")), 1), 0, 0, 1.5, 4); char_set_skill("player", 2, "doofus"); char_set_paint("player", char_get_attribute("player", "paint max")); indicator_pos_make("way", 0.5, 0.4, 24, 11, add(get_land_height(24, 11), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); wait(1);
+# obs_move_to("sluice_gate", 28.4, 16.4); obs_rotate_to("sluice_gate", -90); particle_make("steam_01", obs_get_x("sluice_gate"), obs_get_y("sluice_gate"), add(get_land_height(obs_get_x("sluice_gate"), obs_get_y("sluice_gate")), 1), 0, 0, 1.5, 4); char_set_paint("player", char_get_attribute("player", "paint max")); indicator_pos_make("way", 0.5, 0.4, 24, 11, add(get_land_height(24, 11), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); wait(1);
 # seq_push("hint_wait");
-# HINT("The spring's spray is yours: hold the right button to spray"); game_save(); seq_jump("dusk");
+# HINT("The spring's spray is yours: hold the right button to spray"); char_set_skill("player", 2, "doofus"); game_save(); seq_jump("dusk");
 #sequence "dusk";
 # wait(0.25);
 # seq_jump(if(less(char_get_y("player"), 11.5), "nightfall", "dusk"));
@@ -310,9 +313,8 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # HINT("Numbers show the harm: green, life to spare; red, nearly spent");
 # seq_jump(if(or(geq(char_get_attribute("jumper", "health"), 0), geq(char_get_attribute("roller", "health"), 0)), "stones", "stilled"));
 #sequence "stones";
-# char_set_skill("player", 2, "doofus");
 # seq_push("hint_wait");
-# HINT("Stones stir south-east of the lamps! Hold the right button: the spring's spray");
+# HINT("Stones stir south-east of the lamps! Hold the right button: the spring's spray"); char_set_skill("player", 2, "doofus");
 # wait(1.5);
 # seq_push("hint_wait");
 # HINT("Spray them, or paint a circle round you: it bursts, sparing you");
@@ -333,9 +335,9 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # avar("hint_low", 1); HINT("Rocks fall from the ridge onto the high pass!"); indicator_kill("way", 0.3); indicator_char_make("watch", 0.5, 0.3, "guard", 0, colorRGB(0.55, 0.75, 1), 1, 0, 30); char_control_push("player", "stun", "*time = 1.5;", 1); obs_kill("old_rock"); camera_set_rel_look(0, -4, -9.4, 0, 0, -6, -8.5, 0.6); camera_set_look_mode("relative"); camera_set_accel(40); camera_set_drag(2); char_set_vel("player", 0, 0, 3); char_override_color("player", colorRGB(1, 0.55, 0.45)); char_set_paint("player", mult(char_get_paint("player"), 0.5)); timer_stop("flicker"); camera_shake(0.5, 1); sound_play("stone_thud.wav", char_get_x("player"), char_get_y("player"), char_get_z("player")); particle_make("rock_dust_01", 22.7, 5.5, add(get_land_height(22.7, 5.5), 2), 0, 0, -2); particle_make("rock_dust_01", 24, 5.3, add(get_land_height(24, 5.3), 2), 0, 0, -2); particle_make("rock_dust_01", 25.3, 5.6, add(get_land_height(25.3, 5.6), 2), 0, 0, -2); obs_make("boulder", "pass_rock", 22.7, 5.5, 0, rand(360)); obs_make("boulder", "pass_rock", 24, 5.3, 0, rand(360)); obs_make("boulder", "pass_rock", 25.3, 5.6, 0, rand(360)); screenFX_make("sway", "woozy"); screenFX_fade("sway", 0.3, 0.35); floating_text_make("Falling rocks!", char_get_x("player"), char_get_y("player"), add(char_get_z("player"), 2.5), 0, 0, 0.3, 22, colorRGB(1, 0.6, 0.4), 2, 0.1, 0.5, 1); wait(1.2);
 # screenFX_kill("sway", 0.5); wait(1.1);
 # char_make("rockling", 21, 8.1); char_clone("rockling", 27, 8.1); char_activate("rockling", 0); particle_make("rock_dust_01", 21, 8.1, add(get_land_height(21, 8.1), 0.5), 0, 0, 1.5); particle_make("rock_dust_01", 27, 8.1, add(get_land_height(27, 8.1), 0.5), 0, 0, 1.5); floating_text_make("The rocks stir!", 24, 9, add(get_land_height(24, 9), 2.5), 0, 0, 0.3, 20, colorRGB(0.85, 0.8, 0.7), 2, 0.1, 0.5, 1); camera_set_rel_look(0, -4, -9.4, 0.5); camera_set_accel(gvar("cam_accel")); camera_set_drag(gvar("cam_drag")); char_override_color("player"); wait(2);
-# char_activate("rockling", 1); char_control_jump("skirmisher", "range faction"); indicator_char_make("foe", 0.5, 0.3, "skirmisher", 0, colorRGB(1, 0.4, 0.3), 1, 1, 30); timer_start("flicker"); camera_set_look_mode("follow"); char_set_skill("player", 1, "boom"); indicator_pos_make("way", 0.5, 0.4, 24, 5.5, add(get_land_height(24, 5.5), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30);
+# char_activate("rockling", 1); char_control_jump("skirmisher", "range faction"); indicator_char_make("foe", 0.5, 0.3, "skirmisher", 0, colorRGB(1, 0.4, 0.3), 1, 1, 30); timer_start("flicker"); camera_set_look_mode("follow"); indicator_pos_make("way", 0.5, 0.4, 24, 5.5, add(get_land_height(24, 5.5), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30);
 # seq_push("hint_wait");
-# HINT("With the bombs in hand, walk with W, A, S and D"); wait(2.5);
+# HINT("With the bombs in hand, walk with W, A, S and D"); char_set_skill("player", 1, "boom"); wait(2.5);
 # seq_push("hint_wait");
 # HINT("Rocks choke the pass. Right click drops a bomb on them: stand back"); wait(1);
 # seq_jump("choked");

@@ -119,8 +119,10 @@ bool FellTheMarksman(PlayDriver& d) {
 // on the nearest marked stone until no marker shows a standing one.
 bool SprayTheStones(PlayDriver& d) {
     SteeredGame& game = d.Game();
-    // The spray goes towards the ground under the pointer.
-    if (!d.WaitUntil([](const GameState& s) { return MarkedFoe(s) != nullptr; }, kStageFrames, "the stones"))
+    // The spray goes towards the ground under the pointer, once the hint
+    // has put it in the right hand.
+    if (!d.WaitUntil([](const GameState& s) { return MarkedFoe(s) != nullptr; }, kStageFrames, "the stones") ||
+        !d.WaitUntil([](const GameState& s) { return s.skill == "doofus"; }, kStageFrames, "the spray in hand"))
         return false;
     bool held = false;
     for (int frames = 0; frames < kMostSprayFrames; ++frames) {
@@ -144,7 +146,10 @@ bool SprayTheStones(PlayDriver& d) {
 // not reach, the rocklings that come burst with a circle painted round the
 // hero, until the marker moves on to the shrine.
 bool ClearThePass(PlayDriver& d, Point2 rocks, Point2& shrine) {
-    if (!d.WalkTo({rocks.x, rocks.y + kBombStandOff}, 0.4)) return false;
+    const Point2 standOff{rocks.x, rocks.y + kBombStandOff};
+    if (!d.WalkTo(standOff, 0.4)) return false;
+    if (!d.WaitUntil([](const GameState& s) { return s.skill == "boom"; }, kStageFrames, "the bombs in hand"))
+        return false;
     const Point2 targets[] = {rocks, {rocks.x - 1.3, rocks.y}, {rocks.x + 1.3, rocks.y}};
     for (int k = 0; k < kMostBombs; ++k) {
         Point2 way;
@@ -161,9 +166,13 @@ bool ClearThePass(PlayDriver& d, Point2 rocks, Point2& shrine) {
             if (!d.Paint(CircleStroke(hero, kCircleRadius))) return false;
             continue;
         }
-        if (d.State().skill != "boom") {
-            if (!d.Step()) return false;
-            continue;
+        // Each drop steps the hero back from the rocks (the key held away
+        // from them), and the rocklings shove him: back to the stand-off
+        // once he has strayed, so the rocks stay well inside the window. A
+        // walk the rocklings hold up leaves him where he is.
+        if (GroundDistance(hero, standOff) > 0.5) {
+            static_cast<void>(d.WalkTo(standOff, 0.4));
+            if (!d.Running()) return false;
         }
         if (!d.UseAt(targets[k % 3]) || !d.Step(kBombFrames)) return false;
     }

@@ -16,6 +16,7 @@
 #include "effects/screen_fx_manager.h"
 #include "modes/hud_stats.h"
 #include "modes/playing_game_mode.h"
+#include "script/script_runtime.h"
 #include "tests/common/source_dir.h"
 #include "world/floating_text.h"
 #include "world/indicators.h"
@@ -429,6 +430,69 @@ TEST_F(RoadTextsTest, ThePassHintsLeaveTheRocksInSight) {
     std::string listed;
     for (const std::string& text : over) listed += "\n" + text;
     EXPECT_TRUE(covered.empty()) << covered.size() << " frames, the first " << covered.front() << "; in all:" << listed;
+}
+
+
+// The skill in the hero's hand changes only as the road's hint says so:
+// the spring's spray at the sluice, the spray again once the marksman is
+// down and the flares were in hand, the bombs at the high pass; the
+// hint that names the skill is the road's hint from the frame the skill
+// comes to hand on (measured before: the spray came to hand 2.5 s before
+// its hint at the sluice and 0.5 s after the marksman fell, the bombs 2.5 s
+// before theirs, and a right click that threw a flare a moment before
+// sprayed with no word said).
+class RoadSkillChangeTest : public RoadTextsTest {
+protected:
+    void Look() override {
+        const CSkill* skill = player->Kit().SkillAt(player->Kit().SelectedSkill());
+        const std::string name = skill && skill->Desc() ? skill->Desc()->name : std::string();
+        if (name != inHand) changes.push_back({frame, name});
+        inHand = name;
+        const std::string* hint = TheScriptRuntime().avars.GetGlobalVarString("hint");
+        hints.push_back(hint ? *hint : std::string());
+    }
+    // Whether a hint holding the word was the road's within the frames from
+    // `from` on.
+    bool Said(const std::string& word, int from, int frames) const {
+        for (int f = from; f < from + frames && f < static_cast<int>(hints.size()); ++f)
+            if (hints[static_cast<std::size_t>(f)].find(word) != std::string::npos) return true;
+        return false;
+    }
+    struct Change {
+        int frame;
+        std::string skill;
+    };
+    std::string inHand = "interact";
+    std::vector<Change> changes;
+    std::vector<std::string> hints; // the road's hint, frame by frame
+};
+
+TEST_F(RoadSkillChangeTest, TheSkillInHandChangesAsTheHintSaysSo) {
+    WalkToTheLampWalk();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(StepUntil([&] { return Alive("shooter"); }, 200)) << "the marksman";
+    Run("char_kill(\"shooter\");");
+    ASSERT_TRUE(StepUntil([&] { return Alive("jumper") && player->Kit().SelectedSkill() == 2; }, 400))
+        << "the stones' stage";
+    Steps(40);
+    Run("char_kill(\"jumper\"); char_kill(\"roller\");");
+    SetDown(24.0f, 8.0f, 1); // the high pass, where the wisp leads
+    ASSERT_TRUE(StepUntil([&] { return player->Kit().SelectedSkill() == 1; }, 800)) << "the bombs in hand";
+    // What a hint calls each skill.
+    const std::map<std::string, std::string> called = {{"doofus", "spray"}, {"flare", "Flares"}, {"boom", "bombs"}};
+    std::vector<std::string> seen;
+    // The road's script looks four times a second at what the hero did (the
+    // flares are in hand as the pouch is picked up).
+    constexpr int kQuarterSecond = 6;
+    for (const Change& change : changes) {
+        seen.push_back(change.skill);
+        const auto word = called.find(change.skill);
+        ASSERT_NE(word, called.end()) << "the skill \"" << change.skill << "\" came to hand in frame " << change.frame;
+        EXPECT_TRUE(Said(word->second, change.frame, kQuarterSecond))
+            << "the " << change.skill << " came to hand in frame " << change.frame << " under the hint \""
+            << hints[static_cast<std::size_t>(change.frame)] << "\"";
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"doofus", "flare", "doofus", "boom"}));
 }
 
 } // namespace
