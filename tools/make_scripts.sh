@@ -257,11 +257,16 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # seq_jump("jam");
 #sequence "jam";
 # wait(0.25);
-# seq_jump(if(greater(add(mult(sub(obs_get_x("sluice_stone"), 26.6), sub(obs_get_x("sluice_stone"), 26.6)), mult(sub(obs_get_y("sluice_stone"), 14.4), sub(obs_get_y("sluice_stone"), 14.4))), 1.44), if(avar("spiral"), "flood", "jam_back"), if(and(avar("misread"), less(add(mult(sub(avar("spell_x"), 26.6), sub(avar("spell_x"), 26.6)), mult(sub(avar("spell_y"), 14.4), sub(avar("spell_y"), 14.4))), 25)), "misread", "jam")));
+# seq_jump(if(and(avar("spiral"), eq(avar("hint"), "Not a spiral: wind it three times round, half the window wide")), "misread_undone", if(greater(add(mult(sub(obs_get_x("sluice_stone"), 26.6), sub(obs_get_x("sluice_stone"), 26.6)), mult(sub(obs_get_y("sluice_stone"), 14.4), sub(obs_get_y("sluice_stone"), 14.4))), 1.44), if(avar("spiral"), "flood", "jam_back"), if(and(avar("misread"), less(add(mult(sub(avar("spell_x"), 26.6), sub(avar("spell_x"), 26.6)), mult(sub(avar("spell_y"), 14.4), sub(avar("spell_y"), 14.4))), 25)), "misread", "jam"))));
 #sequence "misread";
 # avar("misread", 0);
 # seq_push("hint_wait");
-# HINT("Not a spiral: wind it three times round, half the window wide"); wait(2);
+# seq_jump(if(avar("spiral"), "jam", "misread_told"));
+#sequence "misread_told";
+# HINT("Not a spiral: wind it three times round, half the window wide");
+# seq_jump("jam");
+#sequence "misread_undone";
+# HINT(""); timer_kill("hint_new");
 # seq_jump("jam");
 #sequence "jam_back";
 # obs_kill("sluice_stone"); obs_make("rock", "sluice_stone", 26.6, 14.4, add(get_land_height(26.6, 14.4), 4), 0); particle_make("rock_dust_01", 26.6, 14.4, add(get_land_height(26.6, 14.4), 2), 0, 0, -2); wait(1);

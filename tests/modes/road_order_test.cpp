@@ -97,4 +97,44 @@ TEST_F(RoadOrderTest, ThePassHoldsUntilItsRocksAreBroken) {
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 
+// At the jammed sluice a stroke read as a spiral is never also told it was
+// none. The hint a misread stroke left goes once a spiral is read, the
+// stone not yet shoved clear (measured before: "Not a spiral: ..." stood on
+// beside "Spiral: shove" till the sluice's next hint), and a misread
+// stroke's hint that waits for the line to be free is not said once a
+// spiral was read meanwhile (before: said after the spiral). The spell
+// scripts' marks are set as the player's file sets them.
+TEST_F(RoadOrderTest, ASpiralAtTheSluiceIsNeverToldItWasNone) {
+    TakeTheGift();
+    ASSERT_FALSE(HasFatalFailure());
+    SetDown(24.0f, 19.0f, 10);
+    SetDown(24.0f, 15.0f, 1);
+    const auto hintIs = [](const std::string& text) {
+        return Value("eq(avar(\"hint\"), \"" + text + "\")") == 1.0;
+    };
+    const std::string told = "Not a spiral: wind it three times round, half the window wide";
+    const std::string misread =
+        "avar(\"spiral\", 0); avar(\"misread\", 1); avar(\"spell_x\", 26.6); avar(\"spell_y\", 14.4);";
+    const std::string spiral = "avar(\"spiral\", 1); avar(\"misread\", 0);";
+    ASSERT_TRUE(StepUntil([&] { return hintIs("From the stone outward, three times round, half the window wide"); },
+                          400));
+    Steps(60); // the hint read, the stone still in the gate
+
+    Run(misread);
+    ASSERT_TRUE(StepUntil([&] { return hintIs(told); }, 20)) << "a stroke misread at the stone";
+    Run(spiral);
+    EXPECT_TRUE(StepUntil([&] { return !hintIs(told); }, 8)) << "the misread stroke's hint after a spiral";
+
+    Run("timer_make(\"hint_new\", 2.5, \"nop();\");"); // a hint just told: the line busy
+    Run(misread);
+    Steps(10);
+    Run(spiral);
+    for (int i = 0; i < 80 && !HasFatalFailure(); ++i) {
+        Step();
+        ASSERT_FALSE(hintIs(told)) << "told after the spiral, frame " << i;
+    }
+    EXPECT_EQ(Value("obs_total(\"sluice_stone\")"), 1.0);
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}
+
 } // namespace
