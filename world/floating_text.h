@@ -94,10 +94,16 @@ public:
 
     // Every text goes at once (a game begun anew in the world).
     void Clear() { m_texts.clear(); }
+    // While hidden nothing is drawn and the texts wait as they are: the
+    // world hides them under a dialogue's window, which its translucent
+    // boxes would otherwise show them through.
+    void SetHidden(bool hidden) { m_hidden = hidden; }
+    bool Hidden() const { return m_hidden; }
 
     const std::vector<FloatingText>& Texts() const { return m_texts; }
 
 private:
     std::vector<FloatingText> m_texts;
     float m_barShare = 0.0f;
+    bool m_hidden = false;
 };

@@ -7,6 +7,7 @@
 #include "shell/screen.h"
 
 void CFloatingTextList::Draw() {
+    if (m_hidden) return;
     const std::vector<FloatingText*> shown = Visible(
         CCamera3D::CurrentTransform(), static_cast<float>(GetScreenWidth()), static_cast<float>(GetScreenHeight()));
     if (shown.empty()) return;

@@ -38,8 +38,10 @@ void CKestWorld::Draw() {
     m_strokeRenderer->strokeColour = kStrokeColour;
 
     // Place names and other words keep off a letter box's bars, drawn
-    // over them.
+    // over them, and wait under a dialogue's window till it goes: the hint
+    // and the place names stood through its boxes over the words said.
     m_floatingTexts->KeepOffBars(m_screenEffects->BarShare());
+    m_floatingTexts->SetHidden(m_widgets->Contains(m_dialogue.get()));
     m_sceneRenderer->Draw();
 
     // The editor displays lie in the world, under the scene's projection.

@@ -78,7 +78,10 @@ void CKestWorld::Report(WorldReport& report) {
     }
 
     const float w = static_cast<float>(GetScreenWidth()), h = static_cast<float>(GetScreenHeight());
+    // The texts wait unseen under a dialogue's window.
+    const bool textsShow = !m_widgets->Contains(m_dialogue.get());
     for (const FloatingText& text : m_floatingTexts->Texts()) {
+        if (!textsShow) break;
         FloatingText placed = text; // placing sets fields the next draw sets again
         if (!placed.Place(next, w, h, m_floatingTexts->BarRows(h))) continue;
         // A world text stands where the last draw moved it clear of others.

@@ -11,11 +11,13 @@
 #include "dialogue/dialogue_window.h"
 #include "dialogue/kest_event.h"
 #include "objects/lights/light_object.h"
+#include "world/floating_text.h"
 #include "world/kest_world.h"
 #include "world/world_clock.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -205,6 +207,14 @@ TEST_F(RoadClosingTest, TheFarewellWordsTheRoadsTimeFromNewGame) {
     Run("timer_set(\"road\", 3525);"); // 75 s on the road, a poll before the farewell
     ASSERT_TRUE(StepUntil([&] { return Says("sleeps safe tonight"); }, 400)) << "the closing";
     EXPECT_TRUE(Says("(The road took you 1 minute and 15 seconds;")) << Said();
+    // The stale hint and the shrine's name wait unseen under the farewell's
+    // window (measured before: both stood through its boxes over its words).
+    g_Mouse.prevLeft = 0; // no click: the farewell stays
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(world->FloatingTexts().Hidden());
+    const std::vector<FloatingText>& texts = world->FloatingTexts().Texts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const FloatingText& t) { return t.text == "The shrine"; }))
+        << "the shrine's name, made as the hero came";
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 
