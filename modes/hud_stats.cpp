@@ -95,21 +95,45 @@ CHudStats::Rect CHudStats::GaugeRect() const {
     return {b, t + (1.0f - paintFraction) * c, GetClientWidth(), bottom};
 }
 
-std::vector<CHudStats::Rect> CHudStats::ScreenRects() const {
-    // Font set 0 advances 13.5 a character over cells 24 by 32, set 1 9
-    // over cells 16 by 16.
-    const auto wide0 = [](std::size_t n) { return static_cast<float>(n) * 13.5f + 10.5f; };
-    const auto wide1 = [](std::size_t n) { return static_cast<float>(n) * 9.0f + 7.0f; };
+namespace {
+
+// Font set 0 advances 13.5 a character over cells 24 by 32, set 1 9 over
+// cells 16 by 16.
+float Wide0(std::size_t n) { return static_cast<float>(n) * 13.5f + 10.5f; }
+float Wide1(std::size_t n) { return static_cast<float>(n) * 9.0f + 7.0f; }
+
+} // namespace
+
+CHudStats::Rect CHudStats::LineRect(Line which) const {
     const float line = y + height - kMoneyLineRise;
-    const std::string moneyLine = "$:" + std::to_string(money);
-    const std::string healthLine = "Health:" + std::to_string(health) + "/" + std::to_string(healthMost);
-    std::vector<Rect> rects = {
-        {x, y - kSmallLineHeight, x + std::max(width, wide1(5)), y + height},
-        {x, line - kSmallLineHeight, x + std::max(wide0(moneyLine.size()), wide1(healthLine.size())), line + 32.0f},
-    };
-    if (!rightButton.empty()) {
-        const float left = x + width + kSmallLineHeight * 0.5f;
-        rects.push_back({left, y + height - kSmallLineHeight, left + wide1(rightButton.size()), y + height});
+    switch (which) {
+    case kMoneyLine:
+        return {x, line, x + Wide0(("$:" + std::to_string(money)).size()), line + 32.0f};
+    case kHealthLine: {
+        const std::string text = "Health:" + std::to_string(health) + "/" + std::to_string(healthMost);
+        return {x, line - kSmallLineHeight, x + Wide1(text.size()), line};
     }
+    case kNameLine:
+        return {x, y - kSmallLineHeight, x + Wide1(5), y};
+    default: {
+        const float left = x + width + kSmallLineHeight * 0.5f;
+        return {left, y + height - kSmallLineHeight, left + Wide1(rightButton.size()), y + height};
+    }
+    }
+}
+
+bool CHudStats::LineShows(Line line) const {
+    if (!m_covered) return true;
+    const Rect r = LineRect(line);
+    return !(r.left < m_cover.right && m_cover.left < r.right && r.top < m_cover.bottom && m_cover.top < r.bottom);
+}
+
+std::vector<CHudStats::Rect> CHudStats::ScreenRects() const {
+    const Rect money = LineRect(kMoneyLine), health = LineRect(kHealthLine), name = LineRect(kNameLine);
+    std::vector<Rect> rects = {
+        {x, name.top, std::max(x + width, name.right), y + height},
+        {x, health.top, std::max(money.right, health.right), money.bottom},
+    };
+    if (!rightButton.empty()) rects.push_back(LineRect(kButtonLine));
     return rects;
 }

@@ -7,6 +7,8 @@
 // background red while the player's health is below 90 %. It slides out to
 // the left when hidden and back in when shown, at 150 units a second; its
 // lines fade with the slide, so that none shows past the window's edge.
+// Under a dialogue's window the lines it would cut across wait unseen: the
+// window's title and words stay clear, and the lines stay where they are.
 //
 // Ownership: the playing mode owns the panel as a member, adds it to its
 // widget root while it is entered and feeds it from the player every frame;
@@ -81,6 +83,17 @@ public:
     // right button's line (none while it shows nothing). Markers keep out.
     std::vector<Rect> ScreenRects() const;
 
+    // The panel's lines, each where it stands in window pixels.
+    enum Line { kMoneyLine, kHealthLine, kNameLine, kButtonLine, kLineCount };
+    Rect LineRect(Line line) const;
+    // A box of the window (a dialogue's window) that the panel's lines keep
+    // off: a line it would cut across is not drawn, and the gauge and the
+    // window are. The lines stand where they stand; cleared, all show.
+    void KeepLinesOff(const Rect& box) { m_cover = box; m_covered = true; }
+    void ClearLinesCover() { m_covered = false; }
+    // Whether the line is drawn: not under the box kept off.
+    bool LineShows(Line line) const;
+
     float healthFraction = 1.0f;
     float paintFraction = 0.0f;
     int money = 0;
@@ -90,4 +103,8 @@ public:
     bool flashOn = false;
     float flashTimer = 0.0f;
     bool visible = true; // the slide's target
+
+private:
+    Rect m_cover{};
+    bool m_covered = false;
 };

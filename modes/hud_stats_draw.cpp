@@ -20,7 +20,8 @@ void CHudStats::Draw() {
     glEnd();
 
     // The lines, each its shadow one pixel right and down first, as far as
-    // the panel stands in.
+    // the panel stands in; none that a box kept off (a dialogue's window)
+    // would cut across.
     const float shown = Shown();
     if (!(shown > 0.0f)) return;
     ColorRGBA shadow = kMoneyShadow;
@@ -28,14 +29,14 @@ void CHudStats::Draw() {
     shadow.a *= shown;
     text.a *= shown;
     const float line = height - kMoneyLineRise;
-    ApplyColor(shadow);
-    DrawTextF(1.0f, line + 1.0f, 0, "$:%d", money);
-    DrawTextF(1.0f, line - kSmallLineHeight + 1.0f, 1, "Health:%d/%d", health, healthMost);
-    DrawString(1.0f, -kSmallLineHeight + 1.0f, 1, "Paint");
-    DrawString(width + kSmallLineHeight * 0.5f + 1.0f, height - kSmallLineHeight + 1.0f, 1, rightButton.c_str());
-    ApplyColor(text);
-    DrawTextF(0.0f, line, 0, "$:%d", money);
-    DrawTextF(0.0f, line - kSmallLineHeight, 1, "Health:%d/%d", health, healthMost);
-    DrawString(0.0f, -kSmallLineHeight, 1, "Paint");
-    DrawString(width + kSmallLineHeight * 0.5f, height - kSmallLineHeight, 1, rightButton.c_str());
+    const bool moneyShows = LineShows(kMoneyLine), healthShows = LineShows(kHealthLine),
+               nameShows = LineShows(kNameLine), buttonShows = LineShows(kButtonLine);
+    for (int pass = 0; pass < 2; ++pass) {
+        const float d = pass == 0 ? 1.0f : 0.0f; // the shadow's offset
+        ApplyColor(pass == 0 ? shadow : text);
+        if (moneyShows) DrawTextF(d, line + d, 0, "$:%d", money);
+        if (healthShows) DrawTextF(d, line - kSmallLineHeight + d, 1, "Health:%d/%d", health, healthMost);
+        if (nameShows) DrawString(d, -kSmallLineHeight + d, 1, "Paint");
+        if (buttonShows) DrawString(width + kSmallLineHeight * 0.5f + d, height - kSmallLineHeight + d, 1, rightButton.c_str());
+    }
 }

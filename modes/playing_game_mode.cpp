@@ -224,6 +224,12 @@ void CPlayingGameMode::PlaceClock() const {
     world.KeepMarkersClearOf(boxes);
 }
 
+void CPlayingGameMode::KeepHudOffTheDialogue() {
+    ScreenBox box;
+    if (World()->DialogueBox(box)) m_hud.KeepLinesOff({box.left, box.top, box.right, box.bottom});
+    else m_hud.ClearLinesCover();
+}
+
 bool CPlayingGameMode::Enter() {
     if (!m_universe) return false;
     PlayingModeList().push_back(this);
@@ -246,6 +252,7 @@ bool CPlayingGameMode::Enter() {
     m_hud.x = 0.0f;
     m_hud.y = static_cast<float>(GetScreenHeight()) - m_hud.height;
     if (m_player) m_hud.ReadStats(*m_player);
+    KeepHudOffTheDialogue();
     m_hud.visible = true;
     if (!widgetRoot.Contains(&m_hud)) widgetRoot.AddChild(&m_hud);
 
@@ -318,6 +325,7 @@ bool CPlayingGameMode::Update(float dt) {
     if (m_joined && !FollowSession()) return true;
     m_player = LivingPlayer(*world);
     if (m_player) m_hud.ReadStats(*m_player);
+    KeepHudOffTheDialogue();
 
     if (m_player && g_Keyboard.Pressed(kCharacterScreenKey)) {
         if (CModeStack* stack = ModeStackOf(owner)) stack->RequestPush(new CCharacterScreenMode(m_player));

@@ -163,6 +163,9 @@ private:
     // The clock at the bottom centre of the screen, among the world's
     // widgets, sunk below the window's edge as far as the HUD is slid out.
     void PlaceClock() const;
+    // The HUD's lines keep off the dialogue's window while one shows (its
+    // title bar and words would lie under them).
+    void KeepHudOffTheDialogue();
     // The world as just made or read looks as its time and its lights say
     // from the first frame drawn, before its first step (which a dialogue
     // may hold off): the lights of what was read shine, the day's light

@@ -337,6 +337,9 @@ public:
     bool EndEvent();
     // Whether a dialogue holds the world: the window's event runs.
     bool DialogueHolds() const;
+    // Where the dialogue's window stands in the window's pixels, as it last
+    // was laid out (grown for a long text); false while none shows.
+    bool DialogueBox(ScreenBox& box) const;
     // Hands the light manager at once (no fade) the ambient light of a clock
     // time: the day's colour at that time, wrapped into one day, mixed with
     // the world's ambient colour by the time-of-day weight

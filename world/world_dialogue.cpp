@@ -70,6 +70,14 @@ bool CKestWorld::StartEvent(const std::string& nameOrText, bool fromFile) {
     return true;
 }
 
+bool CKestWorld::DialogueBox(ScreenBox& box) const {
+    if (!m_widgets->Contains(m_dialogue.get())) return false;
+    // The world's widgets stand at the window's origin.
+    const CDialogueWindow& d = *m_dialogue;
+    box = {d.x, d.y, d.x + d.width, d.y + d.height};
+    return true;
+}
+
 bool CKestWorld::EndEvent() {
     m_dialogue->SetEvent(CKestEvent());
     if (!m_widgets->Contains(m_dialogue.get())) return false;

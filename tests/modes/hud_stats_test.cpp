@@ -325,4 +325,38 @@ TEST_F(HudStatsDrawTest, HealthPaintAndTheRightButtonAreNamedAndLeaveWithThePane
     EXPECT_EQ(BrightIn(0, 0, 400, 600), 0);
 }
 
+// Under a dialogue's window the lines it would cut across are not drawn and
+// the rest are: a window grown over the health and money lines, then one
+// whose top comes down to the money line alone; the box cleared, they are
+// back (measured before: the window's title bar lay under "Health:72/100"
+// and the money line over it).
+TEST_F(HudStatsDrawTest, TheLinesADialoguesWindowCutsAcrossWaitUnseenUnderIt) {
+    CHudStats hud;
+    hud.money = 47;
+    hud.health = 72;
+    hud.healthMost = 100;
+    hud.paintFraction = 1.0f;
+    hud.rightButton = "Right click: talk";
+    const auto moneyLine = [] { return BrightIn(100, 194, 170, 228); };
+    const auto healthLine = [] { return BrightIn(100, 176, 100 + 13 * 9, 194); };
+    struct Case {
+        float top;
+        bool healthShows;
+    } cases[] = {{150.0f, false}, {200.0f, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.top);
+        hud.KeepLinesOff({120.0f, k.top, 700.0f, 480.0f});
+        Draw(hud);
+        EXPECT_EQ(moneyLine(), 0) << "the money line";
+        EXPECT_EQ(healthLine() > 60, k.healthShows) << "the health line";
+        EXPECT_GT(BrightIn(100, 482, 100 + 5 * 9, 500), 30) << "Paint, under the window's bottom";
+        EXPECT_GT(BrightIn(139, 516, 139 + 17 * 9, 534), 60) << "the right button";
+        EXPECT_TRUE(Bright(testgl::ReadPixel(115, 520))) << "the gauge";
+    }
+    hud.ClearLinesCover();
+    Draw(hud);
+    EXPECT_GT(moneyLine(), 40);
+    EXPECT_GT(healthLine(), 60);
+}
+
 } // namespace

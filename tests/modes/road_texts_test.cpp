@@ -356,6 +356,31 @@ TEST_F(RoadTextsTest, MarkersStandClearOfTheHud) {
     EXPECT_GE(markers, 2);
 }
 
+// While the elder's welcome shows, the HUD's lines that its window cuts
+// across wait unseen under it, where they stand, and the others show; once
+// it is answered all show again (measured before: the window's title bar
+// lay under the money line, drawn over it).
+TEST_F(RoadTextsTest, TheHudsLinesWaitUnderTheDialoguesWindow) {
+    auto* playing = dynamic_cast<CPlayingGameMode*>(TheApplication().Top());
+    ASSERT_NE(playing, nullptr);
+    const CHudStats& hud = playing->Hud();
+    g_Mouse.prevLeft = 0; // no click: the welcome stays
+    for (int i = 0; i < 80 && !world->DialogueHolds(); ++i) ASSERT_TRUE(Frame());
+    ScreenBox box;
+    ASSERT_TRUE(world->DialogueBox(box)) << "the welcome";
+    const CHudStats::Line lines[] = {CHudStats::kMoneyLine, CHudStats::kHealthLine, CHudStats::kNameLine,
+                                     CHudStats::kButtonLine};
+    for (CHudStats::Line line : lines) {
+        const CHudStats::Rect r = hud.LineRect(line);
+        const bool under = r.left < box.right && box.left < r.right && r.top < box.bottom && box.top < r.bottom;
+        EXPECT_EQ(hud.LineShows(line), !under) << "line " << line;
+    }
+    EXPECT_FALSE(hud.LineShows(CHudStats::kMoneyLine)) << "the money line, under the window's title bar";
+    Steps(80); // the welcome answered
+    ASSERT_FALSE(world->DialogueHolds());
+    for (CHudStats::Line line : lines) EXPECT_TRUE(hud.LineShows(line)) << "line " << line;
+}
+
 // A marker of what lies ahead, under the hint at the window's top, moves
 // out from under its words, as it does from under the HUD (measured before:
 // a red marker under the rockfall's hint).
