@@ -31,8 +31,11 @@ bool FloatingText::Place(const Matrix4& m, float screenW, float screenH, float b
         return false;
     drawX = world ? sx - halfWidth : sx;
     drawY = world ? sy - halfHeight : sy;
+    // A world text reaching past the window's top or bottom stands just
+    // inside it, whole: one that rises from where a stroke was painted near
+    // the top showed cut off.
     const float lowest = screenH - bar - 2.0f * halfHeight;
-    if (bar > 0.0f && lowest >= bar) drawY = std::clamp(drawY, bar, lowest);
+    if ((bar > 0.0f || world) && lowest >= bar) drawY = std::clamp(drawY, bar, lowest);
     return true;
 }
 
@@ -85,13 +88,14 @@ bool Clear(const FloatingText& t, const std::vector<FloatingText*>& others) {
 // stays between the bars of `bar` rows at the screen's top and bottom.
 void Stagger(FloatingText& t, const std::vector<FloatingText*>& others, float screenH, float bar) {
     const float put = t.drawY;
+    const auto inBand = [&] { return t.drawY >= bar && t.drawY + 2.0f * t.halfHeight <= screenH - bar; };
     t.drawY = put + t.shift;
-    if (Clear(t, others)) return;
+    if (inBand() && Clear(t, others)) return;
     const float line = 2.0f * t.halfHeight + 2.0f;
     for (int i = 0; i <= 8; ++i) {
         const float shift = i == 0 ? 0.0f : (i % 2 ? -1.0f : 1.0f) * static_cast<float>((i + 1) / 2) * line;
         t.drawY = put + shift;
-        if (t.drawY < bar || t.drawY + 2.0f * t.halfHeight > screenH - bar) continue;
+        if (!inBand()) continue;
         if (Clear(t, others)) {
             t.shift = shift;
             return;

@@ -54,7 +54,8 @@ struct FloatingText {
     // lies off the screen by more than its half extents, or when a world
     // point lies behind the eye (w at or below 0). Kept off `bar` rows at
     // the screen's top and bottom (a letter box's), a text reaching into
-    // them stands just inside them.
+    // them stands just inside them; a world text reaching past the
+    // screen's top or bottom edge stands just inside it, whole.
     bool Place(const Matrix4& m, float screenW, float screenH, float bar = 0.0f);
 };
 
@@ -76,9 +77,10 @@ public:
     // The texts on the screen under m, placed, by increasing depth (equal
     // depths in either order). The screen texts stand where they are put;
     // then each world text, in the order added, keeps its shift when that
-    // leaves it clear of the texts before it and of every screen text, or
-    // takes the nearest clear one of up to four lines up or down that stays
-    // on the screen (up first), or stands where it is put when none is.
+    // leaves it on the screen and clear of the texts before it and of every
+    // screen text, or takes the nearest clear one of up to four lines up or
+    // down that stays on the screen (up first), or stands where it is put
+    // when none is.
     // Every text stays off the bars kept clear (KeepOffBars).
     std::vector<FloatingText*> Visible(const Matrix4& m, float screenW, float screenH);
     // The share of the screen's height at its top and at its bottom that

@@ -253,6 +253,32 @@ TEST(FloatingTexts, TextsStandBetweenALetterBoxsBars) {
     EXPECT_FLOAT_EQ(list.Texts()[0].drawY, 30.0f - 11.0f);
 }
 
+// A world text stands whole inside the window: the spell's name over a
+// stroke painted at the window's top, its point 3 rows under the edge, and
+// a number that a screen text put a line up and that rises past the top
+// while its own place is free again (measured before: "Circle: blast" cut
+// off by the window's top edge, 7 rows over it, and the number 12 over it).
+TEST(FloatingTexts, WorldTextsStandWholeInsideTheWindow) {
+    CFloatingTextList list;
+    list.Add({.text = "Circle: blast", .size = 20, .colour = kRed, .world = true, .position = {-0.5f, 0.99f, 0},
+              .lifetime = 5});
+    list.Add({.text = "a caption", .size = 20, .colour = kRed, .position = {300, 110, 0}, .lifetime = 5});
+    list.Add({.text = "-5", .size = 20, .colour = kRed, .world = true, .position = {0, 0.616667f, 0},
+              .velocity = {0, 0.316667f, 0}, .lifetime = 5});
+    list.Visible(Identity(), 800, 600);
+    const FloatingText& name = list.Texts()[0];
+    const FloatingText& number = list.Texts()[2];
+    EXPECT_FLOAT_EQ(name.drawY, 0.0f);
+    EXPECT_NEAR(number.drawY, 83.0f, 0.01f) << "a line up, clear of the caption";
+    list.Update(1.0f);
+    for (const FloatingText* t : list.Visible(Identity(), 800, 600)) {
+        EXPECT_GE(t->drawY, 0.0f) << t->text;
+        EXPECT_LE(t->drawY + 2.0f * t->halfHeight, 600.0f) << t->text;
+    }
+    EXPECT_NEAR(number.drawY, 10.0f, 0.01f) << "on its own point again";
+    EXPECT_FLOAT_EQ(list.Texts()[1].drawY, 110.0f) << "the screen text where it is put";
+}
+
 // The same words made again at the same world point while they show are the
 // one text shown on, at full strength, not a second copy a little below the
 // first (measured before: "The lamp walk" twice, the hero stepping in
