@@ -14,10 +14,10 @@
 #include "world/floating_text.h"
 #include "world/kest_world.h"
 #include "world/world_clock.h"
+#include "world/world_report.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -207,14 +207,22 @@ TEST_F(RoadClosingTest, TheFarewellWordsTheRoadsTimeFromNewGame) {
     Run("timer_set(\"road\", 3525);"); // 75 s on the road, a poll before the farewell
     ASSERT_TRUE(StepUntil([&] { return Says("sleeps safe tonight"); }, 400)) << "the closing";
     EXPECT_TRUE(Says("(The road took you 1 minute and 15 seconds;")) << Said();
-    // The stale hint and the shrine's name wait unseen under the farewell's
-    // window (measured before: both stood through its boxes over its words).
+    // The words over the scene wait unseen under the farewell's window,
+    // kept, and the automation's answer names none of them: the shrine's
+    // name, as its region greets the hero, and the hint over the window's
+    // top (measured before: the hint and the shrine's name stood through
+    // the window's boxes over its words).
+    Run("floating_text_make(\"The shrine\", 24, 2.8, add(get_land_height(24, 2.8), 1.2), 0, 0, 0.2, 22, "
+        "colorRGB(1, 0.9, 0.5), 3, 0.3, 1, 1); floating_text_make(\"The pass is open. The shrine lies beyond\", "
+        "175, 92, 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0);");
     g_Mouse.prevLeft = 0; // no click: the farewell stays
     ASSERT_TRUE(Frame());
     EXPECT_TRUE(world->FloatingTexts().Hidden());
-    const std::vector<FloatingText>& texts = world->FloatingTexts().Texts();
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const FloatingText& t) { return t.text == "The shrine"; }))
-        << "the shrine's name, made as the hero came";
+    EXPECT_EQ(world->FloatingTexts().Texts().size(), 2u) << "both kept";
+    WorldReport report;
+    world->Report(report);
+    EXPECT_TRUE(report.texts.empty()) << report.texts.size() << " texts answered, the first \""
+                                      << (report.texts.empty() ? "" : report.texts[0].text) << "\"";
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 
