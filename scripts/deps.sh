@@ -2,7 +2,7 @@
 # Installs the Debian packages the game, its tests and its benchmarks need.
 # Quiet and quick when everything is already there.
 set -eu
-pkgs="cmake ninja-build pkg-config g++ \
+pkgs="cmake ninja-build pkg-config g++ lld \
   libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri \
   libopenal-dev libenet-dev libfluidsynth-dev timgm6mb-soundfont libvorbis-dev zlib1g-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
