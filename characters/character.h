@@ -72,13 +72,12 @@ constexpr std::uint32_t kCharacterIgnoreMask = kCategorySensing | kCategoryFlare
 // Why each base: every one is an interface a lower folder's list, registry
 // or caster holds the character by. The parts that need no more than to ask
 // their owner are members instead (the damage part, the replication view,
-// the interaction part, the faction part),
-// or that no list holds it by (its saved links),
-// which the character answers as the body's owner (core/body_owner.h,
-// world/world_body.h, through CWorldCharacter).
+// the interaction part, the faction part), which the character answers as
+// the body's owner (core/body_owner.h, world/world_body.h, through
+// CWorldCharacter); so are the parts that ask it nothing (its ground
+// contact) or that no list holds it by (its saved links).
 class CCharacter : public CRenderable,      // the scene renderer's lists draw it, outline it and cast its shadow
                    public CWorldObject,     // its body: the collision world steps, moves and collides it
-                   public CTerrainContact,  // the terrain's contact list holds it on the ground and gives its traction
                    public CPushable,        // the pushing effects and the brush move and deform it
                    public CWorldCharacter { // the world, below this folder, makes, lists and steps it
 public:
@@ -269,7 +268,7 @@ public:
     // CWorldCharacter
     CWorldObject& WorldObject() override { return *this; }
     WorldBody BodyParts() override {
-        return {.contact = this,
+        return {.contact = &m_contact,
                 .shape = CWorldObject::shape,
                 .renderable = this,
                 .emitter = &m_emitter,
@@ -277,6 +276,10 @@ public:
                 .viewable = &m_view};
     }
     CLightSpriteEmitter& Emitter() { return m_emitter; }
+    // Its ground contact: its terrain's list holds it on the ground and
+    // gives its traction; the character file's scripts fill its sounds.
+    CTerrainContact& Contact() { return m_contact; }
+    const CTerrainContact& Contact() const { return m_contact; }
     // Its saved links: each link end points back at this list.
     CObjectRefList& Links() { return m_links; }
     const std::string& CharacterName() const override { return m_name; }
@@ -353,6 +356,7 @@ public:
 private:
     // ---- fields, in the character's order
 
+    CTerrainContact m_contact; // its ground contact, in its terrain's list
     CBodyView m_view{*this};   // its replication view, which asks the character for its view
     CCharacterVitals m_vitals; // damage and death
     CDamageProps m_damageProps{*this}; // its damage part, which asks the character

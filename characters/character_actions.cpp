@@ -210,7 +210,7 @@ void CCharacter::UpdateAnimation(float dt) {
 }
 
 void CCharacter::UpdateRoll(float dt) {
-    if (!CTerrainContact::owner) return;
+    if (!m_contact.owner) return;
     const CRigidBody* body = Body();
     const Vec2 v = body ? body->velocity : Vec2{};
     const float speed = std::sqrt(v.Dot(v));

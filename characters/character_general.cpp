@@ -61,7 +61,7 @@ bool CCharacter::ParseNpcGeneral(std::istream& in, const std::string& sourceName
     keys.BindString("level_sound", &m_profile.levelSound);
     keys.BindString("level_part", &m_profile.levelParticles);
     // add_move_sounds, add_impact_sounds and `stride` act on this character's contact.
-    script.Binders().push_back(std::make_unique<CTerrainContactBinder>(static_cast<CTerrainContact*>(this)));
+    script.Binders().push_back(std::make_unique<CTerrainContactBinder>(&m_contact));
     if (!script.Run(in) || script.LastRunFailed()) return false;
 
     if (!IsPlayer()) AddCategoryFlags(kCategoryNonPlayer);

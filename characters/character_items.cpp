@@ -43,7 +43,7 @@ void CCharacter::ScaleMoveBySpeed(Vec2& move) {
         move.x *= 0.333f;
         move.y *= 0.333f;
     }
-    if (auto* ground = dynamic_cast<CTerrain*>(CTerrainContact::owner)) {
+    if (auto* ground = dynamic_cast<CTerrain*>(m_contact.owner)) {
         const int col = static_cast<int>(GetX() / ground->CellSizeX());
         const int row = static_cast<int>(GetY() / ground->CellSizeY());
         float factor = 1.0f;

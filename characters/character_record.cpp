@@ -103,7 +103,7 @@ bool CCharacter::Save(std::ostream& out) {
 
 bool CCharacter::Load(std::istream& in) {
     if (!CWorldObject::Load(in)) return false;
-    if (auto* ground = dynamic_cast<CTerrain*>(CTerrainContact::owner); ground && shape)
+    if (auto* ground = dynamic_cast<CTerrain*>(m_contact.owner); ground && shape)
         shape->z = ground->GetHeight(GetX(), GetY());
 
     std::uint16_t reserved = 0;

@@ -47,7 +47,7 @@ void CCharacter::ApplyControlCommands() {
 }
 
 float CCharacter::GroundTraction() const {
-    const auto* ground = dynamic_cast<const CTerrain*>(CTerrainContact::owner);
+    const auto* ground = dynamic_cast<const CTerrain*>(m_contact.owner);
     if (!ground) return 1.0f;
     return ground->TractionAt(static_cast<int>(GetX() / ground->CellSizeX()),
                               static_cast<int>(GetY() / ground->CellSizeY()));
@@ -72,7 +72,7 @@ void CCharacter::Update(float dt) {
         inverseWorldDirty = true;
         worldBoxDirty = true;
     }
-    HandleContact(dt, this, &m_damageProps, &m_damageProps);
+    m_contact.HandleContact(dt, this, &m_damageProps, &m_damageProps);
 
     UpdateCloseCombat(dt);
     m_kit.UpdateSkills(dt);

@@ -2,8 +2,9 @@
 // class serves every obstacle type; what differs lies in its description
 // (objects/obstacles/obstacle_desc.h), which the obstacle only refers to.
 // An obstacle is a renderable drawing its own model instance, a world object
-// owning its circle or polygon, a member of the terrain's contacts and a
-// pushable; it holds its saved links (physics/object_ref.h), and its damage
+// owning its circle or polygon and a pushable; it holds its ground contact
+// (terrain/terrain_contact.h), which its terrain's list keeps, and its saved
+// links (physics/object_ref.h), and its damage
 // part (physics/damage_receiver.h) and its replication view
 // (world/world_body.h) ask it, as the owner of its body (core/body_owner.h), for the damage it
 // takes, its collision properties and its view. The world holds it through
@@ -75,7 +76,6 @@ enum : std::int32_t { kHideVisible = 0, kHideShrinking = 1, kHideHidden = 2, kHi
 
 class CObstacle : public CRenderable,
                   public CWorldObject,
-                  public CTerrainContact,
                   public CPushable,
                   public CWorldObstacle {
 public:
@@ -173,6 +173,8 @@ public:
     CDamageProps& DamagePart() { return m_damageProps; }
     // Its saved links: each link end points back at this list.
     CObjectRefList& Links() { return m_links; }
+    // Its ground contact, which its terrain's list holds on the ground.
+    CTerrainContact& Contact() { return m_contact; }
     // The collision properties: the description's values, 0 without one.
     float GetHardness() const override;
     float GetDamageIgnore() const override;
@@ -180,7 +182,7 @@ public:
     // CWorldObstacle
     CWorldObject& WorldObject() override { return *this; }
     WorldBody BodyParts() override {
-        return {.contact = this,
+        return {.contact = &m_contact,
                 .shape = CWorldObject::shape,
                 .renderable = this,
                 .emitter = emitter.get(),
@@ -229,6 +231,7 @@ private:
     // A hidden or half-grown obstacle read from a record resumes hiding.
     void ResumeHiding(float storedHiddenTime, std::uint32_t loadedIgnoreMask);
 
+    CTerrainContact m_contact; // its ground contact, in its terrain's list
     CBodyView m_view{*this}; // its replication view, which asks the obstacle for its view
     const CObstacleDesc* m_desc = nullptr;
     CDamageProps m_damageProps{*this}; // asks this obstacle

@@ -96,10 +96,10 @@ bool CObstacle::TrackPlacement() {
 void CObstacle::HoldOnGround(float dt, bool moved) {
     if (!shape) return;
     if (shape->movable) {
-        HandleContact(dt, this, &m_damageProps, &m_damageProps);
+        m_contact.HandleContact(dt, this, &m_damageProps, &m_damageProps);
         return;
     }
-    auto* ground = dynamic_cast<CTerrain*>(CTerrainContact::owner);
+    auto* ground = dynamic_cast<CTerrain*>(m_contact.owner);
     if (!ground || !(moved || ground->EditCounter() < 2)) return;
     shape->z = ground->GetHeight(GetX(), GetY()) - kFixedBaseDepth;
     SetMoved(true);
@@ -107,7 +107,7 @@ void CObstacle::HoldOnGround(float dt, bool moved) {
 }
 
 void CObstacle::StandOnGround() {
-    auto* ground = dynamic_cast<CTerrain*>(CTerrainContact::owner);
+    auto* ground = dynamic_cast<CTerrain*>(m_contact.owner);
     if (!shape || !ground) return;
     const float height = ground->GetHeight(GetX(), GetY());
     shape->z = shape->movable ? height : height - kFixedBaseDepth;

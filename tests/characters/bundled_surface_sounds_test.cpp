@@ -93,14 +93,14 @@ TEST_F(BundledSurfaceSounds, EveryCharacterStepsAndLandsOnEveryLandTypeWithBundl
         for (const auto& land : g_LandTypeList) {
             SCOPED_TRACE(land->name);
             EXPECT_FALSE(land->sound_class.empty()) << "every bundled ground sounds";
-            for (const SurfaceSoundMap* map : {&c.moveSounds, &c.impactSounds}) {
+            for (const SurfaceSoundMap* map : {&c.Contact().moveSounds, &c.Contact().impactSounds}) {
                 const std::vector<std::string> sounds = On(*map, *land);
                 EXPECT_FALSE(sounds.empty());
                 for (const std::string& sound : sounds) EXPECT_TRUE(Loads3D(sound)) << sound;
             }
         }
-        if (c.moveSounds.count("grass")) {
-            for (const SurfaceSoundMap* map : {&c.moveSounds, &c.impactSounds}) {
+        if (c.Contact().moveSounds.count("grass")) {
+            for (const SurfaceSoundMap* map : {&c.Contact().moveSounds, &c.Contact().impactSounds}) {
                 const std::vector<std::string> a = On(*map, *grass), b = On(*map, *dirt);
                 EXPECT_TRUE(std::none_of(a.begin(), a.end(), [&b](const std::string& s) {
                     return std::find(b.begin(), b.end(), s) != b.end();

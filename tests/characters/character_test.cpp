@@ -525,7 +525,7 @@ TEST_F(CharacterTest, TheWorldMakesFindsAndDeletesItsCharacters) {
     EXPECT_EQ(player->BodyParts().renderable->Owner(), &world->Scene());
     EXPECT_EQ(player->Emitter().Manager(), &world->LightSprites());
     EXPECT_EQ(player->CPushable::owner, &world->Pushables());
-    EXPECT_EQ(player->CTerrainContact::owner, &world->Terrain());
+    EXPECT_EQ(player->BodyParts().contact->owner, &world->Terrain());
     EXPECT_EQ(player->BodyParts().viewable->Registry(), &registry);
     EXPECT_FLOAT_EQ(player->GetX(), 4.0f);
     EXPECT_FLOAT_EQ(player->GetY(), 5.0f);

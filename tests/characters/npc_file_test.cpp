@@ -98,8 +98,8 @@ TEST_F(NpcFileTest, TheEntriesFillTheCharacterInFileOrder) {
     EXPECT_EQ(c.Profile().levelSound, "ding");
     EXPECT_EQ(c.Profile().levelParticles, "stars");
     EXPECT_EQ(c.Vitals().deathMode, 3); // no smoosh: the burst
-    EXPECT_FLOAT_EQ(c.stride, 2.5f);
-    EXPECT_EQ(c.moveSounds["default"], Strings{"step"});
+    EXPECT_FLOAT_EQ(c.Contact().stride, 2.5f);
+    EXPECT_EQ(c.Contact().moveSounds["default"], Strings{"step"});
     EXPECT_EQ(c.categoryFlags & 0x80000u, 0x80000u);
     EXPECT_EQ(c.shape->categoryFlags & 0x80000u, 0x80000u);
 
