@@ -111,7 +111,7 @@ CCharacter::CCharacter(int creationValueIn) : m_creationValue(creationValueIn) {
     g_lightBrackets = brackets >= 1.0 && brackets < 2147483647.0 ? static_cast<int>(brackets) : 1;
     g_bracketSize = m_emitter.maximum / static_cast<float>(g_lightBrackets);
 
-    CPushable::radius = 0.75f;
+    m_pushable.radius = 0.75f;
 
     SetSkill(0, "interact");
     m_kit.SelectSkill(0);

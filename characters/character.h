@@ -72,13 +72,13 @@ constexpr std::uint32_t kCharacterIgnoreMask = kCategorySensing | kCategoryFlare
 // Why each base: every one is an interface a lower folder's list, registry
 // or caster holds the character by. The parts that need no more than to ask
 // their owner are members instead (the damage part, the replication view,
-// the interaction part, the faction part), which the character answers as
-// the body's owner (core/body_owner.h, world/world_body.h, through
-// CWorldCharacter); so are the parts that ask it nothing (its ground
+// the interaction part, the faction part, the pushable part that the
+// pushing effects and the brush move and deform), which the character
+// answers as the body's owner (core/body_owner.h, world/world_body.h,
+// through CWorldCharacter); so are the parts that ask it nothing (its ground
 // contact) or that no list holds it by (its saved links).
 class CCharacter : public CRenderable,      // the scene renderer's lists draw it, outline it and cast its shadow
                    public CWorldObject,     // its body: the collision world steps, moves and collides it
-                   public CPushable,        // the pushing effects and the brush move and deform it
                    public CWorldCharacter { // the world, below this folder, makes, lists and steps it
 public:
     explicit CCharacter(int creationValue = 0);
@@ -224,18 +224,21 @@ public:
     const float* ComputeWorldMatrix(float* scratch) override;
     void ComputeLocalBounds(Vec3* min, Vec3* max) override;
     bool HitSegment(const Vec3* start, const Vec3* end) override;
+    CModelInstance* ShownModel() override { return &m_model; }
     // CWorldObject: its drawable slot is DrawDebug, the model drawn under
     // the world matrix with a plain render state.
     void Draw() override;
     void DrawDebug();
     void OnCollide(CCollisionShape* other) override;
-    // CPushable: moves the character from point a towards point b within
-    // time t, its velocity change limited by force / mass × t; a limited push
-    // also spins it (character_damage.cpp). Only a movable shape is pushed.
+    // Its pushable part: the pushing effects and the brush move and deform
+    // the character through it, and a puller holds it by its link.
+    CPushable& PushPart() { return m_pushable; }
+    const CPushable& PushPart() const { return m_pushable; }
+    // CBodyOwner, what the pushable part asks: moves the character from
+    // point a towards point b within time t, its velocity change limited by
+    // force / mass × t; a limited push also spins it (character_damage.cpp).
+    // Only a movable shape is pushed.
     void Push(float fromX, float fromY, float toX, float toY, float force, float dt) override;
-    CModelInstance* GetModelInstance() override { return &m_model; }
-    CRenderable* GetRenderable() override { return static_cast<CRenderable*>(this); }
-    CDamageReceiver* GetDamageReceiver() override { return &m_damageProps; }
     // Its damage part: damage found from its shape (blasts, shots, burning
     // ground) hurts the character, and collisions read its hardness and
     // damage limits, through it.
@@ -272,7 +275,7 @@ public:
                 .shape = CWorldObject::shape,
                 .renderable = this,
                 .emitter = &m_emitter,
-                .pushable = this,
+                .pushable = &m_pushable,
                 .viewable = &m_view};
     }
     CLightSpriteEmitter& Emitter() { return m_emitter; }
@@ -376,6 +379,8 @@ private:
     CLightSpriteEmitter m_emitter;
     CPaintBrush m_brush;
     CModelInstance m_model;
+    // its pushable part, which shows the model and asks the character
+    CBodyPushable m_pushable{*this, m_model, *this, &m_damageProps};
     CTexture* m_texture = nullptr;
     std::uint8_t m_colourOverride = 0;
     ColorRGBA m_overrideColour{0.0f, 0.0f, 0.0f}; // alpha 1

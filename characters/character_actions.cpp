@@ -198,9 +198,9 @@ void CCharacter::UpdateAnimation(float dt) {
         if (m_profile.animationClock > 1.0f) m_profile.animationClock -= std::floor(m_profile.animationClock);
     }
 
-    PrepareDeform(dt);
+    m_pushable.PrepareDeform(dt);
     m_model.Update(dt);
-    Deform(dt);
+    m_pushable.Deform(dt);
     // A character without a model keeps the height it was given.
     if (!shape || !m_model.desc) return;
     shape->height = m_model.WorldBoxMax().z - m_model.WorldBoxMin().z;
@@ -214,7 +214,7 @@ void CCharacter::UpdateRoll(float dt) {
     const CRigidBody* body = Body();
     const Vec2 v = body ? body->velocity : Vec2{};
     const float speed = std::sqrt(v.Dot(v));
-    if (m_profile.roll != 1 || CPushable::link.owner) return;
+    if (m_profile.roll != 1 || m_pushable.link.owner) return;
     const float size = GetSize();
     const float angle = size > 0.0f ? speed * dt / size : 0.0f;
     const float h = v.Heading();
@@ -223,7 +223,7 @@ void CCharacter::UpdateRoll(float dt) {
     float turned[4];
     QuatMultiply(turn, m_profile.orientation, turned);
     std::copy(turned, turned + 4, m_profile.orientation);
-    if (speed < 1.0f || m_combatSensor.countdown > 0 || squashAmount > 0.0f) {
+    if (speed < 1.0f || m_combatSensor.countdown > 0 || m_pushable.squashAmount > 0.0f) {
         const float k = 1.0f - 7.0f * dt;
         float upright[4] = {std::cos(rotation * 0.5f), 0.0f, 0.0f, std::sin(rotation * 0.5f)};
         float dot = 0.0f;

@@ -30,8 +30,8 @@ void CCharacter::Clone(const CCharacter& source, CCharacter& target) {
     target.drag = source.drag;
     target.staticFriction = source.staticFriction;
     target.kineticFriction = source.kineticFriction;
-    target.CPushable::radius = source.CPushable::radius;
-    target.squashAmount = source.squashAmount;
+    target.m_pushable.radius = source.m_pushable.radius;
+    target.m_pushable.squashAmount = source.m_pushable.squashAmount;
     target.m_factions.SetFaction(GetFactionName(source.m_factions.bits));
 
     target.m_vitals = source.m_vitals;

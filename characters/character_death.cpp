@@ -47,7 +47,7 @@ void CCharacter::UpdateDeath(float dt) {
 
     if (m_vitals.deathState == 1) {
         if (m_vitals.squashFade < kLeastFade) m_vitals.squashFade = kLeastFade;
-        squashAmount = 1.0f - m_vitals.squashFade;
+        m_pushable.squashAmount = 1.0f - m_vitals.squashFade;
         m_vitals.squashFade -= kSquashRate * dt;
         const CRigidBody* body = Body();
         if (m_vitals.squashFade <= kImprintFade && !(body && body->airborne)) {

@@ -55,7 +55,7 @@ Matrix4 QuaternionRotation(const float q[4]) {
 
 const float* CCharacter::ComputeWorldMatrix(float*) {
     Matrix4 m = Translation(GetX(), GetY(), GetZ());
-    if (m_profile.roll != 1 || link.owner) {
+    if (m_profile.roll != 1 || m_pushable.link.owner) {
         m = MultiplyMatrix4(m, RotationZ(RadiansToDegreesF(rotation)));
     } else {
         const float half = GetSize() * 0.5f;

@@ -22,7 +22,7 @@ constexpr float kNearZero = 0.00001f;
 constexpr float kArrived = 0.5f; // a walk to a point ends this near it
 
 // Held by a puller: its keys do not move it and it does not turn.
-bool Held(const CCharacter& character) { return character.link.owner != nullptr; }
+bool Held(const CCharacter& character) { return character.PushPart().link.owner != nullptr; }
 
 } // namespace
 

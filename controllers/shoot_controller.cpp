@@ -140,7 +140,7 @@ void CShootController::Fire() {
     launch.damage = damage;
     launch.trailParticle = particle;
     launch.impactParticle = "fire_01";
-    launch.shooter = static_cast<const CPushable*>(owner);
+    launch.shooter = &owner->PushPart();
     projectile->Launch(launch);
     if (!shotSounds.empty()) {
         const auto pick = static_cast<unsigned>(KestRand()) % shotSounds.size();

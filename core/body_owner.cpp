@@ -21,3 +21,4 @@ void CBodyOwner::Highlight(float) {}
 bool CBodyOwner::Interact() { return false; }
 
 Vec3 CBodyOwner::GetPosition() const { return {}; }
+void CBodyOwner::Push(float, float, float, float, float, float) {}

@@ -6,10 +6,12 @@
 // damage a hit deals and the thing's collision properties; the interaction
 // part (characters/casters.h, CInteractPart) how far the thing is from a
 // point, to show it as interactable and to interact; the faction part
-// (world/faction_file.h, CFactionSet) where the thing stands. Every answer
-// has a default: a thing that takes no damage and has no hardness says 0,
-// one that cannot be interacted with is infinitely far, shows nothing and
-// does nothing, and one with no place of its own stands at the origin.
+// (world/faction_file.h, CFactionSet) where the thing stands; the pushable
+// part (scene/pushable.h, CBodyPushable) how the thing answers a push.
+// Every answer has a default: a thing that takes no damage and has no
+// hardness says 0, one that cannot be interacted with is infinitely far,
+// shows nothing and does nothing, one with no place of its own stands at
+// the origin, and one that cannot be moved ignores a push.
 //
 // Ownership: the owner owns its parts; a part keeps a reference to its owner
 // and dies with it. Window thread only.
@@ -54,4 +56,10 @@ public:
 
     // Where the thing stands.
     virtual Vec3 GetPosition() const;
+
+    // ---- pushes
+
+    // A push from (fromX, fromY) towards (toX, toY) on the ground with that
+    // force over dt seconds.
+    virtual void Push(float fromX, float fromY, float toX, float toY, float force, float dt);
 };

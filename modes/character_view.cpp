@@ -34,7 +34,7 @@ bool CCharacterViewWidget::HitTest(const MouseState& mouse, float ox, float oy) 
 }
 
 void CCharacterViewWidget::StepLook(float dt) {
-    CModelInstance& model = *player->GetModelInstance();
+    CModelInstance& model = player->Model();
     const std::int32_t look = model.FindAnimation("look");
     if (lookTimer < 0.0f) {
         lookTimer = static_cast<float>(KestRand() % 1001) * 3.0f * 0.001f + 1.0f;
@@ -54,9 +54,9 @@ void CCharacterViewWidget::StepLook(float dt) {
 void CCharacterViewWidget::Update(float dt) {
     if (!player) return;
     StepLook(dt);
-    player->PrepareDeform(dt);
-    player->GetModelInstance()->Update(dt);
-    player->Deform(dt);
+    player->PushPart().PrepareDeform(dt);
+    player->Model().Update(dt);
+    player->PushPart().Deform(dt);
 }
 
 CCharacterView::CCharacterView(CCharacter* character) : view(character), player(character) {
@@ -64,14 +64,14 @@ CCharacterView::CCharacterView(CCharacter* character) : view(character), player(
     view.x = 0.0f;
     view.y = 0.0f;
     if (player) {
-        CModelInstance& model = *player->GetModelInstance();
+        CModelInstance& model = player->Model();
         model.SetAnimationWeight(model.FindAnimation("breathe"), 10.0f, 0.0f);
     }
 }
 
 CCharacterView::~CCharacterView() {
     if (player) {
-        CModelInstance& model = *player->GetModelInstance();
+        CModelInstance& model = player->Model();
         model.SetAnimationWeight(model.FindAnimation("look"), 0.0f, 0.0f);
     }
     RemoveChild(&view);

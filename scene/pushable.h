@@ -13,12 +13,20 @@
 // the world's pushable list all reach it; the damage receiver it hands out
 // (physics/damage_receiver.h) is only named here.
 //
+// A thing's body (a character, an obstacle, an item) holds its pushable as
+// a member, CBodyPushable, which shows the thing's model and renderable and
+// hands out its damage part, and asks the thing how it answers a push
+// through the body owner interface (core/body_owner.h).
+//
 // Ownership: a pushable is a member of the world's pushable list (its own
 // handle-list membership) and, while dragged, of its puller's list (the
 // link); it leaves both when destroyed. The puller owns nothing of the
-// pushables it holds. The stored vertex list is the pushable's own.
+// pushables it holds. The stored vertex list is the pushable's own. A body's
+// pushable is its owner's member and refers to the owner's model,
+// renderable and damage part, which live as long as it does.
 #pragma once
 
+#include "core/body_owner.h"
 #include "core/handle_list.h"
 #include "core/vector.h"
 #include "scene/vertex_list.h"
@@ -92,4 +100,24 @@ public:
 
 private:
     bool Pulling() const;
+};
+
+// The pushable part of a thing's body: a push goes to its owner.
+class CBodyPushable final : public CPushable {
+public:
+    CBodyPushable(CBodyOwner& owner, CModelInstance& model, CRenderable& renderable, CDamageReceiver* receiver)
+        : m_owner(owner), m_model(model), m_renderable(renderable), m_receiver(receiver) {}
+
+    void Push(float fromX, float fromY, float toX, float toY, float force, float dt) override {
+        m_owner.Push(fromX, fromY, toX, toY, force, dt);
+    }
+    CModelInstance* GetModelInstance() override { return &m_model; }
+    CRenderable* GetRenderable() override { return &m_renderable; }
+    CDamageReceiver* GetDamageReceiver() override { return m_receiver; }
+
+private:
+    CBodyOwner& m_owner;
+    CModelInstance& m_model;
+    CRenderable& m_renderable;
+    CDamageReceiver* m_receiver;
 };

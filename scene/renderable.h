@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+class CModelInstance;
 class CTexture;
 class SceneRenderer;
 struct CRenderState;
@@ -82,6 +83,11 @@ public:
     // member's light passes in one draw per stencil class. Asked before the
     // ambient pass each frame; window thread.
     virtual bool DrawsLightsTogether() { return false; }
+    // The model instance the member shows where it is the renderable of a
+    // thing's body drawing its model (a character, an obstacle, an item):
+    // its draws, outline and shadow volume are the model's. Null for any
+    // other member.
+    virtual CModelInstance* ShownModel() { return nullptr; }
 
     // Recomputes worldMin and worldMax from the local box (brought up to date
     // first) and the world matrix. Does not clear worldBoxDirty: callers that

@@ -14,7 +14,6 @@
 #include "scene/internal/scene_frame.h"
 #include "scene/internal/spot_scissor.h"
 #include "scene/model_instance.h"
-#include "scene/pushable.h"
 #include "scene/view_volume.h"
 #include "shell/screen.h"
 
@@ -221,8 +220,7 @@ void SceneRenderer::PrepareShadowVolumes() {
     m_volumeModels.clear();
     for (CRenderable* r : m_opaque) {
         if (!r->castsShadow) continue;
-        auto* pushable = dynamic_cast<CPushable*>(r);
-        if (CModelInstance* model = pushable ? pushable->GetModelInstance() : nullptr)
+        if (CModelInstance* model = ModelOf(r))
             m_volumeModels.push_back({model, r});
     }
     // A few are built faster in the shadow pass than handed over.
@@ -246,8 +244,7 @@ void SceneRenderer::PrepareOutlines() {
     m_outlineModels.clear();
     for (const RenderableList* list : {&m_opaque, &m_nonOpaque}) {
         for (CRenderable* r : *list) {
-            auto* pushable = dynamic_cast<CPushable*>(r);
-            if (CModelInstance* model = pushable ? pushable->GetModelInstance() : nullptr)
+            if (CModelInstance* model = ModelOf(r))
                 m_outlineModels.push_back({model, r});
         }
     }

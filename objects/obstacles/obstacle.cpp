@@ -59,7 +59,7 @@ CObstacle* CObstacle::FromBody(CCollisionShape* s) {
 void CObstacle::SetUp(const CObstacleDesc& desc, float x, float y) {
     desc.SetUpBody(*this, x, y);
     m_desc = &desc;
-    pushFactor = desc.stretchiness;
+    m_pushable.pushFactor = desc.stretchiness;
     life = desc.life;
     hideLife = hideLifeInitial = desc.hideLife;
     hideTime = desc.hideTime;

@@ -1,13 +1,13 @@
 // The obstacle: a rock, crate, lamp post or tree placed in a level. One
 // class serves every obstacle type; what differs lies in its description
 // (objects/obstacles/obstacle_desc.h), which the obstacle only refers to.
-// An obstacle is a renderable drawing its own model instance, a world object
-// owning its circle or polygon and a pushable; it holds its ground contact
+// An obstacle is a renderable drawing its own model instance and a world
+// object owning its circle or polygon; it holds its ground contact
 // (terrain/terrain_contact.h), which its terrain's list keeps, and its saved
-// links (physics/object_ref.h), and its damage
+// links (physics/object_ref.h); its pushable part (scene/pushable.h), its damage
 // part (physics/damage_receiver.h) and its replication view
-// (world/world_body.h) ask it, as the owner of its body (core/body_owner.h), for the damage it
-// takes, its collision properties and its view. The world holds it through
+// (world/world_body.h) ask it, as the owner of its body (core/body_owner.h), for the push it
+// answers, the damage it takes, its collision properties and its view. The world holds it through
 // CWorldObstacle (world/world_obstacle.h) and makes it through the factory
 // this folder installs.
 //
@@ -76,7 +76,6 @@ enum : std::int32_t { kHideVisible = 0, kHideShrinking = 1, kHideHidden = 2, kHi
 
 class CObstacle : public CRenderable,
                   public CWorldObject,
-                  public CPushable,
                   public CWorldObstacle {
 public:
     // No shape, no description, in no list; registers the obstacle type's
@@ -156,19 +155,20 @@ public:
     const float* ComputeWorldMatrix(float* scratch) override;
     void ComputeLocalBounds(Vec3* min, Vec3* max) override;
     bool HitSegment(const Vec3* start, const Vec3* end) override;
+    CModelInstance* ShownModel() override { return &model; }
     // CWorldObject: the friction response, then collision damage.
     void OnCollide(CCollisionShape* other) override;
     // The drawable slot: the model drawn on its own under the world matrix,
     // outside the scene renderer.
     void Draw() override;
-    // CPushable (obstacle_push.cpp): a movable obstacle's body is pushed
-    // towards (toX, toY) by at most force / mass × dt of velocity a push;
-    // a push that had to be held to that also turns it. A fixed obstacle,
-    // one without a body and a dt of 0 or less ignore pushes.
+    // Its pushable part, which the pushing effects move and deform.
+    CPushable& PushPart() { return m_pushable; }
+    // CBodyOwner, what the pushable part asks (obstacle_push.cpp): a movable
+    // obstacle's body is pushed towards (toX, toY) by at most force / mass ×
+    // dt of velocity a push; a push that had to be held to that also turns
+    // it. A fixed obstacle, one without a body and a dt of 0 or less ignore
+    // pushes.
     void Push(float fromX, float fromY, float toX, float toY, float force, float dt) override;
-    CModelInstance* GetModelInstance() override { return &model; }
-    CRenderable* GetRenderable() override { return static_cast<CRenderable*>(this); }
-    CDamageReceiver* GetDamageReceiver() override { return &m_damageProps; }
     // Its damage part, which damage and collisions find from its shape.
     CDamageProps& DamagePart() { return m_damageProps; }
     // Its saved links: each link end points back at this list.
@@ -186,7 +186,7 @@ public:
                 .shape = CWorldObject::shape,
                 .renderable = this,
                 .emitter = emitter.get(),
-                .pushable = this,
+                .pushable = &m_pushable,
                 .viewable = &m_view};
     }
     std::string DescName() const override;
@@ -236,6 +236,7 @@ private:
     const CObstacleDesc* m_desc = nullptr;
     CDamageProps m_damageProps{*this}; // asks this obstacle
     CObjectRefList m_links; // its saved links, in its record
+    CBodyPushable m_pushable{*this, model, *this, &m_damageProps}; // shows the model, asks this obstacle
     // x, y, base height and rotation when last placed; none at first.
     float m_placement[4] = {kNoPlace, kNoPlace, kNoPlace, kNoPlace};
     static constexpr float kNoPlace = std::numeric_limits<float>::quiet_NaN();

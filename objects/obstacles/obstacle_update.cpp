@@ -52,9 +52,9 @@ void CObstacle::Update(float dt) {
     // The model animates and deforms; whatever changes its vertices makes
     // the obstacle's boxes stale and its draw come from arrays again.
     model.warmupFrames = -1;
-    PrepareDeform(dt);
+    m_pushable.PrepareDeform(dt);
     model.Update(dt);
-    Deform(dt);
+    m_pushable.Deform(dt);
     if (model.warmupFrames > 0) MarkGeometryChanged();
     model.warmupFrames = warmupFrames <= 0 ? 0 : 2;
 

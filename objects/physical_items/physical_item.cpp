@@ -107,7 +107,7 @@ CPhysicalItem* MakePhysicalItem(CKestWorld& world, const CItemDesc& desc, float 
 // ---- the entity
 
 WorldBody CPhysicalItem::BodyParts() {
-    return {.contact = this, .shape = shape, .renderable = this, .emitter = &emitter, .pushable = this};
+    return {.contact = this, .shape = shape, .renderable = this, .emitter = &emitter, .pushable = &m_pushable};
 }
 
 bool CPhysicalItem::Init(CKestWorld* world) { return JoinTypeList(world); }

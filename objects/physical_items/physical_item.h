@@ -65,8 +65,7 @@ protected:
 
 class CPhysicalItem : public CWorldEntity,
                       public CRenderable,
-                      public CItemBody,
-                      public CPushable {
+                      public CItemBody {
 public:
     // A circle of radius 0.1 at (-200, -200) with a body, the item's bits
     // and mask, the emitter (maximum 100, level 0, glow level 1). The first
@@ -112,6 +111,7 @@ public:
     const float* ComputeWorldMatrix(float* scratch) override;
     void ComputeLocalBounds(Vec3* min, Vec3* max) override { model.ComputeLocalBounds(min, max); }
     bool HitSegment(const Vec3* start, const Vec3* end) override { return model.HitSegment(start, end); }
+    CModelInstance* ShownModel() override { return &model; }
     // The world object's drawable: the model under the world matrix with a
     // plain render state.
     void Draw() override { DrawStandalone(); }
@@ -130,11 +130,10 @@ public:
     // The pick-up: only the living character named "player" takes the item.
     void HandleContact(CCollisionShape* other);
 
-    // CPushable
+    // Its pushable part, which the pushing effects move and deform.
+    CPushable& PushPart() { return m_pushable; }
+    // CBodyOwner, what the pushable part asks: the push moves and spins it.
     void Push(float fromX, float fromY, float toX, float toY, float force, float dt) override;
-    CModelInstance* GetModelInstance() override { return &model; }
-    CRenderable* GetRenderable() override { return static_cast<CRenderable*>(this); }
-    CDamageReceiver* GetDamageReceiver() override { return &m_damageProps; }
     // Its damage part, which damage and collisions find from its shape.
     CDamageProps& DamagePart() { return m_damageProps; }
     // Its saved links: each link end points back at this list.
@@ -179,6 +178,7 @@ private:
     CDamageProps m_damageProps{*this}; // asks this item
     CObjectRefList m_links; // its saved links, in its record
     CInteractPart m_interact{*this}; // asks this item
+    CBodyPushable m_pushable{*this, model, *this, &m_damageProps}; // shows the model, asks this item
 };
 
 // The world's list of items (made on first use), or null without a world.

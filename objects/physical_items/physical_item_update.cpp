@@ -37,9 +37,9 @@ void CPhysicalItem::StepBody(float dt) {
 
     CTerrainContact::HandleContact(dt, this, &m_damageProps, &m_damageProps);
 
-    PrepareDeform(dt);
+    m_pushable.PrepareDeform(dt);
     model.Update(dt);
-    Deform(dt);
+    m_pushable.Deform(dt);
 
     if (model.localBoundsDirty) model.UpdateWorldBox();
     if (shape) shape->height = model.localMax.z - model.localMin.z;

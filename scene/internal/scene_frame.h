@@ -9,7 +9,6 @@
 #include "core/vector.h"
 #include "render/geometry.h"
 #include "scene/light.h"
-#include "scene/pushable.h"
 #include "scene/renderable.h"
 
 namespace {
@@ -29,13 +28,10 @@ inline Vec3 ToLocal(CRenderable* r, const Vec3& p) {
     return TransformPoint(local, r->InverseWorldMatrix(), p);
 }
 
-// The model a member shows, where it is a pushable showing one (a
+// The model a member shows, where it is a thing's body showing one (a
 // character, an obstacle, an item): its draws, outline and volumes are
-// the model's.
-inline CModelInstance* ModelOf(CRenderable* r) {
-    auto* pushable = dynamic_cast<CPushable*>(r);
-    return pushable ? pushable->GetModelInstance() : nullptr;
-}
+// the model's. None for no member (a run of draws ended without one).
+inline CModelInstance* ModelOf(CRenderable* r) { return r ? r->ShownModel() : nullptr; }
 
 // A spot light culls and scissors by its volume, brought up to date first;
 // other lights reach everything.

@@ -372,7 +372,7 @@ TEST_F(CharCommands, MakePlacesOnTheGroundNamesAndHides) {
     EXPECT_FALSE(hidden->collides);
     EXPECT_FALSE(hidden->shape->collides);
     EXPECT_NE(static_cast<CRenderable*>(hidden)->Owner(), &world.Scene());
-    EXPECT_EQ(static_cast<CPushable*>(hidden)->owner, nullptr);
+    EXPECT_EQ(hidden->PushPart().owner, nullptr);
     EXPECT_EQ(hidden->Active(), 0);
     EXPECT_DOUBLE_EQ(Out("char_make(\"wanderer\", 5, 6, \"Quiet\", 0)"), 1.0);
     EXPECT_EQ(dynamic_cast<CCharacter*>(world.Characters().back())->Active(), 1); // 0: not hidden

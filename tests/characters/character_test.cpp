@@ -65,7 +65,7 @@ TEST_F(CharacterTest, ANewCharacterHasItsValuesAndReadsItsTunables) {
     EXPECT_FLOAT_EQ(c.Vitals().bleedRate, 5.0f);
     EXPECT_FLOAT_EQ(c.Profile().modelRotation, 180.0f);
     EXPECT_EQ(c.Active(), 1);
-    EXPECT_FLOAT_EQ(c.CPushable::radius, 0.75f);
+    EXPECT_FLOAT_EQ(c.PushPart().radius, 0.75f);
     EXPECT_EQ(c.categoryFlags, kCharacterCategory);
     ASSERT_NE(c.shape, nullptr);
     EXPECT_EQ(c.shape->categoryFlags, kCharacterCategory);
@@ -89,6 +89,11 @@ TEST_F(CharacterTest, ANewCharacterHasItsValuesAndReadsItsTunables) {
     c.SetPosition(2.0f, 3.0f);
     EXPECT_EQ(c.FactionPart().GetPosition(), c.GetPosition());
     EXPECT_FLOAT_EQ(c.FactionPart().GetPosition().x, 2.0f);
+    // The pushable part shows its model and renderable and hands out its
+    // damage part.
+    EXPECT_EQ(c.PushPart().GetModelInstance(), &c.Model());
+    EXPECT_EQ(c.PushPart().GetRenderable(), c.BodyParts().renderable);
+    EXPECT_EQ(c.PushPart().GetDamageReceiver(), &c.DamagePart());
 
     SetNumberVar("ch_max_skills", 5);
     SetNumberVar("ch_light_max", 0.0);
@@ -524,7 +529,7 @@ TEST_F(CharacterTest, TheWorldMakesFindsAndDeletesItsCharacters) {
     EXPECT_EQ(player->shape->world, &world->CollisionWorld());
     EXPECT_EQ(player->BodyParts().renderable->Owner(), &world->Scene());
     EXPECT_EQ(player->Emitter().Manager(), &world->LightSprites());
-    EXPECT_EQ(player->CPushable::owner, &world->Pushables());
+    EXPECT_EQ(player->BodyParts().pushable->owner, &world->Pushables());
     EXPECT_EQ(player->BodyParts().contact->owner, &world->Terrain());
     EXPECT_EQ(player->BodyParts().viewable->Registry(), &registry);
     EXPECT_FLOAT_EQ(player->GetX(), 4.0f);

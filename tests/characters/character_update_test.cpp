@@ -464,7 +464,7 @@ TEST_F(Death, TheSquashIsImprintedOnlyAfterLanding) {
         // 0.36 s of squashing, then more while it is in the air.
         for (int i = 0; i < 10; ++i) c->UpdateDeath(0.1f);
         EXPECT_LE(c->Vitals().squashFade, 0.1f);
-        EXPECT_NEAR(c->squashAmount, 0.95f, 1e-5f);
+        EXPECT_NEAR(c->PushPart().squashAmount, 0.95f, 1e-5f);
         EXPECT_EQ(c->Vitals().deathState, 1);
         EXPECT_TRUE(Imprints().empty());
         EXPECT_FALSE(c->IsDead());

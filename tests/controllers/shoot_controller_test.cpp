@@ -98,7 +98,7 @@ TEST_F(ShootControllerTest, TheDefaultsFireOnceHalfwayAndPopAfterThePeriod) {
     EXPECT_FLOAT_EQ(shot.damage, 10.0f);
     EXPECT_EQ(shot.trailParticle, "laser_01");
     EXPECT_EQ(shot.impactParticle, "fire_01");
-    EXPECT_EQ(shot.shooter, static_cast<const CPushable*>(shooter));
+    EXPECT_EQ(shot.shooter, &shooter->PushPart());
 }
 
 TEST_F(ShootControllerTest, RatesBelowAHundredthAreRaisedToIt) {

@@ -79,7 +79,7 @@ protected:
         player->ScaleMoveBySpeed(direction);
         return TakeForce();
     }
-    void Hold() { puller.Add(&player->link); }
+    void Hold() { puller.Add(&player->PushPart().link); }
 
     CCharacter* player = nullptr;
     CPuller puller;

@@ -22,13 +22,15 @@
 
 namespace {
 
-// A cube model that is its own pushable, as a character is.
+// A cube model that is its own pushable and shows itself, as a character's
+// renderable shows the character's model.
 class PushableCube : public meshfx::PlacedInstance, public CPushable {
 public:
     void Push(float, float, float, float, float, float) override {}
     CModelInstance* GetModelInstance() override { return this; }
     CRenderable* GetRenderable() override { return this; }
     CDamageReceiver* GetDamageReceiver() override { return nullptr; }
+    CModelInstance* ShownModel() override { return this; }
 };
 
 // Draws a black square from a vertex array alone, untextured and

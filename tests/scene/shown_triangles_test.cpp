@@ -36,6 +36,7 @@ public:
     CModelInstance* GetModelInstance() override { return this; }
     CRenderable* GetRenderable() override { return this; }
     CDamageReceiver* GetDamageReceiver() override { return nullptr; }
+    CModelInstance* ShownModel() override { return this; }
     const float* ComputeWorldMatrix(float* m) override {
         for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
         m[0] = m[5] = std::cos(m_turn);
