@@ -86,7 +86,7 @@ void BM_ParticleCloud(benchmark::State& state) {
     auto frame = [&] {
         ClearFrameBuffers();
         camera.Apply();
-        renderer.SetView(camera.ViewMatrix());
+        renderer.SetView(camera.ViewMatrix(), camera.ProjectionMatrix());
         renderer.Draw();
         glFinish();
     };

@@ -74,7 +74,7 @@ struct BenchScene {
         renderer.Update(kFrameStep);
         ClearFrameBuffers();
         camera.Apply();
-        renderer.SetView(camera.ViewMatrix());
+        renderer.SetView(camera.ViewMatrix(), camera.ProjectionMatrix());
         renderer.Draw();
         glFinish();
     }

@@ -1,15 +1,17 @@
 // SceneRenderer::Draw, the frame's front end: what is in view (the members,
 // the blended quads, the lights), which member takes the lights together and
-// what each light brings it, which casters' shadow volumes are built ahead
-// and where the volumes are cut off, and the window rectangles a light's
-// shadows lie in. It decides; the passes (scene_passes.cpp) draw.
+// what each light brings it, which casters' shadow volumes are built ahead,
+// which volumes each light counts and where they are cut off, the window
+// rectangles a light's shadows lie in, and the lights reaching each blended
+// quad. It fills the frame record (scene/internal/frame_record.h) and calls
+// no GL; the passes (scene_passes.cpp) draw the record.
 #include "scene/scene_renderer.h"
 
-#include "platform/gl.h"
-#include "render/frame_clear.h"
+#include "core/kest_assert.h"
 #include "render/frame_probe.h"
 #include "render/frame_submit.h"
 #include "render/geometry.h"
+#include "scene/internal/frame_record.h"
 #include "scene/internal/outline_worker.h"
 #include "scene/internal/scene_frame.h"
 #include "scene/internal/spot_scissor.h"
@@ -24,6 +26,13 @@
 #include <limits>
 
 namespace {
+
+// Tests compare the frame with the member taking the lights together
+// laying its depth alone in the depth pass.
+bool g_litDepthPass = true;
+// Tests compare the frame with every triangle sent.
+bool g_shownFaces = true;
+const std::vector<CRenderable*> kNoneIgnored;
 
 // Entries 10 and 14 of a perspective projection with near distance 1 and no
 // far plane.
@@ -45,6 +54,13 @@ constexpr std::ptrdiff_t kFarPlane = 5;
 // and fewer casting models their shadow volumes in the shadow pass: handing
 // them to the worker thread would cost more than it saves.
 constexpr std::size_t kFewestOutlinesAhead = 8;
+constexpr unsigned kAllStencilBits = ~0u;
+// With a member taking the lights together, the n-th shadowed light counts
+// in the bits below the ones the lights before it were folded into, and is
+// folded into the highest of its own: 0x80, then 0x40, then 0x20.
+constexpr unsigned kFirstShadowBit = 0x80;
+// A light's shadows are gone over in at most this many rectangles.
+constexpr std::size_t kMostShadowBoxes = 16;
 
 Vec3 BoxCentre(CRenderable* r) { return (r->WorldBoxMin() + r->WorldBoxMax()) * 0.5f; }
 
@@ -115,237 +131,343 @@ WallSeen SeenOnWall(const CConvexVolume& volume, int across, float at, float fro
 
 } // namespace
 
+void SceneRenderer::AllowLitDepthPass(bool allowed) { g_litDepthPass = allowed; }
+
+void SceneRenderer::AllowShownFaces(bool allowed) { g_shownFaces = allowed; }
+
 void SceneRenderer::Draw() {
     if (m_warmUpPending) WarmUp();
+    FrameRecord& f = *m_frame;
     CRenderState rs;
     rs.viewMatrix = viewMatrix;
     // Each frame of every scene counts anew: a model's choice of triangles
     // serves one frame.
     static unsigned long long frames = 0;
     rs.faces.frame = ++frames;
-    // The ambient pass must not count in the stencil either.
-    m_stencilClear = TakeClearStencil() && glIsEnabled(GL_STENCIL_TEST) == GL_FALSE;
-    const Matrix4 viewProjection = SetUpFrame();
-    m_viewProjection = viewProjection;
-    CullRenderables();
-    CullBlended(rs);
-    CullLights();
-    // The worker builds the volumes queued ahead, then makes the outlines;
-    // outlines queued ahead are always drawn and the worker's queue emptied.
-    const bool outlines = outlinesEnabled;
-    PrepareShadowVolumes();
-    if (outlines) PrepareOutlines();
-    OutlineWorker().Start();
-    m_together = PickTogether();
-    PaintHighlightMaps();
-    PrepareTogetherLights();
+    int viewport[4] = {};
+    StartFrame(viewport);
+    RecordView(f, viewport, false);
+    LoadProjection(f);
+    CullRenderables(f);
+    CullBlended(f);
+    CullLights(f);
+    QueueWorker(f);
+    f.together = PickTogether(f);
+    RecordLights(f);
+    PaintHighlightMaps(f);
     const int savedMaxLights = lightManager.maxLights;
-    AmbientPass(rs);
+    AmbientPass(f, rs);
     // The rasteriser fills each pass while this thread goes on to the next.
     SubmitDrawnCommands();
-    m_shadowFloor = ShadowVolumeFloor();
+    RecordVolumes(f);
     const bool ambientWasOn = lightManager.AmbientOn();
-    LightPasses(rs);
-    NonOpaquePass(rs, ambientWasOn);
-    if (outlines) OutlinePass();
+    LightPasses(f, rs);
+    NonOpaquePass(f, rs, ambientWasOn);
+    // Outlines queued ahead are always drawn and the worker's queue emptied.
+    if (f.outlines) OutlinePass(f);
     else OutlineWorker().Finish();
     SubmitDrawnCommands();
-    BlendedPass(rs);
+    RecordBlendedLights(f);
+    BlendedPass(f, rs);
     CloseFrame(ambientWasOn, savedMaxLights);
     DrawOverlays();
     MarkFramePass("after the scene");
 }
 
-Matrix4 SceneRenderer::SetUpFrame() {
-    Matrix4 projection;
-    glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
-    glGetIntegerv(GL_VIEWPORT, m_viewport);
-    const Matrix4 viewProjection = MultiplyMatrix4(projection, viewMatrix);
-    BuildViewVolume(m_viewVolume, viewProjection);
-    m_eye = ViewVolumeApex(m_viewVolume);
-    Matrix4 infinite = projection;
-    infinite.m[10] = kInfiniteDepthScale;
-    infinite.m[14] = kInfiniteDepthOffset;
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(infinite.m);
-    glMatrixMode(GL_MODELVIEW);
-    return viewProjection;
+void SceneRenderer::RecordView(FrameRecord& f, const int viewport[4], bool warming) const {
+    f.view = viewMatrix;
+    f.projection = m_projection;
+    std::copy(viewport, viewport + 4, f.viewport);
+    f.viewProjection = MultiplyMatrix4(m_projection, viewMatrix);
+    BuildViewVolume(f.viewVolume, f.viewProjection);
+    f.eye = ViewVolumeApex(f.viewVolume);
+    f.infiniteProjection = m_projection;
+    f.infiniteProjection.m[10] = kInfiniteDepthScale;
+    f.infiniteProjection.m[14] = kInfiniteDepthOffset;
+    f.highlightPoint = HighlightPoint(f);
+    f.warming = warming;
+    f.shadows = shadowsEnabled;
+    f.highlights = highlightsEnabled;
+    f.outlines = outlinesEnabled;
+    f.facesKnown = !warming && g_shownFaces;
+    f.litDepthPass = g_litDepthPass;
+    f.together = nullptr;
 }
 
-void SceneRenderer::CullRenderables() {
-    m_opaque.clear();
-    m_nonOpaque.clear();
-    m_offMutual.clear();
-    m_offAlone.clear();
+void SceneRenderer::CullRenderables(FrameRecord& f) const {
+    f.opaque.clear();
+    f.nonOpaque.clear();
+    f.offMutual.clear();
+    f.offAlone.clear();
     for (CRenderable* r : m_renderables) {
-        if (BoxMeets(r, m_viewVolume)) (r->opaque ? m_opaque : m_nonOpaque).push_back(r);
-        else (r->mutualShadows ? m_offMutual : m_offAlone).push_back(r);
+        if (BoxMeets(r, f.viewVolume)) (r->opaque ? f.opaque : f.nonOpaque).push_back(r);
+        else (r->mutualShadows ? f.offMutual : f.offAlone).push_back(r);
     }
-    const Vec3 eye = m_eye;
-    std::sort(m_nonOpaque.begin(), m_nonOpaque.end(), [&eye](CRenderable* a, CRenderable* b) {
+    const Vec3 eye = f.eye;
+    std::sort(f.nonOpaque.begin(), f.nonOpaque.end(), [&eye](CRenderable* a, CRenderable* b) {
         const Vec3 da = BoxCentre(a) - eye, db = BoxCentre(b) - eye;
         return da.Dot(da) > db.Dot(db);
     });
 }
 
-void SceneRenderer::CullBlended(CRenderState& rs) {
-    m_visibleBlended.clear();
+void SceneRenderer::CullBlended(FrameRecord& f) const {
+    f.blended.clear();
+    CRenderState billboard;
+    billboard.viewMatrix = f.view;
     for (CBlendedRenderable* b : m_blended) {
         if (b->boxDirty) {
             b->UpdateBox();
             b->boxDirty = false;
         }
-        if (!BoxIntersectsPlanes(b->boxMin, b->boxMax, m_viewVolume)) continue;
-        m_visibleBlended.push_back(b);
-        const Vec3 d = b->position - m_eye;
+        // Warming up, every quad draws as if in view.
+        if (!f.warming && !BoxIntersectsPlanes(b->boxMin, b->boxMax, f.viewVolume)) continue;
+        f.blended.push_back({b, 0, 0});
+        const Vec3 d = b->position - f.eye;
         b->eyeDistance = std::sqrt(d.Dot(d));
-        b->ComputeBillboard(rs);
+        b->ComputeBillboard(billboard);
     }
-    std::sort(m_visibleBlended.begin(), m_visibleBlended.end(),
-              [](CBlendedRenderable* a, CBlendedRenderable* b) { return a->eyeDistance > b->eyeDistance; });
+    if (f.warming) return;
+    std::sort(f.blended.begin(), f.blended.end(),
+              [](const FrameBlended& a, const FrameBlended& b) { return a.quad->eyeDistance > b.quad->eyeDistance; });
 }
 
-void SceneRenderer::CullLights() {
-    m_lights.clear();
+void SceneRenderer::CullLights(FrameRecord& f) {
+    f.lightList.clear();
     if (!lightsEnabled) return;
     for (CLight* light : lightManager) {
-        if (BoundedByVolume(light) && !BoxIntersectsPlanes(light->volumeMin, light->volumeMax, m_viewVolume))
+        if (BoundedByVolume(light) && !BoxIntersectsPlanes(light->volumeMin, light->volumeMax, f.viewVolume))
             continue;
-        m_lights.push_back(light);
+        f.lightList.push_back(light);
     }
 }
 
-void SceneRenderer::PrepareShadowVolumes() {
-    if (!shadowsEnabled) return;
-    m_volumeModels.clear();
-    for (CRenderable* r : m_opaque) {
-        if (!r->castsShadow) continue;
-        if (CModelInstance* model = ModelOf(r))
-            m_volumeModels.push_back({model, r});
-    }
-    // A few are built faster in the shadow pass than handed over.
-    if (m_volumeModels.size() < kFewestOutlinesAhead) return;
-    // The volumes of the visible casters as each light's shadow pass asks
-    // for them.
-    const std::vector<Vec3>& view = m_viewVolume.corners;
-    CConvexVolume nearPyramid;
-    for (CLight* light : m_lights) {
-        if (!light->castsShadows) continue;
-        nearPyramid.SetFrustumFromApex(light->position, kPyramidNear, view[0], view[1], view[3], view[2]);
-        const bool spot = BoundedByVolume(light);
-        for (const auto& [model, r] : m_volumeModels) {
-            if (spot && !BoxMeets(r, light->volume)) continue;
-            model->PrepareShadowVolume(ToLocal(r, light->position), !BoxMeets(r, nearPyramid));
+void SceneRenderer::QueueWorker(FrameRecord& f) {
+    // The worker builds the volumes queued ahead, then makes the outlines.
+    if (f.shadows) {
+        m_volumeModels.clear();
+        for (CRenderable* r : f.opaque) {
+            if (!r->castsShadow) continue;
+            if (CModelInstance* model = ModelOf(r)) m_volumeModels.push_back({model, r});
+        }
+        // A few are built faster in the shadow pass than handed over. The
+        // volumes of the visible casters as each light's shadow pass asks for
+        // them.
+        if (m_volumeModels.size() >= kFewestOutlinesAhead) {
+            const std::vector<Vec3>& view = f.viewVolume.corners;
+            CConvexVolume nearPyramid;
+            for (CLight* light : f.lightList) {
+                if (!light->castsShadows) continue;
+                nearPyramid.SetFrustumFromApex(light->position, kPyramidNear, view[0], view[1], view[3], view[2]);
+                const bool spot = BoundedByVolume(light);
+                for (const auto& [model, r] : m_volumeModels) {
+                    if (spot && !BoxMeets(r, light->volume)) continue;
+                    model->PrepareShadowVolume(ToLocal(r, light->position), !BoxMeets(r, nearPyramid));
+                }
+            }
         }
     }
-}
-
-void SceneRenderer::PrepareOutlines() {
-    m_outlineModels.clear();
-    for (const RenderableList* list : {&m_opaque, &m_nonOpaque}) {
-        for (CRenderable* r : *list) {
-            if (CModelInstance* model = ModelOf(r))
-                m_outlineModels.push_back({model, r});
+    if (f.outlines) {
+        f.outlineModels.clear();
+        for (const FrameRecord::RenderableList* list : {&f.opaque, &f.nonOpaque})
+            for (CRenderable* r : *list)
+                if (CModelInstance* model = ModelOf(r)) f.outlineModels.push_back({model, r});
+        // A few are made faster in the outline pass than handed over.
+        if (f.outlineModels.size() >= kFewestOutlinesAhead) {
+            for (const auto& [model, r] : f.outlineModels) {
+                model->ViewOutlineIn(f.OutlineView(r));
+                model->PrepareOutline(ToLocal(r, f.eye));
+            }
         }
     }
-    // A few are made faster here than handed over.
-    if (m_outlineModels.size() < kFewestOutlinesAhead) return;
-    for (const auto& [model, r] : m_outlineModels) {
-        model->ViewOutlineIn(OutlineView(r));
-        model->PrepareOutline(ToLocal(r, m_eye));
-    }
+    OutlineWorker().Start();
 }
 
-CRenderable* SceneRenderer::PickTogether() const {
-    if (m_lights.empty() || m_lights.size() > static_cast<std::size_t>(LightsTogether::kMostLights)) return nullptr;
-    for (CRenderable* r : m_opaque)
+CRenderable* SceneRenderer::PickTogether(const FrameRecord& f) const {
+    if (f.lightList.empty() || f.lightList.size() > static_cast<std::size_t>(LightsTogether::kMostLights))
+        return nullptr;
+    for (CRenderable* r : f.opaque)
         if (r->DrawsLightsTogether()) return r;
     return nullptr;
 }
 
-Vec3 SceneRenderer::HighlightPoint() const {
+Vec3 SceneRenderer::HighlightPoint(const FrameRecord& f) const {
     Vec3 viewCentre;
-    for (const Vec3& corner : m_viewVolume.corners) viewCentre += corner;
+    for (const Vec3& corner : f.viewVolume.corners) viewCentre += corner;
     viewCentre *= 1.0f / 8.0f;
-    Vec3 viewDirection = viewCentre - m_eye;
+    Vec3 viewDirection = viewCentre - f.eye;
     viewDirection.Normalize();
-    return m_eye + viewDirection * highlightDistance;
+    return f.eye + viewDirection * highlightDistance;
 }
 
-void SceneRenderer::PaintHighlightMaps() {
-    MarkFramePass("highlight maps");
-    m_highlightMaps.assign(m_lights.size(), nullptr);
-    m_packedHighlight = nullptr;
-    if (!highlightsEnabled) return;
-    const Vec3 highlightPoint = HighlightPoint();
-    for (std::size_t i = 0; i < m_lights.size(); ++i)
-        m_highlightMaps[i] = lightManager.GetSpecularMap(m_lights[i], viewMatrix, highlightPoint);
-    // The member taking the lights together reads every map at the same
-    // point: one map holding them all is one read a pixel instead of one a
-    // light.
-    if (m_lights.size() >= 2 && m_together)
-        m_packedHighlight =
-            lightManager.GetPackedSpecularMaps(m_highlightMaps.data(), static_cast<int>(m_highlightMaps.size()));
-}
-
-void SceneRenderer::PrepareTogetherLights() {
-    if (!m_together) return;
-    // The ambient pass's light, which the member lays on with the lights.
-    GLfloat sceneAmbient[4] = {};
-    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
-    m_sceneAmbient.Set(sceneAmbient[0], sceneAmbient[1], sceneAmbient[2], sceneAmbient[3]);
-    const std::size_t count = std::min(m_lights.size(), static_cast<std::size_t>(LightsTogether::kMostLights));
+void SceneRenderer::RecordLights(FrameRecord& f) const {
+    const std::size_t count = f.lightList.size();
+    f.lights.resize(count);
+    f.shadowedLights = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        CLight& light = *m_lights[i];
-        TogetherLight& together = m_togetherLights[i];
+        CLight& light = *f.lightList[i];
+        FrameLight& record = f.lights[i];
+        record.light = &light;
+        record.shadowed = f.shadows && light.castsShadows;
+        f.shadowedLights += record.shadowed ? 1 : 0;
+        record.scissored = SpotWindow(f, light, record.scissor);
+        // A spot reaches the members its volume meets.
+        const bool spot = BoundedByVolume(&light);
+        record.litMutual.clear();
+        record.litAlone.clear();
+        for (CRenderable* r : f.opaque) {
+            if (r == f.together || (spot && !f.warming && !BoxMeets(r, light.volume))) continue;
+            (r->mutualShadows ? record.litMutual : record.litAlone).push_back(r);
+        }
+        record.mutualVolumes.Clear();
+        record.aloneVolumes.Clear();
+        record.countBits = kAllStencilBits;
+        record.fold = false;
+        record.shadowBit = 0;
+    }
+    if (!f.together) return;
+    // The ambient pass's light, which the member lays on with the lights:
+    // the light model's ambient as the manager hands it to GL, black while
+    // the term is off.
+    f.sceneAmbient.Set(0.0f, 0.0f, 0.0f, 1.0f);
+    if (lightManager.AmbientOn()) {
+        const ColorRGBA now = lightManager.GetAmbient();
+        f.sceneAmbient.Set(now.r, now.g, now.b, 1.0f);
+    }
+    for (std::size_t i = 0; i < std::min(count, static_cast<std::size_t>(LightsTogether::kMostLights)); ++i) {
+        CLight& light = *f.lightList[i];
+        FrameTogetherLight& together = f.togetherLights[i];
+        const FrameLight& record = f.lights[i];
         const float whole[4] = {-kWholeWindow, -kWholeWindow, kWholeWindow, kWholeWindow};
         std::copy(std::begin(whole), std::end(whole), together.window);
-        ScissorRect rect;
-        if (SpotWindow(light, rect)) {
+        if (record.scissored) {
+            const ScissorRect& rect = record.scissor;
             together.window[0] = static_cast<float>(rect.x);
             together.window[1] = static_cast<float>(rect.y);
             together.window[2] = static_cast<float>(rect.x + rect.width);
             together.window[3] = static_cast<float>(rect.y + rect.height);
         }
-        // A spot reaches the members its volume meets.
         const bool spot = BoundedByVolume(&light);
-        together.reaches = (!spot || m_warming || BoxMeets(m_together, light.volume)) &&
+        together.reaches = (!spot || f.warming || BoxMeets(f.together, light.volume)) &&
                            light.Influence(kOrigin, kSingleLightRadius) > 0.0f;
-        together.shadowBit = 0;
-        together.counted = together.unbounded = false;
-        together.shadows.clear();
     }
+    // The depth pass draws that member where no light's shadow falls: over
+    // the whole window.
+    f.shadowBoxes[0].assign(1, WindowBox{0, 0, GetScreenWidth(), GetScreenHeight()});
 }
 
-bool SceneRenderer::SpotWindow(CLight& light, ScissorRect& rect) const {
+bool SceneRenderer::SpotWindow(const FrameRecord& f, CLight& light, ScissorRect& rect) const {
     if (!BoundedByVolume(&light)) return false;
     const float halfW = static_cast<float>(GetScreenWidth()) * 0.5f;
     const float halfH = static_cast<float>(GetScreenHeight()) * 0.5f;
-    return SpotScissorRect(light.volume.corners, m_viewProjection, halfW, halfH, rect);
+    return SpotScissorRect(light.volume.corners, f.viewProjection, halfW, halfH, rect);
 }
 
-float SceneRenderer::ShadowVolumeFloor() {
+void SceneRenderer::RecordVolumes(FrameRecord& f) {
+    f.shadowFloor = ShadowVolumeFloor(f);
+    const bool cut = std::isfinite(f.shadowFloor);
+    // The member taking the lights together holds a record for each of its
+    // lights, found by the light's place in the frame's list.
+    KEST_ASSERT(!f.together || f.lights.size() <= static_cast<std::size_t>(LightsTogether::kMostLights));
+    m_togetherShadows.resize(static_cast<std::size_t>(LightsTogether::kMostLights));
+    for (TogetherShadows& shadows : m_togetherShadows) {
+        shadows.counted = shadows.unbounded = false;
+        shadows.shadows.clear();
+    }
+    const std::vector<Vec3>& view = f.viewVolume.corners;
+    CConvexVolume nearPyramid;
+    unsigned countBits = kAllStencilBits;
+    int shadowsCounted = 0;
+    unsigned shadowedSet = 0; // bit i: light i casts a shadow on that member
+    for (std::size_t i = 0; i < f.lights.size(); ++i) {
+        FrameLight& record = f.lights[i];
+        const CLight& light = *record.light;
+        // With shadowed lights before it and a member taking them together,
+        // a light counts below the bits their counts were folded into.
+        if (f.together && record.shadowed) countBits = shadowsCounted == 0 ? kAllStencilBits : 0xffu >> shadowsCounted;
+        record.countBits = countBits;
+        TogetherShadows* shadows =
+            f.together && i < static_cast<std::size_t>(LightsTogether::kMostLights) ? &m_togetherShadows[i] : nullptr;
+        if (record.shadowed) {
+            nearPyramid.SetFrustumFromApex(light.position, kPyramidNear, view[0], view[1], view[3], view[2]);
+            RecordShadowPass(f, light, nearPyramid, record.litMutual, f.offMutual, record.mutualVolumes, shadows,
+                             cut);
+            RecordShadowPass(f, light, nearPyramid, record.litAlone, f.offAlone, record.aloneVolumes, shadows, cut);
+        }
+        if (shadows) MergeOverlapping(shadows->shadows, kMostShadowBoxes);
+        if (shadows && record.shadowed && shadows->counted) {
+            // A lone shadowed light's counts are read as they are; a light
+            // without volumes casts no shadow.
+            unsigned bit = kAllStencilBits;
+            if (f.shadowedLights > 1) {
+                bit = kFirstShadowBit >> shadowsCounted;
+                // One of the bits this light counted in, above those the
+                // next light counts in: else the fold would merge counts.
+                KEST_ASSERT(bit != 0 && (bit & countBits) == bit);
+                record.fold = true;
+            }
+            record.shadowBit = bit;
+            shadowedSet |= 1u << i;
+        }
+        if (record.shadowed) ++shadowsCounted;
+    }
+    if (!f.together) return;
+    // The rectangles of each set of the lights that cast a shadow on it: a
+    // fold goes over one light's, the member's lit draws over each set's.
+    for (unsigned set = 1; set <= shadowedSet; ++set)
+        if ((set & ~shadowedSet) == 0) ShadowBoxes(f, set, f.shadowBoxes[set]);
+}
+
+void SceneRenderer::RecordShadowPass(const FrameRecord& f, const CLight& light, const CConvexVolume& nearPyramid,
+                                     const RenderableList& visible, const RenderableList& offScreen,
+                                     FrameVolumes& out, TogetherShadows* shadows, bool cut) {
+    out.Clear();
+    // A light outside the view can throw the shadows of off-screen casters
+    // that meet its hull with the view into it.
+    if (!PointInsidePlanes(light.position, f.viewVolume)) {
+        const CConvexVolume casters = light.BuildShadowCasterVolume(f.viewVolume);
+        for (CRenderable* r : offScreen)
+            if (r->castsShadow && BoxMeets(r, casters)) RecordVolume(f, r, light, nearPyramid, out.offScreen, shadows, cut);
+    }
+    for (CRenderable* r : visible)
+        if (r->castsShadow) RecordVolume(f, r, light, nearPyramid, out.visible, shadows, cut);
+}
+
+void SceneRenderer::RecordVolume(const FrameRecord& f, CRenderable* r, const CLight& light,
+                                 const CConvexVolume& nearPyramid, std::vector<FrameVolume>& out,
+                                 TogetherShadows* shadows, bool cut) const {
+    // A volume that cannot hold the eye is counted without caps. One with
+    // caps counts behind the surface too, so it keeps its far cap and sides
+    // whole.
+    FrameVolume volume;
+    volume.member = r;
+    volume.noCaps = !BoxMeets(r, nearPyramid);
+    volume.floor = cut && volume.noCaps ? VolumeFloor(f, r, light.position) : f.shadowFloor;
+    if (shadows) AddShadowBox(f, *shadows, r, light.position, cut && volume.noCaps, volume.floor);
+    out.push_back(volume);
+}
+
+float SceneRenderer::ShadowVolumeFloor(const FrameRecord& f) {
     // What is counted along a pixel's line of sight starts at the near
     // plane; GL draws on past the far plane of the culling volume.
     SightView& view = m_sightView;
-    view.planes.normals.assign(m_viewVolume.normals.begin(), m_viewVolume.normals.begin() + kFarPlane);
-    view.planes.distances.assign(m_viewVolume.distances.begin(), m_viewVolume.distances.begin() + kFarPlane);
-    view.eye = m_eye;
-    view.nearLowest = m_viewVolume.corners[0].z;
-    for (std::size_t k = 1; k < 4; ++k) view.nearLowest = std::min(view.nearLowest, m_viewVolume.corners[k].z);
+    view.planes.normals.assign(f.viewVolume.normals.begin(), f.viewVolume.normals.begin() + kFarPlane);
+    view.planes.distances.assign(f.viewVolume.distances.begin(), f.viewVolume.distances.begin() + kFarPlane);
+    view.eye = f.eye;
+    view.nearLowest = f.viewVolume.corners[0].z;
+    for (std::size_t k = 1; k < 4; ++k) view.nearLowest = std::min(view.nearLowest, f.viewVolume.corners[k].z);
     float lowest = view.nearLowest;
-    for (CRenderable* r : m_opaque) lowest = std::min(lowest, r->LowestVisibleHeight(view));
-    m_cutGround = std::isfinite(lowest) ? GroundUnderView() : nullptr;
+    for (CRenderable* r : f.opaque) lowest = std::min(lowest, r->LowestVisibleHeight(view));
+    m_cutGround = std::isfinite(lowest) ? GroundUnderView(f) : nullptr;
     return lowest - kShadowFloorGap;
 }
 
-CRenderable* SceneRenderer::GroundUnderView() {
+CRenderable* SceneRenderer::GroundUnderView(const FrameRecord& f) const {
     // Everything drawn lies before the far plane, so a point of ground
     // inside the view's other planes on a line of sight is drawn: its
     // chunk meets the view.
-    const Vec3& farNormal = m_viewVolume.normals[kFarPlane];
-    const float farDistance = m_viewVolume.distances[kFarPlane];
-    for (CRenderable* r : m_opaque) {
+    const Vec3& farNormal = f.viewVolume.normals[kFarPlane];
+    const float farDistance = f.viewVolume.distances[kFarPlane];
+    for (CRenderable* r : f.opaque) {
         Vec3 lo = r->WorldBoxMin(), hi = r->WorldBoxMax();
         // The ground's surface may rise out of its box.
         float lowest = 0.0f, highest = 0.0f;
@@ -357,13 +479,13 @@ CRenderable* SceneRenderer::GroundUnderView() {
         if (!(farNormal.Dot(back) + farDistance >= 0.0f)) return nullptr;
     }
     // The near plane's rectangle, where the lines of sight start.
-    Vec3 nearMin = m_viewVolume.corners[0], nearMax = nearMin;
+    Vec3 nearMin = f.viewVolume.corners[0], nearMax = nearMin;
     for (std::size_t k = 1; k < 4; ++k) {
-        const Vec3& c = m_viewVolume.corners[k];
+        const Vec3& c = f.viewVolume.corners[k];
         nearMin.Set(std::min(nearMin.x, c.x), std::min(nearMin.y, c.y), std::min(nearMin.z, c.z));
         nearMax.Set(std::max(nearMax.x, c.x), std::max(nearMax.y, c.y), std::max(nearMax.z, c.z));
     }
-    for (CRenderable* r : m_opaque) {
+    for (CRenderable* r : f.opaque) {
         // The ground is drawn over the whole of its box's ground plane.
         const Vec3 lo = r->WorldBoxMin(), hi = r->WorldBoxMax();
         float lowest = 0.0f, highest = 0.0f;
@@ -376,14 +498,14 @@ CRenderable* SceneRenderer::GroundUnderView() {
             return nullptr;
         // Those starting beside it come over its edges above it, where they
         // come at all: they never reach under it but through it.
-        if (!ViewEntersAbove(r, nearMin, nearMax, lo, hi)) return nullptr;
+        if (!ViewEntersAbove(f, r, nearMin, nearMax, lo, hi)) return nullptr;
         return r;
     }
     return nullptr;
 }
 
-bool SceneRenderer::ViewEntersAbove(CRenderable* ground, const Vec3& nearMin, const Vec3& nearMax, const Vec3& lo,
-                                    const Vec3& hi) {
+bool SceneRenderer::ViewEntersAbove(const FrameRecord& f, CRenderable* ground, const Vec3& nearMin,
+                                    const Vec3& nearMax, const Vec3& lo, const Vec3& hi) const {
     // The four walls standing on the ground's edges: along x at y = lo.y
     // and y = hi.y, along y at x = lo.x and x = hi.x. A line of sight comes
     // in through a wall only from a start on its outer side.
@@ -397,7 +519,7 @@ bool SceneRenderer::ViewEntersAbove(CRenderable* ground, const Vec3& nearMin, co
                  {0, hi.x, lo.y, hi.y, nearMax.x > hi.x}};
     for (const Wall& w : walls) {
         if (!w.startsOutside) continue;
-        const WallSeen seen = SeenOnWall(m_viewVolume, w.across, w.at, w.from, w.to);
+        const WallSeen seen = SeenOnWall(f.viewVolume, w.across, w.at, w.from, w.to);
         if (!seen.meets) continue;
         // The ground along the stretch of its edge the view meets.
         float lowest = 0.0f, highest = 0.0f;
@@ -409,42 +531,42 @@ bool SceneRenderer::ViewEntersAbove(CRenderable* ground, const Vec3& nearMin, co
     return true;
 }
 
-float SceneRenderer::VolumeFloor(CRenderable* r, const Vec3& from) {
-    if (!m_cutGround) return m_shadowFloor;
+float SceneRenderer::VolumeFloor(const FrameRecord& f, CRenderable* r, const Vec3& from) const {
+    if (!m_cutGround) return f.shadowFloor;
     Vec3 footprint[16];
-    if (!ShadowFootprint(r->WorldBoxMin(), r->WorldBoxMax(), from, m_shadowFloor, footprint)) return m_shadowFloor;
+    if (!ShadowFootprint(r->WorldBoxMin(), r->WorldBoxMax(), from, f.shadowFloor, footprint)) return f.shadowFloor;
     Vec3 lo = footprint[0], hi = lo;
     for (const Vec3& p : footprint) {
         lo.Set(std::min(lo.x, p.x), std::min(lo.y, p.y), 0.0f);
         hi.Set(std::max(hi.x, p.x), std::max(hi.y, p.y), 0.0f);
     }
     float lowest = 0.0f, highest = 0.0f;
-    if (!m_cutGround->GroundHeightsWithin(lo.x, lo.y, hi.x, hi.y, lowest, highest)) return m_shadowFloor;
-    return std::max(m_shadowFloor, lowest - kVolumeFloorGap);
+    if (!m_cutGround->GroundHeightsWithin(lo.x, lo.y, hi.x, hi.y, lowest, highest)) return f.shadowFloor;
+    return std::max(f.shadowFloor, lowest - kVolumeFloorGap);
 }
 
-void SceneRenderer::AddShadowBox(TogetherLight& light, CRenderable* r, const Vec3& from, bool bounded,
-                                 float floor) {
+void SceneRenderer::AddShadowBox(const FrameRecord& f, TogetherShadows& light, CRenderable* r, const Vec3& from,
+                                 bool bounded, float floor) const {
     light.counted = true;
-    if (m_warming) light.unbounded = true;
+    if (f.warming) light.unbounded = true;
     if (light.unbounded) return;
     ScissorRect rect;
     const float halfW = static_cast<float>(GetScreenWidth()) * 0.5f;
     const float halfH = static_cast<float>(GetScreenHeight()) * 0.5f;
     if (!bounded ||
-        !ShadowScissorRect(r->WorldBoxMin(), r->WorldBoxMax(), from, floor, m_viewProjection, halfW, halfH, rect)) {
+        !ShadowScissorRect(r->WorldBoxMin(), r->WorldBoxMax(), from, floor, f.viewProjection, halfW, halfH, rect)) {
         light.unbounded = true;
         return;
     }
     light.shadows.push_back({rect.x, rect.y, rect.x + rect.width, rect.y + rect.height});
 }
 
-void SceneRenderer::ShadowBoxes(unsigned set, std::vector<WindowBox>& out) {
+void SceneRenderer::ShadowBoxes(const FrameRecord& f, unsigned set, std::vector<WindowBox>& out) {
     out.assign(1, WindowBox{0, 0, GetScreenWidth(), GetScreenHeight()});
     for (int i = 0; i < LightsTogether::kMostLights; ++i) {
         if ((set & (1u << i)) == 0) continue;
-        const TogetherLight& light = m_togetherLights[i];
-        const WindowBox inside = PixelsInside(light.window);
+        const TogetherShadows& light = m_togetherShadows[static_cast<std::size_t>(i)];
+        const WindowBox inside = PixelsInside(f.togetherLights[i].window);
         std::vector<WindowBox>& next = m_boxesScratch;
         next.clear();
         for (const WindowBox& box : out) {
@@ -457,5 +579,29 @@ void SceneRenderer::ShadowBoxes(unsigned set, std::vector<WindowBox>& out) {
         }
         std::erase_if(next, [](const WindowBox& b) { return b.Empty(); });
         out.swap(next);
+    }
+}
+
+void SceneRenderer::RecordBlendedLights(FrameRecord& f) {
+    f.blendedLights.clear();
+    for (FrameBlended& blended : f.blended) {
+        CBlendedRenderable* b = blended.quad;
+        blended.firstLight = static_cast<std::uint32_t>(f.blendedLights.size());
+        blended.lightCount = 0;
+        if (!b->lit) continue;
+        for (CLight* light : f.lightList) {
+            if (BoundedByVolume(light)) {
+                if (b->boxDirty) {
+                    b->UpdateBox();
+                    b->boxDirty = false;
+                }
+                if (!BoxIntersectsPlanes(b->boxMin, b->boxMax, light->volume)) continue;
+            }
+            const Vec3& from = light->position;
+            if (!PickAlongSegment(from.x, from.y, from.z, b->position.x, b->position.y, b->position.z, kNoneIgnored))
+                continue;
+            f.blendedLights.push_back(light);
+            ++blended.lightCount;
+        }
     }
 }

@@ -1,19 +1,23 @@
 // The passes of SceneRenderer::Draw, in the order the frame runs them: the
-// ambient (depth) pass, each light's shadow counts and lit pass, the member
-// taking the lights together, the members that are not opaque, the outlines,
-// the blended quads, and the frame's close. They draw what the front end
-// (scene_front_end.cpp) chose, in fixed-function GL.
+// frame's start, the highlight maps, the ambient (depth) pass, each light's
+// shadow counts and lit pass, the member taking the lights together, the
+// members that are not opaque, the outlines, the blended quads, and the
+// frame's close. Each takes the frame record the front end
+// (scene_front_end.cpp) filled, const, and draws it in fixed-function GL;
+// none asks the front end anything.
 #include "scene/scene_renderer.h"
 
 #include "core/kest_assert.h"
 #include "platform/gl.h"
 #include "render/color_material.h"
+#include "render/frame_clear.h"
 #include "render/frame_probe.h"
 #include "render/frame_submit.h"
 #include "render/geometry.h"
 #include "render/texture.h"
 #include "render/texture_manager.h"
 #include "scene/internal/blended_batch.h"
+#include "scene/internal/frame_record.h"
 #include "scene/internal/outline_worker.h"
 #include "scene/internal/scene_frame.h"
 #include "scene/internal/spot_scissor.h"
@@ -31,17 +35,10 @@ namespace {
 
 constexpr const char* kStrokeTexture = "Data/textures/stroke_01.tga";
 constexpr GLuint kAllBits = ~0u;
-// With a member taking the lights together, the n-th shadowed light counts
-// in the bits below the ones the lights before it were folded into, and is
-// folded into the highest of its own: 0x80, then 0x40, then 0x20.
-constexpr GLuint kFirstShadowBit = 0x80;
-// A light's shadows are gone over in at most this many rectangles.
-constexpr std::size_t kMostShadowBoxes = 16;
 // The shadow volumes of a crowd go to the driver in groups of this many,
 // and each shadow group's as it ends: the rasteriser counts the first
 // volumes while this thread builds and sends the rest and the lit pass.
 constexpr int kVolumesPerSubmit = 32;
-const std::vector<CRenderable*> kNoneIgnored;
 
 // The member's frame, the view times its world matrix, made by GL from
 // the view loaded anew: the product a push of the view and the member's
@@ -53,11 +50,6 @@ void MemberFrame(const Matrix4& view, CRenderable* r) {
     glMultMatrixf(r->WorldMatrix().m);
 }
 
-// Tests compare the frame with the member taking the lights together
-// laying its depth alone in the depth pass.
-bool g_litDepthPass = true;
-// Tests compare the frame with every triangle sent.
-bool g_shownFaces = true;
 // Tests compare the frame with each model switching its arrays itself.
 bool g_modelRuns = true;
 
@@ -153,22 +145,45 @@ void Scissor(const WindowBox& box) {
 
 } // namespace
 
-void SceneRenderer::AllowLitDepthPass(bool allowed) { g_litDepthPass = allowed; }
-
-void SceneRenderer::AllowShownFaces(bool allowed) { g_shownFaces = allowed; }
-
 void SceneRenderer::AllowModelRuns(bool allowed) { g_modelRuns = allowed; }
 
-void SceneRenderer::AmbientPass(CRenderState& rs) {
+void SceneRenderer::StartFrame(int viewport[4]) {
+    // The ambient pass must not count in the stencil either.
+    m_stencilClear = TakeClearStencil() && glIsEnabled(GL_STENCIL_TEST) == GL_FALSE;
+    glGetIntegerv(GL_VIEWPORT, viewport);
+}
+
+void SceneRenderer::LoadProjection(const FrameRecord& f) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(f.infiniteProjection.m);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void SceneRenderer::PaintHighlightMaps(const FrameRecord& f) {
+    MarkFramePass("highlight maps");
+    m_highlightMaps.assign(f.lights.size(), nullptr);
+    m_packedHighlight = nullptr;
+    if (!f.highlights) return;
+    for (std::size_t i = 0; i < f.lights.size(); ++i)
+        m_highlightMaps[i] = lightManager.GetSpecularMap(f.lights[i].light, f.view, f.highlightPoint);
+    // The member taking the lights together reads every map at the same
+    // point: one map holding them all is one read a pixel instead of one a
+    // light.
+    if (f.lights.size() >= 2 && f.together)
+        m_packedHighlight =
+            lightManager.GetPackedSpecularMaps(m_highlightMaps.data(), static_cast<int>(m_highlightMaps.size()));
+}
+
+void SceneRenderer::AmbientPass(const FrameRecord& f, CRenderState& rs) {
     MarkFramePass("depth");
     glEnable(GL_DEPTH_TEST);
-    glLoadMatrixf(viewMatrix.m);
-    if (!m_together || !g_litDepthPass) {
+    glLoadMatrixf(f.view.m);
+    if (!f.together || !f.litDepthPass) {
         // The first member, the ground in a world (its terrain registers it
         // first), is handed to the driver as soon as it is drawn: the
         // rasteriser fills the frame's largest draw while this thread builds
         // the rest.
-        DrawList(rs, m_opaque, true);
+        DrawList(f, rs, f.opaque, true);
         return;
     }
     // The member taking the lights together (the ground) is lit here where
@@ -180,37 +195,37 @@ void SceneRenderer::AmbientPass(CRenderState& rs) {
     // into a texture makes the software renderer finish what it was given).
     const int saved = lightManager.maxLights;
     AmbientAndEmissionOnly(lightManager, rs, 10000.0f);
-    DrawOne(rs, m_together, m_viewProjection, LightsTogether::Step::Prepare);
-    glLoadMatrixf(viewMatrix.m);
-    ReadCulling(rs);
+    DrawOne(rs, f.together, f.viewProjection, LightsTogether::Step::Prepare);
+    glLoadMatrixf(f.view.m);
+    ReadCulling(f, rs);
     bool others = false;
     {
         ModelArraysRun run;
-        for (CRenderable* r : m_opaque) {
-            if (r == m_together) continue;
+        for (CRenderable* r : f.opaque) {
+            if (r == f.together) continue;
             run.Before(r);
-            DrawOne(rs, r, m_viewProjection);
+            DrawOne(rs, r, f.viewProjection);
             others = true;
         }
     }
-    glLoadMatrixf(viewMatrix.m);
+    glLoadMatrixf(f.view.m);
     lightManager.maxLights = saved;
     if (others) SubmitDrawnCommands();
-    TogetherPass(rs, true);
+    TogetherPass(f, rs, true);
 }
 
-void SceneRenderer::DrawList(CRenderState& rs, const RenderableList& list, bool submitFirst) {
+void SceneRenderer::DrawList(const FrameRecord& f, CRenderState& rs, const RenderableList& list, bool submitFirst) {
     const int saved = lightManager.maxLights;
     AmbientAndEmissionOnly(lightManager, rs, 10000.0f);
-    ReadCulling(rs);
-    DrawEach(rs, list, m_viewProjection, submitFirst, m_together);
+    ReadCulling(f, rs);
+    DrawEach(rs, list, f.viewProjection, submitFirst, f.together);
     lightManager.maxLights = saved;
 }
 
-void SceneRenderer::ReadCulling(CRenderState& rs) const {
+void SceneRenderer::ReadCulling(const FrameRecord& f, CRenderState& rs) const {
     ShownFaces& faces = rs.faces;
     // The warm-up's members draw as if in view, wherever they are.
-    faces.known = !m_warming && g_shownFaces;
+    faces.known = f.facesKnown;
     faces.keptWinding = 0;
     if (!faces.known || glIsEnabled(GL_CULL_FACE) == GL_FALSE) return;
     GLint mode = GL_BACK, front = GL_CCW;
@@ -218,107 +233,51 @@ void SceneRenderer::ReadCulling(CRenderState& rs) const {
     glGetIntegerv(GL_FRONT_FACE, &front);
     const int frontWinding = front == GL_CW ? -1 : 1;
     faces.keptWinding = mode == GL_BACK ? frontWinding : mode == GL_FRONT ? -frontWinding : 0;
-    faces.SetViewport(m_viewport); // the frame's, read as it started
+    faces.SetViewport(f.viewport); // the frame's, read as it started
 }
 
-ShownFaces SceneRenderer::OutlineView(CRenderable* r) const {
-    ShownFaces view;
-    view.known = !m_warming && g_shownFaces;
-    if (!view.known) return view;
-    view.toClip = MultiplyMatrix4(m_viewProjection, r->WorldMatrix());
-    view.SetViewport(m_viewport);
-    return view;
-}
-
-void SceneRenderer::LightPasses(CRenderState& rs) {
-    m_shadowedLights = 0;
-    for (const CLight* light : m_lights) m_shadowedLights += shadowsEnabled && light->castsShadows ? 1 : 0;
+void SceneRenderer::LightPasses(const FrameRecord& f, CRenderState& rs) {
     lightManager.SetAmbientOn(false);
     BlackAmbientAndEmission(rs);
     rs.diffuseScale = 1.0f;
     rs.additive = true;
     glDepthMask(GL_FALSE);
-    CConvexVolume nearPyramid;
-    m_countBits = kAllBits;
-    int shadowsCounted = 0;
-    // The member taking the lights together holds a record for each of its
-    // lights, found by the light's place in the frame's list.
-    KEST_ASSERT(!m_together || m_lights.size() <= static_cast<std::size_t>(LightsTogether::kMostLights));
-    for (std::size_t i = 0; i < m_lights.size(); ++i) {
+    for (std::size_t i = 0; i < f.lights.size(); ++i) {
         rs.highlightTexture = m_highlightMaps[i];
-        CLight& light = *m_lights[i];
-        const bool shadowed = shadowsEnabled && light.castsShadows;
-        // With shadowed lights before it and a member taking them together,
-        // a light counts below the bits their counts were folded into.
-        if (m_together && shadowed) m_countBits = shadowsCounted == 0 ? kAllBits : 0xffu >> shadowsCounted;
-        LightPass(rs, light, nearPyramid, i);
-        if (m_together && i < static_cast<std::size_t>(LightsTogether::kMostLights))
-            MergeOverlapping(m_togetherLights[i].shadows, kMostShadowBoxes);
-        if (m_together && shadowed && m_togetherLights[i].counted) {
-            // A lone shadowed light's counts are read as they are; a light
-            // without volumes casts no shadow.
-            GLuint bit = kAllBits;
-            if (m_shadowedLights > 1) {
-                bit = kFirstShadowBit >> shadowsCounted;
-                // One of the bits this light counted in, above those the
-                // next light counts in: else the fold would merge counts.
-                KEST_ASSERT(bit != 0 && (bit & m_countBits) == bit);
-                FoldShadowCounts(bit, i);
-            }
-            m_togetherLights[i].shadowBit = bit;
-        }
-        if (shadowed) ++shadowsCounted;
+        const FrameLight& light = f.lights[i];
+        LightPass(f, rs, light);
+        if (light.fold) FoldShadowCounts(f, i);
         SubmitDrawnCommands();
     }
-    m_countBits = kAllBits;
-    if (m_together) TogetherPass(rs, false);
+    if (f.together) TogetherPass(f, rs, false);
 }
 
-void SceneRenderer::LightPass(CRenderState& rs, CLight& light, CConvexVolume& nearPyramid, std::size_t index) {
-    const std::vector<Vec3>& view = m_viewVolume.corners;
-    nearPyramid.SetFrustumFromApex(light.position, kPyramidNear, view[0], view[1], view[3], view[2]);
-
-    const bool spot = BoundedByVolume(&light);
-    ScissorRect rect;
-    if (SpotWindow(light, rect)) {
+void SceneRenderer::LightPass(const FrameRecord& f, CRenderState& rs, const FrameLight& light) {
+    if (light.scissored) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(rect.x, rect.y, rect.width, rect.height);
+        glScissor(light.scissor.x, light.scissor.y, light.scissor.width, light.scissor.height);
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
-    m_countingFor = m_together && index < static_cast<std::size_t>(LightsTogether::kMostLights)
-                        ? &m_togetherLights[index]
-                        : nullptr;
-
-    m_litMutual.clear();
-    m_litAlone.clear();
-    for (CRenderable* r : m_opaque) {
-        if (r == m_together || (spot && !m_warming && !BoxMeets(r, light.volume))) continue;
-        (r->mutualShadows ? m_litMutual : m_litAlone).push_back(r);
-    }
-
-    const bool shadowed = shadowsEnabled && light.castsShadows;
-    if (shadowed) {
+    if (light.shadowed) {
         // Bits below a folded shadow are 0 already.
-        if (!m_stencilClear && !m_warming && m_countBits == kAllBits) {
+        if (!m_stencilClear && !f.warming && light.countBits == kAllBits) {
             glStencilMask(kAllBits);
             glClear(GL_STENCIL_BUFFER_BIT);
         }
         m_stencilClear = false;
+        ShadowPass(f, light, light.mutualVolumes);
+        LitPass(f, rs, light, light.litAlone);
+        ShadowPass(f, light, light.aloneVolumes);
     } else {
         // Another light's counts must not darken this one.
         glDisable(GL_STENCIL_TEST);
+        LitPass(f, rs, light, light.litAlone);
     }
-    if (shadowsEnabled) ShadowPass(light, nearPyramid, m_litMutual, m_offMutual);
-    LitPass(rs, light, m_litAlone);
-    if (shadowsEnabled) ShadowPass(light, nearPyramid, m_litAlone, m_offAlone);
-    LitPass(rs, light, m_litMutual);
-    m_countingFor = nullptr;
+    LitPass(f, rs, light, light.litMutual);
 }
 
-void SceneRenderer::ShadowPass(const CLight& light, const CConvexVolume& nearPyramid,
-                               const RenderableList& visible, const RenderableList& offScreen) {
-    if (!light.castsShadows) return;
+void SceneRenderer::ShadowPass(const FrameRecord& f, const FrameLight& light, const FrameVolumes& volumes) {
     MarkFramePass("shadow volumes");
     lightManager.SetLighting(false);
     glShadeModel(GL_FLAT);
@@ -326,47 +285,36 @@ void SceneRenderer::ShadowPass(const CLight& light, const CConvexVolume& nearPyr
     glDepthFunc(GL_LESS);
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_ALWAYS, 0, kAllBits);
-    glStencilMask(m_countBits);
+    glStencilMask(light.countBits);
     // Depth-pass counts only what lies between the near plane and the
     // surface, all of it above the floor: the volumes' sides are cut off
     // under it instead of filling the screen down to their vanishing point.
-    const bool cut = std::isfinite(m_shadowFloor);
+    const bool cut = std::isfinite(f.shadowFloor);
     if (cut) {
         m_clipFloor = std::numeric_limits<float>::quiet_NaN();
-        ClipBelow(m_shadowFloor);
+        ClipBelow(f, f.shadowFloor);
     }
     // The models' volumes go out with the state of their draws set once for
     // each run; any other member draws its own from the state a volume's
     // draw leaves.
     BeginShadowVolumes();
     m_clipOn = -1;
-    // A light outside the view can throw the shadows of off-screen casters
-    // that meet its hull with the view into it.
-    if (!PointInsidePlanes(light.position, m_viewVolume)) {
-        const CConvexVolume casters = light.BuildShadowCasterVolume(m_viewVolume);
-        for (CRenderable* r : offScreen)
-            if (r->castsShadow && BoxMeets(r, casters)) DrawShadowVolumeOf(r, light, nearPyramid, cut);
-    }
+    for (const FrameVolume& volume : volumes.offScreen) DrawShadowVolume(f, volume, *light.light, cut);
     int sent = 0;
-    for (CRenderable* r : visible) {
-        if (!r->castsShadow) continue;
-        DrawShadowVolumeOf(r, light, nearPyramid, cut);
+    for (const FrameVolume& volume : volumes.visible) {
+        DrawShadowVolume(f, volume, *light.light, cut);
         if (++sent % kVolumesPerSubmit == 0) SubmitDrawnCommands();
     }
     EndShadowVolumes();
-    glLoadMatrixf(viewMatrix.m);
+    glLoadMatrixf(f.view.m);
     glDisable(GL_CLIP_PLANE0);
     if (sent % kVolumesPerSubmit != 0) SubmitDrawnCommands();
 }
 
-void SceneRenderer::DrawShadowVolumeOf(CRenderable* r, const CLight& light, const CConvexVolume& nearPyramid,
-                                       bool cut) {
-    // A volume that cannot hold the eye is counted without caps. One with
-    // caps counts behind the surface too, so it keeps its far cap and sides
-    // whole.
-    const bool noCaps = !BoxMeets(r, nearPyramid);
-    const float floor = cut && noCaps ? VolumeFloor(r, light.position) : m_shadowFloor;
-    if (m_countingFor) AddShadowBox(*m_countingFor, r, light.position, cut && noCaps, floor);
+void SceneRenderer::DrawShadowVolume(const FrameRecord& f, const FrameVolume& volume, const CLight& light,
+                                     bool cut) {
+    CRenderable* r = volume.member;
+    const bool noCaps = volume.noCaps;
     // Another member's volume is drawn from the state a model's leaves.
     if (!ModelOf(r)) {
         BreakShadowVolumes();
@@ -374,40 +322,41 @@ void SceneRenderer::DrawShadowVolumeOf(CRenderable* r, const CLight& light, cons
     }
     // Warming up, a volume is counted both ways.
     for (const bool withoutCaps : {noCaps, !noCaps}) {
-        if (withoutCaps != noCaps && !m_warming) break;
+        if (withoutCaps != noCaps && !f.warming) break;
         const bool clip = cut && withoutCaps;
-        if (clip) ClipBelow(withoutCaps == noCaps ? floor : m_shadowFloor);
+        if (clip) ClipBelow(f, withoutCaps == noCaps ? volume.floor : f.shadowFloor);
         if (m_clipOn != (clip ? 1 : 0)) {
             if (clip) glEnable(GL_CLIP_PLANE0);
             else glDisable(GL_CLIP_PLANE0);
             m_clipOn = clip ? 1 : 0;
         }
-        MemberFrame(viewMatrix, r);
+        MemberFrame(f.view, r);
         const Vec3 q = ToLocal(r, light.position);
         r->DrawShadowVolume(q.x, q.y, q.z, withoutCaps);
     }
 }
 
-void SceneRenderer::ClipBelow(float floor) {
+void SceneRenderer::ClipBelow(const FrameRecord& f, float floor) {
     if (floor == m_clipFloor) return;
     m_clipFloor = floor;
     const GLdouble above[4] = {0.0, 0.0, 1.0, -static_cast<GLdouble>(floor)};
     // Between members or before the first: each member loads its frame.
-    glLoadMatrixf(viewMatrix.m);
+    glLoadMatrixf(f.view.m);
     glClipPlane(GL_CLIP_PLANE0, above);
 }
 
-void SceneRenderer::LitPass(CRenderState& rs, const CLight& light, const RenderableList& list) {
+void SceneRenderer::LitPass(const FrameRecord& f, CRenderState& rs, const FrameLight& light,
+                            const RenderableList& list) {
     MarkFramePass("lit");
     glShadeModel(GL_SMOOTH);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthFunc(GL_EQUAL);
-    glStencilFunc(GL_EQUAL, 0, m_countBits);
+    glStencilFunc(GL_EQUAL, 0, light.countBits);
     glStencilMask(0);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     lightManager.SetLighting(true);
-    if (!lightManager.SelectSingleLight(light, kOrigin, kSingleLightRadius)) return;
-    ReadCulling(rs);
+    if (!lightManager.SelectSingleLight(*light.light, kOrigin, kSingleLightRadius)) return;
+    ReadCulling(f, rs);
     // The glint the highlight map holds, its reach two texels longer: GL
     // filters the map linearly, reading the texels around a point.
     const CTexture* map = rs.highlightTexture;
@@ -420,19 +369,21 @@ void SceneRenderer::LitPass(CRenderState& rs, const CLight& light, const Rendera
         faces.glintT = 1.0f - glint.t / side; // the glint's t counts down the map
         faces.glintReach = kGlintReach + 2.0f / side;
     }
-    DrawEach(rs, list, m_viewProjection, false, nullptr, &light.position);
+    DrawEach(rs, list, f.viewProjection, false, nullptr, &light.light->position);
     faces.glintKnown = false;
 }
 
-void SceneRenderer::FoldShadowCounts(unsigned bit, std::size_t index) {
+void SceneRenderer::FoldShadowCounts(const FrameRecord& f, std::size_t index) {
     // Where the counts in the bits below `bit` are not 0, the light's bits
     // become `bit` alone: the stencil test compares the bits under the
     // mask, and the replacement writes the reference through the bits the
     // light counts in. A count of exactly `bit` is a shadow already; a box
     // gone over twice changes nothing the second time. Only the rectangles
     // the counts lie in are gone over.
-    ShadowBoxes(1u << index, m_boxes);
-    if (m_boxes.empty()) return;
+    const FrameLight& light = f.lights[index];
+    const GLuint bit = light.shadowBit;
+    const std::vector<WindowBox>& boxes = f.shadowBoxes[1u << index];
+    if (boxes.empty()) return;
     MarkFramePass("shadow folds");
     lightManager.SetLighting(false);
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
@@ -442,14 +393,14 @@ void SceneRenderer::FoldShadowCounts(unsigned bit, std::size_t index) {
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_NOTEQUAL, bit, bit - 1);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    glStencilMask(m_countBits);
+    glStencilMask(light.countBits);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    for (const WindowBox& box : m_boxes) {
+    for (const WindowBox& box : boxes) {
         Scissor(box);
         glRectf(-1.0f, -1.0f, 1.0f, 1.0f);
     }
@@ -462,22 +413,22 @@ void SceneRenderer::FoldShadowCounts(unsigned bit, std::size_t index) {
     glStencilMask(0);
 }
 
-void SceneRenderer::TogetherPass(CRenderState& rs, bool depthPass) {
-    const int count = static_cast<int>(m_lights.size());
+void SceneRenderer::TogetherPass(const FrameRecord& f, CRenderState& rs, bool depthPass) {
+    const int count = static_cast<int>(f.lights.size());
     int shadowed[LightsTogether::kMostLights] = {};
     int shadowedCount = 0;
     GLuint foldedBits = 0;
-    for (int i = 0; i < count; ++i) {
-        const TogetherLight& light = m_togetherLights[i];
-        if (light.shadowBit != 0) {
+    // No shadow is counted before the depth pass.
+    for (int i = 0; i < count && !depthPass; ++i) {
+        const GLuint bit = f.lights[static_cast<std::size_t>(i)].shadowBit;
+        if (bit != 0) {
             shadowed[shadowedCount++] = i;
-            foldedBits |= light.shadowBit;
+            foldedBits |= bit;
         }
     }
-    // The depth pass draws the pixels in no shadow (no shadow is counted
-    // yet); the light passes then those in one, or all where the depth pass
-    // laid the depth alone.
-    const int firstClass = depthPass || !g_litDepthPass ? 0 : 1;
+    // The depth pass draws the pixels in no shadow; the light passes then
+    // those in one, or all where the depth pass laid the depth alone.
+    const int firstClass = depthPass || !f.litDepthPass ? 0 : 1;
     const int classes = depthPass ? 1 : 1 << shadowedCount;
     if (firstClass >= classes) return;
     MarkFramePass(depthPass ? "ground lit" : "ground in shadow");
@@ -501,17 +452,16 @@ void SceneRenderer::TogetherPass(CRenderState& rs, bool depthPass) {
     glStencilMask(0);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     lightManager.SetLighting(true);
-    glLoadMatrixf(viewMatrix.m);
+    glLoadMatrixf(f.view.m);
     LightsTogether& together = rs.together;
     together.step = LightsTogether::Step::Lit;
     together.lights = count;
     together.packedHighlight = m_packedHighlight;
-    together.sceneAmbient = m_sceneAmbient;
+    together.sceneAmbient = f.sceneAmbient;
     for (int i = 0; i < count; ++i) {
-        m_lights[static_cast<std::size_t>(i)]->Apply(GL_LIGHT0 + static_cast<GLenum>(i));
-        const TogetherLight& light = m_togetherLights[i];
+        f.lights[static_cast<std::size_t>(i)].light->Apply(GL_LIGHT0 + static_cast<GLenum>(i));
         together.highlight[i] = m_highlightMaps[static_cast<std::size_t>(i)];
-        std::copy(std::begin(light.window), std::end(light.window), together.window[i]);
+        std::copy(std::begin(f.togetherLights[i].window), std::end(f.togetherLights[i].window), together.window[i]);
     }
     rs.additive = false; // the ambient term is in: the colour is written
     // One draw for each set of lights whose shadow the pixels lie in, held
@@ -519,14 +469,13 @@ void SceneRenderer::TogetherPass(CRenderState& rs, bool depthPass) {
     for (int inShadow = firstClass; inShadow < classes; ++inShadow) {
         GLuint reference = 0;
         unsigned set = 0; // bit i: light i's shadow
-        for (int i = 0; i < count; ++i) together.reach[i] = m_togetherLights[i].reaches ? 1.0f : 0.0f;
+        for (int i = 0; i < count; ++i) together.reach[i] = f.togetherLights[i].reaches ? 1.0f : 0.0f;
         for (int k = 0; k < shadowedCount; ++k) {
             if ((inShadow & (1 << k)) == 0) continue;
             together.reach[shadowed[k]] = 0.0f;
-            reference |= m_togetherLights[shadowed[k]].shadowBit;
+            reference |= f.lights[static_cast<std::size_t>(shadowed[k])].shadowBit;
             set |= 1u << shadowed[k];
         }
-        ShadowBoxes(set, m_boxes);
         if (shadowedCount == 0) {
             glDisable(GL_STENCIL_TEST);
         } else {
@@ -534,7 +483,7 @@ void SceneRenderer::TogetherPass(CRenderState& rs, bool depthPass) {
             if (shadowedCount == 1) glStencilFunc(inShadow ? GL_NOTEQUAL : GL_EQUAL, 0, kAllBits);
             else glStencilFunc(GL_EQUAL, reference, foldedBits);
         }
-        for (const WindowBox& box : m_boxes) {
+        for (const WindowBox& box : f.shadowBoxes[set]) {
             together.boxed = set != 0;
             together.box[0] = box.x0;
             together.box[1] = box.y0;
@@ -542,10 +491,10 @@ void SceneRenderer::TogetherPass(CRenderState& rs, bool depthPass) {
             together.box[3] = box.y1;
             if (set == 0) glDisable(GL_SCISSOR_TEST);
             else Scissor(box);
-            DrawOne(rs, m_together, m_viewProjection, LightsTogether::Step::Lit);
+            DrawOne(rs, f.together, f.viewProjection, LightsTogether::Step::Lit);
         }
     }
-    glLoadMatrixf(viewMatrix.m);
+    glLoadMatrixf(f.view.m);
     glDisable(GL_SCISSOR_TEST);
     // The light passes select their own lights; the depth pass had none.
     for (int i = depthPass ? 0 : 1; i < count; ++i) glDisable(GL_LIGHT0 + static_cast<GLenum>(i));
@@ -556,7 +505,7 @@ void SceneRenderer::TogetherPass(CRenderState& rs, bool depthPass) {
     rs = outside;
 }
 
-void SceneRenderer::NonOpaquePass(CRenderState& rs, bool ambientWasOn) {
+void SceneRenderer::NonOpaquePass(const FrameRecord& f, CRenderState& rs, bool ambientWasOn) {
     MarkFramePass("non-opaque");
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);
@@ -564,7 +513,7 @@ void SceneRenderer::NonOpaquePass(CRenderState& rs, bool ambientWasOn) {
     glDepthMask(GL_FALSE);
     if (ambientWasOn) {
         lightManager.SetAmbientOn(true);
-        DrawList(rs, m_nonOpaque);
+        DrawList(f, rs, f.nonOpaque);
     }
     // Unlit, textured and both faces from here on, for the outlines and
     // the blended quads.
@@ -573,7 +522,7 @@ void SceneRenderer::NonOpaquePass(CRenderState& rs, bool ambientWasOn) {
     glDisable(GL_CULL_FACE);
 }
 
-void SceneRenderer::OutlinePass() {
+void SceneRenderer::OutlinePass(const FrameRecord& f) {
     MarkFramePass("outlines");
     BindTexture(GetTexture(kStrokeTexture));
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -587,30 +536,30 @@ void SceneRenderer::OutlinePass() {
     // The front end listed the models in the order drawn here.
     std::size_t nextModel = 0;
     bool strokes = false;
-    for (const RenderableList* list : {&m_opaque, &m_nonOpaque}) {
+    for (const RenderableList* list : {&f.opaque, &f.nonOpaque}) {
         for (CRenderable* r : *list) {
-            const bool model = nextModel < m_outlineModels.size() && m_outlineModels[nextModel].second == r;
-            CModelInstance* outlined = model ? m_outlineModels[nextModel++].first : nullptr;
-            if (outlined) outlined->ViewOutlineIn(OutlineView(r));
+            const bool model = nextModel < f.outlineModels.size() && f.outlineModels[nextModel].second == r;
+            CModelInstance* outlined = model ? f.outlineModels[nextModel++].first : nullptr;
+            if (outlined) outlined->ViewOutlineIn(f.OutlineView(r));
             if (model != strokes) {
                 if (model) BeginOutlineStrokes();
                 else EndOutlineStrokes();
                 strokes = model;
             }
-            const Vec3 e = ToLocal(r, m_eye);
-            MemberFrame(viewMatrix, r);
+            const Vec3 e = ToLocal(r, f.eye);
+            MemberFrame(f.view, r);
             r->DrawOutline(e.x, e.y, e.z);
             // Left to no other draw, where the member drew no outline.
             if (outlined) outlined->ViewOutlineIn(ShownFaces{});
         }
     }
-    glLoadMatrixf(viewMatrix.m);
+    glLoadMatrixf(f.view.m);
     if (strokes) EndOutlineStrokes();
     glDisable(GL_ALPHA_TEST);
     OutlineWorker().Finish();
 }
 
-void SceneRenderer::BlendedPass(CRenderState& rs) {
+void SceneRenderer::BlendedPass(const FrameRecord& f, CRenderState& rs) {
     MarkFramePass("blended");
     lightManager.SetLighting(true);
     // A pixel whose alpha comes out 0 leaves the frame as it was under both
@@ -629,15 +578,22 @@ void SceneRenderer::BlendedPass(CRenderState& rs) {
     if (!m_unlitBlended) m_unlitBlended = std::make_unique<CBlendedBatch>();
     CBlendedBatch& unlit = *m_unlitBlended; // runs of quads no light reaches
     lightManager.SetAmbientOn(true);
-    GLfloat modelAmbient[4] = {};
-    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, modelAmbient);
+    // The light model's ambient the manager has just handed GL.
+    GLfloat modelAmbient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    {
+        const ColorRGBA now = lightManager.GetAmbient();
+        modelAmbient[0] = now.r;
+        modelAmbient[1] = now.g;
+        modelAmbient[2] = now.b;
+    }
     // The first quad always sets its texturing: until then texturing is on
     // with whatever the outlines left bound.
     bool textureSet = false;
     CTexture* current = nullptr;
-    const std::size_t count = m_visibleBlended.size();
+    const std::size_t count = f.blended.size();
     for (std::size_t i = 0; i < count; ++i) {
-        CBlendedRenderable* b = m_visibleBlended[i];
+        const FrameBlended& entry = f.blended[i];
+        CBlendedRenderable* b = entry.quad;
         if (!textureSet || b->texture != current) {
             textureSet = true;
             current = b->texture;
@@ -654,9 +610,9 @@ void SceneRenderer::BlendedPass(CRenderState& rs) {
             // It and the unlit quads after it that share its texture and
             // blending, in one draw.
             for (;; ++i) {
-                unlit.Add(*m_visibleBlended[i], rs, modelAmbient);
+                unlit.Add(*f.blended[i].quad, rs, modelAmbient);
                 if (i + 1 == count) break;
-                const CBlendedRenderable* next = m_visibleBlended[i + 1];
+                const CBlendedRenderable* next = f.blended[i + 1].quad;
                 if (next->lit || next->texture != current || next->additive != b->additive) break;
             }
             unlit.Draw(rs.additive || b->additive);
@@ -669,19 +625,9 @@ void SceneRenderer::BlendedPass(CRenderState& rs) {
         BlackAmbientAndEmission(rs);
         rs.diffuseScale = 1.0f;
         rs.specularScale = 1.0f;
-        for (CLight* light : m_lights) {
-            if (BoundedByVolume(light)) {
-                if (b->boxDirty) {
-                    b->UpdateBox();
-                    b->boxDirty = false;
-                }
-                if (!BoxIntersectsPlanes(b->boxMin, b->boxMax, light->volume)) continue;
-            }
-            const Vec3& from = light->position;
-            if (!PickAlongSegment(from.x, from.y, from.z, b->position.x, b->position.y, b->position.z,
-                                  kNoneIgnored))
-                continue;
-            if (lightManager.SelectSingleLight(*light, kOrigin, kSingleLightRadius)) b->DrawQuad(rs);
+        for (std::uint32_t k = 0; k < entry.lightCount; ++k) {
+            const CLight& light = *f.blendedLights[entry.firstLight + k];
+            if (lightManager.SelectSingleLight(light, kOrigin, kSingleLightRadius)) b->DrawQuad(rs);
         }
     }
     glDisable(GL_ALPHA_TEST);

@@ -2,6 +2,7 @@
 
 #include "render/geometry.h"
 #include "scene/internal/blended_batch.h"
+#include "scene/internal/frame_record.h"
 #include "scene/internal/spot_scissor.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ void SceneRenderer::UnlinkAll() {
     }
 }
 
-SceneRenderer::SceneRenderer() = default;
+SceneRenderer::SceneRenderer() : m_frame(std::make_unique<FrameRecord>()) {}
 
 SceneRenderer::~SceneRenderer() {
     UnlinkAll<CRenderable>();
@@ -86,8 +87,9 @@ bool SceneRenderer::PickAlongSegment(float x0, float y0, float z0, float x1, flo
     return true;
 }
 
-void SceneRenderer::SetView(const Matrix4& view) {
+void SceneRenderer::SetView(const Matrix4& view, const Matrix4& projection) {
     viewMatrix = view;
+    m_projection = projection;
     inverseViewMatrix = view;
     InvertMatrix4(inverseViewMatrix);
 }

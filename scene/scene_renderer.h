@@ -22,9 +22,14 @@
 #include <vector>
 
 class CBlendedBatch;
+class CModelInstance;
+class CTexture;
+struct FrameLight; // scene/internal/frame_record.h
+struct FrameRecord;
+struct FrameVolume;
+struct FrameVolumes;
 struct ScissorRect; // scene/internal/spot_scissor.h
 struct WindowBox;
-class CModelInstance;
 
 class SceneRenderer {
 public:
@@ -47,8 +52,8 @@ public:
     // Once per world update: advances the ambient fade and counts every
     // renderable's warm-up frames down to -1.
     void Update(float dt);
-    // Once per frame from the world's draw, after the camera's projection is
-    // loaded and viewMatrix written: culls against the view volume, lays
+    // Once per frame from the world's draw, after SetView was handed the
+    // camera's view and projection: culls against the view volume, lays
     // depth with an ambient pass, adds each light in view where its stencil
     // shadow count stayed 0 (under a spot light's scissor), then draws the
     // non-opaque members back to front, the outlines, the blended quads lit
@@ -95,91 +100,125 @@ public:
     bool outlinesEnabled = true;
     CLightManager lightManager;
     // The view the frame is drawn from and its inverse, kept together by
-    // SetView, which the world calls every frame.
+    // SetView, which the world calls every frame with the projection the
+    // camera loaded (the frame draws through it without a far plane).
     Matrix4 viewMatrix;
     Matrix4 inverseViewMatrix;
-    void SetView(const Matrix4& view);
+    void SetView(const Matrix4& view, const Matrix4& projection);
     float highlightDistance = 20.0f;
 
 private:
     using RenderableList = std::vector<CRenderable*>;
-    struct TogetherLight;
+    struct TogetherShadows;
 
-    // The frame's steps, in the order Draw takes them.
+    // The front end (scene_front_end.cpp): the frame record filled from the
+    // view, the lists and the lights, with no GL call. Draw asks it in three
+    // steps, each before the passes that read what it adds: the view, the
+    // members, the lights and what the member taking them together needs
+    // before any pass; the shadow volumes and their cuts after the depth
+    // pass, whose draws lay the ground's mesh the cuts are measured on; the
+    // lights reaching each blended quad before the blended pass, the models
+    // posed as drawn.
     //
-    // The view volume and eye of the camera's projection, then that
-    // projection without a far plane loaded; returns projection times view.
-    Matrix4 SetUpFrame();
-    // The working lists: renderables in and out of view (non-opaque ones back
-    // to front), blended quads in view with their billboards (back to front),
-    // and the lights whose volume meets the view.
-    void CullRenderables();
-    void CullBlended(CRenderState& rs);
-    void CullLights();
-    // Each light's highlight map for the frame's eye, painted where it has
-    // to be before any pass: a render into a texture makes the software
-    // renderer finish what was drawn before it, and little is drawn yet.
-    // With a member taking two or more lights together (m_together, chosen
-    // first), also the maps packed in one for it.
-    void PaintHighlightMaps();
-    // The point the highlight maps show the lights' glints for: the eye's
-    // highlightDistance along the line to the middle of the view volume.
-    Vec3 HighlightPoint() const;
+    // The view and its volume and eye for the viewport given, with the
+    // switches as they stand.
+    void RecordView(FrameRecord& f, const int viewport[4], bool warming) const;
+    // The members in and out of view (non-opaque ones back to front), the
+    // blended quads in view with their billboards (back to front), and the
+    // lights whose volume meets the view.
+    void CullRenderables(FrameRecord& f) const;
+    void CullBlended(FrameRecord& f) const;
+    void CullLights(FrameRecord& f);
+    // The shadow volumes of the models a visible caster shows, for each
+    // shadowing light in view, and the outlines of the models in view,
+    // queued with the outline worker as the passes will ask for them; the
+    // worker started.
+    void QueueWorker(FrameRecord& f);
     // The opaque member in view that takes the ambient term and the lights
     // together (CRenderable::DrawsLightsTogether), when the frame's lights
     // are few enough for it; none otherwise.
-    CRenderable* PickTogether() const;
-    // What the frame's lights hold for that member before any pass: whether
-    // each reaches it and the window rectangle it is confined to, and the
-    // ambient pass's light.
-    void PrepareTogetherLights();
+    CRenderable* PickTogether(const FrameRecord& f) const;
+    // Each light's window and the opaque members it reaches; with a member
+    // taking the lights together (f.together, chosen first), the ambient
+    // pass's light and whether each light reaches that member.
+    void RecordLights(FrameRecord& f) const;
     // The window rectangle a spot light's passes are scissored to; false for
     // any other light and a spot whose volume has none (drawn unscissored).
-    bool SpotWindow(CLight& light, ScissorRect& rect) const;
-    // Lays the depth every light pass tests against. The member taking the
-    // lights together is lit there where no shadow falls, after the others.
-    void AmbientPass(CRenderState& rs);
+    bool SpotWindow(const FrameRecord& f, CLight& light, ScissorRect& rect) const;
+    // The point the highlight maps show the lights' glints for: the eye's
+    // highlightDistance along the line to the middle of the view volume.
+    Vec3 HighlightPoint(const FrameRecord& f) const;
     // The height below which the frame's depth-pass shadow volumes are cut
-    // off: under the near plane and under every point of the opaque members
+    // off, each light's volumes with their cuts, and, with a member taking
+    // the lights together, the stencil bits each light counts and folds in
+    // and the window rectangles its shadows lie in.
+    void RecordVolumes(FrameRecord& f);
+    // The height below which the depth-pass shadow volumes are cut off:
+    // under the near plane and under every point of the opaque members
     // that can show, so no line of sight to a lit surface reaches it.
     // -infinity (nothing cut) when a member reaches down without end. Also
     // finds the ground each volume may be cut closer under (m_cutGround).
-    float ShadowVolumeFloor();
+    float ShadowVolumeFloor(const FrameRecord& f);
     // The frame's ground, when every line of sight starts above it, or
     // beside it and comes over its edges above it, and everything drawn
     // lies before the far plane: a line of sight that goes under the ground
     // then meets it first, where it is drawn.
-    CRenderable* GroundUnderView();
+    CRenderable* GroundUnderView(const FrameRecord& f) const;
     // Whether the view volume meets each wall standing on an edge of the
     // ground's box (lo, hi) that lines of sight from the near plane's
     // rectangle (nearMin, nearMax) can come in through only above the
     // ground along that edge.
-    bool ViewEntersAbove(CRenderable* ground, const Vec3& nearMin, const Vec3& nearMax, const Vec3& lo,
-                         const Vec3& hi);
+    bool ViewEntersAbove(const FrameRecord& f, CRenderable* ground, const Vec3& nearMin, const Vec3& nearMax,
+                         const Vec3& lo, const Vec3& hi) const;
     // The height a depth-pass volume of r from a light at `from` is cut off
     // at: just under the lowest ground beneath the volume down to the
     // frame's shadow floor, where that lies higher; what is cut off then lies
     // under the ground, or under the floor. The frame's floor otherwise.
-    float VolumeFloor(CRenderable* r, const Vec3& from);
-    // The clip plane keeping what lies above `floor` (world units).
-    void ClipBelow(float floor);
+    float VolumeFloor(const FrameRecord& f, CRenderable* r, const Vec3& from) const;
+    // One shadow pass's volumes of a light: the off-screen casters' that can
+    // throw a shadow into the view (for a light outside it), then the
+    // visible casters'; with their window rectangles added to `shadows`.
+    void RecordShadowPass(const FrameRecord& f, const CLight& light, const CConvexVolume& nearPyramid,
+                          const RenderableList& visible, const RenderableList& offScreen, FrameVolumes& out,
+                          TogetherShadows* shadows, bool cut);
+    // cut: the frame's volumes are cut off (its shadow floor is finite).
+    void RecordVolume(const FrameRecord& f, CRenderable* r, const CLight& light, const CConvexVolume& nearPyramid,
+                      std::vector<FrameVolume>& out, TogetherShadows* shadows, bool cut) const;
+    // The window rectangle r's volume from `from` counts in, added to the
+    // light's; bounded: the volume is cut off at `floor` (else the light's
+    // shadows are unbounded).
+    void AddShadowBox(const FrameRecord& f, TogetherShadows& light, CRenderable* r, const Vec3& from, bool bounded,
+                      float floor) const;
+    // The window rectangles, none overlapping, the pixels in the shadows of
+    // every light in `set` (bit i: light i) lie in; the whole window for none.
+    void ShadowBoxes(const FrameRecord& f, unsigned set, std::vector<WindowBox>& out);
+    // The lights in view that reach each blended quad in view.
+    void RecordBlendedLights(FrameRecord& f);
+
+    // The passes (scene_passes.cpp), in the order Draw takes them, each
+    // drawing what the record holds. The frame's GL state as it starts:
+    // the viewport it is drawn into, whether the frame's clear left the
+    // stencil at 0 for the first shadowed light.
+    void StartFrame(int viewport[4]);
+    // The projection without a far plane loaded.
+    void LoadProjection(const FrameRecord& f);
+    // Each light's highlight map for the frame's eye, painted where it has
+    // to be before any pass: a render into a texture makes the software
+    // renderer finish what was drawn before it, and little is drawn yet.
+    // With a member taking two or more lights together, also the maps
+    // packed in one for it.
+    void PaintHighlightMaps(const FrameRecord& f);
+    // Lays the depth every light pass tests against. The member taking the
+    // lights together is lit there where no shadow falls, after the others.
+    void AmbientPass(const FrameRecord& f, CRenderState& rs);
     // One additive pass per light in view, and per shadow group within it.
-    void LightPasses(CRenderState& rs);
-    void LightPass(CRenderState& rs, CLight& light, CConvexVolume& nearPyramid, std::size_t index);
+    void LightPasses(const FrameRecord& f, CRenderState& rs);
+    void LightPass(const FrameRecord& f, CRenderState& rs, const FrameLight& light);
     // The non-opaque members with the ambient term only, when it was on.
-    void NonOpaquePass(CRenderState& rs, bool ambientWasOn);
-    // The shadow volume of every model a visible caster shows (a
-    // pushable's model instance) queued with the outline worker for each
-    // shadowing light in view as its shadow pass will ask for it: the
-    // volumes are built while the passes before them are drawn.
-    void PrepareShadowVolumes();
-    // The outline of every model a member in view shows queued with the
-    // outline worker for the eye the outline pass will hand it: the
-    // strokes are made while the passes before them are drawn.
-    void PrepareOutlines();
+    void NonOpaquePass(const FrameRecord& f, CRenderState& rs, bool ambientWasOn);
     // Each member's outline; the worker's queue is empty afterwards.
-    void OutlinePass();
-    void BlendedPass(CRenderState& rs);
+    void OutlinePass(const FrameRecord& f);
+    void BlendedPass(const FrameRecord& f, CRenderState& rs);
     // The state the overlays and the next frame start from.
     void CloseFrame(bool ambientWasOn, int savedMaxLights);
     void DrawOverlays();
@@ -187,44 +226,31 @@ private:
     // view, for the lights of each different row of kinds (shadowed or not,
     // spot or not) up to the most the ground takes together, once with it
     // taking them together and once without, into a viewport of the
-    // window's size past its corner. Leaves what Draw reads from the last
-    // frame (the shadows' cover), the matrices and the viewport as they were.
+    // window's size past its corner. Leaves the matrices and the viewport
+    // as they were.
     void WarmUp();
     void WarmUpPasses(const std::vector<CLight*>& lights, bool together);
 
     // Which triangles GL shows in the draws to come (rs.faces): the winding
     // the culling keeps, and the viewport; none known while warming up.
-    void ReadCulling(CRenderState& rs) const;
-    // Where the member's outline goes in the window (the frame's viewport);
-    // none known while warming up.
-    ShownFaces OutlineView(CRenderable* r) const;
+    void ReadCulling(const FrameRecord& f, CRenderState& rs) const;
     // Only the ambient term and emission: every GL light off. submitFirst
     // hands the first member's draws to the driver before the rest are made.
-    void DrawList(CRenderState& rs, const RenderableList& list, bool submitFirst = false);
-    // The stencil counts of one light's shadow volumes, from the visible
-    // casters and, for a light outside the view, the off-screen ones that
-    // can throw a shadow into it.
-    void ShadowPass(const CLight& light, const CConvexVolume& nearPyramid, const RenderableList& visible,
-                    const RenderableList& offScreen);
+    void DrawList(const FrameRecord& f, CRenderState& rs, const RenderableList& list, bool submitFirst = false);
+    // The stencil counts of one shadow pass's volumes of a light.
+    void ShadowPass(const FrameRecord& f, const FrameLight& light, const FrameVolumes& volumes);
+    void DrawShadowVolume(const FrameRecord& f, const FrameVolume& volume, const CLight& light, bool cut);
+    // The clip plane keeping what lies above `floor` (world units).
+    void ClipBelow(const FrameRecord& f, float floor);
     // Adds light where the depth is the ambient pass's and the light's
     // counts in the stencil are 0.
-    void LitPass(CRenderState& rs, const CLight& light, const RenderableList& list);
+    void LitPass(const FrameRecord& f, CRenderState& rs, const FrameLight& light, const RenderableList& list);
     // With a member taking the lights together, the counts of light
     // `index` folded into the stencil bit that stands for its shadow.
-    void FoldShadowCounts(unsigned bit, std::size_t index);
-    // The window rectangle r's volume from `from` counts in, added to the
-    // light's; bounded: the volume is cut off at `floor` (else the light's
-    // shadows are unbounded).
-    void AddShadowBox(TogetherLight& light, CRenderable* r, const Vec3& from, bool bounded, float floor);
-    // The window rectangles, none overlapping, the pixels in the shadows of
-    // every light in `set` (bit i: light i) lie in; the whole window for none.
-    void ShadowBoxes(unsigned set, std::vector<WindowBox>& out);
+    void FoldShadowCounts(const FrameRecord& f, std::size_t index);
     // That member drawn once for each combination of lights whose shadow a
     // pixel can lie in; in the depth pass, for the pixels in none.
-    void TogetherPass(CRenderState& rs, bool depthPass);
-    // The volume of one caster; cut: without caps it is cut off below the
-    // frame's shadow floor (ShadowPass sets the clip plane).
-    void DrawShadowVolumeOf(CRenderable* r, const CLight& light, const CConvexVolume& nearPyramid, bool cut);
+    void TogetherPass(const FrameRecord& f, CRenderState& rs, bool depthPass);
 
     std::vector<CRenderable*>& ListOf(CRenderable*) { return m_renderables; }
     std::vector<CBlendedRenderable*>& ListOf(CBlendedRenderable*) { return m_blended; }
@@ -236,62 +262,42 @@ private:
     std::vector<CRenderable*> m_renderables;
     std::vector<CBlendedRenderable*> m_blended;
     std::vector<CSceneOverlay*> m_overlays;
-
-    // The frame's working lists, kept so that a frame allocates nothing once
-    // they have grown: visible opaque and not opaque, off-screen with and
-    // without mutual shadows, one light's members with and without them, the
-    // visible blended members and the lights drawn.
-    CConvexVolume m_viewVolume;
-    Vec3 m_eye;
-    SightView m_sightView;
-    float m_shadowFloor = 0.0f;
-    CRenderable* m_cutGround = nullptr; // GroundUnderView's answer for the frame, or none
-    float m_clipFloor = 0.0f;           // the height the clip plane was last set at
-    int m_clipOn = -1;                  // the clip plane is on (1), off (0), or unknown (-1)
-    // The stencil holds 0 at every pixel: the frame's clear left it so
-    // (render/frame_clear.h) and no light's volumes have counted since.
-    bool m_stencilClear = false;
+    Matrix4 m_projection = IdentityMatrix4(); // the camera's, handed with the view
     bool m_warmUpPending = false;
-    // While warming up, a spot reaches every member, each shadowed light's
-    // volumes count over the whole window, and the stencil is not cleared.
-    bool m_warming = false;
-    RenderableList m_opaque, m_nonOpaque, m_offMutual, m_offAlone, m_litMutual, m_litAlone;
-    // The member that takes the lights together this frame, or none, and
-    // what each light of the frame holds for it: whether it reaches the
-    // member at all, the window rectangle it is confined to and the stencil
-    // bit its shadow ends in (0: the light casts none). The first of several
-    // shadowed lights counts in every bit and is folded into the top one;
-    // the next counts in the seven below and is folded into the next, and
-    // so on.
-    CRenderable* m_together = nullptr;
-    ColorRGBA m_sceneAmbient; // the light model's ambient colour of the ambient pass
-    // The window rectangles the light's counts lie in, one for each volume
-    // counted and merged until none overlap; unbounded: one could not be
-    // bounded.
-    struct TogetherLight {
-        bool reaches = false;
-        float window[4] = {};
-        unsigned shadowBit = 0;
+
+    // The frame record, kept so that a frame allocates nothing once its
+    // lists have grown.
+    std::unique_ptr<FrameRecord> m_frame;
+
+    // The front end's working state: the frame's sight lines for the
+    // members' lowest heights, the ground the volumes may be cut closer
+    // under (or none), and for each light of the member taking the lights
+    // together, the window rectangles its volumes count in (each volume's,
+    // merged until none overlap; unbounded: one could not be bounded).
+    SightView m_sightView;
+    CRenderable* m_cutGround = nullptr;
+    struct TogetherShadows {
         bool counted = false;
         bool unbounded = false;
         std::vector<WindowBox> shadows;
     };
-    TogetherLight m_togetherLights[LightsTogether::kMostLights];
-    int m_shadowedLights = 0; // of the frame's lights, those counting shadows
-    unsigned m_countBits = ~0u; // the stencil bits the current light counts in
-    TogetherLight* m_countingFor = nullptr; // the light whose volumes are being counted, for that member
-    Matrix4 m_viewProjection;
-    int m_viewport[4] = {}; // the frame's, read as it starts
-    std::vector<CBlendedRenderable*> m_visibleBlended;
-    std::vector<CLight*> m_lights;
-    std::vector<CTexture*> m_highlightMaps; // one for each of m_lights, or none
-    CTexture* m_packedHighlight = nullptr;  // them all in one, for the member taking lights together, or none
-    // The models of the members in view, with their members, to outline,
-    // in the order the outline pass draws them.
-    std::vector<std::pair<CModelInstance*, CRenderable*>> m_outlineModels;
+    std::vector<TogetherShadows> m_togetherShadows;
+    std::vector<WindowBox> m_boxesScratch;
     // The models of the visible casters, with their members.
     std::vector<std::pair<CModelInstance*, CRenderable*>> m_volumeModels;
-    std::unique_ptr<CBlendedBatch> m_unlitBlended; // made at the first blended pass
     std::vector<std::unique_ptr<CLight>> m_standIns; // the warm-up's lights, kept for their highlight maps
-    std::vector<WindowBox> m_boxes, m_boxesScratch; // ShadowBoxes' answer and scratch
+
+    // The passes' own state: what they left in GL that the next draw
+    // follows. The stencil holds 0 at every pixel (the frame's clear left it
+    // so, render/frame_clear.h, and no light's volumes have counted since);
+    // the height the clip plane was last set at and whether it is on (1),
+    // off (0) or unknown (-1); the highlight maps painted for the frame's
+    // lights (one for each, or none) and them all in one for the member
+    // taking the lights together, or none.
+    bool m_stencilClear = false;
+    float m_clipFloor = 0.0f;
+    int m_clipOn = -1;
+    std::vector<CTexture*> m_highlightMaps;
+    CTexture* m_packedHighlight = nullptr;
+    std::unique_ptr<CBlendedBatch> m_unlitBlended; // made at the first blended pass
 };

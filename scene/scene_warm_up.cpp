@@ -6,6 +6,7 @@
 
 #include "platform/gl.h"
 #include "render/frame_submit.h"
+#include "scene/internal/frame_record.h"
 #include "scene/internal/scene_frame.h"
 #include "shell/screen.h"
 
@@ -29,17 +30,19 @@ unsigned LightKind(CLight* light) { return (light->castsShadows ? 1u : 0u) | (Bo
 void SceneRenderer::WarmUp() {
     m_warmUpPending = false;
     if (!lightsEnabled) return;
+    FrameRecord& f = *m_frame;
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    m_viewProjection = SetUpFrame();
+    RecordView(f, viewport, true);
+    LoadProjection(f);
     // Lights come and go in play (a light sprite's emitter lights up); the
     // game's are shadowed point and spot lights, and stand-ins of those
     // kinds, over the middle of the view, join the kinds the world has now.
-    const Vec3 above = HighlightPoint() + Vec3{0.0f, 0.0f, kStandInHeight};
+    const Vec3 above = f.highlightPoint + Vec3{0.0f, 0.0f, kStandInHeight};
     if (m_standIns.empty()) {
         m_standIns.push_back(std::make_unique<CLight>());
         m_standIns.push_back(std::make_unique<CLight>());
@@ -87,17 +90,15 @@ void SceneRenderer::WarmUp() {
         }
     }
 
-    m_warming = true;
-    m_opaque.clear();
-    m_nonOpaque.clear();
-    m_offMutual.clear();
-    m_offAlone.clear();
-    for (CRenderable* r : m_renderables) (r->opaque ? m_opaque : m_nonOpaque).push_back(r);
+    f.opaque.clear();
+    f.nonOpaque.clear();
+    f.offMutual.clear();
+    f.offAlone.clear();
+    for (CRenderable* r : m_renderables) (r->opaque ? f.opaque : f.nonOpaque).push_back(r);
     for (const std::vector<CLight*>& lights : rows) {
         WarmUpPasses(lights, true);
         WarmUpPasses(lights, false);
     }
-    m_warming = false;
     for (const std::unique_ptr<CLight>& light : m_standIns) lightManager.Remove(light.get());
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glMatrixMode(GL_PROJECTION);
@@ -107,24 +108,16 @@ void SceneRenderer::WarmUp() {
 }
 
 void SceneRenderer::WarmUpPasses(const std::vector<CLight*>& lights, bool together) {
+    FrameRecord& f = *m_frame;
     CRenderState rs;
     rs.viewMatrix = viewMatrix;
-    m_visibleBlended.clear();
-    for (CBlendedRenderable* b : m_blended) {
-        if (b->boxDirty) {
-            b->UpdateBox();
-            b->boxDirty = false;
-        }
-        m_visibleBlended.push_back(b);
-        const Vec3 d = b->position - m_eye;
-        b->eyeDistance = std::sqrt(d.Dot(d));
-        b->ComputeBillboard(rs);
-    }
-    m_lights = lights;
-    CRenderable* const candidate = PickTogether();
-    m_together = together ? candidate : nullptr;
+    CullBlended(f);
+    f.lightList = lights;
+    CRenderable* const candidate = PickTogether(f);
+    f.together = together ? candidate : nullptr;
     if (!together && candidate == nullptr) return; // the row with it was the same
-    PaintHighlightMaps();
+    RecordLights(f);
+    PaintHighlightMaps(f);
     // The window's size, so that what is culled against window rectangles
     // is culled as in a frame, wholly past the window's corner; lines and
     // points as wide as the gap stay off it too.
@@ -132,14 +125,14 @@ void SceneRenderer::WarmUpPasses(const std::vector<CLight*>& lights, bool togeth
     const int width = GetScreenWidth(), height = GetScreenHeight();
     glViewport(width + kGap, height + kGap, width, height);
     m_stencilClear = false;
-    PrepareTogetherLights();
     const int savedMaxLights = lightManager.maxLights;
-    AmbientPass(rs);
-    m_shadowFloor = ShadowVolumeFloor();
+    AmbientPass(f, rs);
+    RecordVolumes(f);
     const bool ambientWasOn = lightManager.AmbientOn();
-    LightPasses(rs);
-    NonOpaquePass(rs, ambientWasOn);
-    BlendedPass(rs);
+    LightPasses(f, rs);
+    NonOpaquePass(f, rs, ambientWasOn);
+    RecordBlendedLights(f);
+    BlendedPass(f, rs);
     CloseFrame(ambientWasOn, savedMaxLights);
     SubmitDrawnCommands();
 }

@@ -22,7 +22,7 @@ const ColorRGBA kStrokeColour = ColorRGBA().Set(1.0f, 1.0f, 0.75f, 0.04f);
 
 void CKestWorld::Draw() {
     m_camera->ApplyView();
-    m_sceneRenderer->SetView(m_camera->viewMatrix);
+    m_sceneRenderer->SetView(m_camera->viewMatrix, m_camera->projectionMatrix);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     m_sceneRenderer->highlightDistance = m_camera->lookDistance;

@@ -259,7 +259,7 @@ inline void ResetGameState() {
 }
 
 // Loads the game camera at eye looking at target (z up) and hands the
-// renderer its view matrix; returns projection times view.
+// renderer its view and projection as loaded; returns projection times view.
 inline Matrix4 ApplyCamera(SceneRenderer& renderer, Vec3 eye, Vec3 target, Vec3 up = {0, 0, 1}) {
     CCamera3D camera;
     camera.eye = eye;
@@ -271,7 +271,7 @@ inline Matrix4 ApplyCamera(SceneRenderer& renderer, Vec3 eye, Vec3 target, Vec3 
     glGetFloatv(GL_PROJECTION_MATRIX, p.m);
     Matrix4 view;
     glGetFloatv(GL_MODELVIEW_MATRIX, view.m);
-    renderer.SetView(view);
+    renderer.SetView(view, p);
     return MultiplyMatrix4(p, renderer.viewMatrix);
 }
 
