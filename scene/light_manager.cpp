@@ -86,14 +86,19 @@ ColorRGBA CLightManager::GetAmbient() const {
                  m_currentAmbient.a * k + m_targetAmbient.a * f);
 }
 
-void CLightManager::ApplyAmbient() const {
-    GLfloat c[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+ColorRGBA CLightManager::ModelAmbient() const {
+    ColorRGBA c;
+    c.Set(0.0f, 0.0f, 0.0f, 1.0f);
     if (m_ambientOn) {
         const ColorRGBA now = GetAmbient();
-        c[0] = now.r;
-        c[1] = now.g;
-        c[2] = now.b;
+        c.Set(now.r, now.g, now.b, 1.0f);
     }
+    return c;
+}
+
+void CLightManager::ApplyAmbient() const {
+    const ColorRGBA a = ModelAmbient();
+    const GLfloat c[4] = {a.r, a.g, a.b, a.a};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, c);
 }
 

@@ -49,6 +49,9 @@ public:
     bool AmbientOn() const { return m_ambientOn; }
     // The ambient colour of this moment.
     ColorRGBA GetAmbient() const;
+    // The light model's ambient as ApplyAmbient hands it to GL: this
+    // moment's colour with alpha 1, black while the term is off.
+    ColorRGBA ModelAmbient() const;
     // Hands the ambient term to GL's light model.
     void ApplyAmbient() const;
     // Advances a running fade; a fade stands still while the term is off.

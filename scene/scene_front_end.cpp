@@ -328,11 +328,7 @@ void SceneRenderer::RecordLights(FrameRecord& f) const {
     // The ambient pass's light, which the member lays on with the lights:
     // the light model's ambient as the manager hands it to GL, black while
     // the term is off.
-    f.sceneAmbient.Set(0.0f, 0.0f, 0.0f, 1.0f);
-    if (lightManager.AmbientOn()) {
-        const ColorRGBA now = lightManager.GetAmbient();
-        f.sceneAmbient.Set(now.r, now.g, now.b, 1.0f);
-    }
+    f.sceneAmbient = lightManager.ModelAmbient();
     for (std::size_t i = 0; i < std::min(count, static_cast<std::size_t>(LightsTogether::kMostLights)); ++i) {
         CLight& light = *f.lightList[i];
         FrameTogetherLight& together = f.togetherLights[i];

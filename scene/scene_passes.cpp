@@ -579,13 +579,8 @@ void SceneRenderer::BlendedPass(const FrameRecord& f, CRenderState& rs) {
     CBlendedBatch& unlit = *m_unlitBlended; // runs of quads no light reaches
     lightManager.SetAmbientOn(true);
     // The light model's ambient the manager has just handed GL.
-    GLfloat modelAmbient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    {
-        const ColorRGBA now = lightManager.GetAmbient();
-        modelAmbient[0] = now.r;
-        modelAmbient[1] = now.g;
-        modelAmbient[2] = now.b;
-    }
+    const ColorRGBA ambient = lightManager.ModelAmbient();
+    const GLfloat modelAmbient[4] = {ambient.r, ambient.g, ambient.b, ambient.a};
     // The first quad always sets its texturing: until then texturing is on
     // with whatever the outlines left bound.
     bool textureSet = false;
