@@ -104,7 +104,7 @@ CCharacter::CCharacter(int creationValueIn) : m_creationValue(creationValueIn) {
     m_emitter.glowLevel = static_cast<float>(vars.GetNumber("ch_light_glow_lvl"));
     m_emitter.light.spotExponent = static_cast<float>(vars.GetNumber("ch_light_soft"));
     m_emitter.colour = ColorRGBA{1.0f, 0.9f, 0.9f};
-    m_emitter.ownerObject = this;
+    m_emitter.ownerObject = &m_renderable;
 
     // A count below 1 counts as 1, so the bracket size stays finite.
     const double brackets = vars.GetNumber("ch_light_brackets");
@@ -149,7 +149,7 @@ void CCharacter::Report(CharacterReport& out) {
     // The model's matrix as the next draw takes it: a character's update
     // marks it for renewal from the body, so a body moved since (set down
     // by a command) is drawn at the old place until the next update.
-    const float* m = WorldMatrix().m;
+    const float* m = m_renderable.WorldMatrix().m;
     const float up = 0.5f * std::max(out.height, 0.0f);
     out.drawnMiddle = {m[8] * up + m[12], m[9] * up + m[13], m[10] * up + m[14]};
     CStat* health = m_attributes.Find("health");

@@ -42,9 +42,9 @@
 #include "physics/damage_receiver.h"
 #include "physics/object_ref.h"
 #include "physics/world_object.h"
+#include "scene/body_renderable.h"
 #include "scene/model_instance.h"
 #include "scene/pushable.h"
-#include "scene/renderable.h"
 #include "terrain/terrain_contact.h"
 #include "world/faction_file.h"
 #include "world/replication/view_registry.h"
@@ -73,12 +73,12 @@ constexpr std::uint32_t kCharacterIgnoreMask = kCategorySensing | kCategoryFlare
 // or caster holds the character by. The parts that need no more than to ask
 // their owner are members instead (the damage part, the replication view,
 // the interaction part, the faction part, the pushable part that the
-// pushing effects and the brush move and deform), which the character
-// answers as the body's owner (core/body_owner.h, world/world_body.h,
+// pushing effects and the brush move and deform, the renderable part that
+// the scene renderer's lists draw, outline and cast the shadow of), which
+// the character answers as the body's owner (core/body_owner.h, world/world_body.h,
 // through CWorldCharacter); so are the parts that ask it nothing (its ground
 // contact) or that no list holds it by (its saved links).
-class CCharacter : public CRenderable,      // the scene renderer's lists draw it, outline it and cast its shadow
-                   public CWorldObject,     // its body: the collision world steps, moves and collides it
+class CCharacter : public CWorldObject,     // its body: the collision world steps, moves and collides it
                    public CWorldCharacter { // the world, below this folder, makes, lists and steps it
 public:
     explicit CCharacter(int creationValue = 0);
@@ -217,14 +217,17 @@ public:
     // ---- parts
 
     std::unique_ptr<CViewBase> MakeView() override;
-    // CRenderable: drawing forwards to the model instance.
-    void Draw(CRenderState* state) override;
-    void DrawOutline(float eyeX, float eyeY, float eyeZ) override;
-    void DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded) override;
-    const float* ComputeWorldMatrix(float* scratch) override;
-    void ComputeLocalBounds(Vec3* min, Vec3* max) override;
-    bool HitSegment(const Vec3* start, const Vec3* end) override;
-    CModelInstance* ShownModel() override { return &m_model; }
+    // Its renderable part, which the scene renderer's lists hold and which
+    // shows its model.
+    CRenderable& RenderPart() { return m_renderable; }
+    const CRenderable& RenderPart() const { return m_renderable; }
+    // What the renderable part asks: drawing forwards to the model instance.
+    void Draw(CRenderState* state);
+    void DrawOutline(float eyeX, float eyeY, float eyeZ);
+    void DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded);
+    const float* ComputeWorldMatrix(float* scratch);
+    void ComputeLocalBounds(Vec3* min, Vec3* max);
+    bool HitSegment(const Vec3* start, const Vec3* end);
     // CWorldObject: its drawable slot is DrawDebug, the model drawn under
     // the world matrix with a plain render state.
     void Draw() override;
@@ -273,7 +276,7 @@ public:
     WorldBody BodyParts() override {
         return {.contact = &m_contact,
                 .shape = CWorldObject::shape,
-                .renderable = this,
+                .renderable = &m_renderable,
                 .emitter = &m_emitter,
                 .pushable = &m_pushable,
                 .viewable = &m_view};
@@ -359,6 +362,11 @@ public:
 private:
     // ---- fields, in the character's order
 
+    // Its renderable part, which shows the model and asks the character.
+    // First of the parts: it leaves the scene renderer's list after every
+    // other part that is in it (the brush's grasper), which keeps the order
+    // of the list's other members.
+    TBodyRenderable<CCharacter> m_renderable{*this, m_model};
     CTerrainContact m_contact; // its ground contact, in its terrain's list
     CBodyView m_view{*this};   // its replication view, which asks the character for its view
     CCharacterVitals m_vitals; // damage and death
@@ -380,7 +388,7 @@ private:
     CPaintBrush m_brush;
     CModelInstance m_model;
     // its pushable part, which shows the model and asks the character
-    CBodyPushable m_pushable{*this, m_model, *this, &m_damageProps};
+    CBodyPushable m_pushable{*this, m_model, m_renderable, &m_damageProps};
     CTexture* m_texture = nullptr;
     std::uint8_t m_colourOverride = 0;
     ColorRGBA m_overrideColour{0.0f, 0.0f, 0.0f}; // alpha 1

@@ -205,7 +205,8 @@ void CCharacter::UpdateAnimation(float dt) {
     if (!shape || !m_model.desc) return;
     shape->height = m_model.WorldBoxMax().z - m_model.WorldBoxMin().z;
     if (!m_model.activeAnimations.empty() && shape->height > 6.0f) {
-        localBoundsDirty = worldMatrixDirty = inverseWorldDirty = worldBoxDirty = true;
+        m_renderable.localBoundsDirty = m_renderable.worldMatrixDirty = m_renderable.inverseWorldDirty =
+            m_renderable.worldBoxDirty = true;
     }
 }
 

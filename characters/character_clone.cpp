@@ -60,8 +60,8 @@ void CCharacter::Clone(const CCharacter& source, CCharacter& target) {
         target.m_model.scale = source.m_model.scale;
         source.m_model.desc->Attach(&target.m_model);
     }
-    target.castsShadow = source.castsShadow;
-    target.mutualShadows = source.mutualShadows;
+    target.m_renderable.castsShadow = source.m_renderable.castsShadow;
+    target.m_renderable.mutualShadows = source.m_renderable.mutualShadows;
     target.m_texture = source.m_texture;
     target.m_profile.modelRotation = source.m_profile.modelRotation;
     target.m_colourOverride = source.m_colourOverride;

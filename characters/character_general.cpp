@@ -78,8 +78,8 @@ bool CCharacter::ParseNpcGeneral(std::istream& in, const std::string& sourceName
     if (!modelFile.empty()) {
         m_modelName = modelFile;
         if (CModelDesc* desc = LoadModel(modelFile); desc && desc->Attach(&m_model)) {
-            castsShadow = m_model.castsShadow;
-            mutualShadows = m_model.mutualShadows;
+            m_renderable.castsShadow = m_model.castsShadow;
+            m_renderable.mutualShadows = m_model.mutualShadows;
         }
         m_model.SetScale(modelScale);
         if (modelColour != 0) {
@@ -93,7 +93,7 @@ bool CCharacter::ParseNpcGeneral(std::istream& in, const std::string& sourceName
     }
     if (!grasperName.empty()) {
         if (CModelDesc* desc = LoadModel(grasperName)) desc->Attach(&m_brush.grasper);
-        if (SceneRenderer* renderer = CRenderable::Owner()) renderer->AddRenderable(&m_brush.grasper);
+        if (SceneRenderer* renderer = m_renderable.Owner()) renderer->AddRenderable(&m_brush.grasper);
     }
     m_vitals.deathMode = smoosh != 0 ? 1 : 3;
     return true;

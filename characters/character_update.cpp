@@ -67,10 +67,10 @@ void CCharacter::Update(float dt) {
     CWorldObject::Update(dt);
     staticFriction = kineticFriction = kept;
     if (shape && shape->dirty) {
-        localBoundsDirty = true;
-        worldMatrixDirty = true;
-        inverseWorldDirty = true;
-        worldBoxDirty = true;
+        m_renderable.localBoundsDirty = true;
+        m_renderable.worldMatrixDirty = true;
+        m_renderable.inverseWorldDirty = true;
+        m_renderable.worldBoxDirty = true;
     }
     m_contact.HandleContact(dt, this, &m_damageProps, &m_damageProps);
 

@@ -113,8 +113,8 @@ double DistanceToSeenCharacter(CCharacter& viewer, CKestWorld& world, const std:
     if (lowest > highest) std::swap(lowest, highest);
 
     const Vec3 eye = MiddleOf(viewer);
-    SceneRenderer* scene = viewer.CRenderable::Owner();
-    std::vector<CRenderable*> ignore{static_cast<CRenderable*>(&viewer)};
+    SceneRenderer* scene = viewer.RenderPart().Owner();
+    std::vector<CRenderable*> ignore{&viewer.RenderPart()};
     double result = -1.0;
     for (CWorldCharacter* member : candidates) {
         auto* c = dynamic_cast<CCharacter*>(member);
@@ -129,7 +129,7 @@ double DistanceToSeenCharacter(CCharacter& viewer, CKestWorld& world, const std:
         if (bearing > 180.0f) bearing -= 360.0f;
         if (bearing < lowest || bearing > highest) continue;
         // Without a scene renderer nothing can stand in the way.
-        ignore.push_back(static_cast<CRenderable*>(c));
+        ignore.push_back(&c->RenderPart());
         const Vec3 to = eye + d;
         const bool clear = !scene || scene->PickAlongSegment(eye.x, eye.y, eye.z, to.x, to.y, to.z, ignore);
         ignore.pop_back();

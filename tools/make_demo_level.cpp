@@ -283,8 +283,8 @@ bool Place(CKestWorld& world, const PlacedCharacter& placed) {
     // A character of heading 0 faces -y; its model turns by its own offset.
     const float heading = std::atan2(kSpawnX - placed.x, -(kSpawnY - placed.y));
     character->rotation = -heading - character->Profile().modelRotation * kPi / 180.0f;
-    character->localBoundsDirty = character->worldMatrixDirty = character->inverseWorldDirty =
-        character->worldBoxDirty = true;
+    CRenderable& drawn = character->RenderPart();
+    drawn.localBoundsDirty = drawn.worldMatrixDirty = drawn.inverseWorldDirty = drawn.worldBoxDirty = true;
     // A character is drawn darker the less light it carries, black with
     // none: one that shines none keeps the light its file gives it and
     // only its glow level is raised out of reach, so it is drawn in its own

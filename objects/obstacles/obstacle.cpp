@@ -64,12 +64,12 @@ void CObstacle::SetUp(const CObstacleDesc& desc, float x, float y) {
     hideLife = hideLifeInitial = desc.hideLife;
     hideTime = desc.hideTime;
     emitter.reset(desc.MakeLightEmitter());
-    if (emitter) emitter->ownerObject = static_cast<CRenderable*>(this);
+    if (emitter) emitter->ownerObject = &m_renderable;
     desc.SetUpModel(model);
-    castsShadow = model.castsShadow;
-    mutualShadows = model.mutualShadows;
+    m_renderable.castsShadow = model.castsShadow;
+    m_renderable.mutualShadows = model.mutualShadows;
     desc.StartIdleAnimation(model);
-    MarkGeometryChanged();
+    m_renderable.MarkGeometryChanged();
 }
 
 float CObstacle::GetMaxLife() const { return m_desc ? m_desc->life : -1.0f; }

@@ -1,12 +1,13 @@
 // The obstacle: a rock, crate, lamp post or tree placed in a level. One
 // class serves every obstacle type; what differs lies in its description
 // (objects/obstacles/obstacle_desc.h), which the obstacle only refers to.
-// An obstacle is a renderable drawing its own model instance and a world
-// object owning its circle or polygon; it holds its ground contact
-// (terrain/terrain_contact.h), which its terrain's list keeps, and its saved
-// links (physics/object_ref.h); its pushable part (scene/pushable.h), its damage
-// part (physics/damage_receiver.h) and its replication view
-// (world/world_body.h) ask it, as the owner of its body (core/body_owner.h), for the push it
+// An obstacle is a world object owning its circle or polygon; it holds its
+// ground contact (terrain/terrain_contact.h), which its terrain's list
+// keeps, and its saved links (physics/object_ref.h); its renderable part
+// (scene/body_renderable.h) shows its own model instance and asks it how to
+// draw and place it; its pushable part (scene/pushable.h), its damage part
+// (physics/damage_receiver.h) and its replication view (world/world_body.h)
+// ask it, as the owner of its body (core/body_owner.h), for the push it
 // answers, the damage it takes, its collision properties and its view. The world holds it through
 // CWorldObstacle (world/world_obstacle.h) and makes it through the factory
 // this folder installs.
@@ -44,9 +45,9 @@
 #include "physics/damage_receiver.h"
 #include "physics/object_ref.h"
 #include "physics/world_object.h"
+#include "scene/body_renderable.h"
 #include "scene/model_instance.h"
 #include "scene/pushable.h"
-#include "scene/renderable.h"
 #include "terrain/terrain_contact.h"
 #include "world/replication/view_registry.h"
 #include "world/world_obstacle.h"
@@ -74,8 +75,7 @@ constexpr int kMaxDebrisPerDeathEntry = 32;
 // Hide states.
 enum : std::int32_t { kHideVisible = 0, kHideShrinking = 1, kHideHidden = 2, kHideGrowing = 3 };
 
-class CObstacle : public CRenderable,
-                  public CWorldObject,
+class CObstacle : public CWorldObject,
                   public CWorldObstacle {
 public:
     // No shape, no description, in no list; registers the obstacle type's
@@ -143,19 +143,21 @@ public:
 
     // A new CObstacleNetView bound to this obstacle (obstacle_net_view.cpp).
     std::unique_ptr<CViewBase> MakeView() override;
-    // CRenderable: the model placed at the shape (obstacle_draw.cpp); a
-    // fixed obstacle (base below 0) is drawn 100 higher, on the ground.
-    void Draw(CRenderState* state) override;
+    // Its renderable part, which the scene renderer's lists hold.
+    CRenderable& RenderPart() { return m_renderable; }
+    // What the renderable part asks: the model placed at the shape
+    // (obstacle_draw.cpp); a fixed obstacle (base below 0) is drawn 100
+    // higher, on the ground.
+    void Draw(CRenderState* state);
     // Draws the instance with state and, for a selected obstacle outside an
     // additive pass, once more as the editor's highlight: additive,
     // untextured, no ambient light, emission (0.3, 0.2, 0.2).
     static void DrawModel(CRenderable& instance, const CRenderState& state, bool selected);
-    void DrawOutline(float eyeX, float eyeY, float eyeZ) override;
-    void DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded) override;
-    const float* ComputeWorldMatrix(float* scratch) override;
-    void ComputeLocalBounds(Vec3* min, Vec3* max) override;
-    bool HitSegment(const Vec3* start, const Vec3* end) override;
-    CModelInstance* ShownModel() override { return &model; }
+    void DrawOutline(float eyeX, float eyeY, float eyeZ);
+    void DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded);
+    const float* ComputeWorldMatrix(float* scratch);
+    void ComputeLocalBounds(Vec3* min, Vec3* max);
+    bool HitSegment(const Vec3* start, const Vec3* end);
     // CWorldObject: the friction response, then collision damage.
     void OnCollide(CCollisionShape* other) override;
     // The drawable slot: the model drawn on its own under the world matrix,
@@ -184,7 +186,7 @@ public:
     WorldBody BodyParts() override {
         return {.contact = &m_contact,
                 .shape = CWorldObject::shape,
-                .renderable = this,
+                .renderable = &m_renderable,
                 .emitter = emitter.get(),
                 .pushable = &m_pushable,
                 .viewable = &m_view};
@@ -236,7 +238,8 @@ private:
     const CObstacleDesc* m_desc = nullptr;
     CDamageProps m_damageProps{*this}; // asks this obstacle
     CObjectRefList m_links; // its saved links, in its record
-    CBodyPushable m_pushable{*this, model, *this, &m_damageProps}; // shows the model, asks this obstacle
+    TBodyRenderable<CObstacle> m_renderable{*this, model}; // shows the model, asks this obstacle
+    CBodyPushable m_pushable{*this, model, m_renderable, &m_damageProps}; // shows the model, asks this obstacle
     // x, y, base height and rotation when last placed; none at first.
     float m_placement[4] = {kNoPlace, kNoPlace, kNoPlace, kNoPlace};
     static constexpr float kNoPlace = std::numeric_limits<float>::quiet_NaN();

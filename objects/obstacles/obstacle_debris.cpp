@@ -120,7 +120,7 @@ bool CObstacle::SpawnDebris(int i, float x, float y, const Vec3& direction, floa
         Vec3 at{GetX(), GetY(), GetZ()};
         if (const std::size_t n = model.vertices.positions.size()) {
             const Vec3& local = model.vertices.positions[static_cast<std::size_t>(KestRand()) % n];
-            TransformPoint(at, WorldMatrix(), local);
+            TransformPoint(at, m_renderable.WorldMatrix(), local);
         }
         const int k1 = KestRand() % 1001;
         const int k2 = KestRand() % 1001;

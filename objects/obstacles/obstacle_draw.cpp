@@ -1,6 +1,6 @@
-// The obstacle as a renderable: its model instance placed at the shape and
-// turned with the world object, highlighted while the level editor has it
-// selected; drawn on its own, and its collision outline.
+// What the obstacle's renderable part asks: its model instance placed at
+// the shape and turned with the world object, highlighted while the level
+// editor has it selected; drawn on its own, and its collision outline.
 #include "objects/obstacles/obstacle.h"
 
 #include "core/math_constants.h"
@@ -47,7 +47,7 @@ void CObstacle::Draw(CRenderState* state) { DrawModel(model, state ? *state : CR
 
 void CObstacle::Draw() {
     glPushMatrix();
-    glMultMatrixf(WorldMatrix().m);
+    glMultMatrixf(m_renderable.WorldMatrix().m);
     DrawModel(model, CRenderState(), selected != 0);
     glPopMatrix();
 }

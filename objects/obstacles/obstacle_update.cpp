@@ -25,10 +25,10 @@ constexpr float kAreaSlack = 0.01f;
 } // namespace
 
 void CObstacle::MarkPlacementChanged() {
-    worldBoxDirty = true;
-    worldMatrixDirty = true;
-    inverseWorldDirty = true;
-    warmupFrames = 2;
+    m_renderable.worldBoxDirty = true;
+    m_renderable.worldMatrixDirty = true;
+    m_renderable.inverseWorldDirty = true;
+    m_renderable.warmupFrames = 2;
 }
 
 void CObstacle::AdvanceDamageAnimation(float dt) {
@@ -55,8 +55,8 @@ void CObstacle::Update(float dt) {
     m_pushable.PrepareDeform(dt);
     model.Update(dt);
     m_pushable.Deform(dt);
-    if (model.warmupFrames > 0) MarkGeometryChanged();
-    model.warmupFrames = warmupFrames <= 0 ? 0 : 2;
+    if (model.warmupFrames > 0) m_renderable.MarkGeometryChanged();
+    model.warmupFrames = m_renderable.warmupFrames <= 0 ? 0 : 2;
 
     bool moved = false;
     if (shape) {

@@ -71,7 +71,7 @@ CPhysicalItem::CPhysicalItem() {
     emitter.maximum = 100.0f;
     emitter.SetLevel(0.0f);
     emitter.glowLevel = 1.0f;
-    emitter.ownerObject = static_cast<CRenderable*>(this);
+    emitter.ownerObject = &m_renderable;
     RegisterDamageCasters<CDamageProps, &ItemDamagePart>();
     RegisterInteractableCaster<CInteractable, &InteractPartOf>();
     RegisterAttractedCaster();
@@ -107,7 +107,7 @@ CPhysicalItem* MakePhysicalItem(CKestWorld& world, const CItemDesc& desc, float 
 // ---- the entity
 
 WorldBody CPhysicalItem::BodyParts() {
-    return {.contact = this, .shape = shape, .renderable = this, .emitter = &emitter, .pushable = &m_pushable};
+    return {.contact = this, .shape = shape, .renderable = &m_renderable, .emitter = &emitter, .pushable = &m_pushable};
 }
 
 bool CPhysicalItem::Init(CKestWorld* world) { return JoinTypeList(world); }
@@ -150,8 +150,8 @@ void CPhysicalItem::ApplyDesc(const CItemDesc& source) {
         ModelLibrary::Request(desc.model);
         ModelLibrary::LoadRequested();
         if (CModelDesc* found = ModelLibrary::Find(desc.model)) found->Attach(&model);
-        castsShadow = model.castsShadow;
-        mutualShadows = model.mutualShadows;
+        m_renderable.castsShadow = model.castsShadow;
+        m_renderable.mutualShadows = model.mutualShadows;
         const std::int32_t idle = model.FindAnimation("idle");
         model.SetAnimationWeight(idle, 1.0f, 0.0f);
         model.SetAnimationSpeed(idle, 1.0f);
@@ -213,7 +213,8 @@ bool CPhysicalItem::Load(std::istream& in) {
     if (auto* ground = dynamic_cast<CTerrain*>(CTerrainContact::owner); ground && shape) {
         SetZ(ground->GetHeight(GetX(), GetY()));
         SetMoved(true);
-        worldMatrixDirty = inverseWorldDirty = localBoundsDirty = worldBoxDirty = true;
+        m_renderable.worldMatrixDirty = m_renderable.inverseWorldDirty = m_renderable.localBoundsDirty =
+            m_renderable.worldBoxDirty = true;
         emitter.position = {GetX(), GetY(), GetZ()};
     }
     return true;

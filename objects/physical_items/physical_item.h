@@ -35,9 +35,9 @@
 #include "physics/damage_receiver.h"
 #include "physics/object_ref.h"
 #include "physics/world_object.h"
+#include "scene/body_renderable.h"
 #include "scene/model_instance.h"
 #include "scene/pushable.h"
-#include "scene/renderable.h"
 #include "world/world_entity.h"
 
 #include <cstdint>
@@ -64,7 +64,6 @@ protected:
 };
 
 class CPhysicalItem : public CWorldEntity,
-                      public CRenderable,
                       public CItemBody {
 public:
     // A circle of radius 0.1 at (-200, -200) with a body, the item's bits
@@ -100,18 +99,19 @@ public:
 
     // ---- drawing (physical_item_draw.cpp)
 
-    // The model tinted by the colour and the lifetime's fade, with the
-    // item's texture in place of the model's.
-    void Draw(CRenderState* state) override;
-    void DrawOutline(float eyeX, float eyeY, float eyeZ) override { model.DrawOutline(eyeX, eyeY, eyeZ); }
-    void DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded) override {
+    // Its renderable part, which the scene renderer's lists hold.
+    CRenderable& RenderPart() { return m_renderable; }
+    // What the renderable part asks: the model tinted by the colour and the
+    // lifetime's fade, with the item's texture in place of the model's.
+    void Draw(CRenderState* state);
+    void DrawOutline(float eyeX, float eyeY, float eyeZ) { model.DrawOutline(eyeX, eyeY, eyeZ); }
+    void DrawShadowVolume(float lx, float ly, float lz, bool noCapsNeeded) {
         model.DrawShadowVolume(lx, ly, lz, noCapsNeeded);
     }
     // At the shape's centre and base height, turned by the rotation.
-    const float* ComputeWorldMatrix(float* scratch) override;
-    void ComputeLocalBounds(Vec3* min, Vec3* max) override { model.ComputeLocalBounds(min, max); }
-    bool HitSegment(const Vec3* start, const Vec3* end) override { return model.HitSegment(start, end); }
-    CModelInstance* ShownModel() override { return &model; }
+    const float* ComputeWorldMatrix(float* scratch);
+    void ComputeLocalBounds(Vec3* min, Vec3* max) { model.ComputeLocalBounds(min, max); }
+    bool HitSegment(const Vec3* start, const Vec3* end) { return model.HitSegment(start, end); }
     // The world object's drawable: the model under the world matrix with a
     // plain render state.
     void Draw() override { DrawStandalone(); }
@@ -178,7 +178,8 @@ private:
     CDamageProps m_damageProps{*this}; // asks this item
     CObjectRefList m_links; // its saved links, in its record
     CInteractPart m_interact{*this}; // asks this item
-    CBodyPushable m_pushable{*this, model, *this, &m_damageProps}; // shows the model, asks this item
+    TBodyRenderable<CPhysicalItem> m_renderable{*this, model}; // shows the model, asks this item
+    CBodyPushable m_pushable{*this, model, m_renderable, &m_damageProps}; // shows the model, asks this item
 };
 
 // The world's list of items (made on first use), or null without a world.

@@ -33,7 +33,7 @@ void CPhysicalItem::Draw(CRenderState* given) {
 
 void CPhysicalItem::DrawStandalone() {
     glPushMatrix();
-    glMultMatrixf(WorldMatrix().m);
+    glMultMatrixf(m_renderable.WorldMatrix().m);
     CRenderState state;
     model.Draw(&state);
     glPopMatrix();

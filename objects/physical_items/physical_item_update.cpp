@@ -44,11 +44,11 @@ void CPhysicalItem::StepBody(float dt) {
     if (model.localBoundsDirty) model.UpdateWorldBox();
     if (shape) shape->height = model.localMax.z - model.localMin.z;
     if (shape && shape->dirty) {
-        worldMatrixDirty = true;
-        inverseWorldDirty = true;
-        localBoundsDirty = true;
-        worldBoxDirty = true;
-        warmupFrames = 2;
+        m_renderable.worldMatrixDirty = true;
+        m_renderable.inverseWorldDirty = true;
+        m_renderable.localBoundsDirty = true;
+        m_renderable.worldBoxDirty = true;
+        m_renderable.warmupFrames = 2;
     }
     emitter.position = {GetX(), GetY(), GetZ()};
 
@@ -59,8 +59,8 @@ void CPhysicalItem::StepBody(float dt) {
     age += dt;
     const float t = age / desc.lifetime;
     if (t > 0.75f) {
-        castsShadow = false;
-        opaque = false;
+        m_renderable.castsShadow = false;
+        m_renderable.opaque = false;
         model.outlineWeight = (1.0f - t) * 4.0f;
     }
     if (t > 1.0f) Kill();
@@ -149,7 +149,7 @@ void CPhysicalItem::Highlight(float chance) {
     CKestWorld* world = World();
     // No vertex to put a sparkle on.
     if (vertices.empty() || !world) return;
-    const Matrix4& toWorld = WorldMatrix();
+    const Matrix4& toWorld = m_renderable.WorldMatrix();
     for (int i = 0; i < 3; ++i) {
         CParticleHandle sparkle = world->MakeParticle("sparkle_01");
         Vec3 point;

@@ -364,14 +364,14 @@ TEST_F(CharCommands, MakePlacesOnTheGroundNamesAndHides) {
     EXPECT_FLOAT_EQ(made->GetY(), 20.0f);
     EXPECT_FLOAT_EQ(made->GetZ(), ground);
     EXPECT_EQ(made->Active(), 1);
-    EXPECT_EQ(static_cast<CRenderable*>(made)->Owner(), &world.Scene());
+    EXPECT_EQ(made->RenderPart().Owner(), &world.Scene());
 
     EXPECT_DOUBLE_EQ(Out("char_make(\"wanderer\", 3, 4, \"Old Tom\", 1)"), 1.0);
     auto* hidden = dynamic_cast<CCharacter*>(world.Characters().back());
     EXPECT_EQ(hidden->Profile().cName, "Old Tom");
     EXPECT_FALSE(hidden->collides);
     EXPECT_FALSE(hidden->shape->collides);
-    EXPECT_NE(static_cast<CRenderable*>(hidden)->Owner(), &world.Scene());
+    EXPECT_NE(hidden->RenderPart().Owner(), &world.Scene());
     EXPECT_EQ(hidden->PushPart().owner, nullptr);
     EXPECT_EQ(hidden->Active(), 0);
     EXPECT_DOUBLE_EQ(Out("char_make(\"wanderer\", 5, 6, \"Quiet\", 0)"), 1.0);

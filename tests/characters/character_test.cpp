@@ -94,6 +94,10 @@ TEST_F(CharacterTest, ANewCharacterHasItsValuesAndReadsItsTunables) {
     EXPECT_EQ(c.PushPart().GetModelInstance(), &c.Model());
     EXPECT_EQ(c.PushPart().GetRenderable(), c.BodyParts().renderable);
     EXPECT_EQ(c.PushPart().GetDamageReceiver(), &c.DamagePart());
+    // The renderable part is the body's and shows its model, which the
+    // scene draws, outlines and shadows.
+    EXPECT_EQ(&c.RenderPart(), c.BodyParts().renderable);
+    EXPECT_EQ(c.RenderPart().ShownModel(), &c.Model());
 
     SetNumberVar("ch_max_skills", 5);
     SetNumberVar("ch_light_max", 0.0);

@@ -36,7 +36,7 @@ protected:
 
         ASSERT_TRUE(MainDrawFrame(kStep));
         // The model's matrix that frame was drawn with, and its view.
-        const float* m = player->WorldMatrix().m;
+        const float* m = player->RenderPart().WorldMatrix().m;
         const float up = 0.5f * hero->height;
         const CCameraController& drawn = world->Camera();
         Vec2 shown, groundShown;

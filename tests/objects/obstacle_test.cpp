@@ -484,15 +484,15 @@ TEST_F(Obstacles, AnObstacleReadFromItsRecordStandsOnTheGroundBeforeAnyStep) {
     const float rockGround = world->GroundHeight(6.0f, 7.0f), lampGround = world->GroundHeight(10.0f, 10.0f);
     ASSERT_GT(rockGround, 1.0f);
     ASSERT_FLOAT_EQ(rock->GetZ(), rockGround);
-    ASSERT_FLOAT_EQ(rock->WorldMatrix()[14], rockGround);
+    ASSERT_FLOAT_EQ(rock->RenderPart().WorldMatrix()[14], rockGround);
 
     CObstacle* rockBack = Read(*world, rockBytes);
     CObstacle* lampBack = Read(*world, lampBytes);
     ASSERT_TRUE(rockBack && lampBack);
     EXPECT_FLOAT_EQ(rockBack->GetZ(), rockGround);
-    EXPECT_FLOAT_EQ(rockBack->WorldMatrix()[14], rockGround);
+    EXPECT_FLOAT_EQ(rockBack->RenderPart().WorldMatrix()[14], rockGround);
     EXPECT_FLOAT_EQ(lampBack->GetZ(), lampGround - 100.0f);
-    EXPECT_FLOAT_EQ(lampBack->WorldMatrix()[14], lampGround);
+    EXPECT_FLOAT_EQ(lampBack->RenderPart().WorldMatrix()[14], lampGround);
     EXPECT_FLOAT_EQ(lampBack->emitter->position.z, lampLight);
 }
 
@@ -509,5 +509,5 @@ TEST_F(Obstacles, AFixedObstacleKeepsItsBaseBelowTheGroundAndItsLampOnItsPost) {
     EXPECT_NEAR(lamp->emitter->position.y, 11.0f, 1e-4f);
     EXPECT_FLOAT_EQ(lamp->emitter->position.z, ground - 100.0f);
     // Its model stands on the ground.
-    EXPECT_FLOAT_EQ(lamp->WorldMatrix()[14], ground);
+    EXPECT_FLOAT_EQ(lamp->RenderPart().WorldMatrix()[14], ground);
 }

@@ -174,7 +174,7 @@ TEST_F(PhysicalItem, TheWorldMakesItIntoItsListsAndTheCollisionWorldDeletesItWhe
     item = Make("gem");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(Items(), 1);
-    EXPECT_EQ(item->CRenderable::Owner(), &world.Scene());
+    EXPECT_EQ(item->RenderPart().Owner(), &world.Scene());
     EXPECT_EQ(item->emitter.Manager(), &world.LightSprites());
     EXPECT_EQ(world.Pushables().Count(), 1);
     EXPECT_EQ(item->shape->world, &world.CollisionWorld());
@@ -210,8 +210,8 @@ TEST_F(PhysicalItem, SetUpFromADescriptionTakesRadiusBodyFlagsModelAndTexture) {
     ASSERT_NE(item->model.desc, nullptr);
     EXPECT_FLOAT_EQ(item->model.scale, 2.0f);
     EXPECT_FLOAT_EQ(item->model.vertices.positions[1].x, 2.0f);
-    EXPECT_TRUE(item->castsShadow);
-    EXPECT_FALSE(item->mutualShadows);
+    EXPECT_TRUE(item->RenderPart().castsShadow);
+    EXPECT_FALSE(item->RenderPart().mutualShadows);
     ASSERT_EQ(item->model.activeAnimations.size(), 1u);
     EXPECT_EQ(item->model.activeAnimations[0], 0);
     EXPECT_FLOAT_EQ(item->model.animationStates[0].weight, 1.0f);
@@ -293,8 +293,8 @@ TEST_F(PhysicalItem, ALimitedLifetimeDarkensFadesAndEndsANegativeOneNever) {
         EXPECT_NEAR(fade.r, c.r, 1e-4f) << c.age;
         EXPECT_NEAR(fade.g, c.r * 0.5f, 0.01f) << c.age; // green packed as 127 / 255
         EXPECT_NEAR(fade.a, c.a, 1e-4f) << c.age;
-        EXPECT_EQ(item->castsShadow, c.shadow) << c.age;
-        EXPECT_EQ(item->opaque, c.shadow) << c.age;
+        EXPECT_EQ(item->RenderPart().castsShadow, c.shadow) << c.age;
+        EXPECT_EQ(item->RenderPart().opaque, c.shadow) << c.age;
         item->Kill();
         world.CollisionWorld().Update(0.0f);
     }
@@ -311,7 +311,7 @@ TEST_F(PhysicalItem, ALimitedLifetimeDarkensFadesAndEndsANegativeOneNever) {
     world.CollisionWorld().Update(0.05f);
     ASSERT_EQ(Items(), 1);
     EXPECT_FLOAT_EQ(stone->FadeColor().a, 1.0f);
-    EXPECT_TRUE(stone->castsShadow);
+    EXPECT_TRUE(stone->RenderPart().castsShadow);
 }
 
 TEST_F(PhysicalItem, AKillFlagFromItsScriptRemovesItAtItsNextStep) {
@@ -387,7 +387,7 @@ TEST_F(PhysicalItem, AnItemReadWithItsLevelLiesOnTheGroundWhereThePlayerPicksItU
     auto* lying = GetWorldItemList(&played)->As<CPhysicalItem>(0);
     ASSERT_NE(lying, nullptr);
     EXPECT_FLOAT_EQ(lying->GetZ(), ground) << "before any step";
-    EXPECT_FLOAT_EQ(lying->WorldMatrix()[14], ground) << "drawn before any step";
+    EXPECT_FLOAT_EQ(lying->RenderPart().WorldMatrix()[14], ground) << "drawn before any step";
     played.CollisionWorld().Update(0.02f);
     EXPECT_FLOAT_EQ(lying->GetZ(), ground);
 

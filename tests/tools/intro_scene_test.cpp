@@ -427,7 +427,7 @@ TEST_F(IntroSceneTest, TheFigureIsTheWorldsPlayerStandingOnTheGround) {
         ASSERT_NE(player, nullptr);
         EXPECT_EQ(world.FindCharacter("player"), player);
         EXPECT_TRUE(player->IsPlayer());
-        EXPECT_EQ(player->Owner(), &world.Scene());
+        EXPECT_EQ(player->RenderPart().Owner(), &world.Scene());
         // What its file player.npc gives it.
         EXPECT_EQ(player->Profile().npcName, "player");
         ASSERT_NE(player->Model().desc, nullptr);

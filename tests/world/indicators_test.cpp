@@ -347,14 +347,14 @@ TEST_F(IndicatorCharacters, ACharacterThatLeavesAndReturnsGetsANewMarkerOnceTheO
     CIndicator& ind = Char("guard");
     Steps(world.Indicators(), 3, 0.25f);
     // Out of the renderer: no longer a candidate, the marker fades out.
-    world.Scene().RemoveRenderable(a);
+    world.Scene().RemoveRenderable(&a->RenderPart());
     world.Indicators().Update(0.25f);
     EXPECT_TRUE(ind.targets.empty());
     ASSERT_EQ(ind.markers.size(), 1u);
     EXPECT_FLOAT_EQ(ind.markers[0].fade, 1.0f);
     EXPECT_FLOAT_EQ(ind.markers[0].fadeRate, -2.0f);
     // Back before it has faded: the fading marker finishes...
-    world.Scene().AddRenderable(a);
+    world.Scene().AddRenderable(&a->RenderPart());
     world.Indicators().Update(0.25f);
     EXPECT_EQ(ind.targets.size(), 1u);
     ASSERT_EQ(ind.markers.size(), 1u);

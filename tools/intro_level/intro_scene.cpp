@@ -251,7 +251,8 @@ bool CIntroScene::SetUpPlayer() {
     // own rotation offset, degrees, on top of its heading); from then on the
     // controller its file names, the player's steering, walks and turns it.
     player.rotation = kStartHeading - player.Profile().modelRotation * kPi / 180.0f;
-    player.localBoundsDirty = player.worldMatrixDirty = player.inverseWorldDirty = player.worldBoxDirty = true;
+    CRenderable& drawn = player.RenderPart();
+    drawn.localBoundsDirty = drawn.worldMatrixDirty = drawn.inverseWorldDirty = drawn.worldBoxDirty = true;
     const bool shown = player.Model().desc != nullptr;
     if (shown) {
         player.Model().SetAnimationByName("walk", 1.0f, 0.0f);
@@ -444,7 +445,7 @@ void CIntroScene::MoveBrush(float dt) {
 
 void CIntroScene::MakeParticles(float dt) {
     if (m_player && m_player->Model().desc) {
-        const Vec3 top = m_player->WorldBoxMax();
+        const Vec3 top = m_player->RenderPart().WorldBoxMax();
         const Vec3 at = m_player->Emitter().position;
         // Dust kicked up at the walking figure's feet, settling again.
         EmitEvery(m_world, m_dustDue, dt, kDustEvery, !m_casting, "dust_grass", [&](CParticleHandle& h) {
