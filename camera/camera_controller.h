@@ -128,8 +128,10 @@ public:
     // The eye and look at once at their follow values; only in follow
     // position or follow look mode. Sets arrived.
     void SnapToCharacter();
-    // The shake amplitude rises from its present value to magnitude within
-    // at most 0.1 s, holds, and falls to 0 at time seconds.
+    // Keys on the shake curve: its present value now, magnitude after a
+    // tenth of time (at most 0.1 s), magnitude again that long before time,
+    // and 0 at time seconds. The curve's cubic blend between the two
+    // magnitude keys swings above magnitude rather than holding flat.
     void Shake(float magnitude, float time);
     // Where the ray through the window pixel (x, y) (top left (0, 0)) meets
     // the ground plane z = height (0 unless given: the player's steering

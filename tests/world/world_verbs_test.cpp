@@ -169,7 +169,8 @@ TEST_F(WorldVerbsTest, AHeldCameraStaysWhereItIsPutAndAShakeDiesAwayInItsTime) {
 
     world.ShakeCamera(2.0f, 1.0f);
     Run(0.5f);
-    EXPECT_GT(world.Camera().shake.Evaluate(), 1.0f);
+    // Between its two keys at the magnitude the curve bulges above it.
+    EXPECT_GE(world.Camera().shake.Evaluate(), 2.0f);
     Run(0.6f);
     EXPECT_EQ(world.Camera().shake.Evaluate(), 0.0f);
 }
