@@ -87,12 +87,14 @@ void CTexture::Upload(const std::uint8_t* data, int fileWidth, int fileHeight, G
                       GL_UNSIGNED_BYTE, scaled.data());
         data = scaled.data();
     }
+    cover.Build(data, width, height, format == GL_RGBA ? 4 : 3);
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE,
                  data);
 }
 
 void CTexture::MakeBlank() {
     glFormat = GL_RGBA;
+    cover.Forget();
     const std::vector<std::uint8_t> zero(static_cast<std::size_t>(width) *
                                          static_cast<std::size_t>(height) * 4);
     TightRows tight;

@@ -1,9 +1,11 @@
 // One OpenGL texture of the texture library: read from a .tga or .bmp file,
 // or blank (RGBA, all zero) for effects and terrain tiles to draw into. The
-// library (render/texture_manager.h) owns every record.
+// library (render/texture_manager.h) owns every record; a record owns the
+// cover of its texels (render/texel_cover.h).
 #pragma once
 
 #include "platform/gl.h"
+#include "render/texel_cover.h"
 
 #include <cstdint>
 #include <string>
@@ -41,6 +43,9 @@ public:
     // context's remake), so what drew into one can tell it was made anew.
     std::uint32_t generation = 0;
     GLenum glFormat = GL_RGBA;
+    // Which texels hold alpha, from those uploaded from the file; forgotten
+    // for a blank texture and by whatever draws or copies into it.
+    TexelCover cover;
     bool fromFile = false;
     int detailLevel = 1;
 

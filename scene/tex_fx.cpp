@@ -188,6 +188,7 @@ void CTexFX::CopySetUp() const {
 void CTexFX::CopyRegion(double sx0, double sy0, double sx1, double sy1, CTexture* target,
                         double tx0, double ty0, double tx1, double ty1) {
     if (!target) return;
+    target->cover.Forget();
     Start();
     SaveState();
     CopySetUp();
@@ -293,6 +294,7 @@ void CTexFX::BeginRenderPart(CTexture* target, int x0, int y0, int x1, int y1) {
     Start();
     if (m_target || !target) return;
     m_target = target;
+    target->cover.Forget();
     SaveState();
     const int w = target->width, h = target->height;
     // Straight into the target, which holds its own image already.
@@ -363,6 +365,7 @@ bool CTexFX::CopyTexture(const CTexture* from, CTexture* to) const {
     const PFNGLCOPYIMAGESUBDATAPROC copy = CopyImageSubData();
     if (!copy || !from || !to || from->glName == 0 || to->glName == 0) return false;
     if (from->width != to->width || from->height != to->height) return false;
+    to->cover.Forget();
     copy(from->glName, GL_TEXTURE_2D, 0, 0, 0, 0, to->glName, GL_TEXTURE_2D, 0, 0, 0, 0, from->width, from->height, 1);
     return true;
 }

@@ -35,6 +35,12 @@ void DeleteFont();
 // Draws text literally. A set above 1 counts as 1; bytes without a glyph of
 // the set (below 32, and above 159 in set 1) are skipped.
 void DrawString(float x, float y, int set, const char* text);
+// The same text for a caller whose blend leaves a pixel of alpha 0 as it was
+// ((source alpha, one minus source alpha) or (source alpha, one), blending
+// on): the glyphs whose cells read no texel holding alpha (the space) are
+// left out, as they would change no pixel, and the others drawn where
+// DrawString draws them.
+void DrawBlendedString(float x, float y, int set, const char* text);
 // printf-formats into 511 characters at most, then DrawString. A null format
 // draws nothing.
 void DrawTextF(float x, float y, int set, const char* format, ...) __attribute__((format(printf, 4, 5)));

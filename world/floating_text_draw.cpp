@@ -28,9 +28,10 @@ void CFloatingTextList::Draw() {
         glTranslatef(t->drawX, t->drawY, 0.0f);
         glScalef(t->size / 24.0f, t->size / 32.0f, 1.0f); // a set-0 cell, 24 × 32, becomes size × size
         glColor4f(0.0f, 0.0f, 0.0f, alpha * 0.5f);
-        for (const auto& offset : kOutline) DrawString(offset[0], offset[1], 0, t->text.c_str());
+        // Blended over the frame: a space's quad changes no pixel.
+        for (const auto& offset : kOutline) DrawBlendedString(offset[0], offset[1], 0, t->text.c_str());
         glColor4f(t->colour.r, t->colour.g, t->colour.b, alpha);
-        DrawString(0.0f, 0.0f, 0, t->text.c_str());
+        DrawBlendedString(0.0f, 0.0f, 0, t->text.c_str());
         glPopMatrix();
     }
     glPopAttrib();

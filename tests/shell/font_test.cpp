@@ -24,8 +24,10 @@ std::array<std::uint8_t, 3> GlyphColour(int g) {
 }
 
 // A 256 × 256, 32-bit TGA (rows bottom-up) of 16 × 16 cells, each cell one
-// colour that names its glyph.
-std::string FontTga() {
+// colour that names its glyph, its alpha alpha(glyph, x, y) (x, y within the
+// cell from its top left).
+template <typename Alpha>
+std::string FontTga(Alpha alpha) {
     std::string tga(18, '\0');
     tga[2] = 2;                        // uncompressed true colour
     tga[12] = 0; tga[13] = 1;          // width 256
@@ -39,10 +41,13 @@ std::string FontTga() {
             tga += static_cast<char>(c[2]); // BGRA
             tga += static_cast<char>(c[1]);
             tga += static_cast<char>(c[0]);
-            tga += static_cast<char>(255);
+            tga += static_cast<char>(alpha((rowFromTop / 16) * 16 + x / 16, x % 16, rowFromTop % 16));
         }
     }
     return tga;
+}
+std::string FontTga() {
+    return FontTga([](int, int, int) { return 255; });
 }
 
 // Runs the test in a folder holding Data/textures/font.tga, with the font
@@ -252,4 +257,60 @@ TEST_F(FontTest, AMissingFontFileStillSucceedsAndDrawsPlainQuads) {
     auto px = testgl::ReadPixel(14, 28);
     EXPECT_EQ(px[0], 255);
     EXPECT_EQ(px[1], 255);
+}
+
+TEST_F(FontTest, BlendedStringsLeaveOutClearGlyphsAndPaintTheSamePixels) {
+    // A font whose space and '!' cells hold no alpha, and whose other cells
+    // hold their glyph's alpha inside a clear border of two texels, but for
+    // '"', whose alpha reaches its edges: the filter reads it from the edge
+    // of the '!' cell beside it, whose quad must then be drawn.
+    DeleteFont();
+    ReleaseFontTexture();
+    dir.Write("Data/textures/font.tga", FontTga([](int glyph, int x, int y) {
+        if (glyph <= 1 || (glyph != 2 && (x < 2 || y < 2 || x > 13 || y > 13))) return 0;
+        return (glyph * 37 + x * 11 + y * 5) % 255 + 1;
+    }));
+    ASSERT_TRUE(LoadFontTexture());
+    BuildFont();
+    auto readBand = [] {
+        std::vector<std::uint8_t> px(800 * 80 * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 600 - 80, 800, 80, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    };
+    // A backdrop of every colour under the text, and the text over it.
+    auto draw = [](void (*drawText)(float, float, int, const char*), int set, float x, GLenum destination,
+                   bool blend) {
+        Prepare();
+        glBegin(GL_QUADS);
+        glColor4f(0.9f, 0.2f, 0.6f, 0.5f);
+        glVertex2f(0, 0);
+        glColor4f(0.1f, 0.8f, 0.3f, 1.0f);
+        glVertex2f(800, 0);
+        glColor4f(0.4f, 0.4f, 1.0f, 0.2f);
+        glVertex2f(800, 80);
+        glColor4f(1.0f, 1.0f, 0.0f, 0.7f);
+        glVertex2f(0, 80);
+        glEnd();
+        if (blend) glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, destination);
+        glColor4f(0.8f, 0.7f, 0.9f, 0.85f);
+        drawText(x, 7.5f, set, "A! b  c!d ! e!");
+        glDisable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    };
+    for (int set : {0, 1})
+        for (float x : {3.0f, 10.5f})
+            for (GLenum destination : {GL_ONE_MINUS_SRC_ALPHA, GL_ONE}) {
+                draw(DrawString, set, x, destination, true);
+                const auto whole = readBand();
+                draw(DrawBlendedString, set, x, destination, true);
+                EXPECT_TRUE(readBand() == whole) << "set " << set << " at x " << x;
+            }
+    // Unblended, the clear glyphs' quads would paint: they were left out.
+    draw(DrawString, 0, 3.0f, GL_ONE_MINUS_SRC_ALPHA, false);
+    const auto painted = readBand();
+    draw(DrawBlendedString, 0, 3.0f, GL_ONE_MINUS_SRC_ALPHA, false);
+    EXPECT_FALSE(readBand() == painted);
 }
