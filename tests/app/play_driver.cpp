@@ -58,6 +58,7 @@ bool PlayDriver::Step(int n) {
         }
         m_state = m_game.Ask();
         Check();
+        if (m_runCheck) m_runCheck(m_state);
     }
     return true;
 }

@@ -26,6 +26,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Point2 {
@@ -76,6 +77,9 @@ public:
     // going is told once it ends, or at once by CloseStretch.
     const std::vector<std::string>& Faults() const { return m_faults; }
     void CloseStretch();
+    // A run's own check of every frame made, after the driver's (none to
+    // stop it): called with each frame's answer.
+    void OnEachFrame(std::function<void(const GameState&)> check) { m_runCheck = std::move(check); }
     // Every hit the hero took since the driver started, as the game told it.
     const std::vector<GameDamage>& HeroDamage() const { return m_heroDamage; }
     // What a step met and went past that a player would notice (a dialogue
@@ -165,6 +169,7 @@ private:
     std::string m_outFirst;
     // The figures told as keeping near the hero unmarked.
     std::set<std::string> m_unmarked;
+    std::function<void(const GameState&)> m_runCheck;
 };
 
 // Points of a stroke, for Paint: a circle round c of radius r (a little
