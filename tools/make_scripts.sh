@@ -30,14 +30,15 @@
 # slot 1, the talking skill stays in hand) lays the road's coins, a purse
 # north of the old gate and a crate, the sluice's gate, sets the pusher
 # west of the old gate watching for the hero (asleep till then, as every
-# foe of the road is till its stage: tools/make_demo_level.cpp), moves the
+# foe of the road is till its stage: tools/make_demo_level.cpp), marked as
+# a foe, for it shoves the rocks from the window's west edge, moves the
 # indicator to the old gate and saves. Then each stage, in the road's
 # order, waits, polling four times a second, for the hero to come as far
 # north as its waymark (the regions of tools/make_regions.sh name the
 # places) or for what the stage asks to be done; an old rockfall closes
 # the high pass, the one way into the shrine's hollow, until its stage:
 # - the sluice: a stone tumbles into the sluice gate ("sluice_stone"), and
-#   the pusher west of the road goes home; the hints say how the spiral is
+#   the pusher west of the road goes home, unmarked; the hints say how the spiral is
 #   painted as the recogniser takes it (at least 50 points of the brush,
 #   25 of path, whose rays from its start cross it twice each on the
 #   mean; the smoothing of the stroke's first points takes some half a
@@ -238,7 +239,7 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # wait(0.25);
 # seq_jump(if(avar("gift"), "road", "gift"));
 #sequence "road";
-# indicator_kill("way", 0.3); indicator_pos_make("way", 0.5, 0.4, 24, 19, add(get_land_height(24, 19), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); item_make("coin", 23.5, 21); item_make("coin", 24.5, 21); item_make("coin", 25.5, 21); item_make("coin", 23.5, 8.6); item_make("coin", 24.5, 8.6); item_make("coin", 25.5, 8.6); item_make("purse", 23.8, 17); obs_make("crate", "sluice_gate", 27.6, 15, 0, 0); char_control_jump("pusher", "wait for faction", "*faction = \"player\"; *range = 9.5; *control = \"pusher\"; *file = 1;", 1);
+# indicator_kill("way", 0.3); indicator_pos_make("way", 0.5, 0.4, 24, 19, add(get_land_height(24, 19), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); item_make("coin", 23.5, 21); item_make("coin", 24.5, 21); item_make("coin", 25.5, 21); item_make("coin", 23.5, 8.6); item_make("coin", 24.5, 8.6); item_make("coin", 25.5, 8.6); item_make("purse", 23.8, 17); obs_make("crate", "sluice_gate", 27.6, 15, 0, 0); char_control_jump("pusher", "wait for faction", "*faction = \"player\"; *range = 9.5; *control = \"pusher\"; *file = 1;", 1); indicator_char_make("foe", 0.5, 0.3, "pusher", 0, colorRGB(1, 0.4, 0.3), 1, 1, 30);
 # HINT("The road runs north: follow the gold marker"); game_save(); seq_jump("gate");
 #sequence "gate";
 # wait(0.25);
@@ -249,7 +250,7 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # wait(0.25);
 # seq_jump(if(less(char_get_y("player"), 16), "jammed", "sluice"));
 #sequence "jammed";
-# indicator_kill("way", 0.3); avar("spiral", 0); avar("misread", 0); obs_make("rock", "sluice_stone", 26.6, 14.4, add(get_land_height(26.6, 14.4), 4), 0); particle_make("rock_dust_01", 26.6, 14.4, add(get_land_height(26.6, 14.4), 2), 0, 0, -2); indicator_pos_make("way", 0.5, 0.4, 26.6, 14.4, add(get_land_height(26.6, 14.4), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); char_control_jump("pusher", "script", "#sequence \"home\";\n# move_to(15, 19); rotate_to(90); wait(1000);\n", 1);
+# indicator_kill("way", 0.3); avar("spiral", 0); avar("misread", 0); obs_make("rock", "sluice_stone", 26.6, 14.4, add(get_land_height(26.6, 14.4), 4), 0); particle_make("rock_dust_01", 26.6, 14.4, add(get_land_height(26.6, 14.4), 2), 0, 0, -2); indicator_pos_make("way", 0.5, 0.4, 26.6, 14.4, add(get_land_height(26.6, 14.4), 1.5), colorRGB(1, 0.85, 0.3), 1, 1, 30); indicator_kill("foe", 0.3); char_control_jump("pusher", "script", "#sequence \"home\";\n# move_to(15, 19); rotate_to(90); wait(1000);\n", 1);
 # HINT("A stone tumbled into the sluice gate: shove it clear with a spiral"); wait(1);
 # sound_play("stone_thud.wav", 26.6, 14.4, get_land_height(26.6, 14.4)); wait(1.5);
 # seq_push("hint_wait");
