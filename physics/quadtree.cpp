@@ -106,19 +106,22 @@ void UpdateListFetching(CQuadtreeNode* n, ShapeList& list, bool isRoot, const Fe
         Link* next = l->next;
         CCollisionShape* s = l->payload;
         if (s->moved) {
+            const Rect r(*s);
+            if (!r.Inside(*n) && !isRoot) {
+                // The parent is visited after its children, so the shape is
+                // looked at again there in this same pass, still marked
+                // moved: a shape that grew or jumped climbs as far as it
+                // must in one pass, not one node a pass.
+                UnlinkNode(list, l);
+                File(n->parent, l);
+                --n->parent->count;
+                l = next;
+                continue;
+            }
             if (!s->body || (std::fabs(s->body->velocity.x) < 0.00001f &&
                              std::fabs(s->body->velocity.y) < 0.00001f))
                 s->moved = false;
-            const Rect r(*s);
-            if (!r.Inside(*n)) {
-                if (!isRoot) {
-                    // The parent is visited after its children, so the shape
-                    // is looked at again there in this same pass.
-                    UnlinkNode(list, l);
-                    File(n->parent, l);
-                    --n->parent->count;
-                }
-            } else if (!n->IsLeaf()) {
+            if (r.Inside(*n) && !n->IsLeaf()) {
                 int overlapped;
                 if (CQuadtreeNode* child = SingleChild(r, *n, overlapped)) {
                     UnlinkNode(list, l);

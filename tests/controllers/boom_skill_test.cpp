@@ -5,6 +5,7 @@
 #include "controllers/skills/internal/boom_skill.h"
 
 #include "physics/collision_world.h"
+#include "physics/damage_receiver.h"
 #include "physics/rigid_body.h"
 #include "terrain/terrain.h"
 #include "tests/controllers/skill_fixture.h"
@@ -12,10 +13,39 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 namespace {
+
+// A rock of an old rockfall: a fixed circle of radius 0.7 that nothing
+// shifts, damageable, keeping the harm it took.
+class FixedRock : public CWorldObject, public CDamageReceiver, public CCollisionProps {
+public:
+    FixedRock(float x, float y) {
+        MakeCircle(x, y, 0.7f);
+        MakeRigidBody();
+        SetMass(1.0e11f);
+        shape->movable = false;
+        movable = false;
+        SetCategoryFlags(kCategoryMatter | kCategoryDamageable);
+        deleteWhenRemoved = false;
+        RegisterDamageCasters<FixedRock, &FixedRock::Find>();
+    }
+    static FixedRock* Find(CCollisionShape* s) { return dynamic_cast<FixedRock*>(WorldObjectOwning(s)); }
+    float TakeDamage(float amount, DamageType) override {
+        harm += amount;
+        return amount;
+    }
+    float Heal(float) override { return 0.0f; }
+    float GetHardness() const override { return 3.0f; }
+    float GetDamageIgnore() const override { return 1.0e9f; }
+    float GetDamageCap() const override { return 0.0f; }
+
+    float harm = 0.0f;
+};
 
 class BoomSkillTest : public SkillObjectsTest {
 protected:
@@ -38,6 +68,9 @@ protected:
         skill.reset(desc->CreateSkill(player));
     }
     void TearDown() override {
+        for (auto& rock : rocks)
+            if (rock->shape) world.CollisionWorld().Remove(rock->shape);
+        rocks.clear();
         skill.reset();
         if (desc)
             for (std::size_t i = 0; i < saved.size(); ++i) *Fields()[i] = saved[i];
@@ -53,11 +86,18 @@ protected:
         return Object<CBomb>(kBombClassId);
     }
     CBombBlast* Blast() { return Object<CBombBlast>(kBombBlastClassId, 0); }
+    // A rock in the collision world, linked in by the next step.
+    FixedRock& AddRock(float x, float y) {
+        rocks.push_back(std::make_unique<FixedRock>(x, y));
+        world.CollisionWorld().Add(rocks.back()->shape);
+        return *rocks.back();
+    }
 
     CBoomSkillDesc* desc = nullptr;
     std::array<float, 6> saved{};
     CCharacter* player = nullptr;
     std::unique_ptr<CSkill> skill;
+    std::vector<std::unique_ptr<FixedRock>> rocks;
 };
 
 TEST_F(BoomSkillTest, TheBombFallsLandsAndItsBlastHurtsWhatItFindsInItsFirstActivePassOnce) {
@@ -205,6 +245,67 @@ TEST_F(BoomSkillTest, BombsAndBlastsReadFromARecordAreRemovedAtTheirFirstStep) {
     EXPECT_EQ(Count(kBombBlastClassId), 0);
     EXPECT_FLOAT_EQ(atOrigin->Vitals().hurtTotal, 0.0f);
     EXPECT_FLOAT_EQ(atOrigin->Body()->velocity.x, 0.0f);
+}
+
+// Bombs at the skill's own values dropped on raised ground among three
+// fixed rocks laid as an old rockfall lies across a pass: each goes off
+// within five steps, and its blast harms once every rock whose circle it
+// reaches, and no other, wherever it lands: on open ground short of the
+// rocks, beside one, on one, or on a bomb lying there. The collision
+// world's tree is the one a level 48 wide has, as the demo level's high
+// pass lies in it (measured before: the disc, filed small where it burst,
+// climbed one node a step as it grew, and missed the rocks filed beside
+// its node: the rock at 25.3 took nothing from the bombs short of the
+// rocks and on the middle one).
+TEST_F(BoomSkillTest, ABlastHarmsEveryRockItReachesWhereverItsBombLands) {
+    world.CollisionWorld().RebuildQuadtree(-4.8f, -4.8f, 52.8f, 52.8f, 1.2f * 48.0f * 48.0f / 600.0f);
+    CTerrain& ground = world.EditTerrain();
+    for (int row = 0; row < ground.Height(); ++row)
+        for (int col = 0; col < ground.Width(); ++col) ground.SetGround(col, row, 2000.0f);
+    desc->damage = 25.0f;
+    desc->boomRadius = 1.5f;
+    desc->growTime = 0.05f;
+    desc->startHeight = 6.0f;
+    desc->fallSpeed = 40.0f;
+    const Vec2 laid[] = {{22.7f, 5.5f}, {24.0f, 5.3f}, {25.3f, 5.6f}};
+    const struct {
+        const char* where;
+        Vec2 first; // a bomb already lying there, or none
+        Vec2 drop;
+    } cases[] = {
+        {"open ground short of the rocks", {}, {23.9f, 7.0f}},
+        {"open ground beside them", {}, {20.0f, 6.0f}},
+        {"beside a rock", {}, {25.3f, 6.8f}},
+        {"on a rock", {}, {23.9f, 5.3f}},
+        {"on a bomb lying short of them", {23.9f, 7.2f}, {23.9f, 7.2f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        for (auto& rock : rocks) world.CollisionWorld().Remove(rock->shape);
+        rocks.clear();
+        for (const Vec2& at : laid) {
+            FixedRock& rock = AddRock(at.x, at.y);
+            rock.shape->z = world.GroundHeight(at.x, at.y) - 100.0f;
+            rock.shape->height = 100.9f;
+        }
+        Step(0.05f);
+        if (c.first.x > 0.0f) {
+            ASSERT_NE(DropAt(c.first.x, c.first.y), nullptr);
+            for (int i = 0; i < 20; ++i) Step(0.05f);
+            for (auto& rock : rocks) rock->harm = 0.0f;
+        }
+        CBomb* bomb = DropAt(c.drop.x, c.drop.y);
+        ASSERT_NE(bomb, nullptr);
+        for (int i = 0; i < 5 && !bomb->exploded; ++i) Step(0.05f);
+        EXPECT_TRUE(bomb->exploded) << "five steps after the drop";
+        for (int i = 0; i < 20; ++i) Step(0.05f);
+        EXPECT_EQ(Count(kBombBlastClassId), 0) << "the blast over";
+        for (std::size_t k = 0; k < rocks.size(); ++k) {
+            const float reach = std::hypot(laid[k].x - c.drop.x, laid[k].y - c.drop.y);
+            EXPECT_FLOAT_EQ(rocks[k]->harm, reach < 1.5f + 0.7f ? 25.0f : 0.0f)
+                << "the rock at " << laid[k].x << " " << laid[k].y << ", " << reach << " from the bomb";
+        }
+    }
 }
 
 } // namespace

@@ -132,18 +132,58 @@ TEST_F(SmallTree, UpdateMovesAShapeIntoTheSiblingLeaf) {
     EXPECT_EQ(tree.root->count, 1);
     EXPECT_TRUE(c->moved);
 
-    // A body all but still loses its moved flag, and is re-filed all the
-    // same: out of the leaf it left, and kept at the parent, where the
-    // cleared flag stops it.
+    // A body all but still loses its moved flag once it is filed where it
+    // fits: out of the leaf it left, up to the parent and down into the
+    // leaf that holds it, in the one pass (measured before: kept at the
+    // parent, its flag cleared before it left the leaf).
     c->body->velocity = {0.000005f, 0};
     c->x = 0.5f;
     tree.Update();
     EXPECT_FALSE(c->moved);
-    EXPECT_EQ(NodeOf(tree.root, c.get()), parent);
-    EXPECT_EQ(parent->count, 0);
+    EXPECT_EQ(NodeOf(tree.root, c.get()), parent->children[1]);
+    EXPECT_EQ(parent->count, 1);
     EXPECT_EQ(tree.root->count, 1);
     EXPECT_TRUE(Census(tree).countsAgree);
     delete tree.Remove(c.get());
+}
+
+// A shape with no body that grows where it lies (a blast's disc) is marked
+// moved for one pass: it climbs from its leaf as far as its new size needs
+// in that pass, and the overlap pass that follows meets a fixed shape in
+// the subtree beside the one it was filed in (measured before: one node a
+// pass, its flag cleared at the first, so the disc stayed under the leaf's
+// parent, and the fixed shape across the root's middle was never touched).
+TEST_F(SmallTree, AShapeThatGrowsClimbsAsFarAsItMustInOnePass) {
+    TouchLog touches;
+    TouchCircle disc, rock;
+    disc.x = 1.8f;
+    disc.y = 1.8f;
+    disc.radius = 0.0001f;
+    rock.x = 2.6f; // under (2, 0)-(4, 2), beside the disc's subtree
+    rock.y = 1.5f;
+    rock.radius = 0.4f;
+    rock.movable = false;
+    for (TouchCircle* s : {&disc, &rock}) {
+        s->touches = &touches;
+        tree.Insert(s);
+    }
+    ASSERT_EQ(NodeOf(tree.root, &disc), tree.root->children[1]->children[3]); // (1, 1)-(2, 2)
+    const CQuadtreeNode* rockNode = NodeOf(tree.root, &rock);
+    ASSERT_TRUE(rockNode == tree.root->children[0] || (rockNode && rockNode->parent == tree.root->children[0]));
+    tree.OverlapPass();
+    EXPECT_TRUE(touches.empty());
+
+    disc.radius = 1.0f; // (0.8, 0.8)-(2.8, 2.8): across the root's middle
+    disc.SetMoved(true);
+    tree.Update();
+    EXPECT_EQ(NodeOf(tree.root, &disc), tree.root);
+    EXPECT_FALSE(disc.moved);
+    EXPECT_TRUE(Census(tree).countsAgree);
+    tree.OverlapPass();
+    EXPECT_EQ(touches.count({&disc, &rock}), 1u);
+    EXPECT_EQ(touches.count({&rock, &disc}), 1u);
+    for (CCollisionShape* s : {static_cast<CCollisionShape*>(&disc), static_cast<CCollisionShape*>(&rock)})
+        delete tree.Remove(s);
 }
 
 TEST_F(SmallTree, ALostShapeLosesEveryLinkAndTheBoxComesOnce) {
