@@ -49,6 +49,9 @@ void PlayLines(const PlayReport& play, std::string& out) {
     for (const MarkerReport& m : w.markers)
         out += "marker " + Quoted(m.name) + " on " + Quoted(m.character) + " at " + Point(m.position) + " view " +
                Flag(m.inView) + " window " + Pixel(m.window) + "\n";
+    for (const SkillThingReport& t : play.things)
+        out += "thing " + Quoted(t.kind) + " at " + Point(t.position) + " height " + FormatNumber(t.height) +
+               " radius " + FormatNumber(t.radius) + " spent " + Flag(t.spent) + "\n";
 }
 
 } // namespace

@@ -18,11 +18,15 @@
 //   answer "TEXT" window PX PY panel 0|1
 //   text "TEXT" window PX PY
 //   marker "NAME" on "CHARACTER" at X Y Z view 0|1 window PX PY
+//   thing "KIND" at X Y Z height H radius R spent 0|1
 // one character line for each character of the world, a damage line for
 // each hit one took since the last ask, the dialogue and its answers while
 // one holds the world, a text line for each floating text on the screen
 // and a marker line for each indicator's marker, on the character it marks
-// ("" for a point; see world/world_report.h).
+// ("" for a point; see world/world_report.h), and a thing line for each
+// bomb and blast of the skills (controllers/skills/skill_report.h): a bomb
+// drawn at X Y Z, H over the ground, spent once it has gone off; a blast's
+// disc, R its reach as it grows, spent once its harm is dealt.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "characters/character.h"
 #include "characters/skill.h"
+#include "controllers/skills/skill_report.h"
 #include "modes/playing_game_mode.h"
 #include "world/kest_world.h"
 
@@ -26,7 +27,10 @@ bool ReportPlay(PlayReport& report) {
         const CSkill* skill = hero->Kit().SkillAt(hero->Kit().SelectedSkill());
         if (skill && skill->Desc()) report.skill = skill->Desc()->name;
     }
-    if (CKestWorld* world = game->GameWorld()) world->Report(report.world);
+    if (CKestWorld* world = game->GameWorld()) {
+        world->Report(report.world);
+        ReportSkillThings(*world, report.things);
+    }
     return true;
 }
 

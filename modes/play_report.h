@@ -2,7 +2,8 @@
 // the game being played, between frames: what the HUD shows (the hero's
 // health and paint as its gauges have them, the money, whether it shows)
 // and the skill in the hero's hand, over what the world tells
-// (world/world_report.h); and where a world point of the game shows in the
+// (world/world_report.h) and the things the skills left in it (bombs and
+// their blasts, controllers/skills/skill_report.h); and where a world point of the game shows in the
 // window of the frame drawn next.
 //
 // The current playing mode (the last of PlayingModeList) answers; before a
@@ -10,10 +11,12 @@
 // copies only. Window thread only.
 #pragma once
 
+#include "controllers/skills/skill_report.h"
 #include "core/vector.h"
 #include "world/world_report.h"
 
 #include <string>
+#include <vector>
 
 struct PlayReport {
     std::string game;       // the game's name
@@ -24,6 +27,7 @@ struct PlayReport {
     std::string skill;      // the selected skill's kind; empty for none
     bool hero = false;      // a living hero plays
     WorldReport world;
+    std::vector<SkillThingReport> things;
 };
 
 // The current playing mode's report; false (report untouched) without one.

@@ -179,6 +179,8 @@ GameState ReadState(const std::vector<std::string>& lines) {
             s.texts.push_back({f.Word(1), f.Window()});
         } else if (kind == "marker") {
             s.markers.push_back({f.Word(1), f.After("on"), f.At("at"), f.Flag("view"), f.Window()});
+        } else if (kind == "thing") {
+            s.things.push_back({f.Word(1), f.At("at"), f.Number("height"), f.Number("radius"), f.Flag("spent")});
         } else {
             s.unread.push_back(line);
             continue;

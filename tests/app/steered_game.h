@@ -62,6 +62,14 @@ struct GameMarker {
     Pixel window;
 };
 
+// A bomb or blast the skills left (its kind), drawn at `at`.
+struct GameThing {
+    std::string kind;
+    Point3 at;
+    double height = 0.0, radius = 0.0;
+    bool spent = false;
+};
+
 struct GameState {
     long long frame = -1;
     std::string mode;
@@ -81,6 +89,7 @@ struct GameState {
     std::vector<GameAnswer> answers;
     std::vector<GameText> texts;
     std::vector<GameMarker> markers;
+    std::vector<GameThing> things;
     std::vector<std::string> unread; // lines that did not read
 
     // The first character of the name (living ones first), or null.
