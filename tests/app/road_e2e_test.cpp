@@ -115,7 +115,8 @@ std::string Stages(const RoadFrames& at) {
     std::ostringstream out;
     out << "the gift at frame " << at.gift << ", the sluice " << at.sluice << ", the lamp walk " << at.lampWalk
         << ", the marksman " << at.marksman << ", the stones " << at.stones << ", the pass " << at.pass
-        << ", the shrine " << at.shrine;
+        << ", the shrine " << at.shrine << "; the bomb on the pass's open ground went off " << at.openGroundBomb
+        << " frames after its click";
     return out.str();
 }
 

@@ -13,6 +13,9 @@ constexpr int kBombFrames = 24;
 // A blast reaches 3.5 from its bomb, and the hero's body a little further:
 // the bombs are dropped from this far.
 constexpr double kBombStandOff = 4.3;
+// A bomb this far short of the rocks lies on open ground, out of their
+// reach (a blast of 1.5 and a rock of 0.7) and of the hero's.
+constexpr double kOpenGroundShort = 2.4;
 // A circle painted round the hero bursts what stands within this reach.
 constexpr double kCircleRadius = 2.6;
 // A painted bolt flies along a line this long at most, from just off the
@@ -142,14 +145,46 @@ bool SprayTheStones(PlayDriver& d) {
            d.Fail(std::to_string(kMostSprayFrames) + " frames of spray left the stones standing");
 }
 
+// The bombs the game answers, newest last.
+std::vector<GameThing> Bombs(const GameState& s) {
+    std::vector<GameThing> bombs;
+    for (const GameThing& t : s.things)
+        if (t.kind == "bomb") bombs.push_back(t);
+    return bombs;
+}
+
+// A bomb dropped at the ground point goes off: the game answers a new bomb
+// lying there, spent, within the frames a bomb takes to burst; `took` is
+// the frames from the click.
+bool BombGoesOff(PlayDriver& d, Point2 at, long long& took) {
+    const std::size_t before = Bombs(d.State()).size();
+    const long long clicked = d.Frame();
+    if (!d.UseAt(at)) return false;
+    const auto spent = [before](const GameState& s) {
+        const std::vector<GameThing> bombs = Bombs(s);
+        return bombs.size() > before && bombs.back().spent;
+    };
+    if (!d.WaitUntil(spent, kBombFrames, "the bomb dropped at " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                                             " going off"))
+        return false;
+    const GameThing bomb = Bombs(d.State()).back();
+    if (GroundDistance(Ground(bomb.at), at) > 0.5)
+        return d.Fail("the bomb went off " + std::to_string(GroundDistance(Ground(bomb.at), at)) + " from where it was dropped");
+    took = d.Frame() - clicked;
+    return true;
+}
+
 // The high pass: the rocks that choke it bombed from where the blasts do
 // not reach, the rocklings that come burst with a circle painted round the
 // hero, until the marker moves on to the shrine.
-bool ClearThePass(PlayDriver& d, Point2 rocks, Point2& shrine) {
+bool ClearThePass(PlayDriver& d, Point2 rocks, Point2& shrine, long long& openGroundBomb) {
     const Point2 standOff{rocks.x, rocks.y + kBombStandOff};
     if (!d.WalkTo(standOff, 0.4)) return false;
     if (!d.WaitUntil([](const GameState& s) { return s.skill == "boom"; }, kStageFrames, "the bombs in hand"))
         return false;
+    // The first a few steps short of the western rock, out of its reach and
+    // the hero's, on the pass's open ground.
+    if (!BombGoesOff(d, {rocks.x - 1.3, rocks.y + kOpenGroundShort}, openGroundBomb)) return false;
     const Point2 targets[] = {rocks, {rocks.x - 1.3, rocks.y}, {rocks.x + 1.3, rocks.y}};
     for (int k = 0; k < kMostBombs; ++k) {
         Point2 way;
@@ -217,7 +252,8 @@ bool WalkTheRoad(PlayDriver& d, RoadFrames& at) {
     if (!SprayTheStones(d)) return false;
     if (!NextWayMarker(d, pouch, pass, "the marker to the high pass") || !d.WalkTo(pass)) return false;
     at.pass = d.Frame();
-    if (!NextWayMarker(d, pass, rocks, "the rocks of the pass") || !ClearThePass(d, rocks, shrine)) return false;
+    if (!NextWayMarker(d, pass, rocks, "the rocks of the pass") || !ClearThePass(d, rocks, shrine, at.openGroundBomb))
+        return false;
     // The shrine's ground begins a unit short of the marker's stone.
     if (!d.WalkTo(shrine, kShrineReach) && !ClosingShows(d.State())) return false;
     if (!d.WaitUntil(ClosingShows, kStageFrames, "the closing at the shrine")) return false;

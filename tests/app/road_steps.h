@@ -4,7 +4,8 @@
 // stage met where it shows (the stone in the sluice shoved with a painted
 // spiral, the marksman lit with a flare and felled with painted bolts, the
 // stones sprayed, the rocks of the pass bombed from where the blasts do not
-// reach) up to the shrine, whose closing shows. Each step runs frames until
+// reach, the first on open ground beside them, which must go off) up to
+// the shrine, whose closing shows. Each step runs frames until
 // the game answers that the stage is done; none waits a guessed time.
 //
 // The steps only steer: the checks of every frame are the driver's, and
@@ -19,10 +20,13 @@ inline constexpr const char* kHome = "Take me home to the village.";
 inline constexpr const char* kAgain = "Walk the road again.";
 inline constexpr const char* kLeave = "Save and leave the game.";
 
-// The frames at which the road reached its stages (-1: not reached).
+// The frames at which the road reached its stages (-1: not reached), and
+// the frames the first bomb at the pass, dropped on open ground beside its
+// rocks, took from the click to going off.
 struct RoadFrames {
     long long welcome = -1, gift = -1, sluice = -1, lampWalk = -1, marksman = -1, stones = -1, pass = -1,
               shrine = -1;
+    long long openGroundBomb = -1;
 };
 
 // The welcome's answer: from a new game's first frame to the welcome
