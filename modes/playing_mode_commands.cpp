@@ -127,6 +127,23 @@ int GameQuit(ScriptCallContext* ctx) {
     return 1;
 }
 
+// Saves the game and, once it is saved, ends the program after this frame
+// (exit code 0; the modes leave as at any end). A failed save tells the
+// player as game_save does, answers 0, and the game plays on.
+int GameExit(ScriptCallContext* ctx) {
+    if (!ctx->args.empty()) return Fail("QEL game_exit: Requires 0 Args."), -1;
+    CPlayingModeLink* mode = RequireMode("game_exit");
+    if (!mode) return -1;
+    CKestWorld* world = RequireWorld(ctx, "game_exit");
+    if (!world) return -1;
+    std::string fault;
+    const bool saved = world->WriteSaveGame(mode->SaveFolder(), "", &fault);
+    if (saved) RequestQuit();
+    else world->ReportSaveFailure(mode->SaveFolder(), fault);
+    ctx->result.SetNumber(saved ? 1.0 : 0.0);
+    return 1;
+}
+
 int GameResetLevel(ScriptCallContext* ctx) {
     static const std::uint32_t kinds[] = {SK_STRING};
     if (CheckScriptArgs(ctx, "game_reset_level", 1, 1, kinds) < 0) return -1;
@@ -158,6 +175,7 @@ const ScriptCommandFamily s_playingModeCommands{
     {GameSave, "game_save"},
     {GameLoad, "game_load"},
     {GameQuit, "game_quit"},
+    {GameExit, "game_exit"},
     {GameResetLevel, "game_reset_level"},
     {HudSetVisible, "HUD_set_visible"},
 };

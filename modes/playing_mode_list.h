@@ -1,6 +1,7 @@
 // The program-wide list of entered playing modes, and what the playing-mode
 // script commands (teleport_player, repaint, game_save, game_load,
-// game_quit, game_reset_level, HUD_set_visible) need of the current one:
+// game_quit, game_exit, game_reset_level, HUD_set_visible) need of the
+// current one:
 // the last element of the list.
 //
 // A playing mode appends itself when it enters and drops itself, with every

@@ -194,8 +194,8 @@ std::string MemorySetting() {
 // had again, and 600 frames; the shrine's save loaded from the front end and "Take me
 // home to the village.": the elder's talk about the road opens, and 600
 // frames; the save loaded again and "Save and leave the game.": the game
-// saved, whole and finished, and the front end shown, from which the
-// player quits the program, exit code 0. The hero inside the window's middle
+// saved, whole and finished, and the program ended, exit code 0; started
+// again, it loads the save at the shrine. The hero inside the window's middle
 // three fifths and nothing out of view hurting it, every frame in hand.
 TEST(Road, ANewGameIsPlayedToEachOfTheShrinesAnswers) {
     TempDir dir;
@@ -310,9 +310,8 @@ TEST(Road, ANewGameIsPlayedToEachOfTheShrinesAnswers) {
     }
 
     // The shrine's save, loaded again: "Save and leave the game." saves and
-    // goes back to the front end; the save, loaded from there, answers at
-    // the shrine as it did, and the player leaves the program by the front
-    // end's Back and Quit.
+    // ends the program, exit code 0; started again, the program loads that
+    // save, which answers at the shrine as it did.
     {
         SCOPED_TRACE("Save and leave the game.");
         CopyFolder(dir.File("shrine_save"), saves + "Tobrin");
@@ -320,28 +319,29 @@ TEST(Road, ANewGameIsPlayedToEachOfTheShrinesAnswers) {
         ASSERT_TRUE(d.LoadFirstGame()) << d.Why();
         ASSERT_TRUE(ShrineAnswers(d)) << d.Why();
         heldAtLoads[1] = ResidentKb(game.Pid());
-        ASSERT_TRUE(d.Choose(kLeave)) << d.Why();
         const long long chosen = d.Frame();
-        ASSERT_TRUE(d.WaitUntil(FrontEndShows, 20, "the front end")) << d.Why();
-        EXPECT_EQ(d.State().mode, "load game") << "the screen the game was loaded from, frame " << chosen;
-        EXPECT_GT(std::filesystem::last_write_time(saves + "Tobrin/lump.sav"), restored) << "saved as it was left";
-        EXPECT_EQ(Occurrences(TempDir::Read(saves + "Tobrin/lump.sav"), "finished"), 1);
-        // The save is whole: it loads and plays on at the shrine, finished.
-        ASSERT_TRUE(BackToMainMenu(d)) << d.Why();
-        ASSERT_TRUE(d.LoadFirstGame()) << d.Why();
-        ASSERT_TRUE(ShrineAnswers(d)) << d.Why();
-        EXPECT_TRUE(d.State().AnswerHolding(kHome) && d.State().AnswerHolding(kAgain));
-        ASSERT_TRUE(d.Choose(kLeave)) << d.Why();
-        ASSERT_TRUE(BackToMainMenu(d)) << d.Why();
-        const long long quit = d.Frame();
-        static_cast<void>(d.ClickButton("Quit")); // the program may end within the click
+        static_cast<void>(d.Choose(kLeave)); // the program may end within the click
         const bool ended = !d.WaitUntil([](const GameState&) { return false; }, 20, "the program's end");
-        EXPECT_TRUE(ended && !d.Running()) << "the program still runs 20 frames after Quit at frame " << quit
+        EXPECT_TRUE(ended && !d.Running()) << "the program still runs 20 frames after the answer at frame " << chosen
                                            << ", mode \"" << d.State().mode << "\"";
         const GameRun run = game.Finish();
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         // The boxes are the two quit questions of the games left by Escape.
         EXPECT_EQ(Occurrences(run.errors, "MessageBox"), 2) << run.errors;
+        EXPECT_GT(std::filesystem::last_write_time(saves + "Tobrin/lump.sav"), restored) << "saved as it was left";
+        EXPECT_EQ(Occurrences(TempDir::Read(saves + "Tobrin/lump.sav"), "finished"), 1);
+
+        SteeredGame again(dir, {"KEST_FIXED_DT=0.05", MemorySetting()}, "", "stderr_again.txt");
+        ASSERT_TRUE(again.Steering()) << TempDir::Read(dir.File("stderr_again.txt"));
+        PlayDriver a(again);
+        ASSERT_TRUE(a.ToMainMenu()) << a.Why();
+        ASSERT_TRUE(a.LoadFirstGame()) << a.Why();
+        ASSERT_TRUE(ShrineAnswers(a)) << a.Why();
+        EXPECT_TRUE(a.State().AnswerHolding(kHome) && a.State().AnswerHolding(kAgain));
+        static_cast<void>(a.Choose(kLeave));
+        EXPECT_FALSE(a.WaitUntil([](const GameState&) { return false; }, 20, "the program's end"));
+        const GameRun second = again.Finish();
+        EXPECT_EQ(second.exitCode, 0) << second.errors;
     }
 
     // The fanfare heard once the music of play has faded after the closing.

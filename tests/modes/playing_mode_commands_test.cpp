@@ -95,7 +95,7 @@ protected:
 
 TEST(PlayingModeCommands, RegisteredTogetherInOrder) {
     EXPECT_TRUE(cmdtest::RegisteredTogether({"teleport_player", "repaint", "game_save", "game_load", "game_quit",
-                                             "game_reset_level", "HUD_set_visible"}));
+                                             "game_exit", "game_reset_level", "HUD_set_visible"}));
 }
 
 TEST(PlayingModeCommands, LeavingAModeDropsEveryModeEnteredAfterIt) {
@@ -116,6 +116,7 @@ TEST_F(PlayingModeCommandsTest, WithoutAPlayingModeEachFails) {
         {"game_save()", "QEL game_save: No Playing Game Mode Specified."},
         {"game_load()", "QEL game_load: No Playing Game Mode Specified."},
         {"game_quit()", "QEL game_quit: No Playing Game Mode Specified."},
+        {"game_exit()", "QEL game_exit: No Playing Game Mode Specified."},
         {"game_reset_level(\"meadow\")", "QEL game_reset_level: No Playing Game Mode Specified."},
         {"HUD_set_visible(0)", "QEL HUD_set_visible: No Playing Game Mode Specified."},
     };
@@ -131,6 +132,7 @@ TEST_F(PlayingModeCommandsTest, WrongArgumentsAMissingWorldOrPlayerAreRefused) {
         {"game_save(1)", "QEL game_save: Requires 0 Args."},
         {"game_load(1)", "QEL game_load: Requires 0 Args."},
         {"game_quit(1)", "QEL game_quit: Requires 0 Args."},
+        {"game_exit(1)", "QEL game_exit: Requires 0 Args."},
         {"game_reset_level()", "QEL game_reset_level: Requires Exactly 1 Arg."},
         {"HUD_set_visible(\"no\")", "QEL HUD_set_visible: Arg 1 Must Be A Number."},
     };
@@ -236,5 +238,30 @@ TEST_F(PlayingModeCommandsTest, SaveLoadQuitResetAndHudDoTheirPart) {
     EXPECT_EQ(app.Count(), 1);
     ASSERT_TRUE(app.Update(0.0f));
     EXPECT_EQ(app.Count(), 0);
+    ClearQuitRequest();
+}
+
+// game_exit ends the program only once the game is saved: not in play
+// (nothing written), or into a folder a file stands in place of (the box
+// says the save failed), it answers 0 and the game plays on; in play the
+// save is written and the quit flag set.
+TEST_F(PlayingModeCommandsTest, GameExitEndsTheProgramOnlyAfterASaveThatWorked) {
+    Enter();
+    ClearQuitRequest();
+    EXPECT_EQ(Run("game_exit()"), std::make_pair(0.0, std::string()));
+    EXPECT_FALSE(QuitRequested()) << "not in play";
+
+    world.SetPlaying(true);
+    const std::string folder = mode.saveFolder;
+    mode.saveFolder = saves.Write("Blocked", "a file") + "/";
+    const auto [out, box] = Run("game_exit()");
+    EXPECT_EQ(out, 0.0);
+    EXPECT_NE(box, "") << "the failed save says so";
+    EXPECT_FALSE(QuitRequested()) << "a failed save does not leave";
+
+    mode.saveFolder = folder;
+    EXPECT_EQ(Run("game_exit()").first, 1.0);
+    EXPECT_TRUE(std::filesystem::exists(folder + "lump.sav"));
+    EXPECT_TRUE(QuitRequested());
     ClearQuitRequest();
 }

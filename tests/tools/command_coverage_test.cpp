@@ -25,6 +25,8 @@ const std::map<std::string, std::string> kNotShown = {
     {"game_reset_level", "deletes a level's saved copy in the game's folder, so that the next visit reads it "
                          "afresh: only a game of several levels visits one again, and the demo is one level, whose "
                          "saved copy every save writes anew"},
+    {"game_quit", "goes back to the screen behind the game, as Escape answered Yes does: the shrine's leaving "
+                  "answer ends the program (game_exit), and a hero who dies loads the last save"},
     {"char_control_pop", "drops the behaviour on top of a character's control stack: the road's foes wake once and "
                          "for good, by char_control_jump, and none is put back to sleep"},
     {"str_to_num", "reads a number out of a text: the demo's scripts keep their numbers as numbers (the road's "
