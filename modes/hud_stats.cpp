@@ -123,8 +123,11 @@ CHudStats::Rect CHudStats::LineRect(Line which) const {
 }
 
 bool CHudStats::LineShows(Line line) const {
-    if (!m_covered) return true;
+    // A line shows whole or not at all: sliding, one that stands partly off
+    // the window waits (cut at the left edge, "Health:100/100" read "/100").
     const Rect r = LineRect(line);
+    if (r.left < 0.0f || r.right > static_cast<float>(GetScreenWidth())) return false;
+    if (!m_covered) return true;
     return !(r.left < m_cover.right && m_cover.left < r.right && r.top < m_cover.bottom && m_cover.top < r.bottom);
 }
 

@@ -6,7 +6,8 @@
 // (its description's help text) beside the gauge's foot, and blinks its
 // background red while the player's health is below 90 %. It slides out to
 // the left when hidden and back in when shown, at 150 units a second; its
-// lines fade with the slide, so that none shows past the window's edge.
+// lines fade with the slide, and a line the window's edge would cut waits
+// unseen until it stands whole inside it again.
 // Under a dialogue's window the lines it would cut across wait unseen: the
 // window's title and words stay clear, and the lines stay where they are.
 //
@@ -91,7 +92,8 @@ public:
     // window are. The lines stand where they stand; cleared, all show.
     void KeepLinesOff(const Rect& box) { m_cover = box; m_covered = true; }
     void ClearLinesCover() { m_covered = false; }
-    // Whether the line is drawn: not under the box kept off.
+    // Whether the line is drawn: whole inside the window's width, and not
+    // under the box kept off.
     bool LineShows(Line line) const;
 
     float healthFraction = 1.0f;

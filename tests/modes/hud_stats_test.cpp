@@ -325,6 +325,44 @@ TEST_F(HudStatsDrawTest, HealthPaintAndTheRightButtonAreNamedAndLeaveWithThePane
     EXPECT_EQ(BrightIn(0, 0, 400, 600), 0);
 }
 
+// Pixels in the window's rectangle [x0, x1) × [y0, y1) away from the grey
+// screen: any text, faded or not.
+int MarkedIn(int x0, int y0, int x1, int y1) {
+    const int w = x1 - x0, h = y1 - y0;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(x0, 600 - y1, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    int n = 0;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) n += rgba[i] < 118 || rgba[i] > 137;
+    return n;
+}
+
+// A line shows whole or not at all while the panel slides: half slid out
+// (as under the road's letter box) the window's left edge cut the health
+// line to "/100" and the right button's to "click: walk, talk, look"
+// (measured before: both drawn, faded, from x = -60). Slid in, all show.
+TEST_F(HudStatsDrawTest, ALineTheWindowsEdgeWouldCutWaitsUnseen) {
+    CHudStats hud;
+    hud.money = 47;
+    hud.health = 100;
+    hud.healthMost = 100;
+    hud.paintFraction = 1.0f;
+    hud.rightButton = "Right click: walk, talk, look";
+    struct Case {
+        float x;
+        bool lines;  // the money, health and name lines, which start at x
+        bool button; // which starts at x + 39
+    } cases[] = {{-60.0f, false, false}, {-20.0f, false, true}, {-0.5f, false, true}, {0.0f, true, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.x);
+        Draw(hud, k.x);
+        EXPECT_EQ(MarkedIn(0, 170, 200, 230) > 0, k.lines) << "the health and money lines";
+        EXPECT_EQ(MarkedIn(0, 480, 60, 500) > 0, k.lines) << "Paint";
+        EXPECT_EQ(MarkedIn(40, 516, 300, 534) > 0, k.button) << "the right button";
+    }
+}
+
 // Under a dialogue's window the lines it would cut across are not drawn and
 // the rest are: a window grown over the health and money lines, then one
 // whose top comes down to the money line alone; the box cleared, they are
