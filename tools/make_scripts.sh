@@ -45,7 +45,8 @@
 #   turn of that: three times round, half the window wide). The player's spell scripts keep in "spiral" whether the
 #   last spell was a spiral, and a circle, a star or a stroke that fizzled
 #   raises "misread" with its place in "spell_x" and "spell_y": one within 5
-#   of the stone is told it was no spiral, and a stone shoved off by
+#   of the stone is told it was no spiral (a spiral read after it brings
+#   back how the spiral is painted), and a stone shoved off by
 #   anything but a spiral tumbles back into the gate. Once a painted spiral
 #   has shoved it 1.2 from where it fell, a land changer cuts the ditch between the
 #   spring and the dry basin west of the road (tools/make_demo_level.cpp
@@ -75,8 +76,10 @@
 #   ("The rocks stir!") and the skirmisher east of the pass, marked; from
 #   the rockfall on the shrine's watchman (the guard), who comes out to the
 #   hero once he is near and keeps beside him, is marked in blue, over him
-#   while he shows, so that he reads as no foe; the bombs come to hand, and once the boulders are broken the talking skill
-#   is handed back, the indicator moves to the shrine and the game saves.
+#   while he shows, so that he reads as no foe; the bombs come to hand, and
+#   once the boulders are broken, or the hero has come through the pass
+#   past them (a blast shoves a boulder aside), the talking skill is handed
+#   back, the indicator moves to the shrine and the game saves.
 # Each stage's hint shows as the stage starts (the stone's as it falls,
 # dusk's as dusk begins, the rockfall's as the rocks fall) and stands at the
 # top of the window till the next (HINT below); dusk's gives way to the
@@ -112,7 +115,10 @@
 # hint. hints.gus shows the road's hint
 # (the runtime variable "hint") every quarter second as a floating text
 # of 0.3 s, drawn twice for a heavier outline over the clover, with a
-# pause of 0.3 s between one hint and the next, so no two stand at once;
+# pause of 0.15 s between one hint and the next, so that the last texts of
+# the one (made 0.25 s before) are gone before the next shows and no two
+# stand at once (a hint where none stood shows at once, the welcome's as it
+# is answered);
 # a dialogue holds it as it holds the world. embers.gus keeps the old
 # kiln's embers flickering with flames and a wisp of smoke where they lie,
 # so a player sees them before stepping in. wisp.gus, started at dusk, makes the light "wisp"
@@ -234,7 +240,7 @@ QEL
 write main "the script of every new game: the demo level's road" gus <<'GUS'
 #sequence "main";
 # time_set(540); avar("road_time", ""); char_item_make("player", "tonic", if(less(char_item_total("player", "Tonic"), 2), sub(2, char_item_total("player", "Tonic")), 0)); char_set_skill("player", 1, ""); char_set_skill("player", 2, ""); char_set_skill("player", 3, ""); char_set_skill("player", 0, "interact"); decal_texture_make("decal_scorch.tga", 37.5, 37.5, 4, 4); script_load("embers"); avar("shrine_ways", ""); avar("hint", ""); avar("hint_lines", 0); avar("hint_low", 0); script_load("hints"); timer_make("road", 3600, "nop();"); wait(3);
-# load_event("welcome"); indicator_char_make("way", 0.5, 0.3, "elder", 0, colorRGB(1, 0.85, 0.3), 1, 1, 30); wait(0.6);
+# load_event("welcome"); indicator_char_make("way", 0.5, 0.3, "elder", 0, colorRGB(1, 0.85, 0.3), 1, 1, 30); wait(0.05);
 # HINT("Right click the elder: the hero walks up and talks"); game_save(); seq_jump("gift");
 #sequence "gift";
 # wait(0.25);
@@ -268,7 +274,7 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # HINT("Not a spiral: wind it three times round, half the window wide");
 # seq_jump("jam");
 #sequence "misread_undone";
-# HINT(""); timer_kill("hint_new");
+# HINT("From the stone outward, three times round, half the window wide"); timer_kill("hint_new");
 # seq_jump("jam");
 #sequence "jam_back";
 # obs_kill("sluice_stone"); obs_make("rock", "sluice_stone", 26.6, 14.4, add(get_land_height(26.6, 14.4), 4), 0); particle_make("rock_dust_01", 26.6, 14.4, add(get_land_height(26.6, 14.4), 2), 0, 0, -2); wait(1);
@@ -350,7 +356,7 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 # seq_jump("choked");
 #sequence "choked";
 # wait(0.25);
-# indicator_kill("foe", if(geq(char_get_attribute("skirmisher", "health"), 0), -1, 0.3)); seq_jump(if(less(obs_total("pass_rock"), 1), "pass_clear", "choked"));
+# indicator_kill("foe", if(geq(char_get_attribute("skirmisher", "health"), 0), -1, 0.3)); seq_jump(if(or(less(obs_total("pass_rock"), 1), and(and(greater(char_get_x("player"), 19.5), less(char_get_x("player"), 35.5)), less(char_get_y("player"), 5.8))), "pass_clear", "choked"));
 #sequence "pass_clear";
 # indicator_kill("way", 0.3); char_set_skill("player", 0, "interact"); avar("hint_low", 0);
 # HINT("The pass is open. The shrine lies beyond");
@@ -377,12 +383,15 @@ write hints "the road's hint, kept at the top of the window or, for a stage whos
 #sequence "hints";
 # lvar("shown", ""); seq_jump("hint");
 #sequence "hint";
-# seq_jump(if(eq(avar("hint"), lvar("shown")), if(greater(avar("hint_lines"), 1), "show_two", if(greater(avar("hint_lines"), 0), "show_one", "show_none")), "change"));
+# seq_jump(if(eq(avar("hint"), lvar("shown")), if(greater(avar("hint_lines"), 1), "show_two", if(greater(avar("hint_lines"), 0), "show_one", "show_none")), if(eq(lvar("shown"), ""), "first", "change")));
+#sequence "first";
+# lvar("shown", avar("hint"));
+# seq_jump("hint");
 #sequence "change";
-# lvar("shown", avar("hint")); wait(0.3);
+# lvar("shown", avar("hint")); wait(0.15);
 # seq_jump("hint");
 #sequence "show_none";
-# wait(0.25);
+# wait(0.05);
 # seq_jump("hint");
 #sequence "show_one";
 # floating_text_make(avar("hint_a"), sub(div(get_window_width(), 2), avar("hint_a_half")), if(avar("hint_low"), sub(get_window_height(), 150), 92), 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); floating_text_make(avar("hint_a"), sub(div(get_window_width(), 2), avar("hint_a_half")), if(avar("hint_low"), sub(get_window_height(), 150), 92), 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0); wait(0.25);

@@ -97,6 +97,36 @@ TEST_F(RoadOrderTest, ThePassHoldsUntilItsRocksAreBroken) {
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 
+// Once the rockfall has come, a hero who comes through the pass past its
+// rocks (a blast shoves a boulder aside) has done the pass's stage: its
+// hint gives way to the shrine's way, and the shrine's closing comes as he
+// walks on (measured before: "Rocks choke the pass..." stood over the
+// hero in the shrine's hollow, and the closing never came).
+TEST_F(RoadOrderTest, ThroughThePassPastItsRocksThePassIsDone) {
+    TakeTheGift();
+    ASSERT_FALSE(HasFatalFailure());
+    WalkToTheLampWalk();
+    ASSERT_FALSE(HasFatalFailure());
+    PutDownTheLampWalksFoes();
+    ASSERT_FALSE(HasFatalFailure());
+    SetDown(24.0f, 7.8f, 1);
+    ASSERT_TRUE(StepUntil([&] { return Alive("rockling"); }, 600)) << "the rockfall";
+    const auto hintIs = [](const std::string& text) {
+        return Value("eq(avar(\"hint\"), \"" + text + "\")") == 1.0;
+    };
+    ASSERT_TRUE(StepUntil([&] { return hintIs("Rocks choke the pass. Right click drops a bomb on them: stand back"); },
+                          200));
+    Steps(30);
+    Run("char_kill(\"rockling\"); char_kill(\"skirmisher\");");
+    ASSERT_GE(Value("obs_total(\"pass_rock\")"), 1.0);
+    SetDown(24.0f, 4.6f, 1); // through the pass, its rocks behind
+    EXPECT_TRUE(StepUntil([&] { return hintIs("The pass is open. The shrine lies beyond"); }, 20))
+        << "the pass's hint gives way";
+    SetDown(24.0f, 3.0f, 1);
+    EXPECT_TRUE(StepUntil([] { return Value("avar(\"finished\")") == 1.0; }, 200)) << "the shrine's closing";
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}
+
 // At the jammed sluice a stroke read as a spiral is never also told it was
 // none. The hint a misread stroke left goes once a spiral is read, the
 // stone not yet shoved clear (measured before: "Not a spiral: ..." stood on
@@ -116,14 +146,18 @@ TEST_F(RoadOrderTest, ASpiralAtTheSluiceIsNeverToldItWasNone) {
     const std::string misread =
         "avar(\"spiral\", 0); avar(\"misread\", 1); avar(\"spell_x\", 26.6); avar(\"spell_y\", 14.4);";
     const std::string spiral = "avar(\"spiral\", 1); avar(\"misread\", 0);";
-    ASSERT_TRUE(StepUntil([&] { return hintIs("From the stone outward, three times round, half the window wide"); },
-                          400));
+    const std::string howTo = "From the stone outward, three times round, half the window wide";
+    ASSERT_TRUE(StepUntil([&] { return hintIs(howTo); }, 400));
     Steps(60); // the hint read, the stone still in the gate
 
     Run(misread);
     ASSERT_TRUE(StepUntil([&] { return hintIs(told); }, 20)) << "a stroke misread at the stone";
     Run(spiral);
     EXPECT_TRUE(StepUntil([&] { return !hintIs(told); }, 8)) << "the misread stroke's hint after a spiral";
+    // The stone still in the gate, the stage's hint says again how the
+    // spiral is painted (measured before: no hint at all till the stone
+    // moved).
+    EXPECT_TRUE(hintIs(howTo)) << "how the spiral is painted, after the misread stroke's hint";
 
     Run("timer_make(\"hint_new\", 2.5, \"nop();\");"); // a hint just told: the line busy
     Run(misread);

@@ -199,6 +199,8 @@ TEST_F(RoadSwayTest, TheRockfallsWordsAndTheRocklingsAreLegible) {
 // road's first after it, and again once the save made then is loaded
 // (measured before: the elder's hint gone 4.5 s after the welcome and
 // standing over the road's first after the talk; no hint after a load).
+// The elder's hint shows as the welcome is answered: 3 frames after it
+// (measured before: the hero stood by the elder with no hint for 26).
 class RoadHintStandsTest : public RoadTextsTest {
 protected:
     void Look() override { hint = Hint(); }
@@ -209,8 +211,11 @@ protected:
 TEST_F(RoadHintStandsTest, TheHintStandsTillItsDeedIsDoneAndComesBackWithALoadedGame) {
     const char* const elderHint = "Right click the elder: the hero walks up and talks";
     const char* const roadHint = "The road runs north: follow the gold marker";
-    Steps(80); // the welcome answered
-    ASSERT_TRUE(StepUntil([&] { return Shows(elderHint); }, 40)) << "the elder's hint";
+    ASSERT_TRUE(StepUntil([&] { return world->DialogueHolds(); }, 100)) << "the welcome";
+    ASSERT_TRUE(StepUntil([&] { return !world->DialogueHolds(); }, 40)) << "the welcome answered";
+    int waited = 0;
+    for (; waited < 40 && !Shows(elderHint) && !HasFatalFailure(); ++waited) Step();
+    EXPECT_LE(waited, 3) << "frames from the welcome answered to the elder's hint";
     int standing = 0;
     for (int i = 0; i < 300 && !HasFatalFailure(); ++i) {
         Step();
