@@ -97,6 +97,37 @@ TEST_F(RoadOrderTest, ThePassHoldsUntilItsRocksAreBroken) {
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 
+// A game loaded from a save made with the stone in the sluice's gate keeps
+// the road's order as a new game does: held north from the sluice, the hero
+// walks up to the high pass, whose old rockfall holds wherever he presses
+// against it, no dusk falls and the stone stays in the gate, its hint
+// standing.
+TEST_F(RoadOrderTest, AGameLoadedWithTheStoneInTheGateKeepsTheOrder) {
+    TakeTheGift();
+    ASSERT_FALSE(HasFatalFailure());
+    SetDown(24.0f, 19.0f, 10);
+    SetDown(24.0f, 15.0f, 1);
+    ASSERT_TRUE(StepUntil([&] { return Value("obs_total(\"sluice_stone\")") == 1.0; }, 200)) << "the stone";
+    Steps(80); // its hints told
+    ASSERT_EQ(Value("game_save()"), 1.0);
+    SetDown(24.0f, 24.0f, 10); // back in the village
+    Run("game_load();");
+    Steps(20);
+    player = Find("player"); // the loaded game's
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(Value("obs_total(\"sluice_stone\")"), 1.0) << "the stone in the game loaded";
+    SetDown(24.0f, 15.0f, 1);
+    const float northmost = Hold("W", 400);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(northmost, kHollow) << "the hero went through the high pass";
+    for (float x = 21.8f; x <= 26.3f; x += 1.5f) EXPECT_GT(PressAgainstThePass(x), kHollow) << "at " << x;
+    EXPECT_LT(Value("time_get()"), kDusk) << "dusk before the sluice is open";
+    EXPECT_EQ(Value("obs_total(\"sluice_stone\")"), 1.0);
+    EXPECT_EQ(Value("eq(avar(\"hint\"), \"From the stone outward, three times round, half the window wide\")"), 1.0)
+        << "the stone's hint";
+    EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
+}
+
 // Once the rockfall has come, a hero who comes through the pass past its
 // rocks (a blast shoves a boulder aside) has done the pass's stage: its
 // hint gives way to the shrine's way, and the shrine's closing comes as he
