@@ -241,7 +241,8 @@ write main "the script of every new game: the demo level's road" gus <<'GUS'
 #sequence "main";
 # time_set(540); avar("road_time", ""); char_item_make("player", "tonic", if(less(char_item_total("player", "Tonic"), 2), sub(2, char_item_total("player", "Tonic")), 0)); char_set_skill("player", 1, ""); char_set_skill("player", 2, ""); char_set_skill("player", 3, ""); char_set_skill("player", 0, "interact"); decal_texture_make("decal_scorch.tga", 37.5, 37.5, 4, 4); script_load("embers"); avar("shrine_ways", ""); avar("hint", ""); avar("hint_lines", 0); avar("hint_low", 0); script_load("hints"); timer_make("road", 3600, "nop();"); wait(3);
 # load_event("welcome"); indicator_char_make("way", 0.5, 0.3, "elder", 0, colorRGB(1, 0.85, 0.3), 1, 1, 30); wait(0.05);
-# HINT("Right click the elder: the hero walks up and talks"); game_save(); seq_jump("gift");
+# HINT("Right click the elder: the hero walks up and talks"); wait(0.55);
+# game_save(); seq_jump("gift");
 #sequence "gift";
 # wait(0.25);
 # seq_jump(if(avar("gift"), "road", "gift"));
