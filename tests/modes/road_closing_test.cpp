@@ -212,13 +212,14 @@ TEST_F(RoadClosingTest, TheFarewellWordsTheRoadsTimeFromNewGame) {
     // name, as its region greets the hero, and the hint over the window's
     // top (measured before: the hint and the shrine's name stood through
     // the window's boxes over its words).
+    const std::size_t standing = world->FloatingTexts().Texts().size(); // the road's own hint's among them
     Run("floating_text_make(\"The shrine\", 24, 2.8, add(get_land_height(24, 2.8), 1.2), 0, 0, 0.2, 22, "
         "colorRGB(1, 0.9, 0.5), 3, 0.3, 1, 1); floating_text_make(\"The pass is open. The shrine lies beyond\", "
         "175, 92, 0, 0, 0, 0, 20, colorRGB(1, 0.9, 0.6), 0.3, 0, 0, 0);");
     g_Mouse.prevLeft = 0; // no click: the farewell stays
     ASSERT_TRUE(Frame());
     EXPECT_TRUE(world->FloatingTexts().Hidden());
-    EXPECT_EQ(world->FloatingTexts().Texts().size(), 2u) << "both kept";
+    EXPECT_EQ(world->FloatingTexts().Texts().size(), standing + 2u) << "both kept";
     WorldReport report;
     world->Report(report);
     EXPECT_TRUE(report.texts.empty()) << report.texts.size() << " texts answered, the first \""
