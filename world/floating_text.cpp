@@ -31,11 +31,12 @@ bool FloatingText::Place(const Matrix4& m, float screenW, float screenH, float b
         return false;
     drawX = world ? sx - halfWidth : sx;
     drawY = world ? sy - halfHeight : sy;
-    // A world text reaching past the window's top or bottom stands just
-    // inside it, whole: one that rises from where a stroke was painted near
-    // the top showed cut off.
+    // A world text reaching past the window's edge stands just inside it,
+    // whole: one that rises from where a stroke was painted near the top, or
+    // a place's words at a point beside the window, showed cut off.
     const float lowest = screenH - bar - 2.0f * halfHeight;
     if ((bar > 0.0f || world) && lowest >= bar) drawY = std::clamp(drawY, bar, lowest);
+    if (world && screenW >= 2.0f * halfWidth) drawX = std::clamp(drawX, 0.0f, screenW - 2.0f * halfWidth);
     return true;
 }
 

@@ -55,7 +55,7 @@ struct FloatingText {
     // point lies behind the eye (w at or below 0). Kept off `bar` rows at
     // the screen's top and bottom (a letter box's), a text reaching into
     // them stands just inside them; a world text reaching past the
-    // screen's top or bottom edge stands just inside it, whole.
+    // screen's edge stands just inside it, whole.
     bool Place(const Matrix4& m, float screenW, float screenH, float bar = 0.0f);
 };
 

@@ -257,7 +257,9 @@ TEST(FloatingTexts, TextsStandBetweenALetterBoxsBars) {
 // stroke painted at the window's top, its point 3 rows under the edge, and
 // a number that a screen text put a line up and that rises past the top
 // while its own place is free again (measured before: "Circle: blast" cut
-// off by the window's top edge, 7 rows over it, and the number 12 over it).
+// off by the window's top edge, 7 rows over it, and the number 12 over it);
+// and words at points on the window's left and right edges (measured
+// before: "The pond is full" beside the window showed as "s full").
 TEST(FloatingTexts, WorldTextsStandWholeInsideTheWindow) {
     CFloatingTextList list;
     list.Add({.text = "Circle: blast", .size = 20, .colour = kRed, .world = true, .position = {-0.5f, 0.99f, 0},
@@ -277,6 +279,15 @@ TEST(FloatingTexts, WorldTextsStandWholeInsideTheWindow) {
     }
     EXPECT_NEAR(number.drawY, 10.0f, 0.01f) << "on its own point again";
     EXPECT_FLOAT_EQ(list.Texts()[1].drawY, 110.0f) << "the screen text where it is put";
+
+    for (const float x : {-1.0f, 1.0f}) {
+        CFloatingTextList edge;
+        edge.Add({.text = "The pond is full", .size = 20, .colour = kRed, .world = true, .position = {x, 0, 0},
+                  .lifetime = 5});
+        ASSERT_EQ(edge.Visible(Identity(), 800, 600).size(), 1u) << x;
+        const FloatingText& t = edge.Texts()[0];
+        EXPECT_FLOAT_EQ(x < 0 ? t.drawX : t.drawX + 2.0f * t.halfWidth, x < 0 ? 0.0f : 800.0f) << x;
+    }
 }
 
 // The same words made again at the same world point while they show are the
