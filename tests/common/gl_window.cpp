@@ -3,6 +3,8 @@
 #include "platform/gl.h"
 #include "platform/window.h"
 
+#include <algorithm>
+
 namespace testgl {
 
 namespace {
@@ -46,13 +48,22 @@ void ResetForPixels() {
 
 std::array<std::uint8_t, 4> ReadPixel(int x, int y) {
     std::array<std::uint8_t, 4> px{};
+    const std::vector<std::uint8_t> rect = ReadRect(x, y, x + 1, y + 1);
+    std::copy(rect.begin(), rect.end(), px.begin());
+    return px;
+}
+
+std::vector<std::uint8_t> ReadRect(int x0, int y0, int x1, int y1) {
+    const int w = x1 > x0 ? x1 - x0 : 0, h = y1 > y0 ? y1 - y0 : 0;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    if (rgba.empty()) return rgba;
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    int height = viewport[3] > 0 ? viewport[3] : 600;
+    const int height = viewport[3] > 0 ? viewport[3] : 600;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    return px;
+    glReadPixels(x0, height - y1, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
 }
 
 std::array<double, 2> ToWindow(double x, double y, double z) {

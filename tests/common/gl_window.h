@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace testgl {
 
@@ -23,6 +24,9 @@ void ResetForPixels();
 
 // The RGBA of a pixel of the back buffer; y counts from the top row.
 std::array<std::uint8_t, 4> ReadPixel(int x, int y);
+// The RGBA of the back buffer's rectangle [x0, x1) × [y0, y1), y counted
+// from the top row, read at once: its rows bottom first, as GL reads them.
+std::vector<std::uint8_t> ReadRect(int x0, int y0, int x1, int y1);
 
 // Where the current projection × modelview and viewport put a point, in
 // window pixels with y counted from the top.

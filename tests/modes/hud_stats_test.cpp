@@ -291,11 +291,7 @@ TEST_F(HudStatsDrawTest, TheMoneyLineStands340AboveTheBottomEdgeWithItsShadow) {
 // Bright pixels in the window's rectangle [x0, x1) × [y0, y1), rows counted
 // from the top of the 600 rows, read at once.
 int BrightIn(int x0, int y0, int x1, int y1) {
-    const int w = x1 - x0, h = y1 - y0;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(x0, 600 - y1, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    const std::vector<std::uint8_t> rgba = testgl::ReadRect(x0, y0, x1, y1);
     int n = 0;
     for (std::size_t i = 0; i < rgba.size(); i += 4)
         n += Bright({rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]});
@@ -328,11 +324,7 @@ TEST_F(HudStatsDrawTest, HealthPaintAndTheRightButtonAreNamedAndLeaveWithThePane
 // Pixels in the window's rectangle [x0, x1) × [y0, y1) away from the grey
 // screen: any text, faded or not.
 int MarkedIn(int x0, int y0, int x1, int y1) {
-    const int w = x1 - x0, h = y1 - y0;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(x0, 600 - y1, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    const std::vector<std::uint8_t> rgba = testgl::ReadRect(x0, y0, x1, y1);
     int n = 0;
     for (std::size_t i = 0; i < rgba.size(); i += 4) n += rgba[i] < 118 || rgba[i] > 137;
     return n;

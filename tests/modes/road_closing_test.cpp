@@ -202,8 +202,7 @@ TEST_F(RoadClosingTest, TheFarewellWordsTheRoadsTimeFromNewGame) {
     PutDownTheLampWalksFoes();
     ASSERT_FALSE(HasFatalFailure());
     SetDown(24.0f, 3.0f, 1); // at the shrine
-    ASSERT_TRUE(StepUntil(
-        [&] { return Value("eq(avar(\"hint\"), \"The pass is open. The shrine lies beyond\")") == 1.0; }, 400));
+    ASSERT_TRUE(StepUntil([] { return HintIs("The pass is open. The shrine lies beyond"); }, 400));
     Run("timer_set(\"road\", 3525);"); // 75 s on the road, a poll before the farewell
     ASSERT_TRUE(StepUntil([&] { return Says("sleeps safe tonight"); }, 400)) << "the closing";
     EXPECT_TRUE(Says("(The road took you 1 minute and 15 seconds;")) << Said();

@@ -84,7 +84,7 @@ TEST_F(RoadFoesTest, NoFoeWakesBeforeItsStage) {
     EXPECT_EQ(Top("skirmisher"), "do nothing");
     Run("char_kill(\"jumper\"); char_kill(\"roller\");");
     // The road saves as it says so.
-    ASSERT_TRUE(StepUntil([&] { return Value("eq(avar(\"hint\"), \"" + std::string(kStill) + "\")") == 1.0; }, 400))
+    ASSERT_TRUE(StepUntil([] { return HintIs(kStill); }, 400))
         << "the stones still";
     Steps(1);
     Run("game_load();");

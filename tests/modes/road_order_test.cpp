@@ -52,6 +52,16 @@ protected:
         }
         return northmost;
     }
+    // From the lamp walk's foes put down, the hero set before the pass: the
+    // rockfall, its rocklings made.
+    void ComeToTheRockfall() {
+        WalkToTheLampWalk();
+        ASSERT_FALSE(HasFatalFailure());
+        PutDownTheLampWalksFoes();
+        ASSERT_FALSE(HasFatalFailure());
+        SetDown(24.0f, 7.8f, 1);
+        ASSERT_TRUE(StepUntil([&] { return Alive("rockling"); }, 600)) << "the rockfall";
+    }
     // Where the hollow begins: its rocks lie about y 5.5, the hero's rim 0.35.
     static constexpr float kHollow = 5.0f;
     static constexpr float kDusk = 1140.0f; // the clock's minutes at the lamp walk's dusk
@@ -83,12 +93,8 @@ TEST_F(RoadOrderTest, ThePassHoldsUntilItsRocksAreBroken) {
     ASSERT_FALSE(HasFatalFailure());
     for (float x = 21.8f; x <= 26.3f; x += 0.5f) EXPECT_GT(PressAgainstThePass(x), kHollow) << "before its stage, at " << x;
 
-    WalkToTheLampWalk();
+    ComeToTheRockfall();
     ASSERT_FALSE(HasFatalFailure());
-    PutDownTheLampWalksFoes();
-    ASSERT_FALSE(HasFatalFailure());
-    SetDown(24.0f, 7.8f, 1);
-    ASSERT_TRUE(StepUntil([&] { return Alive("rockling"); }, 600)) << "the rockfall";
     Steps(60); // the rocklings woken
     Run("char_kill(\"rockling\");");
     ASSERT_GE(Value("obs_total(\"pass_rock\")"), 1.0);
@@ -123,8 +129,7 @@ TEST_F(RoadOrderTest, AGameLoadedWithTheStoneInTheGateKeepsTheOrder) {
     for (float x = 21.8f; x <= 26.3f; x += 1.5f) EXPECT_GT(PressAgainstThePass(x), kHollow) << "at " << x;
     EXPECT_LT(Value("time_get()"), kDusk) << "dusk before the sluice is open";
     EXPECT_EQ(Value("obs_total(\"sluice_stone\")"), 1.0);
-    EXPECT_EQ(Value("eq(avar(\"hint\"), \"From the stone outward, three times round, half the window wide\")"), 1.0)
-        << "the stone's hint";
+    EXPECT_TRUE(HintIs("From the stone outward, three times round, half the window wide")) << "the stone's hint";
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;
 }
 
@@ -136,22 +141,15 @@ TEST_F(RoadOrderTest, AGameLoadedWithTheStoneInTheGateKeepsTheOrder) {
 TEST_F(RoadOrderTest, ThroughThePassPastItsRocksThePassIsDone) {
     TakeTheGift();
     ASSERT_FALSE(HasFatalFailure());
-    WalkToTheLampWalk();
+    ComeToTheRockfall();
     ASSERT_FALSE(HasFatalFailure());
-    PutDownTheLampWalksFoes();
-    ASSERT_FALSE(HasFatalFailure());
-    SetDown(24.0f, 7.8f, 1);
-    ASSERT_TRUE(StepUntil([&] { return Alive("rockling"); }, 600)) << "the rockfall";
-    const auto hintIs = [](const std::string& text) {
-        return Value("eq(avar(\"hint\"), \"" + text + "\")") == 1.0;
-    };
-    ASSERT_TRUE(StepUntil([&] { return hintIs("Rocks choke the pass. Right click drops a bomb on them: stand back"); },
+    ASSERT_TRUE(StepUntil([&] { return HintIs("Rocks choke the pass. Right click drops a bomb on them: stand back"); },
                           200));
     Steps(30);
     Run("char_kill(\"rockling\"); char_kill(\"skirmisher\");");
     ASSERT_GE(Value("obs_total(\"pass_rock\")"), 1.0);
     SetDown(24.0f, 4.6f, 1); // through the pass, its rocks behind
-    EXPECT_TRUE(StepUntil([&] { return hintIs("The pass is open. The shrine lies beyond"); }, 20))
+    EXPECT_TRUE(StepUntil([&] { return HintIs("The pass is open. The shrine lies beyond"); }, 20))
         << "the pass's hint gives way";
     SetDown(24.0f, 3.0f, 1);
     EXPECT_TRUE(StepUntil([] { return Value("avar(\"finished\")") == 1.0; }, 200)) << "the shrine's closing";
@@ -170,25 +168,22 @@ TEST_F(RoadOrderTest, ASpiralAtTheSluiceIsNeverToldItWasNone) {
     ASSERT_FALSE(HasFatalFailure());
     SetDown(24.0f, 19.0f, 10);
     SetDown(24.0f, 15.0f, 1);
-    const auto hintIs = [](const std::string& text) {
-        return Value("eq(avar(\"hint\"), \"" + text + "\")") == 1.0;
-    };
     const std::string told = "Not a spiral: wind it three times round, half the window wide";
     const std::string misread =
         "avar(\"spiral\", 0); avar(\"misread\", 1); avar(\"spell_x\", 26.6); avar(\"spell_y\", 14.4);";
     const std::string spiral = "avar(\"spiral\", 1); avar(\"misread\", 0);";
     const std::string howTo = "From the stone outward, three times round, half the window wide";
-    ASSERT_TRUE(StepUntil([&] { return hintIs(howTo); }, 400));
+    ASSERT_TRUE(StepUntil([&] { return HintIs(howTo); }, 400));
     Steps(60); // the hint read, the stone still in the gate
 
     Run(misread);
-    ASSERT_TRUE(StepUntil([&] { return hintIs(told); }, 20)) << "a stroke misread at the stone";
+    ASSERT_TRUE(StepUntil([&] { return HintIs(told); }, 20)) << "a stroke misread at the stone";
     Run(spiral);
-    EXPECT_TRUE(StepUntil([&] { return !hintIs(told); }, 8)) << "the misread stroke's hint after a spiral";
+    EXPECT_TRUE(StepUntil([&] { return !HintIs(told); }, 8)) << "the misread stroke's hint after a spiral";
     // The stone still in the gate, the stage's hint says again how the
     // spiral is painted (measured before: no hint at all till the stone
     // moved).
-    EXPECT_TRUE(hintIs(howTo)) << "how the spiral is painted, after the misread stroke's hint";
+    EXPECT_TRUE(HintIs(howTo)) << "how the spiral is painted, after the misread stroke's hint";
 
     Run("timer_make(\"hint_new\", 2.5, \"nop();\");"); // a hint just told: the line busy
     Run(misread);
@@ -196,7 +191,7 @@ TEST_F(RoadOrderTest, ASpiralAtTheSluiceIsNeverToldItWasNone) {
     Run(spiral);
     for (int i = 0; i < 80 && !HasFatalFailure(); ++i) {
         Step();
-        ASSERT_FALSE(hintIs(told)) << "told after the spiral, frame " << i;
+        ASSERT_FALSE(HintIs(told)) << "told after the spiral, frame " << i;
     }
     EXPECT_EQ(Value("obs_total(\"sluice_stone\")"), 1.0);
     EXPECT_TRUE(MessageBoxJournal().empty()) << MessageBoxJournal()[0].caption << ": " << MessageBoxJournal()[0].text;

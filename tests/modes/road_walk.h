@@ -65,6 +65,8 @@ protected:
     static void Run(const std::string& statement) { cmdtest::RunForOut(statement + " *out = 0;"); }
     // The number the expression gives, run the same way.
     static double Value(const std::string& expression) { return cmdtest::RunForOut("*out = " + expression + ";"); }
+    // Whether the road's hint is the text.
+    static bool HintIs(const std::string& text) { return Value("eq(avar(\"hint\"), \"" + text + "\")") == 1.0; }
     // The level's obstacles of the type, as the world finds them.
     std::vector<CWorldObstacle*> Obstacles(const char* type) const {
         std::vector<CWorldObstacle*> found;
@@ -97,12 +99,7 @@ protected:
         stone[0]->WorldObject().SetPosition(28.6f, 14.4f);
         SetDown(24.0f, 15.0f, 60);
         if (readEveryHint) {
-            ASSERT_TRUE(StepUntil(
-                [] {
-                    return Value("eq(avar(\"hint\"), \"The spring's spray is yours: hold the right button to spray\")") ==
-                           1.0;
-                },
-                400))
+            ASSERT_TRUE(StepUntil([] { return HintIs("The spring's spray is yours: hold the right button to spray"); }, 400))
                 << "the sluice's hints, the spring's spray the last";
             Steps(20); // its hint read
         }

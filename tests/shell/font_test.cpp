@@ -18,6 +18,9 @@
 
 namespace {
 
+// The window's top 80 rows, where the strings are drawn.
+std::vector<std::uint8_t> ReadBand() { return testgl::ReadRect(0, 0, 800, 80); }
+
 // The colour every texel of glyph g's cell has in the generated font.
 std::array<std::uint8_t, 3> GlyphColour(int g) {
     return {static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(255 - g), 77};
@@ -170,13 +173,6 @@ TEST_F(FontTest, DrawsOnlyTheFontsOwnListsForEveryByte) {
 TEST_F(FontTest, StringsPaintWhatTheGlyphListsPaint) {
     // The glyph lists, called one after another from the string's origin,
     // are the reference each string is drawn against.
-    auto readBand = [] {
-        std::vector<std::uint8_t> px(800 * 80 * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 600 - 80, 800, 80, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        return px;
-    };
     const std::string text = "Az{ 09~";
     for (int set : {0, 1})
         for (float x : {3.0f, 10.5f, 0.2f}) {
@@ -189,10 +185,10 @@ TEST_F(FontTest, StringsPaintWhatTheGlyphListsPaint) {
             for (unsigned char c : text) glCallList(FontFirstList() + c + set * 128 - 32);
             glPopMatrix();
             glDisable(GL_TEXTURE_2D);
-            const auto lists = readBand();
+            const auto lists = ReadBand();
             Prepare();
             DrawString(x, 7.5f, set, text.c_str());
-            EXPECT_TRUE(readBand() == lists) << "set " << set << " at x " << x;
+            EXPECT_TRUE(ReadBand() == lists) << "set " << set << " at x " << x;
         }
     // The arrays the string was drawn from are switched off again.
     EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
@@ -272,13 +268,6 @@ TEST_F(FontTest, BlendedStringsLeaveOutClearGlyphsAndPaintTheSamePixels) {
     }));
     ASSERT_TRUE(LoadFontTexture());
     BuildFont();
-    auto readBand = [] {
-        std::vector<std::uint8_t> px(800 * 80 * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 600 - 80, 800, 80, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        return px;
-    };
     // A backdrop of every colour under the text, and the text over it.
     auto draw = [](void (*drawText)(float, float, int, const char*), int set, float x, GLenum destination,
                    bool blend) {
@@ -304,13 +293,13 @@ TEST_F(FontTest, BlendedStringsLeaveOutClearGlyphsAndPaintTheSamePixels) {
         for (float x : {3.0f, 10.5f})
             for (GLenum destination : {GL_ONE_MINUS_SRC_ALPHA, GL_ONE}) {
                 draw(DrawString, set, x, destination, true);
-                const auto whole = readBand();
+                const auto whole = ReadBand();
                 draw(DrawBlendedString, set, x, destination, true);
-                EXPECT_TRUE(readBand() == whole) << "set " << set << " at x " << x;
+                EXPECT_TRUE(ReadBand() == whole) << "set " << set << " at x " << x;
             }
     // Unblended, the clear glyphs' quads would paint: they were left out.
     draw(DrawString, 0, 3.0f, GL_ONE_MINUS_SRC_ALPHA, false);
-    const auto painted = readBand();
+    const auto painted = ReadBand();
     draw(DrawBlendedString, 0, 3.0f, GL_ONE_MINUS_SRC_ALPHA, false);
-    EXPECT_FALSE(readBand() == painted);
+    EXPECT_FALSE(ReadBand() == painted);
 }
